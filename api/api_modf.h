@@ -82,3 +82,13 @@ int select_rows(const std::string &cls, MDscEl *where, std::vector<std::vector<N
 int check_lengths(const std::string &cls, const std::vector<NamedText> &values);
 
 } // namespace api
+
+namespace api {
+// Engineering orders and route maps (api_eo.cpp).
+int insert_eo(const MDscEl *descr, short mode);
+int update_eo(const MDscEl *descr, short mode);
+int insert_route(const MDscEl *descr, short mode);
+int create_eo(std::vector<NamedText> values, const std::vector<NamedText> *source, int list_kind, short mode,
+              std::string *new_id);
+int create_route(std::vector<NamedText> values, const std::vector<NamedText> *source, short mode, std::string *new_id);
+} // namespace api

@@ -73,6 +73,10 @@ int insert_checked(const char *cls_in, const MDscEl *descr, short mode, short ch
     if (cls_in == nullptr || descr == nullptr || !valid_mode(mode))
         return bad_param("PRL_InsertObj");
     const std::string cls = upper(str_rtrimmed(cls_in));
+    if (cls == "EO")
+        return insert_eo(descr, mode);
+    if (cls == "ROUTE")
+        return insert_route(descr, mode);
     if (known_class(cls, kAreaPirla) != 1)
         return 3;
     const std::string link = project_link_class(cls);
@@ -95,6 +99,8 @@ VPDMAPI_EXPORT int PRL_InsertObj(const char *cls, ApiDescrHandle descr, short mo
 
 VPDMAPI_EXPORT int PRL_UpdateObj(const char *cls, ApiDescrHandle descr, short mode)
 {
+    if (cls != nullptr && api::upper(str_rtrimmed(cls)) == "EO")
+        return api::update_eo(api::as_mdsc(descr), mode);
     return api::update_one(cls, api::as_mdsc(descr), 3, mode);
 }
 

@@ -375,6 +375,13 @@ int PRL_unl_doc_storage(ApiDescrHandle descr);
 int PRL_unl_item_ps(ApiDescrHandle descr);
 int PRL_unl_item_keyword(ApiDescrHandle descr);
 int PRL_unl_item_location(ApiDescrHandle descr);
+/* Engineering orders carry their own instance of their route; route maps
+ * are created with an empty map. */
+int PRL_add_eo(ApiDescrHandle descr);
+int PRL_upd_eo(ApiDescrHandle descr);
+int PRL_copy_eo(ApiDescrHandle selection, short with_links);
+int PRL_add_flowchart(ApiDescrHandle descr);
+int PRL_copy_flowchart(const char *source_route_id, const char *new_route_id);
 int PRL_DelObjByAttrib(const char *class_name, ApiDescrHandle descr, short with_references, short commit_mode);
 
 /* ---- Display hooks ----------------------------------------------------- */

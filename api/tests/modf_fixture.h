@@ -24,9 +24,47 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_EQ(connect(), 1) << join(api_codes());
-        std::vector<std::string> rows =
-            objtest::base_class_rows({"ITEM", "DOC", "ITEM_PROJECT", "DOC_PROJECT", "DOC_DOC", "ITEM_DOC", "AREA",
-                                      "DATASET", "MBC", "MBC_RULES", "EO", "EO_RT_TOOL_PRM", "ITEM_PS_DEF"});
+        std::vector<std::string> rows = objtest::base_class_rows({"ITEM",
+                                                                  "DOC",
+                                                                  "ITEM_PROJECT",
+                                                                  "DOC_PROJECT",
+                                                                  "DOC_DOC",
+                                                                  "ITEM_DOC",
+                                                                  "AREA",
+                                                                  "DATASET",
+                                                                  "MBC",
+                                                                  "MBC_RULES",
+                                                                  "EO",
+                                                                  "ITEM_PS_DEF",
+                                                                  "ROUTE",
+                                                                  "ROUTE_LINE",
+                                                                  "ROUTE_STEP",
+                                                                  "RT_SYS_STP",
+                                                                  "RT_TRNS_STP",
+                                                                  "RT_TOOL_STP",
+                                                                  "RT_TOOL_PRM",
+                                                                  "RT_USR_STP",
+                                                                  "ROUTE_STEP_DOC",
+                                                                  "ROUTE_STP_ITEM",
+                                                                  "ROUTE_LABEL",
+                                                                  "ROUTE_KEYWORD",
+                                                                  "EO_ROUTE",
+                                                                  "EO_ROUTE_LINE",
+                                                                  "EO_ROUTE_STEP",
+                                                                  "EO_ROUTE_LABEL",
+                                                                  "EO_RT_SYST_STP",
+                                                                  "EO_RT_TRNS_STP",
+                                                                  "EO_RT_USR_STP",
+                                                                  "EO_RT_TOOL_STP",
+                                                                  "EO_RT_TOOL_PRM",
+                                                                  "EO_DOC",
+                                                                  "EO_RT_STP_DOC",
+                                                                  "EO_ITEM",
+                                                                  "EO_RT_STP_ITEM",
+                                                                  "EO_EO",
+                                                                  "EO_KEYWORD",
+                                                                  "EO_PS",
+                                                                  "EO_EXT_CMNT"});
         int id = 500;
         for (auto &r : objtest::read_dat("zz_mask.dat")) {
             r["ZZ_ID"] = std::to_string(++id);
