@@ -382,6 +382,13 @@ int PRL_upd_eo(ApiDescrHandle descr);
 int PRL_copy_eo(ApiDescrHandle selection, short with_links);
 int PRL_add_flowchart(ApiDescrHandle descr);
 int PRL_copy_flowchart(const char *source_route_id, const char *new_route_id);
+/* Changes to every object a select set selects (the set is not changed). */
+int PRL_DeleteObject(QBLSelectSet *set, short commit_mode);
+int PRL_UpdateObject(QBLSelectSet *set, ApiDescrHandle new_values, short commit_mode);
+/* link_class NULL: the link class between the two classes; commit or
+ * roll back themselves. */
+int PRL_LinkObject(QBLSelectSet *first, QBLSelectSet *second, const char *link_class, ApiDescrHandle extra);
+int PRL_UnlinkObject(QBLSelectSet *first, QBLSelectSet *second, const char *link_class);
 int PRL_DelObjByAttrib(const char *class_name, ApiDescrHandle descr, short with_references, short commit_mode);
 
 /* ---- Display hooks ----------------------------------------------------- */
