@@ -92,3 +92,11 @@ int create_eo(std::vector<NamedText> values, const std::vector<NamedText> *sourc
               std::string *new_id);
 int create_route(std::vector<NamedText> values, const std::vector<NamedText> *source, short mode, std::string *new_id);
 } // namespace api
+
+namespace api {
+// The project link class of a class ("" when it has none) and the insert
+// of an object with its link to the current project (api_objexp.cpp).
+std::string project_link_class(const std::string &cls);
+int insert_and_link(const std::string &cls, const MDscEl *descr, const std::string &link, short mode, short check_udt,
+                    MDscEl **copy_out);
+} // namespace api

@@ -49,8 +49,15 @@ std::vector<std::string> main_keys(const std::string &cls)
 std::vector<NamedText> texts_of(const MDscEl *descr)
 {
     std::vector<NamedText> out;
-    for (const MDscEl *e = descr; e != nullptr && e->name != nullptr; ++e)
-        out.push_back({upper(str_rtrimmed(e->name)), e->value != nullptr ? value_text(*e) : std::string()});
+    // An empty value (of any type) is an empty text, never a shown form
+    // such as a zero date.
+    for (short i = 0; descr != nullptr && descr[i].name != nullptr; ++i) {
+        const MDscEl &e = descr[i];
+        const bool zero_date =
+            e.type == KDT_DATE_TYPE && e.value != nullptr && *static_cast<const int32_t *>(e.value) == 0;
+        out.push_back({upper(str_rtrimmed(e.name)),
+                       e.value != nullptr && !zero_date && !MDscIfEmptyEl(descr, i) ? value_text(e) : std::string()});
+    }
     return out;
 }
 

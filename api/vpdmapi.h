@@ -389,6 +389,12 @@ int PRL_UpdateObject(QBLSelectSet *set, ApiDescrHandle new_values, short commit_
  * roll back themselves. */
 int PRL_LinkObject(QBLSelectSet *first, QBLSelectSet *second, const char *link_class, ApiDescrHandle extra);
 int PRL_UnlinkObject(QBLSelectSet *first, QBLSelectSet *second, const char *link_class);
+/* Copies of every object matching descr, with new keys from the masks (read
+ * them with DAPI_Modf_GetInternalSysID("&1"), "&2", ... for the main
+ * identifier's attributes); with_refs 1 copies the link rows too. */
+int PRL_CopyObject(const char *class_name, ApiDescrHandle descr, short with_refs);
+int PRL_CopyObjectEx(const char *class_name, ApiDescrHandle descr, ApiDescrHandle new_values, short with_refs,
+                     short commit_mode);
 int PRL_DelObjByAttrib(const char *class_name, ApiDescrHandle descr, short with_references, short commit_mode);
 
 /* ---- Display hooks ----------------------------------------------------- */

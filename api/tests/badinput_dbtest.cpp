@@ -235,6 +235,17 @@ TEST_F(ApiBadInput, EveryExportRefusesBadInputWithACodedMessage)
         {"DAPI_Modf_DelDocRevision", 3, "S-0208-COMM-INVPARAM", [] { return PRL_del_revision(nullptr); }},
         {"DAPI_Modf_DelDocAllRevisions", 3, "S-0208-COMM-INVPARAM", [] { return PRL_del_doc(nullptr); }},
         {"DAPI_Modf_UnlinkDoc", 3, "S-0208-COMM-INVPARAM", [] { return PRL_unl_doc_doc(nullptr); }},
+        {"PRL_add_eo", 3, "S-0208-COMM-INVPARAM", [] { return PRL_add_eo(nullptr); }},
+        {"PRL_upd_eo", 3, "S-0208-COMM-INVPARAM", [] { return PRL_upd_eo(nullptr); }},
+        {"PRL_copy_eo", 3, "S-0208-COMM-INVPARAM", [] { return PRL_copy_eo(nullptr, 0); }},
+        {"PRL_add_flowchart", 3, "S-0208-COMM-INVPARAM", [] { return PRL_add_flowchart(nullptr); }},
+        {"PRL_copy_flowchart", 3, "S-0208-COMM-INVPARAM", [] { return PRL_copy_flowchart(" ", nullptr); }},
+        {"PRL_DeleteObject", 3, "S-0127-NO-CLASS-NAME", [] { return PRL_DeleteObject(nullptr, 1); }},
+        {"PRL_UpdateObject", 3, "S-0127-NO-CLASS-NAME", [&] { return PRL_UpdateObject(qsel, h, 1); }},
+        {"PRL_LinkObject", 3, "S-0127-NO-CLASS-NAME", [&] { return PRL_LinkObject(qsel, nullptr, nullptr, h); }},
+        {"PRL_UnlinkObject", 3, "S-0127-NO-CLASS-NAME", [&] { return PRL_UnlinkObject(nullptr, qsel, "X"); }},
+        {"PRL_CopyObject", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_CopyObject(nullptr, h, 0); }},
+        {"PRL_CopyObject", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_CopyObjectEx("PROJECT", h, nullptr, 0, 5); }},
     };
     for (const Case &c : cases) {
         const int rc = c.call();
