@@ -72,6 +72,9 @@ int query_rows(const QBLSelectSet *set, const std::vector<std::string> &fields, 
     ApiDescrHandle names = nullptr;
     ApiQueryHandle result = nullptr;
     int rc = PRL_CloneQBLSelectSet(&clone, set);
+    // The clone's copies of the caller's fields, conditions and sort fields
+    // are freed here with it.
+    MDscEl *cloned_fields = rc == 1 ? clone->fieldsMdscAr : nullptr;
     if (rc == 1 && (clone->tableAliasStr == nullptr || str_rtrimmed(clone->tableAliasStr).empty()))
         rc = Set_Slct_tableAliasStr(clone, "TRG");
     std::vector<std::string> wanted = fields;
@@ -110,6 +113,11 @@ int query_rows(const QBLSelectSet *set, const std::vector<std::string> &fields, 
         out->push_back(api::texts_of(api::as_mdsc(row)));
     PRL_QueryClose(&result);
     PRL_FreeQBLControlSet(&ctl);
+    if (clone != nullptr) {
+        MDscFree(cloned_fields, 1);
+        MDscFree(clone->sortFieldsMdscAr, 1);
+        PRL_FreeQBLCondArr(&clone->condAr);
+    }
     PRL_FreeQBLSelectSet(&clone);
     if (names != nullptr)
         PRL_DescrFree(&names);
