@@ -390,6 +390,96 @@ const char *PRL_DBMSNameGet(void);
 const char *PRL_DBMSVersionGet(void);
 const char *PRL_DBMSDriverNameGet(void);
 
+/* ---- Object modification: keys, inserts, updates, deletes -------------- */
+/* commit mode (TransEndMode) 0..4: 1 commits on success and rolls back on
+ * failure, 3 commits on success only, 0 rolls back on failure only, 2 and 4
+ * leave the transaction to the caller (a failed insert rolls back under 4).
+ * A key value "&name" asks for the next key of the attribute's mask; read
+ * it back with DAPI_Modf_GetInternalSysID("&name", ...). */
+int PRL_SysIDGener(const char *class_name, const char *attr, char *buffer, int32_t length, int32_t *needed);
+int LPDM_SysIDGenEx(const char *class_name, const char *attr, char *buffer, char *mask_id, char *previous_key,
+                    int32_t length, int32_t *needed, short save);
+int LPDM_UnSaveGenID(const char *mask_id, const char *previous_key, const char *generated_key, short commit_mode);
+int PRL_SysIDGetStartSec(const char *class_name, const char *attr, char *buffer, int32_t length, short *needed,
+                         void *unused);
+int DAPI_Modf_GetLastGeneratedSysID(const char *class_name, const char *attr, short length, short *needed,
+                                    char *buffer);
+/* out: a descriptor with TEST_MASK, freed with PRL_DescrFree. */
+int PRL_TestMask(const char *class_name, const char *attr, const char *mask, const char *alphabet_mask,
+                 const char *min_mask, const char *max_mask, const char *current_key, const char *user_max_mask,
+                 const char *start_key, ApiDescrHandle *out);
+int DAPI_Modf_GetInternalSysID(const char *placeholder, char *buffer, short length, short *needed);
+int PRL_SysIDGet(const char *placeholder, char *buffer, int32_t length, int32_t *needed);
+void DAPI_Modf_ReleaseInternalSysID(void);
+int PRL_InsertObj(const char *class_name, ApiDescrHandle descr, short commit_mode);
+int PRL_InsertObjChkUDtp(const char *class_name, ApiDescrHandle descr, short commit_mode, short check_types);
+int PRL_UpdateObj(const char *class_name, ApiDescrHandle descr, short commit_mode);
+int PRL_DeleteObj(const char *class_name, ApiDescrHandle descr, short commit_mode);
+int PRL_DeleteObjWithNoReferences(const char *class_name, ApiDescrHandle descr);
+int PRL_DeleteObjWithNoReferences1(const char *class_name, ApiDescrHandle descr, short commit_mode);
+int PRL_DeleteObjByParameter(const char *class_name, ApiDescrHandle descr, short reference_mode, short commit_mode);
+int PRL_DeleteObjBySetup(const char *class_name, ApiDescrHandle descr, short commit_mode);
+/* Per class, commit mode 1. */
+int PRL_add_item(ApiDescrHandle descr);
+int PRL_add_doc(ApiDescrHandle descr);
+int PRL_add_dset(ApiDescrHandle descr);
+int PRL_add_area(ApiDescrHandle descr);
+int PRL_lnk_dset_dset(ApiDescrHandle descr);
+int PRL_lnk_doc_doc(ApiDescrHandle descr);
+int PRL_lnk_doc_ps(ApiDescrHandle descr);
+int PRL_lnk_doc_item(ApiDescrHandle descr);
+int PRL_lnk_doc_keyword(ApiDescrHandle descr);
+int PRL_lnk_doc_location(ApiDescrHandle descr);
+int PRL_lnk_doc_storage(ApiDescrHandle descr);
+int PRL_lnk_item_ps(ApiDescrHandle descr);
+int PRL_lnk_item_keyword(ApiDescrHandle descr);
+int PRL_lnk_item_location(ApiDescrHandle descr);
+int PRL_lnk_doc_project(ApiDescrHandle descr);
+int PRL_lnk_item_project(ApiDescrHandle descr);
+int PRL_upd_dset(ApiDescrHandle descr);
+int PRL_upd_area(ApiDescrHandle descr);
+int PRL_upd_doc(ApiDescrHandle descr);
+int PRL_upd_item(ApiDescrHandle descr);
+int PRL_upl_doc_dset(ApiDescrHandle descr);
+int PRL_del_dset(ApiDescrHandle descr);
+int PRL_del_area(ApiDescrHandle descr);
+int PRL_del_item(ApiDescrHandle descr);
+/* DOC_KEY alone: every revision; with REVISION: that revision. */
+int PRL_del_revision(ApiDescrHandle descr);
+int PRL_del_doc(ApiDescrHandle descr);
+int PRL_unl_dset_dset(ApiDescrHandle descr);
+/* A document named without its revision means its revision active today. */
+int PRL_unl_doc_doc(ApiDescrHandle descr);
+int PRL_unl_doc_ps(ApiDescrHandle descr);
+int PRL_unl_doc_item(ApiDescrHandle descr);
+int PRL_unl_doc_keyword(ApiDescrHandle descr);
+int PRL_unl_doc_location(ApiDescrHandle descr);
+int PRL_unl_doc_storage(ApiDescrHandle descr);
+int PRL_unl_item_ps(ApiDescrHandle descr);
+int PRL_unl_item_keyword(ApiDescrHandle descr);
+int PRL_unl_item_location(ApiDescrHandle descr);
+/* Engineering orders carry their own instance of their route; route maps
+ * are created with an empty map. */
+int PRL_add_eo(ApiDescrHandle descr);
+int PRL_upd_eo(ApiDescrHandle descr);
+int PRL_copy_eo(ApiDescrHandle selection, short with_links);
+int PRL_add_flowchart(ApiDescrHandle descr);
+int PRL_copy_flowchart(const char *source_route_id, const char *new_route_id);
+/* Changes to every object a select set selects (the set is not changed). */
+int PRL_DeleteObject(QBLSelectSet *set, short commit_mode);
+int PRL_UpdateObject(QBLSelectSet *set, ApiDescrHandle new_values, short commit_mode);
+/* link_class NULL: the link class between the two classes; commit or
+ * roll back themselves. */
+int PRL_LinkObject(QBLSelectSet *first, QBLSelectSet *second, const char *link_class, ApiDescrHandle extra);
+int PRL_UnlinkObject(QBLSelectSet *first, QBLSelectSet *second, const char *link_class);
+/* Copies of every object matching descr, with new keys from the masks (read
+ * them with DAPI_Modf_GetInternalSysID("&1"), "&2", ... for the main
+ * identifier's attributes); with_refs 1 copies the link rows too. */
+int PRL_CopyObject(const char *class_name, ApiDescrHandle descr, short with_refs);
+int PRL_CopyObjectEx(const char *class_name, ApiDescrHandle descr, ApiDescrHandle new_values, short with_refs,
+                     short commit_mode);
+int PRL_DelObjByAttrib(const char *class_name, ApiDescrHandle descr, short with_references, short commit_mode);
+
 /* ---- Display hooks ----------------------------------------------------- */
 /* Every message is shown through these eight variables. They are NULL when
  * the library is loaded; PRL_Connect points the unset ones at the GUI set

@@ -1,0 +1,294 @@
+// api/api_insert.cpp - the one insertion path of the library: a working copy
+// of the caller's descriptor gets generated keys for its placeholders, upper
+// case business keys, effectivity defaults, the session's current user and
+// project where the class refers to them, the server's date as CREATE_DATE
+// and empty rejection fields, and goes to the object store. The keys
+// generated for placeholders are listed by placeholder for the caller.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "api/api_common.h"
+#include "api/api_descr.h"
+#include "api/api_modf.h"
+#include "api/api_qengine.h"
+#include "core/array.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mess.h"
+#include "core/strutil.h"
+#include "core/types.h"
+#include "db/from_meta.h"
+#include "db/fsql_trans.h"
+#include "db/keygen.h"
+#include "db/objins.h"
+#include "db/session.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/catalogue/classattr.h"
+
+using api::bad_param;
+using api::kAreaPirla;
+
+namespace {
+
+// Placeholder -> generated key, in the order first recorded.
+std::vector<std::pair<std::string, std::string>> &sysid_list()
+{
+    static std::vector<std::pair<std::string, std::string>> list;
+    return list;
+}
+
+struct Element {
+    std::string name;
+    std::string value;
+};
+using Work = std::vector<Element>;
+
+Element *find(Work &w, const std::string &name)
+{
+    for (Element &e : w)
+        if (e.name == name)
+            return &e;
+    return nullptr;
+}
+
+// Sets the value when the attribute is present, else appends it.
+void fill(Work &w, const std::string &name, const std::string &value, bool overwrite)
+{
+    if (Element *e = find(w, name)) {
+        if (overwrite)
+            e->value = value;
+        return;
+    }
+    w.push_back({name, value});
+}
+
+bool blank(const std::string &text)
+{
+    return text.find_first_not_of(" \t") == std::string::npos;
+}
+
+const ClassAttr *attr_of(const std::vector<const ClassAttr *> &attrs, const std::string &name)
+{
+    for (const ClassAttr *a : attrs)
+        if (str_rtrimmed(a->ATTR_NAME) == name)
+            return a;
+    return nullptr;
+}
+
+// The class's maskable keys (ZZ_MASK_SERV).
+std::vector<std::string> maskable_keys(const std::string &cls)
+{
+    std::vector<std::string> out;
+    Array *list = nullptr;
+    if (DCOM_MSK_BuildAttrList(cls.c_str(), OPEN_FLEXIBLE, &list) == 1 && list != nullptr) {
+        for (int32_t row = 0; row < list->row_count; ++row) {
+            short field = -1;
+            const char *v = static_cast<const char *>(ArrayFindValue(list, row, "KEY_NAME", &field));
+            if (v != nullptr)
+                out.push_back(str_rtrimmed(v));
+        }
+        ArrayMDscToBase(list);
+        ArrayFree(list, 1);
+    }
+    return out;
+}
+
+// The values of a checked working copy as a descriptor of texts.
+MDscEl *to_mdsc(const Work &w)
+{
+    MDscEl *d = nullptr;
+    for (const Element &e : w)
+        if (MDscAddEl(&d, 1, e.name.c_str(), KDT_STR_TYPE, static_cast<short>(std::max<std::size_t>(e.value.size(), 1)),
+                      0, e.value.c_str()) != 1) {
+            MDscFree(d, 1);
+            return nullptr;
+        }
+    return d;
+}
+
+// Placeholders of maskable keys become generated keys (recorded under the
+// placeholder); a blank maskable key gets a generated key too.
+int generate_placeholders(const std::string &cls, Work &w)
+{
+    for (const std::string &k : maskable_keys(cls)) {
+        Element *e = find(w, k);
+        if (e == nullptr)
+            continue;
+        const std::size_t first = e->value.find_first_not_of(" \t");
+        const bool is_blank = first == std::string::npos;
+        if (!is_blank && e->value[first] != '&')
+            continue;
+        std::string key;
+        const int rc =
+            api::generate_key("DAPI_Modf_InsertObj", kAreaPirla, cls.c_str(), k.c_str(), 1, &key, nullptr, nullptr);
+        if (rc != 1)
+            return rc == 5 ? 3 : rc;
+        if (!is_blank)
+            api::record_sysid(str_rtrimmed(e->value.substr(first).c_str()), key);
+        e->value = key;
+    }
+    return 1;
+}
+
+} // namespace
+
+namespace api {
+
+int record_sysid(const std::string &placeholder, const std::string &key)
+{
+    for (auto &p : sysid_list())
+        if (p.first == placeholder) {
+            p.second = key;
+            return 1;
+        }
+    sysid_list().emplace_back(placeholder, key);
+    return 1;
+}
+
+int insert_resolve(const char *cls_in, const MDscEl *descr, short mode, short check_udt, MDscEl **copy)
+{
+    if (copy != nullptr)
+        *copy = nullptr;
+    if (need_session() != 1)
+        return 3;
+    if (cls_in == nullptr || descr == nullptr || !valid_mode(mode))
+        return bad_param("DAPI_Modf_InsertObj");
+    for (const MDscEl *e = descr; e->name != nullptr; ++e)
+        if (str_rtrimmed(e->name) == "ZZ_ID" || str_rtrimmed(e->name) == "DB_ZZ_ID") {
+            mess_report("S-0605-TRANS-OBJECTIDININSERT", kAreaPirla);
+            return 3;
+        }
+    // The class, its attributes and the lengths are checked before any key
+    // is generated: bad input leaves the masks as they were.
+    const std::string cls = upper(str_rtrimmed(cls_in));
+    if (known_class(cls, kAreaPirla) != 1)
+        return 3;
+    const std::vector<const ClassAttr *> attrs = api::class_attributes(cls);
+    Work w;
+    for (const MDscEl *e = descr; e->name != nullptr; ++e) {
+        const std::string name = upper(str_rtrimmed(e->name));
+        const ClassAttr *a = attr_of(attrs, name);
+        if (a == nullptr) {
+            mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaPirla, 1, name.c_str());
+            return 3;
+        }
+        std::string value = e->value != nullptr ? value_text(*e) : std::string();
+        if (type_is_text(a->ATTR_TYPE) && str_rtrimmed(value.c_str()).size() > static_cast<std::size_t>(a->VALUE_LEN)) {
+            mess_report("S-0218-COMM-TOO_LONG_STRING", kAreaPirla, 1, name.c_str());
+            return 3;
+        }
+        fill(w, name, value, true);
+    }
+    int rc = generate_placeholders(cls, w);
+    if (rc == 1) {
+        // A placeholder left on a key of the main identifier has no mask.
+        for (const std::string &k : api::main_keys(cls))
+            if (Element *e = find(w, k);
+                e != nullptr && !blank(e->value) && e->value[e->value.find_first_not_of(" \t")] == '&') {
+                mess_report("W-1013-COMM-FINDNOMASK", kAreaPirla, 2, cls.c_str(), k.c_str());
+                rc = 3;
+                break;
+            }
+    }
+    if (rc == 1) {
+        for (const char *k : {"ITEM_KEY", "DOC_KEY", "FOLDER_KEY", "REVISION"})
+            if (Element *e = find(w, k))
+                e->value = upper(e->value);
+        const auto has = [&](const char *n) { return attr_of(attrs, n) != nullptr; };
+        if (has("REVISION")) {
+            if (has("DATE_EFF_THRU")) {
+                Element *e = find(w, "DATE_EFF_THRU");
+                if (e == nullptr || blank(e->value))
+                    fill(w, "DATE_EFF_THRU", "FOREVER", true);
+            }
+            if (has("DATE_EFF_FROM"))
+                fill(w, "DATE_EFF_FROM", "", false);
+        }
+        if (has("EFFC_TO_DATE")) {
+            Element *e = find(w, "EFFC_TO_DATE");
+            if (e == nullptr || blank(e->value))
+                fill(w, "EFFC_TO_DATE", "FOREVER", true);
+        }
+        // Attributes that refer to the session's current user or project.
+        for (const ClassAttr *a : attrs) {
+            const std::string ref = str_rtrimmed(a->CLASS_REFERENCE), on = str_rtrimmed(a->ATTR_REFERENCE);
+            const char *value = nullptr;
+            if (ref == "PROJECT" && on == "PROJECT_ID")
+                value = GetCurrentProject();
+            else if (ref == "USERS" && on == "USER_NAME")
+                value = GetCurrentUser();
+            if (value != nullptr && !blank(value))
+                fill(w, str_rtrimmed(a->ATTR_NAME), str_rtrimmed(value), false);
+        }
+        if (has("CREATE_DATE")) {
+            char date[64] = "", time[32] = "";
+            int32_t dn = 0, tn = 0;
+            if (PRL_Query_DateTime(date, sizeof date, &dn, time, sizeof time, &tn) == 1)
+                fill(w, "CREATE_DATE", date, true);
+        }
+        for (const char *r : {"REJECT_BY", "REJECT_TO"})
+            if (has(r))
+                fill(w, r, "", true);
+    }
+    MDscEl *object = rc == 1 ? to_mdsc(w) : nullptr;
+    if (rc == 1 && object == nullptr)
+        rc = 3;
+    if (rc == 1)
+        rc = ETRN_InsertObj(cls.c_str(), object, 0, 2, 1, 1, check_udt);
+    if (copy != nullptr)
+        *copy = object;
+    else
+        MDscFree(object, 1);
+    // Keys generated before a failure go with it under modes 0, 1 and 4.
+    return end_call(rc, mode == 4 ? 0 : mode);
+}
+
+int insert_obj(const char *cls, const MDscEl *descr, short mode, short check_udt)
+{
+    MDscEl *copy = nullptr;
+    const int rc = insert_resolve(cls, descr, mode, check_udt, &copy);
+    MDscFree(copy, 1);
+    return rc;
+}
+
+} // namespace api
+
+VPDMAPI_EXPORT int DAPI_Modf_GetInternalSysID(const char *placeholder, char *buffer, short length, short *needed)
+{
+    if (api::need_session() != 1)
+        return 3;
+    if (placeholder == nullptr || buffer == nullptr || needed == nullptr || length < 0)
+        return bad_param("DAPI_Modf_GetInternalSysID");
+    const std::string name = str_rtrimmed(placeholder);
+    for (const auto &p : sysid_list())
+        if (p.first == name) {
+            int32_t need = 0;
+            api::copy_out(p.second.c_str(), buffer, length, &need);
+            *needed = static_cast<short>(need);
+            return 1;
+        }
+    return 5;
+}
+
+VPDMAPI_EXPORT int PRL_SysIDGet(const char *placeholder, char *buffer, int32_t length, int32_t *needed)
+{
+    if (api::need_session() != 1)
+        return 3;
+    if (placeholder == nullptr || buffer == nullptr || needed == nullptr || length < 0)
+        return bad_param("DAPI_Modf_GetInternalSysID");
+    const std::string name = str_rtrimmed(placeholder);
+    for (const auto &p : sysid_list())
+        if (p.first == name) {
+            api::copy_out(p.second.c_str(), buffer, length, needed);
+            return 1;
+        }
+    return 5;
+}
+
+VPDMAPI_EXPORT void DAPI_Modf_ReleaseInternalSysID(void)
+{
+    sysid_list().clear();
+}

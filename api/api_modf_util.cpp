@@ -1,0 +1,148 @@
+// api/api_modf_util.cpp - what the modifying exports read of a class: its
+// attributes, its main identifier, descriptors of its column types, and row
+// counts by equal values.
+#include <string>
+#include <vector>
+
+#include "api/api_descr.h"
+#include "api/api_modf.h"
+#include "api/api_qengine.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mess.h"
+#include "core/strutil.h"
+#include "core/types.h"
+#include "db/from_meta.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/catalogue/classattr.h"
+#include "meta/catalogue/metarec.h"
+#include "core/array.h"
+#include "db/clsel.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
+
+namespace api {
+
+std::vector<const ClassAttr *> class_attributes(const std::string &cls)
+{
+    std::vector<const ClassAttr *> out;
+    ClassStructure *s = nullptr;
+    if (get_class_structure(cls.c_str(), &s) == 1 && s != nullptr)
+        for (int i = 0; i < s->count; ++i)
+            out.push_back(&s->attrs[i]);
+    return out;
+}
+
+std::vector<std::string> main_keys(const std::string &cls)
+{
+    std::vector<std::string> out;
+    IdentRec *ident = nullptr;
+    KeyInIdRec *keys = nullptr;
+    int16_t count = 0;
+    if (get_main_ident(cls.c_str(), &ident) == 1 && ident != nullptr &&
+        get_keys_in_id(ident->IDENTIFIER_ID, &keys, &count) == 1)
+        for (int i = 0; i < count; ++i)
+            out.push_back(str_rtrimmed(keys[i].ATTR_NAME));
+    return out;
+}
+
+std::vector<NamedText> texts_of(const MDscEl *descr)
+{
+    std::vector<NamedText> out;
+    // An empty value (of any type) is an empty text, never a shown form
+    // such as a zero date.
+    for (short i = 0; descr != nullptr && descr[i].name != nullptr; ++i) {
+        const MDscEl &e = descr[i];
+        const bool zero_date =
+            e.type == KDT_DATE_TYPE && e.value != nullptr && *static_cast<const int32_t *>(e.value) == 0;
+        out.push_back({upper(str_rtrimmed(e.name)),
+                       e.value != nullptr && !zero_date && !MDscIfEmptyEl(descr, i) ? value_text(e) : std::string()});
+    }
+    return out;
+}
+
+int typed_descr(const std::string &cls, const std::vector<NamedText> &values, MDscEl **out)
+{
+    *out = nullptr;
+    MDscEl *d = nullptr;
+    for (const NamedText &v : values) {
+        const ClassAttr *a = class_attr(cls, v.name);
+        if (a == nullptr) {
+            MDscFree(d, 1);
+            mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaPirla, 1, v.name.c_str());
+            return 3;
+        }
+        const short length = type_is_text(a->ATTR_TYPE)
+            ? static_cast<short>(std::max<std::size_t>(
+                  std::max<std::size_t>(v.value.size(), static_cast<std::size_t>(a->VALUE_LEN)), 1))
+            : a->VALUE_LEN;
+        if (MDscAddEl(&d, 1, v.name.c_str(), a->ATTR_TYPE, length, 0, nullptr) != 1) {
+            MDscFree(d, 1);
+            return 3;
+        }
+        const short i = static_cast<short>(MDscCount(d) - 1);
+        if (!v.value.empty() && MDscSetValueTypeN(d, i, KDT_STR_TYPE, 0, v.value.c_str()) != 1) {
+            MDscFree(d, 1);
+            mess_report("E-0404-COMM-INV_ATTR_VALUE", kAreaPirla, 2, v.name.c_str(), "");
+            return 3;
+        }
+    }
+    *out = d;
+    return 1;
+}
+
+std::string table_of(const std::string &cls)
+{
+    return cls;
+}
+
+int count_rows(const std::string &cls, const MDscEl *where, long *count)
+{
+    return META_GetCount(table_of(cls).c_str(), where, count, 2, 2);
+}
+
+int check_lengths(const std::string &cls, const std::vector<NamedText> &values)
+{
+    for (const NamedText &v : values) {
+        const ClassAttr *a = class_attr(cls, v.name);
+        if (a != nullptr && type_is_text(a->ATTR_TYPE) &&
+            str_rtrimmed(v.value.c_str()).size() > static_cast<std::size_t>(a->VALUE_LEN)) {
+            mess_report("S-0218-COMM-TOO_LONG_STRING", kAreaPirla, 1, v.name.c_str());
+            return 3;
+        }
+    }
+    return 1;
+}
+
+int select_rows(const std::string &cls, MDscEl *where, std::vector<std::vector<NamedText>> *out, int32_t limit)
+{
+    out->clear();
+    MDscEl *layout = nullptr;
+    if (MDscCreateDBObj(&layout, 0, 0, nullptr, 1, cls.c_str()) != 1)
+        return 3;
+    Array *rows = nullptr;
+    short rc = ETRN_SelectFromClass(cls.c_str(), where, layout, OPEN_FLEXIBLE, &rows, nullptr, limit, 64, 0, nullptr, 4,
+                                    nullptr, TRANS_END_NO_ROLLBACK);
+    if (rc == 1 && rows != nullptr) {
+        for (int32_t r = 0; r < rows->row_count && rc == 1; ++r) {
+            MDscEl *row = nullptr;
+            void *block = nullptr;
+            rc = MDscCreateDBObj(&row, 0, 1, &block, 1, cls.c_str());
+            if (rc == 1) {
+                MDscSetEmptyAll(row);
+                rc = ArrayCopyFromRow(rows, r, &row, 0, 0) == 1 ? 1 : 3;
+            }
+            if (rc == 1)
+                out->push_back(texts_of(row));
+            MDscFree(row, 1);
+        }
+    }
+    if (rows != nullptr) {
+        ArrayMDscToBase(rows);
+        ArrayFree(rows, 1);
+    }
+    MDscFree(layout, 1);
+    return rc == 5 ? 1 : rc;
+}
+
+} // namespace api

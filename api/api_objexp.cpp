@@ -1,0 +1,198 @@
+// api/api_objexp.cpp - the generic insert, update and delete exports and
+// the per-class ones that fix their class and modes. A class C with a
+// project link class C_PROJECT gets its link to the current project in the
+// same transaction as the object.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "api/api_common.h"
+#include "api/api_descr.h"
+#include "api/api_modf.h"
+#include "api/api_qengine.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/strutil.h"
+#include "core/types.h"
+#include "db/objins.h"
+#include "db/session.h"
+#include "db/setup.h"
+
+using api::bad_param;
+using api::NamedText;
+
+namespace api {
+
+std::string project_link_class(const std::string &cls)
+{
+    const std::string link = cls + "_PROJECT";
+    return class_attributes(link).empty() ? std::string() : link;
+}
+
+int insert_and_link(const std::string &cls, const MDscEl *descr, const std::string &link, short mode, short check_udt,
+                    MDscEl **copy_out)
+{
+    if (copy_out != nullptr)
+        *copy_out = nullptr;
+    if (!valid_mode(mode))
+        return bad_param("PRL_InsertObj");
+    MDscEl *copy = nullptr;
+    int rc = insert_resolve(cls.c_str(), descr, 2, check_udt, &copy);
+    if (rc == 1) {
+        if (main_keys(cls).empty()) {
+            rc = 5;
+        } else {
+            std::vector<NamedText> row;
+            for (const NamedText &t : texts_of(copy))
+                if (t.name != "ZZ_ID" && t.name != "DB_ZZ_ID" && t.name != "PROJECT_ID" && t.name != "ZZ_OWNER" &&
+                    class_attr(link, t.name) != nullptr)
+                    row.push_back(t);
+            const char *project = GetCurrentProject();
+            row.push_back({"PROJECT_ID", project != nullptr ? str_rtrimmed(project) : std::string()});
+            row.push_back({"ZZ_OWNER", "1"});
+            MDscEl *typed = nullptr;
+            rc = typed_descr(link, row, &typed);
+            if (rc == 1)
+                rc = ETRN_InsertObj(link.c_str(), typed, 0, 2, 0, 1, check_udt);
+            if (rc == 4)
+                rc = 1;
+            MDscFree(typed, 1);
+        }
+    }
+    if (copy_out != nullptr)
+        *copy_out = copy;
+    else
+        MDscFree(copy, 1);
+    return end_call(rc, mode == 4 ? 0 : mode);
+}
+
+int insert_checked(const char *cls_in, const MDscEl *descr, short mode, short check_udt)
+{
+    if (need_session() != 1)
+        return 3;
+    if (cls_in == nullptr || descr == nullptr || !valid_mode(mode))
+        return bad_param("PRL_InsertObj");
+    const std::string cls = upper(str_rtrimmed(cls_in));
+    if (cls == "EO")
+        return insert_eo(descr, mode);
+    if (cls == "ROUTE")
+        return insert_route(descr, mode);
+    if (known_class(cls, kAreaPirla) != 1)
+        return 3;
+    const std::string link = project_link_class(cls);
+    if (!link.empty())
+        return insert_and_link(cls, descr, link, mode, check_udt, nullptr);
+    return insert_obj(cls.c_str(), descr, mode, check_udt);
+}
+
+} // namespace api
+
+VPDMAPI_EXPORT int PRL_InsertObjChkUDtp(const char *cls, ApiDescrHandle descr, short mode, short check_udt)
+{
+    return api::insert_checked(cls, api::as_mdsc(descr), mode, check_udt != 0 ? 1 : 0);
+}
+
+VPDMAPI_EXPORT int PRL_InsertObj(const char *cls, ApiDescrHandle descr, short mode)
+{
+    return api::insert_checked(cls, api::as_mdsc(descr), mode, 1);
+}
+
+VPDMAPI_EXPORT int PRL_UpdateObj(const char *cls, ApiDescrHandle descr, short mode)
+{
+    if (cls != nullptr && api::upper(str_rtrimmed(cls)) == "EO")
+        return api::update_eo(api::as_mdsc(descr), mode);
+    return api::update_one(cls, api::as_mdsc(descr), 3, mode);
+}
+
+VPDMAPI_EXPORT int PRL_DeleteObj(const char *cls, ApiDescrHandle descr, short mode)
+{
+    return api::delete_one(cls, api::as_mdsc(descr), 2, mode);
+}
+
+VPDMAPI_EXPORT int PRL_DeleteObjWithNoReferences(const char *cls, ApiDescrHandle descr)
+{
+    return api::delete_one(cls, api::as_mdsc(descr), 0, 1);
+}
+
+VPDMAPI_EXPORT int PRL_DeleteObjWithNoReferences1(const char *cls, ApiDescrHandle descr, short mode)
+{
+    return api::delete_one(cls, api::as_mdsc(descr), 0, mode);
+}
+
+VPDMAPI_EXPORT int PRL_DeleteObjByParameter(const char *cls, ApiDescrHandle descr, short ref_mode, short mode)
+{
+    return api::delete_one(cls, api::as_mdsc(descr), ref_mode, mode);
+}
+
+VPDMAPI_EXPORT int PRL_DeleteObjBySetup(const char *cls, ApiDescrHandle descr, short mode)
+{
+    short ref_mode = 0;
+    if (cls == nullptr || STUP_GetValue("DELETE_SIGN", &ref_mode, KDT_SHORT_TYPE, 2, cls) != 1)
+        ref_mode = 0;
+    return api::delete_one(cls, api::as_mdsc(descr), ref_mode, mode);
+}
+
+namespace {
+
+int add_linked(const char *cls, ApiDescrHandle descr)
+{
+    if (api::need_session() != 1)
+        return 3;
+    if (descr == nullptr)
+        return bad_param("PRL_InsertObj");
+    const std::string link = std::string(cls) + "_PROJECT";
+    return api::insert_and_link(cls, api::as_mdsc(descr), link, 1, 1, nullptr);
+}
+
+} // namespace
+
+#define VPDM_INSERT_EXPORT(name, cls)                                                                                  \
+    VPDMAPI_EXPORT int name(ApiDescrHandle descr)                                                                      \
+    {                                                                                                                  \
+        return api::insert_checked(cls, api::as_mdsc(descr), 1, 1);                                                    \
+    }
+#define VPDM_UPDATE_EXPORT(name, cls)                                                                                  \
+    VPDMAPI_EXPORT int name(ApiDescrHandle descr)                                                                      \
+    {                                                                                                                  \
+        return api::update_one(cls, api::as_mdsc(descr), 3, 1);                                                        \
+    }
+#define VPDM_DELETE_EXPORT(name, cls, ref)                                                                             \
+    VPDMAPI_EXPORT int name(ApiDescrHandle descr)                                                                      \
+    {                                                                                                                  \
+        return api::delete_one(cls, api::as_mdsc(descr), ref, 1);                                                      \
+    }
+
+VPDMAPI_EXPORT int PRL_add_item(ApiDescrHandle descr)
+{
+    return add_linked("ITEM", descr);
+}
+VPDMAPI_EXPORT int PRL_add_doc(ApiDescrHandle descr)
+{
+    return add_linked("DOC", descr);
+}
+VPDM_INSERT_EXPORT(PRL_add_dset, "DATASET")
+VPDM_INSERT_EXPORT(PRL_add_area, "AREA")
+VPDM_INSERT_EXPORT(PRL_lnk_dset_dset, "DSET_DSET")
+VPDM_INSERT_EXPORT(PRL_lnk_doc_doc, "DOC_DOC")
+VPDM_INSERT_EXPORT(PRL_lnk_doc_ps, "DOC_PS")
+VPDM_INSERT_EXPORT(PRL_lnk_doc_item, "ITEM_DOC")
+VPDM_INSERT_EXPORT(PRL_lnk_doc_keyword, "DOC_KEYWORD")
+VPDM_INSERT_EXPORT(PRL_lnk_doc_location, "LOC_DOC")
+VPDM_INSERT_EXPORT(PRL_lnk_doc_storage, "DOC_DATASET")
+VPDM_INSERT_EXPORT(PRL_lnk_item_ps, "ITEM_PS_DEF")
+VPDM_INSERT_EXPORT(PRL_lnk_item_keyword, "ITEM_KEYWORD")
+VPDM_INSERT_EXPORT(PRL_lnk_item_location, "LOC_ITEM")
+VPDM_INSERT_EXPORT(PRL_lnk_doc_project, "DOC_PROJECT")
+VPDM_INSERT_EXPORT(PRL_lnk_item_project, "ITEM_PROJECT")
+VPDM_UPDATE_EXPORT(PRL_upd_dset, "DATASET")
+VPDM_UPDATE_EXPORT(PRL_upd_area, "AREA")
+VPDM_UPDATE_EXPORT(PRL_upd_doc, "DOC")
+VPDM_UPDATE_EXPORT(PRL_upd_item, "ITEM")
+VPDM_UPDATE_EXPORT(PRL_upl_doc_dset, "DOC_DATASET")
+VPDM_DELETE_EXPORT(PRL_del_dset, "DATASET", 0)
+VPDM_DELETE_EXPORT(PRL_del_area, "AREA", 0)
+VPDM_DELETE_EXPORT(PRL_del_item, "ITEM", 0)
+VPDM_DELETE_EXPORT(PRL_unl_dset_dset, "DSET_DSET", 2)
+VPDM_DELETE_EXPORT(PRL_unl_item_ps, "ITEM_PS_DEF", 2)
+VPDM_DELETE_EXPORT(PRL_unl_item_keyword, "ITEM_KEYWORD", 2)
+VPDM_DELETE_EXPORT(PRL_unl_item_location, "LOC_ITEM", 2)

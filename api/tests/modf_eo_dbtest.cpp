@@ -1,0 +1,107 @@
+// modf_eo_dbtest.cpp - engineering orders and route maps through the
+// library: an order gets the instance of its route, a new route replaces
+// it, maps are created empty or copied, and copies draw new ids.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "api/tests/modf_fixture.h"
+
+namespace {
+
+using apitest::ApiModfTest;
+
+class ApiEo : public ApiModfTest {
+protected:
+    void SetUp() override
+    {
+        ApiModfTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        put("ZZ_MASK",
+            {{"ZZ_ID", "901"},
+             {"DB_ZZ_ID", "1"},
+             {"MASK_ID", "ROUTE_ID"},
+             {"DEFAULT_SIGN", "1"},
+             {"READY_FLAG", "1"},
+             {"CLASS_NAME", "ROUTE"},
+             {"PRIMARY_SIGN", "1"},
+             {"KEY_NAME", "ROUTE_ID"},
+             {"KEY_LENGTH", "30"},
+             {"MASK", "RT-???"},
+             {"ALP_MASK", "0..9"}});
+        put("ZZ_MASK_SERV",
+            {{"CLASS_NAME", "ROUTE"},
+             {"PRIMARY_SIGN", "1"},
+             {"CLASS_TITLE", "ROUTE"},
+             {"KEY_NAME", "ROUTE_ID"},
+             {"KEY_TITLE", "ROUTE_ID"},
+             {"KEY_LENGTH", "30"}});
+        put("ZZ_GLOSSARY", {{"PARM_NAME", "TABS1"}, {"FRAME_ID", "FC_DETAILS"}, {"PATH", "TABLES=ROUTE_LINE"}});
+        put("ZZ_GLOSSARY", {{"PARM_NAME", "TABS2"}, {"FRAME_ID", "FC_DETAILS"}, {"PATH", "ROUTE_STEP"}});
+        put("ZZ_GLOSSARY", {{"PARM_NAME", "TABS3"}, {"FRAME_ID", "FC_DETAILS"}, {"PATH", " "}});
+        reset_caches();
+    }
+    std::string count(const char *table, const std::string &where)
+    {
+        return one(std::string("SELECT COUNT(*) FROM ") + table + " WHERE " + where);
+    }
+};
+
+TEST_F(ApiEo, AnOrderFollowsTheInstanceOfItsRoute)
+{
+    ASSERT_EQ(PRL_add_flowchart(descr({{"ROUTE_ID", "&R"}, {"DESCRIPTION", "first"}})), 1) << join(api_codes());
+    EXPECT_EQ(sysid("&R"), "RT-000");
+    ASSERT_EQ(PRL_InsertObj("ROUTE", descr({{"ROUTE_ID", "&R"}, {"DESCRIPTION", "second"}}), 1), 1)
+        << join(api_codes());
+    EXPECT_EQ(sysid("&R"), "RT-001");
+    const std::string lines = count("ROUTE_LINE", "ROUTE_ID = 'RT-000'");
+    EXPECT_NE(lines, "0");
+    EXPECT_EQ(one("SELECT STATUS, AUTHOR FROM ROUTE WHERE ROUTE_ID = 'RT-000'"), "0|admin");
+
+    ASSERT_EQ(PRL_add_eo(descr({{"EO_ID", "&E"}, {"ROUTE_ID", "RT-000"}, {"STATUS", "4"}, {"AUTHOR", ""}})), 1)
+        << join(api_codes());
+    const std::string eo = sysid("&E");
+    EXPECT_EQ(eo, "EO-00000");
+    EXPECT_EQ(one("SELECT STATUS, AUTHOR, PROJECT_ID, ROUTE_ID FROM EO"), "0|admin|P1|RT-000");
+    EXPECT_EQ(count("EO_ROUTE", "EO_ID = '" + eo + "' AND ROUTE_ID = 'RT-000'"), "1");
+    EXPECT_EQ(count("EO_ROUTE_LINE", "EO_ID = '" + eo + "'"), lines);
+
+    // Another route: a fresh instance of it replaces the old one.
+    ASSERT_EQ(PRL_upd_eo(descr({{"EO_ID", eo.c_str()}, {"ROUTE_ID", "RT-001"}, {"DESCRIPTION", "moved"}})), 1)
+        << join(api_codes());
+    EXPECT_EQ(rows("SELECT ROUTE_ID FROM EO_ROUTE"), std::vector<std::string>{"RT-001"});
+    EXPECT_EQ(count("EO_ROUTE_LINE", "EO_ID = '" + eo + "'"), lines);
+    EXPECT_EQ(one("SELECT ROUTE_ID, DESCRIPTION FROM EO"), "RT-001|moved");
+
+    // An order without a route has no instance; a copy of the routed order
+    // gets a new id and the instance of its source.
+    ASSERT_EQ(PRL_add_eo(descr({{"EO_ID", "&E"}, {"DESCRIPTION", "bare"}})), 1) << join(api_codes());
+    EXPECT_EQ(count("EO_ROUTE", "EO_ID = '" + sysid("&E") + "'"), "0");
+    ASSERT_EQ(PRL_copy_eo(descr({{"EO_ID", eo.c_str()}}), 0), 1) << join(api_codes());
+    EXPECT_EQ(count("EO_ROUTE", "ROUTE_ID = 'RT-001'"), "2");
+}
+
+TEST_F(ApiEo, CopiedMapsDrawTheirOwnIds)
+{
+    ASSERT_EQ(PRL_add_flowchart(descr({{"ROUTE_ID", "SRC"}, {"DESCRIPTION", "source"}})), 1) << join(api_codes());
+    const std::string lines = count("ROUTE_LINE", "ROUTE_ID = 'SRC'");
+    ASSERT_EQ(PRL_copy_flowchart("SRC", nullptr), 1) << join(api_codes());
+    ASSERT_EQ(PRL_copy_flowchart("SRC", ""), 1) << join(api_codes());
+    ASSERT_EQ(PRL_copy_flowchart("SRC", "MINE"), 1) << join(api_codes());
+    EXPECT_EQ(rows("SELECT ROUTE_ID, DESCRIPTION FROM ROUTE ORDER BY ROUTE_ID"),
+              (std::vector<std::string>{"MINE|source", "RT-000|source", "RT-001|source", "SRC|source"}));
+    EXPECT_EQ(count("ROUTE_LINE", "ROUTE_ID = 'RT-001'"), lines);
+    EXPECT_EQ(count("ROUTE_STEP", "ROUTE_ID = 'MINE'"), count("ROUTE_STEP", "ROUTE_ID = 'SRC'"));
+
+    // Without the list of map tables nothing is copied.
+    exec("DELETE FROM ZZ_GLOSSARY");
+    commit_all();
+    reset_caches();
+    EXPECT_EQ(PRL_copy_flowchart("SRC", "NEVER"), 3);
+    EXPECT_TRUE(has(api_codes(), "E-0118-COMM-SYNTAX_ERROR"));
+    EXPECT_EQ(count("ROUTE", "ROUTE_ID = 'NEVER'"), "0");
+}
+
+} // namespace
