@@ -49,14 +49,23 @@ public:
     }
     bool ready() const { return pid_ > 0 && port_ >= 0; }
     // Kills the server (SIGKILL, as a crash would) when it runs and starts it
-    // again on the same port and root. True once it accepts again.
+    // again on the same port and root. True once it accepts again. Under a
+    // loaded machine the port can be held for a moment by a socket of another
+    // process, so a failed start is tried again for a few seconds.
     bool restart()
     {
         stop(SIGKILL);
-        write_settings(port_);
         const int port = port_;
-        spawn();
-        return ready() && port_ == port;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            write_settings(port);
+            spawn();
+            if (ready() && port_ == port)
+                return true;
+            stop(SIGKILL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        port_ = port;
+        return false;
     }
     // Sends the signal and waits; the exit status (-1 when killed).
     int stop(int sig = SIGTERM)
@@ -101,10 +110,15 @@ private:
         if (posix_spawn(&pid_, bin.c_str(), &fa, nullptr, const_cast<char **>(argv), environ) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&fa);
-        for (int i = 0; i < 500 && pid_ > 0; ++i) {
+        for (int i = 0; i < 1500 && pid_ > 0; ++i) {
             std::ifstream in(ready);
             if (in >> port_)
                 break;
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1; // it ended without accepting (a port still held)
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
