@@ -36,6 +36,7 @@
 #include "vault/dsetmeth.h"
 #include "vault/storage.h"
 #include "vault/storage_children.h"
+#include "workflow/map_methods.h"
 
 short METH_RegisterAllMethods()
 {
@@ -77,6 +78,7 @@ short METH_RegisterAllMethods()
         LIST_RegisterOwnerRowsMethods,
         IntgChk_RegisterMethods,
         STOR_RegisterChildMethods,
+        WRKF_RegisterMapMethods,
         // clang-format on
     };
     for (Registration registration : registrations) {
