@@ -44,6 +44,7 @@ class Field:
     name: str = " "
     cls: str = " "
     access: int = 1
+    gr_attr: int = 0  # DATA_GR_ATTR_ID: a row of GR_ATTRS
 
 
 @dataclass
@@ -193,6 +194,8 @@ def ok_cancel(ok_event, cancel=Event(EV_SELECT, "FrameClose", "0"), y=300):
 
 FRAMES: List[Frame] = []
 MENU: List[MenuEntry] = []
+# Graphic attributes of fields: (id, name, background, foreground, font, pen).
+GR_ATTRS = []
 
 FRAMES.append(Frame("LOGIN", "T_LOGIN", [
     Obj("LOGIN_ATTRIBUTES", PANEL, [Field("LOG", title="F_USER", length=20),
@@ -465,7 +468,7 @@ def generate():
                     frf_links.append(row([("FRM_OBJ_ID", obj_id), ("ORDER_NO", n), ("FLD_USAGE", usage),
                                           ("FRM_FLD_ID", f.id), ("MANDATORY", 0), ("DFLT_TEXT_BUTTON", 0),
                                           ("VISIBILITY", 2), ("FLD_ACCESS", f.access), ("METHOD_ACCESS", f.access),
-                                          ("DATA_X_LOCATION", 0), ("DATA_Y_LOCATION", 0), ("DATA_GR_ATTR_ID", 0),
+                                          ("DATA_X_LOCATION", 0), ("DATA_Y_LOCATION", 0), ("DATA_GR_ATTR_ID", f.gr_attr),
                                           ("TIT_X_LOCATION", 0), ("TIT_Y_LOCATION", 0), ("TIT_GR_ATTR_ID", 0),
                                           ("OBLIGATORY", 0)]))
                 key = (usage, f.id)
@@ -512,6 +515,10 @@ def generate():
         ("ZZ_DICTIONARY", "zz_dictionary.dat", dictionary, True),
         ("SYS_CONFIG", "sys_config.dat", setup, False),
     ]
+    if GR_ATTRS:
+        gr = [row([("GR_ATTR_ID", i), ("GR_ATTR_NAME", n), ("BG_COLOR", bg), ("FG_COLOR", fg), ("FONT", font),
+                   ("PEN", pen), ("PATT", " "), ("CURS", " ")]) for i, n, bg, fg, font, pen in GR_ATTRS]
+        files.append(("ZZ_GR_ATTR", "zz_gr_attr.dat", gr, True))
     job = ["# frames.job - the client's frames, methods and texts (written by gen_frames.py).\n",
            "# Load after the base rows, from this folder: readdb <database> frames.job LOAD BATCH\n"]
     schema = base_generator()
