@@ -63,6 +63,8 @@ std::string option_or_field(const MethCtx *ctx, const char *name)
     if (!value.empty() || ctx == nullptr || ctx->target == nullptr)
         return value;
     const void *v = FRM_Fro_GetValueByID(ctx->target, name, -1);
+    if (v == nullptr)
+        v = FRM_Fro_GetValueByName(ctx->target, name, nullptr, nullptr, -1);
     return v != nullptr ? gmth::rtrim(static_cast<const char *>(v)) : std::string();
 }
 
