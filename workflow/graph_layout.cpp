@@ -106,7 +106,13 @@ void calc_width_coord(GraphLayout &g, int node, std::vector<char> &on_path)
             child.row = t;
             child.placed = true;
         }
-        if (!on_path[c])
+        // A step with several parents is placed below from its last placed
+        // parent only: earlier visits would be overwritten, and a map of
+        // many forks and joins would be walked once per path.
+        bool all_placed = true;
+        for (int p : child.parents)
+            all_placed = all_placed && g.nodes[p].placed;
+        if (!on_path[c] && all_placed)
             calc_width_coord(g, c, on_path);
     }
     on_path[node] = 0;
@@ -122,7 +128,10 @@ void calc_level_coord(GraphLayout &g, int node, std::vector<char> &on_path)
             n.edges[k].column = n.column + 1.0f;
         if (on_path[c])
             continue;
-        g.nodes[c].column = std::max(g.nodes[c].column, n.column + 1.0f);
+        // Only a column that grows moves the steps after it.
+        if (g.nodes[c].column >= n.column + 1.0f)
+            continue;
+        g.nodes[c].column = n.column + 1.0f;
         calc_level_coord(g, c, on_path);
     }
     on_path[node] = 0;
