@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/array.h"
+#include "db/fsql_cursor.h"
 #include "db/fsql_trans.h"
 #include "gui/frame.h"
 #include "gui/frm_desc.h"
@@ -86,19 +87,19 @@ std::string thread_end(Array *l, const char *first)
 // The demo route "RD" (its empty map made by Add): steps A, B, C; a thread N
 // forked after A and joined before C; a second thread M forked after A, its
 // end box free for a join.
-void build_fork_and_join()
+void build_fork_and_join(const char *route = "RD")
 {
     Array *raw = nullptr;
-    ASSERT_EQ(1, get_routeline_steps("RD", nullptr, &raw));
+    ASSERT_EQ(1, get_routeline_steps(route, nullptr, &raw));
     ArrayOwner l(raw);
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(1, insert_new_step("RD", nullptr, l.a, "iBEGIN", "iEND", "A"));
-    ASSERT_EQ(1, insert_new_step("RD", nullptr, l.a, instr_of(l.a, "A").c_str(), "iEND", "B"));
-    ASSERT_EQ(1, insert_new_step("RD", nullptr, l.a, instr_of(l.a, "B").c_str(), "iEND", "C"));
-    ASSERT_EQ(1, add_new_thread("RD", nullptr, l.a, instr_of(l.a, "A").c_str(), instr_of(l.a, "B").c_str(), "N"));
-    ASSERT_EQ(1, insert_join("RD", nullptr, l.a, instr_of(l.a, "C").c_str(), thread_end(l.a, "N").c_str()));
+    ASSERT_EQ(1, insert_new_step(route, nullptr, l.a, "iBEGIN", "iEND", "A"));
+    ASSERT_EQ(1, insert_new_step(route, nullptr, l.a, instr_of(l.a, "A").c_str(), "iEND", "B"));
+    ASSERT_EQ(1, insert_new_step(route, nullptr, l.a, instr_of(l.a, "B").c_str(), "iEND", "C"));
+    ASSERT_EQ(1, add_new_thread(route, nullptr, l.a, instr_of(l.a, "A").c_str(), instr_of(l.a, "B").c_str(), "N"));
+    ASSERT_EQ(1, insert_join(route, nullptr, l.a, instr_of(l.a, "C").c_str(), thread_end(l.a, "N").c_str()));
     const std::string fork = wf::next_of(l.a, instr_of(l.a, "A"));
-    ASSERT_EQ(1, add_new_thread("RD", nullptr, l.a, instr_of(l.a, "A").c_str(), fork.c_str(), "M"));
+    ASSERT_EQ(1, add_new_thread(route, nullptr, l.a, instr_of(l.a, "A").c_str(), fork.c_str(), "M"));
     ASSERT_EQ(1, trans_commit());
 }
 
@@ -107,6 +108,26 @@ std::string step_of_instr(const std::string &route, const std::string &instr)
     const std::vector<std::string> r = testrows::select_rows("SELECT STEP_ID FROM ROUTE_LINE WHERE ROUTE_ID='" + route +
                                                              "' AND INSTR_ID='" + instr + "'");
     return r.empty() ? "" : r[0];
+}
+
+// Add on the route list: the route row and its empty map.
+void add_route(KitDriver &ui, FrmFrame *list, const char *route)
+{
+    ui.answer_modal([&ui, route](FrmFrame *add) {
+        ui.type(add, "ROUTE_ADD_PNL", "ROUTE_ID", route);
+        ui.press(add, "ROUTE_ADD_BTNS", "OK");
+    });
+    ui.press(list, "ROUTE_LIST_BTNS", "ADD");
+    ui.settle();
+}
+
+// Makes the row of the list the selected and current one.
+void choose_row(FrmFrame *frame, const char *object, int32_t row)
+{
+    select_only(frame, object, row);
+    int32_t row_id = 0;
+    if (FRM_GetRowID(FRM_GetObjByID(object, frame), row, &row_id) == 1)
+        FRM_SetCurrRowByRowID(FRM_GetObjByID(object, frame), row_id);
 }
 
 class RouteMapClient : public DemoClientTest {
@@ -274,4 +295,83 @@ TEST_F(RouteMapClient, AMapIsAddedOpenedAndEditedWithTheMouse)
               (std::vector<std::string>{"Delete step B from the route map?", "Join the thread after M into JOIN?"}));
     EXPECT_EQ(12, boxes_after_join); // M's end box gone, a second join after the first
     EXPECT_EQ(0u, ui.pending_answers());
+}
+
+TEST_F(RouteMapClient, CurrentStepsOfAnOrdersMapGetArrowsAndAWaitingThreadItsJoin)
+{
+    KitDriver ui;
+    log_in(ui);
+    std::vector<std::string> arrows;
+    std::string join, a_step = "A";
+    bool opened = false;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        ASSERT_TRUE(ui.menu(main, {"Workflow", "Route maps"}));
+        ui.settle();
+        FrmFrame *routes = find("ROUTE_LIST_FRM");
+        ASSERT_NE(nullptr, routes);
+        add_route(ui, routes, "RE");
+        build_fork_and_join("RE");
+        ui.press(routes, "ROUTE_LIST_BTNS", "CLOSE");
+        ui.settle();
+        // The order's copy of the route; a packet on A and one at the end of
+        // thread N, which waits at the join.
+        TestDescr tables({{"EO_ROUTE", "ROUTE"},
+                          {"EO_ROUTE_LINE", "ROUTE_LINE"},
+                          {"EO_ROUTE_STEP", "ROUTE_STEP"},
+                          {"EO_RT_USR_STP", "RT_USR_STP"},
+                          {"EO_RT_TOOL_STP", "RT_TOOL_STP"}});
+        FSQL_SetTransState(TRANS_CHANGES);
+        ASSERT_EQ(1, DCOM_WRKF_Make_Instance("EO-00002", "RE", nullptr, nullptr, "CONV-200", tables.d, nullptr, 0));
+        Array *raw = nullptr;
+        ASSERT_EQ(1, get_routeline_steps("RE", nullptr, &raw));
+        ArrayOwner l(raw);
+        const std::string waiting = wf::next_of(l.a, instr_of(l.a, "N")); // the event step before the join
+        join = step_of_instr("RE", wf::next_of(l.a, waiting));
+        int zz = 9800;
+        for (const std::string &instr : {instr_of(l.a, "A"), waiting}) {
+            const std::string step = step_of_instr("RE", instr);
+            ASSERT_EQ(1,
+                      FSQL_exec_immediately(testrows::insert_row("EO_RT_CUR_STP",
+                                                                 {{"ZZ_ID", std::to_string(++zz)},
+                                                                  {"DB_ZZ_ID", "1"},
+                                                                  {"EO_ID", "EO-00002"},
+                                                                  {"ROUTE_ID", "RE"},
+                                                                  {"STEP_ID", step},
+                                                                  {"THREAD_ID", "T" + std::to_string(zz)},
+                                                                  {"INSTR_ID", instr},
+                                                                  {"NETNODE_KEY", "H"},
+                                                                  {"PSTATE", "0"},
+                                                                  {"STATUS", "1"}})
+                                                .c_str(),
+                                            nullptr));
+        }
+        ASSERT_EQ(1, FSQL_exec_immediately("UPDATE EO SET ROUTE_ID='RE' WHERE EO_ID='EO-00002'", nullptr));
+        ASSERT_EQ(1, trans_commit());
+        // Route map on the order list, then Current steps.
+        FrmFrame *orders = open_list(ui, main, "EO");
+        ASSERT_NE(nullptr, orders);
+        const int32_t row = row_with(orders, "EO_LIST", "EO_ID", "EO-00002");
+        ASSERT_GE(row, 0);
+        choose_row(orders, "EO_LIST", row);
+        ui.press(orders, "EO_LIST_BTNS", "ROUTE_MAP");
+        ui.settle();
+        FrmFrame *map = find("ROUTE_MAP_FRM");
+        ASSERT_NE(nullptr, map);
+        opened = true;
+        ui.press(map, "ROUTE_MAP_BTNS", "CURRENT");
+        ui.settle();
+        arrows = GUI_Graph_ArrowSteps(FRM_GetObjByID("GRAPH_PANEL", map));
+        std::sort(arrows.begin(), arrows.end());
+        if (const char *folder = std::getenv("VPDM_KIT_SHOTS"); folder && *folder) {
+            EXPECT_TRUE(ui.shoot(map, folder, "route_map_order"));
+        }
+        ui.press(map, "ROUTE_MAP_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    ASSERT_TRUE(opened);
+    std::vector<std::string> expected{"A", join};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(arrows, expected);
 }
