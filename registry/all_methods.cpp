@@ -42,6 +42,7 @@
 #include "workflow/eo_file_meth.h"
 #include "workflow/eo_history_list.h"
 #include "workflow/eo_package_meth.h"
+#include "workflow/map_methods.h"
 
 short METH_RegisterAllMethods()
 {
@@ -89,6 +90,7 @@ short METH_RegisterAllMethods()
         IntgChk_RegisterMethods,
         STOR_RegisterChildMethods,
         TOOL_RegisterMethods,
+        WRKF_RegisterMapMethods,
         // clang-format on
     };
     for (Registration registration : registrations) {

@@ -45,6 +45,7 @@ class Field:
     cls: str = " "
     access: int = 1
     default: int = 0  # text buttons: 1 for the button Return presses
+    gr_attr: int = 0  # DATA_GR_ATTR_ID: a row of GR_ATTRS
 
 
 @dataclass
@@ -198,6 +199,8 @@ MENU: List[MenuEntry] = []
 # Class aliases of frame objects: (frame, frame object, class, alias); a
 # field whose cls is the alias belongs to that class under that alias.
 ALIASES: List[tuple] = []
+# Graphic attributes of fields: (id, name, background, foreground, font, pen).
+GR_ATTRS = []
 
 FRAMES.append(Frame("LOGIN", "T_LOGIN", [
     Obj("LOGIN_ATTRIBUTES", PANEL, [Field("LOG", title="F_USER", length=20),
@@ -583,7 +586,7 @@ def generate():
                                           ("FRM_FLD_ID", f.id), ("MANDATORY", 0),
                                           ("DFLT_TEXT_BUTTON", f.default if f.kind == TEXT_BUTTON else 0),
                                           ("VISIBILITY", 2), ("FLD_ACCESS", f.access), ("METHOD_ACCESS", f.access),
-                                          ("DATA_X_LOCATION", 0), ("DATA_Y_LOCATION", 0), ("DATA_GR_ATTR_ID", 0),
+                                          ("DATA_X_LOCATION", 0), ("DATA_Y_LOCATION", 0), ("DATA_GR_ATTR_ID", f.gr_attr),
                                           ("TIT_X_LOCATION", 0), ("TIT_Y_LOCATION", 0), ("TIT_GR_ATTR_ID", 0),
                                           ("OBLIGATORY", 0)]))
                 key = (usage, f.id)
@@ -633,6 +636,10 @@ def generate():
         ("ZZ_DICTIONARY", "zz_dictionary.dat", dictionary, True),
         ("SYS_CONFIG", "sys_config.dat", setup, False),
     ]
+    if GR_ATTRS:
+        gr = [row([("GR_ATTR_ID", i), ("GR_ATTR_NAME", n), ("BG_COLOR", bg), ("FG_COLOR", fg), ("FONT", font),
+                   ("PEN", pen), ("PATT", " "), ("CURS", " ")]) for i, n, bg, fg, font, pen in GR_ATTRS]
+        files.append(("ZZ_GR_ATTR", "zz_gr_attr.dat", gr, True))
     job = ["# frames.job - the client's frames, methods and texts (written by gen_frames.py).\n",
            "# Load after the base rows, from this folder: readdb <database> frames.job LOAD BATCH\n"]
     schema = base_generator()

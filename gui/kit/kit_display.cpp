@@ -3,6 +3,7 @@
 #include "gui/kit/kit_display.h"
 
 #include "platform/kit/kit.h"
+#include "gui/kit/kit_graph.h"
 #include "gui/kit/kit_lbox.h"
 #include "gui/kit/kit_print_meth.h"
 #include "gui/kit/kit_msgwin.h"
@@ -207,6 +208,7 @@ void GUI_KitInstallPackages()
     GUI_Brow_InstallHooks(k);
     GUI_KitRegisterObjectBuilder(1, GuiObjectBuilder{GUI_LBox_BeforeInitSet, lbox_after_init});
     GUI_KitRegisterBrowserBuilder(GuiObjectBuilder{GUI_Brow_BeforeInitSet, GUI_Brow_AfterInitSet});
+    GUI_Graph_InstallPackage();
     GUI_KitRegisterFroResolver(GUI_LBox_GetObject);
     GUI_KitRegisterBrowserSync(GUI_Brow_SyncCursor);
     GUI_LBox_RegisterMethods();

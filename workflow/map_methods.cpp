@@ -1,0 +1,508 @@
+// workflow/map_methods.cpp - the methods of the route-map frame (see map_methods.h).
+#include "workflow/map_methods.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/array.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/set.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_trans.h"
+#include "db/objget.h"
+#include "gui/frame.h"
+#include "gui/frm_load.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_run.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_params.h"
+#include "meta/methods/meth_table.h"
+#include "methods/frame/frm_methods.h"
+#include "methods/gen_method_util.h"
+#include "workflow/graph_select.h"
+#include "workflow/graph_view.h"
+#include "workflow/lines.h"
+#include "workflow/map_edit.h"
+#include "workflow/map_prim.h"
+#include "workflow/map_read.h"
+#include "workflow/map_status.h"
+#include "workflow/reject.h"
+#include "workflow/route.h"
+#include "workflow/step_query.h"
+
+namespace {
+
+struct Text {
+    char *p = nullptr;
+    Text() = default;
+    Text(const Text &) = delete;
+    Text &operator=(const Text &) = delete;
+    ~Text() { std::free(p); }
+    std::string str() const { return p != nullptr ? gmth::rtrim(p) : std::string(); }
+};
+
+std::string option(const MethCtx *ctx, const char *name)
+{
+    std::string value;
+    if (ctx == nullptr || gmth::option(ctx, name, 2, value) != 1)
+        return "";
+    return gmth::rtrim(value);
+}
+
+// The option, else the field of that id in the current element of the
+// method's target (a list row or a panel).
+std::string option_or_field(const MethCtx *ctx, const char *name)
+{
+    std::string value = option(ctx, name);
+    if (!value.empty() || ctx == nullptr || ctx->target == nullptr)
+        return value;
+    const void *v = FRM_Fro_GetValueByID(ctx->target, name, -1);
+    if (v == nullptr)
+        v = FRM_Fro_GetValueByName(ctx->target, name, nullptr, nullptr, -1);
+    return v != nullptr ? gmth::rtrim(static_cast<const char *>(v)) : std::string();
+}
+
+short missing(const char *method, const char *name)
+{
+    return static_cast<short>(mess_report("E-0129-COMM-WRONG_METH_OPTION", nullptr, 2, method, name));
+}
+
+Entity *cld_entity(Set *cld, const char *name)
+{
+    DataObj *obj = cld != nullptr ? SetGetAddressByName(cld, name) : nullptr;
+    return obj != nullptr && obj->kind == OBJ_ENTITY && static_cast<Entity *>(obj)->descr != nullptr
+        ? static_cast<Entity *>(obj)
+        : nullptr;
+}
+
+std::string entity_text(Set *cld, const char *entity, const char *element)
+{
+    Entity *e = cld_entity(cld, entity);
+    short at = -1;
+    const void *v = e != nullptr ? MDscFindValue(e->descr, element, &at) : nullptr;
+    if (v == nullptr || at < 0 || !type_is_text(e->descr[at].type))
+        return "";
+    return gmth::rtrim(static_cast<const char *>(v));
+}
+
+const char *eo_arg(const std::string &eo)
+{
+    return eo.empty() ? nullptr : eo.c_str();
+}
+
+// The map object of the frame: the method's target when it is a map panel,
+// else the frame's default object.
+FrmObject *map_object(const MethCtx *ctx, FrmFrame *frame)
+{
+    if (ctx != nullptr && ctx->target != nullptr && ctx->target->frame == frame &&
+        (ctx->target->kind == 8 || ctx->target->kind == 9))
+        return ctx->target;
+    return frame != nullptr ? frame->dflt_activ_obj : nullptr;
+}
+
+short end_transaction(short rc)
+{
+    if (rc == 1)
+        return trans_commit() == 1 ? 1 : 3;
+    trans_rollback();
+    return rc;
+}
+
+// Redraws the map frame's widget from the lines (a committed change stays
+// when the redraw fails).
+void redraw_from(const MethCtx *ctx, FrmFrame *frame, Array *lines)
+{
+    Array *map = nullptr;
+    if (get_flowchart_map_from_array(lines, &map) != 1)
+        return;
+    ArrayOwner own(map);
+    GUI_Graph_Redraw(frame, map_object(ctx, frame), map);
+}
+
+std::string instr_of(Array *lines, const std::string &step)
+{
+    const char *v = Get_FldFromArr(lines, wf::kInstr, wf::kStep, step.c_str());
+    return v != nullptr ? std::string(v) : std::string();
+}
+
+// The frame that shows the map: the calling frame when it holds
+// FLOWCHART_ID, else the one it keeps in FRAME_PTR, else its opener.
+FrmFrame *find_map_frame(FrmFrame *calling)
+{
+    if (calling == nullptr)
+        return nullptr;
+    if (cld_entity(calling->cld, "FLOWCHART_ID") != nullptr)
+        return calling;
+    if (Entity *ptr = cld_entity(calling->cld, "FRAME_PTR")) {
+        FrmFrame *held = nullptr;
+        if (ptr->descr[0].value != nullptr)
+            std::memcpy(&held, ptr->descr[0].value, sizeof held);
+        short alive = 0;
+        if (held != nullptr && FRM_GetRootFrame() != nullptr)
+            FRM_TreeContains(FRM_GetRootFrame(), held, &alive);
+        if (alive == 1 && cld_entity(held->cld, "FLOWCHART_ID") != nullptr)
+            return held;
+    }
+    if (calling->parent != nullptr && cld_entity(calling->parent->cld, "FLOWCHART_ID") != nullptr)
+        return calling->parent;
+    return nullptr;
+}
+
+// COND_FLD "NAME=VALUE NAME=VALUE" as a descriptor of texts; false when a
+// pair cannot be read.
+bool parse_conditions(const std::string &text, MDscOwner &out)
+{
+    std::size_t p = 0;
+    while (p < text.size()) {
+        std::size_t e = text.find(' ', p);
+        if (e == std::string::npos)
+            e = text.size();
+        const std::string pair = text.substr(p, e - p);
+        p = e + 1;
+        if (pair.empty())
+            continue;
+        const std::size_t eq = pair.find('=');
+        if (eq == std::string::npos || eq == 0 || eq + 1 == pair.size())
+            return false;
+        const std::string name = pair.substr(0, eq), value = pair.substr(eq + 1);
+        if (MDscAddEl(&out.d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(value.size()), 0, value.c_str()) != 1)
+            return false;
+    }
+    return out.d != nullptr;
+}
+
+} // namespace
+
+short GRAPH_NewMap(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("GRAPH_NewMap");
+    const std::string route = option_or_field(ctx, "ROUTE_ID");
+    if (route.empty())
+        return missing("GRAPHNewMap", "ROUTE_ID");
+    return end_transaction(new_map(route.c_str()));
+}
+
+short METH_Frm_Graph(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Frm_Graph");
+    const std::string frame_id = option(ctx, "FRAME");
+    if (frame_id.empty())
+        return missing("GraphFrame", "FRAME");
+    const std::string route = option_or_field(ctx, "ROUTE_ID");
+    if (route.empty())
+        return missing("GraphFrame", "ROUTE_ID");
+    const std::string eo = option_or_field(ctx, "EO_ID");
+    const short exists = eo.empty() ? record_exists("ROUTE", 1, "ROUTE_ID", route.c_str())
+                                    : record_exists("EO_ROUTE", 2, "ROUTE_ID", route.c_str(), "EO_ID", eo.c_str());
+    if (exists != 1)
+        return static_cast<short>(mess_report("W-0512-WRKF-NO_FLOWCHART", "GraphFrame"));
+    FrmFrame *frame = FRM_Frm_ReadDB(frame_id.c_str(), ctx, 1, ctx->frame, ctx->target, nullptr, 1);
+    if (frame == nullptr)
+        return static_cast<short>(mess_report("W-0507-WRKF-CANNOT_LOAD_MAP_FRAME", "Graph", 1, frame_id.c_str()));
+    if (frame->cld == nullptr)
+        frame->cld = SetCreate("CLD");
+    const std::string conditions = option(ctx, "COND_FLD");
+    if (!conditions.empty()) {
+        MDscOwner parsed;
+        if (parse_conditions(conditions, parsed))
+            ECOM_AddEntToClientData(frame->cld, parsed.release(), "COND_FLD");
+    }
+    // The identifiers go in first: the widget reads them while it is built.
+    if (Put_flowchart_id_in_frame(route.c_str(), eo_arg(eo), frame) != 1) {
+        FRM_Frm_Close(frame, 0);
+        return 3;
+    }
+    short reply = 1;
+    short rc = FRM_Frm_Processing(frame, &reply, 1, 1);
+    if (rc != 1)
+        return rc; // the runtime freed the frame
+    if (frame->dflt_activ_obj == nullptr) {
+        mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", frame->FRM_ID);
+        FRM_Frm_Close(frame, 0);
+        return 3;
+    }
+    Array *map = nullptr;
+    rc = get_flowchart_map_from_database(route.c_str(), eo_arg(eo), &map, 0);
+    ArrayOwner own(map);
+    if (rc == 1)
+        rc = GUI_Graph_Redraw(frame, frame->dflt_activ_obj, map);
+    if (rc != 1) {
+        mess_report("W-0507-WRKF-CANNOT_LOAD_MAP_FRAME", "Graph");
+        FRM_Frm_Close(frame, 0);
+        return 3;
+    }
+    if (ctx->frame != nullptr) {
+        if (ctx->frame->cld == nullptr)
+            ctx->frame->cld = SetCreate("CLD");
+        MDscEl *d = nullptr;
+        if (MDscAddEl(&d, 1, "FRAME_PTR", KDT_POINTER_TYPE, static_cast<short>(sizeof frame), 0, &frame) == 1)
+            ECOM_AddEntToClientData(ctx->frame->cld, d, "FRAME_PTR");
+    }
+    return 1;
+}
+
+short GRAPH_SaveStep(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("GRAPH_SaveStep");
+    FrmObject *panel = ctx->target;
+    if (panel == nullptr || panel->internal == nullptr || panel->internal->kind != OBJ_ENTITY)
+        return 3;
+    FrmFrame *map = ctx->frame != nullptr ? ctx->frame->parent : nullptr;
+    char *route_p = nullptr, *eo_p = nullptr;
+    if (map == nullptr || GUI_Graph_GetFlowchartID(map, &route_p, &eo_p) != 1)
+        return 3;
+    Text route, eo;
+    route.p = route_p;
+    eo.p = eo_p;
+    const Entity *values = static_cast<Entity *>(panel->internal);
+    MDscOwner copy;
+    if (MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, values->descr) != 1 ||
+        MDscCopyValues(copy.d, values->descr, 0) != 1)
+        return 3;
+    Text name;
+    if (Check_new_step_name(route.p, eo.p, copy.d, &name.p) != 1)
+        return 3; // the dialog stays open
+    if (map->cld == nullptr)
+        map->cld = SetCreate("CLD");
+    if (ECOM_AddEntToClientData(map->cld, copy.release(), "STEP_NAME") != 1)
+        return 3;
+    return FRM_Frm_Close(ctx->frame, 1);
+}
+
+short GRAPH_AddStep(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("GRAPH_AddStep");
+    if (option(ctx, "FRAME").empty())
+        return missing("GRAPHAddStep", "FRAME");
+    const std::string type = option(ctx, "ADD_TYPE");
+    const bool fork = type == "ADD_FORK";
+    if (!fork && type != "ADD_STEP")
+        return missing("GRAPHAddStep", "ADD_TYPE");
+    FrmFrame *frame = ctx->frame;
+    Text route, eo;
+    if (GUI_Graph_GetFlowchartID(frame, &route.p, &eo.p) != 1)
+        return 3;
+    short node = 0, edge = 0;
+    Text step, from, to;
+    if (get_GUI_selection(frame, &node, &edge, &step.p, &from.p, &to.p) != 1)
+        return 3;
+    if (node == 1)
+        return static_cast<short>(
+            mess_report(fork ? "W-0509-WRKF-NO_ADD_FORK_FROM_STEP" : "W-0508-WRKF-NOT_LAST_STEP", "GRAPHAddStep"));
+    short allowed = 0;
+    if (GUI_Graph_ChkStepBeforeProc(route.p, eo.p, to.p, &allowed) != 1 || allowed != 1)
+        return static_cast<short>(
+            mess_report(fork ? "W-0517-WRKF-NO_ADD_FORK_BEFORE" : "W-0516-WRKF-NO_ADD_STEP_BEFORE", "GRAPHAddStep", 1,
+                        to.str().c_str()));
+    // Only a name the dialog leaves now counts.
+    DCOM_GEN_DeleteParam("", frame->cld, "STEP_NAME");
+    const short opened = METH_Frm_DB_OpenParam(ctx, 0);
+    std::string typed;
+    if (Entity *e = cld_entity(frame->cld, "STEP_NAME");
+        e != nullptr && MDscCount(e->descr) >= 2 && type_is_text(e->descr[1].type) && e->descr[1].value != nullptr)
+        typed = gmth::rtrim(static_cast<const char *>(e->descr[1].value));
+    if (opened != 1 || typed.empty())
+        return 3;
+
+    Array *l = nullptr;
+    short rc = get_routeline_steps(route.p, eo.p, &l);
+    ArrayOwner lines(l);
+    if (rc != 1)
+        return rc;
+    const std::string from_instr = instr_of(l, from.str());
+    std::string to_instr = instr_of(l, to.str());
+    if (!to_instr.empty() && IntCheckJoin(l, to_instr.c_str()) == 1) {
+        const char *q = Get_FldFromArr(l, wf::kInstr, wf::kNext, to_instr.c_str(), wf::kPrev, from_instr.c_str());
+        const std::string other = q != nullptr ? q : "";
+        const char *via = Get_FldFromArr(l, wf::kInstr, wf::kNext, to_instr.c_str(), wf::kInstr, other.c_str());
+        if (via != nullptr)
+            to_instr = via;
+    }
+    rc = fork ? add_new_thread(route.p, eo.p, l, from_instr.c_str(), to_instr.c_str(), typed.c_str())
+              : insert_new_step(route.p, eo.p, l, from_instr.c_str(), to_instr.c_str(), typed.c_str());
+    rc = end_transaction(rc);
+    if (rc == 1)
+        redraw_from(ctx, frame, l);
+    return rc;
+}
+
+short GRAPH_DeleteStep(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("GRAPH_DeleteStep");
+    FrmFrame *frame = ctx->frame;
+    Text route, eo;
+    if (GUI_Graph_GetFlowchartID(frame, &route.p, &eo.p) != 1)
+        return 3;
+    short node = 0, edge = 0;
+    Text step, from, to;
+    if (get_GUI_selection(frame, &node, &edge, &step.p, &from.p, &to.p) != 1)
+        return 3;
+    Array *l = nullptr;
+    short rc = get_routeline_steps(route.p, eo.p, &l);
+    ArrayOwner lines(l);
+    if (rc != 1)
+        return rc;
+    std::string target = node == 1 ? step.str() : std::string();
+    if (edge == 1) {
+        const std::string join = instr_of(l, to.str());
+        if (join.empty() || IntCheckJoin(l, join.c_str()) != 1)
+            return static_cast<short>(mess_report("W-0518-WRKF-NO_DELETE_LINK", "WRKF"));
+        Text left, right;
+        rc = narrow_left_right(l, instr_of(l, from.str()).c_str(), join.c_str(), &left.p, &right.p);
+        if (rc == 5)
+            return 1; // no branch: nothing to delete
+        if (rc != 1)
+            return rc;
+        const char *s = Get_FldFromArr(l, wf::kStep, wf::kInstr, right.str().c_str());
+        target = s != nullptr ? s : "";
+    }
+    if (target.empty())
+        return 3;
+    rc = DCOM_WRKF_check_delete(eo.p, route.p, l, target.c_str());
+    if (rc == 1 && display_question("Q-1034-GRPH-DELETE_STEP", "WRKF", 1, target.c_str()) != 1)
+        rc = 5; // answered no: nothing changes
+    if (rc == 1)
+        rc = delete_step_from_database(route.p, eo.p, instr_of(l, target).c_str(), l);
+    if (rc == 5) {
+        trans_rollback();
+        return 1;
+    }
+    rc = end_transaction(rc);
+    if (rc == 1)
+        redraw_from(ctx, frame, l);
+    return rc;
+}
+
+short GRAPH_Join(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("GRAPH_Join");
+    FrmFrame *frame = ctx->frame;
+    Text route, eo;
+    if (frame == nullptr || GUI_Graph_GetFlowchartID(frame, &route.p, &eo.p) != 1)
+        return 3;
+    const std::string dragged_step = entity_text(frame->cld, "DRAG", "STEP_ID");
+    const std::string drop_step = entity_text(frame->cld, "DROP", "STEP_ID");
+    if (dragged_step.empty() || drop_step.empty())
+        return 3;
+    Array *l = nullptr;
+    short rc = get_routeline_steps(route.p, eo.p, &l);
+    ArrayOwner lines(l);
+    if (rc != 1)
+        return rc;
+    const std::string target = instr_of(l, drop_step), dragged = instr_of(l, dragged_step);
+    if (target.empty() || dragged.empty())
+        return 3;
+    rc = DCOM_WRKF_check_join(route.p, eo.p, l, dragged.c_str(), target.c_str(), 1);
+    if (rc != 1) {
+        trans_rollback();
+        return rc;
+    }
+    rc = insert_join(route.p, eo.p, l, target.c_str(), dragged.c_str());
+    if (end_transaction(rc) != 1) {
+        mess_report("W-0103-COMM-TRANS_ROLLBACK", "WF");
+        return rc == 1 ? 3 : rc;
+    }
+    redraw_from(ctx, frame, l);
+    return 1;
+}
+
+short update_current_step_list(const char *route, const char *eo, Array *steps)
+{
+    Array *m = nullptr;
+    const short rc = get_flowchart_map_from_database(route, eo, &m, 1);
+    if (rc != 1)
+        return rc;
+    ArrayOwner map(m);
+    for (int32_t r = 0; r < steps->row_count; ++r) {
+        const void *v = ArrayGetValue(steps, r, 0);
+        if (v == nullptr)
+            continue;
+        const std::string step = gmth::rtrim(static_cast<const char *>(v));
+        char *next = nullptr;
+        FindNearNode(m, step.c_str(), nullptr, 0, 1, &next);
+        if (next == nullptr)
+            continue;
+        const std::string after = gmth::rtrim(next);
+        short join = 0;
+        if (GUI_Graph_ChkToolStep(route, eo, after.c_str(), WF_TOOL_JOIN, &join) == 1 && join == 1)
+            ArraySetValueN(steps, r, 0, after.c_str());
+    }
+    return 1;
+}
+
+short GRAPH_AddArrow(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("GRAPH_AddArrow");
+    FrmFrame *frame = find_map_frame(ctx->frame);
+    if (frame == nullptr)
+        return 3;
+    Text route, eo;
+    if (GUI_Graph_GetFlowchartID(frame, &route.p, &eo.p) != 1)
+        return 3;
+    if (!wf_is_eo(eo.p))
+        return 1;
+    if (frame->dflt_activ_obj == nullptr)
+        return static_cast<short>(mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", frame->FRM_ID));
+    Array *s = nullptr;
+    short rc = Get_current_steps_from_database(route.p, eo.p, &s);
+    ArrayOwner steps(s);
+    if (rc == 5 || s == nullptr)
+        return 1;
+    if (rc != 1)
+        return rc;
+    rc = update_current_step_list(route.p, eo.p, s);
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
+    return GUI_Graph_ArrowRedraw(frame, frame->dflt_activ_obj, s);
+}
+
+short GRAPH_GetRouteLine(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("GRAPH_GetRouteLine");
+    const std::string route = option(ctx, "ROUTE_ID"), step = option(ctx, "STEP_ID"), eo = option(ctx, "EO_ID");
+    if (route.empty() || step.empty())
+        return static_cast<short>(mess_report("E-0116-COMM-PAR_NOT_DEFINED", nullptr, 2, "EO_ID or STEP_ID",
+                                              ctx->options != nullptr ? ctx->options : ""));
+    const char *table = nullptr;
+    MDscEl *line = nullptr;
+    short rc = get_route_line(route.c_str(), eo_arg(eo), step.c_str(), &table, &line);
+    MDscOwner own(line);
+    if (rc != 1)
+        return rc;
+    short at = -1;
+    const void *instr = MDscFindValue(line, "INSTR_ID", &at);
+    if (instr == nullptr || at < 0)
+        return 3;
+    MDscOwner out;
+    if (MDscAddEl(&out.d, 1, "INSTR_ID", line[at].type, line[at].length, 0, instr) != 1)
+        return 3;
+    if (ctx->cld == nullptr)
+        return 3;
+    return ECOM_GEN_MDscToParam(out.d, ctx->cld, "PARAM");
+}
+
+short WRKF_RegisterMapMethods()
+{
+    struct Entry {
+        const char *name;
+        MethHandler handler;
+    };
+    static const Entry entries[] = {
+        {"GRAPHNewMap", GRAPH_NewMap},     {"GraphFrame", METH_Frm_Graph},         {"GRAPHSaveStep", GRAPH_SaveStep},
+        {"GRAPHAddStep", GRAPH_AddStep},   {"GRAPHDeleteStep", GRAPH_DeleteStep},  {"GRAPHJoin", GRAPH_Join},
+        {"GRAPHAddArrow", GRAPH_AddArrow}, {"GRAPHRouteLine", GRAPH_GetRouteLine},
+    };
+    short rc = 1;
+    for (const Entry &e : entries)
+        if (METH_RegisterHandler(e.name, e.handler) != 1)
+            rc = 3;
+    return rc;
+}
