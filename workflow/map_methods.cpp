@@ -1,4 +1,5 @@
 // workflow/map_methods.cpp - the methods of the route-map frame (see map_methods.h).
+#include "core/strutil.h"
 #include "workflow/map_methods.h"
 
 #include <cstdlib>
@@ -24,7 +25,7 @@
 #include "meta/methods/meth_params.h"
 #include "meta/methods/meth_table.h"
 #include "methods/frame/frm_methods.h"
-#include "methods/gen_method_util.h"
+#include "methods/common/gen_util.h"
 #include "workflow/graph_select.h"
 #include "workflow/graph_view.h"
 #include "workflow/lines.h"
@@ -44,15 +45,15 @@ struct Text {
     Text(const Text &) = delete;
     Text &operator=(const Text &) = delete;
     ~Text() { std::free(p); }
-    std::string str() const { return p != nullptr ? gmth::rtrim(p) : std::string(); }
+    std::string str() const { return p != nullptr ? str_rtrimmed(p) : std::string(); }
 };
 
 std::string option(const MethCtx *ctx, const char *name)
 {
     std::string value;
-    if (ctx == nullptr || gmth::option(ctx, name, 2, value) != 1)
+    if (ctx == nullptr || gen::option(ctx, name, 2, value) != 1)
         return "";
-    return gmth::rtrim(value);
+    return str_rtrimmed(value);
 }
 
 // The option, else the field of that id in the current element of the
@@ -65,7 +66,7 @@ std::string option_or_field(const MethCtx *ctx, const char *name)
     const void *v = FRM_Fro_GetValueByID(ctx->target, name, -1);
     if (v == nullptr)
         v = FRM_Fro_GetValueByName(ctx->target, name, nullptr, nullptr, -1);
-    return v != nullptr ? gmth::rtrim(static_cast<const char *>(v)) : std::string();
+    return v != nullptr ? str_rtrimmed(static_cast<const char *>(v)) : std::string();
 }
 
 short missing(const char *method, const char *name)
@@ -88,7 +89,7 @@ std::string entity_text(Set *cld, const char *entity, const char *element)
     const void *v = e != nullptr ? MDscFindValue(e->descr, element, &at) : nullptr;
     if (v == nullptr || at < 0 || !type_is_text(e->descr[at].type))
         return "";
-    return gmth::rtrim(static_cast<const char *>(v));
+    return str_rtrimmed(static_cast<const char *>(v));
 }
 
 const char *eo_arg(const std::string &eo)
@@ -306,7 +307,7 @@ short GRAPH_AddStep(MethCtx *ctx, uint16_t)
     std::string typed;
     if (Entity *e = cld_entity(frame->cld, "STEP_NAME");
         e != nullptr && MDscCount(e->descr) >= 2 && type_is_text(e->descr[1].type) && e->descr[1].value != nullptr)
-        typed = gmth::rtrim(static_cast<const char *>(e->descr[1].value));
+        typed = str_rtrimmed(static_cast<const char *>(e->descr[1].value));
     if (opened != 1 || typed.empty())
         return 3;
 
@@ -423,12 +424,12 @@ short update_current_step_list(const char *route, const char *eo, Array *steps)
         const void *v = ArrayGetValue(steps, r, 0);
         if (v == nullptr)
             continue;
-        const std::string step = gmth::rtrim(static_cast<const char *>(v));
+        const std::string step = str_rtrimmed(static_cast<const char *>(v));
         char *next = nullptr;
         FindNearNode(m, step.c_str(), nullptr, 0, 1, &next);
         if (next == nullptr)
             continue;
-        const std::string after = gmth::rtrim(next);
+        const std::string after = str_rtrimmed(next);
         short join = 0;
         if (GUI_Graph_ChkToolStep(route, eo, after.c_str(), WF_TOOL_JOIN, &join) == 1 && join == 1)
             ArraySetValueN(steps, r, 0, after.c_str());
