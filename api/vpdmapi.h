@@ -369,6 +369,23 @@ int PRL_get_item_material(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrH
 int PRL_get_doc_location(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
 int PRL_get_item_location(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
 
+/* ---- Revisions ---------------------------------------------------------- */
+/* Renames the revision of an object still in work (STATUS 0); the newest
+ * check-out history row follows. commit 1: commit on success, roll back on
+ * failure; other values leave the transaction open. */
+int PRL_ChangeRevision(const char *cls, const char *key, const char *current_rev, const char *new_rev, short commit);
+/* keys: the class's identifying attributes without REVISION (further stored
+ * attributes restrict). Every revision ordered by PREV_REVISION, REVISION;
+ * 5 leaves the handle NULL. */
+int PRL_GetRevisionHistory(const char *cls, ApiDescrHandle keys, ApiQueryHandle *handle);
+/* The revision in effect today, at a date text of the date template (NULL
+ * or empty: today) or at an internal date; handed out by the text rule. */
+int PRL_GetEffectiveRevision(const char *cls, ApiDescrHandle keys, char *buffer, int32_t length, int32_t *needed);
+int PRL_GetEffectiveRev(const char *cls, ApiDescrHandle keys, const char *date, char *buffer, int32_t length,
+                        int32_t *needed);
+int PRL_GetEffectiveRev_int(const char *cls, ApiDescrHandle keys, int32_t date, char *buffer, int32_t length,
+                            int32_t *needed);
+
 /* ---- Date template and product information ---------------------------- */
 int PRL_SetDateFormat(const char *templ);
 int PRL_SetDateFormatDefault(void);

@@ -277,6 +277,19 @@ TEST_F(ApiBadInput, EveryExportRefusesBadInputWithACodedMessage)
              ApiDescrHandle first = nullptr;
              return PRL_get_item_firms(h, &no_result, &first);
          }},
+        // revisions
+        {"PRL_ChangeRevision", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_ChangeRevision(nullptr, "K", "A", "B", 1); }},
+        {"PRL_ChangeRevision", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_ChangeRevision("DOC", "K", "A", long_name.c_str(), 1); }},
+        {"PRL_GetRevisionHistory", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_GetRevisionHistory("DOC", h, nullptr); }},
+        {"PRL_GetRevisionHistory", 3, "S-0222-COMM-CLASS_IS_NOT_KNOWN",
+         [&] { return PRL_GetRevisionHistory(long_name.c_str(), h, &no_result); }},
+        {"PRL_GetEffectiveRevision", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_GetEffectiveRevision(nullptr, h, buf, sizeof buf, &need); }},
+        {"PRL_GetEffectiveRev", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_GetEffectiveRev(nullptr, h, "", buf, sizeof buf, &need); }},
+        {"PRL_GetEffectiveRev_int", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_GetEffectiveRev_int(nullptr, h, 20200101, buf, sizeof buf, &need); }},
     };
     for (const Case &c : cases) {
         const int rc = c.call();
