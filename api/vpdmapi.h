@@ -386,6 +386,43 @@ int PRL_GetEffectiveRev(const char *cls, ApiDescrHandle keys, const char *date, 
 int PRL_GetEffectiveRev_int(const char *cls, ApiDescrHandle keys, int32_t date, char *buffer, int32_t length,
                             int32_t *needed);
 
+/* ---- Vault: check-in, check-out, undo ------------------------------------ */
+/* A vault set handed back by the "WPost" calls; PRL_GetVaultFiles_Post turns
+ * it into dataset file rows and frees it. */
+typedef struct Set VaultSet;
+/* sel names the class of the result's rows (tableNameStr); every row takes
+ * part (ZZ_SEL_MARK becomes 1, added when missing). end_flags bit 1 commits
+ * a success; bit 2 leaves a failure's transaction and recorded files to the
+ * caller, else both are rolled back here. A check-out that met an object
+ * without a revision returns 1 and stores nothing (LPDM_Get_CheckOutStatus
+ * tells). */
+int PRL_CheckIn(QBLSelectSet *sel, ApiQueryHandle result, short end_flags);
+int PRL_CheckInWPost(QBLSelectSet *sel, ApiQueryHandle result, VaultSet **set, short end_flags);
+int PRL_CheckOut(QBLSelectSet *sel, ApiQueryHandle result, short end_flags);
+int PRL_CheckOutMajor(QBLSelectSet *sel, ApiQueryHandle result, short end_flags);
+int PRL_CheckOutWPost(QBLSelectSet *sel, ApiQueryHandle result, VaultSet **set, short end_flags);
+int PRL_CheckOutWPostMajor(QBLSelectSet *sel, ApiQueryHandle result, VaultSet **set, short end_flags);
+int PRL_UndoCheckOut(QBLSelectSet *sel, ApiQueryHandle result, short end_flags);
+/* The undo list ("UNDO_LIST") and the objects whose linked objects are under
+ * change ("DONT_UNDO_LIST"); then the undo of the list. commit 1 commits a
+ * success and rolls a failure back. */
+int PRL_UndoCheckOutPre(QBLSelectSet *sel, ApiQueryHandle result, ApiQueryHandle *undo_list,
+                        ApiQueryHandle *dont_undo_list, short commit);
+int PRL_UndoCheckOutExec(QBLSelectSet *unused, ApiQueryHandle undo_list, short commit);
+int LPDM_UndoCheckIn(const char *cls, ApiDescrHandle object);
+/* The dataset file rows of the set (class "DATASET"): 5 and a NULL handle
+ * when no file moved. Always frees the set. */
+int PRL_GetVaultFiles_Post(ApiQueryHandle *files, VaultSet *set);
+/* The next following revision of old_rev is new_rev, once. */
+int PRL_Set_NewRevision(const char *old_rev, const char *new_rev);
+/* *list NULL: check-outs collect the objects that need a revision and store
+ * nothing; a list read back with LPDM_Get_CheckOutStatus, NEW_REVISION
+ * filled: check-outs take their revisions from it. no_auto: no revision is
+ * generated. The library keeps the list; the caller's variable is never
+ * written after the call. */
+int LPDM_Set_ManualCheckOut(ApiQueryHandle *list, short no_auto);
+int LPDM_Get_CheckOutStatus(short *status, ApiQueryHandle *list);
+
 /* ---- Date template and product information ---------------------------- */
 int PRL_SetDateFormat(const char *templ);
 int PRL_SetDateFormatDefault(void);

@@ -290,6 +290,30 @@ TEST_F(ApiBadInput, EveryExportRefusesBadInputWithACodedMessage)
          [&] { return PRL_GetEffectiveRev(nullptr, h, "", buf, sizeof buf, &need); }},
         {"PRL_GetEffectiveRev_int", 3, "S-0208-COMM-INVPARAM",
          [&] { return PRL_GetEffectiveRev_int(nullptr, h, 20200101, buf, sizeof buf, &need); }},
+        // vault calls
+        {"PRL_CheckIn", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_CheckIn(nullptr, q, 1); }},
+        {"PRL_CheckOut", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_CheckOut(qsel, nullptr, 1); }},
+        {"PRL_CheckOutMajor", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_CheckOutMajor(qsel, q, 1); }},
+        {"PRL_CheckInWPost", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_CheckInWPost(qsel, q, nullptr, 1); }},
+        {"PRL_CheckOutWPost", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_CheckOutWPost(qsel, q, nullptr, 1); }},
+        {"PRL_CheckOutWPostMajor", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_CheckOutWPostMajor(qsel, q, nullptr, 1); }},
+        {"PRL_UndoCheckOut", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_UndoCheckOut(qsel, closed_copy, 1); }},
+        {"PRL_UndoCheckOutPre", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_UndoCheckOutPre(qsel, q, nullptr, &no_result, 1); }},
+        {"PRL_UndoCheckOutExec", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_UndoCheckOutExec(qsel, closed_copy, 1); }},
+        {"PRL_GetVaultFiles_Post", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_GetVaultFiles_Post(&no_result, nullptr); }},
+        {"PRL_Set_NewRevision", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_Set_NewRevision(nullptr, "B"); }},
+        {"PRL_Set_NewRevision", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_Set_NewRevision("A", long_name.c_str()); }},
+        {"LPDM_Set_ManualCheckOut", 3, "S-0208-COMM-INVPARAM", [&] { return LPDM_Set_ManualCheckOut(nullptr, 0); }},
+        {"LPDM_Set_ManualCheckOut", 3, "S-0208-COMM-INVPARAM",
+         [&] {
+             ApiQueryHandle stale = closed_copy;
+             return LPDM_Set_ManualCheckOut(&stale, 0);
+         }},
+        {"LPDM_Get_CheckOutStatus", 3, "S-0208-COMM-INVPARAM",
+         [&] { return LPDM_Get_CheckOutStatus(nullptr, &no_result); }},
     };
     for (const Case &c : cases) {
         const int rc = c.call();
