@@ -423,6 +423,33 @@ int PRL_Set_NewRevision(const char *old_rev, const char *new_rev);
 int LPDM_Set_ManualCheckOut(ApiQueryHandle *list, short no_auto);
 int LPDM_Get_CheckOutStatus(short *status, ApiQueryHandle *list);
 
+/* ---- Dataset files --------------------------------------------------------- */
+/* dataset: a descriptor with DSET_KEY and REVISION (or a whole DATASET row);
+ * area: one with AREA_KEY. Writing a file follows its area: a work area
+ * freely, a release area never (E-2000-AUTH-RELEASED), a pre-release area
+ * after the dataset authorisation. Modes are permission bits (384 read-write,
+ * 256 read-only). Path buffers: 261 bytes for full paths, 257 for area paths
+ * and DSET_NAME. None of these is undone by PRL_RollBackDB. */
+int PRL_FileAccessCheck(ApiDescrHandle dataset, short mode, short *flag);
+int PRL_FileExistCheck(ApiDescrHandle dataset, short *exists);
+int PRL_FileGetMode(ApiDescrHandle dataset, int *mode);
+int PRL_FileSetMode(ApiDescrHandle dataset, int mode);
+int PRL_FileGetLocal(const char *local_path, ApiDescrHandle dataset, short replace);
+int PRL_FilePutFromLocal(const char *local_path, ApiDescrHandle dataset, short replace);
+int PRL_FileCopy(ApiDescrHandle target, ApiDescrHandle source, short replace);
+int PRL_FileMove(ApiDescrHandle target, ApiDescrHandle source, short replace);
+int PRL_FileRemove(ApiDescrHandle dataset);
+int PRL_CreateDir(ApiDescrHandle area, short *existed);
+int PRL_DeleteDir(ApiDescrHandle area);
+int PRL_ResolveDSetFileName(ApiDescrHandle dataset, int *generation, char *full_path, char *area_path,
+                            char *host_full_path, char *host_area_path, char *dset_name, char *netnode_key,
+                            short *area_type, short *location);
+int PRL_ResolveAreaDetails(ApiDescrHandle area, char *area_path, char *host_path, char *netnode_key, short *area_type,
+                           short *location);
+/* direction 1: the dataset's file into the folder; else the file of its name
+ * in the folder into the dataset's work area. */
+int PRL_FileCopy2Dir(const char *folder, const char *dset_key, const char *revision, short replace, short direction);
+
 /* ---- Date template and product information ---------------------------- */
 int PRL_SetDateFormat(const char *templ);
 int PRL_SetDateFormatDefault(void);

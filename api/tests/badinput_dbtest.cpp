@@ -314,6 +314,27 @@ TEST_F(ApiBadInput, EveryExportRefusesBadInputWithACodedMessage)
          }},
         {"LPDM_Get_CheckOutStatus", 3, "S-0208-COMM-INVPARAM",
          [&] { return LPDM_Get_CheckOutStatus(nullptr, &no_result); }},
+        // dataset files
+        {"PRL_FileAccessCheck", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_FileAccessCheck(h, 2, nullptr); }},
+        {"PRL_FileExistCheck", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_FileExistCheck(nullptr, &sneed); }},
+        {"PRL_FileGetMode", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_FileGetMode(h, nullptr); }},
+        {"PRL_FileSetMode", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_FileSetMode(nullptr, 384); }},
+        {"PRL_FileGetLocal", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_FileGetLocal("/tmp/x", h, 1); }},
+        {"PRL_FilePutFromLocal", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_FilePutFromLocal(nullptr, h, 1); }},
+        {"PRL_FileCopy", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_FileCopy(h, nullptr, 1); }},
+        {"PRL_FileMove", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_FileMove(nullptr, h, 1); }},
+        {"PRL_FileRemove", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_FileRemove(h); }},
+        {"PRL_CreateDir", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_CreateDir(h, nullptr); }},
+        {"PRL_DeleteDir", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_DeleteDir(nullptr); }},
+        {"PRL_ResolveDSetFileName", 3, "S-0208-COMM-INVPARAM",
+         [&] {
+             return PRL_ResolveDSetFileName(h, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                            nullptr);
+         }},
+        {"PRL_ResolveAreaDetails", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_ResolveAreaDetails(h, nullptr, nullptr, nullptr, nullptr, nullptr); }},
+        {"PRL_FileCopy2Dir", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_FileCopy2Dir("/tmp", long_name.c_str(), "001", 0, 1); }},
     };
     for (const Case &c : cases) {
         const int rc = c.call();

@@ -143,10 +143,8 @@ TEST_F(ApiRevisions, EffectiveRevisionAtADate)
         int rc;
         const char *rev;
     } cases[] = {
-        {"", 1, "B"},           {nullptr, 1, "B"},     {"15/06/2020", 1, "A"},
-        {"01/01/2021", 1, "B"}, {"01/06/2019", 3, ""}, {"xx/yy/zzzz", 0, ""},
-        {"31/02/2020", 0, ""},
-        {"2020", 0, ""},
+        {"", 1, "B"},          {nullptr, 1, "B"},     {"15/06/2020", 1, "A"}, {"01/01/2021", 1, "B"},
+        {"01/06/2019", 3, ""}, {"xx/yy/zzzz", 0, ""}, {"31/02/2020", 0, ""},  {"2020", 0, ""},
     };
     ASSERT_EQ(PRL_SetDateFormat("DD/MM/YYYY"), 1);
     char today[8] = {};
@@ -188,6 +186,10 @@ TEST_F(ApiRevisions, ChangeRenamesOnlyARevisionInWork)
     EXPECT_EQ(column("SELECT REVISION_TO FROM CHECK_DOC"), std::vector<std::string>{"C2"});
     PRL_RollBackDB();
     EXPECT_EQ(column("SELECT REVISION FROM DOC WHERE DOC_KEY = 'D1' AND STATUS = 0"), std::vector<std::string>{"C2"});
+    // Without the commit flag the caller ends the transaction.
+    ASSERT_EQ(PRL_ChangeRevision("DOC", "D1", "C2", "C3", 0), 1) << join(api_codes());
+    EXPECT_EQ(PRL_RollBackDB(), 1);
+    EXPECT_EQ(column("SELECT REVISION_TO FROM CHECK_DOC"), std::vector<std::string>{"C2"});
     EXPECT_EQ(PRL_ChangeRevision("DOC", "D1", "Q", "R", 1), 3);
     EXPECT_EQ(api_codes(), std::vector<std::string>{"E-0112-COMM-NOT_FOUND"});
 }

@@ -4,6 +4,8 @@
 // caller (one registered pair, or the manual list).
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,85 @@ TEST_F(ApiVault, TheFilesOfARunAsDatasetRows)
     files = reinterpret_cast<ApiQueryHandle>(1);
     EXPECT_EQ(PRL_GetVaultFiles_Post(&files, empty), 5);
     EXPECT_EQ(files, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class ApiDatasetFiles : public ApiVault {
+protected:
+    ApiDescrHandle &dataset(const char *key, const char *rev)
+    {
+        ApiDescrHandle &d = descrs_.emplace_back(nullptr);
+        EXPECT_EQ(PRL_DescrAddAttr(&d, "DSET_KEY", key), 1);
+        EXPECT_EQ(PRL_DescrAddAttr(&d, "REVISION", rev), 1);
+        return d;
+    }
+    void TearDown() override
+    {
+        for (ApiDescrHandle &d : descrs_)
+            PRL_DescrFree(&d);
+        ApiVault::TearDown();
+    }
+    std::deque<ApiDescrHandle> descrs_;
+};
+
+TEST_F(ApiDatasetFiles, ReleasedFilesAreNeverWritten)
+{
+    ApiDescrHandle released = dataset("DS1", "001");
+    short flag = -1;
+    EXPECT_EQ(PRL_FileAccessCheck(released, 2, &flag), 3);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+    const std::string local = work_ + "/local.dwg";
+    write_file(local, "local drawing");
+    struct Case {
+        const char *what;
+        std::function<int()> call;
+    } cases[] = {
+        {"put", [&] { return PRL_FilePutFromLocal(local.c_str(), released, 1); }},
+        {"remove", [&] { return PRL_FileRemove(released); }},
+        {"mode", [&] { return PRL_FileSetMode(released, 384); }},
+        {"copy onto", [&] { return PRL_FileCopy(released, dataset("DS2", "001"), 1); }},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.call(), 3) << c.what;
+        EXPECT_EQ(codes(), std::vector<std::string>{"E-2000-AUTH-RELEASED"}) << c.what;
+        EXPECT_EQ(read_file(rel_ + "a.dwg.1"), "released drawing") << c.what;
+    }
+    // A work-area dataset may be written and removed.
+    dataset_row(202, "DS2", "001", "w.dwg", "W1");
+    write_file(path("w1", "w.dwg"), "work");
+    ApiDescrHandle work = dataset("DS2", "001");
+    EXPECT_EQ(PRL_FileAccessCheck(work, 2, &flag), 1);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(PRL_FilePutFromLocal(local.c_str(), work, 1), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(read_file(path("w1", "w.dwg")), "local drawing");
+    EXPECT_EQ(PRL_FileRemove(work), 1);
+    EXPECT_FALSE(fs::exists(path("w1", "w.dwg")));
+    // A descriptor without DSET_KEY is refused.
+    ApiDescrHandle &keyless = descrs_.emplace_back(nullptr);
+    ASSERT_EQ(PRL_DescrAddAttr(&keyless, "REVISION", "001"), 1);
+    EXPECT_EQ(PRL_FileRemove(keyless), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"S-0208-COMM-INVPARAM"});
+}
+
+TEST_F(ApiDatasetFiles, CopyToAFolderReplacesOnlyWhenAsked)
+{
+    const std::string folder = work_ + "/out";
+    fs::create_directories(folder);
+    EXPECT_EQ(PRL_FileCopy2Dir(folder.c_str(), "DS1", "001", 0, 1), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(read_file(folder + "/a.dwg"), "released drawing");
+    write_file(folder + "/a.dwg", "changed here");
+    EXPECT_EQ(PRL_FileCopy2Dir(folder.c_str(), "DS1", "001", 0, 1), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-4014-COMM-FILE_OPER_FAULT"});
+    EXPECT_EQ(read_file(folder + "/a.dwg"), "changed here");
+    EXPECT_EQ(PRL_FileCopy2Dir(folder.c_str(), "DS1", "001", 1, 1), 1);
+    EXPECT_EQ(read_file(folder + "/a.dwg"), "released drawing");
+    const std::string long_key(40, 'K');
+    EXPECT_EQ(PRL_FileCopy2Dir(folder.c_str(), long_key.c_str(), "001", 1, 1), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"S-0208-COMM-INVPARAM"});
 }
 
 } // namespace
