@@ -408,10 +408,11 @@ VPDMAPI_EXPORT int PRL_UndoCheckOutExec(QBLSelectSet * /*unused*/, ApiQueryHandl
     }
     if (rc == 1)
         rc = OBJECT_UndoCheckOut(a, TRANS_END_NO_ROLLBACK);
+    // The files the undo removes go only once the commit is known.
     if (commit == 1) {
         if (rc == 1)
-            return trans_commit();
-        trans_rollback();
+            return FRB_EndTransaction(true);
+        FRB_EndTransaction(false);
     }
     return rc;
 }

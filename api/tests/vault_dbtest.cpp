@@ -146,6 +146,26 @@ TEST_F(ApiVault, RevisionsNamedByTheCaller)
     EXPECT_FALSE(fs::exists(path("w1", "a.dwg")));
 }
 
+TEST_F(ApiVault, UndoInTwoStepsListsThenRestores)
+{
+    ASSERT_EQ(PRL_CheckOut(sel_, docs({{"A", "A"}}), 1), 1) << ::testing::PrintToString(codes());
+    ApiQueryHandle undo = nullptr, dont = nullptr;
+    ASSERT_EQ(PRL_UndoCheckOutPre(sel_, docs({{"A", "B"}}), &undo, &dont, 1), 1) << ::testing::PrintToString(codes());
+    results_.push_back(undo);
+    results_.push_back(dont);
+    EXPECT_EQ(column(undo, "KEY"), std::vector<std::string>{"A"});
+    EXPECT_EQ(column(undo, "VER"), std::vector<std::string>{"B"});
+    int32_t none = -1;
+    EXPECT_EQ(PRL_QueryGetCount(dont, &none), 1);
+    EXPECT_EQ(none, 0);
+    EXPECT_EQ(revisions(), (std::vector<std::string>{"A|8", "B|0"}));
+    ASSERT_EQ(PRL_UndoCheckOutExec(nullptr, undo, 1), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(revisions(), (std::vector<std::string>{"A|7"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM DATASET"), std::vector<std::string>{"1"});
+    EXPECT_FALSE(fs::exists(path("w1", "a.dwg")));
+    EXPECT_EQ(PRL_UndoCheckOutExec(nullptr, nullptr, 1), 3);
+}
+
 TEST_F(ApiVault, ManualCheckOutCollectsThenTakesTheNamedRevisions)
 {
     {
