@@ -56,8 +56,13 @@ void clear_hooks();
 // The query-handle registry (api_query.cpp).
 bool registry_knows_row(const MDscEl *row);
 void registry_clear();
+// True when the result (never read) is registered; *flags (when given) gets
+// its flags word.
+bool registry_knows_result(const Array *result, uint32_t *flags);
 
 // Resets the manual check-out state and the new-revision switch.
 void reset_checkout_state();
+// Frees the manual check-out list unless the caller holds it (api_vault.cpp).
+void reset_manual_list();
 
 } // namespace api

@@ -201,6 +201,17 @@ bool registry_knows_row(const MDscEl *row)
     return DAPI_IsThisQueryHandle(row) == 1;
 }
 
+bool registry_knows_result(const Array *result, uint32_t *flags)
+{
+    const Registry &r = registry();
+    const auto at = r.by_result.find(result);
+    if (at == r.by_result.end())
+        return false;
+    if (flags != nullptr)
+        *flags = r.by_row.at(at->second).flags;
+    return true;
+}
+
 void registry_clear()
 {
     Registry &r = registry();

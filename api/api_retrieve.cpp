@@ -14,6 +14,7 @@
 #include "api/api_common.h"
 #include "api/api_descr.h"
 #include "api/api_query.h"
+#include "api/api_retrieve.h"
 #include "core/array.h"
 #include "core/convert.h"
 #include "core/mdsc.h"
@@ -104,7 +105,7 @@ bool is_admin()
 
 // The shared retrieval: the objects of the class whose attributes equal the
 // keys (all objects without keys) into a registered result. 1, 5 or 3.
-int retrieve(const std::string &cls, const MDscEl *keys, bool auth, Array **out)
+int retrieve(const std::string &cls, const MDscEl *keys, bool auth, Array **out, const char *order_by = nullptr)
 {
     *out = nullptr;
     if (api::need_session() != 1)
@@ -127,7 +128,7 @@ int retrieve(const std::string &cls, const MDscEl *keys, bool auth, Array **out)
     }
     Built b;
     if (DQUR_CreateSelectQBD(cls.c_str(), "TRG", sel, conds.recs.size() > 1 ? conds.recs.data() : nullptr, nullptr,
-                             nullptr, nullptr, nullptr, nullptr, nullptr, &b.statement, &b.values, &b.classes, 0, 1,
+                             nullptr, nullptr, nullptr, order_by, nullptr, &b.statement, &b.values, &b.classes, 0, 1,
                              auth ? 1 : 0) != 1)
         return 3;
     SelListEl list[4] = {};
@@ -203,6 +204,15 @@ int split_class(const char *fn, const MDscEl *keys, std::string *cls, std::vecto
 }
 
 } // namespace
+
+namespace api {
+
+int retrieve_rows(const std::string &cls, const MDscEl *keys, bool auth, const char *order_by, Array **out)
+{
+    return retrieve(cls, keys, auth, out, order_by);
+}
+
+} // namespace api
 
 VPDMAPI_EXPORT int PRL_get_object_auth(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row,
                                        short auth)

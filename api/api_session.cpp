@@ -86,6 +86,7 @@ void reset_checkout_state()
     s->rev_placeholder_used = 0;
     s->rev_answers = nullptr;
     s->rev_manual_only = 0;
+    reset_manual_list();
 }
 
 } // namespace api

@@ -369,6 +369,87 @@ int PRL_get_item_material(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrH
 int PRL_get_doc_location(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
 int PRL_get_item_location(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
 
+/* ---- Revisions ---------------------------------------------------------- */
+/* Renames the revision of an object still in work (STATUS 0); the newest
+ * check-out history row follows. commit 1: commit on success, roll back on
+ * failure; other values leave the transaction open. */
+int PRL_ChangeRevision(const char *cls, const char *key, const char *current_rev, const char *new_rev, short commit);
+/* keys: the class's identifying attributes without REVISION (further stored
+ * attributes restrict). Every revision ordered by PREV_REVISION, REVISION;
+ * 5 leaves the handle NULL. */
+int PRL_GetRevisionHistory(const char *cls, ApiDescrHandle keys, ApiQueryHandle *handle);
+/* The revision in effect today, at a date text of the date template (NULL
+ * or empty: today) or at an internal date; handed out by the text rule. */
+int PRL_GetEffectiveRevision(const char *cls, ApiDescrHandle keys, char *buffer, int32_t length, int32_t *needed);
+int PRL_GetEffectiveRev(const char *cls, ApiDescrHandle keys, const char *date, char *buffer, int32_t length,
+                        int32_t *needed);
+int PRL_GetEffectiveRev_int(const char *cls, ApiDescrHandle keys, int32_t date, char *buffer, int32_t length,
+                            int32_t *needed);
+
+/* ---- Vault: check-in, check-out, undo ------------------------------------ */
+/* A vault set handed back by the "WPost" calls; PRL_GetVaultFiles_Post turns
+ * it into dataset file rows and frees it. */
+typedef struct Set VaultSet;
+/* sel names the class of the result's rows (tableNameStr); every row takes
+ * part (ZZ_SEL_MARK becomes 1, added when missing). end_flags bit 1 commits
+ * a success; bit 2 leaves a failure's transaction and recorded files to the
+ * caller, else both are rolled back here. A check-out that met an object
+ * without a revision returns 1 and stores nothing (LPDM_Get_CheckOutStatus
+ * tells). */
+int PRL_CheckIn(QBLSelectSet *sel, ApiQueryHandle result, short end_flags);
+int PRL_CheckInWPost(QBLSelectSet *sel, ApiQueryHandle result, VaultSet **set, short end_flags);
+int PRL_CheckOut(QBLSelectSet *sel, ApiQueryHandle result, short end_flags);
+int PRL_CheckOutMajor(QBLSelectSet *sel, ApiQueryHandle result, short end_flags);
+int PRL_CheckOutWPost(QBLSelectSet *sel, ApiQueryHandle result, VaultSet **set, short end_flags);
+int PRL_CheckOutWPostMajor(QBLSelectSet *sel, ApiQueryHandle result, VaultSet **set, short end_flags);
+int PRL_UndoCheckOut(QBLSelectSet *sel, ApiQueryHandle result, short end_flags);
+/* The undo list ("UNDO_LIST") and the objects whose linked objects are under
+ * change ("DONT_UNDO_LIST"); then the undo of the list. commit 1 commits a
+ * success and rolls a failure back. */
+int PRL_UndoCheckOutPre(QBLSelectSet *sel, ApiQueryHandle result, ApiQueryHandle *undo_list,
+                        ApiQueryHandle *dont_undo_list, short commit);
+int PRL_UndoCheckOutExec(QBLSelectSet *unused, ApiQueryHandle undo_list, short commit);
+int LPDM_UndoCheckIn(const char *cls, ApiDescrHandle object);
+/* The dataset file rows of the set (class "DATASET"): 5 and a NULL handle
+ * when no file moved. Always frees the set. */
+int PRL_GetVaultFiles_Post(ApiQueryHandle *files, VaultSet *set);
+/* The next following revision of old_rev is new_rev, once. */
+int PRL_Set_NewRevision(const char *old_rev, const char *new_rev);
+/* *list NULL: check-outs collect the objects that need a revision and store
+ * nothing; a list read back with LPDM_Get_CheckOutStatus, NEW_REVISION
+ * filled: check-outs take their revisions from it. no_auto: no revision is
+ * generated. The library keeps the list; the caller's variable is never
+ * written after the call. */
+int LPDM_Set_ManualCheckOut(ApiQueryHandle *list, short no_auto);
+int LPDM_Get_CheckOutStatus(short *status, ApiQueryHandle *list);
+
+/* ---- Dataset files --------------------------------------------------------- */
+/* dataset: a descriptor with DSET_KEY and REVISION (or a whole DATASET row);
+ * area: one with AREA_KEY. Writing a file follows its area: a work area
+ * freely, a release area never (E-2000-AUTH-RELEASED), a pre-release area
+ * after the dataset authorisation. Modes are permission bits (384 read-write,
+ * 256 read-only). Path buffers: 261 bytes for full paths, 257 for area paths
+ * and DSET_NAME. None of these is undone by PRL_RollBackDB. */
+int PRL_FileAccessCheck(ApiDescrHandle dataset, short mode, short *flag);
+int PRL_FileExistCheck(ApiDescrHandle dataset, short *exists);
+int PRL_FileGetMode(ApiDescrHandle dataset, int *mode);
+int PRL_FileSetMode(ApiDescrHandle dataset, int mode);
+int PRL_FileGetLocal(const char *local_path, ApiDescrHandle dataset, short replace);
+int PRL_FilePutFromLocal(const char *local_path, ApiDescrHandle dataset, short replace);
+int PRL_FileCopy(ApiDescrHandle target, ApiDescrHandle source, short replace);
+int PRL_FileMove(ApiDescrHandle target, ApiDescrHandle source, short replace);
+int PRL_FileRemove(ApiDescrHandle dataset);
+int PRL_CreateDir(ApiDescrHandle area, short *existed);
+int PRL_DeleteDir(ApiDescrHandle area);
+int PRL_ResolveDSetFileName(ApiDescrHandle dataset, int *generation, char *full_path, char *area_path,
+                            char *host_full_path, char *host_area_path, char *dset_name, char *netnode_key,
+                            short *area_type, short *location);
+int PRL_ResolveAreaDetails(ApiDescrHandle area, char *area_path, char *host_path, char *netnode_key, short *area_type,
+                           short *location);
+/* direction 1: the dataset's file into the folder; else the file of its name
+ * in the folder into the dataset's work area. */
+int PRL_FileCopy2Dir(const char *folder, const char *dset_key, const char *revision, short replace, short direction);
+
 /* ---- Date template and product information ---------------------------- */
 int PRL_SetDateFormat(const char *templ);
 int PRL_SetDateFormatDefault(void);

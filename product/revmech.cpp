@@ -398,9 +398,15 @@ short GetNewRevision(const char *cls, const char *key, const char *current_rev, 
     for (int32_t r = 0; r < a->row_count; ++r) {
         short f = -1;
         const char *rc = static_cast<const char *>(ArrayFindValue(a, r, "CLASS", &f));
+        // The list's CLASS column is narrower than some class names
+        // ("DATASET"): compare what it can hold.
+        const std::size_t width = f >= 0 && a->descr[f].length > 0 ? static_cast<std::size_t>(a->descr[f].length) : 0;
         const char *rk = static_cast<const char *>(ArrayFindValue(a, r, "KEY", &f));
         const char *ro = static_cast<const char *>(ArrayFindValue(a, r, "OLD_REVISION", &f));
-        if (str_rtrimmed(rc) != c || str_rtrimmed(rk) != k || str_rtrimmed(ro) != o)
+        if (rc == nullptr || rk == nullptr || ro == nullptr)
+            continue;
+        const std::string cut = width > 0 && c.size() > width ? c.substr(0, width) : c;
+        if (str_rtrimmed(rc) != cut || str_rtrimmed(rk) != k || str_rtrimmed(ro) != o)
             continue;
         short nf = -1;
         const char *nr = static_cast<const char *>(ArrayFindValue(a, r, "NEW_REVISION", &nf));

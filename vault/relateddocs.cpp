@@ -185,7 +185,7 @@ short ChangeRevision(const char *cls, const char *key, const char *current_rev, 
         co::set_text(to.d, "REVISION_TO", new_rev) != 1)
         return 3;
     AuthChecksOff unchecked;
-    return ETRN_UpdateObj(table.c_str(), 1, key_of.d, to.d, 0, TRANS_END_COMMIT, 1);
+    return ETRN_UpdateObj(table.c_str(), 1, key_of.d, to.d, 0, TRANS_END_NO_ROLLBACK, 1);
 }
 
 short FindRelatedDocs(const MDscEl *doc, const char *alias, const char *eo, short flags, short local)

@@ -103,9 +103,8 @@ TEST(ApiLibrary, AHostBindsTheReportsProgramsExportsAtRunTime)
 {
     void *lib = dlopen(VPDMAPI_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
-    // PRL_FileCopy2Dir joins this list with the dataset file calls.
     for (const char *name : {"PRL_Connect", "PRL_ConnectDefault", "PRL_Disconnect", "PRL_Login", "PRL_Logout",
-                             "PRL_IsLoggedIn", "PRL_IsConnected", "PRL_Decode", "PRL_PswdDecode"})
+                             "PRL_IsLoggedIn", "PRL_IsConnected", "PRL_Decode", "PRL_PswdDecode", "PRL_FileCopy2Dir"})
         EXPECT_NE(dlsym(lib, name), nullptr) << name;
 
     auto is_connected = reinterpret_cast<short (*)(short)>(dlsym(lib, "PRL_IsConnected"));

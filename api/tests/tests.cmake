@@ -24,3 +24,8 @@ if(api_db)
   target_compile_definitions(api_db_tests PRIVATE ${api_test_defs})
   add_dependencies(api_db_tests vpdmapi apidemo)
 endif()
+
+# The vault calls start the vdserver program for their release area.
+if(TARGET api_db_tests AND TARGET vdserver)
+  add_dependencies(api_db_tests vdserver)
+endif()
