@@ -31,6 +31,7 @@
 #include "gui/frm_desc.h"
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
+#include "meta/catalogue/catalogue.h"
 #include "meta/methods/meth_options.h"
 #include "meta/objects/classadm.h"
 #include "product/asbuilt.h"
@@ -181,6 +182,13 @@ short BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
         mess_report("E-0129-COMM-WRONG_METH_OPTION", "AS_BUILT", 2, method, "TREE_TYPE");
         return suffix_only ? 5 : 3;
     }
+
+    // The walk reads the structure, serial-effectivity and alternates
+    // classes through their metadata: without it the walk would find no
+    // children and leave a root that looks complete.
+    for (const std::string *walked : {&classes.link, &classes.serial, &classes.local, &classes.global})
+        if (get_class(walked->c_str(), nullptr) != 1)
+            return mess_report("S-0238-COMM-INV_CLASS_ID", "AS_BUILT", 1, walked->c_str());
 
     Entity *entity = parent_entity(ctx, with_up);
     if (entity == nullptr)

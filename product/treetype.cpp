@@ -305,15 +305,27 @@ short create_tree_type(MethCtx *ctx, std::string &suffix, std::vector<std::strin
         if (FSQL_TableExists(t.c_str()) != 1)
             return mess_report("S-0004-TRANS-TABNOTFOUND", "Tree Type", 1, t.c_str());
 
+    // A base name whose class references another one of the list is made,
+    // with its metadata, as a referencing class of that one: made here
+    // again it would already exist. Only a class that did not exist before
+    // this run counts as made by it.
+    std::vector<bool> existed(names.size()), covered(names.size(), false);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        existed[i] = FSQL_TableExists(to[i].c_str()) == 1;
     for (std::size_t i = 0; rc == 1 && i < names.size(); ++i) {
+        if (!existed[i] && FSQL_TableExists(to[i].c_str()) == 1) {
+            covered[i] = true;
+            continue;
+        }
         rc = CLASS_CreateReferences(from[i].c_str(), base.c_str(), suffix.c_str());
         if (rc == 1)
             created.push_back(to[i]);
     }
     mess_report("N-0209-TRANS-UPDATE_REFERENCES", "TRNS");
     for (std::size_t i = 0; rc == 1 && i < names.size(); ++i) {
-        rc = CLASS_CreateUpdateMeta(from[i].c_str(), to[i].c_str(), base.c_str(), suffix.c_str(), nullptr, nullptr);
-        if (rc == 1) {
+        if (!covered[i])
+            rc = CLASS_CreateUpdateMeta(from[i].c_str(), to[i].c_str(), base.c_str(), suffix.c_str(), nullptr, nullptr);
+        if (rc == 1 && !covered[i]) {
             metas.push_back(to[i]);
             rc = trans_commit();
         }

@@ -43,6 +43,12 @@ protected:
         work_ = make_temp_folder("fsqlwrk");
         setenv("VPDM_WRK_DIR", work_.c_str(), 1);
         settings_init();
+        // The message files (buffer levels, transfer messages) of an earlier
+        // test lived in its work folder, removed with it: this test starts
+        // with none open and its own files in its own folder.
+        while (MESS_ExitBuffering() == 1) {
+        }
+        mess_free();
         mess_init(std::getenv("VPDM_DIR"));
         display_error_int = fsql_test_capture;
         fsql_test_codes().clear();

@@ -442,6 +442,7 @@ REF_TYPES = {(c, g): t for c, g, t in topic_lists("REF_TYPES")}
 SETUP_VALUES += topic_lists("SETUP_VALUES")
 CLASS_SETUP_VALUES += topic_lists("CLASS_SETUP_VALUES")
 ACTION_AUTH = topic_lists("ACTION_AUTH")
+METHOD_AUTH = topic_lists("METHOD_AUTH")
 TOOLS = topic_lists("TOOLS")
 # User-defined type values: new types, or values added to a type above.
 for _name, _values in topic_lists("UDT_VALUES"):
@@ -581,6 +582,9 @@ def build(root):
     if ACTION_AUTH:
         out["ZZ_ACTION_AUTH"] = [{"ACTION": a, "CLASS_ID": c, "ALIAS_LIST": al, "AUTH_COND": cond}
                                  for a, c, al, cond in ACTION_AUTH]
+    if METHOD_AUTH:
+        out["ZZ_METHOD_AUTH"] = [{"METHOD_ID": m, "CLASS_ID": c, "ALIAS_LIST": al, "AUTH_COND": cond}
+                                 for m, c, al, cond in METHOD_AUTH]
     if TOOLS:
         out["TOOL"] = [{"ZZ_COUNTER": 0, "TOOL_KEY": k, "DESCRIPTION": d, "ACCESS_TYPE": 0, "LOCK_PROC": " ",
                         "UNLOCK_PROC": " ", "PRE_API_PROC": " ", "POST_API_PROC": " ", "INTRA_FLAG": 0,

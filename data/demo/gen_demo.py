@@ -48,6 +48,13 @@ ELECTRICAL = ["Relay", "Capacitor", "Resistor", "Connector", "Terminal block"]
 # as a check-out leaves it, so checking that revision in releases both.
 IN_WORK, RELEASED, UNDER_CHANGE = 0, 7, 8
 
+
+def systime(status, revision):
+    """The ZZ_SYSTIME an insert gives a revision: "0-" for a released one
+    (released or under change), "V-" for one in work, then the revision; the
+    newest revision of an object has the greatest."""
+    return ("0-" if status in (RELEASED, UNDER_CHANGE) else "V-") + revision
+
 # The vault areas: (AREA_KEY, folder under the demo vault, IS_REL_AREA,
 # description). The datasets lie in the release area, which the demo's vault
 # server holds; check-out copies their files to the working area. The area
@@ -122,7 +129,7 @@ def main():
             status = IN_WORK if not released else (UNDER_CHANGE if len(rev_list) > 1 else RELEASED)
             out["ITEM"].append({
                 "ITEM_KEY": it["key"], "REVISION": r, "ITEM_NAME": it["name"], "AUTHOR": USERS[it["level"] % 2][0],
-                "STATUS": status, "PREV_REVISION": "A" if r == "B" else " ",
+                "STATUS": status, "PREV_REVISION": "A" if r == "B" else " ", "ZZ_SYSTIME": systime(status, r),
                 "ITEM_TYPE": it["type"], "UNIT_OF_MEASURE": 0, "VESK_PROJECT": PROJECT,
                 "CREATE_DATE": "20260105" if r == "A" else "20260610",
                 "DATE_APPROVAL": "20260120" if released else "",
@@ -162,7 +169,7 @@ def main():
             dkey, dset = f"DOC-{200000 + ndoc:06d}", f"DS-{300000 + ndoc:06d}"
             title = ("Drawing " if kind == 0 else "Model ") + it["name"]
             out["DOC"].append({"DOC_KEY": dkey, "REVISION": "A", "DOC_NAME": title, "AUTHOR": USERS[0][0],
-                               "STATUS": RELEASED, "DOC_TYPE": kind, "CREATE_DATE": "20260110",
+                               "STATUS": RELEASED, "ZZ_SYSTIME": systime(RELEASED, "A"), "DOC_TYPE": kind, "CREATE_DATE": "20260110",
                                "DATE_APPROVAL": "20260120", "DATE_EFF_FROM": "20260201",
                                "DATE_EFF_THRU": FOREVER})
             out["DATASET"].append({"DSET_KEY": dset, "REVISION": DSET_FIRST_REV,

@@ -211,7 +211,8 @@ short ECOM_GEN_FrmBrow(const FrmObject *object)
 
 short ECOM_CheckInteractive()
 {
-    if (settings_get()->interactive == 0)
+    // An unattended run (the programming interface) has nobody to ask either.
+    if (settings_get()->interactive == 0 || settings_get()->unattended != 0)
         return 0;
     const std::string user = str_rtrimmed(GetCurrentUser());
     return user.empty() || user == "WF_DEMON" ? 0 : 1;

@@ -42,7 +42,8 @@ short DCOM_Truncate_Table(const char *table);
 short ECOM_GEN_FrmBrow(const FrmObject *object);
 
 // 1 when the session may ask its user; 0 when the process is not
-// interactive, when there is no current user, or for the user "WF_DEMON".
+// interactive or runs unattended (the programming interface), when there is
+// no current user, or for the user "WF_DEMON".
 short ECOM_CheckInteractive();
 
 // Appends a directory separator unless path ends in one: "/" when the path

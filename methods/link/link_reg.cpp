@@ -5,6 +5,7 @@
 #include "methods/link/link_actrev.h"
 #include "methods/link/link_addattr.h"
 #include "methods/link/link_attr.h"
+#include "methods/link/link_cand.h"
 #include "methods/link/link_detail.h"
 #include "methods/link/link_list.h"
 #include "methods/link/link_prep.h"
@@ -24,6 +25,7 @@ const MethTable link_method_table[] = {
     {"MltLnkAdd", meth_address(&METH_Lnk_MltLnkAdd)},
     {"LNKAddPrepare", meth_address(&METH_Lnk_AddPrepare)},
     {"LNKAddTitInit", meth_address(&METH_Lnk_AddTitInit)},
+    {"LNKCandList", meth_address(&METH_Lnk_CandList)},
     {"LNKAddAttrIni", meth_address(&METH_Lnk_AddAttrIni)},
     {"LNKInsertToDB", meth_address(&METH_Lnk_InsertToDB)},
     {"LNKSkipTarget", meth_address(&METH_Lnk_SkipTarget)},

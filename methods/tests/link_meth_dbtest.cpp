@@ -22,6 +22,7 @@
 #include "gui/currobj.h"
 #include "meta/methods/meth_params.h"
 #include "methods/link/link_add.h"
+#include "methods/link/link_cand.h"
 #include "methods/link/link_copy.h"
 #include "methods/link/link_delete.h"
 #include "methods/tests/frames_db.h"
@@ -480,6 +481,66 @@ TEST_F(LinkAdd, TheSourceItemLeavesTheCandidateListInEveryRevision)
     EXPECT_EQ(METH_Lnk_ExcludeSelfEnt(&ctx, 0), 1);
     ASSERT_EQ(FRM_Fro_GetElNum(items), 1);
     EXPECT_EQ(str_rtrimmed(static_cast<const char *>(FRM_Fro_GetValueByID(items, "ITEM_KEY", 0))), "PN-2");
+}
+
+// The candidates of a new link: the objects of the target not yet linked to
+// the source (LINK_COND: those linked), whatever PARAM says about ADD_COND;
+// an ADD_COND of the method's own option text narrows them further.
+TEST_F(LinkAdd, TheCandidateListHoldsWhatTheLinkOptionsSelect)
+{
+    put("ITEM_DOC",
+        {{"ZZ_ID", "90"},
+         {"DB_ZZ_ID", "1"},
+         {"ITEM_KEY", "PN-1"},
+         {"ITEM_REVISION", "A"},
+         {"DOC_KEY", "D2"},
+         {"DOC_REVISION", "A"}});
+    struct Case {
+        const char *param; // what panels may have left in PARAM
+        const char *own;   // the loader's option text
+        Rows listed;
+    };
+    const Case cases[] = {
+        {"", "", {"D1", "D3"}},
+        {"ADD_COND=1=1", "", {"D1", "D3"}},
+        {"LINK_COND=1", "", {"D2"}},
+        {"NO_ADD_COND=1", "", {"D1", "D2", "D3"}},
+        {"", "ADD_COND=DOC.DOC_KEY <> 'D3'", {"D1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.param) + " | " + c.own);
+        SetDelElByName(cand_frame_->cld, "PARAM");
+        if (*c.param != '\0') {
+            ASSERT_EQ(DCOM_GEN_AnalizeParam(c.param, cand_frame_->cld, "PARAM"), 1);
+        }
+        MethCtx ctx = context(cand_frame_, candidates_, "DOC", c.own);
+        ASSERT_EQ(METH_Lnk_CandList(&ctx, 0), 1) << testing::PrintToString(codes());
+        EXPECT_EQ(keys(candidates_), c.listed);
+    }
+}
+
+TEST_F(LinkAdd, AnItemsCandidateChildrenLeaveOutTheItemAndItsChildren)
+{
+    seed(objtest::base_class_rows({"ITEM_PS_DEF"}));
+    item(4, "PN-3", "A");
+    put("ITEM_PS_DEF",
+        {{"ZZ_ID", "95"},
+         {"DB_ZZ_ID", "1"},
+         {"PARENT_ITEM", "PN-1"},
+         {"PARENT_REVISION", "A"},
+         {"CHILD_ITEM", "PN-2"},
+         {"FIND_NO", "10"}});
+    MethCtx opener = context(link_frame_, linked_, "ITEM", "LNK_CL=ITEM_PS_DEF,TRG=M2,SRC=M1");
+    FrmFrame *cand = frame("ITEM_CAND", link_frame_);
+    opened_from(cand, &opener, linked_);
+    FrmObject *items = object(cand, "ITEMS", 1, "ITEM", {"ITEM_KEY", "REVISION"});
+    MethCtx ctx = context(cand, items, "ITEM");
+    ASSERT_EQ(METH_Lnk_CandList(&ctx, 0), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(METH_Lnk_ExcludeSelfEnt(&ctx, 0), 1) << testing::PrintToString(codes());
+    Rows listed;
+    for (int32_t r = 0; r < FRM_Fro_GetElNum(items); ++r)
+        listed.push_back(str_rtrimmed(static_cast<const char *>(FRM_Fro_GetValueByID(items, "ITEM_KEY", r))));
+    EXPECT_EQ(listed, Rows{"PN-3"});
 }
 
 } // namespace

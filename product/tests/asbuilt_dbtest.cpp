@@ -451,4 +451,24 @@ TEST_F(AsBuiltDb, TheTagShownIsTheRootsOrAStar)
     FRM_Free(0, frame, 1);
 }
 
+// Without the metadata of the serial-effectivity and alternates classes the
+// walk cannot find children: the fill is refused before anything is stored.
+class AsBuiltNoMetadata : public AsBuiltDb {
+protected:
+    const std::set<std::string> &metadata_classes() const override
+    {
+        static const std::set<std::string> c = seeded_classes();
+        return c;
+    }
+};
+
+TEST_F(AsBuiltNoMetadata, TheFillIsRefusedAndNothingIsStored)
+{
+    EXPECT_EQ(fill("A", "A1"), 3);
+    const std::vector<std::string> got = codes();
+    EXPECT_NE(std::find(got.begin(), got.end(), "S-0238-COMM-INV_CLASS_ID"), got.end())
+        << ::testing::PrintToString(got);
+    EXPECT_EQ(nodes().size(), 0u);
+}
+
 } // namespace

@@ -124,6 +124,27 @@ TEST_F(TreeTypeDb, WithoutCopyTheNewTablesAreEmpty)
     EXPECT_EQ(count("SELECT count(*) FROM ITEM_PS_SEC"), 0);
 }
 
+// A listed class that references another listed one is made once, as a
+// referencing class of that one, and the type is dropped whole again.
+TEST_F(TreeTypeDb, AListedClassThatReferencesAnotherIsMadeOnce)
+{
+    exec("UPDATE ZZ_CLASS_ATTR SET CLASS_REFERENCE='ITEM_PS_DEF', ATTR_REFERENCE='FIND_NO', ATTR_REF_TYPE=1 "
+         "WHERE CLASS_ID='SRL_EFFCT_DEF' AND ATTR_NAME='FIND_NO'");
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(trans_commit(), 1);
+    reset_caches();
+    const std::vector<long> def = footprint("DEF");
+    ASSERT_EQ(create("SEC", "Second", ",COPY_INFO=1"), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(footprint("SEC"), def);
+    EXPECT_EQ(count("SELECT count(*) FROM ITEM_PS_SEC"), 5);
+    EXPECT_EQ(count("SELECT count(*) FROM ZZ_CLASS_ATTR WHERE CLASS_ID='SRL_EFFCT_SEC' AND "
+                    "CLASS_REFERENCE='ITEM_PS_SEC'"),
+              1);
+    ASSERT_EQ(drop("TYPE_TITLE=Second,TYPE_SUFFIX=SEC"), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(footprint("SEC"), (std::vector<long>{0, 0, 0}));
+    EXPECT_EQ(footprint("DEF"), def);
+}
+
 TEST_F(TreeTypeDb, AFailedCreationLeavesNothingOfTheNewType)
 {
     ASSERT_EQ(create("SEC", "Second"), 1);

@@ -11,21 +11,56 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <deque>
 
+// A dialog that the driver cannot answer (a message box, a question, a file
+// dialog) would hold a test in its loop until the test's time-out: it fails
+// the test at once, with what it says, and is sent away.
+class UnexpectedDialogs : public QObject {
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *dialog = event->type() == QEvent::Show ? qobject_cast<QDialog *>(object) : nullptr;
+        if (dialog == nullptr || !dialog->isWindow() || !dialog->isModal())
+            return false;
+        QPointer<QDialog> alive(dialog);
+        QTimer::singleShot(0, dialog, [alive]() {
+            if (!alive || !alive->isVisible())
+                return;
+            std::string says;
+            for (const QListWidget *list : alive->findChildren<QListWidget *>())
+                for (int i = 0; list->isVisible() && i < list->count(); ++i)
+                    says += " " + list->item(i)->text().toStdString();
+            for (const QLabel *label : alive->findChildren<QLabel *>())
+                if (label->isVisible())
+                    says += " " + label->text().toStdString();
+            ADD_FAILURE() << "unexpected modal window \"" << alive->windowTitle().toStdString() << "\" ("
+                          << alive->objectName().toStdString() << "):" << says;
+            alive->reject();
+        });
+        return false;
+    }
+};
+
 struct KitDriver::State {
+    UnexpectedDialogs unexpected;
     std::deque<std::function<void(FrmFrame *)>> modal;
     std::deque<std::string> popup;
     QPointer<QWidget> clicked; // the widget last clicked
@@ -65,6 +100,8 @@ QPoint row_point(KitListBox *box, int row)
 KitDriver::KitDriver() : state_(new State)
 {
     GUI_KitInstall();
+    if (qApp != nullptr)
+        qApp->installEventFilter(&state_->unexpected);
     kit_set_modal_hook([this](QWidget *window) {
         if (state_->modal.empty())
             return;
@@ -101,6 +138,8 @@ KitDriver::~KitDriver()
     kit_set_modal_hook(nullptr);
     kit_set_popup_hook(nullptr);
     settle();
+    if (qApp != nullptr)
+        qApp->removeEventFilter(&state_->unexpected);
     GUI_KitUninstall();
     delete state_;
 }

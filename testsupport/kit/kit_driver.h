@@ -1,7 +1,9 @@
 // testsupport/kit/kit_driver.h - drives frame windows in tests as a user
 // would: types into fields, presses buttons, chooses menu items and combo
 // entries, leaves fields, closes windows, and answers modal runs and popup
-// menus. Test support only; never linked into a program.
+// menus. A modal dialog it cannot answer (a message box, a question) fails the
+// test at once, with its text, and is closed: nothing waits for a time-out.
+// Test support only; never linked into a program.
 //
 //   KitDriver ui;                       // opens the kit, fills the hooks
 //   ui.answer_modal([&](FrmFrame *f) { ui.type(f, "PANEL", "NAME", "x"); ui.press(f, "BUTTONS", "OK"); });

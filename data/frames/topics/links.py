@@ -18,6 +18,7 @@ LINK_METHODS = [
     ("LNKMenuGrayOut", 1, "Greys out fields of a link class without attributes"),
     ("LNKAddPrepare", 1, "Limits the candidates of a new link"),
     ("LNKAddTitInit", 1, "Shows the source object of the candidates"),
+    ("LNKCandList", 0, "Lists the objects that may be linked to the source"),
     ("LNKAddAttrIni", 0, "Prepares a new link with its attributes"),
     ("LNKInsertToDB", 0, "Stores a new link and goes to the next candidate"),
     ("LNKSkipTarget", 0, "Goes to the next candidate without a link"),
@@ -152,9 +153,10 @@ def add(pkg):
             ], modal=1, w=700, h=360, default_obj=mform))
         return fid
 
-    # The candidates: the target class's objects without the source itself.
+    # The candidates: the target's objects not yet linked to the source,
+    # without the source itself.
     pkg.COMPOSITES.append(("LNKCandLoad", "Lists the objects that may be linked", 1,
-                           [("ClassListLoad", " "), ("ExcludeSelfEnt", " ")]))
+                           [("LNKCandList", " "), ("ExcludeSelfEnt", " ")]))
 
     frames = {
         "ITEM": [

@@ -340,6 +340,10 @@ TEST_F(MethServices, SessionTests)
     settings_get()->interactive = 0;
     EXPECT_EQ(ECOM_CheckInteractive(), 0);
     settings_get()->interactive = 1;
+    settings_get()->unattended = 1;
+    EXPECT_EQ(ECOM_CheckInteractive(), 0);
+    settings_get()->unattended = 0;
+    EXPECT_EQ(ECOM_CheckInteractive(), 1);
     ASSERT_EQ(SetCurrentUser("WF_DEMON", ""), 1);
     EXPECT_EQ(ECOM_CheckInteractive(), 0);
 

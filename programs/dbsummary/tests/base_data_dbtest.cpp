@@ -42,6 +42,7 @@
 #include "product/asbuilt_methods.h"
 #include "product/treetype.h"
 #include "testsupport/scratch_db.h"
+#include "testsupport/table_rows.h"
 
 namespace fs = std::filesystem;
 
@@ -101,6 +102,22 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
     EXPECT_EQ(by_class["SYS_CONFIG"], 49); // 41 base rows, the demo's 4 vault and 4 ERP setup values
     EXPECT_EQ(by_class["IDENT_LINKS"], 8);
     EXPECT_EQ(by_class["EO"], 4);
+
+    // "Newest revision" tells the demo's revisions apart: every item and
+    // document has exactly one newest row, and an item under change has its
+    // revision in work as the newest.
+    for (const char *cls : {"ITEM", "DOC"}) {
+        const std::string key = std::string(cls) + "_KEY";
+        const std::string newest = "SELECT COUNT(*) FROM " + std::string(cls) + " T WHERE T.ZZ_SYSTIME = (SELECT " +
+            "MAX(S.ZZ_SYSTIME) FROM " + cls + " S WHERE S." + key + " = T." + key + ")";
+        const std::string keys = "SELECT COUNT(DISTINCT " + key + ") FROM " + cls;
+        EXPECT_EQ(testrows::esql_rows(newest, 1), testrows::esql_rows(keys, 1)) << cls;
+    }
+    EXPECT_EQ(testrows::esql_rows("SELECT T.REVISION, COUNT(*) FROM ITEM T WHERE T.STATUS = 8 AND T.ZZ_SYSTIME < "
+                                  "(SELECT MAX(S.ZZ_SYSTIME) FROM ITEM S WHERE S.ITEM_KEY = T.ITEM_KEY) "
+                                  "GROUP BY T.REVISION",
+                                  2),
+              testrows::esql_rows("SELECT REVISION, COUNT(*) FROM ITEM WHERE STATUS = 8 GROUP BY REVISION", 2));
 
     // The demo's approval route and the order's copy of it read back whole
     // (the readers refuse a broken shape), complete and ready for initiation.
