@@ -61,16 +61,9 @@ TEST_F(EoHistory, TheHistoryButtonListsTheOrdersRows)
     std::vector<std::string> shown;
     int32_t details_opened = 0;
     when_main_menu(ui, [&](FrmFrame *main) {
-        ui.press(main, "MAIN_MENU_BTNS", "M_EO_B");
-        ui.settle();
-        FrmFrame *list = find("EO_LIST_FRM");
+        FrmFrame *list = open_list(ui, main, "EO");
         ASSERT_NE(nullptr, list);
-        for (int i = 0; i < 20 && rows_of(list, "EO_LIST") <= 0; ++i)
-            ui.settle();
-        int32_t order = -1;
-        for (int32_t r = 0; r < rows_of(list, "EO_LIST") && order < 0; ++r)
-            if (cell(list, "EO_LIST", r, "EO_ID") == "EO-00004")
-                order = r;
+        const int32_t order = row_with(list, "EO_LIST", "EO_ID", "EO-00004");
         ASSERT_GE(order, 0);
         select_only(list, "EO_LIST", order);
         ui.answer_modal([&](FrmFrame *details) {

@@ -33,12 +33,8 @@ TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
     std::string mark, designator, keys;
     when_main_menu(ui, [&](FrmFrame *main) {
         // An item's part list, with the links that carry designators marked.
-        ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
-        ui.settle();
-        FrmFrame *list = find("ITEM_LIST_FRM");
+        FrmFrame *list = open_list(ui, main, "ITEM");
         ASSERT_NE(nullptr, list);
-        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i)
-            ui.settle();
         int32_t item = -1;
         for (int32_t r = 0; r < rows_of(list, "ITEM_LIST") && item < 0; ++r)
             if (cell(list, "ITEM_LIST", r, "ITEM_KEY") == "PN-100020" && cell(list, "ITEM_LIST", r, "REVISION") == "A")
@@ -130,12 +126,8 @@ TEST_F(StructureMenu, TheDatasetsOfADocumentComeBackFromPreReleaseFromTheirLinkF
     int32_t dsets = -1;
     std::string key;
     when_main_menu(ui, [&](FrmFrame *main) {
-        ui.press(main, "MAIN_MENU_BTNS", "M_DOC_B");
-        ui.settle();
-        FrmFrame *list = find("DOC_LIST_FRM");
+        FrmFrame *list = open_list(ui, main, "DOC");
         ASSERT_NE(nullptr, list);
-        for (int i = 0; i < 20 && rows_of(list, "DOC_LIST") <= 0; ++i)
-            ui.settle();
         int32_t doc = -1;
         for (int32_t r = 0; r < rows_of(list, "DOC_LIST") && doc < 0; ++r)
             if (cell(list, "DOC_LIST", r, "DOC_KEY") == "DOC-200001" && cell(list, "DOC_LIST", r, "REVISION") == "A")
