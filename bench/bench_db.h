@@ -56,19 +56,27 @@ inline bool make_one(const std::string &name, bool pg, const std::function<bool(
     return ok;
 }
 
-// Makes the SQLite file in d.folder and, with a server, the database
-// "vpdm_<stem>_<pid>", each seeded by seed(pg).
-inline void make_engines(Databases &d, const std::string &stem, const std::function<bool(bool pg)> &seed)
+// Names the SQLite file in d.folder and, when PGPORT or PGHOST names a
+// server, the database "vpdm_<stem>_<pid>" there; true when there is one.
+inline bool name_engines(Databases &d, const std::string &stem)
 {
     d.sqlite_file = d.folder + "/bench.db";
     d.sqlite_name = "@" + d.sqlite_file;
+    if (!std::getenv("PGPORT") && !std::getenv("PGHOST"))
+        return false;
+    const char *host = std::getenv("PGHOST");
+    d.pg_database = "vpdm_" + stem + "_" + std::to_string(getpid());
+    d.pg_name = d.pg_database + "@" + (host ? host : "");
+    return true;
+}
+
+// Makes the databases name_engines names, each seeded by seed(pg).
+inline void make_engines(Databases &d, const std::string &stem, const std::function<bool(bool pg)> &seed)
+{
+    const bool pg = name_engines(d, stem);
     d.sqlite_ok = make_one(d.sqlite_name, false, seed);
-    if (std::getenv("PGPORT") || std::getenv("PGHOST")) {
-        const char *host = std::getenv("PGHOST");
-        d.pg_database = "vpdm_" + stem + "_" + std::to_string(getpid());
-        d.pg_name = d.pg_database + "@" + (host ? host : "");
+    if (pg)
         d.pg_ok = make_one(d.pg_name, true, seed);
-    }
 }
 
 // The program's databases, made by make on first call. The clean-up is
