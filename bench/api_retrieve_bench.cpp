@@ -95,10 +95,7 @@ bool generate(bool pg)
 benchdb::Databases &fixture()
 {
     return benchdb::databases([](benchdb::Databases &x) {
-        settings_init();
-        settings_get()->notifications_on = 0;
-        x.folder = benchdb::scratch_folder("apiretrbench");
-        setenv("VPDM_WRK_DIR", x.folder.c_str(), 1);
+        benchdb::start(x, "apiretrbench");
         setenv("VPDM_USER_DIR", x.folder.c_str(), 1);
         benchdb::make_engines(x, "apiretrbench", generate);
     });

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "meta/catalogue/catalogue.h"
 #include "platform/esql/esql.h"
@@ -35,6 +36,16 @@ inline std::string scratch_folder(const std::string &stem)
 {
     std::string pattern = "/tmp/vpdm-" + stem + ".XXXXXX";
     return mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
+}
+
+// The settings of a benchmark without notifications, working in a fresh
+// scratch folder /tmp/vpdm-<stem>.XXXXXX (VPDM_WRK_DIR).
+inline void start(Databases &d, const std::string &stem)
+{
+    settings_init();
+    settings_get()->notifications_on = 0;
+    d.folder = scratch_folder(stem);
+    setenv("VPDM_WRK_DIR", d.folder.c_str(), 1);
 }
 
 // Creates one database, connects to it, runs seed(pg) and disconnects.

@@ -208,12 +208,9 @@ bool generate(const std::string &folder)
 benchdb::Databases &fixture()
 {
     return benchdb::databases([](benchdb::Databases &x) {
-        settings_init();
-        settings_get()->notifications_on = 0;
+        benchdb::start(x, "cbombench");
         settings_get()->unattended = 1;
         setenv("VPDM_NETNODE", "BENCHHOST", 1);
-        x.folder = benchdb::scratch_folder("cbombench");
-        setenv("VPDM_WRK_DIR", x.folder.c_str(), 1);
         benchdb::make_engines(x, "cbombench", [&x](bool pg) { return generate(x.folder + (pg ? "/pg" : "/lite")); });
     });
 }

@@ -165,11 +165,8 @@ bool generate()
 benchdb::Databases &fixture()
 {
     return benchdb::databases([](benchdb::Databases &x) {
-        settings_init();
-        settings_get()->notifications_on = 0;
+        benchdb::start(x, "erpbench");
         settings_get()->unattended = 1;
-        x.folder = benchdb::scratch_folder("erpbench");
-        setenv("VPDM_WRK_DIR", x.folder.c_str(), 1);
         setenv("VPDM_TEST_ERP_DB", (x.folder + "/erp.db").c_str(), 1);
         const std::string lib =
             fs::canonical("/proc/self/exe").parent_path().parent_path().string() + "/lib/libvpdm_exp.so";

@@ -314,10 +314,7 @@ bool generate()
 benchdb::Databases &fixture()
 {
     return benchdb::databases([](benchdb::Databases &x) {
-        settings_init();
-        settings_get()->notifications_on = 0;
-        x.folder = benchdb::scratch_folder("treebench");
-        setenv("VPDM_WRK_DIR", x.folder.c_str(), 1);
+        benchdb::start(x, "treebench");
         benchdb::make_engines(x, "treebench", [](bool) { return generate(); });
     });
 }
