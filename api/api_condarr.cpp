@@ -89,6 +89,17 @@ QBLCond *settable(QBLCond *arr, short index, const char *text, const char *expor
     return el;
 }
 
+// Sets one fixed-size text field of the condition at index.
+template <std::size_t N>
+int set_text(QBLCond *arr, short index, const char *text, char (QBLCond::*field)[N], const char *export_name)
+{
+    QBLCond *el = settable(arr, index, text, export_name);
+    if (el == nullptr)
+        return 3;
+    put(el->*field, N, text);
+    return 1;
+}
+
 } // namespace
 
 int api::cond_terminator(const QBLCond *arr)
@@ -185,29 +196,17 @@ VPDMAPI_EXPORT int Get_QBLCond_value(const QBLCondArr *conditions, short index, 
 
 VPDMAPI_EXPORT int Set_QBLCond_divider(QBLCondArr *conditions, short index, const char *text)
 {
-    QBLCond *el = settable(conditions, index, text, "Set_QBLCond_divider");
-    if (el == nullptr)
-        return 3;
-    put(el->divider, sizeof el->divider, text);
-    return 1;
+    return set_text(conditions, index, text, &QBLCond::divider, "Set_QBLCond_divider");
 }
 
 VPDMAPI_EXPORT int Set_QBLCond_attr(QBLCondArr *conditions, short index, const char *text)
 {
-    QBLCond *el = settable(conditions, index, text, "Set_QBLCond_attr");
-    if (el == nullptr)
-        return 3;
-    put(el->attr, sizeof el->attr, text);
-    return 1;
+    return set_text(conditions, index, text, &QBLCond::attr, "Set_QBLCond_attr");
 }
 
 VPDMAPI_EXPORT int Set_QBLCond_oprt(QBLCondArr *conditions, short index, const char *text)
 {
-    QBLCond *el = settable(conditions, index, text, "Set_QBLCond_oprt");
-    if (el == nullptr)
-        return 3;
-    put(el->oprt, sizeof el->oprt, text);
-    return 1;
+    return set_text(conditions, index, text, &QBLCond::oprt, "Set_QBLCond_oprt");
 }
 
 VPDMAPI_EXPORT int Set_QBLCond_value(QBLCondArr *conditions, short index, const char *text)

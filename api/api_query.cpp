@@ -359,30 +359,39 @@ VPDMAPI_EXPORT ApiDescrHandle PRL_GoPrev(ApiQueryHandle handle)
     return go_relative(handle, "PRL_GoPrev", -1, false);
 }
 
-VPDMAPI_EXPORT int PRL_QueryGetCount(ApiQueryHandle handle, int32_t *count)
+namespace {
+
+// 1 when the handle and the answer's place are given, the session is open and
+// the handle names a registered result; else the code to return (reported).
+int readable(ApiQueryHandle handle, const int32_t *answer, const char *export_name)
 {
-    if (handle == nullptr || count == nullptr)
-        return bad_param("PRL_QueryGetCount");
+    if (handle == nullptr || answer == nullptr)
+        return bad_param(export_name);
     if (prl_sess_logged_in(1) != 1)
         return 3;
     if (record_of(as_array(handle)) == nullptr) {
         mess_report("S-0604-API-INV-HANDLE", kAreaVpdm);
         return 3;
     }
+    return 1;
+}
+
+} // namespace
+
+VPDMAPI_EXPORT int PRL_QueryGetCount(ApiQueryHandle handle, int32_t *count)
+{
+    const int rc = readable(handle, count, "PRL_QueryGetCount");
+    if (rc != 1)
+        return rc;
     *count = as_array(handle)->row_count;
     return 1;
 }
 
 VPDMAPI_EXPORT int PRL_GetCurrRow(ApiQueryHandle handle, int32_t *row)
 {
-    if (handle == nullptr || row == nullptr)
-        return bad_param("PRL_GetCurrRow");
-    if (prl_sess_logged_in(1) != 1)
-        return 3;
-    if (record_of(as_array(handle)) == nullptr) {
-        mess_report("S-0604-API-INV-HANDLE", kAreaVpdm);
-        return 3;
-    }
+    const int rc = readable(handle, row, "PRL_GetCurrRow");
+    if (rc != 1)
+        return rc;
     *row = current_row(as_array(handle));
     return 1;
 }

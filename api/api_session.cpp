@@ -72,6 +72,24 @@ bool fits_column(const char *table, const char *column, const std::string &text)
     return text.size() <= static_cast<std::size_t>(width);
 }
 
+// 1 when a user name and a password are given and the database is
+// connected; else 3, each missing part reported.
+int credentials_given(const std::string &name, const char *password)
+{
+    int rc = 1;
+    if (name.empty()) {
+        mess_report("E-0100-API-USER_IS_OMITTED", kAreaPirla);
+        rc = 3;
+    }
+    if (password == nullptr) {
+        mess_report("E-0101-API-PASSWORD_IS_OMITTED", kAreaPirla);
+        rc = 3;
+    }
+    if (PRL_IsConnected(1) != 1)
+        rc = 3;
+    return rc;
+}
+
 } // namespace
 
 namespace api {
@@ -233,19 +251,9 @@ VPDMAPI_EXPORT int PRL_Login(const char *user, const char *password, const char 
     std::string proj = project != nullptr ? project : "";
     if (project == nullptr)
         api::trace(fn, "line 1a", "empty project");
-    int rc = 1;
     name = str_rtrimmed(name);
     proj = str_rtrimmed(proj);
-    if (name.empty()) {
-        mess_report("E-0100-API-USER_IS_OMITTED", kAreaPirla);
-        rc = 3;
-    }
-    if (password == nullptr) {
-        mess_report("E-0101-API-PASSWORD_IS_OMITTED", kAreaPirla);
-        rc = 3;
-    }
-    if (PRL_IsConnected(1) != 1)
-        rc = 3;
+    int rc = credentials_given(name, password);
     if (PRL_IsLoggedIn(0) == 1) {
         mess_report("S-0015-API-LOGIN-ALREADY", kAreaPirla);
         rc = 3;
@@ -298,17 +306,7 @@ VPDMAPI_EXPORT int PRL_VerifyLogin(const char *user, const char *password)
 {
     const char *fn = "PRL_VerifyLogin";
     const std::string name = str_rtrimmed(user != nullptr ? user : "");
-    int rc = 1;
-    if (name.empty()) {
-        mess_report("E-0100-API-USER_IS_OMITTED", kAreaPirla);
-        rc = 3;
-    }
-    if (password == nullptr) {
-        mess_report("E-0101-API-PASSWORD_IS_OMITTED", kAreaPirla);
-        rc = 3;
-    }
-    if (PRL_IsConnected(1) != 1)
-        rc = 3;
+    int rc = credentials_given(name, password);
     if (rc == 1) {
         const short width = prl_sess_password_width();
         if (!fits_column("USERS", "USER_NAME", name) ||

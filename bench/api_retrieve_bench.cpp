@@ -23,6 +23,7 @@
 #include <string>
 
 #include "api/vpdmapi.h"
+#include "bench/bench_db.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "db/schema_catalog.h"
@@ -91,77 +92,22 @@ bool generate(bool pg)
     return ok && trans_commit() == 1;
 }
 
-struct Fixture {
-    std::string folder, sqlite_name, pg_name, pg_database, connected;
-    bool sqlite_ok = false, pg_ok = false;
-};
-
-bool make(const std::string &name, bool pg)
+benchdb::Databases &fixture()
 {
-    if (esql_create_database(pg ? name.c_str() : name.c_str() + 1) != 0)
-        return false;
-    if (trans_connect(name.c_str()) != 1)
-        return false;
-    const bool ok = generate(pg);
-    free_buffers();
-    trans_disconnect();
-    return ok;
-}
-
-Fixture &fixture()
-{
-    static Fixture f = [] {
-        Fixture x;
-        settings_init();
-        settings_get()->notifications_on = 0;
-        char pattern[] = "/tmp/vpdm-apiretrbench.XXXXXX";
-        x.folder = mkdtemp(pattern) ? pattern : "/tmp";
-        setenv("VPDM_WRK_DIR", x.folder.c_str(), 1);
+    return benchdb::databases([](benchdb::Databases &x) {
+        benchdb::start(x, "apiretrbench");
         setenv("VPDM_USER_DIR", x.folder.c_str(), 1);
-        x.sqlite_name = "@" + x.folder + "/bench.db";
-        x.sqlite_ok = make(x.sqlite_name, false);
-        if (std::getenv("PGPORT") || std::getenv("PGHOST")) {
-            const char *host = std::getenv("PGHOST");
-            x.pg_database = "vpdm_apiretrbench_" + std::to_string(getpid());
-            x.pg_name = x.pg_database + "@" + (host ? host : "");
-            x.pg_ok = make(x.pg_name, true);
-        }
-        std::atexit([] {
-            Fixture &fx = fixture();
-            std::error_code ec;
-            if (!fx.connected.empty())
-                trans_disconnect();
-            if (fx.folder != "/tmp")
-                std::filesystem::remove_all(fx.folder, ec);
-            if (fx.pg_ok)
-                esql_drop_database(fx.pg_name.c_str());
-        });
-        return x;
-    }();
-    return f;
+        benchdb::make_engines(x, "apiretrbench", generate);
+    });
 }
 
 // Connected through the SQL layer with the session of a logged-in
 // administrator, as the library's own log-in leaves it.
 bool use(benchmark::State &state, bool pg)
 {
-    Fixture &f = fixture();
-    const std::string &name = pg ? f.pg_name : f.sqlite_name;
-    if (!(pg ? f.pg_ok : f.sqlite_ok)) {
-        state.SkipWithError("no database");
+    fixture();
+    if (!benchdb::use(state, pg))
         return false;
-    }
-    if (f.connected != name) {
-        if (!f.connected.empty())
-            trans_disconnect();
-        f.connected.clear();
-        free_buffers();
-        if (trans_connect(name.c_str()) != 1) {
-            state.SkipWithError("connect failed");
-            return false;
-        }
-        f.connected = name;
-    }
     settings_get()->db_connected = 1;
     settings_get()->session_open = 1;
     if (int16_t *type = GetCurrentUserType())

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_world.h"
 #include "core/array.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
@@ -58,34 +59,8 @@ int docs_count()
     return n && *n ? std::atoi(n) : 1000;
 }
 
-std::string source_dir()
-{
-    return fs::path(__FILE__).parent_path().parent_path().string();
-}
-
-bool exec(const std::string &text)
-{
-    return esql_execute_immediate(text.c_str()) == 0;
-}
-
-// An INSERT of a whole row: unnamed columns take their empty value.
-std::string row(const char *table, const std::map<std::string, std::string> &values)
-{
-    const SchemaTable *t = SCHEMA_FindTable(table);
-    if (!t)
-        return "";
-    std::string cols, vals;
-    for (const SchemaColumn &c : t->columns) {
-        cols += (cols.empty() ? "" : ", ") + std::string(c.name);
-        auto it = values.find(c.name);
-        std::string v = it != values.end() ? it->second : (c.type == SchemaType::Char ? " " : "0");
-        if (c.type == SchemaType::DateTime && it == values.end())
-            v = "2000-01-01 00:00:00";
-        vals += (vals.empty() ? "" : ", ") +
-            (c.type == SchemaType::Char || c.type == SchemaType::DateTime ? "'" + v + "'" : v);
-    }
-    return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
-}
+using benchworld::exec;
+using benchworld::row;
 
 struct World {
     std::string engine, dir, db, rel, work;
@@ -104,15 +79,7 @@ struct World {
         work = dir + "/work/";
         fs::create_directories(rel);
         fs::create_directories(work);
-        setenv("VPDM_WRK_DIR", dir.c_str(), 1);
-        setenv("VPDM_SOURCE_DIR", source_dir().c_str(), 1);
-        setenv("VPDM_MESSAGES", (source_dir() + "/data/messages").c_str(), 1);
-        setenv("VPDM_NETNODE", "HOSTA", 1);
-        settings_init();
-        mess_init(nullptr);
-        settings_get()->notifications_on = 0;
-        settings_get()->interactive = 0;
-        settings_get()->unattended = 1;
+        benchworld::start_session(dir);
         if (engine == "pg") {
             const char *host = std::getenv("PGHOST");
             db = "vpdm_cobench_" + std::to_string(getpid()) + "@" + (host ? host : "");
@@ -139,35 +106,17 @@ struct World {
         if (server->start(&error) != 0)
             return;
 
-        std::vector<std::string> rows = objtest::base_class_rows(
+        std::vector<std::string> rows = benchworld::base_rows(
             {"AREA",   "AREA_NETNODE", "NETNODE",    "DATASET",      "DATASET_LOCK", "USERS",
              "DOC",    "ITEM",         "FOLDER",     "EO",           "ITEM_DOC",     "DOC_DATASET",
              "DOC_PS", "CHECK_DOC",    "CHECK_ITEM", "CHECK_FOLDER", "IDENT_LINKS",  "ITEM_PS_DEF",
              "EO_DOC", "EO_ITEM",      "PROJECT",    "SYS_CONFIG",   "TREE_TYPE"});
-        int id = 9000000;
-        for (const char *file : {"zz_mask.dat", "ident_links.dat", "sys_config.dat"}) {
-            const std::string table = file == std::string("zz_mask.dat") ? "ZZ_MASK"
-                : file == std::string("ident_links.dat")                 ? "IDENT_LINKS"
-                                                                         : "SYS_CONFIG";
-            for (auto &r : objtest::read_dat(file)) {
-                r["ZZ_ID"] = std::to_string(++id);
-                r["DB_ZZ_ID"] = "1";
-                rows.push_back(objtest::insert_of(table.c_str(), r));
-            }
-        }
         for (auto &r : objtest::read_dat("zz_mask_serv.dat"))
             rows.push_back(objtest::insert_of("ZZ_MASK_SERV", r));
-        for (auto &r : objtest::read_dat("zz_udcdtype.dat"))
-            rows.push_back(objtest::insert_of("ZZ_UDCDTYPE", r));
         rows.push_back("INSERT INTO NETNODE VALUES (1, 1, 0, 'HOSTA', 'host a', ' ', ' ')");
         rows.push_back("INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')");
         rows.push_back("INSERT INTO AREA VALUES (11, 1, 0, 'W1', 'HOSTA', '" + work + "', ' ', 0)");
         rows.push_back("INSERT INTO AREA VALUES (31, 1, 0, 'VREL', '127.0.0.1', '" + rel + "', ' ', 1)");
-        rows.push_back(
-            row("USERS",
-                {{"ZZ_ID", "977"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "ann"}, {"MAX_TYPE", "3"}, {"PASSWORD", "pw"}}));
-        rows.push_back(
-            row("PROJECT", {{"ZZ_ID", "978"}, {"DB_ZZ_ID", "1"}, {"PROJECT_ID", "P1"}, {"PROJECT_NAME", "p"}}));
         const std::string content(1 << 20, 'd');
         for (int i = 0; i < n; ++i) {
             const std::string k = "B" + std::to_string(i), ds = "BD" + std::to_string(i), f = "b" + std::to_string(i);

@@ -44,6 +44,7 @@
 #include "product/copybom.h"
 #include "vault/rollback.h"
 #include "bench/bench_rows.h"
+#include "bench/bench_db.h"
 
 #ifndef VPDM_BENCH_SOURCE_DIR
 #define VPDM_BENCH_SOURCE_DIR "."
@@ -204,87 +205,23 @@ bool generate(const std::string &folder)
     return ok && docs == kDocuments && trans_commit() == 1;
 }
 
-struct Fixture {
-    std::string folder, sqlite_name, pg_name, connected;
-    bool sqlite_ok = false, pg_ok = false;
-};
-
-bool make(const std::string &name, bool pg, const std::string &folder)
+benchdb::Databases &fixture()
 {
-    if (esql_create_database(pg ? name.c_str() : name.c_str() + 1) != 0) {
-        std::fprintf(stderr, "cannot create %s\n", name.c_str());
-        return false;
-    }
-    if (trans_connect(name.c_str()) != 1) {
-        std::fprintf(stderr, "cannot connect to %s\n", name.c_str());
-        return false;
-    }
-    const bool ok = generate(folder);
-    free_buffers();
-    trans_disconnect();
-    return ok;
-}
-
-Fixture &fixture()
-{
-    static Fixture f = [] {
-        Fixture x;
-        settings_init();
-        settings_get()->notifications_on = 0;
+    return benchdb::databases([](benchdb::Databases &x) {
+        benchdb::start(x, "cbombench");
         settings_get()->unattended = 1;
         setenv("VPDM_NETNODE", "BENCHHOST", 1);
-        char pattern[] = "/tmp/vpdm-cbombench.XXXXXX";
-        x.folder = mkdtemp(pattern) ? pattern : "/tmp";
-        setenv("VPDM_WRK_DIR", x.folder.c_str(), 1);
-        x.sqlite_name = "@" + x.folder + "/bench.db";
-        x.sqlite_ok = make(x.sqlite_name, false, x.folder + "/lite");
-        if (!x.sqlite_ok)
-            std::fprintf(stderr, "sqlite generation failed: %s\n", esql_ca()->sqlerrm);
-        if (std::getenv("PGPORT") || std::getenv("PGHOST")) {
-            const char *host = std::getenv("PGHOST");
-            x.pg_name = "vpdm_cbombench_" + std::to_string(getpid()) + "@" + (host ? host : "");
-            x.pg_ok = make(x.pg_name, true, x.folder + "/pg");
-            if (!x.pg_ok)
-                std::fprintf(stderr, "pg generation failed: %s\n", esql_ca()->sqlerrm);
-        }
-        return x;
-    }();
-    static const bool cleanup = [] {
-        std::atexit([] {
-            Fixture &fx = fixture();
-            std::error_code ec;
-            if (!fx.connected.empty())
-                esql_disconnect();
-            if (fx.folder != "/tmp")
-                fs::remove_all(fx.folder, ec);
-            if (fx.pg_ok)
-                esql_drop_database(fx.pg_name.c_str());
-        });
-        return true;
-    }();
-    (void)cleanup;
-    return f;
+        benchdb::make_engines(x, "cbombench", [&x](bool pg) { return generate(x.folder + (pg ? "/pg" : "/lite")); });
+    });
 }
 
+// Connected as the benchmark's user with the copy's setup values.
 bool use(benchmark::State &state, bool pg)
 {
-    Fixture &f = fixture();
-    const std::string &name = pg ? f.pg_name : f.sqlite_name;
-    if (!(pg ? f.pg_ok : f.sqlite_ok)) {
-        state.SkipWithError("no database");
-        return false;
-    }
-    if (f.connected != name) {
-        if (!f.connected.empty())
-            trans_disconnect();
-        f.connected.clear();
-        free_buffers();
-        STUP_Free();
-        if (trans_connect(name.c_str()) != 1 || SetCurrentUser("bench", "") != 1) {
-            state.SkipWithError("connect failed");
+    fixture();
+    return benchdb::use(state, pg, STUP_Free, [] {
+        if (SetCurrentUser("bench", "") != 1)
             return false;
-        }
-        f.connected = name;
         static const std::map<std::string, int16_t> setup = {
             {"CB_LEVELS", 0},       {"CB_ALL_LEVELS", 1},   {"CB_CPY_SUBTREE", 1},  {"CB_LNK_TRG_SRC", 0},
             {"CB_DUPLICATE", 0},    {"CB_MNL_ITM_ID", 0},   {"CB_TRG_ITM_ID", 0},   {"CB_NOT_RELEASED", 0},
@@ -295,8 +232,8 @@ bool use(benchmark::State &state, bool pg)
         for (const auto &[n, v] : setup)
             STUP_SetValue(n.c_str(), &v, KDT_SHORT_TYPE, 2, nullptr);
         STUP_SetValue("POOL_PROJ", "POOL", KDT_STR_TYPE, 15, nullptr);
-    }
-    return true;
+        return true;
+    });
 }
 
 void counters(benchmark::State &state)

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "bench/bench_rows.h"
+#include "bench/bench_db.h"
 #include "core/array.h"
 #include "core/settings.h"
 #include "db/fsql_arraysel.h"
@@ -161,86 +162,23 @@ bool generate()
     return ok && trans_commit() == 1;
 }
 
-struct Fixture {
-    std::string folder, sqlite_file, sqlite_name, pg_database, pg_name, connected;
-    bool sqlite_ok = false, pg_ok = false;
-};
-
-bool make(const std::string &name, const std::string &create)
+benchdb::Databases &fixture()
 {
-    if (esql_create_database(create.c_str()) != 0 || trans_connect(name.c_str()) != 1) {
-        std::fprintf(stderr, "cannot make %s\n", name.c_str());
-        return false;
-    }
-    const bool ok = generate();
-    free_buffers();
-    trans_disconnect();
-    return ok;
-}
-
-Fixture &fixture()
-{
-    static Fixture f = [] {
-        Fixture x;
-        settings_init();
-        settings_get()->notifications_on = 0;
+    return benchdb::databases([](benchdb::Databases &x) {
+        benchdb::start(x, "erpbench");
         settings_get()->unattended = 1;
-        char pattern[] = "/tmp/vpdm-erpbench.XXXXXX";
-        x.folder = mkdtemp(pattern) ? pattern : "/tmp";
-        setenv("VPDM_WRK_DIR", x.folder.c_str(), 1);
         setenv("VPDM_TEST_ERP_DB", (x.folder + "/erp.db").c_str(), 1);
         const std::string lib =
             fs::canonical("/proc/self/exe").parent_path().parent_path().string() + "/lib/libvpdm_exp.so";
         setenv("VPDM_ERP_LIB", lib.c_str(), 1);
-        x.sqlite_file = x.folder + "/bench.db";
-        x.sqlite_name = "@" + x.sqlite_file;
-        x.sqlite_ok = make(x.sqlite_name, x.sqlite_file);
-        if (std::getenv("PGPORT") || std::getenv("PGHOST")) {
-            const char *host = std::getenv("PGHOST");
-            x.pg_database = "vpdm_erpbench_" + std::to_string(getpid());
-            x.pg_name = x.pg_database + "@" + (host ? host : "");
-            x.pg_ok = make(x.pg_name, x.pg_name);
-        }
-        return x;
-    }();
-    static const bool cleanup = [] {
-        std::atexit([] {
-            Fixture &fx = fixture();
-            std::error_code ec;
-            if (!fx.connected.empty())
-                esql_disconnect();
-            if (fx.folder != "/tmp")
-                fs::remove_all(fx.folder, ec);
-            if (fx.pg_ok)
-                esql_drop_database(fx.pg_name.c_str());
-        });
-        return true;
-    }();
-    (void)cleanup;
-    return f;
+        benchdb::make_engines(x, "erpbench", [](bool) { return generate(); });
+    });
 }
 
 bool use(benchmark::State &state, bool pg)
 {
-    Fixture &f = fixture();
-    const std::string &name = pg ? f.pg_name : f.sqlite_name;
-    if (!(pg ? f.pg_ok : f.sqlite_ok)) {
-        state.SkipWithError("no database");
-        return false;
-    }
-    if (f.connected != name) {
-        if (!f.connected.empty())
-            trans_disconnect();
-        f.connected.clear();
-        free_buffers();
-        STUP_Free();
-        if (trans_connect(name.c_str()) != 1 || SetCurrentUser("bench", "") != 1) {
-            state.SkipWithError("connect failed");
-            return false;
-        }
-        f.connected = name;
-    }
-    return true;
+    fixture();
+    return benchdb::use(state, pg, STUP_Free, [] { return SetCurrentUser("bench", "") == 1; });
 }
 
 // The extract of one item of the list, rolled back afterwards.

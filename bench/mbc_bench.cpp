@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_world.h"
 #include "core/array.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
@@ -57,34 +58,8 @@ int parents_count()
     return n && *n ? std::atoi(n) : 10000;
 }
 
-std::string source_dir()
-{
-    return fs::path(__FILE__).parent_path().parent_path().string();
-}
-
-bool exec(const std::string &text)
-{
-    return esql_execute_immediate(text.c_str()) == 0;
-}
-
-// An INSERT of a whole row: unnamed columns take their empty value.
-std::string row(const char *table, const std::map<std::string, std::string> &values)
-{
-    const SchemaTable *t = SCHEMA_FindTable(table);
-    if (!t)
-        return "";
-    std::string cols, vals;
-    for (const SchemaColumn &c : t->columns) {
-        cols += (cols.empty() ? "" : ", ") + std::string(c.name);
-        auto it = values.find(c.name);
-        std::string v = it != values.end() ? it->second : (c.type == SchemaType::Char ? " " : "0");
-        if (c.type == SchemaType::DateTime && it == values.end())
-            v = "2000-01-01 00:00:00";
-        vals += (vals.empty() ? "" : ", ") +
-            (c.type == SchemaType::Char || c.type == SchemaType::DateTime ? "'" + v + "'" : v);
-    }
-    return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
-}
+using benchworld::exec;
+using benchworld::row;
 
 // INSERT ... SELECT copying the rows of a table that match where, with some
 // columns given as expressions.
@@ -117,15 +92,7 @@ struct World {
         if (!mkdtemp(tmpl))
             return;
         dir = tmpl;
-        setenv("VPDM_WRK_DIR", dir.c_str(), 1);
-        setenv("VPDM_SOURCE_DIR", source_dir().c_str(), 1);
-        setenv("VPDM_MESSAGES", (source_dir() + "/data/messages").c_str(), 1);
-        setenv("VPDM_NETNODE", "HOSTA", 1);
-        settings_init();
-        mess_init(nullptr);
-        settings_get()->notifications_on = 0;
-        settings_get()->interactive = 0;
-        settings_get()->unattended = 1;
+        benchworld::start_session(dir);
         if (engine == "pg") {
             const char *host = std::getenv("PGHOST");
             db = "vpdm_mbcbench_" + std::to_string(getpid()) + "_" + std::to_string(n) + "@" + (host ? host : "");
@@ -138,49 +105,31 @@ struct World {
         why = "schema";
         if (SCHEMA_CreateAll(1) != 1)
             return;
-        std::vector<std::string> rows = objtest::base_class_rows({"USERS",
-                                                                  "ITEM",
-                                                                  "DOC",
-                                                                  "FOLDER",
-                                                                  "DATASET",
-                                                                  "ITEM_DOC",
-                                                                  "EO",
-                                                                  "EO_ITEM",
-                                                                  "ITEM_PS_DEF",
-                                                                  "CHECK_ITEM",
-                                                                  "IDENT_LINKS",
-                                                                  "PROJECT",
-                                                                  "SYS_CONFIG",
-                                                                  "MBC",
-                                                                  "MBC_RULES",
-                                                                  "MBC_OBJECTS",
-                                                                  "MBC_RULES_OBJS",
-                                                                  "RULE_AFFC_OBJS",
-                                                                  "OBJECTS_KEYS",
-                                                                  "MBC_NEW_OBJECT",
-                                                                  "MBC_PROJECT",
-                                                                  "REF_DES_DEF",
-                                                                  "ALTR_LCL_DEF",
-                                                                  "ITEM_PROJECT",
-                                                                  "EO_RT_TOOL_PRM"});
-        int id = 9000000;
-        for (const char *file : {"zz_mask.dat", "ident_links.dat", "sys_config.dat"}) {
-            const std::string table = file == std::string("zz_mask.dat") ? "ZZ_MASK"
-                : file == std::string("ident_links.dat")                 ? "IDENT_LINKS"
-                                                                         : "SYS_CONFIG";
-            for (auto &r : objtest::read_dat(file)) {
-                r["ZZ_ID"] = std::to_string(++id);
-                r["DB_ZZ_ID"] = "1";
-                rows.push_back(objtest::insert_of(table.c_str(), r));
-            }
-        }
-        for (auto &r : objtest::read_dat("zz_udcdtype.dat"))
-            rows.push_back(objtest::insert_of("ZZ_UDCDTYPE", r));
-        rows.push_back(
-            row("USERS",
-                {{"ZZ_ID", "977"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "ann"}, {"MAX_TYPE", "3"}, {"PASSWORD", "pw"}}));
-        rows.push_back(
-            row("PROJECT", {{"ZZ_ID", "978"}, {"DB_ZZ_ID", "1"}, {"PROJECT_ID", "P1"}, {"PROJECT_NAME", "p"}}));
+        std::vector<std::string> rows = benchworld::base_rows({"USERS",
+                                                               "ITEM",
+                                                               "DOC",
+                                                               "FOLDER",
+                                                               "DATASET",
+                                                               "ITEM_DOC",
+                                                               "EO",
+                                                               "EO_ITEM",
+                                                               "ITEM_PS_DEF",
+                                                               "CHECK_ITEM",
+                                                               "IDENT_LINKS",
+                                                               "PROJECT",
+                                                               "SYS_CONFIG",
+                                                               "MBC",
+                                                               "MBC_RULES",
+                                                               "MBC_OBJECTS",
+                                                               "MBC_RULES_OBJS",
+                                                               "RULE_AFFC_OBJS",
+                                                               "OBJECTS_KEYS",
+                                                               "MBC_NEW_OBJECT",
+                                                               "MBC_PROJECT",
+                                                               "REF_DES_DEF",
+                                                               "ALTR_LCL_DEF",
+                                                               "ITEM_PROJECT",
+                                                               "EO_RT_TOOL_PRM"});
         int next = 8000000;
         auto item = [&](const std::string &key) {
             rows.push_back(row("ITEM",

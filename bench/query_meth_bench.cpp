@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_db.h"
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/set.h"
@@ -54,11 +55,11 @@ bool generate(bool pg)
     if (SCHEMA_CreateAll(1) != 1)
         return false;
     const std::string last = std::to_string(kRows - 1);
-    const std::string gen =
-        pg ? "INSERT INTO QB_ITEM SELECT x + 1, 1, 'N-' || lpad(x::text, 6, '0'), x FROM generate_series(0, " + last +
-                 ") AS g(x)"
-           : "INSERT INTO QB_ITEM WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < " + last +
-                 ") SELECT x + 1, 1, printf('N-%06d', x), x FROM c";
+    const std::string gen = pg
+        ? "INSERT INTO QB_ITEM SELECT x + 1, 1, 'N-' || lpad(x::text, 6, '0'), x FROM generate_series(0, " + last +
+            ") AS g(x)"
+        : "INSERT INTO QB_ITEM WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < " + last +
+            ") SELECT x + 1, 1, printf('N-%06d', x), x FROM c";
     bool ok = exec("INSERT INTO ZZ_CLASS_CTLG VALUES ('QB_ITEM', '', 0, 0)") &&
         exec("INSERT INTO ZZ_CLASS_ATTR VALUES ('QB_ITEM', 'ITEM_NO', ' ', ' ', 0, 0, 1, 20, 0, ' ', ' ', ' ', "
              "0, 0, 0, 0, 0, 0, 1, 0)") &&
@@ -71,75 +72,19 @@ bool generate(bool pg)
     return ok && trans_commit() == 1;
 }
 
-struct Fixture {
-    std::string folder, sqlite_name, pg_name, connected;
-    bool sqlite_ok = false, pg_ok = false;
-};
-
-bool make(const std::string &name, bool pg)
+benchdb::Databases &fixture()
 {
-    if (esql_create_database(pg ? name.c_str() : name.c_str() + 1) != 0)
-        return false;
-    if (trans_connect(name.c_str()) != 1)
-        return false;
-    const bool ok = generate(pg);
-    free_buffers();
-    trans_disconnect();
-    return ok;
-}
-
-Fixture &fixture()
-{
-    static Fixture f = [] {
-        Fixture x;
-        settings_init();
-        settings_get()->notifications_on = 0;
-        char pattern[] = "/tmp/vpdm-qbdbench.XXXXXX";
-        x.folder = mkdtemp(pattern) ? pattern : "/tmp";
-        setenv("VPDM_WRK_DIR", x.folder.c_str(), 1);
+    return benchdb::databases([](benchdb::Databases &x) {
+        benchdb::start(x, "qbdbench");
         setenv("VPDM_USER_DIR", x.folder.c_str(), 1);
-        x.sqlite_name = "@" + x.folder + "/bench.db";
-        x.sqlite_ok = make(x.sqlite_name, false);
-        if (std::getenv("PGPORT") || std::getenv("PGHOST")) {
-            const char *host = std::getenv("PGHOST");
-            x.pg_name = "vpdm_qbdbench_" + std::to_string(getpid()) + "@" + (host ? host : "");
-            x.pg_ok = make(x.pg_name, true);
-        }
-        std::atexit([] {
-            Fixture &fx = fixture();
-            std::error_code ec;
-            if (!fx.connected.empty())
-                trans_disconnect();
-            if (fx.folder != "/tmp")
-                std::filesystem::remove_all(fx.folder, ec);
-            if (fx.pg_ok)
-                esql_drop_database(fx.pg_name.c_str());
-        });
-        return x;
-    }();
-    return f;
+        benchdb::make_engines(x, "qbdbench", generate);
+    });
 }
 
 bool use(benchmark::State &state, bool pg)
 {
-    Fixture &f = fixture();
-    const std::string &name = pg ? f.pg_name : f.sqlite_name;
-    if (!(pg ? f.pg_ok : f.sqlite_ok)) {
-        state.SkipWithError("no database");
-        return false;
-    }
-    if (f.connected != name) {
-        if (!f.connected.empty())
-            trans_disconnect();
-        f.connected.clear();
-        free_buffers();
-        if (trans_connect(name.c_str()) != 1) {
-            state.SkipWithError("connect failed");
-            return false;
-        }
-        f.connected = name;
-    }
-    return true;
+    fixture();
+    return benchdb::use(state, pg);
 }
 
 // The list frame, the query frame opened from it and its condition row.

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_db.h"
 #include "core/mdsc.h"
 #include "core/settings.h"
 #include "core/types.h"
@@ -54,16 +55,6 @@ struct Row {
     char name[21];
     int16_t qty;
     double price;
-};
-
-struct Fixture {
-    std::string folder;
-    std::string sqlite_name; // a path
-    std::string pg_name;     // "database@host", empty without a server
-    std::string pg_database;
-    bool sqlite_ok = false;
-    bool pg_ok = false;
-    std::string connected; // the engine the SQL layer is connected to
 };
 
 // Creates and fills the table through the embedded-SQL interface.
@@ -102,69 +93,29 @@ bool fill(const std::string &name)
     return ok;
 }
 
-Fixture &fixture()
+benchdb::Databases &fixture()
 {
-    static Fixture f = [] {
-        Fixture x;
+    return benchdb::databases([](benchdb::Databases &x) {
         settings_init();
-        char pattern[] = "/tmp/vpdm-sqlbench.XXXXXX";
-        x.folder = mkdtemp(pattern) ? pattern : "/tmp";
-        x.sqlite_name = x.folder + "/bench.db";
-        x.sqlite_ok = fill(x.sqlite_name);
+        x.folder = benchdb::scratch_folder("sqlbench");
+        const bool pg = benchdb::name_engines(x, "sqlbench");
+        x.sqlite_ok = fill(x.sqlite_file);
         if (!x.sqlite_ok)
             std::fprintf(stderr, "sqlite fill failed: %s\n", esql_ca()->sqlerrm);
-        if (std::getenv("PGPORT") || std::getenv("PGHOST")) {
-            x.pg_database = "vpdm_sqlbench_" + std::to_string(getpid());
-            const char *host = std::getenv("PGHOST");
-            x.pg_name = x.pg_database + "@" + (host ? host : "");
+        if (pg) {
             x.pg_ok = fill(x.pg_name);
             if (!x.pg_ok)
                 std::fprintf(stderr, "pg fill failed: %s\n", esql_ca()->sqlerrm);
         }
-        return x;
-    }();
-    // Registered once the fixture is made, so that it runs before the
-    // fixture is destroyed. At exit only the embedded-SQL client is still
-    // certain to be there: the folder goes first, the connection through esql.
-    static const bool cleanup = [] {
-        std::atexit([] {
-            Fixture &fx = fixture();
-            std::error_code ec;
-            if (fx.folder != "/tmp")
-                std::filesystem::remove_all(fx.folder, ec);
-            if (!fx.connected.empty())
-                esql_disconnect();
-            if (fx.pg_ok)
-                esql_drop_database(fx.pg_name.c_str());
-        });
-        return true;
-    }();
-    (void)cleanup;
-    return f;
+    });
 }
 
 // Connects the SQL layer to one engine's database; false (and the benchmark
 // skipped) when that database is not there.
 bool use(benchmark::State &state, bool pg)
 {
-    Fixture &f = fixture();
-    // A connection text names a database file after an "@".
-    const std::string name = pg ? f.pg_name : "@" + f.sqlite_name;
-    if (!(pg ? f.pg_ok : f.sqlite_ok)) {
-        state.SkipWithError("no database");
-        return false;
-    }
-    if (f.connected != name) {
-        if (!f.connected.empty())
-            trans_disconnect();
-        f.connected.clear();
-        if (trans_connect(name.c_str()) != 1) {
-            state.SkipWithError("connect failed");
-            return false;
-        }
-        f.connected = name;
-    }
-    return true;
+    fixture();
+    return benchdb::use(state, pg);
 }
 
 struct PointQuery {
@@ -253,7 +204,7 @@ void sqlite_ref(benchmark::State &state)
         return;
     }
     sqlite3 *db = nullptr;
-    sqlite3_open(fixture().sqlite_name.c_str(), &db);
+    sqlite3_open(fixture().sqlite_file.c_str(), &db);
     sqlite3_stmt *stmt = nullptr;
     sqlite3_prepare_v2(db, kRawText, -1, &stmt, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);

@@ -55,6 +55,7 @@
 #include "platform/esql/esql.h"
 #include "product/treefile.h"
 #include "bench/bench_rows.h"
+#include "bench/bench_db.h"
 
 #ifndef VPDM_BENCH_SOURCE_DIR
 #define VPDM_BENCH_SOURCE_DIR "."
@@ -310,88 +311,18 @@ bool generate()
 
 // ---- fixture --------------------------------------------------------------
 
-struct Fixture {
-    std::string folder;
-    std::string sqlite_name, pg_name;
-    bool sqlite_ok = false, pg_ok = false;
-    std::string connected;
-};
-
-bool make(const std::string &name, bool pg)
+benchdb::Databases &fixture()
 {
-    if (esql_create_database(pg ? name.c_str() : name.c_str() + 1) != 0) {
-        std::fprintf(stderr, "cannot create %s\n", name.c_str());
-        return false;
-    }
-    if (trans_connect(name.c_str()) != 1) {
-        std::fprintf(stderr, "cannot connect to %s\n", name.c_str());
-        return false;
-    }
-    const bool ok = generate();
-    free_buffers();
-    trans_disconnect();
-    return ok;
-}
-
-Fixture &fixture()
-{
-    static Fixture f = [] {
-        Fixture x;
-        settings_init();
-        settings_get()->notifications_on = 0;
-        char pattern[] = "/tmp/vpdm-treebench.XXXXXX";
-        x.folder = mkdtemp(pattern) ? pattern : "/tmp";
-        setenv("VPDM_WRK_DIR", x.folder.c_str(), 1);
-        x.sqlite_name = "@" + x.folder + "/bench.db";
-        x.sqlite_ok = make(x.sqlite_name, false);
-        if (!x.sqlite_ok)
-            std::fprintf(stderr, "sqlite generation failed: %s\n", esql_ca()->sqlerrm);
-        if (std::getenv("PGPORT") || std::getenv("PGHOST")) {
-            const char *host = std::getenv("PGHOST");
-            x.pg_name = "vpdm_treebench_" + std::to_string(getpid()) + "@" + (host ? host : "");
-            x.pg_ok = make(x.pg_name, true);
-            if (!x.pg_ok)
-                std::fprintf(stderr, "pg generation failed: %s\n", esql_ca()->sqlerrm);
-        }
-        return x;
-    }();
-    static const bool cleanup = [] {
-        std::atexit([] {
-            Fixture &fx = fixture();
-            std::error_code ec;
-            if (!fx.connected.empty())
-                esql_disconnect();
-            if (fx.folder != "/tmp")
-                std::filesystem::remove_all(fx.folder, ec);
-            if (fx.pg_ok)
-                esql_drop_database(fx.pg_name.c_str());
-        });
-        return true;
-    }();
-    (void)cleanup;
-    return f;
+    return benchdb::databases([](benchdb::Databases &x) {
+        benchdb::start(x, "treebench");
+        benchdb::make_engines(x, "treebench", [](bool) { return generate(); });
+    });
 }
 
 bool use(benchmark::State &state, bool pg)
 {
-    Fixture &f = fixture();
-    const std::string &name = pg ? f.pg_name : f.sqlite_name;
-    if (!(pg ? f.pg_ok : f.sqlite_ok)) {
-        state.SkipWithError("no database");
-        return false;
-    }
-    if (f.connected != name) {
-        if (!f.connected.empty())
-            trans_disconnect();
-        f.connected.clear();
-        free_buffers();
-        if (trans_connect(name.c_str()) != 1) {
-            state.SkipWithError("connect failed");
-            return false;
-        }
-        f.connected = name;
-    }
-    return true;
+    fixture();
+    return benchdb::use(state, pg);
 }
 
 double peak_rss_mb()

@@ -45,6 +45,15 @@ short select_designators(const char *ref_class, const MDscEl *parent_ref, const 
     return rc == 5 ? 1 : rc;
 }
 
+// Deletes one designator row by its identity.
+short delete_designator(const char *ref_class, const MDscEl *row, short end_mode)
+{
+    MDscOwner id;
+    mbc::add_from(id, row, "ZZ_ID");
+    mbc::add_from(id, row, "DB_ZZ_ID");
+    return mbc::delete_row(ref_class, id.d, end_mode);
+}
+
 } // namespace
 
 std::string TOP_RuleReferenceClass()
@@ -108,10 +117,7 @@ short TOP_PerformRemoveRefAction(const char *ref_class, const char *link_class, 
     if (rc != 1)
         return rc;
     for (const mbc::Row &r : rows) {
-        MDscOwner id;
-        mbc::add_from(id, r.get(), "ZZ_ID");
-        mbc::add_from(id, r.get(), "DB_ZZ_ID");
-        rc = mbc::delete_row(ref_class, id.d, end_mode);
+        rc = delete_designator(ref_class, r.get(), end_mode);
         if (rc != 1)
             return rc;
         if (!qty)
@@ -147,10 +153,7 @@ short TOP_PerformReplaceRefAction(const char *ref_class, const char *, const MDs
     if (rc != 1)
         return rc;
     for (const mbc::Row &r : rows) {
-        MDscOwner id;
-        mbc::add_from(id, r.get(), "ZZ_ID");
-        mbc::add_from(id, r.get(), "DB_ZZ_ID");
-        rc = mbc::delete_row(ref_class, id.d, end_mode);
+        rc = delete_designator(ref_class, r.get(), end_mode);
         if (rc != 1)
             return rc;
         MDscOwner moved;

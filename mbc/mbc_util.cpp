@@ -27,32 +27,32 @@ const MDscEl *element(const MDscEl *d, const char *name, short &idx)
     return (idx < 0 || v == nullptr) ? nullptr : &d[idx];
 }
 
-} // namespace
-
-double dbl(const MDscEl *d, const char *name, double def)
+// The named value converted to type (a T of that size); def when it is
+// missing or does not convert.
+template <class T>
+T converted(const MDscEl *d, const char *name, short type, T def)
 {
     short idx = -1;
     const MDscEl *e = element(d, name, idx);
     if (e == nullptr)
         return def;
-    double out = 0;
+    T out = 0;
     short status = 0;
-    if (FBAS_Conv_Value(e->value, e->type, e->length, 0, &out, KDT_DOUBLE_TYPE, sizeof out, &status) != 1)
+    if (FBAS_Conv_Value(e->value, e->type, e->length, 0, &out, type, sizeof out, &status) != 1)
         return def;
     return out;
 }
 
+} // namespace
+
+double dbl(const MDscEl *d, const char *name, double def)
+{
+    return converted<double>(d, name, KDT_DOUBLE_TYPE, def);
+}
+
 int32_t lng(const MDscEl *d, const char *name, int32_t def)
 {
-    short idx = -1;
-    const MDscEl *e = element(d, name, idx);
-    if (e == nullptr)
-        return def;
-    int32_t out = 0;
-    short status = 0;
-    if (FBAS_Conv_Value(e->value, e->type, e->length, 0, &out, KDT_LONG_TYPE, sizeof out, &status) != 1)
-        return def;
-    return out;
+    return converted<int32_t>(d, name, KDT_LONG_TYPE, def);
 }
 
 short set_dbl(MDscEl *d, const char *name, double value)

@@ -6,15 +6,17 @@
 // each entry, named after its id unless the entry names a class attribute. The
 // object is not yet created: the test calls FRM_CreateInternObject and
 // checks the result as it needs. The fields are calloc'ed; FRM_Free frees
-// them with the frame.
+// them with the frame. new_frame() and Frames make the frames themselves.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <vector>
 
 #include "core/types.h"
+#include "gui/frm_load.h"
 #include "meta/frmrec.h"
 
 namespace testframe {
@@ -24,6 +26,15 @@ struct Field {
     const char *id;
     short type = KDT_STR_TYPE;
     short length = 60;
+};
+
+// A field bound to an attribute of a class.
+struct Column {
+    const char *id;
+    short length = 40;
+    const char *attr = "";
+    const char *cls = "";
+    short type = KDT_STR_TYPE;
 };
 
 // What sets one object apart from another; zero / empty unless given.
@@ -66,5 +77,37 @@ FrmObject &fill_object(FrmFrame *f, const char *id, std::initializer_list<Entry>
     }
     return o;
 }
+
+// A frame without windows with room for the given number of objects; the
+// test frees it with FRM_Free.
+inline FrmFrame *new_frame(const char *id, int objects = 1)
+{
+    auto *f = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+    std::snprintf(f->FRM_ID, sizeof f->FRM_ID, "%s", id);
+    f->objects = static_cast<FrmObject *>(std::calloc(static_cast<std::size_t>(objects), sizeof(FrmObject)));
+    return f;
+}
+
+// The frames a test made, freed by free_all() (or at the latest when the
+// holder goes). A frame the code under test freed itself is set to null.
+class Frames {
+public:
+    FrmFrame *add(const char *id, int objects = 1) { return all_.emplace_back(new_frame(id, objects)); }
+    FrmFrame *&operator[](std::size_t i) { return all_[i]; }
+    void free_all()
+    {
+        for (FrmFrame *f : all_)
+            if (f)
+                FRM_Free(0, f, 1);
+        all_.clear();
+    }
+    Frames() = default;
+    Frames(const Frames &) = delete;
+    Frames &operator=(const Frames &) = delete;
+    ~Frames() { free_all(); }
+
+private:
+    std::vector<FrmFrame *> all_;
+};
 
 } // namespace testframe

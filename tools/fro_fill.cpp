@@ -141,6 +141,19 @@ short row_dataset(FrmObject *fro, const std::string &alias, int32_t r, MDscEl **
     return FRM_MDscCopyClFromRow(out, MDSC_NAMES_EACH, nullptr, fro, alias.c_str(), 2, r) == 1 ? 1 : 3;
 }
 
+// The method's target list (options TRG_FRM and TRG_FRO) and its rows: 1,
+// else the code to return (reported).
+short target_list(MethCtx *ctx, FrmObject **trg, Array **a)
+{
+    FrmFrame *frame = nullptr;
+    if (choose_frame(ctx, "TRG_FRM", false, &frame) != 1 || choose_object(ctx, "TRG_FRO", frame, false, trg) != 1)
+        return 3;
+    *a = array_of(*trg);
+    if (*a == nullptr)
+        return static_cast<short>(mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea));
+    return 1;
+}
+
 } // namespace
 
 short TOOL_FindFrameByName(FrmFrame *root, const char *name, FrmFrame **out)
@@ -238,13 +251,10 @@ short FCopyCheckTrg(MethCtx *ctx, uint16_t)
     TraceScope trace("FCopyCheckTrg");
     if (ctx == nullptr)
         return 3;
-    FrmFrame *frame = nullptr;
     FrmObject *trg = nullptr;
-    if (choose_frame(ctx, "TRG_FRM", false, &frame) != 1 || choose_object(ctx, "TRG_FRO", frame, false, &trg) != 1)
-        return 3;
-    Array *a = array_of(trg);
-    if (a == nullptr)
-        return static_cast<short>(mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea));
+    Array *a = nullptr;
+    if (const short found = target_list(ctx, &trg, &a); found != 1)
+        return found;
     std::string alias;
     if (alias_option(ctx, "TRG_CL_AL", &alias) != 1)
         return 3;
@@ -271,13 +281,10 @@ short FillFCopyToPart(MethCtx *ctx, uint16_t)
         return 1;
     if (!tool_same(from_to, "FCOPY"))
         return invalid_option("FROM_TO");
-    FrmFrame *frame = nullptr;
     FrmObject *trg = nullptr;
-    if (choose_frame(ctx, "TRG_FRM", false, &frame) != 1 || choose_object(ctx, "TRG_FRO", frame, false, &trg) != 1)
-        return 3;
-    Array *a = array_of(trg);
-    if (a == nullptr)
-        return static_cast<short>(mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea));
+    Array *a = nullptr;
+    if (const short found = target_list(ctx, &trg, &a); found != 1)
+        return found;
     std::string alias, perm;
     if (alias_option(ctx, "TRG_CL_AL", &alias) != 1)
         return 3;

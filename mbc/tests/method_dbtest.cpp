@@ -21,13 +21,7 @@ namespace {
 
 using namespace mbctest;
 
-struct Col {
-    const char *id;
-    short length = 30;
-    const char *attr = "";
-    const char *cls = "";
-    short type = KDT_STR_TYPE;
-};
+using Col = testframe::Column;
 
 class RunMethod : public MbcDb {
 protected:
@@ -50,9 +44,7 @@ protected:
             logical(c, std::string("OBJ-Y") + c, "ITEM", {"Y", "A"});
             rule(c, {"1", 10, 3, 0, 2, {{std::string("OBJ-Y") + c, 1, 0}}, {std::string("OBJ-P") + c}});
         }
-        frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
-        std::snprintf(frame_->FRM_ID, sizeof frame_->FRM_ID, "%s", "MBC_LIST_FRM");
-        frame_->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
+        frame_ = testframe::new_frame("MBC_LIST_FRM");
         FrmObject &o = testframe::fill_object(
             frame_, "MBC_LIST",
             {Col{"MBC_ID", 30, "MBC_ID", "MBC"}, Col{"MBC_STATUS", 2, "MBC_STATUS", "MBC", KDT_SHORT_TYPE}},

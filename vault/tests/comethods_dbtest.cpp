@@ -33,14 +33,7 @@ namespace {
 
 using namespace cotest;
 
-// A list or panel field bound to an attribute of a class.
-struct Col {
-    const char *id;
-    short length = 40;
-    const char *attr = "";
-    const char *cls = "";
-    short type = KDT_STR_TYPE;
-};
+using Col = testframe::Column;
 
 class CoMethods : public CheckOutDb {
 protected:
@@ -54,21 +47,12 @@ protected:
     }
     void TearDown() override
     {
-        for (FrmFrame *f : frames_)
-            if (f)
-                FRM_Free(0, f, 1);
+        frames_.free_all();
         if (cld_)
             SetFree(cld_, 1);
         CheckOutDb::TearDown();
     }
-    FrmFrame *frame(const char *id, int objects)
-    {
-        auto *f = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
-        std::snprintf(f->FRM_ID, sizeof f->FRM_ID, "%s", id);
-        f->objects = static_cast<FrmObject *>(std::calloc(static_cast<std::size_t>(objects), sizeof(FrmObject)));
-        frames_.push_back(f);
-        return f;
-    }
+    FrmFrame *frame(const char *id, int objects) { return frames_.add(id, objects); }
     FrmObject *object(FrmFrame *f, const char *id, std::initializer_list<Col> cols, int32_t kind, const char *cls,
                       int32_t max_rows = 10)
     {
@@ -190,7 +174,7 @@ protected:
     }
 
     Set *cld_ = nullptr;
-    std::vector<FrmFrame *> frames_;
+    testframe::Frames frames_;
 };
 
 TEST_F(CoMethods, CheckOutFromAListShowsTheNewRevisionBelowTheOldOne)
@@ -361,7 +345,8 @@ TEST_F(CoMethods, ToolStepsSmallListsAndDatasetChecks)
     // A list too small for the new revisions: reported, the run still commits.
     FrmFrame *lf = frame("DOC_LIST_FRM", 1);
     FrmObject *small = object(lf, "DOC_LIST",
-                              {{"DOC_KEY", 38, "DOC_KEY", "DOC"}, {"REVISION", 6, "REVISION", "DOC"},
+                              {{"DOC_KEY", 38, "DOC_KEY", "DOC"},
+                               {"REVISION", 6, "REVISION", "DOC"},
                                {"STATUS", 2, "STATUS", "DOC", KDT_SHORT_TYPE}},
                               1, "DOC", 2);
     add_row(small, "A", "A", true);

@@ -22,13 +22,7 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-struct Col {
-    const char *id;
-    short length = 40;
-    const char *attr = "";
-    const char *cls = "";
-    short type = KDT_STR_TYPE;
-};
+using Col = testframe::Column;
 
 class EoFramesDb : public EoDb {
 protected:
@@ -41,18 +35,10 @@ protected:
     }
     void TearDown() override
     {
-        for (FrmFrame *f : frames_)
-            FRM_Free(0, f, 1);
+        frames_.free_all();
         EoDb::TearDown();
     }
-    FrmFrame *frame(const char *id)
-    {
-        auto *f = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
-        std::snprintf(f->FRM_ID, sizeof f->FRM_ID, "%s", id);
-        f->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
-        frames_.push_back(f);
-        return f;
-    }
+    FrmFrame *frame(const char *id) { return frames_.add(id); }
     FrmObject *object(FrmFrame *f, const char *id, std::initializer_list<Col> cols, const char *cls)
     {
         FrmObject &o = testframe::fill_object(f, id, cols, {.kind = 1, .max_rows = 10, .base_class = cls});
@@ -67,7 +53,7 @@ protected:
         ASSERT_EQ(FRM_Fro_AddEl(list, d.d, 0, selected ? 1 : 0, 0), 1);
         FRM_SetRowMark(list, frm_array_of(list)->row_count - 1, 1, selected ? 1 : 0);
     }
-    std::vector<FrmFrame *> frames_;
+    testframe::Frames frames_;
 };
 
 TEST_F(EoFramesDb, HistoryRowsOfTheSelectedObjects)

@@ -258,9 +258,7 @@ TEST_F(CheckOutClient, ADocumentWithItsFileCheckedOutAndInThenAnItemInWorkChecke
         ui.settle();
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
-    char prog[] = "VeskZUV", db[] = "demo";
-    char *argv[] = {prog, db, nullptr};
-    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0, clienttest::run_client());
     EXPECT_EQ(0u, ui.pending_answers());
     for (const std::string &c : g_codes)
         EXPECT_NE('E', c[0]) << c;
@@ -322,9 +320,7 @@ TEST_F(CheckOutClient, TheNewRevisionsRowOpensAndChecksInThatRevision)
         after = revisions("DOC-200002");
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
-    char prog[] = "VeskZUV", db[] = "demo";
-    char *argv[] = {prog, db, nullptr};
-    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0, clienttest::run_client());
     EXPECT_EQ(0u, ui.pending_answers());
     EXPECT_EQ("DOC-200002", shown_key);
     EXPECT_EQ("B", shown_rev);

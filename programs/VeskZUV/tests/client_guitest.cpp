@@ -138,9 +138,7 @@ TEST_F(Client, FullSessionFromLogInToExit)
         when_main_menu(ui, [&](FrmFrame *again) { EXPECT_TRUE(ui.menu(again, {"File", "Exit"})); });
         EXPECT_TRUE(ui.menu(main, {"File", "New log-in"}));
     });
-    char prog[] = "VeskZUV", db[] = "demo";
-    char *argv[] = {prog, db, nullptr};
-    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0, run_client());
     EXPECT_TRUE(relogin_shown);
     ASSERT_EQ(classes.size(), details_keys.size());
     for (std::size_t i = 0; i < classes.size(); ++i)
@@ -211,9 +209,7 @@ TEST_F(Client, ItemAddedEditedAndDeletedFromItsList)
         ui.settle();
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
-    char prog[] = "VeskZUV", db[] = "demo";
-    char *argv[] = {prog, db, nullptr};
-    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0, run_client());
     EXPECT_TRUE(add_shown);
     EXPECT_TRUE(details_shown);
     EXPECT_EQ(0u, ui.pending_answers());
@@ -283,9 +279,7 @@ TEST_F(Client, RowsMenuOfAClassListSelectsAndSorts)
         ui.settle();
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
-    char prog[] = "VeskZUV", db[] = "demo";
-    char *argv[] = {prog, db, nullptr};
-    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0, run_client());
     EXPECT_EQ(0u, ui.pending_answers());
     ASSERT_GT(rows, 1);
     EXPECT_EQ(rows, selected);
@@ -311,9 +305,7 @@ TEST_F(Client, ExitWithClassListsStillOpenEndsCleanly)
         EXPECT_NE(nullptr, find("DOC_LIST_FRM"));
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
-    char prog[] = "VeskZUV", db[] = "demo";
-    char *argv[] = {prog, db, nullptr};
-    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0, run_client());
     EXPECT_EQ(nullptr, FRM_GetRootFrame());
 }
 
@@ -360,9 +352,7 @@ TEST_F(Client, NewRevisionOfAnItemFromItsListTakesTheFollowingRevision)
         ui.settle();
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
-    char prog[] = "VeskZUV", db[] = "demo";
-    char *argv[] = {prog, db, nullptr};
-    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0, run_client());
     EXPECT_EQ(0u, ui.pending_answers());
     EXPECT_EQ(1, first);
     EXPECT_EQ(key, shown_key);
@@ -416,9 +406,7 @@ TEST_F(Client, ItemCopiedWithItsLinksAndTheDeleteWalkRefusesItWhileReferenced)
         ui.settle();
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
-    char prog[] = "VeskZUV", db[] = "demo";
-    char *argv[] = {prog, db, nullptr};
-    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0, run_client());
     EXPECT_EQ(0u, ui.pending_answers());
     EXPECT_GT(copied, 0);
     EXPECT_GT(source_links, 0);
@@ -461,9 +449,7 @@ TEST_F(Client, DocumentsOfAnItemAreListedInItsLinkFrame)
         ui.settle();
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
-    char prog[] = "VeskZUV", db[] = "demo";
-    char *argv[] = {prog, db, nullptr};
-    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0, run_client());
     EXPECT_EQ(0u, ui.pending_answers());
     EXPECT_GT(linked, 0);
     EXPECT_EQ(linked, shown) << testing::PrintToString(codes());

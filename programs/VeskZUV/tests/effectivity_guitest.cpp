@@ -130,9 +130,7 @@ TEST_F(EffectivityClient, SerialRangeNeedsAnEndItemChosenFromTheSerialisedItems)
         ui.settle();
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
-    char prog[] = "VeskZUV", db[] = "demo";
-    char *argv[] = {prog, db, nullptr};
-    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0, run_client());
     // The refusal is the only message of the session.
     EXPECT_EQ(codes(), std::vector<std::string>{"E-1022-COMM-NOTSERIALIZED_ENDITM"});
     EXPECT_TRUE(menu_found);

@@ -89,9 +89,7 @@ TEST_F(ErpClient, ToGatewayHandsTheSelectedItemToTheGatewayAndTheImportNeedsTheO
         }
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
-    char prog[] = "VeskZUV", db[] = "demo";
-    char *argv[] = {prog, db, nullptr};
-    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0, run_client());
     EXPECT_EQ(0u, ui.pending_answers());
     ASSERT_FALSE(key.empty());
 

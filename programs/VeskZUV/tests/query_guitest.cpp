@@ -107,9 +107,7 @@ TEST_F(QueryFrame, TwoConditionsFromTheItemListLoadExactlyTheMatchingItems)
         ui.settle();
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
-    char prog[] = "VeskZUV", db[] = "demo";
-    char *argv[] = {prog, db, nullptr};
-    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0, run_client());
     EXPECT_EQ(0u, ui.pending_answers());
     EXPECT_EQ("Query by data", title);
     EXPECT_GT(attributes, 5);
@@ -178,9 +176,7 @@ TEST_F(QueryFrame, RevisionPickPutsTheChosenRevisionIntoTheListRow)
         ui.settle();
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
-    char prog[] = "VeskZUV", db[] = "demo";
-    char *argv[] = {prog, db, nullptr};
-    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0, run_client());
     EXPECT_EQ(0u, ui.pending_answers());
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ((std::vector<std::string>{"PN-100003/A", "PN-100003/B"}), listed);
@@ -226,9 +222,7 @@ TEST_F(QueryFrame, ActiveRevisionsReplaceTheItemListWithOneRowPerItem)
         ui.settle();
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
-    char prog[] = "VeskZUV", db[] = "demo";
-    char *argv[] = {prog, db, nullptr};
-    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0, run_client());
     for (const std::string &c : codes())
         EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
     // Every item once, in its later revision; no query frame left open.

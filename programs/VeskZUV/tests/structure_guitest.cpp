@@ -9,157 +9,20 @@
 // the move back from the pre-release area; no error is reported.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "core/array.h"
-#include "core/mess.h"
-#include "core/settings.h"
-#include "db/fsql_trans.h"
-#include "db/objget.h"
-#include "gui/frame.h"
-#include "gui/frm_desc.h"
-#include "gui/frm_load.h"
-#include "gui/frm_obj.h"
-#include "gui/frm_table.h"
-#include "methods/client/login.h"
-#include "programs/VeskZUV/client.h"
-#include "testsupport/kit/kit_driver.h"
-#include "testsupport/scratch_db.h"
-
-#include <QTimer>
+#include "programs/VeskZUV/tests/client_session.h"
 
 namespace {
 
-std::string g_dir;
-std::vector<std::string> g_codes;
+using namespace clienttest;
 
-std::string bin(const char *name)
-{
-    return std::string(std::getenv("VPDM_BINARY_DIR")) + "/bin/" + name;
-}
-
-int run(const std::string &cmd)
-{
-    const int st = std::system(cmd.c_str());
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
-// Messages reach the test instead of message windows.
-void capture_hooks()
-{
-    display_error_int = [](const MessLine *lines, int count) {
-        for (int i = 0; i < count; ++i) {
-            const char *l = lines[i];
-            if (l[0] && std::strchr("SEWIN", l[0]) && l[1] == '-') {
-                const char *end = std::strstr(l, "  ");
-                g_codes.emplace_back(l, end ? static_cast<std::size_t>(end - l) : std::strlen(l));
-            }
-        }
-        return 1;
-    };
-}
-
-FrmFrame *find(const char *id)
-{
-    FrmFrame *out = nullptr;
-    short found = 0;
-    if (FrmFrame *root = FRM_GetRootFrame())
-        FRM_TreeFindByName(root, &out, id, &found);
-    return found == 1 ? out : nullptr;
-}
-
-int32_t rows_of(FrmFrame *frame, const char *object)
-{
-    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
-    Array *a = o ? frm_array_of(o) : nullptr;
-    return a ? a->row_count : -1;
-}
-
-// The text of a list cell (trailing blanks cut), or "<none>".
-std::string cell(FrmFrame *frame, const char *object, int32_t row, const char *field)
-{
-    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
-    Array *a = o ? frm_array_of(o) : nullptr;
-    short f = -1;
-    const void *v = a ? ArrayFindValue(a, row, field, &f) : nullptr;
-    std::string s = v ? static_cast<const char *>(v) : "<none>";
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
-void select_only(FrmFrame *frame, const char *object, int32_t row)
-{
-    FrmObject *o = FRM_GetObjByID(object, frame);
-    FRM_Tbl_UnSelectAll(o, 1);
-    FRM_Tbl_SelectRow(o, 0, row);
-}
-
-void log_in(KitDriver &ui)
-{
-    ui.answer_modal([&](FrmFrame *login) {
-        ui.type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
-        ui.type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
-        ui.press(login, "LOGIN_BTNS", "OK");
-    });
-    ui.answer_modal([&](FrmFrame *choose) { ui.press(choose, "PROJECT_BTNS", "OK"); });
-}
-
-class StructureMenu : public ::testing::Test {
+class StructureMenu : public DemoClientTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        g_dir = make_temp_folder("veskstruct");
-        setenv("VPDM_DB_DIR", g_dir.c_str(), 1);
-        setenv("VPDM_WRK_DIR", g_dir.c_str(), 1);
-        const std::string src = std::getenv("VPDM_SOURCE_DIR");
-        const std::string d = "'" + g_dir + "'";
-        std::string cmd = "cd " + d + " && : > demo.db && chmod 600 demo.db && cp -r '" + src + "/data/base' '" + src +
-            "/data/frames' '" + src + "/data/demo' . && cp '" + bin("time.pro") + "' '" + bin("upper.pro") +
-            "' . && '" + bin("create") + "' demo create.log 1 batch >create.out 2>&1";
-        ASSERT_EQ(0, run(cmd)) << cmd;
-        for (const char *part : {"base", "frames"}) {
-            cmd = "cd " + d + "/" + part + " && '" + bin("readdb") + "' demo " + part + ".job LOAD BATCH >../" + part +
-                ".out 2>&1";
-            ASSERT_EQ(0, run(cmd)) << cmd;
-        }
-        cmd = "cd " + d + " && printf 'secret1\\n' | '" + bin("adduser") + "' demo admin Administrator >add.out 2>&1";
-        ASSERT_EQ(0, run(cmd)) << cmd;
-        cmd = "cd " + d + "/demo && '" + bin("readdb") + "' demo demo.job LOAD BATCH >../demo.out 2>&1";
-        ASSERT_EQ(0, run(cmd)) << cmd;
-    }
-    static void TearDownTestSuite() { remove_folder(g_dir); }
-    void SetUp() override
-    {
-        g_codes.clear();
-        client_after_display_hooks = capture_hooks;
-    }
-    void TearDown() override { client_after_display_hooks = nullptr; }
+    static void SetUpTestSuite() { build_demo("veskstruct"); }
+    static void TearDownTestSuite() { remove_demo(); }
 };
-
-// Drives the main menu once it is up: every class list and its details, the
-// password change in the user details, then the action.
-void when_main_menu(KitDriver &ui, std::function<void(FrmFrame *)> act)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, &ui, act]() {
-        FrmFrame *main = FRM_GetRootFrame();
-        if (!main || std::strcmp(main->FRM_ID, "MAIN_MENU") != 0 || !main->window)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        ui.settle();
-        act(main);
-    });
-    timer->start(50);
-}
 
 } // namespace
 TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
@@ -170,12 +33,8 @@ TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
     std::string mark, designator, keys;
     when_main_menu(ui, [&](FrmFrame *main) {
         // An item's part list, with the links that carry designators marked.
-        ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
-        ui.settle();
-        FrmFrame *list = find("ITEM_LIST_FRM");
+        FrmFrame *list = open_list(ui, main, "ITEM");
         ASSERT_NE(nullptr, list);
-        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i)
-            ui.settle();
         int32_t item = -1;
         for (int32_t r = 0; r < rows_of(list, "ITEM_LIST") && item < 0; ++r)
             if (cell(list, "ITEM_LIST", r, "ITEM_KEY") == "PN-100020" && cell(list, "ITEM_LIST", r, "REVISION") == "A")
@@ -244,9 +103,7 @@ TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
         }
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
-    char prog[] = "VeskZUV", db[] = "demo";
-    char *argv[] = {prog, db, nullptr};
-    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0, run_client());
     EXPECT_EQ(0u, ui.pending_answers());
     EXPECT_EQ(6, links);
     EXPECT_EQ("Yes", mark);
@@ -255,7 +112,7 @@ TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
     EXPECT_EQ(3, added);
     EXPECT_EQ("X1 R1 R2 ", keys);
     EXPECT_EQ(3, stored);
-    for (const std::string &c : g_codes)
+    for (const std::string &c : codes())
         EXPECT_NE('E', c[0]) << c;
 }
 
@@ -269,12 +126,8 @@ TEST_F(StructureMenu, TheDatasetsOfADocumentComeBackFromPreReleaseFromTheirLinkF
     int32_t dsets = -1;
     std::string key;
     when_main_menu(ui, [&](FrmFrame *main) {
-        ui.press(main, "MAIN_MENU_BTNS", "M_DOC_B");
-        ui.settle();
-        FrmFrame *list = find("DOC_LIST_FRM");
+        FrmFrame *list = open_list(ui, main, "DOC");
         ASSERT_NE(nullptr, list);
-        for (int i = 0; i < 20 && rows_of(list, "DOC_LIST") <= 0; ++i)
-            ui.settle();
         int32_t doc = -1;
         for (int32_t r = 0; r < rows_of(list, "DOC_LIST") && doc < 0; ++r)
             if (cell(list, "DOC_LIST", r, "DOC_KEY") == "DOC-200001" && cell(list, "DOC_LIST", r, "REVISION") == "A")
@@ -300,12 +153,10 @@ TEST_F(StructureMenu, TheDatasetsOfADocumentComeBackFromPreReleaseFromTheirLinkF
         ui.settle();
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
-    char prog[] = "VeskZUV", db[] = "demo";
-    char *argv[] = {prog, db, nullptr};
-    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0, run_client());
     EXPECT_EQ(0u, ui.pending_answers());
     EXPECT_EQ(1, dsets);
     EXPECT_EQ("DS-300001|001", key);
-    for (const std::string &c : g_codes)
+    for (const std::string &c : codes())
         EXPECT_NE('E', c[0]) << c;
 }

@@ -1,0 +1,90 @@
+// bench/bench_world.h - what the benchmarks that build a whole working
+// database per run share: the unattended session's settings, the base rows
+// (class catalogue, masks, identifier links, system configuration, user
+// types, the user "ann" and the project "P1") and whole-row INSERTs.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/mess.h"
+#include "core/settings.h"
+#include "db/schema_catalog.h"
+#include "meta/objects/tests/base_rows.h"
+#include "platform/esql/esql.h"
+
+namespace benchworld {
+
+inline std::string source_dir()
+{
+    return std::filesystem::path(__FILE__).parent_path().parent_path().string();
+}
+
+inline bool exec(const std::string &text)
+{
+    return esql_execute_immediate(text.c_str()) == 0;
+}
+
+// An INSERT of a whole row: unnamed columns take their empty value.
+inline std::string row(const char *table, const std::map<std::string, std::string> &values)
+{
+    const SchemaTable *t = SCHEMA_FindTable(table);
+    if (!t)
+        return "";
+    std::string cols, vals;
+    for (const SchemaColumn &c : t->columns) {
+        cols += (cols.empty() ? "" : ", ") + std::string(c.name);
+        auto it = values.find(c.name);
+        std::string v = it != values.end() ? it->second : (c.type == SchemaType::Char ? " " : "0");
+        if (c.type == SchemaType::DateTime && it == values.end())
+            v = "2000-01-01 00:00:00";
+        vals += (vals.empty() ? "" : ", ") +
+            (c.type == SchemaType::Char || c.type == SchemaType::DateTime ? "'" + v + "'" : v);
+    }
+    return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
+}
+
+// An unattended session on node HOSTA working in dir, with the messages of
+// this source tree.
+inline void start_session(const std::string &dir)
+{
+    setenv("VPDM_WRK_DIR", dir.c_str(), 1);
+    setenv("VPDM_SOURCE_DIR", source_dir().c_str(), 1);
+    setenv("VPDM_MESSAGES", (source_dir() + "/data/messages").c_str(), 1);
+    setenv("VPDM_NETNODE", "HOSTA", 1);
+    settings_init();
+    mess_init(nullptr);
+    settings_get()->notifications_on = 0;
+    settings_get()->interactive = 0;
+    settings_get()->unattended = 1;
+}
+
+// The base rows of the named classes, with the user "ann" and the project
+// "P1" (both at fixed ids below the seeded rows).
+inline std::vector<std::string> base_rows(const std::set<std::string> &classes)
+{
+    std::vector<std::string> rows = objtest::base_class_rows(classes);
+    int id = 9000000;
+    for (const char *file : {"zz_mask.dat", "ident_links.dat", "sys_config.dat"}) {
+        const std::string table = file == std::string("zz_mask.dat") ? "ZZ_MASK"
+            : file == std::string("ident_links.dat")                 ? "IDENT_LINKS"
+                                                                     : "SYS_CONFIG";
+        for (auto &r : objtest::read_dat(file)) {
+            r["ZZ_ID"] = std::to_string(++id);
+            r["DB_ZZ_ID"] = "1";
+            rows.push_back(objtest::insert_of(table.c_str(), r));
+        }
+    }
+    for (auto &r : objtest::read_dat("zz_udcdtype.dat"))
+        rows.push_back(objtest::insert_of("ZZ_UDCDTYPE", r));
+    rows.push_back(row(
+        "USERS", {{"ZZ_ID", "977"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "ann"}, {"MAX_TYPE", "3"}, {"PASSWORD", "pw"}}));
+    rows.push_back(row("PROJECT", {{"ZZ_ID", "978"}, {"DB_ZZ_ID", "1"}, {"PROJECT_ID", "P1"}, {"PROJECT_NAME", "p"}}));
+    return rows;
+}
+
+} // namespace benchworld
