@@ -4,8 +4,8 @@
 // Each number is written here once. The frames generator
 // (data/frames/gen_frames.py) reads its kinds from this file, so keep every
 // value in the form `NAME = number` on its own line (an enumerator or a
-// constexpr); frames_kinds_test compares what the generator reads with what
-// the compiler sees.
+// constexpr); methods/tests/frame_kinds_test.cpp compares what the generator
+// reads with what the compiler sees.
 #pragma once
 
 #include <cstdint>
