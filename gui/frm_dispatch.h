@@ -18,15 +18,7 @@
 
 #include "gui/frame.h"
 
-// Event types (EVENT_TYPE).
-constexpr int32_t FRM_EV_ACTIVATE = 0;
-constexpr int32_t FRM_EV_SELECT = 2;
-constexpr int32_t FRM_EV_RIGHT_CLICK = 3;
-constexpr int32_t FRM_EV_VALIDATE = 5;
-constexpr int32_t FRM_EV_OPEN = 6;
-constexpr int32_t FRM_EV_CANCEL = 7;
-constexpr int32_t FRM_EV_DROP = 8;
-constexpr int32_t FRM_EV_SELECTION = 9;
+// Event types (EVENT_TYPE, FRM_EV_*): meta/frmkinds.h.
 
 // Client data of a field widget.
 struct GuiWgtClientData {

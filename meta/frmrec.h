@@ -21,6 +21,8 @@
 
 #include <cstdint>
 
+#include "meta/frmkinds.h"
+
 struct Set;
 struct Array;
 struct DataObj;
@@ -29,67 +31,6 @@ struct MDscEl;
 struct FrmObject;
 struct FrmFrame;
 struct FrmField;
-
-// Frame-object kinds (FRM_OBJ_TYPE). Kind 3 and codes above 12 are loaded
-// like any other kind but get no widget.
-enum FrmObjKind : int32_t {
-    FRM_KIND_PANEL = 0,     // data panel: one object's fields
-    FRM_KIND_TABLE = 1,     // list table: rows in an Array
-    FRM_KIND_NO_OBJECT = 2, // no internal object, no widget
-    FRM_KIND_MENU_BAR = 4,
-    FRM_KIND_FIELD_PANEL = 5,
-    FRM_KIND_RADIO_PANEL = 6,
-    FRM_KIND_EMPTY_PANEL = 7, // the frame's window serves as its widget
-    FRM_KIND_BROWSER = 8,     // tree-browser or route-map panel (the kit resource decides)
-    FRM_KIND_BROWSER_2 = 9,   // the same, second code
-    FRM_KIND_TOOL_BAR = 10,
-    FRM_KIND_POPUP_MENU = 11,
-    FRM_KIND_HRADIO_PANEL = 12 // horizontal radio-button panel
-};
-
-// The sets of kinds the operations are defined over. They differ on purpose:
-// - value panels (0, 8, 9): the panel side of the frame-object operations
-//   (set, clear, show, read values of the one row of their Entity);
-// - kinds whose Entity holds values (0, 8, 9, 11): the load creates their
-//   descriptor with one block for all values (a popup menu keeps the values
-//   of its checkable entries there); other kinds but 1 and 2 get none;
-// - data objects (0, 1, 8, 9): the value panels and the list table, the kinds
-//   whose widgets dispatch object events and draw function icons;
-// - radio panels (6, 12).
-constexpr bool frm_kind_is_value_panel(int32_t kind)
-{
-    return kind == FRM_KIND_PANEL || kind == FRM_KIND_BROWSER || kind == FRM_KIND_BROWSER_2;
-}
-constexpr bool frm_kind_holds_values(int32_t kind)
-{
-    return frm_kind_is_value_panel(kind) || kind == FRM_KIND_POPUP_MENU;
-}
-constexpr bool frm_kind_is_data_object(int32_t kind)
-{
-    return frm_kind_is_value_panel(kind) || kind == FRM_KIND_TABLE;
-}
-constexpr bool frm_kind_is_radio_panel(int32_t kind)
-{
-    return kind == FRM_KIND_RADIO_PANEL || kind == FRM_KIND_HRADIO_PANEL;
-}
-
-// Field kinds (FRM_FLD_TYPE).
-enum FrmFldKind : int32_t {
-    FRM_FLD_TITLE = 0,
-    FRM_FLD_TEXT_BUTTON = 1,
-    FRM_FLD_ICON_BUTTON = 2,
-    FRM_FLD_RADIO_BUTTON = 3,
-    FRM_FLD_TEXT_EDIT = 4,
-    FRM_FLD_LIST_COLUMN = 5, // made for class attributes placed in a list table
-    FRM_FLD_ICON_AREA = 6,
-    FRM_FLD_MENU_ITEM = 7,
-    FRM_FLD_CHECK_BUTTON = 9,
-    FRM_FLD_COMBO_BOX = 10,
-    FRM_FLD_MULTI_LINE_EDIT = 11,
-    FRM_FLD_CHECK_MENU_ITEM = 12,
-    FRM_FLD_RADIO_MENU_ITEM = 13,
-    FRM_FLD_SLIDER = 14
-};
 
 // One event row in memory.
 struct FrmEvent {

@@ -11,18 +11,38 @@ class list and its details), and a MenuEntry to MENU for its MAIN_MENU
 entry; methods new to the package go to METHODS.
 """
 import os
+import re
 import runpy
 from dataclasses import dataclass, field as dfield
 from typing import List
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
 VERSION, BUILD = "1.0", "1"  # the program's product version and build (core/prodinfo.cpp)
 
-# Frame-object kinds and field kinds of the frame runtime.
-PANEL, LIST, MENUBAR, BUTTONS = 0, 1, 4, 5
-TEXT_BUTTON, TEXT_EDIT, MENU_ITEM = 1, 4, 7
-# Event types.
-EV_ACTIVATE, EV_SELECT, EV_RIGHT_CLICK, EV_OPEN, EV_CANCEL = 0, 2, 3, 6, 7  # buttons and menu items: select; list rows: activate
+
+def read_kinds(root):
+    """The frame runtime's kinds of frame objects and fields and its event
+    types, NAME -> number, as meta/frmkinds.h declares them (one `NAME =
+    number` a line, enumerators and constants alike)."""
+    with open(os.path.join(root, "meta", "frmkinds.h"), encoding="utf-8") as f:
+        text = re.sub(r"//[^\n]*", "", f.read())
+    return {m.group(1): int(m.group(2)) for m in re.finditer(r"\b(FRM_\w+)\s*=\s*(\d+)\b", text)}
+
+
+KINDS = read_kinds(ROOT)
+# Frame-object kinds.
+PANEL, LIST, MENUBAR, BUTTONS = (KINDS[k] for k in ("FRM_KIND_PANEL", "FRM_KIND_TABLE", "FRM_KIND_MENU_BAR",
+                                                    "FRM_KIND_FIELD_PANEL"))
+RADIO_PANEL, BROWSER, BROWSER_2, POPUP_MENU = (KINDS[k] for k in ("FRM_KIND_RADIO_PANEL", "FRM_KIND_BROWSER",
+                                                                  "FRM_KIND_BROWSER_2", "FRM_KIND_POPUP_MENU"))
+# Field kinds.
+TITLE, TEXT_BUTTON, ICON_BUTTON, TEXT_EDIT, LIST_COLUMN, MENU_ITEM, CHECK_BUTTON = (
+    KINDS[k] for k in ("FRM_FLD_TITLE", "FRM_FLD_TEXT_BUTTON", "FRM_FLD_ICON_BUTTON", "FRM_FLD_TEXT_EDIT",
+                       "FRM_FLD_LIST_COLUMN", "FRM_FLD_MENU_ITEM", "FRM_FLD_CHECK_BUTTON"))
+# Event types: buttons and menu items: select; list rows: activate.
+EV_ACTIVATE, EV_SELECT, EV_RIGHT_CLICK, EV_OPEN, EV_CANCEL = (
+    KINDS[k] for k in ("FRM_EV_ACTIVATE", "FRM_EV_SELECT", "FRM_EV_RIGHT_CLICK", "FRM_EV_OPEN", "FRM_EV_CANCEL"))
 
 
 @dataclass
@@ -210,7 +230,7 @@ FRAMES.append(Frame("LOGIN", "T_LOGIN", [
 ], modal=1, w=600, h=160, default_obj="LOGIN_ATTRIBUTES"))
 
 FRAMES.append(Frame("PROJECT_LOGIN", "T_PROJLOGIN", [
-    Obj("PROJ_LOGIN_LIST", LIST, [Field("*", 5)], base_class="PROJECT", h=240, select_mode=4,
+    Obj("PROJ_LOGIN_LIST", LIST, [Field("*", LIST_COLUMN)], base_class="PROJECT", h=240, select_mode=4,
         # a double-click or Return on a project enters it as OK does
         events=[Event(EV_OPEN, "InitProjSlct"), Event(EV_ACTIVATE, "ProjLoginOk", " ", "PROJ_LOGIN_LIST")]),
     ok_cancel(("PROJECT", Event(EV_SELECT, "ProjLoginOk", " ", "PROJ_LOGIN_LIST")), y=250),
@@ -224,13 +244,13 @@ FRAMES.append(Frame("GENERAL_INFO_FRM", "T_GENINFO", [
 ], w=600, h=150, default_obj="GENERAL_INFO"))
 
 FRAMES.append(Frame("GENERIC_NOTIFICATION_FRM", "T_NOTIFY", [
-    Obj("GENERIC_NOTIFICATION_LBOX", LIST, [Field("MESSAGE", 4, length=80)], h=200),
+    Obj("GENERIC_NOTIFICATION_LBOX", LIST, [Field("MESSAGE", TEXT_EDIT, length=80)], h=200),
     Obj("NOTIFY_BTNS", BUTTONS, [Field("CLOSE", TEXT_BUTTON, "B_CLOSE",
                                        events=[Event(EV_SELECT, "FrameClose", "1")])], y=210, h=40),
 ], w=600, h=260))
 
 FRAMES.append(Frame("GENERIC_DIALOG_FRM", "T_DIALOG", [
-    Obj("GENERIC_DIALOG_LBOX", LIST, [Field("MESSAGE", 4, length=80)], h=160),
+    Obj("GENERIC_DIALOG_LBOX", LIST, [Field("MESSAGE", TEXT_EDIT, length=80)], h=160),
     Obj("DIALOG_BTNS", BUTTONS, [
         Field("YES", TEXT_BUTTON, "B_OK", events=[Event(EV_SELECT, "ReplyModalRet", "REPLY=YES")]),
         Field("NO", TEXT_BUTTON, "B_CANCEL", events=[Event(EV_SELECT, "ReplyModalRet", "REPLY=NO")]),
@@ -238,8 +258,8 @@ FRAMES.append(Frame("GENERIC_DIALOG_FRM", "T_DIALOG", [
 ], modal=1, w=600, h=220))
 
 FRAMES.append(Frame("GENERIC_SELECT_FRM", "T_SELECT", [
-    Obj("GEN_SELECT_TIT", PANEL, [Field("GEN_SELECT_TIT", 0, length=80)], h=30),
-    Obj("GENERIC_SELECT_LBOX", LIST, [Field("*", 5)], y=30, h=220, select_mode=5),
+    Obj("GEN_SELECT_TIT", PANEL, [Field("GEN_SELECT_TIT", TITLE, length=80)], h=30),
+    Obj("GENERIC_SELECT_LBOX", LIST, [Field("*", LIST_COLUMN)], y=30, h=220, select_mode=5),
     ok_cancel(("GEN_SEL_ACTIVITY_PANEL", Event(EV_SELECT, "ModalReturn", "1")), y=260),
 ], modal=1, w=600, h=310))
 
@@ -292,9 +312,9 @@ def class_frames(cls, title, dict_key):
                Field("REFRESH", TEXT_BUTTON, "B_REFRESH", events=[Event(EV_SELECT, "ClassListLoad", " ", lst)]),
                Field("CLOSE", TEXT_BUTTON, "B_CLOSE", events=[Event(EV_SELECT, "FrameClose", "1")])]
     # The attributes a person looks for first lead the list; the others follow.
-    first = [Field(a, 5, name=a, length=0, access=2) for a in FIRST_COLUMNS.get(cls, ())]
+    first = [Field(a, LIST_COLUMN, name=a, length=0, access=2) for a in FIRST_COLUMNS.get(cls, ())]
     FRAMES.append(Frame("%s_LIST_FRM" % cls, dict_key, [
-        Obj(lst, LIST, first + [Field("*", 5)], base_class=cls, h=300, select_mode=5,
+        Obj(lst, LIST, first + [Field("*", LIST_COLUMN)], base_class=cls, h=300, select_mode=5,
             events=[Event(EV_OPEN, "ClassListLoad"), opener("%s_DETAILS" % cls, 1, ev=EV_ACTIVATE)]),
         Obj("%s_LIST_BTNS" % cls, BUTTONS, buttons, y=310, h=40),
     ], w=900, h=360, default_obj=lst))
@@ -306,7 +326,7 @@ def class_frames(cls, title, dict_key):
         detail_buttons.insert(0, Field("PASSWORD", TEXT_BUTTON, "B_PASSWORD",
                                        events=[Event(EV_SELECT, "FrameDbOpen", "USER_PASSWORD", pnl)]))
     FRAMES.append(Frame("%s_DETAILS" % cls, dict_key, [
-        Obj(pnl, PANEL, [Field("*", 5)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
+        Obj(pnl, PANEL, [Field("*", LIST_COLUMN)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
             events=[Event(EV_OPEN, "InitDisplay")]),
         Obj("%s_DETAILS_BTNS" % cls, BUTTONS, detail_buttons, y=DETAILS_H + 10, h=40),
     ], w=DETAILS_W + 140, h=DETAILS_H + 60, default_obj=pnl))
@@ -314,7 +334,7 @@ def class_frames(cls, title, dict_key):
     # generated keys go back on cancel.
     add = "%s_ADD_PNL" % cls
     FRAMES.append(Frame("%s_ADD" % cls, "T_ADD", [
-        Obj(add, PANEL, [Field("*", 5)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
+        Obj(add, PANEL, [Field("*", LIST_COLUMN)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
             events=[Event(EV_OPEN, "InitAddObject", " ")]),
         ok_cancel(("%s_ADD" % cls, Event(EV_SELECT, "InsertObjectDB", " ", add)),
                   cancel=Event(EV_SELECT, "MaskCancel", " ", add), y=DETAILS_H + 10),
@@ -322,7 +342,7 @@ def class_frames(cls, title, dict_key):
     # Copy: the selected object under a new key, with its links.
     cpy = "%s_COPY_PNL" % cls
     FRAMES.append(Frame("%s_COPY" % cls, "T_COPY", [
-        Obj(cpy, PANEL, [Field("*", 5)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
+        Obj(cpy, PANEL, [Field("*", LIST_COLUMN)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
             events=[Event(EV_OPEN, "InitDisplay", " ")]),
         ok_cancel(("%s_COPY" % cls, Event(EV_SELECT, "ObjCopyLinks", " ", cpy)),
                   cancel=Event(EV_SELECT, "MaskCancel", " ", cpy), y=DETAILS_H + 10),
@@ -387,7 +407,7 @@ def main_menu():
     file_menu = [Field("RELOGIN", MENU_ITEM, "M_RELOGIN", events=[Event(EV_SELECT, "Relogin")]),
                  Field("NOPROJ", MENU_ITEM, "M_NOPROJ", events=[Event(EV_SELECT, "ResetCurrProj")]),
                  Field("EXIT", MENU_ITEM, "M_EXIT", events=[Event(EV_SELECT, "ByePirla", "1")])]
-    pulldowns = [Obj(menu, 11, [Field(m.id, MENU_ITEM, m.title, events=[Event(EV_SELECT, m.method, m.options)])
+    pulldowns = [Obj(menu, POPUP_MENU, [Field(m.id, MENU_ITEM, m.title, events=[Event(EV_SELECT, m.method, m.options)])
                                 for m in MENU if m.menu == menu], h=0) for menu in MENUS]
     buttons = [Field(m.id + "_B", TEXT_BUTTON, m.title, events=[Event(EV_SELECT, m.method, m.options)])
                for m in MENU if m.menu == "OBJ_MENU"]
@@ -395,7 +415,7 @@ def main_menu():
     bar = [Field("FILE_MENU", MENU_ITEM, "M_FILE")] + [Field(menu, MENU_ITEM, title) for menu, title in MENUS.items()]
     return Frame("MAIN_MENU", "T_MAIN", [
         Obj("MAIN_MENU_BAR", MENUBAR, bar, h=0),
-        Obj("FILE_MENU", 11, file_menu, h=0),
+        Obj("FILE_MENU", POPUP_MENU, file_menu, h=0),
     ] + pulldowns + [
         Obj("MAIN_MENU_BTNS", BUTTONS, buttons, y=10, h=330, w=880),
     ], w=900, h=380, default_obj="MAIN_MENU_BTNS")
@@ -446,11 +466,11 @@ def list_actions():
         pulls = []
         for n, (title, fields) in enumerate(groups.items(), 1):
             items = [Field(f.id, MENU_ITEM, f.title, events=f.events) for f in fields]
-            pulls.append((Obj("%s_A%d" % (cls, n), 11, items, h=0), title))
+            pulls.append((Obj("%s_A%d" % (cls, n), POPUP_MENU, items, h=0), title))
         bar.fields[0:0] = [Field(o.id, MENU_ITEM, title) for o, title in pulls]
         own = pulls[0][0].fields if pulls and pulls[0][1] == "M_ACT_OBJECT" else []
         subs = [(o, title) for o, title in pulls if o.fields is not own]
-        popup = Obj("%s_POP" % cls, 11, [f for f in own if f.id != "CLOSE"] +
+        popup = Obj("%s_POP" % cls, POPUP_MENU, [f for f in own if f.id != "CLOSE"] +
                     [Field(o.id, MENU_ITEM, title) for o, title in subs], h=0)
         at = fr.objects.index(bar) + 1
         fr.objects[at:at] = [o for o, _ in pulls] + [popup]
@@ -488,7 +508,7 @@ BUTTON_STEP, BUTTONS_PER_COLUMN, BUTTON_COLUMN = 37, 15, 200
 
 
 def fit_layout(fr):
-    shown = [o for o in fr.objects if o.kind not in (MENUBAR, 11) and o.h > 0]
+    shown = [o for o in fr.objects if o.kind not in (MENUBAR, POPUP_MENU) and o.h > 0]
     for o in shown:
         if o.kind != BUTTONS or not o.fields or o.row:
             continue
@@ -532,7 +552,6 @@ def row(pairs):
 
 
 OUT = HERE
-ROOT = os.path.dirname(os.path.dirname(HERE))
 
 
 def base_generator():
@@ -557,7 +576,7 @@ def generate():
                            ("DFLT_ACTIV_FRM_OBJ", fr.default_obj), ("OBLIGATORY", 0)]))
         for ev in fr.events:
             events.append(event_row(ev, fr.id, fr.id, 0))
-        menus = {o.id for o in fr.objects if o.kind == 11}
+        menus = {o.id for o in fr.objects if o.kind == POPUP_MENU}
         for o in fr.objects:
             obj_id = o.id
             obj_row = row([("FRM_OBJ_ID", obj_id), ("TEMPL_OBJ_ID", " "), ("BASE_CLASS", o.base_class),
@@ -593,7 +612,7 @@ def generate():
                 if key in seen_fields:
                     continue
                 seen_fields.add(key)
-                ref = f.id if f.kind == MENU_ITEM and (o.kind == 4 or f.id in menus) else " "
+                ref = f.id if f.kind == MENU_ITEM and (o.kind == MENUBAR or f.id in menus) else " "
                 fields.append(row([("FLD_USAGE", usage), ("FRM_FLD_ID", f.id), ("TEMPL_FLD_ID", " "),
                                    ("NAME", f.name), ("CLASS", f.cls), ("REF_TYPE_NAME", " "),
                                    ("REF_TYPE_ATTR", " "), ("REF_FRM_OBJ_ID", ref), ("FRM_FLD_TYPE", f.kind),
@@ -659,6 +678,10 @@ def event_row(ev, part, frame, part_type, usage=" "):
 
 if __name__ == "__main__":
     import sys
+    if sys.argv[1:2] == ["--kinds"]:  # what the generator reads of the kinds header (the kinds test)
+        for name, number in sorted(KINDS.items()):
+            print("%s=%d" % (name, number))
+        sys.exit(0)
     if len(sys.argv) > 2:  # root and output folder (the data-files test)
         OUT = sys.argv[2]
     generate()

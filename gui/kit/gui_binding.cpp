@@ -299,7 +299,7 @@ short GUI_IsDrawFuncIcon(const FrmField *field, int32_t kind)
 {
     if (!field || field->visibility == 0)
         return 0;
-    if (kind != 0 && kind != 1 && kind != 8 && kind != 9)
+    if (!frm_kind_is_data_object(kind))
         return 0;
     short position = -1;
     if (FRM_GetMethod(field->events, field->event_count, FRM_EV_SELECT, &position) == 1)
@@ -541,9 +541,9 @@ short GUI_Panel_RefreshTitles(void *panel)
         FrmField *f = &object->fields[i];
         if (f->visibility == 0)
             continue;
-        if (f->kind == 0)
+        if (f->kind == FRM_FLD_TITLE)
             GUI_Tit_ShowValue(f->data_widget, f->title, f->data_language);
-        else if (f->kind == 4 || f->kind == 10 || f->kind == 11)
+        else if (f->kind == FRM_FLD_TEXT_EDIT || f->kind == FRM_FLD_COMBO_BOX || f->kind == FRM_FLD_MULTI_LINE_EDIT)
             GUI_Tit_ShowValue(f->title_widget, f->title, f->data_language);
     }
     return 1;

@@ -395,7 +395,8 @@ void GUI_SetFldVisibility(FrmField *field)
     const int32_t v = field->visibility;
     if (v < 0 || v > 2)
         return;
-    if (field->kind == 7 || field->kind == 12 || field->kind == 13) {
+    if (field->kind == FRM_FLD_MENU_ITEM || field->kind == FRM_FLD_CHECK_MENU_ITEM ||
+        field->kind == FRM_FLD_RADIO_MENU_ITEM) {
         auto *menu = qw(field->data_widget);
         const QString label = kit_field_title(field);
         for (QAction *action : menu ? menu->actions() : QList<QAction *>())
@@ -423,12 +424,12 @@ void GUI_SetFldUncEdit(FrmField *field, int32_t access)
     if (!field || !field->data_widget || (access != 0 && access != 1))
         return;
     QWidget *w = qw(field->data_widget);
-    if (field->kind == 4 || field->kind == 11) {
+    if (field->kind == FRM_FLD_TEXT_EDIT || field->kind == FRM_FLD_MULTI_LINE_EDIT) {
         if (auto *e = qobject_cast<QLineEdit *>(w))
             e->setReadOnly(access == 0);
         else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
             m->setReadOnly(access == 0);
-    } else if (field->kind == 9 || field->kind == 10) {
+    } else if (field->kind == FRM_FLD_CHECK_BUTTON || field->kind == FRM_FLD_COMBO_BOX) {
         w->setEnabled(access == 1);
     }
 }
@@ -470,9 +471,9 @@ short GUI_PanelLdSet(FrmFrame *frame, FrmObject *object)
             ? qw(object->widget)
             : (parent && object->gr_resource[0] ? qw(GUI_FindWgtRc(parent, object->gr_resource)) : nullptr);
     } else if (QWidget *holder = kit_container(qw(parent))) {
-        if (object->kind == 8 || object->kind == 10) {
+        if (object->kind == FRM_KIND_BROWSER || object->kind == FRM_KIND_TOOL_BAR) {
             auto *plain = new QFrame(holder);
-            plain->setFrameShape(object->kind == 10 ? QFrame::StyledPanel : QFrame::NoFrame);
+            plain->setFrameShape(object->kind == FRM_KIND_TOOL_BAR ? QFrame::StyledPanel : QFrame::NoFrame);
             panel = plain;
         } else {
             auto *area = new QScrollArea(holder);
@@ -481,9 +482,9 @@ short GUI_PanelLdSet(FrmFrame *frame, FrmObject *object)
             area->setWidget(inside);
             area->setWidgetResizable(false);
             area->setFrameShape(QFrame::NoFrame);
-            if (object->kind == 12)
+            if (object->kind == FRM_KIND_HRADIO_PANEL)
                 area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            if (object->kind == 6)
+            if (object->kind == FRM_KIND_RADIO_PANEL)
                 area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             panel = area;
         }
@@ -504,14 +505,15 @@ short GUI_PanelLdSet(FrmFrame *frame, FrmObject *object)
             box->setTitle(title);
     }
     int slot = -1;
-    if (object->kind == 0 || object->kind == 9)
+    if (object->kind == FRM_KIND_PANEL || object->kind == FRM_KIND_BROWSER_2)
         slot = FRM_NFY_DATA_PANEL;
-    else if (object->kind == 5 || object->kind == 8 || object->kind == 10)
+    else if (object->kind == FRM_KIND_FIELD_PANEL || object->kind == FRM_KIND_BROWSER ||
+             object->kind == FRM_KIND_TOOL_BAR)
         slot = FRM_NFY_PANEL;
-    else if (object->kind == 6 || object->kind == 12)
+    else if (frm_kind_is_radio_panel(object->kind))
         slot = FRM_NFY_RPANEL;
     GUI_ObjComSet(slot >= 0 ? handler(frame, slot) : nullptr, object, frame);
-    if (object->kind == 10) {
+    if (object->kind == FRM_KIND_TOOL_BAR) {
         // Tool bars: the tooltip text area and the hover and pressed frames.
         QWidget *holder = kit_container(panel);
         auto *tip = new QLabel(holder);
@@ -562,7 +564,7 @@ short GUI_SPanelFldLocate(FrmObject *object)
         if (f.data_x_size <= 0)
             f.data_x_size = (f.method_access == 1 && !f.ref) ? 320 : 350;
         if (f.data_y_size <= 0)
-            f.data_y_size = f.kind == 10 ? 83 : 21;
+            f.data_y_size = f.kind == FRM_FLD_COMBO_BOX ? 83 : 21;
         if (f.visibility != 0)
             ++r;
         else
@@ -571,42 +573,26 @@ short GUI_SPanelFldLocate(FrmObject *object)
     return 1;
 }
 
+// The field kinds that get a widget on a panel, each with its builder; the
+// fields of other kinds get none there.
+static const std::map<int32_t, short (*)(FrmField *, FrmObject *, FrmFrame *)> &field_builders()
+{
+    static const std::map<int32_t, short (*)(FrmField *, FrmObject *, FrmFrame *)> builders = {
+        {FRM_FLD_TITLE, GUI_TitLdSet},        {FRM_FLD_TEXT_BUTTON, GUI_TButLdSet},
+        {FRM_FLD_ICON_BUTTON, GUI_IButLdSet}, {FRM_FLD_TEXT_EDIT, GUI_TEdLdSet},
+        {FRM_FLD_ICON_AREA, GUI_IAreaLdSet},  {FRM_FLD_CHECK_BUTTON, GUI_CheckButLdSet},
+        {FRM_FLD_COMBO_BOX, GUI_CBoxLdSet},   {FRM_FLD_MULTI_LINE_EDIT, GUI_MTEdLdSet},
+        {FRM_FLD_SLIDER, GUI_SliderLdSet},
+    };
+    return builders;
+}
+
 short GUI_PanelFldLdSet(FrmFrame *frame, FrmObject *object)
 {
     for (short i = 0; i < object->field_count; ++i) {
         FrmField *f = &object->fields[i];
-        short rc = 1;
-        switch (f->kind) {
-        case 0:
-            rc = GUI_TitLdSet(f, object, frame);
-            break;
-        case 1:
-            rc = GUI_TButLdSet(f, object, frame);
-            break;
-        case 2:
-            rc = GUI_IButLdSet(f, object, frame);
-            break;
-        case 4:
-            rc = GUI_TEdLdSet(f, object, frame);
-            break;
-        case 6:
-            rc = GUI_IAreaLdSet(f, object, frame);
-            break;
-        case 9:
-            rc = GUI_CheckButLdSet(f, object, frame);
-            break;
-        case 10:
-            rc = GUI_CBoxLdSet(f, object, frame);
-            break;
-        case 11:
-            rc = GUI_MTEdLdSet(f, object, frame);
-            break;
-        case 14:
-            rc = GUI_SliderLdSet(f, object, frame);
-            break;
-        default:
-            break;
-        }
+        const auto builder = field_builders().find(f->kind);
+        const short rc = builder != field_builders().end() ? builder->second(f, object, frame) : 1;
         if (rc != 1)
             return rc;
     }
@@ -866,6 +852,143 @@ static void focus_first_entry(FrmFrame *frame)
         first->setFocus(Qt::OtherFocusReason);
 }
 
+// ---- frame objects by kind ---------------------------------------------------------
+
+namespace {
+
+// A frame's window is built in two passes over its objects: the first makes
+// each object's widget and its fields' widgets, the second (when every object
+// has its widget) lays them out and shows their values. A null step does
+// nothing in its pass.
+struct KindBuild {
+    short (*make)(FrmFrame *frame, FrmObject *object);
+    short (*load)(FrmFrame *frame, FrmObject *object);
+};
+
+short make_panel(FrmFrame *frame, FrmObject *o)
+{
+    return GUI_PanelLdSet(frame, o);
+}
+
+short make_data_panel(FrmFrame *frame, FrmObject *o)
+{
+    short rc = GUI_PanelLdSet(frame, o);
+    if (rc == 1 && o->field_count > 0) {
+        short a = 0, b = 0;
+        float scale = 1;
+        FRM_Fro_GetFldLocatPrms(o->fld_locat_prm, o->kind, &a, &b, &scale);
+        GUI_SPanelFldLocate(o);
+        rc = GUI_PanelFldLdSet(frame, o);
+    }
+    return rc;
+}
+
+// The frame's window serves as the panel.
+short make_empty_panel(FrmFrame *frame, FrmObject *o)
+{
+    o->widget = frame->window;
+    return o->field_count > 0 ? GUI_PanelFldLdSet(frame, o) : 1;
+}
+
+// A panel that may hold the tree browser or the route map of a widget package.
+short make_browser_panel(FrmFrame *frame, FrmObject *o)
+{
+    short rc = GUI_PanelLdSet(frame, o);
+    if (rc == 1 && o->field_count > 0)
+        rc = GUI_PanelFldLdSet(frame, o);
+    if (rc == 1 && o->widget) {
+        if (GUI_FindWgtRc(o->widget, GUI_BROWSER_PATH))
+            rc = run_builder(g_browser.before_init, frame, o);
+        if (rc == 1 && GUI_FindWgtRc(o->widget, GUI_GRAPH_PATH))
+            rc = run_builder(g_graph.before_init, frame, o);
+    }
+    return rc;
+}
+
+short make_tool_bar(FrmFrame *frame, FrmObject *o)
+{
+    const short rc = GUI_PanelLdSet(frame, o);
+    if (rc == 1 && o->field_count > 0)
+        GUI_TBarFld_LdSet(frame, o);
+    return rc;
+}
+
+// The browser or route map a panel holds, else the values of its fields.
+short load_panel(FrmFrame *frame, FrmObject *o)
+{
+    if (o->widget && GUI_FindWgtRc(o->widget, GUI_BROWSER_PATH))
+        return run_builder(g_browser.after_init, frame, o);
+    if (o->widget && GUI_FindWgtRc(o->widget, GUI_GRAPH_PATH))
+        return run_builder(g_graph.after_init, frame, o);
+    return GUI_Panel_LoadEntity(o->widget);
+}
+
+short load_scaled_panel(FrmFrame *frame, FrmObject *o)
+{
+    PRL_SpanlScale(o->widget);
+    GUI_SPanel_SetExt(o);
+    return load_panel(frame, o);
+}
+
+short load_field_panel(FrmFrame *frame, FrmObject *o)
+{
+    return o->field_count > 0 ? GUI_FPanlFld_LdSet(frame, o) : 1;
+}
+
+short load_radio_panel(FrmFrame *frame, FrmObject *o)
+{
+    const short rc = GUI_RButLdSet(frame, o);
+    return rc == 1 ? GUI_Panel_LoadEntity(o->widget) : rc;
+}
+
+short load_hradio_panel(FrmFrame *frame, FrmObject *o)
+{
+    const short rc = GUI_RButLdSetHor(frame, o);
+    return rc == 1 ? GUI_Panel_LoadEntity(o->widget) : rc;
+}
+
+// Popup menus not built yet (a menu bar builds its pull-downs itself).
+short load_popup_menu(FrmFrame *frame, FrmObject *o)
+{
+    if (!o->widget) {
+        void *menu = nullptr;
+        GUI_Menu_Build(frame, o, &menu);
+    }
+    return 1;
+}
+
+// The kinds the kit builds itself. Any other kind is built by the builder a
+// widget package registered for it (GUI_KitRegisterObjectBuilder), or gets
+// no widget.
+const std::map<int32_t, KindBuild> &kit_kinds()
+{
+    static const std::map<int32_t, KindBuild> kinds = {
+        {FRM_KIND_PANEL, {make_data_panel, load_scaled_panel}},
+        {FRM_KIND_NO_OBJECT, {nullptr, nullptr}},
+        {FRM_KIND_MENU_BAR, {nullptr, GUI_MBarLdSet}},
+        {FRM_KIND_FIELD_PANEL, {make_panel, load_field_panel}},
+        {FRM_KIND_RADIO_PANEL, {make_panel, load_radio_panel}},
+        {FRM_KIND_EMPTY_PANEL, {make_empty_panel, nullptr}},
+        {FRM_KIND_BROWSER, {make_browser_panel, load_panel}},
+        {FRM_KIND_BROWSER_2, {make_browser_panel, load_scaled_panel}},
+        {FRM_KIND_TOOL_BAR, {make_tool_bar, nullptr}},
+        {FRM_KIND_POPUP_MENU, {nullptr, load_popup_menu}},
+        {FRM_KIND_HRADIO_PANEL, {make_panel, load_hradio_panel}},
+    };
+    return kinds;
+}
+
+KindBuild kind_build(int32_t kind)
+{
+    if (auto it = kit_kinds().find(kind); it != kit_kinds().end())
+        return it->second;
+    if (auto it = object_builders().find(kind); it != object_builders().end())
+        return {it->second.before_init, it->second.after_init};
+    return {};
+}
+
+} // namespace
+
 short GUI_FrameLdSet(FrmFrame *frame)
 {
     void *window = GUI_WinLdSet(frame);
@@ -874,108 +997,15 @@ short GUI_FrameLdSet(FrmFrame *frame)
     kit_frame_add(frame);
     kit_attach_window_cd(qo(window), frame);
     short rc = 1;
-    for (short i = 0; rc == 1 && i < frame->object_count; ++i) {
-        FrmObject *o = &frame->objects[i];
-        switch (o->kind) {
-        case 0:
-            rc = GUI_PanelLdSet(frame, o);
-            if (rc == 1 && o->field_count > 0) {
-                short a = 0, b = 0;
-                float scale = 1;
-                FRM_Fro_GetFldLocatPrms(o->fld_locat_prm, o->kind, &a, &b, &scale);
-                GUI_SPanelFldLocate(o);
-                rc = GUI_PanelFldLdSet(frame, o);
-            }
-            break;
-        case 5:
-        case 6:
-        case 12:
-            rc = GUI_PanelLdSet(frame, o);
-            break;
-        case 7:
-            o->widget = frame->window;
-            if (o->field_count > 0)
-                rc = GUI_PanelFldLdSet(frame, o);
-            break;
-        case 8:
-        case 9:
-            rc = GUI_PanelLdSet(frame, o);
-            if (rc == 1 && o->field_count > 0)
-                rc = GUI_PanelFldLdSet(frame, o);
-            if (rc == 1 && o->widget) {
-                if (GUI_FindWgtRc(o->widget, GUI_BROWSER_PATH))
-                    rc = run_builder(g_browser.before_init, frame, o);
-                if (rc == 1 && GUI_FindWgtRc(o->widget, GUI_GRAPH_PATH))
-                    rc = run_builder(g_graph.before_init, frame, o);
-            }
-            break;
-        case 10:
-            rc = GUI_PanelLdSet(frame, o);
-            if (rc == 1 && o->field_count > 0)
-                GUI_TBarFld_LdSet(frame, o);
-            break;
-        default:
-            if (auto it = object_builders().find(o->kind); it != object_builders().end())
-                rc = run_builder(it->second.before_init, frame, o);
-            break;
-        }
-    }
+    for (short i = 0; rc == 1 && i < frame->object_count; ++i)
+        rc = run_builder(kind_build(frame->objects[i].kind).make, frame, &frame->objects[i]);
     if (rc != 1)
         return rc;
     // Windows open centred.
     if (KitWindow *w = kit_window(window))
         w->center_on_open = true;
-    for (short i = 0; rc == 1 && i < frame->object_count; ++i) {
-        FrmObject *o = &frame->objects[i];
-        switch (o->kind) {
-        case 0:
-        case 9:
-        case 8:
-            if (o->kind != 8) {
-                PRL_SpanlScale(o->widget);
-                GUI_SPanel_SetExt(o);
-            }
-            if (o->widget && GUI_FindWgtRc(o->widget, GUI_BROWSER_PATH))
-                rc = run_builder(g_browser.after_init, frame, o);
-            else if (o->widget && GUI_FindWgtRc(o->widget, GUI_GRAPH_PATH))
-                rc = run_builder(g_graph.after_init, frame, o);
-            else
-                rc = GUI_Panel_LoadEntity(o->widget);
-            break;
-        case 4:
-            rc = GUI_MBarLdSet(frame, o);
-            break;
-        case 5:
-            if (o->field_count > 0)
-                rc = GUI_FPanlFld_LdSet(frame, o);
-            break;
-        case 6:
-            rc = GUI_RButLdSet(frame, o);
-            if (rc == 1)
-                rc = GUI_Panel_LoadEntity(o->widget);
-            break;
-        case 12:
-            rc = GUI_RButLdSetHor(frame, o);
-            if (rc == 1)
-                rc = GUI_Panel_LoadEntity(o->widget);
-            break;
-        case 11:
-            if (!o->widget) {
-                void *menu = nullptr;
-                GUI_Menu_Build(frame, o, &menu);
-            }
-            break;
-        case 2:
-        case 3:
-        case 7:
-        case 10:
-            break;
-        default:
-            if (auto it = object_builders().find(o->kind); it != object_builders().end())
-                rc = run_builder(it->second.after_init, frame, o);
-            break;
-        }
-    }
+    for (short i = 0; rc == 1 && i < frame->object_count; ++i)
+        rc = run_builder(kind_build(frame->objects[i].kind).load, frame, &frame->objects[i]);
     if (rc == 1) {
         kit_fill_layout(frame);
         focus_first_entry(frame);

@@ -39,13 +39,13 @@ short panel_set_title_value(void *panel, short position, const char *text)
         // The fields of an empty panel live in the window.
         GuiWinClientData *win = panel ? kit_window_cd(qo(panel)) : nullptr;
         for (short i = 0; win && i < win->frame->object_count && !object; ++i)
-            if (win->frame->objects[i].kind == 7 && win->frame->objects[i].widget == panel)
+            if (win->frame->objects[i].kind == FRM_KIND_EMPTY_PANEL && win->frame->objects[i].widget == panel)
                 object = &win->frame->objects[i];
     }
     if (!object || position < 1 || position > object->field_count)
         return 3;
     FrmField *field = &object->fields[position - 1];
-    void *target = field->kind == 0 ? field->data_widget : field->title_widget;
+    void *target = field->kind == FRM_FLD_TITLE ? field->data_widget : field->title_widget;
     return GUI_Tit_ShowValue(target, text, field->data_language);
 }
 

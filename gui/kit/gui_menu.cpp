@@ -148,7 +148,7 @@ void GUI_Menu_Build(FrmFrame *frame, FrmObject *object, void **out)
         kit_set_notify(menu, h);
     for (short i = 0; i < object->field_count; ++i) {
         FrmField *f = &object->fields[i];
-        if (f->kind == 7 || f->kind == 12 || f->kind == 13)
+        if (f->kind == FRM_FLD_MENU_ITEM || f->kind == FRM_FLD_CHECK_MENU_ITEM || f->kind == FRM_FLD_RADIO_MENU_ITEM)
             GUI_Menu_AddItem(menu, f);
         else
             GUI_Menu_AddSep(menu, f);
@@ -181,9 +181,10 @@ void GUI_Menu_AddItem(void *menu_handle, FrmField *field)
     });
     item->setProperty("kitId", GUI_MenuNextId());
     item->setProperty("vpdmField", QVariant::fromValue(reinterpret_cast<quintptr>(field)));
-    if (field->kind == 12 || field->kind == 13)
+    if (field->kind == FRM_FLD_CHECK_MENU_ITEM || field->kind == FRM_FLD_RADIO_MENU_ITEM)
         item->setCheckable(true);
-    if ((field->kind == 12 || field->kind == 13) && field->dflt_text_button != 0)
+    if ((field->kind == FRM_FLD_CHECK_MENU_ITEM || field->kind == FRM_FLD_RADIO_MENU_ITEM) &&
+        field->dflt_text_button != 0)
         GUI_Menu_SetChecked(field, menu, 0);
     if (field->icon[0]) {
         const QIcon icon = kit_icon(field->icon);
@@ -222,11 +223,11 @@ void GUI_Menu_SetChecked(FrmField *field, void *menu_handle, short toggle)
         return;
     auto *menu = qobject_cast<QMenu *>(qw(menu_handle));
     QAction *item = action_of(field, menu);
-    if (field->kind == 13) {
+    if (field->kind == FRM_FLD_RADIO_MENU_ITEM) {
         FrmObject *object = field->owner;
         for (short i = 0; object && i < object->field_count; ++i) {
             FrmField *other = &object->fields[i];
-            if (other->kind != 13)
+            if (other->kind != FRM_FLD_RADIO_MENU_ITEM)
                 continue;
             set_value(other, 0);
             if (QAction *a = action_of(other,

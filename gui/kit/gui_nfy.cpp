@@ -149,7 +149,7 @@ void restore_element(MDscEl *descr, short n, const MDscEl *copy)
 
 bool in_tool_bar(GuiWgtClientData *cd)
 {
-    return cd && cd->object && cd->object->kind == 10;
+    return cd && cd->object && cd->object->kind == FRM_KIND_TOOL_BAR;
 }
 
 QWidget *tool_bar_child(GuiWgtClientData *cd, const char *name)
@@ -358,7 +358,7 @@ short GUI_MBar_ChosenNfy(void *window, int, void *detail)
     QPointer<QWidget> win = qw(window);
     if (win)
         win->setCursor(Qt::WaitCursor);
-    if (cd->field->kind == 12 || cd->field->kind == 13)
+    if (cd->field->kind == FRM_FLD_CHECK_MENU_ITEM || cd->field->kind == FRM_FLD_RADIO_MENU_ITEM)
         GUI_Menu_SetChecked(cd->field, cd->field->data_widget, 1);
     short found = 0;
     GUI_Meth_CallByFldCD(cd, FRM_EV_SELECT, &found);
@@ -426,7 +426,7 @@ short GUI_IBut_Nfy(void *widget, int code, void *detail)
         cd = kit_field_cd(qo(widget));
         if (!cd)
             return 1;
-        if (cd->field->kind == 4)
+        if (cd->field->kind == FRM_FLD_TEXT_EDIT)
             record_active(button, cd);
         // In a tool bar the pressed frame shows while the button's event runs.
         QPointer<QWidget> pressed;
@@ -726,7 +726,7 @@ short GUI_CBox_Nfy(void *widget, int code, void *detail)
         return 0;
     }
     case GUI_NFY_FOCUS_IN: {
-        if (cd->field->kind == 10)
+        if (cd->field->kind == FRM_FLD_COMBO_BOX)
             record_active(combo, cd);
         short found = 0;
         GUI_Meth_CallByFldHandle(widget, FRM_EV_SELECT, &found);
@@ -749,7 +749,7 @@ short GUI_CBox_Nfy(void *widget, int code, void *detail)
         GUI_CBox_CommitValue(widget);
         return 0;
     case GUI_NFY_DROPDOWN:
-        if (cd->field->kind == 10)
+        if (cd->field->kind == FRM_FLD_COMBO_BOX)
             record_active(combo, cd);
         return 0;
     default:

@@ -206,7 +206,7 @@ void GUI_KitInstallPackages()
     k.file_win_load = GUI_FileWinLoadHook;
     k.fix_frame_ld_set = GUI_FixFrameLdSetHook;
     GUI_Brow_InstallHooks(k);
-    GUI_KitRegisterObjectBuilder(1, GuiObjectBuilder{GUI_LBox_BeforeInitSet, lbox_after_init});
+    GUI_KitRegisterObjectBuilder(FRM_KIND_TABLE, GuiObjectBuilder{GUI_LBox_BeforeInitSet, lbox_after_init});
     GUI_KitRegisterBrowserBuilder(GuiObjectBuilder{GUI_Brow_BeforeInitSet, GUI_Brow_AfterInitSet});
     GUI_Graph_InstallPackage();
     GUI_KitRegisterFroResolver(GUI_LBox_GetObject);

@@ -32,7 +32,7 @@ std::string squeezed_upper(const char *text)
 
 bool GUI_IsHiddenEntry(const FrmField *field)
 {
-    if (!field || field->kind != 4)
+    if (!field || field->kind != FRM_FLD_TEXT_EDIT)
         return false;
     const std::string name = squeezed_upper(field->name);
     return (name.empty() ? squeezed_upper(field->id) : name) == "PASSWORD";

@@ -56,7 +56,7 @@ QIcon make_icon(int index)
 // panel or list with a click or activation event.
 bool draws_function_icon(const FrmField *field, int32_t kind)
 {
-    if (field->visibility == 0 || !(kind == 0 || kind == 1 || kind == 8 || kind == 9))
+    if (field->visibility == 0 || !frm_kind_is_data_object(kind))
         return false;
     short position = 0;
     return FRM_GetMethod(field->events, field->event_count, FRM_EV_SELECT, &position) == 1 ||

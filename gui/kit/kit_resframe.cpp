@@ -206,7 +206,7 @@ short set_gen_panel(QWidget *panel, FrmFrame *frame, FrmObject &o, int32_t kind)
 {
     o.kind = kind;
     set_com_obj(o, panel, frame);
-    GUI_ObjComSet(frm_nfy_handler(frame, kind == 9 ? FRM_NFY_DATA_PANEL : FRM_NFY_PANEL), &o, frame);
+    GUI_ObjComSet(frm_nfy_handler(frame, kind == FRM_KIND_BROWSER_2 ? FRM_NFY_DATA_PANEL : FRM_NFY_PANEL), &o, frame);
     std::vector<QWidget *> fields;
     for (QWidget *child : kit_children(panel))
         if (field_kind(child) != kNoField)

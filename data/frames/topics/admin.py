@@ -86,9 +86,9 @@ def add(pkg):
     # --- Identifier masks -----------------------------------------------------
     mask_buttons = [button("ALPHABET", "B_ALPHABET", "MskAlpFullSet", " ", "MASK_PNL"),
                     button("TEST", "B_TEST", "MskTest", "DSP_TEST=1", "MASK_PNL")]
-    mask_panel = [Field("*", 5), Field("TEST_MASK", title="F_TEST_MASK", length=60, access=0)]
+    mask_panel = [Field("*", pkg.LIST_COLUMN), Field("TEST_MASK", title="F_TEST_MASK", length=60, access=0)]
     pkg.FRAMES.append(Frame("ADM_MASK_FRM", "T_ADM_MASK", [
-        Obj("MASK_LBOX", LIST, [Field("*", 5)], base_class="ZZ_MASK", h=300, select_mode=4,
+        Obj("MASK_LBOX", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="ZZ_MASK", h=300, select_mode=4,
             events=[Event(OPEN, "ClassListLoad", " ", "MASK_LBOX"),
                     details("ZZ_MASK", "ADM_MASK_DET_FRM", "MASK_LBOX")]),
         Obj("MASK_BTNS", BUTTONS, [
@@ -110,7 +110,7 @@ def add(pkg):
             [button("CANCEL", "B_CANCEL", "FrameClose", "0")], y=430, h=40),
     ], modal=1, w=700, h=480, default_obj="MASK_PNL"))
     pkg.FRAMES.append(Frame("ADM_MASK_PROJ_FRM", "T_ADM_MASK_PROJ", [
-        Obj("PROJ_MASK_LBOX", LIST, [Field("*", 5)], base_class="PROJ_MASK", h=250, select_mode=5,
+        Obj("PROJ_MASK_LBOX", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="PROJ_MASK", h=250, select_mode=5,
             events=[Event(OPEN, "GENProject")]),
         Obj("PROJ_MASK_BTNS", BUTTONS, [
             button("ADD", "B_ADD", "MskProjAdd", " ", "PROJ_MASK_LBOX"),
@@ -198,7 +198,7 @@ def add(pkg):
             continue
         pnl = "DFLT_%s_PNL" % cls
         pkg.FRAMES.append(Frame("ADM_DFLT_%s_FRM" % cls, key, [
-            Obj(pnl, PANEL, [Field("*", 5)], base_class=cls, h=400,
+            Obj(pnl, PANEL, [Field("*", pkg.LIST_COLUMN)], base_class=cls, h=400,
                 events=[Event(OPEN, "DfltDisplay", "CLASS=%s" % cls)]),
             Obj("DFLT_%s_BTNS" % cls, BUTTONS, [
                 button("SYSTEM", "B_DFLT_SYS", "DfltGetSys", " ", pnl),
@@ -230,12 +230,12 @@ def add(pkg):
             close()], y=310, h=40),
     ], w=700, h=360, default_obj="KWRD_LBOX"))
     pkg.FRAMES.append(Frame("ADM_KWRD_DET_FRM", "T_ADM_KWRD", [
-        Obj("KWRD_PNL", PANEL, [Field("*", 5)], base_class="KEY_GLOSS", h=100, events=[Event(OPEN, "KWRDDisplay")]),
+        Obj("KWRD_PNL", PANEL, [Field("*", pkg.LIST_COLUMN)], base_class="KEY_GLOSS", h=100, events=[Event(OPEN, "KWRDDisplay")]),
         Obj("KWRD_DET_BTNS", BUTTONS, [button("SAVE", "B_SAVE", "KWRDUpdate", " ", "KWRD_PNL"), close()],
             y=110, h=40),
     ], modal=1, w=600, h=160, default_obj="KWRD_PNL"))
     pkg.FRAMES.append(Frame("ADM_KWRD_ADD_FRM", "T_ADD", [
-        Obj("KWRD_ADD_PNL", PANEL, [Field("*", 5)], base_class="KEY_GLOSS", h=100,
+        Obj("KWRD_ADD_PNL", PANEL, [Field("*", pkg.LIST_COLUMN)], base_class="KEY_GLOSS", h=100,
             events=[Event(OPEN, "AdmKwrdAddInit")]),
         pkg.ok_cancel(("KWRD_ADD", Event(SELECT, "InsertObjectDB", " ", "KWRD_ADD_PNL")),
                       cancel=Event(SELECT, "MaskCancel", " ", "KWRD_ADD_PNL"), y=110),

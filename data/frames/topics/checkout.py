@@ -56,8 +56,8 @@ DICTIONARY = {
 
 def undo_list(pkg, obj_id, title, y, events=()):
     F, E = pkg.Field, pkg.Event
-    cols = [F("CLASS", 4, "F_UL_CLASS", 32, access=0), F("KEY", 4, "F_UL_KEY", 38, access=0),
-            F("VER", 4, "F_UL_VER", 6, access=0), F("DESCR", 4, "F_UL_DESCR", 80, access=0)]
+    cols = [F("CLASS", pkg.TEXT_EDIT, "F_UL_CLASS", 32, access=0), F("KEY", pkg.TEXT_EDIT, "F_UL_KEY", 38, access=0),
+            F("VER", pkg.TEXT_EDIT, "F_UL_VER", 6, access=0), F("DESCR", pkg.TEXT_EDIT, "F_UL_DESCR", 80, access=0)]
     return pkg.Obj(obj_id, pkg.LIST, cols, title=title, y=y, h=150, select_mode=4, events=list(events))
 
 
@@ -105,7 +105,7 @@ def cpls_frames(pkg, cls, key, name):
     # The frame opened from the list: the chosen object, and the panel.
     src = "%s_CPLS_SRC" % cls
     pkg.FRAMES.append(pkg.Frame("%s_CPLS_FRM" % cls, "T_CPLS", [
-        pkg.Obj(src, pkg.PANEL, [pkg.Field("*", 5)], base_class=cls, h=200, events=[E(pkg.EV_OPEN, "InitDisplay")]),
+        pkg.Obj(src, pkg.PANEL, [pkg.Field("*", pkg.LIST_COLUMN)], base_class=cls, h=200, events=[E(pkg.EV_OPEN, "InitDisplay")]),
         pkg.Obj("%s_CPLS_BTNS" % cls, pkg.BUTTONS, [
             F("OPEN", pkg.TEXT_BUTTON, "B_CPLS_OPEN",
               events=[E(pkg.EV_SELECT, "DetailsFrame", "CLASS=%s,FRAME=%s_CPLS_PANEL,MODAL" % (cls, cls), src)]),
@@ -115,7 +115,7 @@ def cpls_frames(pkg, cls, key, name):
     # The selection list of one side.
     lst = "%s_CPLS_LIST" % cls
     pkg.FRAMES.append(pkg.Frame(slct, "T_CPLS_SLCT", [
-        pkg.Obj(lst, pkg.LIST, [pkg.Field("*", 5)], base_class=cls, h=300, select_mode=5,
+        pkg.Obj(lst, pkg.LIST, [pkg.Field("*", pkg.LIST_COLUMN)], base_class=cls, h=300, select_mode=5,
                 events=[E(pkg.EV_OPEN, "ClassListLoad")]),
         pkg.ok_cancel(("%s_CPLS_SLCT" % cls, E(pkg.EV_SELECT, "FillCopyObj", "OBJ_NAME=%s" % pnl, lst)), y=310),
     ], modal=1, w=700, h=360, default_obj=lst))

@@ -19,7 +19,7 @@ def add(pkg):
     pkg.MENU.append(MenuEntry("M_ERP_SYNC", "M_ERP_SYNC", "AdmFrameOpen", "FRAME=ERP_SYNC_FRM", menu="ERP_MENU"))
     # The new items of an import of changed items appear in the list.
     pkg.FRAMES.append(Frame("ERP_IMPORT_FRM", "T_ERP_IMPORT", [
-        Obj("ERP_IMPORT_LBOX", LIST, [Field("*", 5)], base_class="ITEM", h=300, select_mode=5),
+        Obj("ERP_IMPORT_LBOX", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="ITEM", h=300, select_mode=5),
         Obj("ERP_IMPORT_BTNS", BUTTONS, [
             button("IMPORT", "B_ERP_IMPORT", "OnLineImport", " ", "ERP_IMPORT_LBOX"),
             close], y=310, h=40),

@@ -23,7 +23,7 @@ def add(pkg):
                            [("InitAbout", " "), ("InitEaster", " ")]))
     pkg.FRAMES.append(Frame("ABOUT_FRM", "T_ABOUT", [
         Obj("ABOUT_PNL", pkg.PANEL, [
-            Field("MAIN_ICON", 2, " ", length=1, events=[Event(sel, "ChangeEaster", " ", "ABOUT_PNL")]),
+            Field("MAIN_ICON", pkg.ICON_BUTTON, " ", length=1, events=[Event(sel, "ChangeEaster", " ", "ABOUT_PNL")]),
             Field("PRODUCT", title="F_PRODUCT", length=30, access=0),
             Field("VERSION", title="F_VERSION", length=10, access=0),
             Field("BUILD_NO", title="F_BUILD", length=10, access=0),

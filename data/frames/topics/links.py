@@ -66,7 +66,7 @@ def add(pkg):
     Frame, Obj, Field, Event = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event
     PANEL, LIST, BUTTONS, TEXT_BUTTON, TEXT_EDIT = pkg.PANEL, pkg.LIST, pkg.BUTTONS, pkg.TEXT_BUTTON, pkg.TEXT_EDIT
     EV_SELECT, EV_OPEN = pkg.EV_SELECT, pkg.EV_OPEN
-    COLUMN = 5
+    COLUMN = pkg.LIST_COLUMN
 
     pkg.METHODS.extend((name, name, group, descr) for name, group, descr in LINK_METHODS)
     pkg.DICTIONARY.update(TEXTS)

@@ -8,12 +8,12 @@ def find_frame(pkg):
     Frame, Obj, Field, Event = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event
     sel = pkg.EV_SELECT
     pkg.FRAMES.append(Frame("GENERIC_FIND_FRM", "T_FIND", [
-        Obj("FIND_TITLE", pkg.PANEL, [Field("FIND_TITLE", 0, "T_FIND", length=60, access=0)], h=30),
+        Obj("FIND_TITLE", pkg.PANEL, [Field("FIND_TITLE", pkg.TITLE, "T_FIND", length=60, access=0)], h=30),
         Obj("FIND_ATTRIBUTES", pkg.PANEL, [
             Field("ATTR_NAME", title="F_FIND_COLUMN", length=40, access=0),
             Field("ATTR_NO", title="F_FIND_COLNO", length=5, data_type=3, access=0),
             Field("SAMPLE", title="F_FIND_SAMPLE", length=60),
-            Field("CASE_SENSE", 9, "F_FIND_NOCASE", length=1, data_type=3),
+            Field("CASE_SENSE", pkg.CHECK_BUTTON, "F_FIND_NOCASE", length=1, data_type=3),
         ], y=30, h=120),
         Obj("FIND_BTNS", pkg.BUTTONS, [
             Field("NEXT", pkg.TEXT_BUTTON, "B_NEXT", events=[Event(sel, "FindPrevNext", "1", "FIND_ATTRIBUTES")]),
@@ -56,10 +56,10 @@ def sort_frame(pkg):
     Obj, Field, Event = pkg.Obj, pkg.Field, pkg.Event
     sel, key = pkg.EV_SELECT, "SORT_LBOX"
     pkg.FRAMES.append(pkg.Frame("SORT_FRM", "T_SORT", [
-        Obj(key, pkg.LIST, [Field("FIELD_TITLE", 4, "F_SORT_COLUMN", length=40, access=0),
-                            Field("DIRECTION", 4, "F_SORT_DIR", length=19, access=0),
-                            Field("FIELD_NAME", 4, " ", length=32, access=0),
-                            Field("INT_DIRECTION", 4, " ", length=5, data_type=3, access=0)],
+        Obj(key, pkg.LIST, [Field("FIELD_TITLE", pkg.TEXT_EDIT, "F_SORT_COLUMN", length=40, access=0),
+                            Field("DIRECTION", pkg.TEXT_EDIT, "F_SORT_DIR", length=19, access=0),
+                            Field("FIELD_NAME", pkg.TEXT_EDIT, " ", length=32, access=0),
+                            Field("INT_DIRECTION", pkg.TEXT_EDIT, " ", length=5, data_type=3, access=0)],
             h=240, select_mode=4, events=[Event(pkg.EV_OPEN, "SORTLboxInit")]),
         Obj("SORT_BTNS", pkg.BUTTONS, [
             Field("ASC", pkg.TEXT_BUTTON, "B_ASC", events=[Event(sel, "SwitchDirection", "TO=ASC", key)]),
@@ -87,7 +87,7 @@ def rows_menu(pkg, fr, cls, lst):
 
     fr.objects[0:0] = [
         Obj("%s_LBAR" % cls, pkg.MENUBAR, [Field(menu, item, "M_ROWS")], h=0),
-        Obj(menu, 11, [
+        Obj(menu, pkg.POPUP_MENU, [
             entry("SEL_ALL", "M_SEL_ALL", "SelectAll", "1"),
             entry("UNSEL_ALL", "M_UNSEL_ALL", "UnselectAll", "1"),
             entry("FIND", "B_FIND", "Find"),

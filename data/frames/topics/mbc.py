@@ -24,8 +24,8 @@ def add(pkg):
     # The choice box: one field per value, each offering the values of its
     # user-defined type; OK ends it with 1.
     pkg.FRAMES.append(Frame("CHOICE_BOX_FRM", "T_CHOICE", [
-        Obj("CHOICE_BOX_TIT", PANEL, [Field("CHOICE_BOX_TIT", 0, length=80, access=0)], h=30),
-        Obj("CHOICE_BOX_DETAILS", PANEL, [Field("*", 5)], y=30, h=120),
+        Obj("CHOICE_BOX_TIT", PANEL, [Field("CHOICE_BOX_TIT", pkg.TITLE, length=80, access=0)], h=30),
+        Obj("CHOICE_BOX_DETAILS", PANEL, [Field("*", pkg.LIST_COLUMN)], y=30, h=120),
         pkg.ok_cancel(("CHOICE_BOX", Event(SELECT, "ModalReturn", "1")), y=160),
     ], modal=1, w=600, h=210, default_obj="CHOICE_BOX_DETAILS"))
 

@@ -13,7 +13,7 @@ def add(pkg):
     Frame, Obj, Field, Event, MenuEntry = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event, pkg.MenuEntry
     PANEL, LIST, BUTTONS, TEXT_BUTTON, TEXT_EDIT = pkg.PANEL, pkg.LIST, pkg.BUTTONS, pkg.TEXT_BUTTON, pkg.TEXT_EDIT
     SELECT, OPEN = pkg.EV_SELECT, pkg.EV_OPEN
-    BROWSER = 8
+    BROWSER = pkg.BROWSER
 
     def frame(fid):
         return next(f for f in pkg.FRAMES if f.id == fid)
@@ -50,7 +50,7 @@ def add(pkg):
         ("DetailsFrame", "CLASS=GENERIC_OPTION,FRAME=GENERIC_OPTION_FRM,MODAL")]))
     link = "LNK_CL=GENERIC_OPTION,TRG=M2,SRC=M1"
     pkg.FRAMES.append(Frame("GENERIC_OPTION_FRM", "T_OPTIONS", [
-        Obj("OPTN_LIST", LIST, [Field("*", 5)], base_class="GENERIC_OPTION", h=300, select_mode=4,
+        Obj("OPTN_LIST", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="GENERIC_OPTION", h=300, select_mode=4,
             events=[Event(OPEN, "OptnListInit")]),
         Obj("OPTN_BTNS", BUTTONS, [
             Field("ADD", TEXT_BUTTON, "B_ADD", events=[Event(
@@ -64,7 +64,7 @@ def add(pkg):
         ("SetSelectCurr", " "), ("ClassListLoad", " ")]))
     # Candidate option items: the chosen ones are stored under every tag ("*").
     pkg.FRAMES.append(Frame("OPTION_ADD_FRM", "T_OPTION_ADD", [
-        Obj("OPTN_CAND", LIST, [Field("*", 5)], base_class="ITEM", h=300, select_mode=4,
+        Obj("OPTN_CAND", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="ITEM", h=300, select_mode=4,
             events=[Event(OPEN, "ClassListLoad")]),
         pkg.ok_cancel(("OPTN_CAND", Event(SELECT, "OPTNAdd", link + ",SET_FLD=OPTION_TAG=*", "OPTN_CAND")),
                       y=310),
@@ -76,7 +76,7 @@ def add(pkg):
         Obj("TAG_PANEL", PANEL, [
             Field("TAG_VALUE", TEXT_EDIT, "F_TAG", length=15, events=[Event(pkg.EV_ACTIVATE, "ChangeTag", TAG_CLASSES,
                                                                             "OPTN_BROWS")])], h=40),
-        Obj("OPTN_BROWS", BROWSER, [Field("*", 5)], base_class="ITEM", y=40, h=300),
+        Obj("OPTN_BROWS", BROWSER, [Field("*", pkg.LIST_COLUMN)], base_class="ITEM", y=40, h=300),
         Obj("TAG_BTNS", BUTTONS, [
             Field("GET_OPTION", TEXT_BUTTON, "B_GET_OPTION", events=[Event(SELECT, "GetOption", tag_opts,
                                                                            "OPTN_BROWS")]),
@@ -90,7 +90,7 @@ def add(pkg):
 
     # -- baselines
     pkg.FRAMES.append(Frame("BASELINE_LIST_FRM", "T_BASELINES", [
-        Obj("BASELINE_LIST", LIST, [Field("*", 5)], base_class="BASELINE", h=300, select_mode=4,
+        Obj("BASELINE_LIST", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="BASELINE", h=300, select_mode=4,
             events=[Event(OPEN, "ClassListLoad")]),
         Obj("BASELINE_LIST_BTNS", BUTTONS, [
             Field("ADD", TEXT_BUTTON, "B_NEW_BASELINE", events=[Event(
@@ -106,9 +106,9 @@ def add(pkg):
     # (taken from a list of documents in effect at the date), saved with the
     # structure below them.
     pkg.FRAMES.append(Frame("BASELINE_ADD", "T_NEW_BASELINE", [
-        Obj("BASELINE_PNL", PANEL, [Field("*", 5)], base_class="BASELINE", h=100,
+        Obj("BASELINE_PNL", PANEL, [Field("*", pkg.LIST_COLUMN)], base_class="BASELINE", h=100,
             events=[Event(OPEN, "InitDateCurrent")]),
-        Obj("BASE_TOP_DOCS", LIST, [Field("*", 5)], base_class="DOC", y=110, h=200, select_mode=4),
+        Obj("BASE_TOP_DOCS", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="DOC", y=110, h=200, select_mode=4),
         Obj("BASELINE_ADD_BTNS", BUTTONS, [
             Field("TOP_DOCS", TEXT_BUTTON, "B_TOP_DOCS", events=[Event(
                 SELECT, "DetailsFrame", "CLASS=DOC,FRAME=BASELINE_DOC_SLCT,MODAL", "BASELINE_PNL")]),
@@ -119,7 +119,7 @@ def add(pkg):
     pkg.COMPOSITES.append(("BaseSave", "Saves the baseline and closes", 0, [
         ("BASESaveBsln", BASELINE_SAVE), ("FrameClose", "1")]))
     pkg.FRAMES.append(Frame("BASELINE_DOC_SLCT", "T_BASE_DOC_SLCT", [
-        Obj("BASE_DOC_CAND", LIST, [Field("*", 5)], base_class="DOC", h=300, select_mode=4,
+        Obj("BASE_DOC_CAND", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="DOC", h=300, select_mode=4,
             events=[Event(OPEN, "BaseCandInit")]),
         Obj("BASE_DOC_BTNS", BUTTONS, [
             Field("TAKE", TEXT_BUTTON, "B_TAKE", events=[Event(SELECT, "BaseTakeDoc", " ", "BASE_DOC_CAND")]),
@@ -132,7 +132,7 @@ def add(pkg):
         ("BLCheckStatus", " "), ("BASEUpdMaintScr", "TO=BASE_TOP_DOCS")]))
     # The documents of the chosen baseline.
     pkg.FRAMES.append(Frame("BASELINE_DOCS", "T_BASE_DOCS", [
-        Obj("BASE_DOCS", LIST, [Field("*", 5)], base_class="DOC", h=300, select_mode=4,
+        Obj("BASE_DOCS", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="DOC", h=300, select_mode=4,
             events=[Event(OPEN, "BaseDocsInit")]),
         # After the list made the baseline current: its designation on top.
         Obj("BASE_DOCS_HEAD", PANEL, [Field("DSGN_FLD", TEXT_EDIT, "F_BASELINE", length=80, access=0)], y=310, h=30,

@@ -189,7 +189,7 @@ def add(pkg):
                        [("RemTreeType", "OBJ_NAME=TREE_TYPE_DROP_PNL"),
                         ("DeleteTreeType", "TREE_TYPE_TABLES=" + TREE_TYPE_TABLES), ("FrameClose", "1")]))
     frames.append(Frame("TREE_TYPE_LIST_FRM", "T_TREE_TYPES", [
-        Obj("TREE_TYPE_LBOX", LIST, [Field("*", 5)], base_class="TREE_TYPE", h=300, select_mode=4,
+        Obj("TREE_TYPE_LBOX", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="TREE_TYPE", h=300, select_mode=4,
             events=[Event(OPEN, "ClassListLoad")]),
         buttons("TREE_TYPE_BTNS", [
             Field("NEW", TEXT_BUTTON, "B_NEW", events=[details("TREE_TYPE", "TREE_TYPE_NEW", "TREE_TYPE_LBOX")]),
@@ -235,7 +235,7 @@ def add(pkg):
             close()], y=230),
     ], modal=1, w=700, h=280, default_obj="AS_BUILT_PRNT_PNL"))
     frames.append(Frame("AS_BUILT_LIST_FRM", "T_BUILT_NODES", [
-        Obj("AS_BUILT_LBOX", LIST, [Field("*", 5)], base_class="AS_BUILT", h=300, select_mode=4,
+        Obj("AS_BUILT_LBOX", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="AS_BUILT", h=300, select_mode=4,
             events=[Event(OPEN, "ClassListLoad"), details("AS_BUILT", "AS_BUILT_NODE", "AS_BUILT_LBOX")]),
         buttons("AS_BUILT_LIST_BTNS", [
             Field("DETAILS", TEXT_BUTTON, "B_DETAILS", events=[details("AS_BUILT", "AS_BUILT_NODE", "AS_BUILT_LBOX")]),
@@ -243,7 +243,7 @@ def add(pkg):
             close()], y=310),
     ], w=900, h=360, default_obj="AS_BUILT_LBOX"))
     frames.append(Frame("AS_BUILT_NODE", "T_AS_BUILT_NODE", [
-        Obj("AS_BUILT_NODE_PNL", PANEL, [Field("*", 5)], base_class="AS_BUILT", h=420,
+        Obj("AS_BUILT_NODE_PNL", PANEL, [Field("*", pkg.LIST_COLUMN)], base_class="AS_BUILT", h=420,
             events=[Event(OPEN, "InitDisplay")]),
         buttons("AS_BUILT_NODE_BTNS", [
             button("SAVE", "B_SAVE", "BuiltSnglUpd", AS_BUILT_OPTS, "AS_BUILT_NODE_PNL"),
@@ -350,7 +350,7 @@ def add(pkg):
                        [("RDFindRD", " "), ("FrameClose", "1")]))
     composites.append(("RDRangeOk", "Adds the range and closes", 0, [("RDAddRange", "CLOSE=1"), ("FrameClose", "1")]))
     frames.append(Frame("PART_LIST_FRM", "T_PART_LIST", [
-        Obj("PART_LIST_LBOX", LIST, [Field("*", 5), Field("RD_MARK", title="F_RD_MARK", length=3, access=0)],
+        Obj("PART_LIST_LBOX", LIST, [Field("*", pkg.LIST_COLUMN), Field("RD_MARK", title="F_RD_MARK", length=3, access=0)],
             base_class="ITEM_PS_DEF", h=300, select_mode=4, events=[Event(OPEN, "PartListOpen")]),
         buttons("PART_LIST_BTNS", [
             button("DESIGNATORS", "B_DESIGNATORS", "RDLoadFrm", "FRAME=RD_FRM," + RD_OPTS, "PART_LIST_LBOX"),
@@ -358,7 +358,7 @@ def add(pkg):
             close()], y=310),
     ], modal=1, w=900, h=360, default_obj="PART_LIST_LBOX"))
     frames.append(Frame("RD_FRM", "T_RD", [
-        Obj("RD_LBOX", LIST, [Field("*", 5)], base_class="REF_DES_DEF", h=260, select_mode=4,
+        Obj("RD_LBOX", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="REF_DES_DEF", h=260, select_mode=4,
             events=[Event(OPEN, "RDListLoad")]),
         buttons("RD_BTNS", [
             button("ADD_RANGE", "B_ADD_RANGE", "RDRangeOpen", " ", "RD_LBOX"),
@@ -377,7 +377,7 @@ def add(pkg):
     ], modal=1, w=600, h=250, default_obj="RD_RANGE_PNL"))
     frames.append(Frame("RD_FIND_FRM", "T_RD_FIND", [
         # The find frames share their title object (GENERIC_FIND_FRM's).
-        Obj("FIND_TITLE", PANEL, [Field("FIND_TITLE", 0, "T_FIND", length=60, access=0)], h=30),
+        Obj("FIND_TITLE", PANEL, [Field("FIND_TITLE", pkg.TITLE, "T_FIND", length=60, access=0)], h=30),
         Obj("FIND_RD_ATTR", PANEL, [Field("DESGN_KEY", length=20, access=0)], y=30, h=30),
         Obj("RD_FIND_PNL", PANEL, [Field("SAMPLE", title="F_SAMPLE", length=16)], y=60, h=40),
         pkg.ok_cancel(("RD_FIND", Event(SEL, "RDFindOk", " ", "RD_FIND_PNL")), cancel=quit_event, y=110),
@@ -392,7 +392,7 @@ def add(pkg):
                        [("LifeSaveLink", " "), ("FrameClose", "1")]))
     composites.append(("ListAddLine", "Appends an empty line to the list", 1, [("AddEmptyRow", " ")]))
     frames.append(Frame("LF_CYC_LIST_FRM", "T_LIFE_CYCLES", [
-        Obj("LF_CYC_LBOX", LIST, [Field("*", 5)], base_class="LF_CYC_ASGN", h=300, select_mode=4,
+        Obj("LF_CYC_LBOX", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="LF_CYC_ASGN", h=300, select_mode=4,
             events=[Event(OPEN, "ClassListLoad")]),
         buttons("LF_CYC_BTNS", [
             Field("LINES", TEXT_BUTTON, "B_LINES", events=[details("LF_CYC_WF_STS", "LF_CYC_LINES", "LF_CYC_LBOX")]),
@@ -400,7 +400,7 @@ def add(pkg):
             close()], y=310),
     ], w=700, h=360, default_obj="LF_CYC_LBOX"))
     frames.append(Frame("LF_CYC_LINES", "T_LIFE_LINES", [
-        Obj("LF_CYC_LINES_LBOX", LIST, [Field("*", 5)], base_class="LF_CYC_WF_STS", h=300, select_mode=4,
+        Obj("LF_CYC_LINES_LBOX", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="LF_CYC_WF_STS", h=300, select_mode=4,
             events=[Event(OPEN, "OwnerListOpen")]),
         buttons("LF_CYC_LINES_BTNS", [
             button("ADD_LINE", "B_ADD_LINE", "ListAddLine", " ", "LF_CYC_LINES_LBOX"),
@@ -421,7 +421,7 @@ def add(pkg):
     frames.append(Frame("STORTREE_FRM", "T_STORAGE", [
         Obj("STORTREE_ANCEST", LIST, place(), h=90, select_mode=4),
         Obj("STORTREE_PARENT", PANEL, place(), y=90, h=70),
-        Obj("STORTREE_CHILD", LIST, [Field("*", 5)], base_class="STORTREE", y=160, h=200, select_mode=4,
+        Obj("STORTREE_CHILD", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="STORTREE", y=160, h=200, select_mode=4,
             events=[Event(OPEN, "StorChildLoad")]),
         buttons("STORTREE_BTNS", [
             button("DOWN", "B_LEVEL_DOWN", "StorDown", " ", "STORTREE_CHILD"),
@@ -433,7 +433,7 @@ def add(pkg):
     composites.append(("LocationAddOk", "Stores the new location inside its parent", 0,
                        [("LOCRFullName", " "), ("InsertObjectDB", "LNK_CL=LOC_LOC")]))
     frames.append(Frame("LOCATION_LIST_FRM", "T_LOCATIONS", [
-        Obj("LOCATION_LBOX", LIST, [Field("*", 5)], base_class="LOCATION", h=300, select_mode=4,
+        Obj("LOCATION_LBOX", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="LOCATION", h=300, select_mode=4,
             events=[Event(OPEN, "ClassListLoad")]),
         buttons("LOCATION_BTNS", [
             Field("ADD_INSIDE", TEXT_BUTTON, "B_ADD_INSIDE",
@@ -492,7 +492,7 @@ def add(pkg):
     # A document's datasets (its DOC_DATASET links); a link's file into the
     # pre-release area of the document's engineering order.
     frames.append(Frame("DOC_DSET_FRM", "T_DOC_DSETS", [
-        Obj("DOC_DSET_LBOX", LIST, [Field("*", 5)], base_class="DOC_DATASET", h=300, select_mode=4,
+        Obj("DOC_DSET_LBOX", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="DOC_DATASET", h=300, select_mode=4,
             events=[Event(OPEN, "OwnerListOpen")]),
         buttons("DOC_DSET_BTNS", [
             Field("DETAILS", TEXT_BUTTON, "B_DETAILS",
@@ -500,7 +500,7 @@ def add(pkg):
             close()], y=310),
     ], modal=1, w=800, h=360, default_obj="DOC_DSET_LBOX"))
     frames.append(Frame("DOC_DSET_DETAILS", "T_DOC_DSET", [
-        Obj("DOC_DSET_PNL", PANEL, [Field("*", 5)], base_class="DOC_DATASET", h=200,
+        Obj("DOC_DSET_PNL", PANEL, [Field("*", pkg.LIST_COLUMN)], base_class="DOC_DATASET", h=200,
             events=[Event(OPEN, "InitDisplay")]),
         buttons("DOC_DSET_DETAILS_BTNS", [
             button("TO_PRE", "B_TO_PRE", "DsetFileToPre", " ", "DOC_DSET_PNL"),

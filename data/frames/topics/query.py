@@ -3,8 +3,6 @@ every class list for its class, loading what it finds into that list; the
 file choice of a saved query (QUERY_FILE_FRM); and, for classes with
 revisions, the revision pick of the chosen row (SLCT_REV_<CLASS>)."""
 
-PANEL, LIST, BUTTONS, RADIO = 0, 1, 5, 6
-TITLE_FIELD, TEXT_BUTTON, TEXT_EDIT, RADIO_BUTTON, CHECK_BUTTON = 0, 1, 4, 8, 9
 SHORT = 3
 
 # Script methods of the query frame's own steps (registered by the client).
@@ -57,6 +55,11 @@ DICTIONARY = {
 
 def add(pkg):
     Frame, Obj, Field, Event = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event
+    PANEL, LIST, BUTTONS, RADIO = pkg.PANEL, pkg.LIST, pkg.BUTTONS, pkg.RADIO_PANEL
+    TEXT_BUTTON, TEXT_EDIT, CHECK_BUTTON = pkg.TEXT_BUTTON, pkg.TEXT_EDIT, pkg.CHECK_BUTTON
+    # The buttons of the radio panel are stored as field kind 8, which the
+    # kinds header does not name; the panel builds them whatever their kind.
+    RADIO_BUTTON = 8
     SELECT, OPEN, ACTIVATE = pkg.EV_SELECT, pkg.EV_OPEN, pkg.EV_ACTIVATE
     pkg.METHODS.extend(METHODS)
     for key, value in DICTIONARY.items():
@@ -142,7 +145,7 @@ def add(pkg):
         pkg.FRAMES.append(Frame("SLCT_REV_%s" % cls, "T_SLCT_REV", [
             Obj("SLCT_REV_TIT", PANEL, [text("DSGN_FLD", "F_DSGN", 80, access=0, data_type=1)], h=40,
                 events=[Event(OPEN, "REVInitTit", " ", "SLCT_REV_TIT")]),
-            Obj(revs, LIST, [Field("*", 5)], base_class=cls, y=45, h=250, select_mode=4,
+            Obj(revs, LIST, [Field("*", pkg.LIST_COLUMN)], base_class=cls, y=45, h=250, select_mode=4,
                 events=[Event(OPEN, "SlctRevInitFrm", " ", revs), Event(ACTIVATE, "SlctRevOk", " ", revs)]),
             pkg.ok_cancel(("SLCT_REV_%s" % cls, Event(SELECT, "SlctRevOk", " ", revs)), y=305),
         ], modal=1, w=900, h=355, default_obj="SLCT_REV_TIT"))

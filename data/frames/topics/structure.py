@@ -71,7 +71,7 @@ DICTIONARY = {
 
 def add(pkg):
     Frame, Obj, Field, Event = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event
-    TITLE, BUTTON, EDIT, BROWSER = 0, pkg.TEXT_BUTTON, pkg.TEXT_EDIT, 9
+    TITLE, BUTTON, EDIT, BROWSER = pkg.TITLE, pkg.TEXT_BUTTON, pkg.TEXT_EDIT, pkg.BROWSER_2
     SELECT, OPEN, ACTIVATE = pkg.EV_SELECT, pkg.EV_OPEN, pkg.EV_ACTIVATE
     pkg.METHODS.extend(METHODS)
     pkg.COMPOSITES.extend(COMPOSITES)
@@ -116,7 +116,7 @@ def add(pkg):
     # Details of a node: the object BROWSetSlctNode made current; saved from the browser.
     pnl = "BROW_ITEM_PNL"
     pkg.FRAMES.append(Frame("BROW_ITEM_DETAILS", "T_NODE", [
-        Obj(pnl, pkg.PANEL, [Field("*", 5)], base_class="ITEM", h=420, events=[Event(OPEN, "BROWInitNode")]),
+        Obj(pnl, pkg.PANEL, [Field("*", pkg.LIST_COLUMN)], base_class="ITEM", h=420, events=[Event(OPEN, "BROWInitNode")]),
         Obj("BROW_ITEM_BTNS", pkg.BUTTONS, [
             Field("SAVE", BUTTON, "B_SAVE", events=[Event(SELECT, "BROWSnglUpdate", " ", pnl)]),
             Field("CLOSE", BUTTON, "B_CLOSE", events=[Event(SELECT, "FrameClose", "1")]),
@@ -126,7 +126,7 @@ def add(pkg):
     # Items to open a structure or a where-used tree on (the MAIN_MENU entry).
     lst = "STRUCT_ITEM_LIST"
     pkg.FRAMES.append(Frame("STRUCT_ITEM_FRM", "T_STRUCT_ITEMS", [
-        Obj(lst, pkg.LIST, [Field("*", 5)], base_class="ITEM", h=300, select_mode=4,
+        Obj(lst, pkg.LIST, [Field("*", pkg.LIST_COLUMN)], base_class="ITEM", h=300, select_mode=4,
             events=[Event(OPEN, "ClassListLoad"), Event(ACTIVATE, "BrowFrmOpenDraw", STRUCTURE, lst)]),
         Obj("STRUCT_ITEM_BTNS", pkg.BUTTONS, structure_buttons(lst) + [
             Field("CLOSE", BUTTON, "B_CLOSE", events=[Event(SELECT, "FrameClose", "1")])], y=310, h=40),

@@ -35,7 +35,7 @@ def add(pkg):
     # named by FRM_OBJ_ID of the opening event.
     pkg.FRAMES.append(Frame("END_ITEM_FRM", "T_END_ITEMS", [
         note("END_ITEM_TIT", "F_END_ITEM_NOTE"),
-        Obj("END_ITEM_LIST", LIST, [Field("*", 5)], base_class="ITEM", y=30, h=220, select_mode=4,
+        Obj("END_ITEM_LIST", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="ITEM", y=30, h=220, select_mode=4,
             events=[Event(EV_OPEN, "EFFEIntEndItm", " ", "END_ITEM_LIST")]),
         pkg.ok_cancel(("END_ITEM", Event(EV_SELECT, "EffeEndItemTake", " ", "END_ITEM_LIST")), y=250),
     ], modal=1, w=700, h=300, default_obj="END_ITEM_TIT"))
@@ -61,7 +61,7 @@ def add(pkg):
     lst = "SRL_EFFCT_LIST"
     pkg.FRAMES.append(Frame("SRL_EFFCT_LIST_FRM", "T_SRL_RANGES", [
         note("SRL_LIST_TIT", "F_SRL_NOTE"),
-        Obj(lst, LIST, [Field("*", 5)], base_class="SRL_EFFCT_DEF", y=30, h=270, select_mode=4,
+        Obj(lst, LIST, [Field("*", pkg.LIST_COLUMN)], base_class="SRL_EFFCT_DEF", y=30, h=270, select_mode=4,
             events=[Event(EV_OPEN, "ClassListLoad", " ", lst)]),
         Obj("SRL_LIST_BTNS", BUTTONS, [
             button("DETAILS", "B_DETAILS", "DetailsFrame", "CLASS=SRL_EFFCT_DEF,FRAME=SRL_EFFCT_DETAILS,MODAL", lst),
@@ -73,7 +73,7 @@ def add(pkg):
 
     add_pnl = "SRL_EFFCT_ADD_PNL"
     pkg.FRAMES.append(Frame("SRL_EFFCT_ADD", "T_SRL_RANGE", [
-        Obj(add_pnl, PANEL, [Field("*", 5)], base_class="SRL_EFFCT_DEF", h=260),
+        Obj(add_pnl, PANEL, [Field("*", pkg.LIST_COLUMN)], base_class="SRL_EFFCT_DEF", h=260),
         Obj("SRL_ADD_BTNS", BUTTONS, [
             end_item_button(add_pnl),
             button("OK", "B_OK", "SrlRangeSave", " ", add_pnl),
@@ -83,7 +83,7 @@ def add(pkg):
 
     det_pnl = "SRL_EFFCT_DETAILS_PNL"
     pkg.FRAMES.append(Frame("SRL_EFFCT_DETAILS", "T_SRL_RANGE", [
-        Obj(det_pnl, PANEL, [Field("*", 5)], base_class="SRL_EFFCT_DEF", h=260,
+        Obj(det_pnl, PANEL, [Field("*", pkg.LIST_COLUMN)], base_class="SRL_EFFCT_DEF", h=260,
             events=[Event(EV_OPEN, "SrlRangeShow")]),
         Obj("SRL_DET_BTNS", BUTTONS, [
             end_item_button(det_pnl),

@@ -99,20 +99,20 @@ COMPOSITES = [
 def tool_frame(pkg):
     F, E, O = pkg.Field, pkg.Event, pkg.Obj
     sel = pkg.EV_SELECT
-    dsets = [F(fid, 4, title, length, name=attr, cls=alias) for fid, attr, alias, title, length in DSET_FIELDS]
-    dsets += [F("AREA_NAME", 4, "F_TOOL_PATH", 60, access=0),
-              F("TRG_PERM", 4, "F_TOOL_PERM", 2),
-              F("SAVED_PERM_FLAG", 4, "F_TOOL_SVFLAG", 4, data_type=3, access=0),
-              F("SAVED_PERM", 4, "F_TOOL_SVPERM", 4, data_type=3, access=0)]
+    dsets = [F(fid, pkg.TEXT_EDIT, title, length, name=attr, cls=alias) for fid, attr, alias, title, length in DSET_FIELDS]
+    dsets += [F("AREA_NAME", pkg.TEXT_EDIT, "F_TOOL_PATH", 60, access=0),
+              F("TRG_PERM", pkg.TEXT_EDIT, "F_TOOL_PERM", 2),
+              F("SAVED_PERM_FLAG", pkg.TEXT_EDIT, "F_TOOL_SVFLAG", 4, data_type=3, access=0),
+              F("SAVED_PERM", pkg.TEXT_EDIT, "F_TOOL_SVPERM", 4, data_type=3, access=0)]
     pkg.ALIASES.extend([(TOOL_FRAME, DSETS, "DATASET", "S"), (TOOL_FRAME, DSETS, "DATASET", "T"),
                         (TOOL_FRAME, DOCS, "DOC", "DC")])
     area = "CLASS=AREA,PRIVATE=SetReplResMode,POST=LoadSelArea"
     return pkg.Frame(TOOL_FRAME, "T_TOOL_FRAME", [
         O(DSETS, pkg.LIST, dsets, base_class="DATASET", title="T_TOOL_DSETS", h=200, select_mode=5),
-        O(AREAS, pkg.LIST, [F("*", 5)], base_class="AREA", title="T_TOOL_AREAS", y=210, h=120, select_mode=4,
+        O(AREAS, pkg.LIST, [F("*", pkg.LIST_COLUMN)], base_class="AREA", title="T_TOOL_AREAS", y=210, h=120, select_mode=4,
           events=[E(pkg.EV_OPEN, "ClassListLoad")]),
-        O(DOCS, pkg.LIST, [F("DOC_KEY", 4, "F_TOOL_SRC_KEY", 32, name="DOC_KEY", cls="DC"),
-                           F("REVISION", 4, "F_TOOL_SRC_REV", 6, name="REVISION", cls="DC")],
+        O(DOCS, pkg.LIST, [F("DOC_KEY", pkg.TEXT_EDIT, "F_TOOL_SRC_KEY", 32, name="DOC_KEY", cls="DC"),
+                           F("REVISION", pkg.TEXT_EDIT, "F_TOOL_SRC_REV", 6, name="REVISION", cls="DC")],
           base_class="DOC", title="T_TOOL_DOCS", y=340, h=120, select_mode=5),
         O("TOOL_FRAME_BTNS", pkg.BUTTONS, [
             F("AREA", pkg.TEXT_BUTTON, "B_TOOL_AREA", events=[E(sel, "SlctFromClass", area, DSETS)]),

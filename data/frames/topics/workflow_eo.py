@@ -15,7 +15,7 @@ def add(pkg):
                                        events=[Event(sel, "FrameDbOpen", "EO_HISTORY_FRM", "EO_DETAILS_PNL")]))
     pkg.METHODS.append(("EOHistLoad", "EOHistLoad", 1, "Lists the history rows of the order it was opened from"))
     pkg.FRAMES.append(Frame("EO_HISTORY_FRM", "T_EO_HISTORY", [
-        Obj("EO_HIST_LIST", pkg.LIST, [Field("*", 5)], base_class="EO_HISTORY", h=300, select_mode=4,
+        Obj("EO_HIST_LIST", pkg.LIST, [Field("*", pkg.LIST_COLUMN)], base_class="EO_HISTORY", h=300, select_mode=4,
             events=[Event(pkg.EV_OPEN, "EOHistLoad")]),
         Obj("EO_HIST_BTNS", pkg.BUTTONS, [
             Field("REFRESH", pkg.TEXT_BUTTON, "B_REFRESH", events=[Event(sel, "EOHistLoad", " ", "EO_HIST_LIST")]),

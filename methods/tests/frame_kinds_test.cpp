@@ -1,0 +1,107 @@
+// methods/tests/frame_kinds_test.cpp - the frames generator and the client
+// agree on the numbers of frame-object kinds, field kinds and event types:
+// the generator reads them from meta/frmkinds.h, and what it reads is what the
+// compiler sees there; its frames name kinds, never bare numbers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "meta/frmkinds.h"
+#include "testsupport/scratch_db.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#define KIND(name)                                                                                                     \
+    {                                                                                                                  \
+#name, name                                                                                                    \
+    }
+// Every name of meta/frmkinds.h with the number the compiler gives it.
+const std::map<std::string, int> kCompiled = {
+    KIND(FRM_KIND_PANEL),          KIND(FRM_KIND_TABLE),
+    KIND(FRM_KIND_NO_OBJECT),      KIND(FRM_KIND_MENU_BAR),
+    KIND(FRM_KIND_FIELD_PANEL),    KIND(FRM_KIND_RADIO_PANEL),
+    KIND(FRM_KIND_EMPTY_PANEL),    KIND(FRM_KIND_BROWSER),
+    KIND(FRM_KIND_GRAPH_AREA),     KIND(FRM_KIND_BROWSER_2),
+    KIND(FRM_KIND_TOOL_BAR),       KIND(FRM_KIND_POPUP_MENU),
+    KIND(FRM_KIND_HRADIO_PANEL),   KIND(FRM_FLD_TITLE),
+    KIND(FRM_FLD_TEXT_BUTTON),     KIND(FRM_FLD_ICON_BUTTON),
+    KIND(FRM_FLD_RADIO_BUTTON),    KIND(FRM_FLD_TEXT_EDIT),
+    KIND(FRM_FLD_LIST_COLUMN),     KIND(FRM_FLD_ICON_AREA),
+    KIND(FRM_FLD_MENU_ITEM),       KIND(FRM_FLD_CHECK_BUTTON),
+    KIND(FRM_FLD_COMBO_BOX),       KIND(FRM_FLD_MULTI_LINE_EDIT),
+    KIND(FRM_FLD_CHECK_MENU_ITEM), KIND(FRM_FLD_RADIO_MENU_ITEM),
+    KIND(FRM_FLD_SLIDER),          KIND(FRM_EV_ACTIVATE),
+    KIND(FRM_EV_SELECT),           KIND(FRM_EV_RIGHT_CLICK),
+    KIND(FRM_EV_VALIDATE),         KIND(FRM_EV_OPEN),
+    KIND(FRM_EV_CANCEL),           KIND(FRM_EV_DROP),
+    KIND(FRM_EV_SELECTION),
+};
+#undef KIND
+
+std::string contents(const fs::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+TEST(FrameKinds, GeneratorReadsWhatTheCompilerSees)
+{
+    const fs::path root = std::getenv("VPDM_SOURCE_DIR");
+    const std::string tmp = make_temp_folder("framekinds");
+    const fs::path out = fs::path(tmp) / "kinds.txt";
+    const std::string cmd =
+        "python3 -B '" + (root / "data" / "frames" / "gen_frames.py").string() + "' --kinds > '" + out.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::map<std::string, int> read;
+    std::istringstream lines(contents(out));
+    for (std::string line; std::getline(lines, line);)
+        if (const auto eq = line.find('='); eq != std::string::npos)
+            read[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
+    remove_folder(tmp);
+
+    for (const auto &[name, number] : kCompiled) {
+        const auto it = read.find(name);
+        ASSERT_NE(it, read.end()) << name << ": the generator does not read it from meta/frmkinds.h";
+        EXPECT_EQ(it->second, number) << name << ": the generator reads another number than the compiler";
+    }
+    for (const auto &[name, number] : read)
+        EXPECT_TRUE(kCompiled.count(name)) << name << "=" << number << ": a name the generator reads that this "
+                                           << "test does not know (add it to kCompiled)";
+}
+
+// The frames name their kinds: an object or field built with a bare number
+// as its kind would drift from the header unseen.
+TEST(FrameKinds, FramesNameTheirKinds)
+{
+    const fs::path dir = fs::path(std::getenv("VPDM_SOURCE_DIR")) / "data" / "frames";
+    const std::regex bare(R"(\b(Obj|Field|F|O)\(\s*[^,()]+,\s*\d)");
+    std::vector<fs::path> files = {dir / "gen_frames.py"};
+    for (const fs::directory_entry &e : fs::directory_iterator(dir / "topics"))
+        if (e.path().extension() == ".py")
+            files.push_back(e.path());
+    for (const fs::path &file : files) {
+        std::istringstream lines(contents(file));
+        int n = 0;
+        for (std::string line; std::getline(lines, line);) {
+            ++n;
+            EXPECT_FALSE(std::regex_search(line, bare)) << file.filename() << ":" << n << ": " << line;
+        }
+    }
+    // The pattern finds what it is meant to find.
+    EXPECT_TRUE(std::regex_search(std::string(R"(Obj(menu, 11, items))"), bare));
+    EXPECT_TRUE(std::regex_search(std::string(R"(Field("*", 5))"), bare));
+    EXPECT_FALSE(std::regex_search(std::string(R"(Field("*", LIST_COLUMN))"), bare));
+}
