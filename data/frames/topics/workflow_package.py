@@ -37,7 +37,7 @@ def add(pkg):
     order = "EO_ID=&PFO.EO_ID"
 
     def package_list(oid, cls, y):
-        return Obj(oid, LIST, [Field("*", 5)], base_class=cls, y=y, h=180, select_mode=5,
+        return Obj(oid, LIST, [Field("*", pkg.LIST_COLUMN)], base_class=cls, y=y, h=180, select_mode=5,
                    events=[Event(pkg.EV_OPEN, "EOHistLoad", "CLASS=" + cls)])
 
     def package_buttons(oid, cls, obj_cls, target, y):
