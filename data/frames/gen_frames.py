@@ -431,7 +431,9 @@ FRAMES.append(main_menu())
 TOOL_BAR = ("DETAILS", "ADD", "DELETE", "QUERY", "REFRESH", "CHECKOUT", "CHECKIN", "STRUCTURE", "CLOSE")
 CAPABILITY_MENUS = {"": "M_ACT_OBJECT", "lists": "M_ACT_OBJECT", "checkout": "M_ACT_CHECK", "links": "M_ACT_LINKS",
                     "product": "M_ACT_PRODUCT", "query": "M_ACT_QUERY", "structure": "M_ACT_STRUCTURE",
-                    "structure_effectivity": "M_ACT_EFFECT", "options_baselines": "M_ACT_OPTIONS", "erp": "M_ACT_ERP"}
+                    "structure_effectivity": "M_ACT_EFFECT", "options_baselines": "M_ACT_OPTIONS", "erp": "M_ACT_ERP",
+                    "routemap": "M_ACT_WORKFLOW", "workflow_eo": "M_ACT_WORKFLOW", "workflow_package": "M_ACT_WORKFLOW",
+                    "tools": "M_ACT_TOOLS"}
 DICTIONARY.update({
     "M_ACT_OBJECT": "Object",
     "M_ACT_CHECK": "Check-out",
@@ -442,6 +444,8 @@ DICTIONARY.update({
     "M_ACT_EFFECT": "Effectivity",
     "M_ACT_OPTIONS": "Options",
     "M_ACT_ERP": "ERP",
+    "M_ACT_WORKFLOW": "Workflow",
+    "M_ACT_TOOLS": "Tools",
     "M_ACT_MORE": "Other",
 })
 LIST_W, LIST_H, BAR_H = 1140, 560, 36

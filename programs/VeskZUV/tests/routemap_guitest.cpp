@@ -353,7 +353,7 @@ TEST_F(RouteMapClient, CurrentStepsOfAnOrdersMapGetArrowsAndAWaitingThreadItsJoi
         const int32_t row = row_with(orders, "EO_LIST", "EO_ID", "EO-00002");
         ASSERT_GE(row, 0);
         choose_row(orders, "EO_LIST", row);
-        ui.press(orders, "EO_LIST_BTNS", "ROUTE_MAP");
+        ASSERT_TRUE(ui.act(orders, "ROUTE_MAP")); // the list's Workflow pull-down
         ui.settle();
         FrmFrame *map = find("ROUTE_MAP_FRM");
         ASSERT_NE(nullptr, map);
