@@ -95,6 +95,23 @@ void hand_out(const char *text, char *out, std::size_t size)
         std::snprintf(out, size, "%s", text);
 }
 
+// A file from one dataset to another by op, once both handles name datasets
+// and the target may be written.
+int file_between(ApiDescrHandle target, ApiDescrHandle source, short replace, const char *fn,
+                 short (*op)(MDscEl *, MDscEl *, short, short, short))
+{
+    if (api::need_session() != 1)
+        return 3;
+    MDscEl *t = dataset_of(target, fn);
+    MDscEl *s = t != nullptr ? dataset_of(source, fn) : nullptr;
+    if (s == nullptr)
+        return 3;
+    const short rc = may_write(t);
+    if (rc != 1)
+        return rc;
+    return op(t, s, replace, 0, 0);
+}
+
 } // namespace
 
 VPDMAPI_EXPORT int PRL_FileAccessCheck(ApiDescrHandle dataset, short mode, short *flag)
@@ -191,30 +208,12 @@ VPDMAPI_EXPORT int PRL_FilePutFromLocal(const char *local_path, ApiDescrHandle d
 
 VPDMAPI_EXPORT int PRL_FileCopy(ApiDescrHandle target, ApiDescrHandle source, short replace)
 {
-    if (api::need_session() != 1)
-        return 3;
-    MDscEl *t = dataset_of(target, "PRL_FileCopy");
-    MDscEl *s = t != nullptr ? dataset_of(source, "PRL_FileCopy") : nullptr;
-    if (s == nullptr)
-        return 3;
-    const short rc = may_write(t);
-    if (rc != 1)
-        return rc;
-    return ECOM_MDscCopyFile(t, s, replace, 0, 0);
+    return file_between(target, source, replace, "PRL_FileCopy", ECOM_MDscCopyFile);
 }
 
 VPDMAPI_EXPORT int PRL_FileMove(ApiDescrHandle target, ApiDescrHandle source, short replace)
 {
-    if (api::need_session() != 1)
-        return 3;
-    MDscEl *t = dataset_of(target, "PRL_FileMove");
-    MDscEl *s = t != nullptr ? dataset_of(source, "PRL_FileMove") : nullptr;
-    if (s == nullptr)
-        return 3;
-    const short rc = may_write(t);
-    if (rc != 1)
-        return rc;
-    return ECOM_MDscMoveFile(t, s, replace, 0, 0);
+    return file_between(target, source, replace, "PRL_FileMove", ECOM_MDscMoveFile);
 }
 
 VPDMAPI_EXPORT int PRL_FileRemove(ApiDescrHandle dataset)
