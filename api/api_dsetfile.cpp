@@ -95,6 +95,20 @@ void hand_out(const char *text, char *out, std::size_t size)
         std::snprintf(out, size, "%s", text);
 }
 
+// The host's NETNODE key (as wide as its column) and where the area lies,
+// into the caller's places when given.
+void hand_out_host(const char *host, char *netnode_key, int link, short *location)
+{
+    short width = 0, type = 0;
+    if (netnode_key != nullptr) {
+        if (get_db_attribute_type("AREA", "NETNODE_KEY", &type, &width) != 1 || width <= 0)
+            width = 30;
+        hand_out(host, netnode_key, static_cast<std::size_t>(width) + 1);
+    }
+    if (location != nullptr)
+        *location = static_cast<short>(link);
+}
+
 // A file from one dataset to another by op, once both handles name datasets
 // and the target may be written.
 int file_between(ApiDescrHandle target, ApiDescrHandle source, short replace, const char *fn,
@@ -276,14 +290,7 @@ VPDMAPI_EXPORT int PRL_ResolveDSetFileName(ApiDescrHandle dataset, int *generati
     hand_out(linked_full, host_full_path, kFullPath);
     hand_out(linked_folder, host_area_path, kAreaPath);
     hand_out(name, dset_name, kAreaPath);
-    short width = 0, type = 0;
-    if (netnode_key != nullptr) {
-        if (get_db_attribute_type("AREA", "NETNODE_KEY", &type, &width) != 1 || width <= 0)
-            width = 30;
-        hand_out(host, netnode_key, static_cast<std::size_t>(width) + 1);
-    }
-    if (location != nullptr)
-        *location = static_cast<short>(link);
+    hand_out_host(host, netnode_key, link, location);
     return 1;
 }
 
@@ -302,14 +309,7 @@ VPDMAPI_EXPORT int PRL_ResolveAreaDetails(ApiDescrHandle area, char *area_path, 
         return rc;
     hand_out(folder, area_path, kAreaPath);
     hand_out(linked, host_path, kAreaPath);
-    short width = 0, type = 0;
-    if (netnode_key != nullptr) {
-        if (get_db_attribute_type("AREA", "NETNODE_KEY", &type, &width) != 1 || width <= 0)
-            width = 30;
-        hand_out(host, netnode_key, static_cast<std::size_t>(width) + 1);
-    }
-    if (location != nullptr)
-        *location = static_cast<short>(link);
+    hand_out_host(host, netnode_key, link, location);
     return 1;
 }
 
