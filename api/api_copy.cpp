@@ -26,13 +26,7 @@ namespace {
 
 using Texts = std::vector<NamedText>;
 
-struct Owned {
-    MDscEl *d = nullptr;
-    Owned() = default;
-    Owned(const Owned &) = delete;
-    Owned &operator=(const Owned &) = delete;
-    ~Owned() { MDscFree(d, 1); }
-};
+using Owned = api::OwnedDescr;
 
 // A descriptor of texts, each wide enough for a date or number written into it.
 MDscEl *text_descr(const Texts &v)

@@ -95,6 +95,37 @@ void hand_out(const char *text, char *out, std::size_t size)
         std::snprintf(out, size, "%s", text);
 }
 
+// The host's NETNODE key (as wide as its column) and where the area lies,
+// into the caller's places when given.
+void hand_out_host(const char *host, char *netnode_key, int link, short *location)
+{
+    short width = 0, type = 0;
+    if (netnode_key != nullptr) {
+        if (get_db_attribute_type("AREA", "NETNODE_KEY", &type, &width) != 1 || width <= 0)
+            width = 30;
+        hand_out(host, netnode_key, static_cast<std::size_t>(width) + 1);
+    }
+    if (location != nullptr)
+        *location = static_cast<short>(link);
+}
+
+// A file from one dataset to another by op, once both handles name datasets
+// and the target may be written.
+int file_between(ApiDescrHandle target, ApiDescrHandle source, short replace, const char *fn,
+                 short (*op)(MDscEl *, MDscEl *, short, short, short))
+{
+    if (api::need_session() != 1)
+        return 3;
+    MDscEl *t = dataset_of(target, fn);
+    MDscEl *s = t != nullptr ? dataset_of(source, fn) : nullptr;
+    if (s == nullptr)
+        return 3;
+    const short rc = may_write(t);
+    if (rc != 1)
+        return rc;
+    return op(t, s, replace, 0, 0);
+}
+
 } // namespace
 
 VPDMAPI_EXPORT int PRL_FileAccessCheck(ApiDescrHandle dataset, short mode, short *flag)
@@ -191,30 +222,12 @@ VPDMAPI_EXPORT int PRL_FilePutFromLocal(const char *local_path, ApiDescrHandle d
 
 VPDMAPI_EXPORT int PRL_FileCopy(ApiDescrHandle target, ApiDescrHandle source, short replace)
 {
-    if (api::need_session() != 1)
-        return 3;
-    MDscEl *t = dataset_of(target, "PRL_FileCopy");
-    MDscEl *s = t != nullptr ? dataset_of(source, "PRL_FileCopy") : nullptr;
-    if (s == nullptr)
-        return 3;
-    const short rc = may_write(t);
-    if (rc != 1)
-        return rc;
-    return ECOM_MDscCopyFile(t, s, replace, 0, 0);
+    return file_between(target, source, replace, "PRL_FileCopy", ECOM_MDscCopyFile);
 }
 
 VPDMAPI_EXPORT int PRL_FileMove(ApiDescrHandle target, ApiDescrHandle source, short replace)
 {
-    if (api::need_session() != 1)
-        return 3;
-    MDscEl *t = dataset_of(target, "PRL_FileMove");
-    MDscEl *s = t != nullptr ? dataset_of(source, "PRL_FileMove") : nullptr;
-    if (s == nullptr)
-        return 3;
-    const short rc = may_write(t);
-    if (rc != 1)
-        return rc;
-    return ECOM_MDscMoveFile(t, s, replace, 0, 0);
+    return file_between(target, source, replace, "PRL_FileMove", ECOM_MDscMoveFile);
 }
 
 VPDMAPI_EXPORT int PRL_FileRemove(ApiDescrHandle dataset)
@@ -277,14 +290,7 @@ VPDMAPI_EXPORT int PRL_ResolveDSetFileName(ApiDescrHandle dataset, int *generati
     hand_out(linked_full, host_full_path, kFullPath);
     hand_out(linked_folder, host_area_path, kAreaPath);
     hand_out(name, dset_name, kAreaPath);
-    short width = 0, type = 0;
-    if (netnode_key != nullptr) {
-        if (get_db_attribute_type("AREA", "NETNODE_KEY", &type, &width) != 1 || width <= 0)
-            width = 30;
-        hand_out(host, netnode_key, static_cast<std::size_t>(width) + 1);
-    }
-    if (location != nullptr)
-        *location = static_cast<short>(link);
+    hand_out_host(host, netnode_key, link, location);
     return 1;
 }
 
@@ -303,14 +309,7 @@ VPDMAPI_EXPORT int PRL_ResolveAreaDetails(ApiDescrHandle area, char *area_path, 
         return rc;
     hand_out(folder, area_path, kAreaPath);
     hand_out(linked, host_path, kAreaPath);
-    short width = 0, type = 0;
-    if (netnode_key != nullptr) {
-        if (get_db_attribute_type("AREA", "NETNODE_KEY", &type, &width) != 1 || width <= 0)
-            width = 30;
-        hand_out(host, netnode_key, static_cast<std::size_t>(width) + 1);
-    }
-    if (location != nullptr)
-        *location = static_cast<short>(link);
+    hand_out_host(host, netnode_key, link, location);
     return 1;
 }
 

@@ -30,13 +30,7 @@ using api::NamedText;
 
 namespace {
 
-struct Owned {
-    MDscEl *d = nullptr;
-    Owned() = default;
-    Owned(const Owned &) = delete;
-    Owned &operator=(const Owned &) = delete;
-    ~Owned() { MDscFree(d, 1); }
-};
+using Owned = api::OwnedDescr;
 
 using Texts = std::vector<NamedText>;
 

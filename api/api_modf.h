@@ -9,10 +9,20 @@
 #include <vector>
 
 #include "api/api_common.h"
+#include "core/mdsc.h"
 
 struct MDscEl;
 
 namespace api {
+
+// A working descriptor freed, with its elements, when it goes out of scope.
+struct OwnedDescr {
+    MDscEl *d = nullptr;
+    OwnedDescr() = default;
+    OwnedDescr(const OwnedDescr &) = delete;
+    OwnedDescr &operator=(const OwnedDescr &) = delete;
+    ~OwnedDescr() { MDscFree(d, 1); }
+};
 
 // 0 to 4.
 bool valid_mode(short mode);

@@ -34,13 +34,7 @@ namespace {
 
 using Texts = std::vector<NamedText>;
 
-struct Owned {
-    MDscEl *d = nullptr;
-    Owned() = default;
-    Owned(const Owned &) = delete;
-    Owned &operator=(const Owned &) = delete;
-    ~Owned() { MDscFree(d, 1); }
-};
+using Owned = api::OwnedDescr;
 
 std::string class_of(const QBLSelectSet *set)
 {

@@ -34,6 +34,7 @@
 #include "workflow/eo_history.h"
 #include "workflow/graph_multi.h"
 #include "workflow/paramlist.h"
+#include "workflow/meth_rows.h"
 #include "workflow/wf_db.h"
 
 namespace {
@@ -45,24 +46,7 @@ short option(const MethCtx *ctx, const char *name, std::string &value, short mod
     return cometh::opt(ctx, name, mode, value);
 }
 
-// The list rows the method works on, as row positions.
-std::vector<int32_t> rows_worked_on(const MethCtx *ctx, FrmObject *list, uint16_t group)
-{
-    std::vector<int32_t> out;
-    if (ctx->row_ids == nullptr || list == nullptr)
-        return out;
-    std::vector<int32_t> ids;
-    if (group != 0)
-        ids.assign(ctx->row_ids, ctx->row_ids + ctx->row_count);
-    else if (ctx->position >= 0 && ctx->position < ctx->row_count)
-        ids.push_back(ctx->row_ids[ctx->position]);
-    for (int32_t id : ids) {
-        int32_t row = -1;
-        if (id != -1 && FRM_GetRowNoByRowID(list, id, &row) == 1 && row >= 0)
-            out.push_back(row);
-    }
-    return out;
-}
+using wf_meth::rows_worked_on;
 
 // The values of cls in a list row, by attribute name.
 short row_values(FrmObject *list, const char *cls, int32_t row, MDscOwner &out)

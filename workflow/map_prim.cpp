@@ -367,22 +367,8 @@ short get_step_type_from_param(MethCtx *ctx, short *type)
 short get_step_class_from_step_type(short type, short, short eo_flag, const char **table)
 {
     const WfTables &t = wf_tables(eo_flag != 0 ? "EO" : nullptr);
-    switch (type) {
-    case WF_STEP_USER:
-        *table = t.user;
-        break;
-    case WF_STEP_SYSTEM:
-        *table = t.sys;
-        break;
-    case WF_STEP_TRANSPORT:
-        *table = t.trns;
-        break;
-    case WF_STEP_TOOL:
-        *table = t.tool;
-        break;
-    default:
-        break;
-    }
+    if (const char *s = wf_step_table(t, type))
+        *table = s;
     return 1;
 }
 

@@ -345,22 +345,8 @@ short DCOM_GetStepAttrib(const char *eo, const char *route, const char *step, sh
 {
     *out = nullptr;
     const WfTables &t = wf_tables(eo);
-    switch (type) {
-    case WF_STEP_USER:
-        *table = t.user;
-        break;
-    case WF_STEP_SYSTEM:
-        *table = t.sys;
-        break;
-    case WF_STEP_TRANSPORT:
-        *table = t.trns;
-        break;
-    case WF_STEP_TOOL:
-        *table = t.tool;
-        break;
-    default:
-        break;
-    }
+    if (const char *s = wf_step_table(t, type))
+        *table = s;
     if (*table == nullptr)
         return 5;
     MDscOwner row;

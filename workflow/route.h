@@ -113,3 +113,19 @@ struct WfTables {
 bool wf_is_eo(const char *eo);
 // The tables of the template (eo absent) or of the EO form.
 const WfTables &wf_tables(const char *eo);
+// The attribute table of a step type among t; null for any other type.
+inline const char *wf_step_table(const WfTables &t, short type)
+{
+    switch (type) {
+    case WF_STEP_USER:
+        return t.user;
+    case WF_STEP_SYSTEM:
+        return t.sys;
+    case WF_STEP_TRANSPORT:
+        return t.trns;
+    case WF_STEP_TOOL:
+        return t.tool;
+    default:
+        return nullptr;
+    }
+}

@@ -28,6 +28,7 @@
 #include "db/setup.h"
 #include "meta/methods/meth_ctx.h"
 #include "registry/all_methods.h"
+#include "programs/worker_common/line_read.h"
 #include "programs/worker_common/worker_session.h"
 #include "workflow/eo_history.h"
 #include "workflow/wf_db.h"
@@ -48,30 +49,15 @@ struct Reader {
 // it). At the end of the file: an empty line once, then nothing.
 bool next_line(Reader &r, std::string &line)
 {
-    line.clear();
-    if (r.at_end) {
-        mess_report("S-0249-COMM-PROGRAM_ERROR", r.program.c_str());
+    switch (worker::read_line(r.in, r.program, r.path, r.at_end, line)) {
+    case worker::LineRead::past_end:
         return false;
-    }
-    int c;
-    bool any = false;
-    while ((c = std::fgetc(r.in)) != EOF) {
-        any = true;
-        if (c == '\n')
-            break;
-        line += static_cast<char>(c);
-    }
-    if (std::ferror(r.in)) {
-        mess_report("S-0306-SYS_ERR_MSG", r.program.c_str(), 2, r.path.c_str(), std::strerror(errno));
-        std::clearerr(r.in);
+    case worker::LineRead::failed:
         errno = 0;
         return false;
+    default:
+        return true;
     }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    if (!any)
-        r.at_end = true;
-    return true;
 }
 
 // Reads n lines of a block into the targets; every missing line fails the

@@ -24,6 +24,7 @@
 #include "db/objdesc.h"
 #include "db/prl_session.h"
 #include "platform/proc/spawn.h"
+#include "programs/worker_common/line_read.h"
 #include "programs/worker_common/worker_session.h"
 #include "vault/dsetfile.h"
 #include "vault/locks.h"
@@ -57,31 +58,7 @@ void usage(const Run &r)
 // (once, setting at_end) or on a read error (reported).
 bool read_line(Run &r, std::string &line)
 {
-    line.clear();
-    if (r.at_end) {
-        mess_report("S-0249-COMM-PROGRAM_ERROR", r.program.c_str());
-        return false;
-    }
-    int c;
-    bool any = false;
-    while ((c = std::fgetc(r.in)) != EOF) {
-        any = true;
-        if (c == '\n')
-            break;
-        line += static_cast<char>(c);
-    }
-    if (std::ferror(r.in)) {
-        mess_report("S-0306-SYS_ERR_MSG", r.program.c_str(), 2, r.file.c_str(), std::strerror(errno));
-        std::clearerr(r.in);
-        return false;
-    }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    if (!any) {
-        r.at_end = true;
-        return false;
-    }
-    return true;
+    return worker::read_line(r.in, r.program, r.file, r.at_end, line) == worker::LineRead::line;
 }
 
 bool is_end_line(const std::string &line)
