@@ -216,12 +216,37 @@ short FRB_JournalNote(const MDscEl *dset, char kind, const MDscEl *from)
     return 1;
 }
 
-void FRB_JournalKeep()
+void FRB_JournalKeep(bool placed_only)
 {
     if (g_fd < 0)
         return;
     ::close(g_fd);
     g_fd = -1;
+    if (placed_only) {
+        // The removals owed were dropped with the transaction: only the
+        // files it may have placed are left to settle.
+        std::ifstream in(g_path);
+        std::string kept_lines, line;
+        while (std::getline(in, line))
+            if (!line.empty() && line[0] != 'R')
+                kept_lines += line + '\n';
+        in.close();
+        if (kept_lines.empty()) {
+            ::unlink(g_path.c_str());
+            g_path.clear();
+            return;
+        }
+        const std::string part = g_path + ".part";
+        const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const bool written = fd >= 0 &&
+            ::write(fd, kept_lines.data(), kept_lines.size()) == static_cast<ssize_t>(kept_lines.size()) &&
+            ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        // When the shorter copy cannot be made, the whole journal is kept.
+        if (!written || ::rename(part.c_str(), g_path.c_str()) != 0)
+            ::unlink(part.c_str());
+    }
     // Under a name of its own, so that the next transaction starts a new
     // journal; the recovery finishes it.
     const std::string kept = g_path + "." + std::to_string(++g_kept);

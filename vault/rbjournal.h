@@ -40,8 +40,10 @@ short FRB_JournalNote(const MDscEl *dset, char kind, const MDscEl *from = nullpt
 void FRB_JournalEnd();
 // The transaction's undo failed: its journal stays (under a name of its own)
 // for the recovery, which runs again before the next vault set opens and
-// before the next file operation is noted.
-void FRB_JournalKeep();
+// before the next file operation is noted. placed_only: the transaction was
+// undone, so its owed removals are dropped from the journal kept (a file an
+// operation may have placed although it reported failure is still settled).
+void FRB_JournalKeep(bool placed_only = false);
 // Whether a recovery is due (a first transaction, or a journal kept).
 bool FRB_JournalsWaiting();
 // Settles the journals of dead processes of this host. flags: the database

@@ -217,12 +217,14 @@ short FRB_EndTransaction(bool success)
             FRB_JournalEnd();
             return 1;
         }
-        if (FRB_RollBack() != 1) {
+        const bool undone = FRB_RollBack() == 1;
+        if (!undone)
             mess_report("E-1036-COMM-FILE_RB_FAILURE", "Vault Mechanism");
-            FRB_JournalKeep();
-        }
         drop_removals();
-        FRB_JournalEnd();
+        // The journal on disk is settled against the rows, not dropped: it
+        // also notes files whose operation failed here but may have been
+        // placed by the server all the same.
+        FRB_JournalKeep(undone);
         return committed;
     }
     const short undone = FRB_RollBack();
@@ -230,10 +232,12 @@ short FRB_EndTransaction(bool success)
         mess_report("E-1036-COMM-FILE_RB_FAILURE", "Vault Mechanism");
     drop_removals();
     trans_rollback();
-    // Files the undo could not reach stay noted: the recovery settles them
-    // against the rows once their server answers again.
-    if (undone != 1)
-        FRB_JournalKeep();
-    FRB_JournalEnd();
+    // The undo knows only the operations that reported success; one that
+    // failed (its answer lost with the connection or the server) may still
+    // have placed its file, and files the undo could not reach stay too. So
+    // the journal on disk is kept, and the recovery settles every noted file
+    // against the rows (once their server answers again) before the next
+    // vault set opens or the next file operation is noted.
+    FRB_JournalKeep(undone == 1);
     return undone;
 }

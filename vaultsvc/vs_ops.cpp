@@ -16,7 +16,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -176,6 +178,8 @@ public:
     {
         if (sync && fsync(fd_) != 0)
             return logged("fsync", path_);
+        if (hooks_ && hooks_->client_gone())
+            return ECONNABORTED; // the destructor drops the temporary file
         int rc = close(fd_);
         fd_ = -1;
         if (rc != 0)
@@ -302,6 +306,10 @@ int move_file(const VsSettings &s, VsWorkerHooks *hooks, const VsPath &source, c
     if (!set_access(s, source, right)) {
         restore_mode(source, st.st_mode);
         return VST_NOT_PROTECTED;
+    }
+    if (hooks && hooks->client_gone()) {
+        restore_mode(source, st.st_mode);
+        return VST_NOT_MOVED;
     }
     int rc = renameat2(source.dir.get(), source.name.c_str(), target.dir.get(), target.name.c_str(),
                        replace ? 0 : RENAME_NOREPLACE);
@@ -525,8 +533,55 @@ int check_fs(const VsPath &path)
 
 } // namespace
 
-int VS_PerformOperation(const VsSettings &s, const VaultRequest &req, int fd, VsWorkerHooks *hooks)
+namespace {
+
+// The server's hooks, and the request's connection for client_gone.
+class ConnectionHooks : public VsWorkerHooks {
+public:
+    ConnectionHooks(VsWorkerHooks *inner, int fd) : inner_(inner), fd_(fd) {}
+    void temp_begin(const std::string &path) override
+    {
+        if (inner_)
+            inner_->temp_begin(path);
+    }
+    void temp_end(const std::string &path) override
+    {
+        if (inner_)
+            inner_->temp_end(path);
+    }
+    void paths_confined() override
+    {
+        if (inner_)
+            inner_->paths_confined();
+    }
+    bool client_gone() const override
+    {
+        if (inner_ && inner_->client_gone())
+            return true;
+        if (fd_ < 0)
+            return false;
+        // The client sends nothing more once its request is read, so a
+        // hang-up or a readable end of stream means it has gone.
+        pollfd p{fd_, POLLIN | POLLRDHUP, 0};
+        if (poll(&p, 1, 0) <= 0)
+            return false;
+        if (p.revents & (POLLRDHUP | POLLHUP | POLLERR))
+            return true;
+        char c;
+        return (p.revents & POLLIN) && recv(fd_, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    }
+
+private:
+    VsWorkerHooks *inner_;
+    int fd_;
+};
+
+} // namespace
+
+int VS_PerformOperation(const VsSettings &s, const VaultRequest &req, int fd, VsWorkerHooks *server_hooks)
 {
+    ConnectionHooks connection(server_hooks, fd);
+    VsWorkerHooks *hooks = &connection;
     const int op = req.op;
     VS_LogOperation(op, req.source, req.target);
     auto done = [](int status) {

@@ -109,6 +109,10 @@ public:
     // The request's paths are confined and their folders open; the
     // operation itself follows (a test swaps a folder for a link here).
     virtual void paths_confined() {}
+    // Whether the client that sent the request has gone (its connection
+    // closed): a file is then not put in place, since nobody learns of it
+    // and its owner may already have settled what it noted.
+    virtual bool client_gone() const { return false; }
 };
 
 // Performs one decoded request on a connection; the status, 104 when the
