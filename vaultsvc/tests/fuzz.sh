@@ -16,7 +16,7 @@ rm -f "$out/probe"
 src=$root/vaultsvc
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I"$root" \
     "$src/tests/fuzz_request.cpp" "$src/vault_proto.cpp" "$src/vs_server.cpp" "$src/vs_path.cpp" \
-    "$src/vs_ops.cpp" "$src/vs_log.cpp" "$src/async_writer.cpp" "$src/vs_settings.cpp" "$root/platform/transport/transport.cpp" \
+    "$src/vs_ops.cpp" "$src/vs_log.cpp" "$src/vs_activate.cpp" "$src/vs_leftovers.cpp" "$src/async_writer.cpp" "$src/vs_settings.cpp" "$root/platform/transport/transport.cpp" \
     -o "$out/fuzz_request" -lpthread
 mkdir -p "$out/corpus"
 # A seed: a ping with the right password and version.
