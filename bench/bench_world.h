@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -85,6 +86,28 @@ inline std::vector<std::string> base_rows(const std::set<std::string> &classes)
         "USERS", {{"ZZ_ID", "977"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "ann"}, {"MAX_TYPE", "3"}, {"PASSWORD", "pw"}}));
     rows.push_back(row("PROJECT", {{"ZZ_ID", "978"}, {"DB_ZZ_ID", "1"}, {"PROJECT_ID", "P1"}, {"PROJECT_NAME", "p"}}));
     return rows;
+}
+
+// A released item revision A of the bench structures (effective from 2000 on).
+inline std::map<std::string, std::string> released_item(const std::string &key)
+{
+    return {{"ITEM_KEY", key},
+            {"REVISION", "A"},
+            {"STATUS", "7"},
+            {"ITEM_NAME", "Bench item"},
+            {"ZZ_SYSTIME", "20000101000000"},
+            {"DATE_EFF_FROM", "20000101"},
+            {"DATE_EFF_THRU", "2147483647"}};
+}
+
+// A part-list link of quantity 1 from parent revision A to child at a
+// four-digit find number.
+inline std::map<std::string, std::string> part_link(const std::string &parent, const std::string &child, int find)
+{
+    char f[8];
+    std::snprintf(f, sizeof f, "%04d", find);
+    return {{"PARENT_ITEM", parent}, {"PARENT_REVISION", "A"},      {"CHILD_ITEM", child},          {"FIND_NO", f},
+            {"QUANTITY", "1"},       {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"}};
 }
 
 } // namespace benchworld

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_world.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/settings.h"
@@ -141,27 +142,11 @@ bool generate(const std::string &folder)
         add("PROJECT", {{"PROJECT_ID", p}});
     add("USER_PROJECT", {{"USER_NAME", "bench"}, {"PROJECT_ID", "P2"}});
     auto item = [&](const std::string &k) {
-        add("ITEM",
-            {{"ITEM_KEY", k},
-             {"REVISION", "A"},
-             {"STATUS", "7"},
-             {"ITEM_NAME", "Bench item"},
-             {"ZZ_SYSTIME", "20000101000000"},
-             {"DATE_EFF_FROM", "20000101"},
-             {"DATE_EFF_THRU", "2147483647"}});
+        add("ITEM", benchworld::released_item(k));
         add("ITEM_PROJECT", {{"ITEM_KEY", k}, {"PROJECT_ID", "P1"}, {"ZZ_OWNER", "1"}});
     };
     auto link = [&](const std::string &parent, const std::string &child, int find) {
-        char f[8];
-        std::snprintf(f, sizeof f, "%04d", find);
-        add("ITEM_PS_DEF",
-            {{"PARENT_ITEM", parent},
-             {"PARENT_REVISION", "A"},
-             {"CHILD_ITEM", child},
-             {"FIND_NO", f},
-             {"QUANTITY", "1"},
-             {"DATE_EFF_FROM", "20000101"},
-             {"DATE_EFF_THRU", "2147483647"}});
+        add("ITEM_PS_DEF", benchworld::part_link(parent, child, find));
     };
     item("ROOT");
     const std::string payload(4096, 'x');
