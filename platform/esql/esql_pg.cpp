@@ -29,6 +29,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <set>
 
 #include "platform/esql/esql_dialect.h"
@@ -176,10 +177,19 @@ PGconn *open_connection(const std::string &database, const std::string &server, 
 
 class PgEngine;
 
+// A prepared statement kept for reuse (see PgEngine::reuse).
+struct PgKeptStatement {
+    std::string name;
+    EsqlTranslation tr;
+    std::vector<EsqlColumnInfo> columns;
+    std::vector<unsigned> types;
+    bool is_select = false;
+};
+
 class PgPrepared : public EsqlPrepared {
 public:
-    PgPrepared(PgEngine *engine, std::string name, EsqlTranslation tr)
-        : engine_(engine), name_(std::move(name)), tr_(std::move(tr))
+    PgPrepared(PgEngine *engine, std::string name, EsqlTranslation tr, std::string text, uint64_t transaction)
+        : engine_(engine), name_(std::move(name)), tr_(std::move(tr)), text_(std::move(text)), transaction_(transaction)
     {
     }
     ~PgPrepared() override;
@@ -201,6 +211,8 @@ private:
     PgEngine *engine_;
     std::string name_;
     EsqlTranslation tr_;
+    std::string text_;     // the text it was prepared from
+    uint64_t transaction_; // the transaction it was prepared in (0: none)
     Result rows_;
     int next_ = 0;
 };
@@ -314,8 +326,10 @@ public:
                 return connection_lost();
             return esql_set_error(status, message);
         }
-        if (begin_now)
+        if (begin_now) {
             in_transaction_ = true;
+            ++transaction_serial_;
+        }
         if (in_transaction_ && !read_only)
             dirty_ = true;
         for (size_t i = before; i + after < got.size(); ++i)
@@ -328,12 +342,66 @@ public:
         in_transaction_ = false;
         savepoints_.clear();
         deallocate_.clear();
+        drop_kept(false);
         const char *msg = conn_ ? PQerrorMessage(conn_) : "";
         return esql_set_error(-908, std::string("connection lost: ") + msg);
     }
 
     PGconn *conn() { return conn_; }
     void forget(const std::string &statement) { deallocate_.push_back(statement); }
+
+    // Prepared statements are kept for reuse by their text within the
+    // transaction that prepared them: preparing costs a round trip and the
+    // server's parse, and the layers above prepare the same short texts over
+    // and over. Within its transaction a statement is safe from other
+    // sessions' schema changes, since the prepare locked the tables it names
+    // until the transaction ends; the transaction's end, a rollback to a
+    // savepoint (which gives those locks back) and a DDL of ours drop them.
+    std::unique_ptr<PgPrepared> reuse(const std::string &text)
+    {
+        if (kept_transaction_ != transaction_serial_)
+            drop_kept(true);
+        if (!in_transaction_)
+            return nullptr;
+        auto it = kept_.find(text);
+        if (it == kept_.end() || it->second.empty())
+            return nullptr;
+        PgKeptStatement k = std::move(it->second.back());
+        it->second.pop_back();
+        --kept_count_;
+        auto prepared = std::make_unique<PgPrepared>(this, k.name, std::move(k.tr), text, transaction_serial_);
+        prepared->is_select = k.is_select;
+        prepared->columns = std::move(k.columns);
+        prepared->types = std::move(k.types);
+        return prepared;
+    }
+
+    // A statement its caller is done with: kept while its transaction lasts.
+    void give_back(const std::string &text, uint64_t transaction, PgKeptStatement k)
+    {
+        static constexpr size_t kMaxKept = 256, kMaxSameText = 4;
+        if (kept_transaction_ != transaction_serial_)
+            drop_kept(true);
+        auto &same = kept_[text];
+        if (!in_transaction_ || transaction != transaction_serial_ || k.tr.verb == EsqlTranslation::Ddl ||
+            kept_count_ >= kMaxKept || same.size() >= kMaxSameText) {
+            forget(k.name);
+            return;
+        }
+        same.push_back(std::move(k));
+        ++kept_count_;
+    }
+
+    void drop_kept(bool deallocate)
+    {
+        if (deallocate)
+            for (auto &entry : kept_)
+                for (auto &k : entry.second)
+                    forget(k.name);
+        kept_.clear();
+        kept_count_ = 0;
+        kept_transaction_ = transaction_serial_;
+    }
 
     // One statement text with text parameters, its result.
     int32_t query(const std::string &sql, const std::vector<std::string> &params, Result *result, bool read_only = true)
@@ -357,6 +425,11 @@ public:
     int32_t prepare(const std::string &text, std::unique_ptr<EsqlPrepared> *out) override
     {
         out->reset();
+        if (auto kept = reuse(text)) {
+            *out = std::move(kept);
+            esql_set_status(0);
+            return 0;
+        }
         EsqlTranslation tr;
         std::string error;
         int32_t lookup_status = 0;
@@ -402,8 +475,10 @@ public:
         case EsqlTranslation::Statement:
             break;
         }
-        if (tr.verb == EsqlTranslation::Ddl)
+        if (tr.verb == EsqlTranslation::Ddl) {
             serials_.clear();
+            ++transaction_serial_; // kept statements may describe what it changes
+        }
         const std::string name = "vpdm_" + std::to_string(++statements_);
         std::vector<Result> results;
         int32_t rc = run(
@@ -415,7 +490,7 @@ public:
         if (rc)
             return rc;
         const PGresult *d = results.at(1).get();
-        auto prepared = std::make_unique<PgPrepared>(this, name, tr);
+        auto prepared = std::make_unique<PgPrepared>(this, name, tr, text, in_transaction_ ? transaction_serial_ : 0);
         const int n = PQnfields(d);
         prepared->is_select = tr.verb == EsqlTranslation::Select || (n > 0 && tr.verb == EsqlTranslation::Other);
         for (int i = 0; i < n; ++i) {
@@ -689,6 +764,7 @@ public:
         savepoints_.apply(op, name);
         if (op == ESQL_SAVEPOINT_ROLLBACK) {
             forget_catalog();
+            ++transaction_serial_; // the locks of statements prepared since went with it
             // Settings made after the savepoint were undone with it; they
             // hold for the session.
             if (settings_to_restore_)
@@ -863,8 +939,10 @@ public:
             return connection_lost();
         }
         // BEGIN and SAVEPOINT ran unless the text failed before them, which it cannot.
-        if (begin_now)
+        if (begin_now) {
             in_transaction_ = true;
+            ++transaction_serial_;
+        }
         if (set_guard)
             copy_.guard = true;
         if (PQresultStatus(began.get()) != PGRES_COPY_IN) {
@@ -1105,6 +1183,10 @@ private:
     EsqlSavepoints savepoints_;
     long statements_ = 0;
     std::vector<std::string> deallocate_;
+    uint64_t transaction_serial_ = 1; // counts transactions begun (and events that end a kept statement's safety)
+    std::unordered_map<std::string, std::vector<PgKeptStatement>> kept_;
+    size_t kept_count_ = 0;
+    uint64_t kept_transaction_ = 1;
     std::map<std::string, EsqlSerialColumn> serials_;
     std::map<unsigned, std::set<int>> serial_attnums_;
     bool serial_function_ = false;
@@ -1114,7 +1196,12 @@ private:
 
 PgPrepared::~PgPrepared()
 {
-    engine_->forget(name_);
+    if (transaction_ == 0) {
+        engine_->forget(name_);
+        return;
+    }
+    engine_->give_back(text_, transaction_,
+                       PgKeptStatement{name_, std::move(tr_), std::move(columns), std::move(types), is_select});
 }
 
 int32_t PgPrepared::run(const EsqlSqlda *in, Result *result)

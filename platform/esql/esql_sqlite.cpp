@@ -31,6 +31,9 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/esql/esql_dialect.h"
 #include "platform/esql/esql_engine.h"
@@ -201,6 +204,87 @@ class SqliteEngine;
 
 std::atomic<uint64_t> g_lock_waits{0};
 
+// Statements kept for reuse, by the text they were prepared from. Preparing
+// (translating and compiling) costs far more than running the short
+// statements the layers above issue over and over, so a statement whose
+// caller is done with it is reset and kept for the next prepare of the same
+// text. A schema change empties the pool: the translation and the column
+// descriptions kept with a statement may depend on it. The pool outlives
+// the engine when a statement does; a statement given back after the
+// connection closed is only finalized.
+struct SqliteStatement {
+    sqlite3_stmt *stmt = nullptr;
+    EsqlTranslation tr;
+    std::vector<EsqlColumnInfo> columns;
+    bool is_select = false;
+};
+
+class SqliteStatementPool {
+public:
+    ~SqliteStatementPool() { clear(); }
+
+    // A kept statement of this text, if any (stmt null otherwise).
+    SqliteStatement take(const std::string &text)
+    {
+        auto it = kept_.find(text);
+        if (it == kept_.end() || it->second.empty())
+            return {};
+        SqliteStatement s = std::move(it->second.back());
+        it->second.pop_back();
+        --count_;
+        return s;
+    }
+
+    // A statement its caller is done with: kept when it is still current,
+    // else finalized.
+    void give_back(const std::string &text, uint64_t generation, SqliteStatement s)
+    {
+        if (closed_ || generation != generation_ || count_ >= kMaxStatements) {
+            sqlite3_finalize(s.stmt);
+            return;
+        }
+        auto &same = kept_[text];
+        if (same.size() >= kMaxSameText) {
+            sqlite3_finalize(s.stmt);
+            return;
+        }
+        sqlite3_reset(s.stmt);
+        sqlite3_clear_bindings(s.stmt);
+        same.push_back(std::move(s));
+        ++count_;
+    }
+
+    // Drops every kept statement; those still in use are finalized when given back.
+    void clear()
+    {
+        for (auto &entry : kept_)
+            for (auto &s : entry.second)
+                sqlite3_finalize(s.stmt);
+        kept_.clear();
+        count_ = 0;
+        ++generation_;
+    }
+
+    void close()
+    {
+        clear();
+        closed_ = true;
+    }
+
+    uint64_t generation() const { return generation_; }
+
+    // The schema version the kept statements were prepared under.
+    int schema_version = -1;
+
+private:
+    static constexpr size_t kMaxStatements = 256;
+    static constexpr size_t kMaxSameText = 4;
+    std::unordered_map<std::string, std::vector<SqliteStatement>> kept_;
+    size_t count_ = 0;
+    uint64_t generation_ = 0;
+    bool closed_ = false;
+};
+
 // Waits out another connection's lock up to *timeout_ms milliseconds with
 // SQLite's own back-off; the first call of a wait counts it.
 int busy_wait(void *timeout_ms, int count)
@@ -222,11 +306,20 @@ int busy_wait(void *timeout_ms, int count)
 
 class SqlitePrepared : public EsqlPrepared {
 public:
-    SqlitePrepared(SqliteEngine *engine, sqlite3_stmt *stmt, EsqlTranslation tr)
-        : engine_(engine), stmt_(stmt), tr_(std::move(tr))
+    SqlitePrepared(SqliteEngine *engine, std::shared_ptr<SqliteStatementPool> pool, std::string text,
+                   sqlite3_stmt *stmt, EsqlTranslation tr)
+        : engine_(engine), pool_(std::move(pool)), text_(std::move(text)), generation_(pool_->generation()),
+          stmt_(stmt), tr_(std::move(tr))
     {
     }
-    ~SqlitePrepared() override { sqlite3_finalize(stmt_); }
+    ~SqlitePrepared() override
+    {
+        if (tr_.verb == EsqlTranslation::Ddl) {
+            sqlite3_finalize(stmt_);
+            return;
+        }
+        pool_->give_back(text_, generation_, SqliteStatement{stmt_, std::move(tr_), std::move(columns), is_select});
+    }
     int32_t open(const EsqlSqlda *in) override;
     int32_t fetch(EsqlSqlda *out) override;
     void close() override
@@ -240,6 +333,9 @@ private:
     int32_t bind(const EsqlSqlda *in);
     int32_t row_to(EsqlSqlda *out);
     SqliteEngine *engine_;
+    std::shared_ptr<SqliteStatementPool> pool_;
+    std::string text_;
+    uint64_t generation_;
     sqlite3_stmt *stmt_;
     EsqlTranslation tr_;
     bool done_ = true; // no open result: a fetch gives 100 (a step would start over)
@@ -247,12 +343,26 @@ private:
 
 class SqliteEngine : public EsqlEngine {
 public:
-    explicit SqliteEngine(sqlite3 *db) : db_(db) { sqlite3_busy_handler(db_, busy_wait, &busy_ms_); }
+    explicit SqliteEngine(sqlite3 *db) : db_(db), pool_(std::make_shared<SqliteStatementPool>())
+    {
+        sqlite3_busy_handler(db_, busy_wait, &busy_ms_);
+    }
     ~SqliteEngine() override
     {
+        pool_->close();
+        sqlite3_finalize(schema_version_stmt_);
         if (!sqlite3_get_autocommit(db_))
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db_);
+    }
+
+    // The schema changed (here or, seen by its version, in another
+    // connection): kept statements and serial columns are stale.
+    void schema_changed()
+    {
+        pool_->clear();
+        pool_->schema_version = -1;
+        serials_.clear();
     }
     const char *name() const override { return "sqlite"; }
     sqlite3 *db() { return db_; }
@@ -270,6 +380,11 @@ public:
     int32_t prepare(const std::string &text, std::unique_ptr<EsqlPrepared> *out) override
     {
         out->reset();
+        if (auto kept = reuse(text)) {
+            *out = std::move(kept);
+            esql_set_status(0);
+            return 0;
+        }
         EsqlTranslation tr;
         std::string error;
         auto serials = [this](const std::string &table) { return serial_column(table); };
@@ -311,17 +426,55 @@ public:
             return status_of(db_, rc);
         if (!stmt)
             return esql_set_error(-201, "empty statement");
-        auto prepared = std::make_unique<SqlitePrepared>(this, stmt, tr);
+        if (tr.verb == EsqlTranslation::Ddl)
+            schema_changed();
+        auto prepared = std::make_unique<SqlitePrepared>(this, pool_, text, stmt, tr);
         int n = sqlite3_column_count(stmt);
         prepared->is_select = n > 0;
         for (int i = 0; i < n; ++i)
             prepared->columns.push_back(
                 describe_decltype(sqlite3_column_decltype(stmt, i), sqlite3_column_name(stmt, i)));
-        if (tr.verb == EsqlTranslation::Ddl)
-            serials_.clear();
         *out = std::move(prepared);
         esql_set_status(0);
         return 0;
+    }
+
+    // A kept statement of the text, when the schema has not changed since
+    // it was prepared.
+    std::unique_ptr<EsqlPrepared> reuse(const std::string &text)
+    {
+        const int version = schema_version();
+        if (version < 0 || version != pool_->schema_version) {
+            schema_changed();
+            // A prepare compiles against the schema this connection last
+            // loaded; a statement that reads the schema table finds the
+            // change and loads it again, so what is prepared next is
+            // described as the schema is now.
+            sqlite3_exec(db_, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+            pool_->schema_version = version;
+            return nullptr;
+        }
+        SqliteStatement kept = pool_->take(text);
+        if (!kept.stmt)
+            return nullptr;
+        auto prepared = std::make_unique<SqlitePrepared>(this, pool_, text, kept.stmt, std::move(kept.tr));
+        prepared->is_select = kept.is_select;
+        prepared->columns = std::move(kept.columns);
+        return prepared;
+    }
+
+    // PRAGMA schema_version; -1 when it cannot be read.
+    int schema_version()
+    {
+        if (!schema_version_stmt_ &&
+            sqlite3_prepare_v3(db_, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &schema_version_stmt_,
+                               nullptr) != SQLITE_OK)
+            return -1;
+        int version = -1;
+        if (sqlite3_step(schema_version_stmt_) == SQLITE_ROW)
+            version = sqlite3_column_int(schema_version_stmt_, 0);
+        sqlite3_reset(schema_version_stmt_);
+        return version;
     }
 
     int32_t begin() override
@@ -354,7 +507,7 @@ public:
         savepoints_.clear();
         if (!sqlite3_get_autocommit(db_))
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        serials_.clear(); // a rolled-back DDL may have changed them
+        serials_.clear(); // a rolled-back DDL may have changed them (kept statements see it by the version)
         esql_set_status(0);
         return 0;
     }
@@ -525,12 +678,13 @@ public:
                                           "DROP TABLE " + table, "ALTER TABLE " + temp + " RENAME TO " + table};
         for (auto &r : indexes)
             steps.push_back(r[0]);
+        schema_changed();
         for (const std::string &sql : steps) {
             int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK)
                 return status_of(db_, rc);
         }
-        serials_.clear();
+        schema_changed();
         esql_set_status(0);
         return 0;
     }
@@ -563,6 +717,8 @@ private:
     bool want_transaction_ = false;
     EsqlSavepoints savepoints_;
     std::map<std::string, EsqlSerialColumn> serials_;
+    std::shared_ptr<SqliteStatementPool> pool_;
+    sqlite3_stmt *schema_version_stmt_ = nullptr;
 };
 
 int32_t SqlitePrepared::bind(const EsqlSqlda *in)

@@ -11,6 +11,7 @@
 
 #include "platform/esql/esql.h"
 #include "platform/esql/tests/esql_test_util.h"
+#include "testsupport/other_session.h"
 #include "testsupport/scratch_db.h"
 
 namespace {
@@ -524,6 +525,50 @@ TEST_F(EsqlDb, CursorsCloseAtTheEndOfTheTransaction)
     EXPECT_EQ(out.small_at(0), 1);
     esql_close(fixed);
     esql_free(fixed);
+}
+
+// Statements are kept for reuse by their text; a schema change, by another
+// session or by a DDL of ours that was rolled back, must not leave a kept
+// statement describing or reading the schema as it was.
+TEST_F(EsqlDb, AStatementPreparedAgainSeesTheSchemaAsItIsNow)
+{
+    ASSERT_EQ(exec("CREATE TABLE t11 (a DECIMAL(5,0))"), 0);
+    ASSERT_EQ(esql_commit_work(), 0);
+    auto described = [](const char *text) {
+        EsqlId *st = esql_lookup("s_st", ESQL_FOR_STATEMENT);
+        int columns = -1;
+        if (esql_prepare(st, text) == 0) {
+            EsqlSqlda *da = nullptr;
+            if (esql_describe(st, &da) == 0 && da)
+                columns = da->sqld;
+        }
+        esql_free(st);
+        return columns;
+    };
+    ASSERT_EQ(esql_begin_work(), 0);
+    EXPECT_EQ(described("SELECT * FROM t11"), 1);
+    ASSERT_EQ(esql_commit_work(), 0);
+    {
+        OtherSession other(db());
+        ASSERT_TRUE(other.ok());
+        ASSERT_TRUE(other.exec("ALTER TABLE t11 ADD COLUMN b CHAR(4)"));
+    }
+    ASSERT_EQ(esql_begin_work(), 0);
+    EXPECT_EQ(described("SELECT * FROM t11"), 2);
+
+    ASSERT_EQ(exec("CREATE TABLE t12 (v DECIMAL(5,0))"), 0);
+    EXPECT_EQ(described("SELECT v FROM t12"), 1);
+    ASSERT_EQ(esql_rollback_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    EsqlId *st = esql_lookup("g_st", ESQL_FOR_STATEMENT);
+    const int32_t rc = esql_prepare(st, "SELECT v FROM t12");
+    if (rc == 0) { // an engine may find the missing table only when the statement runs
+        EsqlId *cu = esql_lookup("g_cu", ESQL_FOR_CURSOR);
+        ASSERT_EQ(esql_declare(cu, st), 0);
+        EXPECT_NE(esql_open(cu, nullptr), 0);
+        esql_free(cu);
+    }
+    esql_free(st);
 }
 
 } // namespace
