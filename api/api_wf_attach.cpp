@@ -150,6 +150,18 @@ short S_Copy_DataSets(const MDscEl *doc, const std::string &eo, int direction)
     return DCOM_WRKF_FileMoveFromPreRel(doc, eo.c_str(), "DOC_DATASET", nullptr);
 }
 
+// The row inserted through the library's insertion path (keys, defaults,
+// checks) in the open transaction; a failure rolls it back. Link rows carry
+// no project link of their own.
+short insert_row(const char *table, const Texts &values)
+{
+    MDscOwner row(text_descr(values));
+    if (row.d == nullptr)
+        return RC_FAILED;
+    MDscOwner written;
+    return static_cast<short>(api::insert_resolve(table, row.d, 0, 0, written.out()));
+}
+
 // Row of the table with the values: RC_DUPLICATE when its main identifier
 // names one already, else inserted.
 short S_add_link(const char *table, const Texts &values)
@@ -168,10 +180,7 @@ short S_add_link(const char *table, const Texts &values)
         return rc;
     if (n > 0)
         return RC_DUPLICATE;
-    MDscOwner row(text_descr(values));
-    if (row.d == nullptr)
-        return RC_FAILED;
-    return static_cast<short>(PRL_InsertObj(table, api::as_handle(row.d), 0));
+    return insert_row(table, values);
 }
 
 short lnk_eo_step_entity(const char *export_name, const char *eo_table, const char *step_table, const char *cls,
@@ -421,7 +430,7 @@ VPDMAPI_EXPORT int PRL_lnk_doc_dset(ApiDescrHandle handle)
         return RC_FAILED;
     if (handle == nullptr)
         return api::bad_param(fn);
-    short rc = static_cast<short>(PRL_InsertObj("DOC_DATASET", handle, 0));
+    short rc = insert_row("DOC_DATASET", apiwf::values_of(api::as_mdsc(handle)));
     if (rc == RC_OK && apiwf::S_DescrHasAttrs(api::as_mdsc(handle), {"DOC_KEY", "REVISION"}))
         rc = copy_datasets(fn, handle, 0, false);
     return end_own(rc);

@@ -14,6 +14,8 @@
 #include "core/strutil.h"
 #include "db/session.h"
 #include "meta/methods/meth_ctx.h"
+#include "db/fsql_trans.h"
+#include "workflow/eo_area.h"
 #include "workflow/eo_history.h"
 #include "workflow/eo_state.h"
 #include "workflow/wf_db.h"
@@ -22,6 +24,13 @@
 namespace apiwf {
 
 namespace {
+
+// Orders whose area goes after the next commit.
+std::vector<std::string> &areas_to_remove()
+{
+    static std::vector<std::string> eos;
+    return eos;
+}
 
 constexpr const char *kWorkflowUser = "WF_DEMON";
 
@@ -226,4 +235,33 @@ short hand_out(ArrayOwner &result, const char *cls, uint32_t flags, ApiQueryHand
     return RC_OK;
 }
 
+void remove_area_after_commit(const std::string &eo)
+{
+    areas_to_remove().push_back(eo);
+}
+
 } // namespace apiwf
+
+namespace api {
+
+void workflow_after_commit()
+{
+    std::vector<std::string> eos;
+    eos.swap(apiwf::areas_to_remove());
+    for (const std::string &eo : eos) {
+        short status = 0;
+        if (apiwf::eo_status(eo, &status) != RC_OK || status != 6)
+            continue; // not finally rejected after all: the area stays
+        if (DCOM_WRKF_DeleteEODir(eo.c_str(), 0) == RC_OK)
+            (void)trans_commit(); // the row goes with its folder; a failed commit leaves the row only
+        else
+            (void)trans_rollback(); // reported; the area stays for a later removal
+    }
+}
+
+void workflow_after_rollback()
+{
+    apiwf::areas_to_remove().clear();
+}
+
+} // namespace api

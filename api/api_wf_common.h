@@ -80,4 +80,8 @@ struct History {
 // (the holder then owns nothing); RC_FAILED after the registry's report.
 [[nodiscard]] short hand_out(ArrayOwner &result, const char *cls, uint32_t flags, ApiQueryHandle *out);
 
+// The order's area (folder and row) removed once the caller's commit has
+// succeeded and the order is still finally rejected; dropped by a rollback.
+void remove_area_after_commit(const std::string &eo);
+
 } // namespace apiwf

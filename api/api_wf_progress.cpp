@@ -27,7 +27,6 @@
 #include "core/types.h"
 #include "db/keygen.h"
 #include "db/session.h"
-#include "vault/rollback.h"
 #include "workflow/eo_area.h"
 #include "workflow/eo_clean.h"
 #include "workflow/eo_history.h"
@@ -436,12 +435,6 @@ VPDMAPI_EXPORT int PRL_WF_step_fullReject(ApiDescrHandle handle)
     short rc = rejected_of(eo, rej, rej_route, rej_step);
     if (rc != RC_OK)
         return rc;
-    // The files of the order's area as they stand before the moves back:
-    // removed once the caller's commit has succeeded, never before.
-    ArrayOwner area_files;
-    rc = wf::read_rows("DATASET", {{"AREA_KEY", rej}}, area_files);
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
-        return rc;
     rc = DCOM_GRPH_AllCmntMoveFromPreRel(rej.c_str(), "EO", "EO_EXT_CMNT");
     const std::string project = eo_column(rej, "PROJECT_ID");
     if (rc == RC_OK)
@@ -455,16 +448,10 @@ VPDMAPI_EXPORT int PRL_WF_step_fullReject(ApiDescrHandle handle)
         rc = update_eo_id_all(rej, " ");
     if (rc == RC_OK)
         rc = finish_step(d, eo, route, step, false);
-    for (int32_t i = 0; rc == RC_OK && area_files.a != nullptr && i < area_files.a->row_count; ++i) {
-        MDscOwner file;
-        rc = ArrayCopyFromRow(area_files.a, i, file.out(), 0, 0) == 1 ? FRB_RemoveAfterCommit(file.d)
-                                                                      : static_cast<short>(RC_FAILED);
-    }
-    // The order's area: its row goes with the transaction, its files after the commit.
+    // The order's area goes once the caller's commit has succeeded: until
+    // then a rollback finds every file its rows name.
     if (rc == RC_OK)
-        rc = wf::remove("AREA_NETNODE", {{"AREA_KEY", rej}});
-    if (rc == RC_OK)
-        rc = wf::remove("AREA", {{"AREA_KEY", rej}});
+        apiwf::remove_area_after_commit(rej);
     return rc;
 }
 
