@@ -21,6 +21,7 @@
 #include "core/types.h"
 #include "workflow/map_methods.h"
 #include "workflow/map_read.h"
+#include "workflow/route.h"
 #include "workflow/step_query.h"
 #include "workflow/wf_db.h"
 
@@ -49,8 +50,20 @@ short renamed_map(Array *map, ArrayOwner &out)
 
 short S_get_map(const std::string &eo, const std::string &route, ApiQueryHandle *out)
 {
+    // A route without lines has an empty map.
+    bool any = false;
+    const char *eo_p = eo.empty() ? nullptr : eo.c_str();
+    const char *lines = wf_tables(eo_p).line;
+    short rc = eo.empty() ? wf::exists(std::string("SELECT ROUTE_ID FROM ") + lines + " WHERE ROUTE_ID=&1",
+                                       {{lines, "ROUTE_ID", route}}, &any)
+                          : wf::exists(std::string("SELECT ROUTE_ID FROM ") + lines + " WHERE EO_ID=&1 AND ROUTE_ID=&2",
+                                       {{lines, "EO_ID", eo}, {lines, "ROUTE_ID", route}}, &any);
+    if (rc != RC_OK)
+        return rc;
+    if (!any)
+        return RC_NOT_FOUND;
     Array *m = nullptr;
-    short rc = get_flowchart_map_from_database(route.c_str(), eo.empty() ? nullptr : eo.c_str(), &m, 0);
+    rc = get_flowchart_map_from_database(route.c_str(), eo.empty() ? nullptr : eo.c_str(), &m, 0);
     ArrayOwner map(m);
     if (rc != RC_OK)
         return rc;

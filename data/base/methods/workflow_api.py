@@ -2,7 +2,9 @@
 defaults of the to-do list's conditions and the setup values of group steps.
 
 The to-do list joins EO, EO_ROUTE_STEP, EO_RT_CUR_STP and EO_RT_USR_STP with
-the conditions COND_LIST1 and COND_LIST2 of the glossary group "TO_DO_LIST".
+the conditions COND_LIST1 and COND_LIST2 of the glossary group "TO_DO_LIST",
+written one after the other with a blank between (so the second begins with
+its own AND).
 These defaults list the user steps waiting for the current user: the order
 runs (STATUS 1), a packet is held at the step (PSTATE 1), and the step is the
 user's own (GRP_ACTIVITY_FLAG 0, or -1 once taken) or belongs to a group of
@@ -18,7 +20,7 @@ _GROUP = "TO_DO_LIST"
 GLOSSARY = [
     ("COND_LIST1", _GROUP, "&TODO_JOIN_EO AND &TODO_JOIN_STEP AND &TODO_JOIN_PKT AND EO.STATUS = 1 AND "
                            "EO_RT_CUR_STP.PSTATE = 1"),
-    ("COND_LIST2", _GROUP, "((EO_RT_USR_STP.GRP_ACTIVITY_FLAG <> 1 AND EO_RT_USR_STP.USER_NAME = $USER) OR "
+    ("COND_LIST2", _GROUP, "AND ((EO_RT_USR_STP.GRP_ACTIVITY_FLAG <> 1 AND EO_RT_USR_STP.USER_NAME = $USER) OR "
                            "(EO_RT_USR_STP.GRP_ACTIVITY_FLAG = 1 AND EO_RT_USR_STP.GROUP_NAME IN (&TODO_MY_GROUPS)))"),
     ("TODO_JOIN_EO", _GROUP, "EO_ROUTE_STEP.EO_ID = EO.EO_ID AND EO_RT_USR_STP.EO_ID = EO.EO_ID AND "
                              "EO_RT_CUR_STP.EO_ID = EO.EO_ID"),
