@@ -68,9 +68,9 @@ bool metadata()
         const std::string table = std::string(file).substr(0, std::strlen(file) - 4);
         while (std::getline(in, line)) {
             auto row = benchrows::parse_line(line);
-            const bool wanted = table == "zz_glossary" ? true
-                : table == "zz_keys_in_id"             ? idents.count(row["IDENTIFIER_ID"]) > 0
-                                                       : classes.count(row["CLASS_ID"]) > 0;
+            const bool wanted = table == "zz_glossary" || table == "zz_udcdtype" ? true
+                : table == "zz_keys_in_id" ? idents.count(row["IDENTIFIER_ID"]) > 0
+                                           : classes.count(row["CLASS_ID"]) > 0;
             if (!wanted)
                 continue;
             if (table == "zz_identifiers")
