@@ -105,6 +105,23 @@ TEST_F(ApiWfOrder, ARejectedDocumentRejectsTheStepAndTheExceptionOrderSettlesIt)
 
     router_moves(exc.c_str(), "REJECT", "USER");
     ApiDescrHandle settle = descr({{"EO_ID", exc}, {"ROUTE_ID", "REJECT"}, {"STEP_ID", "USER"}});
+    // Where the rejected order may resume, and to whom a rejection may go.
+    ApiQueryHandle q = nullptr;
+    ASSERT_EQ(PRL_StepsToResume(settle, &q), 1) << ::testing::PrintToString(codes());
+    int32_t n = 0;
+    ASSERT_EQ(PRL_QueryGetCount(q, &n), 1);
+    EXPECT_GT(n, 0);
+    PRL_QueryClose(&q);
+    ASSERT_EQ(PRL_WF_get_user_assign_reject(settle, &q), 1) << ::testing::PrintToString(codes());
+    Rows users;
+    for (ApiDescrHandle r = PRL_GoFirst(q); r != nullptr; r = PRL_GoNext(q)) {
+        char u[32] = {};
+        PRL_DescrGetAttr(r, "USER_NAME", u, sizeof u, nullptr);
+        users.push_back(str_rtrimmed(u));
+    }
+    PRL_QueryClose(&q);
+    EXPECT_NE(std::find(users.begin(), users.end(), "root"), users.end());
+    EXPECT_NE(std::find(users.begin(), users.end(), "WF_DEMON"), users.end());
     // The exception order is not finished as an ordinary step.
     EXPECT_EQ(PRL_WF_is_reject_step(settle, 0), 1);
     EXPECT_EQ(codes(), Codes{});
@@ -352,6 +369,53 @@ TEST_F(ApiWfOrder, PackageAttachmentsFollowTheLockAndTheSteps)
     EXPECT_EQ(one("SELECT AREA_KEY FROM DATASET WHERE DSET_KEY='DS1'"), "W1");
     EXPECT_EQ(sel("SELECT DOC_KEY FROM EO_DOC WHERE EO_ID='EO1'"), Rows{});
     EXPECT_EQ(sel("SELECT DOC_KEY FROM EO_RT_STP_DOC WHERE EO_ID='EO1'"), Rows{});
+}
+
+TEST_F(ApiWfOrder, DatasetsAndCommentsFollowTheOrdersLock)
+{
+    initiated("EO1");
+    store_dataset(52, "DS2", "1", "b.dwg", "W1");
+    write_file(path("w1", "b.dwg"), "drawing two");
+    store_dataset(53, "C1", "1", "c.txt", "W1");
+    write_file(path("w1", "c.txt"), "a remark");
+    // A dataset linked to a held document goes into the order's area.
+    const std::vector<std::pair<const char *, std::string>> link = {
+        {"DOC_KEY", "D1"}, {"REVISION", "A"}, {"DSET_KEY", "DS2"}, {"DSET_REVISION", "1"}};
+    ASSERT_EQ(PRL_lnk_doc_dset(descr(link)), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(one("SELECT AREA_KEY, ORIG_AREA_KEY FROM DATASET WHERE DSET_KEY='DS2'"), "EO1|W1");
+    EXPECT_EQ(read_file(pre_ + "EO1/b.dwg"), "drawing two");
+    // Unlinked: back to work first.
+    ASSERT_EQ(PRL_unl_doc_dset(descr(link)), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(one("SELECT AREA_KEY FROM DATASET WHERE DSET_KEY='DS2'"), "W1");
+    EXPECT_EQ(one("SELECT DSET_KEY FROM DOC_DATASET WHERE DSET_KEY='DS2'"), "<none>");
+    EXPECT_EQ(PRL_lnk_doc_dset(nullptr), 3);
+    EXPECT_EQ(codes(), Codes{"S-0208-COMM-INVPARAM"});
+
+    // A comment of a running order moves into its area.
+    const std::vector<std::pair<const char *, std::string>> comment = {
+        {"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"DSET_KEY", "C1"}, {"REVISION", "1"}};
+    ASSERT_EQ(PRL_lnk_eo_comment(descr(comment)), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(PRL_CommitDB(), 1);
+    EXPECT_EQ(one("SELECT USER_NAME FROM EO_EXT_CMNT WHERE EO_ID='EO1'"), "bob");
+    EXPECT_EQ(one("SELECT AREA_KEY FROM DATASET WHERE DSET_KEY='C1'"), "EO1");
+    EXPECT_EQ(read_file(pre_ + "EO1/c.txt"), "a remark");
+    ASSERT_EQ(PRL_unl_eo_comment(descr({{"EO_ID", "EO1"}, {"DSET_KEY", "C1"}, {"REVISION", "1"}})), 1)
+        << ::testing::PrintToString(codes());
+    ASSERT_EQ(PRL_CommitDB(), 1);
+    EXPECT_EQ(one("SELECT EO_ID FROM EO_EXT_CMNT WHERE EO_ID='EO1'"), "<none>");
+    EXPECT_EQ(one("SELECT DSET_KEY FROM DATASET WHERE DSET_KEY='C1'"), "<none>");
+
+    // The step's attachments and the order's package.
+    ApiQueryHandle q = nullptr;
+    ASSERT_EQ(PRL_WF_get_doc_attach(descr({{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", "A"}}), &q), 1);
+    int32_t n = 0;
+    ASSERT_EQ(PRL_QueryGetCount(q, &n), 1);
+    EXPECT_EQ(n, 1);
+    PRL_QueryClose(&q);
+    ASSERT_EQ(PRL_WF_get_doc_package(descr({{"EO_ID", "EO1"}}), &q), 1);
+    PRL_QueryClose(&q);
+    EXPECT_EQ(PRL_WF_get_item_attach(descr({{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", "A"}}), &q), 5);
+    EXPECT_EQ(q, nullptr);
 }
 
 } // namespace
