@@ -256,8 +256,10 @@ short unl_eo_entity(const char *export_name, const char *eo_table, const char *s
     if (apiwf::check_values(eo_table, member) != RC_OK)
         return RC_FAILED;
     short rc = RC_OK;
+    // Only this order's hold is released: a member another order locks
+    // keeps its files and its hold when it leaves this order's package.
     const std::string holder = S_GetHoldingEO(d, cls);
-    if (!holder.empty()) {
+    if (!holder.empty() && holder == attr(d, "EO_ID")) {
         if (document)
             rc = S_Copy_DataSets(d, holder, 1);
         if (rc == RC_OK)

@@ -358,6 +358,18 @@ TEST_F(ApiWfOrder, PackageAttachmentsFollowTheLockAndTheSteps)
     EXPECT_EQ(LPDM_lnk_object_to_all_steps("EO1", "DOC", &key, &rev), 5);
     EXPECT_EQ(codes(), Codes{"E-0419-WF-API-ATTACH_ALL"});
 
+    // Detached from another order's package, the document keeps EO1's hold.
+    add_eo("EO2");
+    ASSERT_EQ(PRL_lnk_eo_doc(descr({{"EO_ID", "EO2"}, {"ROUTE_ID", "R1"}, {"DOC_KEY", "D1"}, {"REVISION", "A"}}), 0),
+              1);
+    ASSERT_EQ(PRL_CommitDB(), 1);
+    exec("UPDATE DOC SET EO_ID='EO1' WHERE DOC_KEY='D1'");
+    ASSERT_EQ(PRL_unl_eo_doc(descr({{"EO_ID", "EO2"}, {"DOC_KEY", "D1"}, {"REVISION", "A"}})), 1);
+    ASSERT_EQ(PRL_CommitDB(), 1);
+    EXPECT_EQ(one("SELECT EO_ID FROM DOC WHERE DOC_KEY='D1'"), "EO1");
+    EXPECT_EQ(sel("SELECT EO_ID FROM EO_DOC WHERE DOC_KEY='D1'"), Rows{"EO1"});
+    exec("UPDATE DOC SET EO_ID=' ' WHERE DOC_KEY='D1'");
+
     // Initiated: the document is held and its copy is in the area; the
     // order-level detach copies back, clears the hold and removes the rows.
     ASSERT_EQ(PRL_WF_initiate_eo(descr({{"EO_ID", "EO1"}})), 1) << ::testing::PrintToString(codes());
