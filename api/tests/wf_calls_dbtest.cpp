@@ -180,6 +180,13 @@ TEST_F(ApiWfCalls, MapsStepsAndCurrentStepsAreRead)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(current, expected);
     PRL_QueryClose(&q);
+
+    // The line from N's thread into the join removed: the join goes.
+    EXPECT_EQ(PRL_WF_del_map_link(nullptr, "RJ", "P", "Q"), 3);
+    EXPECT_EQ(codes(), Codes{"W-0518-WRKF-NO_DELETE_LINK"});
+    ASSERT_EQ(PRL_WF_del_map_link(nullptr, "RJ", "N", join.c_str()), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(one("SELECT STEP_ID FROM RT_TOOL_STP WHERE ROUTE_ID='RJ' AND TOOL_KEY='WkFl_WaitUntil'"), "<none>");
+    EXPECT_EQ(one("SELECT STATUS FROM ROUTE WHERE ROUTE_ID='RJ'"), "2");
 }
 
 TEST_F(ApiWfCalls, AUserSeesTheStepsWaitingForHimUnopenedFirst)
