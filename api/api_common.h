@@ -64,5 +64,9 @@ bool registry_knows_result(const Array *result, uint32_t *flags);
 void reset_checkout_state();
 // Frees the manual check-out list unless the caller holds it (api_vault.cpp).
 void reset_manual_list();
+// The work the workflow calls leave until the caller's commit (an order's
+// area removed after its final rejection), done or dropped (api_wf_common.cpp).
+void workflow_after_commit();
+void workflow_after_rollback();
 
 } // namespace api

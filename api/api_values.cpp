@@ -251,15 +251,17 @@ VPDMAPI_EXPORT int PRL_CommitDB(void)
 {
     if (api::need_connection() != 1)
         return 3;
-    if (FRB_SetGet() != nullptr || FRB_PendingRemovals() > 0)
-        return FRB_EndTransaction(true);
-    return trans_commit();
+    const int rc = FRB_SetGet() != nullptr || FRB_PendingRemovals() > 0 ? FRB_EndTransaction(true) : trans_commit();
+    if (rc == 1)
+        api::workflow_after_commit();
+    return rc;
 }
 
 VPDMAPI_EXPORT int PRL_RollBackDB(void)
 {
     if (api::need_connection() != 1)
         return 3;
+    api::workflow_after_rollback();
     if (FRB_SetGet() != nullptr || FRB_PendingRemovals() > 0)
         return FRB_EndTransaction(false);
     return trans_rollback();

@@ -444,6 +444,8 @@ CLASS_SETUP_VALUES += topic_lists("CLASS_SETUP_VALUES")
 ACTION_AUTH = topic_lists("ACTION_AUTH")
 METHOD_AUTH = topic_lists("METHOD_AUTH")
 TOOLS = topic_lists("TOOLS")
+# Glossary entries (parameter, frame or group, path) that a capability gives as site defaults.
+GLOSSARY = topic_lists("GLOSSARY")
 # User-defined type values: new types, or values added to a type above.
 for _name, _values in topic_lists("UDT_VALUES"):
     _known = [v for n, v in UDTYPES if n == _name]
@@ -608,6 +610,9 @@ def build(root):
                           "INT_GRP_ERR_SIGN": 0, "UNIFIED": 1, "OBLIGATORY": 0} for m, g, d in methods]
     out["ZZ_MTHD_FUNC"] = [{"METHOD_ID": method_id(m), "CLASS_ID": "*", "COND_NAME": " ", "ORDER_NO": 1, "FUNCTION_NAME": m,
                             "EXTERNAL_FLAG": 0, "NOWAIT_FLAG": 0, "OPTIONS": " "} for m, _, _ in methods]
+
+    if GLOSSARY:
+        out["ZZ_GLOSSARY"] = [{"PARM_NAME": n, "FRAME_ID": f, "PATH": p} for n, f, p in GLOSSARY]
 
     titles = DICTIONARY + sorted(CLASS_TITLES.values()) + sorted(ATTR_TITLES.values())
     out["ZZ_DICTIONARY"] = [{"DICT_ENTRY": k, "TEXT": v} for k, v in titles]
