@@ -1,0 +1,311 @@
+// eo_package_bench.cpp - an engineering order's package moved into the
+// order's own area on an in-process vault server, on the embedded engine
+// and (with PGHOST set) on PostgreSQL.
+//
+// BM_EoPackageToArea/<engine>: DCOM_WRKF_PackMoveToPreRel of order EO1,
+// whose package holds VPDM_BENCH_EO_DOCS (1000) documents with one dataset
+// of 1 MiB each in the local working area: every file copied into the area
+// and protected, every DATASET row switched to it, committed.
+// BM_EoPackageToArea_Ref/<engine>: the same files put into the same folder
+// of the area through the same file layer and vault server, nothing else.
+// Each run starts from the world as made: the rows back in the working area,
+// the area's copies removed (outside the timing).
+// Target: ours within 1.3 times the reference.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_world.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/types.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
+#include "db/schema_catalog.h"
+#include "db/schema_create.h"
+#include "db/session.h"
+#include "db/setup.h"
+#include "meta/catalogue/catalogue.h"
+#include "platform/esql/esql.h"
+#include "vault/dsetfile.h"
+#include "vaultsvc/vs_server.h"
+#include "workflow/eo_area.h"
+#include "workflow/eo_prerel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using benchworld::exec;
+using benchworld::row;
+
+int docs_count()
+{
+    const char *n = std::getenv("VPDM_BENCH_EO_DOCS");
+    return n && *n ? std::atoi(n) : 1000;
+}
+
+struct World {
+    std::string engine, dir, db, pre, rel, work;
+    std::unique_ptr<VsServer> server;
+    bool ok = false;
+    std::string why = "not made";
+    int n = docs_count();
+
+    explicit World(const std::string &e) : engine(e)
+    {
+        char tmpl[] = "/tmp/vpdm-eobench.XXXXXX";
+        if (!mkdtemp(tmpl))
+            return;
+        dir = tmpl;
+        pre = dir + "/vault/pre/";
+        rel = dir + "/vault/rel/";
+        work = dir + "/work/";
+        fs::create_directories(pre);
+        fs::create_directories(rel);
+        fs::create_directories(work);
+        benchworld::start_session(dir);
+        if (engine == "pg") {
+            const char *host = std::getenv("PGHOST");
+            db = "vpdm_eobench_" + std::to_string(getpid()) + "@" + (host ? host : "");
+        } else {
+            db = dir + "/bench.db";
+        }
+        why = "database";
+        if (esql_create_database(db.c_str()) != 0 || trans_connect(("@" + db).c_str()) != 1)
+            return;
+        why = "schema";
+        if (SCHEMA_CreateAll(1) != 1)
+            return;
+        why = "vault server";
+        VsSettings vs;
+        vs.password = "Torv";
+        vs.port = 0;
+        vs.protocol = 0;
+        vs.roots = {dir + "/vault"};
+        std::string error;
+        vs_resolve_settings(&vs, &error);
+        server = std::make_unique<VsServer>(vs);
+        if (server->start(&error) != 0)
+            return;
+
+        std::vector<std::string> rows = benchworld::base_rows(
+            {"AREA",   "AREA_NETNODE", "NETNODE",    "DATASET",      "DATASET_LOCK", "USERS",
+             "DOC",    "ITEM",         "FOLDER",     "EO",           "ITEM_DOC",     "DOC_DATASET",
+             "DOC_PS", "CHECK_DOC",    "CHECK_ITEM", "CHECK_FOLDER", "IDENT_LINKS",  "ITEM_PS_DEF",
+             "EO_DOC", "EO_ITEM",      "PROJECT",    "SYS_CONFIG",   "TREE_TYPE"});
+        rows.push_back("INSERT INTO NETNODE VALUES (1, 1, 0, 'HOSTA', 'host a', ' ', ' ')");
+        rows.push_back("INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')");
+        rows.push_back("INSERT INTO AREA VALUES (11, 1, 0, 'W1', 'HOSTA', '" + work + "', ' ', 0)");
+        rows.push_back("INSERT INTO AREA VALUES (41, 1, 0, 'VPRE', '127.0.0.1', '" + pre + "', ' ', 2)");
+        rows.push_back("INSERT INTO AREA VALUES (42, 1, 0, 'VREL', '127.0.0.1', '" + rel + "', ' ', 1)");
+        rows.push_back("INSERT INTO AREA_NETNODE VALUES (43, 1, 0, 'VPRE', 'HOSTA', '" + pre + "')");
+        rows.push_back(row("EO", {{"ZZ_ID", "7000000"}, {"DB_ZZ_ID", "1"}, {"EO_ID", "EO1"}, {"PROJECT_ID", "P1"}}));
+        for (int i = 0; i < n; ++i) {
+            const std::string k = "B" + std::to_string(i), ds = "BD" + std::to_string(i);
+            rows.push_back(row("DOC",
+                               {{"ZZ_ID", std::to_string(8000000 + i)},
+                                {"DB_ZZ_ID", "1"},
+                                {"DOC_KEY", k},
+                                {"REVISION", "A"},
+                                {"DOC_NAME", "doc"}}));
+            rows.push_back(row("EO_DOC",
+                               {{"ZZ_ID", std::to_string(8300000 + i)},
+                                {"DB_ZZ_ID", "1"},
+                                {"EO_ID", "EO1"},
+                                {"DOC_KEY", k},
+                                {"REVISION", "A"},
+                                {"LOCK_TYPE", "0"}}));
+            rows.push_back(row("DATASET",
+                               {{"ZZ_ID", std::to_string(8100000 + i)},
+                                {"DB_ZZ_ID", "1"},
+                                {"DSET_KEY", ds},
+                                {"REVISION", "1"},
+                                {"DSET_NAME", file(i)},
+                                {"AREA_KEY", "W1"},
+                                {"PROJECT_ID", "P1"}}));
+            rows.push_back(row("DOC_DATASET",
+                               {{"ZZ_ID", std::to_string(8200000 + i)},
+                                {"DB_ZZ_ID", "1"},
+                                {"DOC_KEY", k},
+                                {"REVISION", "A"},
+                                {"DSET_KEY", ds},
+                                {"DSET_REVISION", "1"}}));
+        }
+        const std::string content(1 << 20, 'd');
+        for (int i = 0; i < n; ++i)
+            std::ofstream(work + file(i), std::ios::binary) << content;
+        FSQL_SetTransState(TRANS_CHANGES);
+        for (const std::string &r : rows)
+            if (!exec(r)) {
+                why = "seed: " + r.substr(0, 120) + ": " + esql_ca()->sqlerrm;
+                return;
+            }
+        why = "commit";
+        if (trans_commit() != 1)
+            return;
+        free_buffers();
+        why = "user";
+        if (SetCurrentUser("ann", "") != 1)
+            return;
+        why = "project";
+        if (SetCurrentProject("P1") != 1)
+            return;
+        STUP_Free();
+        const std::string port = std::to_string(server->bound_port());
+        const int16_t tcp = 0;
+        why = "settings";
+        if (STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr) != 1 ||
+            STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr) != 1 ||
+            STUP_SetValue("PRE_RELEASE_AREA", "VPRE", KDT_STR_TYPE, 31, nullptr) != 1 ||
+            STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr) != 1 ||
+            STUP_SetValue("DEFAULT_WFD_HOST", "HOSTA", KDT_STR_TYPE, 16, nullptr) != 1 ||
+            STUP_SetValue("WORKING_AREA", "W1", KDT_STR_TYPE, 31, nullptr) != 1)
+            return;
+        why = "the order's area";
+        FSQL_SetTransState(TRANS_CHANGES);
+        if (DCOM_WRKF_CreateEODir("EO1") != 1 || trans_commit() != 1)
+            return;
+        ok = true;
+    }
+    ~World()
+    {
+        STUP_Free();
+        if (esql_connected())
+            trans_disconnect();
+        if (!db.empty())
+            esql_drop_database(db.c_str());
+        std::error_code ec;
+        fs::remove_all(dir, ec); // a gigabyte per thousand documents
+        if (server)
+            server->stop();
+    }
+
+    static std::string file(int i) { return "b" + std::to_string(i) + ".dwg"; }
+    std::string area() const { return pre + "EO1/"; }
+
+    // The rows back in the working area and the area emptied.
+    bool reset()
+    {
+        FSQL_SetTransState(TRANS_CHANGES);
+        if (!exec("UPDATE DATASET SET AREA_KEY = 'W1', ORIG_AREA_KEY = ' '") || trans_commit() != 1)
+            return false;
+        std::error_code ec;
+        for (const auto &entry : fs::directory_iterator(area(), ec)) {
+            fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ec);
+            fs::remove(entry.path(), ec);
+        }
+        return true;
+    }
+};
+
+std::unique_ptr<World> g_worlds[2];
+
+World &world(const std::string &engine)
+{
+    auto &w = g_worlds[engine == "pg" ? 1 : 0];
+    if (!w)
+        w = std::make_unique<World>(engine);
+    return *w;
+}
+
+// The file layer's descriptor of a dataset file.
+MDscEl *dataset(const std::string &key, const std::string &name, const char *area)
+{
+    MDscEl *d = nullptr;
+    void *block = nullptr;
+    MDscCreateDBObj(&d, 0, 1, &block, 1, "DATASET");
+    MDscSetEmptyAll(d);
+    MDscSetValue(d, "DSET_KEY", 0, key.c_str());
+    MDscSetValue(d, "REVISION", 0, "1");
+    MDscSetValue(d, "DSET_NAME", 0, name.c_str());
+    MDscSetValue(d, "AREA_KEY", 0, area);
+    MDscSetValue(d, "STORAGE_ID", 0, " ");
+    return d;
+}
+
+void BM_EoPackageToArea_Ref(benchmark::State &state, const char *engine)
+{
+    World &w = world(engine);
+    if (!w.ok) {
+        state.SkipWithError(("the benchmark world could not be made: " + w.why).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        if (!w.reset()) {
+            state.SkipWithError("reset failed");
+            return;
+        }
+        const auto start = Clock::now();
+        for (int i = 0; i < w.n; ++i) {
+            const std::string k = "BD" + std::to_string(i), f = World::file(i);
+            MDscOwner from(dataset(k, f, "W1")), to(dataset(k, f, "EO1"));
+            if (ECOM_MDscCopyFile(to.d, from.d, 1, OPEN_FLEXIBLE, 0) != 1) {
+                state.SkipWithError("a put failed");
+                return;
+            }
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.counters["files"] = w.n;
+}
+
+void BM_EoPackageToArea(benchmark::State &state, const char *engine)
+{
+    World &w = world(engine);
+    if (!w.ok) {
+        state.SkipWithError(("the benchmark world could not be made: " + w.why).c_str());
+        g_worlds[std::string(engine) == "pg" ? 1 : 0].reset();
+        return;
+    }
+    for (auto _ : state) {
+        if (!w.reset()) {
+            state.SkipWithError("reset failed");
+            return;
+        }
+        const auto start = Clock::now();
+        FSQL_SetTransState(TRANS_CHANGES);
+        const short rc = DCOM_WRKF_PackMoveToPreRel("EO1", "EO_DOC", "DOC_DATASET");
+        const short end = rc == 1 ? trans_commit() : (trans_rollback(), rc);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (end != 1) {
+            state.SkipWithError("the move failed");
+            return;
+        }
+    }
+    state.counters["files"] = w.n;
+    g_worlds[std::string(engine) == "pg" ? 1 : 0].reset();
+}
+
+bool have_pg()
+{
+    return std::getenv("PGHOST") != nullptr || std::getenv("PGPORT") != nullptr;
+}
+
+int register_all()
+{
+    for (const char *engine : {"sqlite", "pg"}) {
+        if (std::string(engine) == "pg" && !have_pg())
+            continue;
+        const std::string e = engine;
+        benchmark::RegisterBenchmark(("BM_EoPackageToArea_Ref/" + e).c_str(), BM_EoPackageToArea_Ref, engine)
+            ->UseManualTime()
+            ->Iterations(2)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_EoPackageToArea/" + e).c_str(), BM_EoPackageToArea, engine)
+            ->UseManualTime()
+            ->Iterations(2)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return 0;
+}
+
+const int registered = register_all();
+
+} // namespace
