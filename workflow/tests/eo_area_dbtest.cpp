@@ -27,6 +27,7 @@
 #include "gui/frm_table.h"
 #include "meta/methods/meth_ctx.h"
 #include "testsupport/frame_objects.h"
+#include "testsupport/other_session.h"
 #include "meta/methods/meth_table.h"
 #include "vault/tests/vault_fixture.h"
 #include "vaultsvc/tests/vdserver_fixture.h"
@@ -646,6 +647,32 @@ TEST_F(EoDocList, AFailedMoveKeepsTheFormerFilesAndLeavesNoCopyForTheRows)
     // No clean-up list: nothing to remove.
     EXPECT_EQ(run("WRKFDelArrFiles", "ORIGINAL"), 1);
     EXPECT_EQ(read_file(path("w1", "S2.DWG")), "file S2");
+}
+
+TEST_F(EoDocList, AMoveThatCannotWriteWhileAnotherSessionHoldsTheRowsKeepsEveryFormerFile)
+{
+    // Another session holds the rows (SQLite: the database) while the
+    // switch is written; the wait is cut short so that the write fails.
+    exec("SET LOCK MODE TO WAIT 1");
+    short rc = 0;
+    {
+        OtherSession other(*db_);
+        ASSERT_TRUE(other.lock("DATASET"));
+        rc = on_docs("WRKFFileToPre", "CLASS=DOC,LNK_CL=DOC_DATASET,EO_ID=EO1", {docs_ids_[0], docs_ids_[1]}, true);
+        other.run("ROLLBACK");
+    }
+    trans_rollback();
+    exec("SET LOCK MODE TO WAIT 30");
+    EXPECT_NE(rc, 1);
+    EXPECT_FALSE(codes().empty());
+    for (const char *ds : {"S1", "S2"}) {
+        SCOPED_TRACE(ds);
+        EXPECT_EQ(dset(ds, "AREA_KEY"), "W1");
+        EXPECT_EQ(read_file(path("w1", (std::string(ds) + ".DWG").c_str())), "file " + std::string(ds));
+    }
+    // No row names a copy in the area, and the copy of the row that would
+    // have switched is gone with the failure.
+    EXPECT_FALSE(fs::exists(eo_ + "S2.DWG"));
 }
 
 FrmFrame *g_map = nullptr;
