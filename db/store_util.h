@@ -115,4 +115,4 @@ private:
 // set to the method engine's check; null: no check is required (result 1).
 extern short (*store_auth_check)(const char *cls, short action, short new_object, const MDscEl *object, short report);
 // Runs the hook above.
-short store_authorised(const char *cls, short action, short new_object, const MDscEl *object);
+[[nodiscard]] short store_authorised(const char *cls, short action, short new_object, const MDscEl *object);

@@ -7,6 +7,7 @@
 
 #include "core/mess.h"
 #include "core/rescache.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/texthelp.h"
@@ -40,7 +41,7 @@ inline short register_once(bool &registered, short type, short entry_size, short
                            short key_length, RsrcFreeCallback free_callback)
 {
     if (registered)
-        return 1;
+        return RC_OK;
     const int rc = RsrcTypeRegistration(type, entry_size, alignment, key_offset, key_length, free_callback);
     if (rc == 1)
         registered = true;
