@@ -35,7 +35,7 @@ struct GenLastClose {
 };
 GenLastClose &GEN_LastClose();
 // Registers the object a frame shows: 1 registered, 2 another frame shows it.
-short GEN_RegisterObject(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object, short trans_mode);
+[[nodiscard]] short GEN_RegisterObject(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object, short trans_mode);
 // Takes a frame that goes without the frame runtime out of the registry.
 void GEN_UnregisterFrame(const FrmFrame *frame);
 
