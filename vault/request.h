@@ -25,4 +25,4 @@ short vault_request(const MDscEl *first, const MDscEl *second, const char *cls, 
 // operation 18 and the direct copy out need it.
 int vault_request_status(int op, const std::string &source, const std::string &target, const AreaServer &server);
 // Reports a failed status (unless quiet); 3.
-short vault_report_status(const MDscEl *first, const MDscEl *second, int op, int status, short flags, short quiet);
+[[nodiscard]] short vault_report_status(const MDscEl *first, const MDscEl *second, int op, int status, short flags, short quiet);
