@@ -36,9 +36,9 @@ short set_lng(MDscEl *d, const char *name, int32_t value);
 
 // Appends a typed element holding the value.
 short add_text(MDscOwner &d, const char *name, const std::string &value, short length = 0);
-short add_short(MDscOwner &d, const char *name, short value);
-short add_long(MDscOwner &d, const char *name, int32_t value, short type = 6);
-short add_double(MDscOwner &d, const char *name, double value);
+[[nodiscard]] short add_short(MDscOwner &d, const char *name, short value);
+[[nodiscard]] short add_long(MDscOwner &d, const char *name, int32_t value, short type = 6);
+[[nodiscard]] short add_double(MDscOwner &d, const char *name, double value);
 // Appends the source's element of that name (type, length and value).
 short add_from(MDscOwner &d, const MDscEl *source, const char *name, const char *as = nullptr);
 
@@ -66,7 +66,7 @@ short delete_row(const char *cls, const MDscEl *key, short end_mode);
 
 namespace mbc {
 // The names, types and lengths of a layout, with empty values.
-short layout_of(const MDscEl *layout, MDscOwner &out);
+[[nodiscard]] short layout_of(const MDscEl *layout, MDscOwner &out);
 // d1's elements followed by those of d2 it lacks (values copied); either may be null.
 short union_of_into(const MDscEl *d1, const MDscEl *d2, MDscOwner &out);
 } // namespace mbc

@@ -24,12 +24,12 @@
 struct MDscEl;
 struct Array;
 
-short DLL_initialize_vesk_interface();
+[[nodiscard]] short DLL_initialize_vesk_interface();
 short DLL_end_vesk_interface();
 // lib_name: 31 bytes, func_name: 61 bytes (either may be null).
-short MDscCreateByObj(const char *object, char *lib_name, char *func_name, MDscEl **record);
-short DLL_Execute_MDsc_Func(const char *func_name, const char *lib_name, MDscEl *record);
-short DLL_Execute_Arr_Func(const char *func_name, const char *lib_name, Array *records);
+[[nodiscard]] short MDscCreateByObj(const char *object, char *lib_name, char *func_name, MDscEl **record);
+[[nodiscard]] short DLL_Execute_MDsc_Func(const char *func_name, const char *lib_name, MDscEl *record);
+[[nodiscard]] short DLL_Execute_Arr_Func(const char *func_name, const char *lib_name, Array *records);
 short DLL_WriteInterfaceLog(short code, const char *text1, const char *text2, const char *text3);
 // Whether the library is loaded.
 bool DLL_vesk_loaded();
