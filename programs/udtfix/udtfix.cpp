@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "udtfix.h"
-#include "core/result.h"
 #include "vpdmapi.h"
 
 namespace {
@@ -295,33 +294,33 @@ int udtfix_run(std::FILE *in, std::FILE *out)
     std::fflush(out);
     read_line(in, value);
 
-    int rc = RC_OK;
+    int rc = 1;
     const std::pair<const std::string *, std::size_t> widths[] = {
         {&database, kDatabaseWidth}, {&password, kPasswordWidth}, {&field, kFieldWidth}, {&value, kValueWidth}};
     for (const auto &[text, width] : widths)
-        if (rc == RC_OK && text->size() > width) {
+        if (rc == 1 && text->size() > width) {
             std::fprintf(out, "\nInput longer than %zu characters is refused.\n", width);
-            rc = RC_FAILED;
+            rc = 3;
         }
-    if (rc == RC_OK)
+    if (rc == 1)
         rc = database.empty() ? PRL_ConnectDefault("udtfix") : PRL_Connect(database.c_str(), "udtfix");
     std::fill(database.begin(), database.end(), '\0');
-    if (rc == RC_OK)
+    if (rc == 1)
         rc = PRL_Login("system", password.c_str(), "");
     std::fill(password.begin(), password.end(), '\0');
     Fixer fixer(io);
-    if (rc == RC_OK)
+    if (rc == 1)
         rc = fixer.check_field(field);
-    if (rc == RC_OK)
+    if (rc == 1)
         rc = fixer.swap_type_ids(field, value);
-    if (rc == RC_OK)
+    if (rc == 1)
         rc = fixer.swap_item_ids(field);
 
     PRL_MsgDisplay();
-    if (rc == RC_OK && PRL_CommitDB() == 1) {
+    if (rc == 1 && PRL_CommitDB() == 1) {
         io.say("\nCommit performed.");
     } else {
-        rc = rc == RC_OK ? 3 : rc;
+        rc = rc == 1 ? 3 : rc;
         PRL_RollBackDB();
         io.say("\nRollback performed.");
     }
@@ -329,5 +328,5 @@ int udtfix_run(std::FILE *in, std::FILE *out)
     read_line(in, enter);
     PRL_Logout();
     PRL_Disconnect();
-    return rc == RC_OK ? 0 : 1;
+    return rc == 1 ? 0 : 1;
 }
