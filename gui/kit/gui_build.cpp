@@ -659,7 +659,7 @@ short GUI_TBarFld_LdSet(FrmFrame *frame, FrmObject *object)
     QWidget *panel = qw(object->widget);
     QWidget *holder = kit_container(panel);
     if (!panel || !holder)
-        return RC_FAILED;
+        return fail("E-0509-GUI-PANEL_LOAD_FAILURE", object->gr_resource);
     Entity *entity = frm_entity_of(object);
     const QSize extent = holder->size();
     int unit = -1, pad = 0, running = 0;
@@ -875,9 +875,6 @@ struct KindBuild {
 {
     short rc = GUI_PanelLdSet(frame, o);
     if (rc == RC_OK && o->field_count > 0) {
-        short a = 0, b = 0;
-        float scale = 1;
-        FRM_Fro_GetFldLocatPrms(o->fld_locat_prm, o->kind, &a, &b, &scale);
         GUI_SPanelFldLocate(o);
         rc = GUI_PanelFldLdSet(frame, o);
     }
@@ -908,9 +905,11 @@ struct KindBuild {
 
 [[nodiscard]] short make_tool_bar(FrmFrame *frame, FrmObject *o)
 {
-    const short rc = GUI_PanelLdSet(frame, o);
+    // A button that cannot be built fails the window, as a field of any other
+    // panel does; the button has reported why.
+    short rc = GUI_PanelLdSet(frame, o);
     if (rc == RC_OK && o->field_count > 0)
-        GUI_TBarFld_LdSet(frame, o);
+        rc = GUI_TBarFld_LdSet(frame, o);
     return rc;
 }
 

@@ -94,7 +94,7 @@ void *GUI_GetParentWgt(FrmFrame *frame, const char *parent_templ_id);
 [[nodiscard]] short GUI_PanelFldLdSet(FrmFrame *frame, FrmObject *object);
 short GUI_SPanelFldLocate(FrmObject *object);
 [[nodiscard]] short GUI_FPanlFld_LdSet(FrmFrame *frame, FrmObject *object);
-short GUI_TBarFld_LdSet(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] short GUI_TBarFld_LdSet(FrmFrame *frame, FrmObject *object);
 [[nodiscard]] short GUI_RButLdSet(FrmFrame *frame, FrmObject *object);
 [[nodiscard]] short GUI_RButLdSetHor(FrmFrame *frame, FrmObject *object);
 void PRL_SpanlScale(void *panel);
