@@ -5,10 +5,10 @@
 // NAME is "Family" or "Family-Size", a cursor whose NAME is one of Qt's
 // cursor shapes ("Hand", "Wait", "Arrow", "Cross", "IBeam"). Pens and fill
 // patterns have no meaning for Qt widgets and are passed over.
-#include "core/result.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_qt.h"
 
+#include "platform/kit/from_core.h"
 #include "platform/kit/from_meta.h"
 
 #include <QFontDatabase>

@@ -1,6 +1,5 @@
 // platform/kit/kit_window.cpp - kit windows, their modal runs and ends, and
 // the widget tree walks (children, names, path names, look-ups).
-#include "core/result.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_qt.h"
 
@@ -20,7 +19,7 @@ namespace {
 
 long g_live_windows = 0;
 
-short wrong_class()
+[[nodiscard]] short wrong_class()
 {
     return mess_report("S-0327-GUI-WIN-WRONG_CLASS", "");
 }
