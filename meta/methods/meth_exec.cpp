@@ -77,12 +77,12 @@ int32_t array_rows(FrmObject *target)
     return has_rows_array(target) ? static_cast<Array *>(target->internal)->row_count : 0;
 }
 
-void end_transaction(short result)
+// Ends the outermost run's transaction by its result: success commits, and a
+// commit that fails (a constraint checked at commit; the SQL layer has logged
+// it) makes the run a failure; any other result rolls back and stays.
+[[nodiscard]] short end_transaction(short result)
 {
-    if (result == 1)
-        trans_commit();
-    else
-        trans_rollback();
+    return trans_end(result);
 }
 
 [[nodiscard]] short run_external(MethCtx *ctx, const MethFunction &function)
@@ -424,7 +424,7 @@ short METH_Execute(MethCtx *ctx)
     if (outermost) {
         std::free(copy.row_ids);
         if (!keep_open)
-            end_transaction(rc);
+            rc = end_transaction(rc);
     } else if (descr.group_sign) {
         ctx->position = copy.position;
     }
@@ -458,6 +458,6 @@ short METH_CallBuiltIn(MethCtx *ctx)
     ctx->row_ids = nullptr;
     ctx->row_count = 0;
     if (options.find("NO_END_TRNS") == std::string::npos)
-        end_transaction(rc);
+        rc = end_transaction(rc);
     return rc;
 }

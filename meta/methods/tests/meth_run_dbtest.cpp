@@ -55,7 +55,7 @@ long committed_rows(const ScratchDatabase &db)
 int g_calls = 0;
 std::string g_seen_options;
 
-short add_row(MethCtx *ctx, uint16_t)
+[[nodiscard]] short add_row(MethCtx *ctx, uint16_t)
 {
     ++g_calls;
     g_seen_options = ctx->options ? ctx->options : "<none>";
@@ -73,6 +73,15 @@ short add_row(MethCtx *ctx, uint16_t)
     ++g_calls;
     MethCtx inner = *ctx;
     return METH_Execute(&inner);
+}
+
+// Inserts the same value twice into U, whose unique key is checked at commit.
+[[nodiscard]] short add_duplicates(MethCtx *, uint16_t)
+{
+    for (int i = 0; i < 2; ++i)
+        if (FSQL_exec_immediately("INSERT INTO U VALUES (1)", nullptr) != RC_OK)
+            return RC_FAILED;
+    return RC_OK;
 }
 
 std::vector<std::string> g_rows_seen;
@@ -176,6 +185,7 @@ protected:
         METH_RegisterHandler("GroupRefs", group_refs);
         METH_RegisterHandler("NestedThenFail", nested_then_fail);
         METH_RegisterHandler("RowDelete", row_delete);
+        METH_RegisterHandler("AddDuplicates", add_duplicates);
         g_rows_seen.clear();
         METH_FreeAll();
         CNDT_FreeAll();
@@ -226,6 +236,24 @@ TEST_F(MethRun, CommitsOnSuccessAndRollsBackOnFailure)
     EXPECT_EQ(1, committed_rows(*db_));
     EXPECT_EQ(1, run("ADD", "NO_END_TRNS")); // a group method always ends its transaction
     EXPECT_EQ(2, committed_rows(*db_));
+}
+
+// A run whose commit fails has stored nothing and must not answer success.
+TEST_F(MethRun, ACommitThatFailsFailsTheRun)
+{
+    if (!db_->is_pg())
+        GTEST_SKIP() << "SQLite checks no unique key at commit";
+    const char *const seed[] = {
+        "CREATE TABLE U (X INTEGER UNIQUE DEFERRABLE INITIALLY DEFERRED)",
+        "INSERT INTO ZZ_METHODS VALUES ('DUP', ' ', ' ', 1, 0, 1, 0)",
+        "INSERT INTO ZZ_MTHD_FUNC VALUES ('DUP', '*', ' ', 1, 'AddDuplicates', 0, 0, ' ')",
+    };
+    for (const char *sql : seed)
+        ASSERT_EQ(RC_OK, FSQL_exec_immediately(sql, nullptr)) << sql;
+    ASSERT_EQ(0, esql_commit_work());
+    EXPECT_EQ(RC_FAILED, run("DUP"));
+    EXPECT_EQ(RC_OK, run("ADD")); // the session goes on
+    EXPECT_EQ(1, committed_rows(*db_));
 }
 
 TEST_F(MethRun, ANestedRunLeavesTheTransactionToTheOutermost)
