@@ -309,7 +309,7 @@ bool is_current(const Owner &o)
 
 } // namespace
 
-short LPDM_Set_Setup_value_internal(const char *project, const char *user, const char *name, const char *cls,
+[[nodiscard]] short LPDM_Set_Setup_value_internal(const char *project, const char *user, const char *name, const char *cls,
                                     const char *value, short mode, short end_mode, short *reload)
 {
     const char *fn = "LPDM_Set_Setup_value";

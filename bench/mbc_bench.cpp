@@ -253,7 +253,7 @@ struct World {
         fs::remove_all(dir, ec);
     }
 
-    short perform()
+    [[nodiscard]] short perform()
     {
         MDscOwner layout;
         MDscAddEl(layout.out(), 1, "MBC_ID", KDT_STR_TYPE, 31, 0, "C");

@@ -30,7 +30,7 @@ void DATE_ToExternal_int(int32_t date, char *text, const char *templ);
 [[nodiscard]] short TIME_ToInternal(const char *text, int16_t *time);
 void TIME_ToExternal(int16_t time, char *text);
 [[nodiscard]] short TIME_ToInternal_int(const char *text, int16_t *time, const char *templ);
-short TSTAMP_ToInternal(const char *text, int32_t *stamp);
+[[nodiscard]] short TSTAMP_ToInternal(const char *text, int32_t *stamp);
 void TSTAMP_ToExternal(int32_t stamp, char *text);
 int32_t DATE_FromTimeStamp(int32_t stamp);
 int16_t TIME_FromMinutes(int32_t minutes);

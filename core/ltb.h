@@ -51,11 +51,11 @@ short LTB_disconnect();
 [[nodiscard]] short LTB_get_next_rec(void *record, LtbQuery *query);
 [[nodiscard]] short LTB_CompVal(const MDscEl *record, const MDscEl *keys, short key);
 void LTB_close_query(LtbQuery *query);
-short LTB_select_to_buffer(const char *table, const QueryDescrEl *list, void *buffer, short *count, short max_count);
+[[nodiscard]] short LTB_select_to_buffer(const char *table, const QueryDescrEl *list, void *buffer, short *count, short max_count);
 [[nodiscard]] short LTB_load_into_linked_list(const char *table, const QueryDescrEl *list, LtbNode **head, short *count);
-short LTB_load_table_into_buffer(const char *table, const QueryDescrEl *list, void **buffer, short *count,
+[[nodiscard]] short LTB_load_table_into_buffer(const char *table, const QueryDescrEl *list, void **buffer, short *count,
                                  short required);
-short LTB_count(const char *table, const QueryDescrEl *list, int32_t *count);
+[[nodiscard]] short LTB_count(const char *table, const QueryDescrEl *list, int32_t *count);
 
 // Index of the first element whose name equals name ignoring case and
 // trailing blanks; -1 when none.

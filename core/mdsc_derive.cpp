@@ -25,7 +25,7 @@ constexpr const char *kArea = "Objects_Control";
 
 using Picks = std::vector<const MDscEl *>;
 
-short build(MDscEl **dsc, short name_mode, short value_mode, void **block, const Picks &picks, const char *who,
+[[nodiscard]] short build(MDscEl **dsc, short name_mode, short value_mode, void **block, const Picks &picks, const char *who,
             const std::vector<const char *> *names = nullptr)
 {
     return mdsc_internal::copy_layout(dsc, name_mode, value_mode, block, picks.data(), static_cast<short>(picks.size()),
@@ -45,7 +45,7 @@ bool found_in(const MDscEl *dsc, const char *name)
     return i >= 0;
 }
 
-short compare_pair(const MDscEl &l, const MDscEl &r)
+[[nodiscard]] short compare_pair(const MDscEl &l, const MDscEl &r)
 {
     if (l.type == r.type)
         return FieldCompareSameType(l.value, r.value, l.type);

@@ -213,7 +213,7 @@ char *build_names_block(MDscEl *d, short n, const std::vector<std::string> *repl
 }
 
 // One element copy under the rules of the copy family.
-short copy_element(MDscEl *target, short ti, const MDscEl *source, short si, short borrow)
+[[nodiscard]] short copy_element(MDscEl *target, short ti, const MDscEl *source, short si, short borrow)
 {
     const MDscEl &s = source[si];
     const MDscEl &t = target[ti];

@@ -63,7 +63,7 @@ inline bool type_is_text(short type)
 [[nodiscard]] short type_alignment(short type);
 
 // length when positive, else the natural length (2, 4, 8 for codes 3..13; 0 otherwise).
-short type_length(short type, short length);
+[[nodiscard]] short type_length(short type, short length);
 
 // Writes the type's empty value at value (codes 0, 14..17: untouched).
 void ValueSetEmpty(short type, void *value);

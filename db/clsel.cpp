@@ -380,7 +380,7 @@ void copy_row(MDscEl *dest, const MDscEl *row, short borrow, short copy_mode, co
 }
 
 // Merges the sorted work files a and b into out.
-short merge_files(const MDscEl *layout, const std::vector<DynSelectSortKey> &keys, const std::string &a,
+[[nodiscard]] short merge_files(const MDscEl *layout, const std::vector<DynSelectSortKey> &keys, const std::string &a,
                   const std::string &b, const std::string &out)
 {
     WorkFileReader *ra = nullptr, *rb = nullptr;

@@ -77,7 +77,7 @@ struct DynSelect {
     short open_mode = 0;
 };
 
-short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, short kind,
+[[nodiscard]] short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, short kind,
                  short open_mode, DynSelect **handle);
 // copy_mode 0 by name, else by target positions when given, else by order.
 [[nodiscard]] short ExecFetch(MDscEl *dest, short borrow, short copy_mode, const short *targets, DynSelect **handle);
@@ -94,14 +94,14 @@ void ExecCloseCursor(DynSelect **handle);
                  short copy_mode, const char *path);
 void fetch_close(WorkFileReader **reader);
 
-short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, short open_mode,
+[[nodiscard]] short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, short open_mode,
                     Array **array, const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
                     int32_t rows, const short *targets);
 
 [[nodiscard]] short ETRN_SelectFromClassSimple(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
                                  const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
                                  int32_t rows, const short *targets, short exact, short end_mode);
-short ETRN_SelectFromClass(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
+[[nodiscard]] short ETRN_SelectFromClass(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
                            const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
                            int32_t rows, const short *targets, short end_mode);
 [[nodiscard]] short ETRN_SelectFromClassNoCase(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,

@@ -69,7 +69,7 @@ struct SqlCursor {
 [[nodiscard]] short open_cursor(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind, SqlCursor **cursor);
 [[nodiscard]] short open_cursor_readonly(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
                            SqlCursor **cursor);
-short open_cursor_flexible(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
+[[nodiscard]] short open_cursor_flexible(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
                            SqlCursor **cursor);
 [[nodiscard]] short open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
                        SqlCursor **cursor, short open_mode, short rows);
@@ -100,11 +100,11 @@ struct SqlCursorOwner {
     }
 };
 
-short FSQL_select_to_buffer(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
+[[nodiscard]] short FSQL_select_to_buffer(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
                             short *count, short record_length, short max_rows);
 [[nodiscard]] short FSQL_select_to_buffer_readonly(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
                                      short *count, short record_length, short max_rows);
-short FSQL_select_to_buffer_flexible(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
+[[nodiscard]] short FSQL_select_to_buffer_flexible(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
                                      short *count, short record_length, short max_rows);
 [[nodiscard]] short FSQL_select_to_buffer_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
                                  short *count, short record_length, short max_rows, short open_mode);

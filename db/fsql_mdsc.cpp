@@ -31,7 +31,7 @@ void set_precision(MDscEl *dsc, short float_precision)
     }
 }
 
-short create(MDscEl **dsc, short name_mode, short value_mode, void **block, std::vector<std::string> &names,
+[[nodiscard]] short create(MDscEl **dsc, short name_mode, short value_mode, void **block, std::vector<std::string> &names,
              std::vector<short> &types, std::vector<short> &lengths)
 {
     std::vector<char *> ptrs;

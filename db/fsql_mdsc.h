@@ -17,7 +17,7 @@ struct MDscEl;
 [[nodiscard]] short MDscCreateSQLDA(MDscEl **dsc, short name_mode, short value_mode, void **block, const SQLDA *sqlda,
                       const char *prefix);
 [[nodiscard]] short MDscCreateSelect(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *text);
-short MDscCreateDB_Part(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *table, short n,
+[[nodiscard]] short MDscCreateDB_Part(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *table, short n,
                         const char *const *names);
 [[nodiscard]] short MDscCreateIdent(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *table);
 // One select-list entry per element ("CONST_NAME" and its type text); the

@@ -44,7 +44,7 @@ struct MaskRow {
     char REF_MASK_ID[16];
 };
 
-short get_mask(const char *project, const char *cls, const char *key_name, MaskRow *row);
+[[nodiscard]] short get_mask(const char *project, const char *cls, const char *key_name, MaskRow *row);
 [[nodiscard]] short get_mask_by_id(const char *mask_id, const char *cls, const char *key_name, MaskRow *row);
 
 // Generates one key. mask_id gets the identifier of the mask that issued the
@@ -52,7 +52,7 @@ short get_mask(const char *project, const char *cls, const char *key_name, MaskR
 // continue from for non-identifying keys and receives the previous
 // CURRENT_KEY for identifying ones; key gets the new key (MASK_TEXT_LEN + 1).
 // row: an already read mask, or null. depth: -1 on the first call.
-short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *base_key, char *key,
+[[nodiscard]] short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *base_key, char *key,
                     const char *project, const MaskRow *row, short major_group, short report_missing, short lock,
                     short depth);
 [[nodiscard]] short save_gen_name(const char *mask_id, const char *key);

@@ -42,7 +42,7 @@ std::vector<std::string> names_of(const MDscEl *dsc)
 
 // A descriptor with the chosen elements of source (by position), own values
 // copied from source.
-short pick(const MDscEl *source, const std::vector<short> &positions, MDscEl **out)
+[[nodiscard]] short pick(const MDscEl *source, const std::vector<short> &positions, MDscEl **out)
 {
     *out = nullptr;
     std::vector<const char *> names;

@@ -32,7 +32,7 @@ inline constexpr int MASK_RANGE_MAX = 910;     // characters one range may give
 // Checks a mask definition and the key last issued against it (current may
 // be empty). The key length is the key attribute's length (class metadata,
 // else the table's description).
-short check_mask(const char *cls, const char *key_name, const char *pattern, const char *alp_rule, const char *min_mask,
+[[nodiscard]] short check_mask(const char *cls, const char *key_name, const char *pattern, const char *alp_rule, const char *min_mask,
                  const char *max_mask, const char *current_key);
 // The same with the key attribute's length given.
 [[nodiscard]] short check_mask_len(short key_len, const char *cls, const char *key_name, const char *pattern, const char *alp_rule,

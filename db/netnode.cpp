@@ -73,7 +73,7 @@ void set_name(char (&field)[33], const char *text)
 }
 
 // The declared length of an element, or 0 when the descriptor lacks it.
-short element_length(const MDscEl *d, const char *name)
+[[nodiscard]] short element_length(const MDscEl *d, const char *name)
 {
     short at = -1;
     MDscFindValue(d, name, &at);

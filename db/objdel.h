@@ -35,7 +35,7 @@ enum DeleteRefMode : short {
     DEL_REF_CASCADE_ALL = 2, // as 1 without refusal; with the ask flag the user confirms first
 };
 
-short ETRN_DeleteObj(const char *cls, short this_class_only, const MDscEl *key, short reference_mode, short end_mode,
+[[nodiscard]] short ETRN_DeleteObj(const char *cls, short this_class_only, const MDscEl *key, short reference_mode, short end_mode,
                      short ask);
 short ETRN_DeleteGroup(const char *cls, short this_class_only, const MDscEl *condition, short reference_mode,
                        short end_mode, short ask, short per_object);

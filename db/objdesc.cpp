@@ -50,7 +50,7 @@ ElemDef from_attr(const std::string &name, const ClassAttr &a)
 }
 
 // Makes the descriptor from the definitions. Names are always owned (one block).
-short build(MDscEl **dsc, short name_mode, short value_mode, void **block, const std::vector<ElemDef> &defs)
+[[nodiscard]] short build(MDscEl **dsc, short name_mode, short value_mode, void **block, const std::vector<ElemDef> &defs)
 {
     std::vector<const char *> names;
     std::vector<short> types, lengths;

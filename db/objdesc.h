@@ -40,7 +40,7 @@ short MDscCreateDBObj(MDscEl **dsc, short name_mode, short value_mode, void **bl
 [[nodiscard]] short ETRN_MDscCreateObjID(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *name);
 [[nodiscard]] short ETRN_MDscCreateMDscID(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
                             const char *name);
-short ETRN_MDscCreateReference(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls,
+[[nodiscard]] short ETRN_MDscCreateReference(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls,
                                const char *attr, short own_names);
 [[nodiscard]] short MDscCreateOrderBy(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls);
 [[nodiscard]] short MDscCreateDsplByDflt(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls,

@@ -30,7 +30,7 @@ struct KeyInIdRec;
 // Reads the object the key designates into the result descriptor's elements
 // (plain attributes, CLASS:ATTR of the real class, ATTR.FIELD of a
 // user-defined type value). real_cls (33 bytes) may be null.
-short db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDscEl *result, char *real_cls,
+[[nodiscard]] short db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDscEl *result, char *real_cls,
                   short open_mode, short end_mode);
 
 // The two halves of db_retrieve's result mapping. *map gets one entry per
@@ -52,5 +52,5 @@ short db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDs
 // The count is an int: the parameter before "..." must be one that default
 // argument promotion leaves alone, or va_start is undefined.
 short count_records(const char *table, int32_t *count, int n, ...);
-short record_exists(const char *table, int n, ...);
+[[nodiscard]] short record_exists(const char *table, int n, ...);
 [[nodiscard]] short get_records(const char *table, void *buffer, short max_rows, int n, ...);

@@ -159,7 +159,7 @@ std::string class_title(const ClassCtlgRec *row)
 
 // INSERT of one record of the class, its notification, duplicate report and
 // log entry.
-short insert_row(const ClassCtlgRec *row, const char *cls, const MDscEl *record, short report_duplicates,
+[[nodiscard]] short insert_row(const ClassCtlgRec *row, const char *cls, const MDscEl *record, short report_duplicates,
                  short log_switch)
 {
     display_notification("N-0004-COMM-ADD", store::kNoteArea);

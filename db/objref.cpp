@@ -36,7 +36,7 @@ constexpr short kMaxGroupRows = 20;
 std::string g_question;
 
 // The last row of the group that starts at first.
-short group_end(const ClassRefRec *rows, short count, short first)
+[[nodiscard]] short group_end(const ClassRefRec *rows, short count, short first)
 {
     short last = first;
     if (rows[first].ATTR_REF_GROUP == 0)

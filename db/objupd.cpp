@@ -376,7 +376,7 @@ struct RowUpdate {
 // counter, the class's own changed references, authorisation, effectivity,
 // the UPDATE, carried-over references and the log. On success the counter
 // the next row must carry is the stored one plus one.
-short update_row(RowUpdate &u, MDscEl *stored)
+[[nodiscard]] short update_row(RowUpdate &u, MDscEl *stored)
 {
     UpdatePlan &plan = u.plan;
     const char *cls = plan.cls.c_str();

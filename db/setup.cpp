@@ -93,7 +93,7 @@ void make_present()
 
 // The value into a class descriptor: appended (copied), or converted into
 // the element of that name, which keeps its own type and length.
-short put(MDscEl **values, const std::string &name, const MDscEl &el)
+[[nodiscard]] short put(MDscEl **values, const std::string &name, const MDscEl &el)
 {
     short i = find_element(*values, name);
     if (i < 0)
@@ -103,7 +103,7 @@ short put(MDscEl **values, const std::string &name, const MDscEl &el)
     return MDscSetValueTypeN(*values, i, el.type, 0, el.value);
 }
 
-short insert(const MDscEl &el, const char *cls)
+[[nodiscard]] short insert(const MDscEl &el, const char *cls)
 {
     TraceScope trace("STUP_Insert");
     if (!g_store.present || g_store.classes.empty())

@@ -36,7 +36,7 @@ FrmField *FRM_GetFldByName(const char *attr, const char *cls, const char *alias,
 void FRM_ConvFrmToObjID(const FrmFrame *frame, char *out);
 
 // Number of service elements of an object's internal object (1 or 3), 0 without one.
-short frm_service_count(const FrmObject *object);
+[[nodiscard]] short frm_service_count(const FrmObject *object);
 
 short FRM_GetRowID(FrmObject *object, int32_t row, int32_t *id);
 short FRM_SetCurrRowByRowID(FrmObject *object, int32_t id);

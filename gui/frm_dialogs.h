@@ -49,11 +49,11 @@ Array *DCOM_Uif_SlctFromList(const char *frame_id, const char *list_id, int32_t 
                                 const char *title_field, const char *title, Array *preset, const short *excluded,
                                 short excluded_count, MDscEl **out);
 short DCOM_Uif_MDscCreateUDTp(MDscEl **out, short name_mode, short value_mode, void **block);
-short DCOM_Uif_CheckButtonList(const char *frame_id, const char *panel_id, MDscEl *values, MDscEl *titles,
+[[nodiscard]] short DCOM_Uif_CheckButtonList(const char *frame_id, const char *panel_id, MDscEl *values, MDscEl *titles,
                                const char *title_field, const char *title);
 [[nodiscard]] short DCOM_Uif_PrepareCheckButtonFrm(const char *frame_id, const char *panel_id, const char *title_field,
                                      const char *title, MDscEl *values, FrmFrame **out);
-short DCOM_Uif_CoiceBoxList(const char *frame_id, const char *panel_id, MDscEl *values, MDscEl *titles,
+[[nodiscard]] short DCOM_Uif_CoiceBoxList(const char *frame_id, const char *panel_id, MDscEl *values, MDscEl *titles,
                             MDscEl *type_names, MDscEl *visibility, const char *title_field, const char *title);
 [[nodiscard]] short DCOM_Uif_PrepareChoiceBoxFrm(const char *frame_id, const char *panel_id, const char *title_field,
                                    const char *title, MDscEl *values, FrmFrame **out);

@@ -392,7 +392,7 @@ void create_mdsc_field(FrmField &f, const FrmFieldRow &row, const MDscEl &el, bo
 }
 
 // Makes the new fields of one object from its group of rows and appends them.
-short fields_for_object(FrmFrame *frame, FrmObject &o, const FrmFieldRow *rows, std::size_t n, const char *class_name,
+[[nodiscard]] short fields_for_object(FrmFrame *frame, FrmObject &o, const FrmFieldRow *rows, std::size_t n, const char *class_name,
                         short default_display, short *generated, const DescrSource &source)
 {
     const bool descr_mode = source.descr != nullptr && source.target != nullptr && source.target[0] != '\0' &&

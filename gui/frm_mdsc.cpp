@@ -73,7 +73,7 @@ std::vector<short> select_fields(const FrmObject *o, const char *cls, short nami
 
 // Copies the selected elements; the source elements are those of the
 // internal object (bound to the current row for a table when asked).
-short copy_selected(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o,
+[[nodiscard]] short copy_selected(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o,
                     const std::vector<short> &fields, short naming)
 {
     MDsc src = o->internal != nullptr ? ObjGetMDsc(o->internal) : nullptr;

@@ -24,7 +24,7 @@ void FRM_SetAliasNamesSwitch(short on);
 
 [[nodiscard]] short FRM_MDscCreateWithoutServ(MDscEl **out, short name_mode, short value_mode, void **block, const MDscEl *source);
 [[nodiscard]] short FRM_MDscCreateServ(MDscEl **out, short name_mode, short value_mode, void **block, const MDscEl *source);
-short FRM_MDscCreateClass(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object,
+[[nodiscard]] short FRM_MDscCreateClass(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object,
                           const char *cls, short naming);
 [[nodiscard]] short FRM_ChangeNamesToComplex(MDscEl *descr, short name_mode, const short *index_list, FrmObject *object);
 short FRM_MDscCopyClFromCurrRow(MDscEl **out, short name_mode, void **block, FrmObject *object, const char *cls,

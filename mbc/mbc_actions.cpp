@@ -12,7 +12,7 @@ namespace {
 
 // The link's values: its identifier (and QUANTITY) filled from the key, the
 // rule's dates and the generated key attributes.
-short link_values(const char *link_class, const MDscEl *key, const MDscEl *parent_ref, double quantity, MDscOwner &out,
+[[nodiscard]] short link_values(const char *link_class, const MDscEl *key, const MDscEl *parent_ref, double quantity, MDscOwner &out,
                   MDscOwner &additions)
 {
     if (co::full_record(link_class, out) != RC_OK)

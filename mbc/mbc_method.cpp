@@ -93,7 +93,7 @@ struct TransFlag {
 
 // The rows to perform, copied: the selected ones ("No": every row), never a
 // row marked deleted.
-short prepare(MethCtx *ctx, DataObj *changes, Array **copy)
+[[nodiscard]] short prepare(MethCtx *ctx, DataObj *changes, Array **copy)
 {
     *copy = nullptr;
     if (changes->kind != OBJ_ARRAY)

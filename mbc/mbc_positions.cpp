@@ -101,7 +101,7 @@ void sort_designators(mbc::Rows &rows)
     return child.empty() ? 1 : mbc::set_text(out.d, "CHILD_ITEM", child.c_str());
 }
 
-short read_link(const MDscEl *key, mbc::Row &out)
+[[nodiscard]] short read_link(const MDscEl *key, mbc::Row &out)
 {
     mbc::Rows rows;
     const short rc = mbc::select_rows(kLinks, key, rows, 2);

@@ -62,7 +62,7 @@ Entity *frm_entity_of(FrmObject *object);
 Array *frm_array_of(FrmObject *object);
 
 // Descriptors of an object's rows (gui/frm_mdsc.h, gui/frm_obj.h).
-short FRM_MDscCreateClass(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object,
+[[nodiscard]] short FRM_MDscCreateClass(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object,
                           const char *cls, short naming);
 short FRM_MDscCopyClFromCurrRow(MDscEl **out, short name_mode, void **block, FrmObject *object, const char *cls,
                                 short naming);

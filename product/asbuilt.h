@@ -80,7 +80,7 @@ bool built_id_empty(const ObjectId &id);
 // store's code.
 [[nodiscard]] short built_update_node(const char *cls, const ObjectId &id, const MDscEl *values);
 // Reads the node by id into a new descriptor of the class with identity. 1, 5, 3.
-short built_read_node(const char *cls, const ObjectId &id, MDscEl **out);
+[[nodiscard]] short built_read_node(const char *cls, const ObjectId &id, MDscEl **out);
 // Texts and numbers of elements by name ("" / 0 when absent or empty).
 std::string built_text(const MDscEl *d, const char *name);
 double built_number(const MDscEl *d, const char *name);

@@ -38,7 +38,7 @@ constexpr const char *kArea = "AS BUILT";
 constexpr const char *kPosition[] = {"REF_TO_LINK", "DB_REF_TO_LINK", "PARENT_ITEM", "PARENT_REVISION",
                                      "FIND_NO",     "ALT_QUANTITY",   "QUANTITY",    "UNIT_OF_MEASURE"};
 
-short copy_named(MDscEl *target, const MDscEl *source, const char *name)
+[[nodiscard]] short copy_named(MDscEl *target, const MDscEl *source, const char *name)
 {
     short t = -1, s = -1;
     MDscFindValue(target, name, &t);
@@ -66,7 +66,7 @@ short copy_named(MDscEl *target, const MDscEl *source, const char *name)
     return RC_OK;
 }
 
-short detach(MDscEl *values)
+[[nodiscard]] short detach(MDscEl *values)
 {
     return built_set_number(values, "REF_TO_LINK", 0) == RC_OK && built_set_number(values, "DB_REF_TO_LINK", 0) == RC_OK ? RC_OK
                                                                                                                  : RC_FAILED;

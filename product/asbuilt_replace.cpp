@@ -168,7 +168,7 @@ std::string row_text(Array *a, int32_t row, const char *name)
 }
 
 // The chooser's answer: its first chosen row's values by name, or 3.
-short choose(Array *preset, MDscEl *layout, const char *cls, short load, const std::string &title, MethCtx *ctx,
+[[nodiscard]] short choose(Array *preset, MDscEl *layout, const char *cls, short load, const std::string &title, MethCtx *ctx,
              const std::vector<const char *> &names, std::vector<std::string> &chosen)
 {
     short result = 3;

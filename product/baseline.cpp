@@ -59,7 +59,7 @@ int32_t date_of(const MDscEl *row, const char *name)
     return d == KDT_EMPTY_DATE || d == KDT_EMPTY_LONG ? 0 : d;
 }
 
-short set_param(Set *cld, const char *name, const std::string &value)
+[[nodiscard]] short set_param(Set *cld, const char *name, const std::string &value)
 {
     if (!cld)
         return RC_FAILED;

@@ -26,7 +26,7 @@ using Group = std::vector<Pair>;
 [[nodiscard]] short parent_child(const char *cls, const char *ref_cls, Group &parent, Group &child);
 // The names of the attributes of cls referring to ref_cls (any group), in
 // structure order, with the attributes they name.
-short refs_to(const char *cls, const char *ref_cls, Group &refs);
+[[nodiscard]] short refs_to(const char *cls, const char *ref_cls, Group &refs);
 // 1 when cls is a class of the catalogue.
 bool known_class(const char *cls);
 

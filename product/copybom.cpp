@@ -328,7 +328,7 @@ std::string first_key_column(const char *cls)
     return c + "_KEY";
 }
 
-short pool_owned(const char *table, const std::string &key, bool &owned)
+[[nodiscard]] short pool_owned(const char *table, const std::string &key, bool &owned)
 {
     owned = false;
     char pool[16] = "";

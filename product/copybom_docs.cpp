@@ -228,7 +228,7 @@ namespace {
 
 // The new key of a document or folder: the stage's list, the mask, or a
 // generated one; the revision from the class's mask, not stored.
-short choose_key(const CopyList &list, const std::string &source, short no_mask, const std::string &mask,
+[[nodiscard]] short choose_key(const CopyList &list, const std::string &source, short no_mask, const std::string &mask,
                  const char *cls, const char *key_name, const char *word, std::string &key, std::string &rev,
                  bool &reused)
 {

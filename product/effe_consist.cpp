@@ -48,7 +48,7 @@ bool get_date(const MDscEl *dsc, const char *name, int32_t *out)
     return true;
 }
 
-short set_date(MDscEl *dsc, const char *name, int32_t value)
+[[nodiscard]] short set_date(MDscEl *dsc, const char *name, int32_t value)
 {
     short i = store::find_el(dsc, name);
     if (i < 0)

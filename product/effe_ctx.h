@@ -36,16 +36,16 @@ bool has(const MethCtx *ctx, const char *name);
 // The own, then the invoking context.
 [[nodiscard]] short opt2(const MethCtx *ctx, const char *name, std::string &value);
 // The three levels; *from (when given) receives the level that supplied it.
-short opt3(const MethCtx *ctx, const char *name, std::string &value, const MethCtx **from = nullptr);
+[[nodiscard]] short opt3(const MethCtx *ctx, const char *name, std::string &value, const MethCtx **from = nullptr);
 // A date option: the option text of text, then cld's PARAM (a date element
 // as it stands, a text as an internal date "YYYYMMDD" or in the process
 // template). *date is KDT_EMPTY_DATE for an empty value. 1, 5, 3 (reported).
-short date_in(const char *text, Set *cld, const char *name, int32_t *date);
+[[nodiscard]] short date_in(const char *text, Set *cld, const char *name, int32_t *date);
 
 // The value of an element of the PARAM entity as a text; "" when absent.
 std::string param_text(Set *cld, const char *name);
 // name=value (a text element) replaces the element of PARAM in cld. 1 or 3.
-short set_param(Set *cld, const char *name, const std::string &value);
+[[nodiscard]] short set_param(Set *cld, const char *name, const std::string &value);
 // Removes the element from PARAM of cld (nothing there is no error).
 short del_param(Set *cld, const char *name);
 

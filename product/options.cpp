@@ -66,7 +66,7 @@ std::string value_of(const LinkId &link, const std::string &name)
     return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
-short insert_row(const std::string &cls, const LinkId &values)
+[[nodiscard]] short insert_row(const std::string &cls, const LinkId &values)
 {
     MDscOwner d;
     if (text_dsc(cls, values, d) != RC_OK)
@@ -451,13 +451,13 @@ struct DbTagStore : TagStore {
         }
         return RC_OK;
     }
-    short delete_row(const TagRow &row) override
+    [[nodiscard]] short delete_row(const TagRow &row) override
     {
         LinkId cond = row.link;
         cond.emplace_back("PARENT_TAG", row.parent_tag);
         return delete_where(cls.tag, cond, delete_mode(cls.tag));
     }
-    short delete_options(const std::string &item, const std::string &tag) override
+    [[nodiscard]] short delete_options(const std::string &item, const std::string &tag) override
     {
         std::string g, o;
         if (option_refs(cls, g, o) != RC_OK)

@@ -73,20 +73,20 @@ using LinkId = std::vector<std::pair<std::string, std::string>>;
 // description attribute, each option's description and the revision in
 // effect at date (released or under change) are given, and options without
 // one are left out.
-short get_available_option(const Classes &cls, Path &path, const std::string &root_tag, const std::string &descr,
+[[nodiscard]] short get_available_option(const Classes &cls, Path &path, const std::string &root_tag, const std::string &descr,
                            int32_t date, std::vector<Option> &out);
 // Stores the chosen option items of element 0's generic item under its tag
 // (or under a new tag while some node of the path has none).
-short update_option(const Classes &cls, Path &path, const std::vector<std::string> &chosen);
+[[nodiscard]] short update_option(const Classes &cls, Path &path, const std::vector<std::string> &chosen);
 // Writes the tag rows along the path up to the first tagged ancestor.
-short update_tag(const Classes &cls, Path &path);
+[[nodiscard]] short update_tag(const Classes &cls, Path &path);
 // The tags used below an item (PARENT_TAG of its links' tag rows), the
 // extra tags added. 1 with the list, 5 none.
-short possible_tags(const Classes &cls, const MDscEl *item, const std::vector<std::string> &extra,
+[[nodiscard]] short possible_tags(const Classes &cls, const MDscEl *item, const std::vector<std::string> &extra,
                     std::vector<std::string> &tags);
 // Deletes a tag of an item, the tag rows below it and the option sets where
 // the walk ends. 2 (nothing deleted) when the tag is still a child tag of the item.
-short S_OPTN_RecursiveDelOpt(const Classes &cls, const std::string &tag, const std::string &item_key);
+[[nodiscard]] short S_OPTN_RecursiveDelOpt(const Classes &cls, const std::string &tag, const std::string &item_key);
 
 // What the deletion walks over; the database form below, another in tests.
 struct TagRow {
@@ -97,8 +97,8 @@ struct TagStore {
     virtual ~TagStore() = default;
     [[nodiscard]] virtual short used_as_child(const std::string &item, const std::string &tag, bool &used) = 0;
     [[nodiscard]] virtual short rows_below(const std::string &item, const std::string &tag, std::vector<TagRow> &rows) = 0;
-    virtual short delete_row(const TagRow &row) = 0;
-    virtual short delete_options(const std::string &item, const std::string &tag) = 0;
+    [[nodiscard]] virtual short delete_row(const TagRow &row) = 0;
+    [[nodiscard]] virtual short delete_options(const std::string &item, const std::string &tag) = 0;
 };
 [[nodiscard]] short delete_tag(TagStore &store, const std::string &tag, const std::string &item_key);
 

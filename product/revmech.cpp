@@ -214,7 +214,7 @@ bool is_panel(const FrmObject &o)
     return o.kind == 0 || o.kind == 8 || o.kind == 9;
 }
 
-short set_field(FrmObject *o, FrmField *f, short type, short length, const void *value)
+[[nodiscard]] short set_field(FrmObject *o, FrmField *f, short type, short length, const void *value)
 {
     MDscOwner one;
     short rc = MDscAddEl(&one.d, 1, f->id, type, length, 0, value);

@@ -51,7 +51,7 @@ void add_related(const std::string &cls, const std::string &key, const std::stri
     g_related.push_back({cls, key, revision});
 }
 
-short setup_short(const char *name, const char *cls, short &value)
+[[nodiscard]] short setup_short(const char *name, const char *cls, short &value)
 {
     int16_t v = 0;
     const short rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, cls);
@@ -68,7 +68,7 @@ MDscEl *key_dsc(const char *key_name, const std::string &key, const std::string 
     return d;
 }
 
-short append(Array *&result, const IntgChkRow &r)
+[[nodiscard]] short append(Array *&result, const IntgChkRow &r)
 {
     if (!result) {
         MDscEl *layout = IntgChk_ResultLayout();

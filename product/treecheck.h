@@ -49,9 +49,9 @@ struct IntgChkRow {
 [[nodiscard]] short OBJECT_CheckIntegrity(const MDscEl *object, const char *class_name, int checks, short relations, Array *&result);
 [[nodiscard]] short STUP_GetRequiredChecks(int &checks);
 [[nodiscard]] short STUP_GetRequiredRelations(short &relations);
-short IntgChk_ItemTree(const MDscEl *parent, int checks, short relations, Array *&result);
+[[nodiscard]] short IntgChk_ItemTree(const MDscEl *parent, int checks, short relations, Array *&result);
 [[nodiscard]] short IntgChk_DocTree(const MDscEl *parent, int checks, short relations, Array *&result);
-short IntgChk_ItemParentChild(int checks, short relations, std::vector<IntgChkRow> &rows, size_t first, size_t last,
+[[nodiscard]] short IntgChk_ItemParentChild(int checks, short relations, std::vector<IntgChkRow> &rows, size_t first, size_t last,
                               Array *&result);
 [[nodiscard]] short IntgChk_DocParentChild(int checks, short relations, std::vector<IntgChkRow> &rows, size_t first, size_t last,
                              Array *&result);

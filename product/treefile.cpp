@@ -547,7 +547,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
 // kept from earlier in this build, else read ahead in batches together with
 // what the walk will need next, else (batching off) from the SELECT for this
 // key alone; kept while the budget lasts.
-short level_sons(Walk &w, Array *parent, const std::string &key, Array **rows, ArrayHolder &own,
+[[nodiscard]] short level_sons(Walk &w, Array *parent, const std::string &key, Array **rows, ArrayHolder &own,
                  std::vector<AheadKey> siblings, int depth_left)
 {
     auto hit = w.cache.find(key);

@@ -407,7 +407,7 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
 
 // Deletes the TREE_TYPE row of the title (the one whose suffix was checked),
 // whatever row the list shows as current.
-short delete_row(MethCtx *ctx, const std::string &title)
+[[nodiscard]] short delete_row(MethCtx *ctx, const std::string &title)
 {
     const char *names[] = {"TYPE_TITLE"};
     const short types[] = {KDT_STR_TYPE};

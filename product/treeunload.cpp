@@ -201,7 +201,7 @@ public:
         }
         return RC_OK;
     }
-    short put(const MDscEl *d, const char *name, const char *value)
+    [[nodiscard]] short put(const MDscEl *d, const char *name, const char *value)
     {
         return FLST_Tools_PutString(file_, d, name, value, empty_fields_, date_template_) == 1 ? RC_OK : RC_FAILED;
     }

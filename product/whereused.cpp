@@ -107,7 +107,7 @@ MDscEl *member_aliases(const std::string &trg, const std::string &src, const std
 }
 
 // Link classes of an object node through which it is used at least once.
-short object_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Array **children)
+[[nodiscard]] short object_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Array **children)
 {
     const std::string cls = text_of(node, "CLASS_ID");
     ArrayOwner rows;

@@ -46,7 +46,7 @@ struct Record {
     Record &operator=(const Record &) = delete;
     ~Record();
     // Builds the record of the object; 1, 5 (no DLL_PARAM rows) or 3.
-    short build(const char *object);
+    [[nodiscard]] short build(const char *object);
     // Runs the object's function on the record.
     short run();
     // Field access by name: "" when absent; set gives 5 when absent.

@@ -149,7 +149,7 @@ bool same_mode(int32_t a, int32_t b)
 }
 
 // One item and everything below it. status: the projects of the caller.
-short extract_online(ExtractRun &run, const std::string &key, const std::string &rev, int level,
+[[nodiscard]] short extract_online(ExtractRun &run, const std::string &key, const std::string &rev, int level,
                      const std::vector<std::string> &projects, int32_t extract_date, int32_t limit,
                      bool parent_to_order, Statuses &status)
 {

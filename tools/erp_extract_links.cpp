@@ -24,7 +24,7 @@ struct Out {
     Row table;
     Record online;
     MDscEl *d = nullptr;
-    short build(const ExtractRun &run, const char *table, const char *object)
+    [[nodiscard]] short build(const ExtractRun &run, const char *table, const char *object)
     {
         if (run.online()) {
             const short rc = online.build(object);

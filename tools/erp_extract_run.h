@@ -50,7 +50,7 @@ struct LinkRows {
 // Ends a write of mode 1 (commit or roll back) or a failed write of mode 2.
 void end_write(const ExtractRun &run, bool ok);
 // The ITEM row of a key and revision (null when missing).
-short item_row(const std::string &key, const std::string &revision, Row &row);
+[[nodiscard]] short item_row(const std::string &key, const std::string &revision, Row &row);
 // Inserts a row of an interface table; a duplicate counts as success.
 [[nodiscard]] short insert_interface_row(const char *table, MDscEl *row);
 // Copies a source row into a record by name (type values as their codes).

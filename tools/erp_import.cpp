@@ -164,7 +164,7 @@ struct ImportRun {
                             {text_bind("ITEM", "ITEM_KEY", key)}, found);
 }
 
-short import_changed(ImportRun &run)
+[[nodiscard]] short import_changed(ImportRun &run)
 {
     std::string key;
     short rc = next_item(run, key);

@@ -52,7 +52,7 @@ bool deferred()
     return settings_get()->deferred_unlock != 0;
 }
 
-short short_of(const void *v)
+[[nodiscard]] short short_of(const void *v)
 {
     short s = 0;
     if (v != nullptr)

@@ -31,7 +31,7 @@ namespace {
 
 constexpr const char *kArea = "Tools";
 
-short invalid_option(const char *name)
+[[nodiscard]] short invalid_option(const char *name)
 {
     if (name == nullptr)
         return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", kArea));
@@ -120,7 +120,7 @@ Array *array_of(FrmObject *fro)
     return out->empty() ? invalid_option(option) : 1;
 }
 
-short copy_row(FrmObject *src, const std::string &src_al, FrmObject *trg, const std::string &trg_al)
+[[nodiscard]] short copy_row(FrmObject *src, const std::string &src_al, FrmObject *trg, const std::string &trg_al)
 {
     MDscOwner values;
     if (FRM_MDscCopyClFromCurrRow(&values.d, MDSC_NAMES_EACH, nullptr, src, src_al.c_str(), 2) != RC_OK)

@@ -130,7 +130,7 @@ public:
         return spill();
     }
     // One record and its separator line.
-    short record(const MDscEl *record)
+    [[nodiscard]] short record(const MDscEl *record)
     {
         const size_t before = buffer_.size();
         const int rc = FLST_Tools_AppendString(&buffer_, record, empty_fields_, 1);
@@ -222,7 +222,7 @@ private:
     return idx >= 0 ? layout[idx].length : fallback;
 }
 
-short short_of(const void *value)
+[[nodiscard]] short short_of(const void *value)
 {
     short v = 0;
     std::memcpy(&v, value, sizeof v);
@@ -467,7 +467,7 @@ public:
         return false;
     }
     // 1 done (the record's values replaced as far as stored), 3 failure.
-    short apply(Record &rec, const MDscEl *row)
+    [[nodiscard]] short apply(Record &rec, const MDscEl *row)
     {
         MDscOwner ident;
         if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls_.c_str(), 0) != RC_OK)
@@ -528,7 +528,7 @@ public:
     {
     }
     // Writes the record of a source descriptor laid out like the internal object.
-    short row(const MDscEl *src)
+    [[nodiscard]] short row(const MDscEl *src)
     {
         const std::vector<Column> &cols = rec_.columns();
         for (size_t i = 0; i < cols.size(); ++i) {

@@ -32,12 +32,12 @@ namespace {
 
 constexpr const char *kArea = "Tools";
 
-short invalid_option(const char *name)
+[[nodiscard]] short invalid_option(const char *name)
 {
     return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, name));
 }
 
-short short_of(const void *v)
+[[nodiscard]] short short_of(const void *v)
 {
     short s = 0;
     std::memcpy(&s, v, sizeof s);

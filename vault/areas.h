@@ -96,7 +96,7 @@ struct AreaInfo {
 [[nodiscard]] short ECOM_GetTmpFileName(MDscEl **dset, short unique, short quiet);
 
 // C++ forms used by the file operations.
-short vault_resolve_area(const MDscEl *area, AreaInfo &out, bool want_folder, bool want_server, short flags,
+[[nodiscard]] short vault_resolve_area(const MDscEl *area, AreaInfo &out, bool want_folder, bool want_server, short flags,
                          short quiet);
 [[nodiscard]] short vault_dset_file(MDscEl *dset, DsetFile &out, bool want_generation, short flags, short quiet);
 // 1 when the areas of the two datasets lie on different hosts, 0 when not,

@@ -46,12 +46,12 @@ inline constexpr short REV_UNDER_CHANGE = 8;
 // new set.
 [[nodiscard]] short OBJECT_CheckOut(Set *set, const char *cls, DataObj *list, const char *eo, short *not_filled, short major,
                       short whole, short end_mode);
-short OBJECT_CheckIn(Set *set, const char *cls, DataObj *list, const char *eo, short *not_filled, short whole,
+[[nodiscard]] short OBJECT_CheckIn(Set *set, const char *cls, DataObj *list, const char *eo, short *not_filled, short whole,
                      short end_mode);
 // One object. On success the caller owns the descriptors handed out.
 [[nodiscard]] short OBJECT_CheckOutInternal(const char *cls, const MDscEl *object, MDscEl **old_record, MDscEl **old_update,
                               MDscEl **new_record, const char *eo, short major, short whole, short end_mode);
-short OBJECT_CheckInInternal(const char *cls, const MDscEl *object, MDscEl **record, MDscEl **previous,
+[[nodiscard]] short OBJECT_CheckInInternal(const char *cls, const MDscEl *object, MDscEl **record, MDscEl **previous,
                              MDscEl **checked_in, const char *eo, short whole, short end_mode);
 // Another revision of the object's key under change: refused unless the setup
 // value ALLOW_MULTI_CHK_OUT allows it (and, when asked, the user agrees).

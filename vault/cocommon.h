@@ -44,10 +44,10 @@ struct ArrayHold {
 std::string text(const MDscEl *d, const char *name);
 bool has(const MDscEl *d, const char *name);
 // A short element's value, def when absent or empty.
-short get_short(const MDscEl *d, const char *name, short def);
+[[nodiscard]] short get_short(const MDscEl *d, const char *name, short def);
 // Sets an element by name, converting from the given type. 1, 3 (silent).
 short set_short(MDscEl *d, const char *name, short value);
-short set_long(MDscEl *d, const char *name, int32_t value);
+[[nodiscard]] short set_long(MDscEl *d, const char *name, int32_t value);
 short set_text(MDscEl *d, const char *name, const char *value);
 
 // A copy of row i (owned).
@@ -70,7 +70,7 @@ bool session_may_ask();
 // Rows of cls whose attributes equal the values of key (bound values),
 // with the layout select (null: every attribute with the identity pair).
 // 1, 5 when there is none, else the failure.
-short select_equal(const char *cls, const MDscEl *key, const MDscEl *select, Array **out, short flags);
+[[nodiscard]] short select_equal(const char *cls, const MDscEl *key, const MDscEl *select, Array **out, short flags);
 
 // One member of a link class: its basic alias ("M1" ...), its class, and the
 // link's attributes that refer to it with the member class's attributes they
@@ -88,9 +88,9 @@ struct MemberRef {
 [[nodiscard]] short link_member(const char *link_class, const char *alias, MemberRef &out);
 // The link's referencing attributes holding the object's values (from its
 // attributes of the same meaning), as a new descriptor.
-short ref_values(const char *link_class, const MemberRef &m, const MDscEl *object, MDscOwner &out);
+[[nodiscard]] short ref_values(const char *link_class, const MemberRef &m, const MDscEl *object, MDscOwner &out);
 // The member class's attributes holding the values of a link row.
-short member_key(const char *link_class, const MemberRef &m, const MDscEl *link_row, MDscOwner &out);
+[[nodiscard]] short member_key(const char *link_class, const MemberRef &m, const MDscEl *link_row, MDscOwner &out);
 // d1 followed by the elements of d2 it does not have (values copied).
 [[nodiscard]] short union_of(const MDscEl *d1, const MDscEl *d2, MDscOwner &out);
 

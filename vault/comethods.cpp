@@ -71,7 +71,7 @@ struct SetHold {
 }
 
 // Writes the row's values into list row r (by attribute name) and shows it.
-short update_row(FrmObject *list, MDscEl *values, const char *cls, int32_t r, short select)
+[[nodiscard]] short update_row(FrmObject *list, MDscEl *values, const char *cls, int32_t r, short select)
 {
     if (list->widget)
         return FRM_Fro_UpdateEl(list, values, 0, cls, r, select);
@@ -156,7 +156,7 @@ bool all_empty(const MDscEl *d)
 }
 
 // After a check-in: every row of the pairs replaces the list rows of its key.
-short refresh_in(FrmObject *list, const std::string &cls)
+[[nodiscard]] short refresh_in(FrmObject *list, const std::string &cls)
 {
     Array *pairs = pairs_of(cls);
     Array *rows = gen::array_of(list);

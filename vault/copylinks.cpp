@@ -58,7 +58,7 @@ bool is_eo_class(const std::string &cls)
 }
 
 // The setup value of a link type for the class (0 when not set).
-short setup_short(const char *name, const char *cls, short *value)
+[[nodiscard]] short setup_short(const char *name, const char *cls, short *value)
 {
     *value = 0;
     const short rc = STUP_GetValue(name, value, KDT_SHORT_TYPE, 2, cls);

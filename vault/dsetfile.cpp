@@ -88,7 +88,7 @@ std::string dir_of(const std::string &path)
     return at == std::string::npos ? std::string() : path.substr(0, at + 1);
 }
 
-short details(MDscEl *dset, DsetFile &f, short flags, short quiet, const char *op)
+[[nodiscard]] short details(MDscEl *dset, DsetFile &f, short flags, short quiet, const char *op)
 {
     if (!dset)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
@@ -139,7 +139,7 @@ VaultPath plain(const std::string &p)
 class Entry {
 public:
     explicit Entry(TraceName op) : op_(op.text()), trace_(op) {}
-    short open(MDscEl *dset, bool has_argument, short flags, short quiet, bool need_file = false)
+    [[nodiscard]] short open(MDscEl *dset, bool has_argument, short flags, short quiet, bool need_file = false)
     {
         if (!has_argument)
             return mess_report("S-0249-COMM-PROGRAM_ERROR", op_);

@@ -99,7 +99,7 @@ Entity *entity_of(FrmObject *o)
 }
 
 // Sets a field of a panel, or of a list's current row, and shows it.
-short set_field(FrmObject *o, const char *field_id, const void *value)
+[[nodiscard]] short set_field(FrmObject *o, const char *field_id, const void *value)
 {
     if (!FRM_GetFldByID(field_id, o))
         return RC_FAILED;

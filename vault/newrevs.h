@@ -13,7 +13,7 @@ struct MDscEl;
 
 // Each row becomes the revision checked out from it that is still in work
 // (PREV_REVISION = the row's REVISION, STATUS 0). A null Array is fine.
-short GetNewRevs(Array *rows, const char *cls, short end_mode);
+[[nodiscard]] short GetNewRevs(Array *rows, const char *cls, short end_mode);
 // Each row's object read again by its key (the mass change's rows already
 // name the new revisions).
 [[nodiscard]] short MBC_GetNewRevs(Array *rows, const char *cls, short end_mode);

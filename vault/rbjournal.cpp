@@ -111,7 +111,7 @@ struct Noted {
 
 // A file no row names goes; a moved one goes back where its row still names
 // it (the file that row names is missing: it is this one).
-short settle(const Noted &n, short flags)
+[[nodiscard]] short settle(const Noted &n, short flags)
 {
     bool named = true;
     if (named_by_row(n.key, n.rev, n.area, n.name, &named, flags) != RC_OK)

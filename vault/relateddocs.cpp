@@ -53,7 +53,7 @@ std::string doc_id(const MDscEl *doc)
     return co::ref_values(link_class, m, doc, out);
 }
 
-short walk(const MDscEl *doc, const char *alias, const char *eo, short flags, short local,
+[[nodiscard]] short walk(const MDscEl *doc, const char *alias, const char *eo, short flags, short local,
            std::set<std::string> &visited)
 {
     visited.insert(doc_id(doc));

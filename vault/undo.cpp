@@ -56,7 +56,7 @@ bool service_column(const char *name)
 
 // Copies element s of src into element t of dst, converting its type; an
 // absent value empties the target.
-short copy_element(MDscEl *dst, short t, const MDscEl *src, short s)
+[[nodiscard]] short copy_element(MDscEl *dst, short t, const MDscEl *src, short s)
 {
     if (s < 0 || !src[s].value) {
         MDscFreeValueN(dst, t);
@@ -73,7 +73,7 @@ struct VaultSetHold {
         if (set)
             SetFree(set, 1);
     }
-    short make()
+    [[nodiscard]] short make()
     {
         char **members = nullptr, **classes = nullptr;
         if (VAULT_SET_GetDefaultNames(&members, &classes, 4) != RC_OK)

@@ -62,7 +62,7 @@ bool in_list(Array *list, const MDscEl *row)
 
 // The list's row for the object (an empty row of the list's layout filled by
 // the row mapping).
-short list_row(const char *cls, const MDscEl *object, Array *list, MDscOwner &row)
+[[nodiscard]] short list_row(const char *cls, const MDscEl *object, Array *list, MDscOwner &row)
 {
     if (MDscCreateMDsc(row.out(), 0, 1, nullptr, ArrayGetMDsc(list)) != 1)
         return RC_FAILED;

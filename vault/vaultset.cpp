@@ -47,7 +47,7 @@ std::string member_name(const char *cls)
 }
 
 // The object's main-identifier key of cls, each key attribute required.
-short object_key(const char *cls, const MDscEl *object, MDscOwner &key)
+[[nodiscard]] short object_key(const char *cls, const MDscEl *object, MDscOwner &key)
 {
     void *block = nullptr;
     if (MDscCreateIdentObj(key.out(), 0, 1, &block, cls, 0) != RC_OK)

@@ -73,7 +73,7 @@ std::vector<const char *> names_of(const MDscEl *d)
 
 // A descriptor of cls (checked by the catalogue) with the key's values and,
 // when field is given, field := value.
-short condition(const char *cls, const MDscEl *key, const char *field, short value, MDscOwner &out)
+[[nodiscard]] short condition(const char *cls, const MDscEl *key, const char *field, short value, MDscOwner &out)
 {
     std::vector<const char *> names = names_of(key);
     if (field != nullptr)
@@ -177,7 +177,7 @@ std::string element_text(const MDscEl *d, short i)
     return std::to_string(element_number(d, i));
 }
 
-short insert_history(const char *cls, MDscEl *rec)
+[[nodiscard]] short insert_history(const char *cls, MDscEl *rec)
 {
     return wf::insert_record(cls, rec, 1);
 }

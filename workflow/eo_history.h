@@ -13,7 +13,7 @@ struct MDscEl;
 struct MethCtx;
 
 // RESPONSE 3 on every row of cls matching key. 1; 5 when none matches.
-short DCOM_WRKF_UpdateResponse(const char *cls, const MDscEl *key);
+[[nodiscard]] short DCOM_WRKF_UpdateResponse(const char *cls, const MDscEl *key);
 // *flag 1 when no row of cls matching key has field == value, 0 when one
 // has. 1; 3 after the catalogue's message for an unknown class or field.
 [[nodiscard]] short DCOM_WRKF_CheckPendingObjsResponse(const MDscEl *key, const char *cls, const char *field, short value,

@@ -55,7 +55,7 @@ bool into_prerel(Move m)
     return RC_OK;
 }
 
-short append(Array **list, MDscEl *row)
+[[nodiscard]] short append(Array **list, MDscEl *row)
 {
     if (list == nullptr)
         return RC_OK;

@@ -24,7 +24,7 @@ short set_cur_stp_status(const MDscEl *key, short status);
 [[nodiscard]] short DCOM_WRKF_CheckEOStatus(const char *eo);
 // PSTATE of the packet at the step (the last row read); 5 without one; 1
 // and *pstate untouched when an id is null.
-short S_get_step_pstate(const char *eo, const char *route, const char *step, short *pstate);
+[[nodiscard]] short S_get_step_pstate(const char *eo, const char *route, const char *step, short *pstate);
 // 1 when the EO is active and its packet at the step is held (PSTATE 1); else
 // 3, with report set after W-0530-WFKF-NOT_CUR-STEP (no EO or no packet at
 // the step) or E-2023-WF-NO-PROGRESS (the EO is not active).
@@ -50,5 +50,5 @@ short S_get_step_pstate(const char *eo, const char *route, const char *step, sho
 namespace wf {
 // The packets of the EO matching key (EO_RT_CUR_STP fields, EO_ID among
 // them) whose PSTATE is not 2 get PSTATE 0. 1; 5 when none matched.
-short free_packets(const MDscEl *key);
+[[nodiscard]] short free_packets(const MDscEl *key);
 } // namespace wf

@@ -55,7 +55,7 @@ struct Array;
 
 // A new step (type 0) named step on the line pd → nd (nd's PREV must be pd:
 // else W-0534-WRKF-NO_SUCH_LINE).
-short insert_new_step(const char *route, const char *eo, Array *lines, const char *pd, const char *nd,
+[[nodiscard]] short insert_new_step(const char *route, const char *eo, Array *lines, const char *pd, const char *nd,
                       const char *step);
 // A fork on the line pd → nd starting a new thread of the user's step, an end
 // step (type 6) and an end line.

@@ -108,7 +108,7 @@ FrmObject *map_object(const MethCtx *ctx, FrmFrame *frame)
     return frame != nullptr ? frame->dflt_activ_obj : nullptr;
 }
 
-short end_transaction(short rc)
+[[nodiscard]] short end_transaction(short rc)
 {
     if (rc == RC_OK)
         return trans_commit() == RC_OK ? RC_OK : RC_FAILED;

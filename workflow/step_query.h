@@ -37,4 +37,4 @@ struct FrmFrame;
 // Arrays of (STEP_ID, STEP_TYPE) and (STEP_ID, TOOL_KEY) of the route: the
 // first select's result (5 when the route has no step rows), else that of
 // the second (no tool rows is 1 with an empty Array).
-short GUI_Graph_GetStepTypes(const char *route, const char *eo, Array **types, Array **tools);
+[[nodiscard]] short GUI_Graph_GetStepTypes(const char *route, const char *eo, Array **types, Array **tools);

@@ -40,7 +40,7 @@ protected:
         commit_all();
         reset_caches();
     }
-    short count(const char *table, std::vector<const char *> columns, std::vector<const char *> values, int *n)
+    [[nodiscard]] short count(const char *table, std::vector<const char *> columns, std::vector<const char *> values, int *n)
     {
         return FSQL_CalcCount(table, columns.data(), values.data(), static_cast<int>(columns.size()), n);
     }

@@ -57,7 +57,7 @@ protected:
         ASSERT_EQ(FSQL_exec_immediately("CREATE UNIQUE INDEX T_IDX ON T (CODE)", nullptr), RC_OK);
         ASSERT_EQ(trans_commit(), RC_OK);
     }
-    short insert(const char *code, int16_t qty, int32_t n, double price)
+    [[nodiscard]] short insert(const char *code, int16_t qty, int32_t n, double price)
     {
         QueryDescrEl v[5] = {val("T", "CODE", code), val("T", "QTY", &qty), val("T", "N", &n),
                              val("T", "PRICE", &price), QueryDescrEl{}};

@@ -26,7 +26,7 @@ protected:
         ASSERT_EQ(add_link("C1", "C2"), RC_OK);
         codes();
     }
-    short remove(const char *no, short mode, short end_mode = 1)
+    [[nodiscard]] short remove(const char *no, short mode, short end_mode = 1)
     {
         MDscOwner key(item_key(no));
         return ETRN_DeleteObj("ST_ITEM", 0, key.d, mode, end_mode, 0);

@@ -16,11 +16,11 @@ namespace {
 
 class StoreInsert : public StoreDbTest {
 protected:
-    short insert(const char *cls, MDscEl *obj, short end_mode = 1)
+    [[nodiscard]] short insert(const char *cls, MDscEl *obj, short end_mode = 1)
     {
         return ETRN_InsertObj(cls, obj, 0, end_mode, 1, 1, 0);
     }
-    short item(const char *no, const char *rev = "A")
+    [[nodiscard]] short item(const char *no, const char *rev = "A")
     {
         MDscOwner o(strings({{"ITEM_NO", no}, {"REV", rev}, {"NOTE", "n"}}));
         return insert("ST_ITEM", o.d);

@@ -13,12 +13,12 @@ namespace storetest {
 
 class StoreOpsTest : public StoreDbTest {
 protected:
-    short add_item(const char *no, const char *rev = "A", const char *cls = "ST_ITEM")
+    [[nodiscard]] short add_item(const char *no, const char *rev = "A", const char *cls = "ST_ITEM")
     {
         MDscOwner o(strings({{"ITEM_NO", no}, {"REV", rev}, {"NOTE", "n"}}));
         return ETRN_InsertObj(cls, o.d, 0, TRANS_END_COMMIT, 1, 1, 0);
     }
-    short add_link(const char *parent, const char *child, double qty = 1.0)
+    [[nodiscard]] short add_link(const char *parent, const char *child, double qty = 1.0)
     {
         MDscOwner o(strings({{"PARENT_NO", parent}, {"PARENT_REV", "A"}, {"CHILD_NO", child}, {"CHILD_REV", "A"}}));
         EXPECT_EQ(MDscAddEl(&o.d, 1, "QTY", KDT_DOUBLE_TYPE, 8, 0, &qty), RC_OK);

@@ -12,7 +12,7 @@ namespace {
 
 class StoreUpdate : public StoreOpsTest {
 protected:
-    short update(const MDscEl *key, MDscEl *values, short mode = 1, short end_mode = 1)
+    [[nodiscard]] short update(const MDscEl *key, MDscEl *values, short mode = 1, short end_mode = 1)
     {
         return ETRN_UpdateObj("ST_ITEM", 0, key, values, mode, end_mode, 1);
     }

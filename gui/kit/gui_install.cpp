@@ -9,7 +9,7 @@
 
 namespace {
 
-short panel_set_fld_value(void *panel, FrmField *field, const void *value)
+[[nodiscard]] short panel_set_fld_value(void *panel, FrmField *field, const void *value)
 {
     return GUI_Panel_SetFldValue(panel, field, value);
 }
@@ -33,7 +33,7 @@ short panel_set_fld_value(void *panel, FrmField *field, const void *value)
     return GUI_Panel_LoadEntity(panel);
 }
 
-short panel_set_title_value(void *panel, short position, const char *text)
+[[nodiscard]] short panel_set_title_value(void *panel, short position, const char *text)
 {
     FrmObject *object = GUI_Panel_GetObject(panel);
     if (!object) {

@@ -211,7 +211,7 @@ protected:
     }
     // Performs the changes as the run method does: its vault sets, one
     // perform loop, one commit or rollback. The loop's result.
-    short perform(const std::vector<std::string> &changes, short interactive = 0)
+    [[nodiscard]] short perform(const std::vector<std::string> &changes, short interactive = 0)
     {
         MDscOwner layout;
         EXPECT_EQ(MDscAddEl(layout.out(), 1, "MBC_ID", KDT_STR_TYPE, 31, 0, ""), RC_OK);

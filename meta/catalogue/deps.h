@@ -37,7 +37,7 @@ inline void key(char *text)
 
 // Registers a resource-cache type the first time it is asked for; the
 // caller's flag remembers that it is. 1, or the registration's failure.
-inline short register_once(bool &registered, short type, short entry_size, short alignment, short key_offset,
+[[nodiscard]] inline short register_once(bool &registered, short type, short entry_size, short alignment, short key_offset,
                            short key_length, RsrcFreeCallback free_callback)
 {
     if (registered)

@@ -48,7 +48,7 @@ void make_key(GlossEntry &e, const char *parmName, const char *frameId)
 // Cache first, then the table; stores what it read (a miss as "--NF--")
 // when store is set. 1 with the entry's path, 5 not in the table, 3 failure;
 // fromCache tells whether the cache answered.
-short lookup(GlossEntry &e, bool store, const GlossEntry **found, short flags, bool &fromCache)
+[[nodiscard]] short lookup(GlossEntry &e, bool store, const GlossEntry **found, short flags, bool &fromCache)
 {
     void *cached = nullptr;
     short rc = RsrcGetAccess(META_RSRC_GLOSSARY, &e, nullptr, &cached);

@@ -85,7 +85,7 @@ std::string where_of(const std::vector<MetaParam> &params)
 
 // Gives 3 for a failure that the layer below has reported, reporting here
 // only the results it hands back unreported.
-short failed(short rc)
+[[nodiscard]] short failed(short rc)
 {
     if (rc == RC_FAILED)
         return RC_FAILED;

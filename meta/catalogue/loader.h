@@ -86,7 +86,7 @@ struct MetaSelect {
 
 // 1 when the database has the table, 5 when not (no message), 3 on a
 // reported failure.
-short meta_table_exists(const char *table);
+[[nodiscard]] short meta_table_exists(const char *table);
 
 // One column of a table as the database describes it, in descriptor terms
 // (type code of core/types.h, length in bytes or characters).

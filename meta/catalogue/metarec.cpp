@@ -164,7 +164,7 @@ bool prepare_select(std::string &text, const MDscEl *where, std::vector<QueryDes
 }
 
 // Ends a read as the end mode asks.
-short end_read(short rc, short endMode)
+[[nodiscard]] short end_read(short rc, short endMode)
 {
     if (rc == RC_OK || rc == RC_NOT_FOUND) {
         if (endMode == 1 || endMode == 3) {

@@ -26,7 +26,7 @@
 struct MDscEl;
 
 [[nodiscard]] short META_InsertRecord(const char *table, void *row, short endMode);
-short META_DB_InsertRecord(const char *table, const MDscEl *values, short endMode);
+[[nodiscard]] short META_DB_InsertRecord(const char *table, const MDscEl *values, short endMode);
 [[nodiscard]] short META_UpdateRecord(const char *table, const MDscEl *where, void *row, short endMode);
 [[nodiscard]] short META_DB_UpdateRecord(const char *table, const MDscEl *where, const MDscEl *values, short endMode);
 [[nodiscard]] short META_DeleteRecord(const char *table, const MDscEl *where, short endMode);

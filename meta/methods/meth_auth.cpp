@@ -117,7 +117,7 @@ void set_field(char (&field)[N], const std::string &text)
 // Reads the row of a rule table into rec (its key set): 1, 5 (texts
 // emptied), 3.
 template <class Rec>
-short read_rule(const char *table, const std::vector<MetaParam> &key, Rec *rec)
+[[nodiscard]] short read_rule(const char *table, const std::vector<MetaParam> &key, Rec *rec)
 {
     Rec row{};
     short rc = rule_table_exists(table);

@@ -18,7 +18,7 @@
 #include <string>
 
 // Runs the method named by ctx->method_id.
-short METH_Execute(MethCtx *ctx);
+[[nodiscard]] short METH_Execute(MethCtx *ctx);
 // Runs the table-A handler named by ctx->method_id directly.
 [[nodiscard]] short METH_CallBuiltIn(MethCtx *ctx);
 // Runs one method or sub-method.

@@ -37,7 +37,7 @@ inline MethOptHandle const METH_OPT_NONE = reinterpret_cast<MethOptHandle>(1);
 // entity only; 2: the text, then PARAM. out is cleared first; on 1 it names the
 // value (valid while the handle, or the PARAM entity, lives). 1 found, 5 absent,
 // 3 syntax error (S-0201-COMM-SYNTAX_ERROR, the handle stays null).
-short DCOM_Gen_GetParameter(const char *name, const char *text, Set *cld, short mode, MethOptHandle *handle,
+[[nodiscard]] short DCOM_Gen_GetParameter(const char *name, const char *text, Set *cld, short mode, MethOptHandle *handle,
                             MDscEl *out);
 void DCOM_Gen_ParamHandlFree(MethOptHandle *handle);
 

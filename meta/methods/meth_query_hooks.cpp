@@ -35,7 +35,7 @@ namespace {
 
 // An option of the running method, in its option text or in the PARAM
 // entity of its client data.
-short has_option(MethCtx *ctx, const char *name)
+[[nodiscard]] short has_option(MethCtx *ctx, const char *name)
 {
     if (!ctx || !name)
         return RC_NOT_FOUND;

@@ -97,7 +97,7 @@ short set_short(MDscEl *descr, const char *name, int16_t value)
 }
 
 // A descriptor of some ITEM attributes, values empty.
-short item_part(MDscEl **descr, std::initializer_list<const char *> names)
+[[nodiscard]] short item_part(MDscEl **descr, std::initializer_list<const char *> names)
 {
     std::vector<const char *> list(names);
     const short rc = MDscCreateDBObj_Part(descr, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, "ITEM",
@@ -108,7 +108,7 @@ short item_part(MDscEl **descr, std::initializer_list<const char *> names)
 }
 
 // The key of one item revision (or of all revisions without revision).
-short item_key(MDscEl **key, const char *item, const char *revision)
+[[nodiscard]] short item_key(MDscEl **key, const char *item, const char *revision)
 {
     short rc = revision ? item_part(key, {"ITEM_KEY", "REVISION"}) : item_part(key, {"ITEM_KEY"});
     if (rc == RC_OK)

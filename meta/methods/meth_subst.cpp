@@ -144,7 +144,7 @@ FrmFrame *invoking_frame(FrmFrame *frame)
 
 // OPT/IOP: the first occurrence of the name as a substring, then the first
 // equals sign after it; the value runs to the next comma.
-short option_value(const char *options, const std::string &name, MDscEl *out, short *owned)
+[[nodiscard]] short option_value(const char *options, const std::string &name, MDscEl *out, short *owned)
 {
     const std::string text = options ? options : "";
     const std::size_t at = name.empty() ? std::string::npos : text.find(name);
@@ -169,7 +169,7 @@ std::string object_class(const MethCtx *ctx, const FrmObject *object)
 }
 
 // STP.name or STP.class:name.
-short setup_value(const MethCtx *ctx, const FrmObject *object, const std::string &rest, MDscEl *out, short *owned)
+[[nodiscard]] short setup_value(const MethCtx *ctx, const FrmObject *object, const std::string &rest, MDscEl *out, short *owned)
 {
     std::string name = rest;
     std::string cls;
@@ -551,7 +551,7 @@ std::string with_separator(std::string path)
 }
 
 // CLS_NM: the class title, or the catalogue's CLASS_NAME without one.
-short class_title(MethCtx *ctx, const char *class_name, std::string &value)
+[[nodiscard]] short class_title(MethCtx *ctx, const char *class_name, std::string &value)
 {
     std::string cls = class_name && *class_name ? class_name : (ctx && ctx->class_name ? ctx->class_name : "");
     cls = rtrim(cls);

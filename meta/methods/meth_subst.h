@@ -67,7 +67,7 @@ constexpr short METH_SUBST_COMMAND = 1;
                                MDscEl *out, short *owned);
 // As above; a glossary name is first turned into a reference by the glossary
 // of gloss_frame (none: the "*" rows).
-short ECOM_Refr_FindValue(const char *name, MethCtx *ctx, FrmFrame *gloss_frame, FrmFrame *frame, FrmObject *object,
+[[nodiscard]] short ECOM_Refr_FindValue(const char *name, MethCtx *ctx, FrmFrame *gloss_frame, FrmFrame *frame, FrmObject *object,
                           Set *cld, MDscEl *out, short *owned, short gloss_mode);
 
 // The object a reference points into: the frame object (for the frame-object
@@ -100,5 +100,5 @@ short ECOM_Refr_FindValue(const char *name, MethCtx *ctx, FrmFrame *gloss_frame,
 // context's; *out is malloc'ed (free()) and null on failure. In command-line
 // mode the arguments are joined by blanks, each quoted when it needs it, so
 // the text splits back into the same arguments.
-short ECOM_PrmSubstitution(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld, const char *class_name,
+[[nodiscard]] short ECOM_PrmSubstitution(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld, const char *class_name,
                            const char *text, char **out, short mode);

@@ -139,7 +139,7 @@ const Reference *matching(const Reference &src, const std::vector<Reference> &ta
 }
 
 // Row r of the selected rows as a descriptor with its own values.
-short copy_row(Array *rows, int32_t r, MDscOwner &row)
+[[nodiscard]] short copy_row(Array *rows, int32_t r, MDscOwner &row)
 {
     void *block = nullptr;
     if (MDscCreateMDsc(&row.d, 0, 1, &block, ArrayGetMDsc(rows)) != 1)

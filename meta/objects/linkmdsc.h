@@ -28,7 +28,7 @@ struct FrmFrame;
                                     const char *link_class);
 
 // The "from" side of the member (and its "to" side when to is given).
-short DCOM_MDscCreateRefFromTo(MDscEl **from, MDscEl **to, short alloc_mode, const LinkDescr *ld, short count,
+[[nodiscard]] short DCOM_MDscCreateRefFromTo(MDscEl **from, MDscEl **to, short alloc_mode, const LinkDescr *ld, short count,
                                const char *link_class, const char *basic_alias);
 
 // The member's "from" side filled from the current object of the member's

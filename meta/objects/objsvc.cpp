@@ -40,7 +40,7 @@ constexpr const char *kMethodsArea = "Methods";
 constexpr const char *kObjectArea = "Object Control";
 
 // Copies the value of src_name of src (when it has it) into element n of dst.
-short copy_named(MDscEl *dst, short n, const MDscEl *src, const char *src_name)
+[[nodiscard]] short copy_named(MDscEl *dst, short n, const MDscEl *src, const char *src_name)
 {
     short idx = -1;
     MDscFindValue(src, src_name, &idx);

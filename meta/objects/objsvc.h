@@ -42,7 +42,7 @@ struct FrmObject;
 // deleted and the result is 1; options that contradict the classes, or a
 // missing source object, give 3 without a message. all_revisions drops
 // DOC_REVISION and ITEM_REVISION from the key, so links to every revision go.
-short DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_class, const char *link_class,
+[[nodiscard]] short DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_class, const char *link_class,
                           const MDscEl *target, const MDscEl *extra, short end_mode, short delete_flags,
                           short all_revisions);
 

@@ -294,7 +294,7 @@ namespace {
 
 // "SELECT COUNT(*)" over the statement's FROM and WHERE, summed over the
 // subclass combinations of the dynamic select.
-short count_rows(const char *statement, QueryDescrEl *values, const MDscEl *classes, short open_mode, int32_t *count)
+[[nodiscard]] short count_rows(const char *statement, QueryDescrEl *values, const MDscEl *classes, short open_mode, int32_t *count)
 {
     *count = 0;
     const std::string text = statement ? statement : "";

@@ -47,7 +47,7 @@ using dqur_text::rtrimmed;
     return mess_report("S-0218-COMM-TOO_LONG_STRING", "Common Functions");
 }
 
-short hand_out(const std::string &s, char **out)
+[[nodiscard]] short hand_out(const std::string &s, char **out)
 {
     if (too_long(s) != RC_OK)
         return RC_FAILED;

@@ -21,7 +21,7 @@
 struct MDscEl;
 struct ClassAttr;
 
-short DQUR_CreateSelectQBL(const char *link_class, const MDscEl *aliases, const char *target, SelColumn *sel,
+[[nodiscard]] short DQUR_CreateSelectQBL(const char *link_class, const MDscEl *aliases, const char *target, SelColumn *sel,
                            QueryCondRec *conds, const char *add_from, const char *add_cond, QueryDescrEl *preset,
                            const char *special, const char *order_by, MethCtx *ctx, char **statement,
                            QueryDescrEl **values, MDscEl **class_alias, short flags, short case_flag);

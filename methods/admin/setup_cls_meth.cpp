@@ -66,7 +66,7 @@ struct ClassSetup {
     FrmField *field = nullptr;      // the setup field the frame was opened from
 };
 
-short prepare(MethCtx *ctx, ClassSetup &s)
+[[nodiscard]] short prepare(MethCtx *ctx, ClassSetup &s)
 {
     s.inv = gen::invoking_ctx(ctx);
     if (s.inv == nullptr)
@@ -139,7 +139,7 @@ std::string row_text(FrmObject *list, int32_t row, const char *name)
     return gen::text_value(d.d, name);
 }
 
-short append(FrmObject *list, const std::string &cls, const std::string &name, const std::string &value)
+[[nodiscard]] short append(FrmObject *list, const std::string &cls, const std::string &name, const std::string &value)
 {
     MDscOwner row;
     if (add_text(row, "CLASS_ID", cls) != RC_OK || add_text(row, "CLASS_NAME", name) != RC_OK ||

@@ -95,7 +95,7 @@ public:
             trans_rollback();
         UDTP_FreeAll();
     }
-    short commit()
+    [[nodiscard]] short commit()
     {
         done_ = true;
         return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
@@ -177,7 +177,7 @@ int max_id(const std::vector<UdtValueRow> &rows)
                 b);
 }
 
-short insert_row(const std::string &type, int id, int order, const std::string &code, const std::string &descr)
+[[nodiscard]] short insert_row(const std::string &type, int id, int order, const std::string &code, const std::string &descr)
 {
     Bound b;
     b.text("TYPE_NAME", type)

@@ -292,7 +292,7 @@ short METH_GEN_MessageControl(MethCtx *ctx, uint16_t)
 namespace {
 
 // Replaces the object of that name in the target client data by a copy of source.
-short copy_whole(Set *target, DataObj *source, const std::string &name)
+[[nodiscard]] short copy_whole(Set *target, DataObj *source, const std::string &name)
 {
     if (target == nullptr)
         return RC_FAILED;

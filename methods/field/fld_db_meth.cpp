@@ -102,7 +102,7 @@ bool parse_where(const std::string &text, const std::string &alias, const MDscEl
 }
 
 // Class, layout and the key of the condition; 3 refused (reported).
-short prepare(MethCtx *ctx, std::string &cls, MDscOwner &layout, MDscOwner &key)
+[[nodiscard]] short prepare(MethCtx *ctx, std::string &cls, MDscOwner &layout, MDscOwner &key)
 {
     std::string v, alias, where;
     cls = gen::opt(ctx, "CLASS_ID", v) == 1 && !gen::blank(v.c_str()) ? str_rtrimmed(v.c_str())

@@ -106,7 +106,7 @@ bool go_on(MethCtx *ctx)
 
 // The form for the next candidate: emptied, the unchanged values, the open
 // end, the class's stored defaults, then the candidate.
-short prepare_next(MethCtx *ctx, const linkf::Link &link)
+[[nodiscard]] short prepare_next(MethCtx *ctx, const linkf::Link &link)
 {
     FrmObject *form = ctx->target;
     if (form == nullptr)

@@ -28,7 +28,7 @@ struct Link {
     std::vector<std::string> trg_cls;
     LinkDescrOwner ld;
 };
-short read_link(const MethCtx *ctx, const MDscEl *aliases, Link &link);
+[[nodiscard]] short read_link(const MethCtx *ctx, const MDscEl *aliases, Link &link);
 // The same over the form's own ALIASES entity (aliases_of, then read_link).
 [[nodiscard]] short read_form_link(const MethCtx *ctx, Link &link);
 
@@ -50,7 +50,7 @@ void lock(FrmObject *form, const std::string &cls_or_alias, const MDscEl *names,
 
 // The link's references to the source member with the values of the source
 // object current in the frame or the frames it was opened from.
-short source_refs(FrmFrame *frame, const Link &link, MDscEl **refs);
+[[nodiscard]] short source_refs(FrmFrame *frame, const Link &link, MDscEl **refs);
 
 // Find-number mode: the link's references to the source member from the
 // parent of the selected node of the browser (the calling frame or the first
@@ -61,7 +61,7 @@ short source_refs(FrmFrame *frame, const Link &link, MDscEl **refs);
 // The link's references to target member k filled from the current row (or
 // node) of the context (the candidate list, or the link frame's list). A
 // browser node chosen for a link update gives 8 (its FIND_NO in find_no).
-short target_refs(const MethCtx *ctx, const Link &link, std::size_t k, MDscEl **refs, std::string *find_no = nullptr);
+[[nodiscard]] short target_refs(const MethCtx *ctx, const Link &link, std::size_t k, MDscEl **refs, std::string *find_no = nullptr);
 
 // The values of cls's main identifier from the references (later ones win).
 [[nodiscard]] short link_key(const Link &link, std::initializer_list<const MDscEl *> parts, MDscEl **key);

@@ -396,7 +396,7 @@ namespace {
 
 // One statement over the link class for the target alias k (k 0: the first
 // query, the whole select list and the special condition).
-short run_one(MethCtx *ctx, const std::string &link_class, const std::vector<std::string> &targets, std::size_t k,
+[[nodiscard]] short run_one(MethCtx *ctx, const std::string &link_class, const std::vector<std::string> &targets, std::size_t k,
               const std::string &add_cond, const std::string &add_from, const std::string &special, bool no_auth)
 {
     linkq::SelList sl;

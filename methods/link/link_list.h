@@ -46,7 +46,7 @@ namespace linkm {
 
 // An option of the context's option text, else of the invoking context's
 // option text; SQL fragments only (see above). 1 found, 5 absent, 3 refused.
-short sql_option(const MethCtx *ctx, const char *name, std::string &value);
+[[nodiscard]] short sql_option(const MethCtx *ctx, const char *name, std::string &value);
 // An option of the context (option text, PARAM), else of the invoking context.
 [[nodiscard]] short ctx_or_invoking(const MethCtx *ctx, const char *name, std::string &value);
 

@@ -35,7 +35,7 @@ std::vector<std::string> split_aliases(const std::string &text);
 // Builds the alias descriptor and select list for the context's target frame
 // object over the link class and its target aliases. No column for the
 // list: S-0023-QUERY_IS_IMPOSSIBLE and 3.
-short create_sel_list(const MethCtx *ctx, const std::string &link_class, const std::vector<std::string> &targets,
+[[nodiscard]] short create_sel_list(const MethCtx *ctx, const std::string &link_class, const std::vector<std::string> &targets,
                       SelList &out);
 
 // The condition that ties the link rows to the source object (see the file
@@ -53,7 +53,7 @@ short create_sel_list(const MethCtx *ctx, const std::string &link_class, const s
 // The row layout and values of a table-kind frame object filled by one
 // statement: every fetched row is added (with its own row id) up to the
 // table's capacity. 1, 3.
-short run_into_table(FrmObject *list, const char *statement, const std::vector<SelColumn> &sel,
+[[nodiscard]] short run_into_table(FrmObject *list, const char *statement, const std::vector<SelColumn> &sel,
                      const std::vector<short> &columns, QueryDescrEl *values, const MDscEl *classes);
 
 } // namespace linkq

@@ -104,7 +104,7 @@ DataObj *copy_selected(FrmObject *o, short mode)
     return copy;
 }
 
-short delete_selected(FrmObject *o)
+[[nodiscard]] short delete_selected(FrmObject *o)
 {
     if (o->kind != FRM_KIND_TABLE || o->widget != nullptr)
         return FRM_Fro_DeleteSelected(o);
@@ -125,7 +125,7 @@ void unselect_all(FrmObject *o)
 
 // Pastes content at the anchor; the added rows [first, first + n) are then
 // selected or unselected as asked.
-short paste(DataObj *content, FrmObject *o, int32_t row, short mode, bool select)
+[[nodiscard]] short paste(DataObj *content, FrmObject *o, int32_t row, short mode, bool select)
 {
     const int32_t before = o->kind == FRM_KIND_TABLE ? FRM_Fro_GetElNum(o) : 0;
     const int32_t first = mode == CAP_PASTE_AFTER ? row + 1 : row;
@@ -287,7 +287,7 @@ short METH_Fro_PasteAfter(MethCtx *ctx, uint16_t)
 
 namespace {
 
-short move(MethCtx *ctx, bool up)
+[[nodiscard]] short move(MethCtx *ctx, bool up)
 {
     FrmObject *o = ctx != nullptr ? ctx->target : nullptr;
     if (o == nullptr)

@@ -72,7 +72,7 @@ struct Key {
     return RC_OK;
 }
 
-short keys_from_list(const MethCtx *ctx, FrmObject *key_list, std::vector<Key> &keys)
+[[nodiscard]] short keys_from_list(const MethCtx *ctx, FrmObject *key_list, std::vector<Key> &keys)
 {
     Array *k = array_or_report(key_list, ctx);
     if (k == nullptr)

@@ -38,7 +38,7 @@ std::string designation(const char *cls, const MDscEl *object)
 }
 
 // A copy with its own values.
-short copy_of(const MDscEl *source, MDscOwner &out)
+[[nodiscard]] short copy_of(const MDscEl *source, MDscOwner &out)
 {
     if (MDscCreateMDsc(&out.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, source) != 1)
         return RC_FAILED;

@@ -79,7 +79,7 @@ void advance(MethCtx *inv)
 }
 
 // Links to the invoking object, then the object itself (or all its revisions).
-short delete_one(MethCtx *ctx, MethCtx *inv, const char *cls, const MDscEl *object, const MDscEl *key, bool all_rev,
+[[nodiscard]] short delete_one(MethCtx *ctx, MethCtx *inv, const char *cls, const MDscEl *object, const MDscEl *key, bool all_rev,
                  short ref_mode, bool ask, bool links)
 {
     short rc = RC_OK;

@@ -180,7 +180,7 @@ std::string param_text(const MDscEl *params, const char *name, bool *present)
 }
 
 // The class and link class of a tool; 3 after a report, 5 when neither.
-short classes_of(const MDscEl *params, const char *fixed_cls, const char *fixed_link, std::string *cls,
+[[nodiscard]] short classes_of(const MDscEl *params, const char *fixed_cls, const char *fixed_link, std::string *cls,
                  std::string *link, bool *link_from_params)
 {
     *link_from_params = false;

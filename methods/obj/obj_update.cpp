@@ -79,7 +79,7 @@ bool ident_editable(FrmObject *object, const char *cls)
 
 // The referenced object's key from the invoking row: the referencing
 // attributes of cls that point at ref_cls, named by the referenced ones.
-short referenced_key(const char *cls, const std::string &ref_cls, const MDscEl *row, MDscEl **key)
+[[nodiscard]] short referenced_key(const char *cls, const std::string &ref_cls, const MDscEl *row, MDscEl **key)
 {
     ClassRefRec *refs = nullptr;
     int16_t count = 0;

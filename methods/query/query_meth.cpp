@@ -186,7 +186,7 @@ short add_text(MDscEl **d, const char *name, const std::string &value)
     return RC_OK;
 }
 
-short prepare(MethCtx *ctx, Kind kind)
+[[nodiscard]] short prepare(MethCtx *ctx, Kind kind)
 {
     const MethCtx *inv = gen::invoking_ctx(ctx);
     MDscOwner q;
@@ -331,7 +331,7 @@ struct CondOwner {
 // Builds the statement of the query the frame holds. for_count: no ORDER BY,
 // and the "&" references of a query by links or keywords stay unresolved.
 // *with_conditions: a condition list was read.
-short build(MethCtx *ctx, Kind kind, const MDscEl *q, bool for_count, Built &b, bool *with_conditions)
+[[nodiscard]] short build(MethCtx *ctx, Kind kind, const MDscEl *q, bool for_count, Built &b, bool *with_conditions)
 {
     *with_conditions = false;
     std::string lnk, trg, trg_cl, trg_al, keep_from, keep_cond, keep_special, keep_order;
@@ -524,7 +524,7 @@ std::unordered_set<std::string> keys_of(Array *a)
 // its first markers hold, and adds the nodes (root left out, pre-order) to
 // target; rows that do not fit stay in the spill file named in the TREES
 // entity of the list's frame. 1, 5 nothing found, 3.
-short load_tree(FrmObject *list, Array *target, const Built &b, const std::string &lnk, const std::string &son)
+[[nodiscard]] short load_tree(FrmObject *list, Array *target, const Built &b, const std::string &lnk, const std::string &son)
 {
     std::vector<short> positions;
     for (short i = 0; b.sel[i].alias[0]; ++i)

@@ -33,9 +33,9 @@
 #include "meta/methods/meth_ctx.h"
 
 [[nodiscard]] short QUER_QBL_PrepareQuery(MethCtx *ctx, uint16_t group);
-short QUER_QBD_PrepareQuery(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short QUER_QBD_PrepareQuery(MethCtx *ctx, uint16_t group);
 [[nodiscard]] short QUER_QBL_ExecQuery(MethCtx *ctx, uint16_t group);
-short QUER_QBD_ExecQuery(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short QUER_QBD_ExecQuery(MethCtx *ctx, uint16_t group);
 [[nodiscard]] short QUER_Count_ExecQuery(MethCtx *ctx, uint16_t group);
 [[nodiscard]] short QUER_SetClass(MethCtx *ctx, uint16_t group);
 [[nodiscard]] short QUER_StopOperation(MethCtx *ctx, uint16_t group);

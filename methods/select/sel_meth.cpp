@@ -79,7 +79,7 @@ FrmField *field_of(FrmObject *o, const std::string &id)
 
 // Sets one panel field (by id) from an element of a descriptor, converting
 // the value to the field's type.
-short set_field(FrmObject *panel, const char *field_id, const MDscEl &el, short show)
+[[nodiscard]] short set_field(FrmObject *panel, const char *field_id, const MDscEl &el, short show)
 {
     MDscOwner one;
     if (MDscAddEl(&one.d, 1, field_id, el.type, el.length, 0, el.value) != RC_OK)

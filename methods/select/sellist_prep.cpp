@@ -21,7 +21,7 @@
 
 namespace {
 
-short nomem()
+[[nodiscard]] short nomem()
 {
     return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
 }
@@ -32,7 +32,7 @@ short add_text(MDscEl **d, const char *name, const std::string &value, short len
 }
 
 // An Array of the layout of columns (plus the row service columns).
-short rows_of(MDscEl *columns, Array **out)
+[[nodiscard]] short rows_of(MDscEl *columns, Array **out)
 {
     MDscOwner layout;
     const short zero = 0;

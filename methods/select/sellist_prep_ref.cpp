@@ -26,7 +26,7 @@
 
 namespace {
 
-short nomem()
+[[nodiscard]] short nomem()
 {
     return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
 }
@@ -36,7 +36,7 @@ short add_text(MDscEl **d, const char *name, const std::string &value, short len
     return MDscAddEl(d, 1, name, KDT_STR_TYPE, length, 0, value.c_str()) == RC_OK ? 1 : nomem();
 }
 
-short add_column(MDscEl **d, const char *name, short type, short length)
+[[nodiscard]] short add_column(MDscEl **d, const char *name, short type, short length)
 {
     return MDscAddEl(d, 1, name, static_cast<int8_t>(type), length, 0, nullptr) == RC_OK ? 1 : nomem();
 }
@@ -66,7 +66,7 @@ const ClassAttr *attribute(const std::string &cls, const std::string &attr)
 }
 
 // The rows of the list: the row service columns, then columns.
-short rows_of(const MDscEl *columns, Array **out)
+[[nodiscard]] short rows_of(const MDscEl *columns, Array **out)
 {
     MDscOwner layout;
     const short zero = 0;

@@ -69,7 +69,7 @@ protected:
                   {"MAX_VALUE", std::to_string(max)},
                   {"IS_USED", std::to_string(used)}}));
     }
-    short check(const char *cls = "ITEM")
+    [[nodiscard]] short check(const char *cls = "ITEM")
     {
         MethCtx c = context(f_, panel_, cls);
         return METH_CheckFldOptions(&c, 0);

@@ -225,7 +225,7 @@ protected:
         EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }
-    short copy(const char *options)
+    [[nodiscard]] short copy(const char *options)
     {
         MethCtx ctx = context(copy_frame_, panel_, "ITEM", options);
         return METH_Lnk_CopyLinks(&ctx, 0);

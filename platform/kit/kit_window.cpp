@@ -19,7 +19,7 @@ namespace {
 
 long g_live_windows = 0;
 
-[[nodiscard]] short wrong_class()
+short wrong_class()
 {
     return mess_report("S-0327-GUI-WIN-WRONG_CLASS", "");
 }

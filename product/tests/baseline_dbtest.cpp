@@ -140,7 +140,7 @@ protected:
         MDscAddEl(row.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
         ASSERT_EQ(FRM_Tbl_AddRow(obj("TOP_DOCS"), row.d, 0, 0, 0), RC_OK);
     }
-    short save()
+    [[nodiscard]] short save()
     {
         MethCtx ctx{};
         std::strcpy(ctx.method_id, "BASESaveBsln");

@@ -156,7 +156,7 @@ protected:
         ASSERT_EQ(STUP_SetValue(name.c_str(), &value, KDT_SHORT_TYPE, 2, cls), RC_OK);
     }
     // Runs the copy of R/A into P2 and ends the transaction as a method would.
-    short copy(std::vector<std::pair<std::string, std::string>> extra = {}, bool keep = true)
+    [[nodiscard]] short copy(std::vector<std::pair<std::string, std::string>> extra = {}, bool keep = true)
     {
         std::vector<std::pair<std::string, std::string>> p = {
             {"ITEM_KEY", "R"}, {"REVISION", "A"}, {"TRG_PROJECT_ID", "P2"}, {"TRG_AREA", "W1"}};

@@ -355,12 +355,12 @@ struct CyclicStore : optn::TagStore {
         rows = below[item + ":" + tag];
         return RC_OK;
     }
-    short delete_row(const optn::TagRow &) override
+    [[nodiscard]] short delete_row(const optn::TagRow &) override
     {
         ++deleted;
         return RC_OK;
     }
-    short delete_options(const std::string &, const std::string &) override
+    [[nodiscard]] short delete_options(const std::string &, const std::string &) override
     {
         ++option_sets;
         return RC_OK;

@@ -126,7 +126,7 @@ protected:
         std::sort(keys.begin(), keys.end());
         return keys;
     }
-    short save(short force = 0)
+    [[nodiscard]] short save(short force = 0)
     {
         MDscOwner key(link_key());
         FSQL_SetTransState(TRANS_CHANGES);

@@ -41,7 +41,7 @@ protected:
         FSQL_SetTransState(TRANS_CHANGES);
         trans_commit();
     }
-    short insert(const char *rev, short status, int32_t from, int32_t thru)
+    [[nodiscard]] short insert(const char *rev, short status, int32_t from, int32_t thru)
     {
         MDscOwner o(strings({{"ITEM_NO", "X"}, {"REVISION", rev}}));
         MDscAddEl(&o.d, 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &status);

@@ -61,7 +61,7 @@ protected:
         reset_caches();
         return rc;
     }
-    short create(const std::string &suffix, const std::string &title, const std::string &extra = "")
+    [[nodiscard]] short create(const std::string &suffix, const std::string &title, const std::string &extra = "")
     {
         return run(&TREE_CreateTreeType,
                    std::string("TREE_TYPE_TABLES=") + kTables + ",BASE_TYPE_SUFFIX=DEF,NEW_TYPE_SUFFIX=" + suffix +

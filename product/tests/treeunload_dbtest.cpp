@@ -48,7 +48,7 @@ protected:
         short empty_fields = 0;
         const char *revision = "A";
     };
-    short unload(const Options &o)
+    [[nodiscard]] short unload(const Options &o)
     {
         MDscOwner root;
         MDscAddEl(&root.d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A");

@@ -225,7 +225,7 @@ void mark_fields(Statement &st, int mode);
 [[nodiscard]] short fill_file_desc(Statement &st);
 [[nodiscard]] short write_to_file(FILE *data, Statement &st);
 [[nodiscard]] short calculate(Statement &st);
-short LoadCodeTable(const std::string &file, const std::string &key_col, const std::string &value_col,
+[[nodiscard]] short LoadCodeTable(const std::string &file, const std::string &key_col, const std::string &value_col,
                     std::shared_ptr<CodeTable> &out);
 void pr_rec(short result, const std::string &table, Statement &st);
 // True for a column whose values no report or log shows (PASSWORD).

@@ -55,7 +55,7 @@ void specs_of(const SQLDA *d, std::vector<FieldSpec> &out, bool skip_identity)
 // ---- plain tables: changes through the SQL layer -----------------------------
 // Inserts a row of a plain table with new system identifiers when the table
 // carries them and the statement does not.
-short ldr_plain_insert(const std::string &cls, const char *text, const QueryDescrEl *params)
+[[nodiscard]] short ldr_plain_insert(const std::string &cls, const char *text, const QueryDescrEl *params)
 {
     SQLDA *d = FSQL_GetDescription(cls.c_str());
     if (d == nullptr)
@@ -105,7 +105,7 @@ short ldr_plain_insert(const std::string &cls, const char *text, const QueryDesc
     return FSQL_exec_immediately(s.c_str(), list.data());
 }
 
-short ldr_plain_change(const char *text, const QueryDescrEl *params)
+[[nodiscard]] short ldr_plain_change(const char *text, const QueryDescrEl *params)
 {
     return FSQL_exec_immediately(text, params);
 }

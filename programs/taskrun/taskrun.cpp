@@ -91,7 +91,7 @@ bool is_end_line(const std::string &line)
     return check_end(r);
 }
 
-short connect(Run &r)
+[[nodiscard]] short connect(Run &r)
 {
     if (r.logged_in)
         return RC_OK;
@@ -153,7 +153,7 @@ short read_short(Run &r, short &value)
     return RC_OK;
 }
 
-short unlock(Run &r)
+[[nodiscard]] short unlock(Run &r)
 {
     short rc = connect(r);
     std::string cls;

@@ -22,7 +22,7 @@ extern "C" {
 // or "database"; without a password the engine takes it as libpq does).
 // S-0014 when connected already; S-0123 / S-0124 for VPDM_DIR; S-0121 when
 // the message catalogues cannot be loaded; S-0122 for a blank text.
-short PRL_Connect(const char *connection);
+[[nodiscard]] short PRL_Connect(const char *connection);
 // Logs in as "WF_DEMON" to the project (absent: the empty project). An
 // unknown user or project only warns (W-0125, W-0126).
 [[nodiscard]] short PRL_LoginDaemon(const char *project);
@@ -30,7 +30,7 @@ short PRL_Connect(const char *connection);
 // a missing part, E-0224-COMM-PASSWORD for a wrong password.
 [[nodiscard]] short PRL_Login(const char *user, const char *password, const char *project);
 // 1 and the logged-in flag cleared; 3 (S-0013) when nobody is logged in.
-short PRL_Logout();
+[[nodiscard]] short PRL_Logout();
 // Frees the session's caches and closes the connection; nothing when not
 // connected.
 void PRL_Disconnect();

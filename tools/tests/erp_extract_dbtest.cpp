@@ -44,7 +44,7 @@ protected:
              {"DATE_EFF_THRU", "2147483647"}});
     }
     // Runs the extract over the given items (revision A).
-    short extract(std::vector<std::string> keys, short mode, short connectivity, const std::string &targets = kTargets,
+    [[nodiscard]] short extract(std::vector<std::string> keys, short mode, short connectivity, const std::string &targets = kTargets,
                   const char *link_class = "ITEM_PS_DEF")
     {
         std::string in;

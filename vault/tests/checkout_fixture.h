@@ -188,7 +188,7 @@ protected:
         ArrayFree(list, 1);
         return rc;
     }
-    short check_in(const char *key, const char *rev)
+    [[nodiscard]] short check_in(const char *key, const char *rev)
     {
         Array *list = doc_list(key, rev);
         short not_filled = 0;

@@ -288,7 +288,7 @@ protected:
                                    {"DSET_KEY", dset},
                                    {"DSET_REVISION", "1"}}));
     }
-    short copy()
+    [[nodiscard]] short copy()
     {
         MethCtx ctx =
             context(copy_frame_, panel_, "DOC", "OBJ_NAME=CPY,RETURN_CODE=0,LNK_CL=DOC_DATASET,TRG=M2,SRC=M1");

@@ -91,7 +91,7 @@ protected:
         fsql_test_codes().clear();
         return out;
     }
-    short perform(const VaultServerDescr *d, signed char op, short *flag = nullptr, short quiet = 0,
+    [[nodiscard]] short perform(const VaultServerDescr *d, signed char op, short *flag = nullptr, short quiet = 0,
                   const MDscEl *first = nullptr)
     {
         char source[VDCA_FULL_PATH_LEN] = "/srv/vault/rel/A.DWG", target[VDCA_FULL_PATH_LEN] = "/tmp/A.DWG";

@@ -84,7 +84,7 @@ protected:
                           {"EO_RT_USR_STP", "RT_USR_STP"},
                           {"EO_RT_TOOL_STP", "RT_TOOL_STP"}});
     }
-    short make(const char *eo, const char *route = "R1")
+    [[nodiscard]] short make(const char *eo, const char *route = "R1")
     {
         TestDescr tables = from_template();
         FSQL_SetTransState(TRANS_CHANGES);

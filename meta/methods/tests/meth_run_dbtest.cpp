@@ -55,7 +55,7 @@ long committed_rows(const ScratchDatabase &db)
 int g_calls = 0;
 std::string g_seen_options;
 
-[[nodiscard]] short add_row(MethCtx *ctx, uint16_t)
+short add_row(MethCtx *ctx, uint16_t)
 {
     ++g_calls;
     g_seen_options = ctx->options ? ctx->options : "<none>";
