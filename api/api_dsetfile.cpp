@@ -31,8 +31,6 @@ namespace {
 constexpr std::size_t kFullPath = 261;
 constexpr std::size_t kAreaPath = 257;
 constexpr short kActionChange = 2;
-constexpr int kModeReadWrite = 0600;
-constexpr int kModeReadOnly = 0400;
 
 bool holds(const MDscEl *dsc, const char *name)
 {
