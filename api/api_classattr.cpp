@@ -13,6 +13,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/from_meta.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr short kDictTextLen = sizeof(DictEntry::TEXT);
 
 // The display length of a type; -1 for a type that cannot be described.
-short display_length(const ClassAttr &a)
+[[nodiscard]] short display_length(const ClassAttr &a)
 {
     switch (a.ATTR_TYPE) {
     case 1:
@@ -54,7 +55,7 @@ short display_length(const ClassAttr &a)
     }
 }
 
-short add_short(MDscEl *&d, const char *name, short v)
+[[nodiscard]] short add_short(MDscEl *&d, const char *name, short v)
 {
     return MDscAddEl(&d, 1, name, KDT_SHORT_TYPE, 2, 0, &v);
 }
@@ -72,7 +73,7 @@ int describe(const char *fn, const char *class_name, ApiQueryHandle *handle, boo
     const std::string cls = str_rtrimmed(class_name);
     ClassStructure *structure = nullptr;
     ClassCtlgRec *known = nullptr;
-    if (get_class(cls.c_str(), &known) != 1 || get_class_structure(cls.c_str(), &structure) != 1 ||
+    if (get_class(cls.c_str(), &known) != RC_OK || get_class_structure(cls.c_str(), &structure) != RC_OK ||
         structure == nullptr || structure->count == 0) {
         mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", api::kAreaPirla, 1, cls.c_str());
         return 3;
@@ -83,7 +84,7 @@ int describe(const char *fn, const char *class_name, ApiQueryHandle *handle, boo
     std::set<std::string> masked;
     {
         ArrayOwner masks;
-        if (DCOM_MSK_BuildAttrList(cls.c_str(), 1, &masks.a) != 1)
+        if (DCOM_MSK_BuildAttrList(cls.c_str(), 1, &masks.a) != RC_OK)
             return 3;
         for (int32_t r = 0; masks.a != nullptr && r < masks.a->row_count; ++r) {
             const char *k = static_cast<const char *>(ArrayFindValue(masks.a, r, "KEY_NAME", nullptr));
@@ -94,22 +95,22 @@ int describe(const char *fn, const char *class_name, ApiQueryHandle *handle, boo
     std::set<std::string> keys;
     ClassIdentRec *idents = nullptr;
     int16_t ident_count = 0;
-    if (get_identifiers(cls.c_str(), &idents, &ident_count) == 1 && idents != nullptr && ident_count > 0) {
+    if (get_identifiers(cls.c_str(), &idents, &ident_count) == RC_OK && idents != nullptr && ident_count > 0) {
         KeyInIdRec *k = nullptr;
         int16_t n = 0;
-        if (get_keys_in_id(idents[0].IDENTIFIER_ID, &k, &n) == 1)
+        if (get_keys_in_id(idents[0].IDENTIFIER_ID, &k, &n) == RC_OK)
             for (int16_t i = 0; i < n; ++i)
                 keys.insert(str_rtrimmed(k[i].ATTR_NAME));
     }
 
     MDscOwner layout;
-    bool ok = add_text(layout.d, "ATTR_NAME", 33, "") == 1 && add_short(layout.d, "ATTR_TYPE", 0) == 1 &&
-        add_short(layout.d, "VALUE_LEN", 0) == 1 && add_short(layout.d, "MANDATORY", 0) == 1 &&
-        add_text(layout.d, cfe ? "CLASS_REFERENCE" : "UDTP_REFERENCE", 33, "") == 1 &&
-        add_text(layout.d, "ATTR_REFERENCE", 70, "") == 1 &&
+    bool ok = add_text(layout.d, "ATTR_NAME", 33, "") == RC_OK && add_short(layout.d, "ATTR_TYPE", 0) == RC_OK &&
+        add_short(layout.d, "VALUE_LEN", 0) == RC_OK && add_short(layout.d, "MANDATORY", 0) == RC_OK &&
+        add_text(layout.d, cfe ? "CLASS_REFERENCE" : "UDTP_REFERENCE", 33, "") == RC_OK &&
+        add_text(layout.d, "ATTR_REFERENCE", 70, "") == RC_OK &&
         (cfe ? add_short(layout.d, "MASK", 0) : add_text(layout.d, "MASK", 61, "")) == 1 &&
-        add_short(layout.d, "IDENTIFIER_ID", 0) == 1 && add_text(layout.d, "VALUE", 256, "") == 1 &&
-        add_text(layout.d, "DICT_TITLE", kDictTextLen, "") == 1;
+        add_short(layout.d, "IDENTIFIER_ID", 0) == RC_OK && add_text(layout.d, "VALUE", 256, "") == RC_OK &&
+        add_text(layout.d, "DICT_TITLE", kDictTextLen, "") == RC_OK;
     ArrayOwner result;
     if (!ok || ArrayCreateAdv(&result.a, layout.d, 0, 1, nullptr, 0, 0) != 1)
         return 3;
@@ -126,14 +127,14 @@ int describe(const char *fn, const char *class_name, ApiQueryHandle *handle, boo
         {
             char text[257] = {};
             short inherited = 0;
-            if (get_default(cls.c_str(), name.c_str(), KDT_STR_TYPE, sizeof text, 1, &inherited, text) == 1)
+            if (get_default(cls.c_str(), name.c_str(), KDT_STR_TYPE, sizeof text, 1, &inherited, text) == RC_OK)
                 value = str_rtrimmed(text);
         }
         std::string title = name;
         const std::string ext = str_rtrimmed(a.ATTR_EXT_NAME);
         if (!ext.empty()) {
             char text[kDictTextLen + 1] = {};
-            if (DICT_GetAccess(ext.c_str(), text, sizeof text, 0) == 1 && std::strcmp(text, META_NOT_FOUND) != 0 &&
+            if (DICT_GetAccess(ext.c_str(), text, sizeof text, 0) == RC_OK && std::strcmp(text, META_NOT_FOUND) != 0 &&
                 !str_rtrimmed(text).empty())
                 title = str_rtrimmed(text);
         }
@@ -146,17 +147,17 @@ int describe(const char *fn, const char *class_name, ApiQueryHandle *handle, boo
             class_ref = udtp;
             attr_ref = ref_class;
         }
-        ok = add_text(row.d, "ATTR_NAME", 33, name) == 1 && add_short(row.d, "ATTR_TYPE", a.ATTR_TYPE) == 1 &&
-            add_short(row.d, "VALUE_LEN", len) == 1 && add_short(row.d, "MANDATORY", a.MANDATORY) == 1 &&
-            add_text(row.d, cfe ? "CLASS_REFERENCE" : "UDTP_REFERENCE", 33, class_ref) == 1 &&
-            add_text(row.d, "ATTR_REFERENCE", 70, attr_ref) == 1 &&
+        ok = add_text(row.d, "ATTR_NAME", 33, name) == RC_OK && add_short(row.d, "ATTR_TYPE", a.ATTR_TYPE) == RC_OK &&
+            add_short(row.d, "VALUE_LEN", len) == RC_OK && add_short(row.d, "MANDATORY", a.MANDATORY) == RC_OK &&
+            add_text(row.d, cfe ? "CLASS_REFERENCE" : "UDTP_REFERENCE", 33, class_ref) == RC_OK &&
+            add_text(row.d, "ATTR_REFERENCE", 70, attr_ref) == RC_OK &&
             (cfe ? add_short(row.d, "MASK", masked.count(name) ? 1 : 0) : add_text(row.d, "MASK", 61, "")) == 1 &&
-            add_short(row.d, "IDENTIFIER_ID", keys.count(name) ? 1 : 0) == 1 &&
-            add_text(row.d, "VALUE", 256, value) == 1 && add_text(row.d, "DICT_TITLE", kDictTextLen, title) == 1;
+            add_short(row.d, "IDENTIFIER_ID", keys.count(name) ? 1 : 0) == RC_OK &&
+            add_text(row.d, "VALUE", 256, value) == RC_OK && add_text(row.d, "DICT_TITLE", kDictTextLen, title) == RC_OK;
         if (!ok || ArrayAddRow(result.a, row.d, 0) != 1)
             return 3;
     }
-    if (DAPI_QueryHandleRegistr(result.a, "ZZ_CLASS_ATTR", 0) != 1)
+    if (DAPI_QueryHandleRegistr(result.a, "ZZ_CLASS_ATTR", 0) != RC_OK)
         return 3;
     *handle = reinterpret_cast<ApiQueryHandle>(result.release());
     return 1;

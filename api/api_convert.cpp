@@ -7,6 +7,7 @@
 #include "api/api_descr.h"
 #include "core/convert.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "db/fsql_sqlda.h"
 #include "meta/methods/meth_auth.h"
@@ -34,5 +35,5 @@ VPDMAPI_EXPORT int PRL_CheckObjAuthorization(const char *cls, short action, ApiD
         return 3;
     }
     const short rc = DCOM_AUTH_ObjChk(name.c_str(), action, action == 1 ? 1 : 0, api::as_mdsc(object), report);
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? 1 : 3;
 }

@@ -14,6 +14,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "meta/objects/classcopy.h"
@@ -34,7 +35,7 @@ MDscEl *text_descr(const Texts &v)
     MDscEl *d = nullptr;
     for (const NamedText &t : v)
         if (MDscAddEl(&d, 1, t.name.c_str(), KDT_STR_TYPE,
-                      static_cast<short>(std::max<std::size_t>(t.value.size(), 32)), 0, t.value.c_str()) != 1) {
+                      static_cast<short>(std::max<std::size_t>(t.value.size(), 32)), 0, t.value.c_str()) != RC_OK) {
             MDscFree(d, 1);
             return nullptr;
         }
@@ -85,13 +86,13 @@ int insert_copy(const std::string &cls, const Texts &source, const Texts &copy, 
     const std::string link = api::project_link_class(cls);
     int rc = link.empty() ? api::insert_resolve(cls.c_str(), d.d, 2, 1, &written)
                           : api::insert_and_link(cls, d.d, link, 2, 1, &written);
-    if (rc == 1 && refs == 1) {
+    if (rc == RC_OK && refs == 1) {
         Owned src, target;
         rc = api::typed_descr(cls, source, &src.d);
         Texts w = api::texts_of(written);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = api::typed_descr(cls, w, &target.d);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = CLASS_CopyWithReferences(cls.c_str(), cls.c_str(), src.d, target.d, 0, 0, 2);
     }
     MDscFree(written, 1);
@@ -105,7 +106,7 @@ int source_rows(const std::string &cls, const MDscEl *descr, std::vector<Texts> 
         return 3;
     Owned where;
     int rc = api::typed_descr(cls, api::texts_of(descr), &where.d);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = api::select_rows(cls, where.d, rows);
     return rc;
 }
@@ -123,16 +124,16 @@ VPDMAPI_EXPORT int PRL_CopyObject(const char *cls_in, ApiDescrHandle descr, shor
     int rc = source_rows(cls, api::as_mdsc(descr), &rows);
     const Texts keys = placeholders(cls);
     for (const Texts &source : rows) {
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         Texts copy;
         rc = reset_row(source, &copy);
         for (const NamedText &k : keys)
             set(copy, k.name, k.value);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = insert_copy(cls, source, copy, refs);
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         return PRL_CommitDB();
     PRL_RollBackDB();
     return rc;
@@ -150,10 +151,10 @@ VPDMAPI_EXPORT int PRL_CopyObjectEx(const char *cls_in, ApiDescrHandle descr, Ap
     int rc = source_rows(cls, api::as_mdsc(descr), &rows);
     const Texts keys = placeholders(cls);
     const Texts overrides = api::texts_of(api::as_mdsc(new_values));
-    if (rc == 1 && api::check_lengths(cls, overrides) != 1)
-        rc = 3;
+    if (rc == RC_OK && api::check_lengths(cls, overrides) != 1)
+        rc = RC_FAILED;
     for (const Texts &source : rows) {
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         Texts copy = source;
         for (const NamedText &k : keys)
@@ -162,7 +163,7 @@ VPDMAPI_EXPORT int PRL_CopyObjectEx(const char *cls_in, ApiDescrHandle descr, Ap
             set(copy, o.name, o.value);
         Texts ready;
         rc = reset_row(copy, &ready);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         if (cls != "EO" && api::class_attr(cls, "EO_ID") != nullptr)
             set(ready, "EO_ID", "");

@@ -17,6 +17,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 
@@ -70,7 +71,7 @@ std::string value_text(const MDscEl &el)
     const short decimals = (el.type == KDT_FLOAT_TYPE || el.type == KDT_DOUBLE_TYPE || el.type == KDT_CURRENCY_TYPE)
         ? 4
         : static_cast<short>(mdsc_precision(el));
-    if (FBAS_Conv_Value(el.value, el.type, el.length, decimals, text, KDT_STR_TYPE, 65, &status) != 1)
+    if (FBAS_Conv_Value(el.value, el.type, el.length, decimals, text, KDT_STR_TYPE, 65, &status) != RC_OK)
         return "";
     return str_rtrimmed(text);
 }
@@ -88,7 +89,7 @@ int copy_descriptor(MDscEl **target, const MDscEl *source)
             text = value != nullptr ? static_cast<const char *>(value) : "";
             value = text.c_str();
         }
-        if (MDscAddEl(&made, 1, el.name, el.type, length, 0, value) != 1) {
+        if (MDscAddEl(&made, 1, el.name, el.type, length, 0, value) != RC_OK) {
             MDscFree(made, 1);
             return 3;
         }
@@ -117,7 +118,7 @@ VPDMAPI_EXPORT int PRL_DescrAddAttr(ApiDescrHandle *handle, const char *name, co
         return invalid_handle();
     const std::string upper = str_rtrimmed(name);
     const short length = value != nullptr ? static_cast<short>(std::max<std::size_t>(std::strlen(value), 1)) : 65;
-    if (MDscAddEl(&d, 1, upper.c_str(), KDT_STR_TYPE, length, 0, value != nullptr ? value : "") != 1)
+    if (MDscAddEl(&d, 1, upper.c_str(), KDT_STR_TYPE, length, 0, value != nullptr ? value : "") != RC_OK)
         return 3;
     *handle = api::as_handle(d);
     return 1;
@@ -161,7 +162,7 @@ VPDMAPI_EXPORT int PRL_DescrDelAttr(ApiDescrHandle *handle, const char *name)
         return 1;
     const std::string upper = str_rtrimmed(name);
     const char *names[] = {upper.c_str()};
-    return MDscDeleteEl(d, names, 1) == 1 ? 1 : 3;
+    return MDscDeleteEl(d, names, 1) == RC_OK ? 1 : 3;
 }
 
 VPDMAPI_EXPORT int PRL_DescrGetAttr(ApiDescrHandle handle, const char *name, char *buffer, short length, short *needed)
@@ -214,7 +215,7 @@ VPDMAPI_EXPORT int PRL_DescrSetAttr(ApiDescrHandle handle, const char *name, con
         return 5;
     MDscEl &el = d[i];
     if (el.type != KDT_STR_TYPE)
-        return MDscSetValueTypeN(d, i, KDT_STR_TYPE, 0, value) == 1 ? 1 : 3;
+        return MDscSetValueTypeN(d, i, KDT_STR_TYPE, 0, value) == RC_OK ? 1 : 3;
     const std::size_t n = std::strlen(value);
     const bool in_block = i == 0 && (d[0].flags & MDSC_VALUES_BLOCK);
     if (static_cast<std::size_t>(el.length) < n || el.value == nullptr) {
@@ -256,18 +257,18 @@ VPDMAPI_EXPORT int PRL_DescrReset(ApiDescrHandle handle)
     if (api::registry_knows_row(d))
         return invalid_handle();
     const char *ids[] = {"ZZ_ID", "DB_ZZ_ID"};
-    int rc = MDscDeleteEl(d, ids, 2) == 1 ? 1 : 3;
+    int rc = MDscDeleteEl(d, ids, 2) == RC_OK ? 1 : 3;
     for (const char *flag : {"STATUS", "TRANS_VESK", "IN_HOUSE"}) {
         short i = -1;
         MDscFindValue(d, flag, &i);
         if (rc == 1 && i >= 0)
-            rc = MDscSetValueTypeN(d, i, KDT_STR_TYPE, 0, "0") == 1 ? 1 : 3;
+            rc = MDscSetValueTypeN(d, i, KDT_STR_TYPE, 0, "0") == RC_OK ? 1 : 3;
     }
     short i = -1;
     MDscFindValue(d, "CREATE_DATE", &i);
     if (rc == 1 && i >= 0) {
         const int32_t today = DATE_Current();
-        rc = MDscSetValueTypeN(d, i, KDT_DATE_TYPE, 0, &today) == 1 ? 1 : 3;
+        rc = MDscSetValueTypeN(d, i, KDT_DATE_TYPE, 0, &today) == RC_OK ? 1 : 3;
     }
     for (const char *cleared : {"PREV_REVISION", "DATE_APPROVAL"}) {
         short j = -1;

@@ -12,6 +12,7 @@
 #include "core/dates.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "db/objdel.h"
 #include "product/revactive.h"
@@ -48,7 +49,7 @@ int delete_revision(const MDscEl *descr, short ref_mode, short mode, const char 
         std::vector<NamedText> next = {*key, {"PREV_REVISION", rev->value}};
         Owned where;
         long n = 0;
-        if (api::typed_descr("DOC", next, &where.d) == 1 && api::count_rows("DOC", where.d, &n) == 1 && n > 1)
+        if (api::typed_descr("DOC", next, &where.d) == 1 && api::count_rows("DOC", where.d, &n) == RC_OK && n > 1)
             mess_report("E-0402-API-MORE-THEN-ONE-PREV-REV", kAreaPirla, 1, str_rtrimmed(rev->value.c_str()).c_str());
     }
     return api::delete_one("DOC", descr, ref_mode, mode);
@@ -76,7 +77,7 @@ int del_doc_all(const MDscEl *descr, short ref_mode, short mode)
         ref_mode = 0;
     Owned cond;
     int rc = typed_descr("DOC", given, &cond.d);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     long n = 0;
     if ((rc = count_rows("DOC", cond.d, &n)) != 1)

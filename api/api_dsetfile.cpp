@@ -18,6 +18,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/fsql_sqlda.h"
@@ -30,8 +31,6 @@ namespace {
 constexpr std::size_t kFullPath = 261;
 constexpr std::size_t kAreaPath = 257;
 constexpr short kActionChange = 2;
-constexpr int kModeReadWrite = 0600;
-constexpr int kModeReadOnly = 0400;
 
 bool holds(const MDscEl *dsc, const char *name)
 {
@@ -61,7 +60,7 @@ MDscEl *dataset_of(ApiDescrHandle h, const char *fn)
 }
 
 // The area type of the dataset's area (0 work, 1 release, 2 pre-release).
-short area_kind(MDscEl *dset, short *kind)
+[[nodiscard]] short area_kind(MDscEl *dset, short *kind)
 {
     return ECOM_ResolveDSetFileName(dset, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kind, nullptr,
                                     nullptr, 0, 0);
@@ -69,22 +68,22 @@ short area_kind(MDscEl *dset, short *kind)
 
 // May the dataset's file be written? 1, or the refusal (reported, except
 // for an unknown area type).
-short may_write(MDscEl *dset)
+[[nodiscard]] short may_write(MDscEl *dset)
 {
     short kind = -1;
     const short rc = area_kind(dset, &kind);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     switch (kind) {
     case AREA_KIND_WORK:
-        return 1;
+        return RC_OK;
     case AREA_KIND_RELEASE:
         mess_report("E-2000-AUTH-RELEASED", api::kAreaPirla, 1, value_of(dset, "DSET_KEY").c_str());
-        return 3;
+        return RC_FAILED;
     case AREA_KIND_PRERELEASE:
         return DCOM_AUTH_ObjChk("DATASET", kActionChange, 0, dset, 1);
     default:
-        return 3;
+        return RC_FAILED;
     }
 }
 
@@ -101,7 +100,7 @@ void hand_out_host(const char *host, char *netnode_key, int link, short *locatio
 {
     short width = 0, type = 0;
     if (netnode_key != nullptr) {
-        if (get_db_attribute_type("AREA", "NETNODE_KEY", &type, &width) != 1 || width <= 0)
+        if (get_db_attribute_type("AREA", "NETNODE_KEY", &type, &width) != RC_OK || width <= 0)
             width = 30;
         hand_out(host, netnode_key, static_cast<std::size_t>(width) + 1);
     }
@@ -121,7 +120,7 @@ int file_between(ApiDescrHandle target, ApiDescrHandle source, short replace, co
     if (s == nullptr)
         return 3;
     const short rc = may_write(t);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return op(t, s, replace, 0, 0);
 }
@@ -142,7 +141,7 @@ VPDMAPI_EXPORT int PRL_FileAccessCheck(ApiDescrHandle dataset, short mode, short
         return ECOM_MDscCheckFileAccess(d, mode, flag, 0, 0);
     short kind = -1;
     const short rc = area_kind(d, &kind);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (kind == AREA_KIND_WORK) {
         *flag = 1;
@@ -151,7 +150,7 @@ VPDMAPI_EXPORT int PRL_FileAccessCheck(ApiDescrHandle dataset, short mode, short
     if (kind != AREA_KIND_PRERELEASE)
         return 3;
     const short auth = DCOM_AUTH_ObjChk("DATASET", kActionChange, 0, d, 1);
-    if (auth == 1)
+    if (auth == RC_OK)
         *flag = 1;
     return auth;
 }
@@ -175,7 +174,7 @@ VPDMAPI_EXPORT int PRL_FileGetMode(ApiDescrHandle dataset, int *mode)
         return 3;
     int got = 0;
     const short rc = ECOM_MDscGetFileModeOwner(d, 0, 0, &got, 0, 0);
-    if (rc == 1 && mode != nullptr)
+    if (rc == RC_OK && mode != nullptr)
         *mode = got;
     return rc;
 }
@@ -188,7 +187,7 @@ VPDMAPI_EXPORT int PRL_FileSetMode(ApiDescrHandle dataset, int mode)
     if (d == nullptr)
         return 3;
     const short rc = may_write(d);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return ECOM_MDscChangeFileModeOwner(d, 0, 0, mode, 0, 0);
 }
@@ -215,7 +214,7 @@ VPDMAPI_EXPORT int PRL_FilePutFromLocal(const char *local_path, ApiDescrHandle d
     if (local_path == nullptr || *local_path == '\0')
         return api::bad_param("PRL_FilePutFromLocal");
     const short rc = may_write(d);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return ECOM_MDscPutFromLocalFile(local_path, d, replace, 0, 0);
 }
@@ -238,7 +237,7 @@ VPDMAPI_EXPORT int PRL_FileRemove(ApiDescrHandle dataset)
     if (d == nullptr)
         return 3;
     const short rc = may_write(d);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return ECOM_MDscRemoveFile(d, 0, 0);
 }
@@ -283,7 +282,7 @@ VPDMAPI_EXPORT int PRL_ResolveDSetFileName(ApiDescrHandle dataset, int *generati
     int link = 0;
     const short rc = ECOM_ResolveDSetFileName(d, generation, full, folder, linked_full, linked_folder, name, host,
                                               area_type, nullptr, &link, 0, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     hand_out(full, full_path, kFullPath);
     hand_out(folder, area_path, kAreaPath);
@@ -305,7 +304,7 @@ VPDMAPI_EXPORT int PRL_ResolveAreaDetails(ApiDescrHandle area, char *area_path, 
     char folder[kAreaPath] = {}, linked[kAreaPath] = {}, host[kAreaPath] = {};
     int link = 0;
     const short rc = ECOM_ResolveAreaDetails(a, folder, linked, host, area_type, nullptr, &link, 0, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     hand_out(folder, area_path, kAreaPath);
     hand_out(linked, host_path, kAreaPath);
@@ -319,14 +318,14 @@ VPDMAPI_EXPORT int PRL_FileCopy2Dir(const char *folder, const char *dset_key, co
     if (api::need_session() != 1)
         return 3;
     short type = 0, key_width = 0;
-    if (get_db_attribute_type("DATASET", "DSET_KEY", &type, &key_width) != 1 || key_width <= 0)
+    if (get_db_attribute_type("DATASET", "DSET_KEY", &type, &key_width) != RC_OK || key_width <= 0)
         key_width = 15;
     if (folder == nullptr || *folder == '\0' || dset_key == nullptr || revision == nullptr ||
         std::strlen(dset_key) > static_cast<std::size_t>(key_width) || std::strlen(revision) > 6)
         return api::bad_param("PRL_FileCopy2Dir");
     MDscOwner d;
-    if (MDscAddEl(d.out(), 1, "DSET_KEY", KDT_STR_TYPE, key_width, 0, dset_key) != 1 ||
-        MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, revision) != 1)
+    if (MDscAddEl(d.out(), 1, "DSET_KEY", KDT_STR_TYPE, key_width, 0, dset_key) != RC_OK ||
+        MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, revision) != RC_OK)
         return 3;
     if (direction == 1)
         return ECOM_MDscCopyFile2Dir(folder, d.d, replace, 0, 0);

@@ -17,6 +17,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/session.h"
@@ -75,7 +76,7 @@ MDscEl *text_descr(const Texts &v)
     MDscEl *d = nullptr;
     for (const NamedText &t : v)
         if (MDscAddEl(&d, 1, t.name.c_str(), KDT_STR_TYPE, static_cast<short>(std::max<std::size_t>(t.value.size(), 1)),
-                      0, t.value.c_str()) != 1) {
+                      0, t.value.c_str()) != RC_OK) {
             MDscFree(d, 1);
             return nullptr;
         }
@@ -164,11 +165,11 @@ int create_eo(Texts values, const Texts *source, int list_kind, short mode, std:
     Texts written = texts_of(copy);
     MDscFree(copy, 1);
     const std::string eo = value_of(written, "EO_ID"), route = value_of(written, "ROUTE_ID");
-    if (rc == 1 && eo.empty()) {
+    if (rc == RC_OK && eo.empty()) {
         mess_report("E-0314-DESC-FLD", "API INSERT", 1, "EO_ID");
-        rc = 3;
+        rc = RC_FAILED;
     }
-    if (rc == 1 && !route.empty()) {
+    if (rc == RC_OK && !route.empty()) {
         std::string src_eo, src_route;
         Owned list, back;
         if (source != nullptr) {
@@ -176,7 +177,7 @@ int create_eo(Texts values, const Texts *source, int list_kind, short mode, std:
             src_route = value_of(*source, "ROUTE_ID");
             if (src_eo.empty()) {
                 mess_report("E-0314-DESC-FLD", "API INSERT", 1, "EO_ID");
-                rc = 3;
+                rc = RC_FAILED;
             }
             list.d = eo_list(list_kind == 1 ? 1 : 2);
             if (list_kind == 1)
@@ -185,12 +186,12 @@ int create_eo(Texts values, const Texts *source, int list_kind, short mode, std:
             list.d = eo_list(0);
         }
         const char *project = GetCurrentProject();
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = DCOM_WRKF_Make_Instance(eo.c_str(), route.c_str(), source ? src_eo.c_str() : nullptr,
                                          source ? src_route.c_str() : nullptr, project != nullptr ? project : "",
                                          list.d, back.d, source != nullptr ? 1 : 0);
     }
-    if (rc == 1 && new_id != nullptr)
+    if (rc == RC_OK && new_id != nullptr)
         *new_id = eo;
     return end_call(rc, mode);
 }
@@ -203,7 +204,7 @@ int update_eo(const MDscEl *descr, short mode)
         return bad_param("PRL_upd_eo");
     Owned key;
     int rc = id_descr("EO", descr, &key.d);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     Texts values = texts_of(descr);
     bool remake = false;
@@ -211,9 +212,9 @@ int update_eo(const MDscEl *descr, short mode)
     if (named(values, "ROUTE_ID") != nullptr) {
         std::vector<Texts> rows;
         rc = select_rows("EO", key.d, &rows, 1);
-        if (rc == 1 && rows.empty())
-            rc = 5;
-        if (rc != 1)
+        if (rc == RC_OK && rows.empty())
+            rc = RC_NOT_FOUND;
+        if (rc != RC_OK)
             return end_call(rc, mode == 4 ? 0 : mode);
         stored = rows.front();
         if (value_of(stored, "ROUTE_ID") != value_of(values, "ROUTE_ID")) {
@@ -225,9 +226,9 @@ int update_eo(const MDscEl *descr, short mode)
     }
     Owned d;
     d.d = text_descr(values);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = d.d != nullptr ? update_one("EO", d.d, 0, 2) : 3;
-    if (rc == 1 && remake) {
+    if (rc == RC_OK && remake) {
         Owned list;
         list.d = eo_list(0);
         rc = DCOM_WRKF_Make_Instance(value_of(stored, "EO_ID").c_str(), value_of(values, "ROUTE_ID").c_str(), nullptr,
@@ -256,23 +257,23 @@ int create_route(Texts values, const Texts *source, short mode, std::string *new
     int rc = insert_resolve("ROUTE", d.d, 2, 1, &copy);
     const std::string route = value_of(texts_of(copy), "ROUTE_ID");
     MDscFree(copy, 1);
-    if (rc == 1 && source != nullptr) {
+    if (rc == RC_OK && source != nullptr) {
         for (const char *table : kMapTables) {
             if (class_attr(table, "ROUTE_ID") == nullptr)
                 continue;
             Owned k, n;
             rc = typed_descr(table, {{"ROUTE_ID", value_of(*source, "ROUTE_ID")}}, &k.d);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = typed_descr(table, {{"ROUTE_ID", route}}, &n.d);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = DCOM_WRKF_CopyMapTable(table, table, k.d, n.d);
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
         }
-    } else if (rc == 1) {
+    } else if (rc == RC_OK) {
         rc = new_map(route.c_str());
     }
-    if (rc == 1 && new_id != nullptr)
+    if (rc == RC_OK && new_id != nullptr)
         *new_id = route;
     return end_call(rc, mode);
 }
@@ -322,17 +323,17 @@ VPDMAPI_EXPORT int PRL_copy_eo(ApiDescrHandle selection, short with_links)
     Owned where;
     std::vector<Texts> rows;
     int rc = api::typed_descr("EO", api::texts_of(sel), &where.d);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = api::select_rows("EO", where.d, &rows);
     for (const Texts &source : rows) {
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         Texts copy = source;
         reset_for_insert(copy);
         set(copy, "EO_ID", "&1");
         rc = api::create_eo(copy, &source, with_links != 0 ? 1 : 2, 2, nullptr);
     }
-    return rc == 1 ? PRL_CommitDB() : (PRL_RollBackDB(), rc);
+    return rc == RC_OK ? PRL_CommitDB() : (PRL_RollBackDB(), rc);
 }
 
 VPDMAPI_EXPORT int PRL_copy_flowchart(const char *source_id, const char *new_id)
@@ -342,39 +343,39 @@ VPDMAPI_EXPORT int PRL_copy_flowchart(const char *source_id, const char *new_id)
     if (source_id == nullptr || str_rtrimmed(source_id).empty())
         return bad_param("PRL_copy_flowchart");
     std::string target = new_id != nullptr ? str_rtrimmed(new_id) : std::string();
-    int rc = 1;
+    int rc = RC_OK;
     // A new id comes from the mask with the mask row saved, so that a second
     // copy never computes the same id.
     if (target.empty())
         rc = api::generate_key("PRL_copy_flowchart", kAreaPirla, "ROUTE", "ROUTE_ID", 1, &target, nullptr, nullptr);
     Owned key;
     std::vector<Texts> rows;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = api::typed_descr("ROUTE", {{"ROUTE_ID", str_rtrimmed(source_id)}}, &key.d);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = api::select_rows("ROUTE", key.d, &rows, 1);
-    if (rc == 1 && rows.empty())
-        rc = 5;
+    if (rc == RC_OK && rows.empty())
+        rc = RC_NOT_FOUND;
     std::vector<std::string> tables;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         char text[] = "&TABS1 &TABS2 &TABS3";
         char *out = nullptr;
         rc = GLOS_Substitution(text, "FC_DETAILS", &out);
         const std::string list = out != nullptr ? out : "";
         delete[] out;
         const std::size_t eq = list.find('=');
-        if (rc == 1 && eq == std::string::npos) {
+        if (rc == RC_OK && eq == std::string::npos) {
             mess_report("E-0118-COMM-SYNTAX_ERROR", "API PRL_copy_flowchart");
-            rc = 3;
+            rc = RC_FAILED;
         }
-        if (rc == 1) {
+        if (rc == RC_OK) {
             std::istringstream words(list.substr(eq + 1));
             for (std::string w; words >> w;)
                 if (api::valid_name(w))
                     tables.push_back(api::upper(w));
         }
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         Texts route;
         for (const char *n : {"DESCRIPTION", "STATUS", "AUTHOR"})
             if (api::class_attr("ROUTE", n) != nullptr)
@@ -385,14 +386,14 @@ VPDMAPI_EXPORT int PRL_copy_flowchart(const char *source_id, const char *new_id)
         rc = d.d != nullptr ? api::insert_obj("ROUTE", d.d, 2, 1) : 3;
     }
     for (const std::string &table : tables) {
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         Owned k, n;
         rc = api::typed_descr(table, {{"ROUTE_ID", str_rtrimmed(source_id)}}, &k.d);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = api::typed_descr(table, {{"ROUTE_ID", target}}, &n.d);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = DCOM_WRKF_CopyMapTable(table.c_str(), table.c_str(), k.d, n.d);
     }
-    return rc == 1 ? PRL_CommitDB() : (PRL_RollBackDB(), rc);
+    return rc == RC_OK ? PRL_CommitDB() : (PRL_RollBackDB(), rc);
 }

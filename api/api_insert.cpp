@@ -18,6 +18,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/from_meta.h"
@@ -83,7 +84,7 @@ std::vector<std::string> maskable_keys(const std::string &cls)
 {
     std::vector<std::string> out;
     Array *list = nullptr;
-    if (DCOM_MSK_BuildAttrList(cls.c_str(), OPEN_FLEXIBLE, &list) == 1 && list != nullptr) {
+    if (DCOM_MSK_BuildAttrList(cls.c_str(), OPEN_FLEXIBLE, &list) == RC_OK && list != nullptr) {
         for (int32_t row = 0; row < list->row_count; ++row) {
             short field = -1;
             const char *v = static_cast<const char *>(ArrayFindValue(list, row, "KEY_NAME", &field));
@@ -102,7 +103,7 @@ MDscEl *to_mdsc(const Work &w)
     MDscEl *d = nullptr;
     for (const Element &e : w)
         if (MDscAddEl(&d, 1, e.name.c_str(), KDT_STR_TYPE, static_cast<short>(std::max<std::size_t>(e.value.size(), 1)),
-                      0, e.value.c_str()) != 1) {
+                      0, e.value.c_str()) != RC_OK) {
             MDscFree(d, 1);
             return nullptr;
         }
@@ -183,17 +184,17 @@ int insert_resolve(const char *cls_in, const MDscEl *descr, short mode, short ch
         fill(w, name, value, true);
     }
     int rc = generate_placeholders(cls, w);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         // A placeholder left on a key of the main identifier has no mask.
         for (const std::string &k : api::main_keys(cls))
             if (Element *e = find(w, k);
                 e != nullptr && !blank(e->value) && e->value[e->value.find_first_not_of(" \t")] == '&') {
                 mess_report("W-1013-COMM-FINDNOMASK", kAreaPirla, 2, cls.c_str(), k.c_str());
-                rc = 3;
+                rc = RC_FAILED;
                 break;
             }
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         for (const char *k : {"ITEM_KEY", "DOC_KEY", "FOLDER_KEY", "REVISION"})
             if (Element *e = find(w, k))
                 e->value = upper(e->value);
@@ -233,10 +234,10 @@ int insert_resolve(const char *cls_in, const MDscEl *descr, short mode, short ch
             if (has(r))
                 fill(w, r, "", true);
     }
-    MDscEl *object = rc == 1 ? to_mdsc(w) : nullptr;
-    if (rc == 1 && object == nullptr)
-        rc = 3;
-    if (rc == 1)
+    MDscEl *object = rc == RC_OK ? to_mdsc(w) : nullptr;
+    if (rc == RC_OK && object == nullptr)
+        rc = RC_FAILED;
+    if (rc == RC_OK)
         rc = ETRN_InsertObj(cls.c_str(), object, 0, 2, 1, 1, check_udt);
     if (copy != nullptr)
         *copy = object;

@@ -11,6 +11,7 @@
 #include "api/api_qtypes.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/query/linkdescr.h"
 
@@ -44,7 +45,7 @@ std::string alias_name(const QBLSelectSet *set)
 
 int add_pair(MDscEl **d, const std::string &name, const std::string &value)
 {
-    return MDscAddEl(d, 1, name.c_str(), KDT_STR_TYPE, 32, 0, value.c_str()) == 1 ? 1 : 3;
+    return MDscAddEl(d, 1, name.c_str(), KDT_STR_TYPE, 32, 0, value.c_str()) == RC_OK ? 1 : 3;
 }
 
 } // namespace
@@ -76,7 +77,7 @@ int DAPI_QueryBuild_SQLJoin_Description(short index, const char *link_class, sho
         return mess_report("S-0200-COMM-NOMEMORY", kAreaQuery);
     const std::string link = api::trimmed(link_class);
     ClassCtlgRec *rec = nullptr;
-    if (link.empty() || !api::valid_name(link) || get_class(link.c_str(), &rec) != 1 || rec == nullptr) {
+    if (link.empty() || !api::valid_name(link) || get_class(link.c_str(), &rec) != RC_OK || rec == nullptr) {
         delete join;
         return 3;
     }
@@ -86,36 +87,36 @@ int DAPI_QueryBuild_SQLJoin_Description(short index, const char *link_class, sho
         short member;
         char *alias;
     } sides[2] = {{first, first_member, join->first_alias}, {second, second_member, join->second_alias}};
-    int rc = 1;
+    int rc = RC_OK;
     for (Side &s : sides) {
         if (s.set == nullptr || s.member <= 0)
             continue;
         const std::string name = alias_name(s.set);
         std::snprintf(s.alias, 33, "%.32s", name.c_str());
         const std::string member = "M" + std::to_string(s.member);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = add_pair(&join->link_descr, member, name);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = add_pair(&join->link_descr, name, member);
     }
     // Each side's class must be the class of its member.
     LinkDescrOwner ld;
-    if (rc == 1 && DQUR_CreateLinkDescriptor(link.c_str(), join->link_descr, "", &ld.ld, &ld.count) != 1)
-        rc = 3;
+    if (rc == RC_OK && DQUR_CreateLinkDescriptor(link.c_str(), join->link_descr, "", &ld.ld, &ld.count) != RC_OK)
+        rc = RC_FAILED;
     for (Side &s : sides) {
-        if (rc != 1 || s.set == nullptr || s.member <= 0)
+        if (rc != RC_OK || s.set == nullptr || s.member <= 0)
             continue;
         char cls[33] = "";
         const std::string member = "M" + std::to_string(s.member);
-        if (DQUR_GetClassByBasicAlias(link.c_str(), ld.ld, ld.count, member.c_str(), cls) != 1) {
-            rc = 3;
+        if (DQUR_GetClassByBasicAlias(link.c_str(), ld.ld, ld.count, member.c_str(), cls) != RC_OK) {
+            rc = RC_FAILED;
             break;
         }
         const std::string side_class = api::trimmed(s.set->tableNameStr);
         if (api::trimmed(cls) != side_class)
             rc = mess_report("E-0005-TRANS-REFERENCE_NOT_FOUND", kAreaQuery, 2, cls, side_class.c_str());
     }
-    if (rc != 1) {
+    if (rc != RC_OK) {
         api_free_join_description(&join);
         return rc;
     }

@@ -10,6 +10,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/from_meta.h"
@@ -27,7 +28,7 @@ std::vector<const ClassAttr *> class_attributes(const std::string &cls)
 {
     std::vector<const ClassAttr *> out;
     ClassStructure *s = nullptr;
-    if (get_class_structure(cls.c_str(), &s) == 1 && s != nullptr)
+    if (get_class_structure(cls.c_str(), &s) == RC_OK && s != nullptr)
         for (int i = 0; i < s->count; ++i)
             out.push_back(&s->attrs[i]);
     return out;
@@ -39,8 +40,8 @@ std::vector<std::string> main_keys(const std::string &cls)
     IdentRec *ident = nullptr;
     KeyInIdRec *keys = nullptr;
     int16_t count = 0;
-    if (get_main_ident(cls.c_str(), &ident) == 1 && ident != nullptr &&
-        get_keys_in_id(ident->IDENTIFIER_ID, &keys, &count) == 1)
+    if (get_main_ident(cls.c_str(), &ident) == RC_OK && ident != nullptr &&
+        get_keys_in_id(ident->IDENTIFIER_ID, &keys, &count) == RC_OK)
         for (int i = 0; i < count; ++i)
             out.push_back(str_rtrimmed(keys[i].ATTR_NAME));
     return out;
@@ -76,12 +77,12 @@ int typed_descr(const std::string &cls, const std::vector<NamedText> &values, MD
             ? static_cast<short>(std::max<std::size_t>(
                   std::max<std::size_t>(v.value.size(), static_cast<std::size_t>(a->VALUE_LEN)), 1))
             : a->VALUE_LEN;
-        if (MDscAddEl(&d, 1, v.name.c_str(), a->ATTR_TYPE, length, 0, nullptr) != 1) {
+        if (MDscAddEl(&d, 1, v.name.c_str(), a->ATTR_TYPE, length, 0, nullptr) != RC_OK) {
             MDscFree(d, 1);
             return 3;
         }
         const short i = static_cast<short>(MDscCount(d) - 1);
-        if (!v.value.empty() && MDscSetValueTypeN(d, i, KDT_STR_TYPE, 0, v.value.c_str()) != 1) {
+        if (!v.value.empty() && MDscSetValueTypeN(d, i, KDT_STR_TYPE, 0, v.value.c_str()) != RC_OK) {
             MDscFree(d, 1);
             mess_report("E-0404-COMM-INV_ATTR_VALUE", kAreaPirla, 2, v.name.c_str(), "");
             return 3;
@@ -118,21 +119,21 @@ int select_rows(const std::string &cls, MDscEl *where, std::vector<std::vector<N
 {
     out->clear();
     MDscEl *layout = nullptr;
-    if (MDscCreateDBObj(&layout, 0, 0, nullptr, 1, cls.c_str()) != 1)
+    if (MDscCreateDBObj(&layout, 0, 0, nullptr, 1, cls.c_str()) != RC_OK)
         return 3;
     Array *rows = nullptr;
     short rc = ETRN_SelectFromClass(cls.c_str(), where, layout, OPEN_FLEXIBLE, &rows, nullptr, limit, 64, 0, nullptr, 4,
                                     nullptr, TRANS_END_NO_ROLLBACK);
-    if (rc == 1 && rows != nullptr) {
-        for (int32_t r = 0; r < rows->row_count && rc == 1; ++r) {
+    if (rc == RC_OK && rows != nullptr) {
+        for (int32_t r = 0; r < rows->row_count && rc == RC_OK; ++r) {
             MDscEl *row = nullptr;
             void *block = nullptr;
             rc = MDscCreateDBObj(&row, 0, 1, &block, 1, cls.c_str());
-            if (rc == 1) {
+            if (rc == RC_OK) {
                 MDscSetEmptyAll(row);
                 rc = ArrayCopyFromRow(rows, r, &row, 0, 0) == 1 ? 1 : 3;
             }
-            if (rc == 1)
+            if (rc == RC_OK)
                 out->push_back(texts_of(row));
             MDscFree(row, 1);
         }
@@ -142,7 +143,7 @@ int select_rows(const std::string &cls, MDscEl *where, std::vector<std::vector<N
         ArrayFree(rows, 1);
     }
     MDscFree(layout, 1);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 } // namespace api

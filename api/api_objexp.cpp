@@ -12,6 +12,7 @@
 #include "api/api_qengine.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/objins.h"
@@ -38,9 +39,9 @@ int insert_and_link(const std::string &cls, const MDscEl *descr, const std::stri
         return bad_param("PRL_InsertObj");
     MDscEl *copy = nullptr;
     int rc = insert_resolve(cls.c_str(), descr, 2, check_udt, &copy);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         if (main_keys(cls).empty()) {
-            rc = 5;
+            rc = RC_NOT_FOUND;
         } else {
             std::vector<NamedText> row;
             for (const NamedText &t : texts_of(copy))
@@ -52,10 +53,10 @@ int insert_and_link(const std::string &cls, const MDscEl *descr, const std::stri
             row.push_back({"ZZ_OWNER", "1"});
             MDscEl *typed = nullptr;
             rc = typed_descr(link, row, &typed);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = ETRN_InsertObj(link.c_str(), typed, 0, 2, 0, 1, check_udt);
-            if (rc == 4)
-                rc = 1;
+            if (rc == RC_DUPLICATE)
+                rc = RC_OK;
             MDscFree(typed, 1);
         }
     }
@@ -127,7 +128,7 @@ VPDMAPI_EXPORT int PRL_DeleteObjByParameter(const char *cls, ApiDescrHandle desc
 VPDMAPI_EXPORT int PRL_DeleteObjBySetup(const char *cls, ApiDescrHandle descr, short mode)
 {
     short ref_mode = 0;
-    if (cls == nullptr || STUP_GetValue("DELETE_SIGN", &ref_mode, KDT_SHORT_TYPE, 2, cls) != 1)
+    if (cls == nullptr || STUP_GetValue("DELETE_SIGN", &ref_mode, KDT_SHORT_TYPE, 2, cls) != RC_OK)
         ref_mode = 0;
     return api::delete_one(cls, api::as_mdsc(descr), ref_mode, mode);
 }

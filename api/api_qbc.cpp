@@ -18,6 +18,7 @@
 #include "api/api_query.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "db/from_meta.h"
 #include "db/fsql_text.h"
@@ -95,7 +96,7 @@ int reference_columns(const std::string &first, const std::string &second, int n
                       std::vector<std::vector<const ClassRefRec *>> &refs) {
         ClassRefRec *rows = nullptr;
         short count = 0;
-        if (referenced_classes(from.c_str(), &rows, &count) != 1)
+        if (referenced_classes(from.c_str(), &rows, &count) != RC_OK)
             return;
         for (short i = 0; i < count; ++i) {
             const ClassRefRec &r = rows[i];
@@ -243,7 +244,7 @@ int condition_text(SelectConditionArray *arr, const AliasMap &map, const QBLCont
         buf.push_back('\0');
         char *like = nullptr;
         short wildcard = 0;
-        if (FSQL_WildCard(buf.data(), &like, &wildcard) != 1)
+        if (FSQL_WildCard(buf.data(), &like, &wildcard) != RC_OK)
             return 3;
         const std::string pattern = like != nullptr ? like : "";
         std::free(like);
@@ -358,7 +359,7 @@ int build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, Q
     const MDscEl *fields = qs->select_fields;
     if (top && fields == nullptr) {
         ClassStructure *s = nullptr;
-        if (get_class_structure(target_cls.c_str(), &s) != 1 || s == nullptr)
+        if (get_class_structure(target_cls.c_str(), &s) != RC_OK || s == nullptr)
             return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kAreaQuery, 1, target_cls.c_str());
         for (const char *id : {"ZZ_ID", "DB_ZZ_ID"})
             MDscAddEl(&all, 1, (std::string("TRG.") + id).c_str(), KDT_STR_TYPE, 1, 0, "");
@@ -369,8 +370,8 @@ int build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, Q
         }
         fields = all;
     }
-    int rc = 1;
-    for (short i = 0; rc == 1 && i < MDscCount(fields); ++i) {
+    int rc = RC_OK;
+    for (short i = 0; rc == RC_OK && i < MDscCount(fields); ++i) {
         std::string alias, attr;
         if (!split_name(fields[i].name, alias, attr)) {
             rc = bad_attr(fields[i].name);
@@ -390,7 +391,7 @@ int build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, Q
         std::vector<std::string> attrs;
         if (attr.empty()) {
             ClassStructure *s = nullptr;
-            if (get_class_structure(a->cls.c_str(), &s) != 1 || s == nullptr) {
+            if (get_class_structure(a->cls.c_str(), &s) != RC_OK || s == nullptr) {
                 rc = mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kAreaQuery, 1, a->cls.c_str());
                 break;
             }
@@ -415,21 +416,21 @@ int build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, Q
             if (layout != nullptr) {
                 short type = 0, length = 0;
                 api::column_type(a->cls, col, &type, &length);
-                if (MDscAddEl(layout, 1, name.c_str(), type, length, 0, nullptr) != 1)
-                    rc = 3;
+                if (MDscAddEl(layout, 1, name.c_str(), type, length, 0, nullptr) != RC_OK)
+                    rc = RC_FAILED;
                 q.add_column(alias, col);
             }
         }
     }
     MDscFree(all, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (!list.empty())
         list.pop_back();
 
     std::string conds;
     rc = condition_text(qs->conds, map, ctl, q, conds);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
 
     // Sort.
@@ -481,7 +482,7 @@ int build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, Q
         for (uint16_t s = 0; s < count && s < kMaxSubQueries; ++s) {
             std::string sub_cls, sub_text;
             rc = build(subs[s], ctl, &map, q, nullptr, sub_cls, sub_text);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             clause += std::string(s == 0 ? "" : "AND ") + (k == 0 ? "EXISTS (" : "NOT EXISTS (") + sub_text + ") ";
         }
@@ -501,7 +502,7 @@ int build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, Q
                 auth_where = w;
             std::free(f);
             std::free(w);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return 3;
         }
     }

@@ -13,6 +13,7 @@
 #include "core/dates.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "db/from_meta.h"
 #include "db/fsql_ddl.h"
@@ -61,7 +62,7 @@ int check_set(QBLSelectSet *set, SetColumns &out)
     if (!api::valid_name(out.alias))
         return mess_report("E-0125-COMM-WRONG_TABLE_ALIAS", kAreaQuery, 1, set->tableAliasStr);
     QueryAuthRec auth{};
-    if (DQUR_GetAccessQueryRsrc(out.cls.c_str(), &auth, 0) == 1 && !trimmed(auth.WHERE_CLAUSE).empty() &&
+    if (DQUR_GetAccessQueryRsrc(out.cls.c_str(), &auth, 0) == RC_OK && !trimmed(auth.WHERE_CLAUSE).empty() &&
         out.alias != "TRG") {
         out.alias = "TRG";
         char *copy = api::dup_text("TRG");
@@ -100,17 +101,17 @@ int sort_text(const QBLSelectSet *set, const SetColumns &cols, std::string &out)
 int all_fields(const std::string &cls, MDscEl **fields)
 {
     ClassStructure *s = nullptr;
-    if (get_class_structure(cls.c_str(), &s) != 1 || s == nullptr)
+    if (get_class_structure(cls.c_str(), &s) != RC_OK || s == nullptr)
         return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kAreaQuery, 1, cls.c_str());
     int rc = MDscAddEl(fields, 1, "ZZ_ID", KDT_STR_TYPE, 1, 0, "");
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscAddEl(fields, 1, "DB_ZZ_ID", KDT_STR_TYPE, 1, 0, "");
-    for (int16_t i = 0; rc == 1 && i < s->count; ++i) {
+    for (int16_t i = 0; rc == RC_OK && i < s->count; ++i) {
         const std::string a = trimmed(s->attrs[i].ATTR_NAME);
         if (a != "ZZ_ID" && a != "DB_ZZ_ID" && a != "ZZ_COUNTER")
             rc = MDscAddEl(fields, 1, a.c_str(), KDT_STR_TYPE, 1, 0, "");
     }
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? 1 : 3;
 }
 
 // Gives a set without fields every attribute of its class for one call.
@@ -164,7 +165,7 @@ int auth_condition(const std::string &cls, const std::string &alias, const QBLCo
         where = w;
     std::free(f);
     std::free(w);
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? 1 : 3;
 }
 
 int query_by_data(QBLSelectSet *set, QBLControlSet *ctl, ApiQueryHandle *handle)
@@ -213,8 +214,8 @@ int link_joins(const QBLJoinSet *join, const std::string &link, std::string &out
     MDscEl *aliases = nullptr;
     int rc = api::copy_descriptor(&aliases, join->link_descr);
     if (rc == 1)
-        rc = MDscAddEl(&aliases, 1, "LNK", KDT_STR_TYPE, 32, 0, "L") == 1 ? 1 : 3;
-    if (rc == 1 && DQUR_CreateLinkDescriptor(link.c_str(), aliases, "", &ld.ld, &ld.count) != 1)
+        rc = MDscAddEl(&aliases, 1, "LNK", KDT_STR_TYPE, 32, 0, "L") == RC_OK ? 1 : 3;
+    if (rc == 1 && DQUR_CreateLinkDescriptor(link.c_str(), aliases, "", &ld.ld, &ld.count) != RC_OK)
         rc = 3;
     for (short i = 0; rc == 1 && i < ld.count; ++i) {
         if (ld.ld[i].member_no < 0)
@@ -224,7 +225,7 @@ int link_joins(const QBLJoinSet *join, const std::string &link, std::string &out
             continue;
         if (!out.empty())
             out += " AND ";
-        rc = DQUR_AddJoinCondGroup(link.c_str(), ld.ld[i], "L", out) == 1 ? 1 : 3;
+        rc = DQUR_AddJoinCondGroup(link.c_str(), ld.ld[i], "L", out) == RC_OK ? 1 : 3;
     }
     MDscFree(aliases, 1);
     return rc;
@@ -281,7 +282,7 @@ int query_by_link(QBLSelectSet *result, QBLJoinSet *join, QBLSelectSet *other, Q
     if (ctl->active_version_flg == 1 && api::class_attr(cols.cls, "DATE_EFF_FROM") != nullptr) {
         int32_t date = DATE_Current();
         if (ctl->version_date != nullptr && !trimmed(ctl->version_date).empty() &&
-            DATE_ToInternal(ctl->version_date, &date) != 1)
+            DATE_ToInternal(ctl->version_date, &date) != RC_OK)
             return mess_report("E-0102-COMM-DATE_ERROR", kAreaQuery, 1, ctl->version_date);
         dates = cols.alias + ".DATE_EFF_FROM <= " + std::to_string(date) + " AND " + cols.alias + ".DATE_EFF_THRU > " +
             std::to_string(date);
@@ -376,7 +377,7 @@ VPDMAPI_EXPORT int PRL_Query_DateTime(char *date, int32_t date_length, int32_t *
         return 3;
     char *d = nullptr, *t = nullptr;
     std::string day, clock;
-    if (FSQL_GetServerDateTime(&d, &t) == 1 && d != nullptr && t != nullptr) {
+    if (FSQL_GetServerDateTime(&d, &t) == RC_OK && d != nullptr && t != nullptr) {
         day = d;
         clock = t;
     } else {

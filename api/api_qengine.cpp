@@ -15,6 +15,7 @@
 #include "core/convert.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/clsel.h"
@@ -100,13 +101,13 @@ int type_values_like(const std::string &type, const std::string &pattern, std::v
 {
     UdtpTypeEntry *entry = nullptr;
     short rc = UDTP_GetAccess_int(type.c_str(), "API_UDTYPE", 0, &entry);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         return 1;
-    if (rc != 1)
+    if (rc != RC_OK)
         return 3;
     for (short i = 0; i < entry->count; ++i) {
         MDscEl *dsc = nullptr;
-        if (UDTP_MDscCopy(&dsc, entry, i) != 1) {
+        if (UDTP_MDscCopy(&dsc, entry, i) != RC_OK) {
             MDscFree(dsc, 1);
             return 3;
         }
@@ -128,7 +129,7 @@ QueryText::~QueryText()
 int QueryText::bind(const char *cls, const char *attr, void *value)
 {
     short present = 0;
-    if (DQUR_ReallocQueryDescr(&values, 1, &present) != 1) {
+    if (DQUR_ReallocQueryDescr(&values, 1, &present) != RC_OK) {
         std::free(value);
         return -1;
     }
@@ -142,7 +143,7 @@ int QueryText::add_class(const std::string &alias, const std::string &cls)
 {
     if (MDscFindValue(classes, alias.c_str(), nullptr) != nullptr)
         return 1;
-    return MDscAddEl(&classes, 1, alias.c_str(), KDT_STR_TYPE, 32, 0, cls.c_str()) == 1 ? 1 : 3;
+    return MDscAddEl(&classes, 1, alias.c_str(), KDT_STR_TYPE, 32, 0, cls.c_str()) == RC_OK ? 1 : 3;
 }
 
 void QueryText::add_column(const std::string &alias, const std::string &attr)
@@ -166,13 +167,13 @@ int type_order_condition(const std::string &type, const std::string &column, con
 {
     int32_t wide = KDT_EMPTY_LONG;
     short status = 0;
-    if (FBAS_Conv_Value(id, id_type, 8, 0, &wide, KDT_LONG_TYPE, 4, &status) != 1)
+    if (FBAS_Conv_Value(id, id_type, 8, 0, &wide, KDT_LONG_TYPE, 4, &status) != RC_OK)
         return 3;
     int16_t order = static_cast<int16_t>(wide);
     MDscEl *dsc = nullptr;
     short position = 0;
     const short rc = UDTP_GetMDscById(type.c_str(), "API_UDTYPE", 0, static_cast<short>(wide), &dsc, &position);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         short idx = -1;
         const void *v = MDscFindValue(dsc, "ORDER_NO", &idx);
         if (v != nullptr && idx >= 0) {
@@ -182,7 +183,7 @@ int type_order_condition(const std::string &type, const std::string &column, con
         }
     }
     MDscFree(dsc, 1);
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return 3;
     char *type_value = static_cast<char *>(std::calloc(std::max<std::size_t>(type.size(), 32) + 1, 1));
     auto *order_value = static_cast<int16_t *>(std::calloc(4, sizeof(int16_t)));
@@ -225,7 +226,7 @@ std::string trimmed(const char *text)
 int known_class(const std::string &cls, const char *area)
 {
     ClassCtlgRec *rec = nullptr;
-    if (!cls.empty() && valid_name(cls) && get_class(cls.c_str(), &rec) == 1 && rec != nullptr)
+    if (!cls.empty() && valid_name(cls) && get_class(cls.c_str(), &rec) == RC_OK && rec != nullptr)
         return 1;
     mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", area, 1, cls.c_str());
     return 3;
@@ -244,7 +245,7 @@ const ClassAttr *class_attr(const std::string &cls, const std::string &attr)
     if (!valid_name(attr))
         return nullptr;
     ClassAttr *a = nullptr;
-    if (get_attr_descriptor(cls.c_str(), attr.c_str(), &a, 0) != 1)
+    if (get_attr_descriptor(cls.c_str(), attr.c_str(), &a, 0) != RC_OK)
         return nullptr;
     return a;
 }
@@ -253,7 +254,7 @@ void column_type(const std::string &cls, const std::string &attr, short *type, s
 {
     *type = 0;
     *length = 0;
-    if (get_db_attribute_type(cls.c_str(), attr.c_str(), type, length) != 1) {
+    if (get_db_attribute_type(cls.c_str(), attr.c_str(), type, length) != RC_OK) {
         const ClassAttr *a = class_attr(cls, attr);
         if (a != nullptr) {
             *type = a->ATTR_TYPE;
@@ -288,17 +289,17 @@ int convert_value(const std::string &cls, const ClassAttr &attr, const char *tex
             short id = 0, position = 0;
             short rc = MDscAddEl(&partial, 1, "SHORT_DESCR", KDT_STR_TYPE,
                                  static_cast<short>(std::max<std::size_t>(std::strlen(text), 1)), 0, text);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = UDTP_GetIdByMDsc(udt.c_str(), "API_UDTYPE", 0, partial, &id, &position);
             MDscFree(partial, 1);
-            if (rc != 1) {
+            if (rc != RC_OK) {
                 std::free(buf);
-                if (rc == 5)
+                if (rc == RC_NOT_FOUND)
                     mess_report("S-0513-TRANS-UDTP_TYPE_NOT_FOUND", kAreaQuery, 2, text, udt.c_str());
                 return 3;
             }
             const int32_t wide = id;
-            if (FBAS_Conv_Value(&wide, KDT_LONG_TYPE, 4, 0, buf, type, length, &status) != 1) {
+            if (FBAS_Conv_Value(&wide, KDT_LONG_TYPE, 4, 0, buf, type, length, &status) != RC_OK) {
                 std::free(buf);
                 return mess_report("E-0107-COMM-IMPOSSIBLE_CONVERSION", kAreaQuery, 1, attr.ATTR_NAME);
             }
@@ -308,7 +309,7 @@ int convert_value(const std::string &cls, const ClassAttr &attr, const char *tex
     if (!done) {
         const short target_length = text_type(type) ? static_cast<short>(size) : length;
         if (FBAS_Conv_Value(text, KDT_STR_TYPE, static_cast<short>(std::min<std::size_t>(std::strlen(text) + 1, 32767)),
-                            attr.AFTER_POINT, buf, type, target_length, &status) != 1) {
+                            attr.AFTER_POINT, buf, type, target_length, &status) != RC_OK) {
             std::free(buf);
             return mess_report("E-0107-COMM-IMPOSSIBLE_CONVERSION", kAreaQuery, 1, attr.ATTR_NAME);
         }
@@ -343,7 +344,7 @@ int expand_type_wildcards(QBLCond **arr, const std::string &cls)
         std::vector<char> value(el.value, el.value + std::strlen(el.value) + 1);
         char *like = nullptr;
         short wildcard = 0;
-        if (FSQL_WildCard(value.data(), &like, &wildcard) != 1)
+        if (FSQL_WildCard(value.data(), &like, &wildcard) != RC_OK)
             return 3;
         const std::string pattern = like != nullptr ? like : "";
         std::free(like);
@@ -442,7 +443,7 @@ int condition_text(const QBLCond *arr, const std::string &cls, const std::string
             buf.push_back('\0');
             char *like = nullptr;
             short has = 0;
-            if (FSQL_WildCard(buf.data(), &like, &has) != 1)
+            if (FSQL_WildCard(buf.data(), &like, &has) != RC_OK)
                 return 3;
             value = like != nullptr ? like : "";
             std::free(like);

@@ -18,6 +18,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/from_meta.h"
@@ -124,7 +125,7 @@ MDscEl *text_descr(const Texts &v)
     MDscEl *d = nullptr;
     for (const NamedText &t : v)
         if (MDscAddEl(&d, 1, t.name.c_str(), KDT_STR_TYPE, static_cast<short>(std::max<std::size_t>(t.value.size(), 1)),
-                      0, t.value.c_str()) != 1) {
+                      0, t.value.c_str()) != RC_OK) {
             MDscFree(d, 1);
             return nullptr;
         }
@@ -170,11 +171,11 @@ std::string find_link_class(const std::string &c1, const std::string &c2)
 {
     char found[64] = "";
     std::vector<std::string> candidates;
-    if (EMET_FindLinkClass(c1.c_str(), c2.c_str(), found) == 1)
+    if (EMET_FindLinkClass(c1.c_str(), c2.c_str(), found) == RC_OK)
         candidates.push_back(str_rtrimmed(found));
     ClassRefRec *list = nullptr;
     int16_t count = 0;
-    if (referencing_classes(c1.c_str(), &list, &count) == 1)
+    if (referencing_classes(c1.c_str(), &list, &count) == RC_OK)
         for (int i = 0; i < count; ++i)
             if (is_link_class(list[i].CLASS_ID))
                 candidates.push_back(str_rtrimmed(list[i].CLASS_ID));
@@ -234,7 +235,7 @@ int link_setup(const QBLSelectSet *first, const QBLSelectSet *second, const char
 bool product_structure_link(const std::string &link)
 {
     IdentRec *ident = nullptr;
-    return get_main_ident(link.c_str(), &ident) == 1 && ident != nullptr && ident->LINK_TYPE == 2;
+    return get_main_ident(link.c_str(), &ident) == RC_OK && ident != nullptr && ident->LINK_TYPE == 2;
 }
 
 } // namespace
@@ -317,7 +318,7 @@ VPDMAPI_EXPORT int PRL_LinkObject(QBLSelectSet *first, QBLSelectSet *second, con
     Member m1, m2;
     std::vector<Texts> rows1, rows2;
     int rc = link_setup(first, second, link_class, "PRL_LinkObject", &link, &m1, &m2, &rows1, &rows2);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const Texts extras = api::texts_of(api::as_mdsc(extra));
     const bool structure = product_structure_link(link);
@@ -333,18 +334,18 @@ VPDMAPI_EXPORT int PRL_LinkObject(QBLSelectSet *first, QBLSelectSet *second, con
                 Owned values, found;
                 values.d = text_descr(row);
                 short has_values = 0;
-                if (MBC_Get_FindNo(link.c_str(), values.d, &found.d, &has_values) == 1 && has_values == 1 &&
+                if (MBC_Get_FindNo(link.c_str(), values.d, &found.d, &has_values) == RC_OK && has_values == 1 &&
                     found.d != nullptr && found.d[0].name != nullptr)
                     row.push_back({"FIND_NO", api::value_text(found.d[0])});
             }
             Owned d;
             rc = api::typed_descr(link, row, &d.d);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = ETRN_InsertObj(link.c_str(), d.d, 1, 2, 1, 1, 1);
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
     }
     return api::end_call(rc, 1);
@@ -358,7 +359,7 @@ VPDMAPI_EXPORT int PRL_UnlinkObject(QBLSelectSet *first, QBLSelectSet *second, c
     Member m1, m2;
     std::vector<Texts> rows1, rows2;
     int rc = link_setup(first, second, link_class, "PRL_UnlinkObject", &link, &m1, &m2, &rows1, &rows2);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // The link key: what the two members give of the main identifier.
     bool partial = false;
@@ -385,15 +386,15 @@ VPDMAPI_EXPORT int PRL_UnlinkObject(QBLSelectSet *first, QBLSelectSet *second, c
             Owned d;
             d.d = text_descr(cond);
             if (d.d == nullptr)
-                rc = 3;
+                rc = RC_FAILED;
             else if (partial)
                 rc = PRL_DelObjByAttrib(link.c_str(), api::as_handle(d.d), 0, 2);
             else
                 rc = api::delete_one(link.c_str(), d.d, 2, 2);
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
     }
     return api::end_call(rc, 1);

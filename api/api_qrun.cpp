@@ -15,6 +15,7 @@
 #include "core/dates.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/clsel.h"
@@ -37,8 +38,8 @@ bool revision_key(const std::string &cls, std::string &key)
     IdentRec *ident = nullptr;
     KeyInIdRec *keys = nullptr;
     short count = 0;
-    if (get_main_ident(cls.c_str(), &ident) != 1 || ident == nullptr ||
-        get_keys_in_id(ident->IDENTIFIER_ID, &keys, &count) != 1)
+    if (get_main_ident(cls.c_str(), &ident) != RC_OK || ident == nullptr ||
+        get_keys_in_id(ident->IDENTIFIER_ID, &keys, &count) != RC_OK)
         return false;
     bool has_revision = false;
     key.clear();
@@ -160,7 +161,7 @@ int revision_condition(const std::string &cls, const std::string &alias, const Q
     if (ctl->active_version_flg != 0) {
         int32_t date = 0;
         if (ctl->version_date != nullptr && !trimmed(ctl->version_date).empty()) {
-            if (DATE_ToInternal(ctl->version_date, &date) != 1)
+            if (DATE_ToInternal(ctl->version_date, &date) != RC_OK)
                 return mess_report("E-0102-COMM-DATE_ERROR", kAreaQuery, 1, ctl->version_date);
         } else {
             date = DATE_Current();
@@ -264,16 +265,16 @@ int run_query(QueryText &q, const QBLControlSet *ctl, const std::string &cls, MD
                              layout != nullptr ? targets.data() : nullptr);
     if (ctl->sql_report_flg == 1)
         display_statement(q);
-    if ((rc == 1 || (rc == 5 && keep_empty)) && arr != nullptr) {
-        if (DAPI_QueryHandleRegistr(arr, cls.c_str(), ctl->resolve_UDtp & 1 ? kQueryResolveTypes : 0) != 1) {
+    if ((rc == RC_OK || (rc == RC_NOT_FOUND && keep_empty)) && arr != nullptr) {
+        if (DAPI_QueryHandleRegistr(arr, cls.c_str(), ctl->resolve_UDtp & 1 ? kQueryResolveTypes : 0) != RC_OK) {
             mess_report("S-0216-COMM-TOO_MANY_RSRC", kAreaPirla);
             *handle = reinterpret_cast<ApiQueryHandle>(arr);
             return 3;
         }
         *handle = reinterpret_cast<ApiQueryHandle>(arr);
-        if (rc == 1 && ctl->file_output_flg == 1)
+        if (rc == RC_OK && ctl->file_output_flg == 1)
             write_interface_file(ctl->file_name_str, ctl->query_title_str, *handle);
-        if (rc == 1 && ctl->commit_sign_flg != 0)
+        if (rc == RC_OK && ctl->commit_sign_flg != 0)
             trans_commit();
         return rc;
     }

@@ -9,6 +9,7 @@
 #include "api/api_qtypes.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 
 using api::bad_param;
 using api::dup_text;
@@ -94,19 +95,19 @@ VPDMAPI_EXPORT int PRL_CloneQBLSelectSet(QBLSelectSet **set, const QBLSelectSet 
         return bad_param("PRL_CloneQBLSelectSet");
     QBLSelectSet *copy = nullptr;
     int rc = PRL_CreateQBLSelectSet(&copy);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = copy_mdsc(&copy->fieldsMdscAr, source->fieldsMdscAr);
-    if (rc == 1 && source->tableNameStr != nullptr && (copy->tableNameStr = dup_text(source->tableNameStr)) == nullptr)
+    if (rc == RC_OK && source->tableNameStr != nullptr && (copy->tableNameStr = dup_text(source->tableNameStr)) == nullptr)
         rc = no_memory();
-    if (rc == 1 && source->tableAliasStr != nullptr &&
+    if (rc == RC_OK && source->tableAliasStr != nullptr &&
         (copy->tableAliasStr = dup_text(source->tableAliasStr)) == nullptr)
         rc = no_memory();
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = PRL_CloneQBLCondArr(&copy->condAr, source->condAr);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = copy_mdsc(&copy->sortFieldsMdscAr, source->sortFieldsMdscAr);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         // The copies were made for this set: free them with it.
         MDscFree(copy->fieldsMdscAr, 1);
         MDscFree(copy->sortFieldsMdscAr, 1);
@@ -192,20 +193,20 @@ VPDMAPI_EXPORT int PRL_CloneQBLJoinSet(QBLJoinSet **set, const QBLJoinSet *sourc
         return bad_param("PRL_CloneQBLJoinSet");
     QBLJoinSet *copy = nullptr;
     int rc = PRL_CreateQBLJoinSet(&copy);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     copy->owns_name = true;
     if (source->link_class != nullptr && (copy->link_class = dup_text(source->link_class)) == nullptr)
         rc = no_memory();
     std::memcpy(copy->first_alias, source->first_alias, sizeof copy->first_alias);
     std::memcpy(copy->second_alias, source->second_alias, sizeof copy->second_alias);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = copy_mdsc(&copy->link_descr, source->link_descr);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = PRL_CloneQBLCondArr(&copy->Slct_cond, source->Slct_cond);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = copy_mdsc(&copy->fieldsDescr, source->fieldsDescr);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         PRL_FreeQBLCondArr(&copy->Slct_cond);
         MDscFree(copy->fieldsDescr, 1);
         api_free_join_description(&copy);

@@ -20,6 +20,7 @@
 #include "core/convert.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/tmpname.h"
 #include "core/types.h"
 #include "db/from_meta.h"
@@ -38,13 +39,13 @@ constexpr const char *kTreeFile = "XXX.txt";
 int member_columns(const std::string &link, const std::string &member, std::vector<const ClassAttr *> &out)
 {
     LinkDescrOwner ld;
-    if (DQUR_CreateLinkDescriptor(link.c_str(), nullptr, member.c_str(), &ld.ld, &ld.count) != 1)
+    if (DQUR_CreateLinkDescriptor(link.c_str(), nullptr, member.c_str(), &ld.ld, &ld.count) != RC_OK)
         return 3;
     short el = -1;
-    if (DQUR_GetElNoByBasicAlias(ld.ld, ld.count, member.c_str(), &el) != 1)
+    if (DQUR_GetElNoByBasicAlias(ld.ld, ld.count, member.c_str(), &el) != RC_OK)
         return 3;
     ClassStructure *cs = nullptr;
-    if (get_class_structure(link.c_str(), &cs) != 1 || cs == nullptr)
+    if (get_class_structure(link.c_str(), &cs) != RC_OK || cs == nullptr)
         return 3;
     const short k = ld.ld[el].attr_index;
     if (k < 0 || k >= cs->count)
@@ -97,7 +98,7 @@ int explode(const QBLJoinSet *join, ApiQueryHandle roots, short levels)
 
     // The level select: every link column, the parent key by the markers.
     ClassStructure *cs = nullptr;
-    if (get_class_structure(link.c_str(), &cs) != 1 || cs == nullptr)
+    if (get_class_structure(link.c_str(), &cs) != RC_OK || cs == nullptr)
         return 3;
     std::vector<SelColumn> sel;
     std::string text = "SELECT ";
@@ -116,7 +117,7 @@ int explode(const QBLJoinSet *join, ApiQueryHandle roots, short levels)
     for (std::size_t i = 0; i < son_cols.size(); ++i)
         text += (i ? " AND L." : "L.") + trimmed(parent_cols[i]->ATTR_NAME) + "=&" + std::to_string(i + 1);
     MDscEl *aliases = nullptr;
-    if (MDscAddEl(&aliases, 1, "L", KDT_STR_TYPE, 32, 0, link.c_str()) != 1)
+    if (MDscAddEl(&aliases, 1, "L", KDT_STR_TYPE, 32, 0, link.c_str()) != RC_OK)
         return 3;
 
     // The key file, written under a temporary name of its folder.
@@ -130,12 +131,12 @@ int explode(const QBLJoinSet *join, ApiQueryHandle roots, short levels)
     int rc = out != nullptr ? 1 : 3;
     int32_t count = 0;
     PRL_QueryGetCount(roots, &count);
-    for (int32_t r = 0; rc == 1 && r < count; ++r) {
+    for (int32_t r = 0; rc == RC_OK && r < count; ++r) {
         const MDscEl *row = api::as_mdsc(PRL_GoNum(roots, r));
         std::vector<std::vector<char>> values;
         std::vector<QueryDescrEl> markers(son_cols.size() + 1);
         std::memset(markers.data(), 0, sizeof(QueryDescrEl) * markers.size());
-        for (std::size_t i = 0; rc == 1 && i < son_cols.size(); ++i) {
+        for (std::size_t i = 0; rc == RC_OK && i < son_cols.size(); ++i) {
             const ClassAttr &col = *parent_cols[i];
             const std::string ref = trimmed(col.ATTR_REFERENCE).empty() ? "ZZ_ID" : trimmed(col.ATTR_REFERENCE);
             short idx = -1;
@@ -150,35 +151,35 @@ int explode(const QBLJoinSet *join, ApiQueryHandle roots, short levels)
             short status = 0;
             const bool text_col = type >= KDT_SQL_TYPE && type <= KDT_VARCHAR_TYPE;
             if (FBAS_Conv_Value(v, row[idx].type, row[idx].length, 0, values.back().data(), type,
-                                text_col ? static_cast<short>(length + 1) : length, &status) != 1) {
+                                text_col ? static_cast<short>(length + 1) : length, &status) != RC_OK) {
                 rc = mess_report("E-0107-COMM-IMPOSSIBLE_CONVERSION", kAreaQuery, 1, col.ATTR_NAME);
                 break;
             }
             sql_list_name(markers[i], link.c_str(), trimmed(col.ATTR_NAME).c_str());
             markers[i].value = values.back().data();
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         char part[TMPNAME_MAX];
         if (FBAS_tmpnam(part) == nullptr) {
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
         MDscEl *record = nullptr;
         rc = DCOM_SelectTreeFile(link.c_str(), son.c_str(), text.c_str(), sel.data(), markers.data(), aliases, 0,
                                  &record, part, static_cast<short>(levels + 1));
         MDscFree(record, 1);
-        if (rc == 1 && !append_file(part, out))
+        if (rc == RC_OK && !append_file(part, out))
             rc = mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, kTreeFile);
         std::remove(part);
     }
     MDscFree(aliases, 1);
     const bool closed = out != nullptr ? std::fclose(out) == 0 : (::close(fd), false);
-    if (rc == 1 && !closed)
+    if (rc == RC_OK && !closed)
         rc = mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, kTreeFile);
-    if (rc == 1 && std::rename(temp, kTreeFile) != 0)
+    if (rc == RC_OK && std::rename(temp, kTreeFile) != 0)
         rc = mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, kTreeFile);
-    if (rc != 1)
+    if (rc != RC_OK)
         std::remove(temp);
     return rc;
 }

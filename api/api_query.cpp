@@ -15,6 +15,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/texthelp.h"
 #include "core/types.h"
@@ -76,30 +77,30 @@ void free_record(QueryRec &rec)
 }
 
 // The display row and the type references of a result with resolved types.
-short build_display(QueryRec &rec, const MDscEl *row, const char *class_name)
+[[nodiscard]] short build_display(QueryRec &rec, const MDscEl *row, const char *class_name)
 {
     const short n = MDscCount(row);
     for (short i = 0; i < n; ++i) {
         const MDscEl &el = row[i];
         ClassAttr *attr = nullptr;
-        short rc = 5;
+        short rc = RC_NOT_FOUND;
         if (class_name != nullptr && *class_name != '\0')
             rc = get_attr_descriptor(class_name, el.name, &attr, 0);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
-        const std::string type = rc == 1 && attr != nullptr ? str_rtrimmed(attr->UDTP_REFERENCE) : "";
+        const std::string type = rc == RC_OK && attr != nullptr ? str_rtrimmed(attr->UDTP_REFERENCE) : "";
         if (!type.empty()) {
             rc = MDscAddEl(&rec.display, 1, el.name, KDT_STR_TYPE, kDisplayTextLen, 0, "");
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = MDscAddEl(&rec.type_refs, 1, el.name, KDT_STR_TYPE, static_cast<short>(type.size()), 0,
                                type.c_str());
         } else {
             rc = MDscAddEl(&rec.display, 1, el.name, el.type, el.length, 0, nullptr);
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -112,9 +113,9 @@ std::string api::type_value_text(const char *type_name, const char *owner, short
     short position = 0;
     const short rc = UDTP_GetMDscById(type_name, owner, 0, id, &dsc, &position);
     std::string text;
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         text = "**DELETED**";
-    } else if (rc == 1) {
+    } else if (rc == RC_OK) {
         char templ[256] = {};
         UDTP_GetDfltTemplate(templ, sizeof templ);
         char *made = mgen_MDsc(templ, dsc, 0);
@@ -137,7 +138,7 @@ bool fill_display(const QueryRec &rec, const MDscEl *row)
     const short n = MDscCount(row);
     for (short i = 0; i < n; ++i) {
         const char *type = static_cast<const char *>(MDscFindValue(rec.type_refs, row[i].name, nullptr));
-        short rc = 1;
+        short rc = RC_OK;
         if (type != nullptr) {
             short id = KDT_EMPTY_SHORT;
             if (row[i].value != nullptr && (row[i].type == KDT_LONG_TYPE || row[i].type == KDT_OBJECT_ID_TYPE)) {
@@ -156,7 +157,7 @@ bool fill_display(const QueryRec &rec, const MDscEl *row)
         } else {
             rc = MDscSetValueN(rec.display, i, 0, row[i].value);
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             return false;
     }
     return true;
@@ -235,7 +236,7 @@ short DAPI_QueryHandleRegistr(Array *result, const char *class_name, uint32_t fl
     const MDscEl *row = result->descr;
     if (r.by_row.count(row) != 0 || r.by_result.count(result) != 0) {
         mess_report("S-0215-COMM-RSRC_ALRDY_PRESENT", kAreaVpdm);
-        return 3;
+        return RC_FAILED;
     }
     QueryRec rec;
     rec.flags = flags;
@@ -243,7 +244,7 @@ short DAPI_QueryHandleRegistr(Array *result, const char *class_name, uint32_t fl
     std::snprintf(rec.key, sizeof rec.key, "%031lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(row)));
     if (flags & api::kQueryResolveTypes) {
         const short rc = build_display(rec, row, class_name);
-        if (rc != 1) {
+        if (rc != RC_OK) {
             free_record(rec);
             return rc;
         }
@@ -254,24 +255,24 @@ short DAPI_QueryHandleRegistr(Array *result, const char *class_name, uint32_t fl
     r.by_result.emplace(result, row);
     r.by_row.emplace(row, rec);
     r.orphans.erase(result);
-    return 1;
+    return RC_OK;
 }
 
 short DAPI_QueryHandleUnRegistr(const MDscEl *row)
 {
     if (row == nullptr)
-        return 3;
+        return RC_FAILED;
     Registry &r = registry();
     auto it = r.by_row.find(row);
     if (it == r.by_row.end())
-        return 1;
+        return RC_OK;
     if (it->second.display != nullptr)
         r.by_display.erase(it->second.display);
     r.forget_last();
     r.by_result.erase(it->second.result);
     free_record(it->second);
     r.by_row.erase(it);
-    return 1;
+    return RC_OK;
 }
 
 short DAPI_IsThisQueryHandle(const MDscEl *descriptor)
@@ -435,7 +436,7 @@ int widen(Array **result, const MDscEl *row)
             length = row[j].length;
             wider = true;
         }
-        if (MDscAddEl(&grown, 1, layout[i].name, layout[i].type, length, 0, nullptr) != 1) {
+        if (MDscAddEl(&grown, 1, layout[i].name, layout[i].type, length, 0, nullptr) != RC_OK) {
             MDscFree(grown, 1);
             return 3;
         }
@@ -480,7 +481,7 @@ VPDMAPI_EXPORT int PRL_QueryAddRow(ApiQueryHandle *handle, ApiDescrHandle descri
             ArrayFree(result, 1);
             return 3;
         }
-        if (DAPI_QueryHandleRegistr(result, nullptr, 0) != 1) {
+        if (DAPI_QueryHandleRegistr(result, nullptr, 0) != RC_OK) {
             ArrayFree(result, 1);
             return 3;
         }
@@ -518,7 +519,7 @@ VPDMAPI_EXPORT void PRL_QueryClose(ApiQueryHandle *handle)
     Array *result = as_array(*handle);
     Registry &r = registry();
     if (record_of(result) != nullptr) {
-        if (DAPI_QueryHandleUnRegistr(result->descr) != 1)
+        if (DAPI_QueryHandleUnRegistr(result->descr) != RC_OK)
             mess_report("S-0216-COMM-TOO_MANY_RSRC", kAreaVpdm);
     } else if (r.orphans.erase(result) == 0) {
         // Closed already through another variable, or never a result.

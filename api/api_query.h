@@ -17,6 +17,7 @@
 #include <string>
 
 #include "api/api_common.h"
+#include "core/result.h"
 
 namespace api {
 
@@ -32,7 +33,7 @@ short DAPI_QueryHandleRegistr(Array *result, const char *class_name, uint32_t fl
 short DAPI_QueryHandleUnRegistr(const MDscEl *row);
 // 1 when the descriptor is the row descriptor or the display row of a
 // registered result, else 0.
-short DAPI_IsThisQueryHandle(const MDscEl *descriptor);
+[[nodiscard]] short DAPI_IsThisQueryHandle(const MDscEl *descriptor);
 // Number of registered results.
 std::size_t DAPI_QueryHandleCount();
 

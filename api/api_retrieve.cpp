@@ -20,6 +20,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/sqllists.h"
 #include "core/strutil.h"
 #include "core/types.h"
@@ -53,14 +54,14 @@ struct Conditions {
 
 // One condition "attribute = value" of the class, the value converted from
 // text into the attribute's type. 1 or 3 (reported).
-short add_condition(Conditions &c, const char *cls, const char *name, const std::string &text,
+[[nodiscard]] short add_condition(Conditions &c, const char *cls, const char *name, const std::string &text,
                     const char *alias = nullptr)
 {
     ClassAttr *attr = nullptr;
-    if (std::strlen(name) > kMaxName || is_class_attribute(cls, name) != 1 ||
-        get_attr_descriptor(cls, name, &attr, 0) != 1 || attr == nullptr) {
+    if (std::strlen(name) > kMaxName || is_class_attribute(cls, name) != RC_OK ||
+        get_attr_descriptor(cls, name, &attr, 0) != RC_OK || attr == nullptr) {
         mess_report("E-0125-COMM-WRONG_ATTR_NAME", api::kAreaPirla, 2, name, cls);
-        return 3;
+        return RC_FAILED;
     }
     QueryCondRec r{};
     std::snprintf(r.op, sizeof r.op, "=");
@@ -74,15 +75,15 @@ short add_condition(Conditions &c, const char *cls, const char *name, const std:
     c.recs.push_back(r);
     if (text_type) {
         std::memcpy(c.recs.back().element.value, text.c_str(), text.size());
-        return 1;
+        return RC_OK;
     }
     short length = 0;
     if (FBAS_Conv_Value(text.c_str(), KDT_STR_TYPE, 0, attr->AFTER_POINT, c.recs.back().element.value, attr->ATTR_TYPE,
-                        attr->VALUE_LEN, &length) != 1) {
+                        attr->VALUE_LEN, &length) != RC_OK) {
         mess_report("E-0107-COMM-IMPOSSIBLE_CONVERSION", "API Get Objects", 1, name);
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 struct Built {
@@ -111,13 +112,13 @@ int retrieve(const std::string &cls, const MDscEl *keys, bool auth, Array **out,
     if (api::need_session() != 1)
         return 3;
     ClassCtlgRec *known = nullptr;
-    if (cls.empty() || cls.size() > kMaxName || get_class(cls.c_str(), &known) != 1) {
+    if (cls.empty() || cls.size() > kMaxName || get_class(cls.c_str(), &known) != RC_OK) {
         mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", api::kAreaPirla, 1, cls.c_str());
         return 3;
     }
     Conditions conds;
     for (short i = 0; keys != nullptr && keys[i].name != nullptr; ++i)
-        if (add_condition(conds, cls.c_str(), keys[i].name, api::value_text(keys[i])) != 1)
+        if (add_condition(conds, cls.c_str(), keys[i].name, api::value_text(keys[i])) != RC_OK)
             return 3;
     conds.recs.push_back(QueryCondRec{});
     SelColumn sel[4] = {};
@@ -129,7 +130,7 @@ int retrieve(const std::string &cls, const MDscEl *keys, bool auth, Array **out,
     Built b;
     if (DQUR_CreateSelectQBD(cls.c_str(), "TRG", sel, conds.recs.size() > 1 ? conds.recs.data() : nullptr, nullptr,
                              nullptr, nullptr, nullptr, order_by, nullptr, &b.statement, &b.values, &b.classes, 0, 1,
-                             auth ? 1 : 0) != 1)
+                             auth ? 1 : 0) != RC_OK)
         return 3;
     SelListEl list[4] = {};
     for (int i = 0; i < 3; ++i)
@@ -137,12 +138,12 @@ int retrieve(const std::string &cls, const MDscEl *keys, bool auth, Array **out,
     ArrayOwner rows;
     const short rc = SelectToArray(b.statement, list, b.values, b.classes, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 1,
                                    nullptr, 0, nullptr);
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return 3;
     if (rows.a == nullptr || rows.a->row_count == 0)
         return 5;
     ArrayMDscToBase(rows.a);
-    if (DAPI_QueryHandleRegistr(rows.a, cls.c_str(), 0) != 1)
+    if (DAPI_QueryHandleRegistr(rows.a, cls.c_str(), 0) != RC_OK)
         return 3;
     *out = rows.release();
     return 1;
@@ -294,7 +295,7 @@ VPDMAPI_EXPORT int PRL_get_obj_caseblind(const char *cls, ApiDescrHandle compare
     std::vector<std::pair<std::string, std::string>> wanted;
     const MDscEl *given = api::as_mdsc(compared);
     for (short i = 0; given != nullptr && given[i].name != nullptr; ++i) {
-        if (std::strlen(given[i].name) > kMaxName || is_class_attribute(klass.c_str(), given[i].name) != 1) {
+        if (std::strlen(given[i].name) > kMaxName || is_class_attribute(klass.c_str(), given[i].name) != RC_OK) {
             mess_report("E-0125-COMM-WRONG_ATTR_NAME", api::kAreaPirla, 2, given[i].name, klass.c_str());
             return 3;
         }
@@ -395,10 +396,10 @@ VPDMAPI_EXPORT int PRL_get_item_firms(ApiDescrHandle conditions, ApiQueryHandle 
     ArrayOwner rows;
     const short rc =
         ArraySelect(text.c_str(), values.empty() ? nullptr : bound.data(), 1, &rows.a, 0, 25, 0, nullptr, 0);
-    if (rc != 1 || rows.a == nullptr || rows.a->row_count == 0)
-        return rc == 1 ? 5 : rc;
+    if (rc != RC_OK || rows.a == nullptr || rows.a->row_count == 0)
+        return rc == RC_OK ? 5 : rc;
     ArrayMDscToBase(rows.a);
-    if (DAPI_QueryHandleRegistr(rows.a, "", 0) != 1)
+    if (DAPI_QueryHandleRegistr(rows.a, "", 0) != RC_OK)
         return 3;
     return hand_out(1, rows.release(), handle, first_row);
 }
@@ -444,7 +445,7 @@ int linked_objects(const StandardLink &l, const MDscEl *keys, ApiQueryHandle *ha
 {
     ClassCtlgRec *known = nullptr;
     for (const char *cls : {l.source, l.target, l.link})
-        if (get_class(cls, &known) != 1) {
+        if (get_class(cls, &known) != RC_OK) {
             mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", api::kAreaPirla, 1, cls);
             return 3;
         }
@@ -452,7 +453,7 @@ int linked_objects(const StandardLink &l, const MDscEl *keys, ApiQueryHandle *ha
     const std::string source_alias = "M" + std::to_string(l.source_member);
     Conditions conds;
     for (short i = 0; keys[i].name != nullptr; ++i)
-        if (add_condition(conds, l.source, keys[i].name, api::value_text(keys[i]), source_alias.c_str()) != 1)
+        if (add_condition(conds, l.source, keys[i].name, api::value_text(keys[i]), source_alias.c_str()) != RC_OK)
             return 3;
     if (conds.recs.empty())
         return 3;
@@ -460,7 +461,7 @@ int linked_objects(const StandardLink &l, const MDscEl *keys, ApiQueryHandle *ha
     MDscEl *aliases = nullptr;
     const std::pair<std::string, const char *> names[] = {{"LNK", "LNK"}, {target_alias, "TRG"}, {source_alias, "SRC"}};
     for (const auto &[basic, alias] : names)
-        if (MDscAddEl(&aliases, 1, basic.c_str(), KDT_STR_TYPE, 4, 0, alias) != 1) {
+        if (MDscAddEl(&aliases, 1, basic.c_str(), KDT_STR_TYPE, 4, 0, alias) != RC_OK) {
             MDscFree(aliases, 1);
             return 3;
         }
@@ -475,7 +476,7 @@ int linked_objects(const StandardLink &l, const MDscEl *keys, ApiQueryHandle *ha
         DQUR_CreateSelectQBL(l.link, aliases, target_alias.c_str(), sel, conds.recs.data(), nullptr, nullptr, nullptr,
                              nullptr, nullptr, nullptr, &b.statement, &b.values, &b.classes, DQUR_QBL_NO_AUTH, 1);
     MDscFree(aliases, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return 3;
     SelListEl list[4] = {};
     for (int i = 0; i < 3; ++i)
@@ -483,10 +484,10 @@ int linked_objects(const StandardLink &l, const MDscEl *keys, ApiQueryHandle *ha
     ArrayOwner rows;
     rc = SelectToArray(b.statement, list, b.values, b.classes, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 1, nullptr, 0,
                        nullptr);
-    if ((rc != 1 && rc != 5) || rows.a == nullptr)
+    if ((rc != RC_OK && rc != RC_NOT_FOUND) || rows.a == nullptr)
         return 3;
     ArrayMDscToBase(rows.a);
-    if (DAPI_QueryHandleRegistr(rows.a, l.target, 0) != 1)
+    if (DAPI_QueryHandleRegistr(rows.a, l.target, 0) != RC_OK)
         return 3;
     *handle = reinterpret_cast<ApiQueryHandle>(rows.release());
     if (reinterpret_cast<Array *>(*handle)->row_count == 0)

@@ -19,6 +19,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "db/objdesc.h"
@@ -46,7 +47,7 @@ bool known_class(const char *cls, std::string *name)
 {
     *name = str_rtrimmed(upper(cls).c_str());
     ClassCtlgRec *rec = nullptr;
-    if (name->empty() || name->size() > kMaxName || get_class(name->c_str(), &rec) != 1) {
+    if (name->empty() || name->size() > kMaxName || get_class(name->c_str(), &rec) != RC_OK) {
         mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", api::kAreaPirla, 1, name->c_str());
         return false;
     }
@@ -71,7 +72,7 @@ int check_key_mdsc(const std::string &cls, const MDscEl *keys, std::string *key)
         return mess_report("E-2110-API-REVISION_IN_MDSC", kArea), 3;
     MDscOwner ident;
     void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), 0, 0, &block, cls.c_str(), 0) != 1 || ident.d == nullptr)
+    if (MDscCreateIdentObj(ident.out(), 0, 0, &block, cls.c_str(), 0) != RC_OK || ident.d == nullptr)
         return 3;
     key->clear();
     for (short i = 0; ident.d[i].name != nullptr; ++i) {
@@ -88,7 +89,7 @@ int check_key_mdsc(const std::string &cls, const MDscEl *keys, std::string *key)
     for (short i = 0; keys[i].name != nullptr; ++i) {
         const char *n = keys[i].name;
         const bool identity = std::strcmp(n, "ZZ_ID") == 0 || std::strcmp(n, "DB_ZZ_ID") == 0;
-        if (!identity && (std::strlen(n) > kMaxName || is_class_attribute(cls.c_str(), n) != 1))
+        if (!identity && (std::strlen(n) > kMaxName || is_class_attribute(cls.c_str(), n) != RC_OK))
             return mess_report("E-0126-COMM-WRONG_FIELD_ID", kArea, 1, n), 3;
     }
     return 1;
@@ -111,7 +112,7 @@ VPDMAPI_EXPORT int PRL_ChangeRevision(const char *cls, const char *key, const ch
     std::memcpy(renamed, new_rev, std::strlen(new_rev));
     const short rc = ChangeRevision(name.c_str(), key, current_rev, renamed);
     if (commit == 1) {
-        if (rc == 1)
+        if (rc == RC_OK)
             return PRL_CommitDB() == 1 ? 1 : 0;
         PRL_RollBackDB();
     }
@@ -130,7 +131,7 @@ VPDMAPI_EXPORT int PRL_GetRevisionHistory(const char *cls, ApiDescrHandle keys, 
         return 3;
     Array *rows = nullptr;
     const int rc = api::retrieve_rows(name, api::as_mdsc(keys), false, "TRG.PREV_REVISION, TRG.REVISION", &rows);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     *handle = reinterpret_cast<ApiQueryHandle>(rows);
     return 1;
@@ -148,7 +149,7 @@ int effective(const char *fn, const char *cls, ApiDescrHandle keys, int32_t date
     std::string name, key;
     if (!known_class(cls, &name) || check_key_mdsc(name, api::as_mdsc(keys), &key) != 1)
         return 3;
-    if (is_class_attribute(name.c_str(), "DATE_EFF_FROM") != 1)
+    if (is_class_attribute(name.c_str(), "DATE_EFF_FROM") != RC_OK)
         return mess_report("E-0415-API-NO_EFFECTIVE_REV", kArea, 1, name.c_str()), 3;
     if (key.empty())
         return mess_report("E-0400-API-EMPTY-ATTRIBUTE", kArea), 3;
@@ -188,10 +189,10 @@ VPDMAPI_EXPORT int PRL_GetEffectiveRev(const char *cls, ApiDescrHandle keys, con
     int32_t when = 0;
     if (date == nullptr || *date == '\0')
         when = DATE_Current();
-    else if (const short rc = DATE_ToInternal(date, &when); rc != 1) {
+    else if (const short rc = DATE_ToInternal(date, &when); rc != RC_OK) {
         // The conversion reports a text off the template's layout itself;
         // any other text it cannot read is reported here.
-        if (DATE_CheckTemplate(date, settings_get()->date_template) == 1)
+        if (DATE_CheckTemplate(date, settings_get()->date_template) == RC_OK)
             mess_report("E-0102-COMM-DATE_ERROR", kArea, 1, date);
         return rc;
     }

@@ -14,6 +14,7 @@
 #include "core/mess.h"
 #include "core/recfile.h"
 #include "core/rescache.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "db/fsql_sqlda.h"
@@ -67,7 +68,7 @@ bool folder_exists(std::string dir)
 bool fits_column(const char *table, const char *column, const std::string &text)
 {
     short type = 0, width = 0;
-    if (get_db_attribute_type(table, column, &type, &width) != 1 || width <= 0)
+    if (get_db_attribute_type(table, column, &type, &width) != RC_OK || width <= 0)
         return true;
     return text.size() <= static_cast<std::size_t>(width);
 }
@@ -139,25 +140,25 @@ VPDMAPI_EXPORT int PRL_Connect(const char *connect_text, const char * /*applicat
     api::trace(fn, "line 1", "entering");
     api::trace(fn, "line 1a", "entered");
     std::string text = connect_text != nullptr ? connect_text : "";
-    int rc = 1;
+    int rc = RC_OK;
     const bool was_connected = PRL_IsConnected(0) == 1;
     if (was_connected) {
         api::trace(fn, "line 2", "already connected");
         mess_report("S-0014-API-ALREADY_CONNECTED", kAreaPirla);
         rc = 12;
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         api::trace(fn, "line 3", "checking work directory");
         if (check_work_dir() != 1)
-            rc = 3;
+            rc = RC_FAILED;
     }
     char dir[300] = {};
-    if (rc == 1) {
+    if (rc == RC_OK) {
         api::trace(fn, "line 4", "getting current directory");
         if (get_fdir(dir) != 1)
-            rc = 3;
+            rc = RC_FAILED;
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         int loaded = 1;
         if (!mess_loaded()) {
             std::string folder = str_rtrimmed(dir);
@@ -175,17 +176,17 @@ VPDMAPI_EXPORT int PRL_Connect(const char *connect_text, const char * /*applicat
             rc = 11;
         }
     }
-    if (rc == 1 && !folder_exists(str_rtrimmed(dir))) {
+    if (rc == RC_OK && !folder_exists(str_rtrimmed(dir))) {
         mess_report("S-0124-API-INVALID-PIRLA-DIR", kAreaPirla, 2, "VPDM_DIR", str_rtrimmed(dir).c_str());
-        rc = 3;
+        rc = RC_FAILED;
     }
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
     if (connect_text == nullptr || text.empty()) {
         mess_report("S-0122-API-INVALID-DATABASE", kAreaPirla);
-        rc = 3;
+        rc = RC_FAILED;
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         settings_init();
         ProcSettings *s = settings_get();
         s->library_mode = 1;
@@ -194,19 +195,19 @@ VPDMAPI_EXPORT int PRL_Connect(const char *connect_text, const char * /*applicat
         s->interactive = 0;
         api::reset_checkout_state();
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         api::trace(fn, "line 6", "connecting to database");
         rc = trans_connect(text.c_str());
     }
     prl_sess_wipe(text);
-    if (rc != 1 && !was_connected)
+    if (rc != RC_OK && !was_connected)
         PRL_Disconnect();
-    if (rc == 1) {
+    if (rc == RC_OK) {
         const char *inst = std::getenv("VPDM_DIR");
         if (inst == nullptr) {
             api::trace(fn, "line 7", "set variable fail");
             mess_report("E-0203-COMM-SETENVVAR", "", 1, "VPDM_DIR");
-            rc = 3;
+            rc = RC_FAILED;
         } else {
             setenv("GATEWAY_JAR_BASE_PATH", inst, 1);
             api::trace(fn, "line 7", "set variable ok");
@@ -221,7 +222,7 @@ VPDMAPI_EXPORT int PRL_ConnectDefault(const char *application)
     api::trace("PRL_ConnectDefault", "line 1", "entering");
     char *saved = nullptr;
     const short rc = get_db_connection(&saved);
-    if (rc != 1)
+    if (rc != RC_OK)
         return 10;
     if (saved == nullptr || blank(saved)) {
         std::free(saved);
@@ -256,44 +257,44 @@ VPDMAPI_EXPORT int PRL_Login(const char *user, const char *password, const char 
     int rc = credentials_given(name, password);
     if (PRL_IsLoggedIn(0) == 1) {
         mess_report("S-0015-API-LOGIN-ALREADY", kAreaPirla);
-        rc = 3;
+        rc = RC_FAILED;
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         // Texts longer than their columns name nothing stored: refused, never cut.
         const short width = prl_sess_password_width();
         if (!fits_column("USERS", "USER_NAME", name) || !fits_column("PROJECT", "PROJECT_ID", proj) ||
             (width > 0 && std::strlen(password) > static_cast<std::size_t>(width)))
             rc = api::bad_param(fn);
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         api::trace(fn, "line 2", "setting project", proj.c_str());
-        if (SetCurrentProject(proj.c_str()) != 1) {
+        if (SetCurrentProject(proj.c_str()) != RC_OK) {
             mess_report("W-0126-API-UNKNOWN-PROJECT", kAreaPirla, 1, proj.c_str());
-            rc = 3;
+            rc = RC_FAILED;
         }
         api::trace(fn, "line 3", "setting user", name.c_str(), proj.c_str());
-        if (SetCurrentUser(name.c_str(), proj.c_str()) != 1) {
+        if (SetCurrentUser(name.c_str(), proj.c_str()) != RC_OK) {
             mess_report("W-0125-API-INVALID-USER", kAreaPirla, 2, proj.c_str(), name.c_str());
-            rc = 3;
+            rc = RC_FAILED;
         }
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         const char *stored = GetCurrentPassword();
         if (stored == nullptr || str_rtrimmed(stored).empty()) {
             mess_report("S-0013-API-NOT_LOGIN", kAreaPirla);
-            rc = 3;
+            rc = RC_FAILED;
         }
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         api::trace(fn, "line 4", "comparing");
         if (prl_sess_password_width() <= 0) {
-            rc = 3;
-        } else if (prl_sess_password_matches(name.c_str(), password) != 1) {
+            rc = RC_FAILED;
+        } else if (prl_sess_password_matches(name.c_str(), password) != RC_OK) {
             mess_report("E-0224-COMM-PASSWORD", "Login Check");
-            rc = 3;
+            rc = RC_FAILED;
         }
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         prl_sess_set_logged_in(1);
         rc = PRL_SetDateFormatDefault();
         ECOM_GenCheckDBver();
@@ -307,45 +308,45 @@ VPDMAPI_EXPORT int PRL_VerifyLogin(const char *user, const char *password)
     const char *fn = "PRL_VerifyLogin";
     const std::string name = str_rtrimmed(user != nullptr ? user : "");
     int rc = credentials_given(name, password);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         const short width = prl_sess_password_width();
         if (!fits_column("USERS", "USER_NAME", name) ||
             (width > 0 && std::strlen(password) > static_cast<std::size_t>(width)))
             rc = api::bad_param(fn);
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const bool logged = PRL_IsLoggedIn(0) == 1;
     const std::string old_user = logged ? str_rtrimmed(GetCurrentUser() ? GetCurrentUser() : "") : "";
     const std::string old_project = logged ? str_rtrimmed(GetCurrentProject() ? GetCurrentProject() : "") : "";
-    if (SetCurrentUser(name.c_str(), "") != 1) {
+    if (SetCurrentUser(name.c_str(), "") != RC_OK) {
         mess_report("W-0125-API-INVALID-USER", kAreaPirla, 2, " ", name.c_str());
-        rc = 3;
+        rc = RC_FAILED;
     }
     std::string stored;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         const char *p = GetCurrentPassword();
         stored = str_rtrimmed(p != nullptr ? p : "");
         if (stored.empty()) {
             mess_report("S-0013-API-NOT_LOGIN", kAreaPirla);
-            rc = 3;
+            rc = RC_FAILED;
         }
     }
     if (logged) {
-        if (SetCurrentUser(old_user.c_str(), old_project.c_str()) != 1) {
+        if (SetCurrentUser(old_user.c_str(), old_project.c_str()) != RC_OK) {
             mess_report("W-0125-API-INVALID-USER", kAreaPirla, 2, old_project.c_str(), old_user.c_str());
-            rc = 3;
+            rc = RC_FAILED;
         }
         SetCurrentProject(old_project.c_str());
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         std::string typed;
         const short made = prl_sess_stored_form(name.c_str(), password, typed);
-        if (made == 3) {
-            rc = 3;
-        } else if (made != 1 || typed != stored) {
+        if (made == RC_FAILED) {
+            rc = RC_FAILED;
+        } else if (made != RC_OK || typed != stored) {
             mess_report("E-0224-COMM-PASSWORD", "Login Check");
-            rc = 3;
+            rc = RC_FAILED;
         }
         prl_sess_wipe(typed);
     }
@@ -363,7 +364,7 @@ VPDMAPI_EXPORT int PRL_ChangeProject(const char *project)
     const std::string user = str_rtrimmed(GetCurrentUser() ? GetCurrentUser() : "");
     if (!fits_column("PROJECT", "PROJECT_ID", proj))
         return api::bad_param("PRL_ChangeProject");
-    if (SetCurrentUser(user.c_str(), proj.c_str()) != 1 || SetCurrentProject(proj.c_str()) != 1) {
+    if (SetCurrentUser(user.c_str(), proj.c_str()) != RC_OK || SetCurrentProject(proj.c_str()) != RC_OK) {
         mess_report("W-0126-API-UNKNOWN-PROJECT", kAreaPirla, 1, proj.c_str());
         return 3;
     }

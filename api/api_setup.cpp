@@ -21,6 +21,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/fsql_trans.h"
@@ -85,9 +86,9 @@ int setup_kind(const std::string &name)
         apisql::Rows rows;
         const std::string text = std::string("SELECT PREF_NAME FROM ") + kTables[kind] + " WHERE PREF_NAME = &1";
         const short rc = apisql::select(text, {{kTables[kind], "PREF_NAME", name}}, rows);
-        if (rc == 1)
+        if (rc == RC_OK)
             return kind;
-        if (rc != 5)
+        if (rc != RC_NOT_FOUND)
             return -1;
     }
     mess_report("E-0417-API-ILLEGAL_SETTING", "Vesk ZUV", 1, name.c_str());
@@ -110,14 +111,14 @@ short resolve_owner(int kind, const std::string &project, const std::string &use
     *ap = project;
     *au = user;
     if (kind == 0)
-        return 1;
+        return RC_OK;
     if (kind == 1) {
         if (!has_rows(1, project, user))
             *ap = "*";
-        return 1;
+        return RC_OK;
     }
     if (kind != 2)
-        return 3;
+        return RC_FAILED;
     std::vector<std::pair<std::string, std::string>> tries{{project, user}};
     if (project[0] != '*')
         tries.emplace_back("*", user);
@@ -127,11 +128,11 @@ short resolve_owner(int kind, const std::string &project, const std::string &use
         if (has_rows(2, p, u)) {
             *ap = p;
             *au = u;
-            return 1;
+            return RC_OK;
         }
     *ap = "*";
     *au = "*";
-    return 1;
+    return RC_OK;
 }
 
 // The key columns of a kind with their values.
@@ -159,47 +160,47 @@ std::string where_of(const apisql::Binds &key, std::size_t first_marker)
 
 // The REF_TYPE_NAME and DATA_TYPE of the setting's frame field: 1, 5 when
 // the setting has none, 3.
-short setting_field(const std::string &name, std::string *type_name, long *data_type)
+[[nodiscard]] short setting_field(const std::string &name, std::string *type_name, long *data_type)
 {
     apisql::Rows rows;
     const short rc = apisql::select("SELECT REF_TYPE_NAME, DATA_TYPE FROM ZZ_FRAME_FIELD WHERE FRM_FLD_ID = &1",
                                     {{"ZZ_FRAME_FIELD", "FRM_FLD_ID", name}}, rows);
-    if (rc != 1)
-        return rc == 5 ? 5 : 3;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     *type_name = str_rtrimmed(rows[0][0].c_str());
     if (data_type != nullptr && !is_integer(rows[0][1], data_type))
         *data_type = 0;
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
 
-short GetUdtpNameForSetupField(const char *name, std::string *type_name)
+[[nodiscard]] short GetUdtpNameForSetupField(const char *name, std::string *type_name)
 {
     return setting_field(name, type_name, nullptr);
 }
 
 // Id to description (direction 1) or description to id (direction 0).
-short S_ConvertSetupValue(const std::string &name, std::string &value, const char *type, short direction)
+[[nodiscard]] short S_ConvertSetupValue(const std::string &name, std::string &value, const char *type, short direction)
 {
     if (api::need_session() != 1)
-        return 3;
+        return RC_FAILED;
     std::string type_name = type != nullptr ? str_rtrimmed(type) : "";
     long id = 0;
     if (direction == 1) {
         if (!is_integer(value, &id))
-            return 1;
+            return RC_OK;
         if (type_name.empty()) {
             const short rc = setting_field(name, &type_name, nullptr);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
         if (type_name.empty())
-            return 1;
+            return RC_OK;
         MDscEl *dsc = nullptr;
         short position = 0;
         const short rc = UDTP_GetMDscById(type_name.c_str(), "-1", 0, static_cast<short>(id), &dsc, &position);
-        if (rc == 1) {
+        if (rc == RC_OK) {
             const char *d = static_cast<const char *>(MDscFindValue(dsc, "SHORT_DESCR", nullptr));
             value = d != nullptr ? str_rtrimmed(d) : "";
         }
@@ -208,62 +209,62 @@ short S_ConvertSetupValue(const std::string &name, std::string &value, const cha
     }
     if (type_name.empty()) {
         const short rc = setting_field(name, &type_name, nullptr);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     if (type_name.empty())
-        return 1;
+        return RC_OK;
     MDscOwner partial;
     const std::string wanted = str_rtrimmed(value.c_str());
     if (MDscAddEl(&partial.d, 1, "SHORT_DESCR", KDT_STR_TYPE,
-                  static_cast<short>(std::max<std::size_t>(wanted.size(), 1)), 0, wanted.c_str()) != 1)
-        return 3;
+                  static_cast<short>(std::max<std::size_t>(wanted.size(), 1)), 0, wanted.c_str()) != RC_OK)
+        return RC_FAILED;
     short vid = 0, position = 0;
     const short rc = UDTP_GetIdByMDsc(type_name.c_str(), "-1", 0, partial.d, &vid, &position);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         mess_report("S-0513-TRANS-UDTP_TYPE_NOT_FOUND", "Udtp", 3, wanted.c_str(), type_name.c_str(), name.c_str());
-        return 3;
+        return RC_FAILED;
     }
     value = std::to_string(vid);
-    return 1;
+    return RC_OK;
 }
 
 // The value check of a write: 1, 3 or 5 (no frame field: nothing written).
-short S_check_setup_value(const char *name, const char *cls, const char *value)
+[[nodiscard]] short S_check_setup_value(const char *name, const char *cls, const char *value)
 {
     (void)cls;
     std::string type_name;
     long data_type = 0;
     const short rc = setting_field(name, &type_name, &data_type);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const bool text_type = data_type >= 0 && data_type <= 2;
     if (!text_type || !type_name.empty()) {
         long id = 0;
         if (!is_integer(value, &id) || id < INT16_MIN || id > INT16_MAX) {
             mess_report("E-0015-WRONG-VALUE_ENTERED", api::kAreaVpdm, 1, name);
-            return 3;
+            return RC_FAILED;
         }
         if (!type_name.empty() && UDTP_GetNoById_Simple(type_name.c_str(), static_cast<short>(id)) < 0) {
             mess_report("E-0229-COMM-UDTYPE_IS_ABSENT", api::kAreaVpdm, 1, value);
-            return 3;
+            return RC_FAILED;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 namespace {
 
 void end_transaction(short rc, int end_mode)
 {
-    if (rc == 1 && (end_mode & 1))
+    if (rc == RC_OK && (end_mode & 1))
         trans_commit();
-    else if (rc != 1 && !(end_mode & 2))
+    else if (rc != RC_OK && !(end_mode & 2))
         trans_rollback();
 }
 
 // Copies every row of the applying project and user to the given ones.
-short copy_default_rows(int kind, const std::string &from_p, const std::string &from_u, const std::string &to_p,
+[[nodiscard]] short copy_default_rows(int kind, const std::string &from_p, const std::string &from_u, const std::string &to_p,
                         const std::string &to_u)
 {
     const char *t = kTables[kind];
@@ -273,20 +274,20 @@ short copy_default_rows(int kind, const std::string &from_p, const std::string &
     apisql::Rows rows;
     short rc = apisql::select(std::string("SELECT CLASS_ID, PREF_NAME, PREF_VALUE FROM ") + t + where_of(owner, 1),
                               owner, rows);
-    if (rc == 5)
-        return 1;
-    for (std::size_t i = 0; rc == 1 && i < rows.size(); ++i) {
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    for (std::size_t i = 0; rc == RC_OK && i < rows.size(); ++i) {
         MDscOwner obj;
         rc = apisql::add_text(obj.d, "PROJECT_ID", to_p);
-        if (rc == 1 && kind == 2)
+        if (rc == RC_OK && kind == 2)
             rc = apisql::add_text(obj.d, "USER_NAME", to_u);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = apisql::add_text(obj.d, "CLASS_ID", rows[i][0]);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = apisql::add_text(obj.d, "PREF_NAME", rows[i][1]);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = apisql::add_text(obj.d, "PREF_VALUE", rows[i][2].empty() ? " " : rows[i][2]);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = ETRN_InsertObj(t, obj.d, 0, TRANS_END_NO_ROLLBACK, 1, 0, 0);
     }
     return rc;
@@ -308,13 +309,13 @@ bool is_current(const Owner &o)
 
 } // namespace
 
-short LPDM_Set_Setup_value_internal(const char *project, const char *user, const char *name, const char *cls,
+[[nodiscard]] short LPDM_Set_Setup_value_internal(const char *project, const char *user, const char *name, const char *cls,
                                     const char *value, short mode, short end_mode, short *reload)
 {
     const char *fn = "LPDM_Set_Setup_value";
     *reload = 0;
     if (api::need_session() != 1)
-        return 3;
+        return RC_FAILED;
     if (name == nullptr || value == nullptr || (mode != 0 && mode != 1))
         return bad_param(fn);
     const Owner o = defaults(project, user);
@@ -325,41 +326,41 @@ short LPDM_Set_Setup_value_internal(const char *project, const char *user, const
         o.project.size() > kProjectWidth || o.user.size() > kUserWidth)
         return bad_param(fn);
     short rc = S_check_setup_value(setting.c_str(), klass.c_str(), v.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (mode == 0) {
         const int kind = setup_kind(setting);
         if (kind < 0)
-            return 3;
+            return RC_FAILED;
         if ((kind < 2 || o.user != current_user()) && !is_admin()) {
             mess_report("E-0033-AUTH-NOAUTH", api::kAreaVpdm);
-            return 3;
+            return RC_FAILED;
         }
         std::string ap, au;
-        if (resolve_owner(kind, o.project, o.user, &ap, &au) != 1)
-            return 3;
+        if (resolve_owner(kind, o.project, o.user, &ap, &au) != RC_OK)
+            return RC_FAILED;
         if (kind >= 1 && !has_rows(kind, o.project, o.user))
             rc = copy_default_rows(kind, ap, au, o.project, o.user);
         const char *t = kTables[kind];
         const apisql::Binds key = setup_key(kind, o.project, o.user, setting, klass);
-        if (rc == 1) {
+        if (rc == RC_OK) {
             apisql::Binds binds{{t, "PREF_VALUE", v.empty() ? " " : v}};
             binds.insert(binds.end(), key.begin(), key.end());
             rc = apisql::exec(std::string("UPDATE ") + t + " SET PREF_VALUE = &1" + where_of(key, 2), binds);
         }
-        if (rc == 5) {
+        if (rc == RC_NOT_FOUND) {
             MDscOwner obj;
-            rc = 1;
+            rc = RC_OK;
             for (const apisql::Bind &b : key)
-                if (rc == 1)
+                if (rc == RC_OK)
                     rc = apisql::add_text(obj.d, b.column.c_str(), b.value);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = apisql::add_text(obj.d, "PREF_VALUE", v.empty() ? " " : v);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = ETRN_InsertObj(t, obj.d, 0, TRANS_END_NO_ROLLBACK, 1, 0, 0);
         }
         end_transaction(rc, end_mode);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         const std::string cp = current_project(), cu = current_user();
         if (kind == 0)
@@ -375,13 +376,13 @@ short LPDM_Set_Setup_value_internal(const char *project, const char *user, const
     if (is_current(o)) {
         const std::string stored = v.empty() ? " " : v;
         return STUP_SetValue(setting.c_str(), stored.c_str(), KDT_STR_TYPE, static_cast<short>(stored.size() + 1),
-                             klass == "*" ? nullptr : klass.c_str()) == 1
+                             klass == "*" ? nullptr : klass.c_str()) == RC_OK
             ? 1
             : 3;
     }
     if (mode == 1)
         return bad_param(fn);
-    return 1;
+    return RC_OK;
 }
 
 VPDMAPI_EXPORT void PRL_Reload_Setup(void)
@@ -398,7 +399,7 @@ VPDMAPI_EXPORT int PRL_Get_Setup_val(const char *name, const char *cls, char *bu
     const std::string klass = blank_or(cls, "*");
     char value[257] = {};
     const short rc = STUP_GetValue(name, value, KDT_STR_TYPE, sizeof value - 1, klass == "*" ? nullptr : klass.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string text = str_rtrimmed(value);
     *out_length = static_cast<short>(text.size());
@@ -418,14 +419,14 @@ VPDMAPI_EXPORT int PRL_Get_Setup_Description(const char *name, const char *cls, 
         return api::need_session() != 1 ? 3 : bad_param("PRL_Get_Setup_Description");
     short got = 0;
     int rc = PRL_Get_Setup_val(name, cls, buffer, length, &got);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::string value = buffer;
     *needed = static_cast<short>(value.size() + 1);
     if (!is_integer(value, nullptr))
         return 1;
     rc = S_ConvertSetupValue(name, value, nullptr, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     int32_t need = 0;
     api::copy_out(value.c_str(), buffer, length, &need);
@@ -449,14 +450,14 @@ VPDMAPI_EXPORT int LPDM_Get_Setup_value(const char *project, const char *user, c
         return bad_param(fn);
     const short small = static_cast<short>(std::min<int32_t>(length, INT16_MAX));
     std::string value;
-    int rc = 1;
+    int rc = RC_OK;
     bool loaded = is_current(o);
     if (!loaded) {
         const int kind = setup_kind(setting);
         if (kind < 0)
             return 3;
         std::string ap, au;
-        if (resolve_owner(kind, o.project, o.user, &ap, &au) != 1)
+        if (resolve_owner(kind, o.project, o.user, &ap, &au) != RC_OK)
             return 3;
         loaded = kind == 0 || (kind == 1 && ap == current_project()) ||
             (kind == 2 && ap == current_project() && au == current_user());
@@ -465,12 +466,12 @@ VPDMAPI_EXPORT int LPDM_Get_Setup_value(const char *project, const char *user, c
             const char *t = kTables[kind];
             apisql::Binds key = setup_key(kind, ap, au, setting, klass);
             rc = apisql::select(std::string("SELECT PREF_VALUE FROM ") + t + where_of(key, 1), key, rows);
-            if (rc == 5 && klass != "*") {
+            if (rc == RC_NOT_FOUND && klass != "*") {
                 key.back().value = "*";
                 rc = apisql::select(std::string("SELECT PREF_VALUE FROM ") + t + where_of(key, 1), key, rows);
             }
-            if (rc != 1)
-                return rc == 5 ? 5 : 3;
+            if (rc != RC_OK)
+                return rc == RC_NOT_FOUND ? 5 : 3;
             value = str_rtrimmed(rows[0][0].c_str());
             *out_length = static_cast<short>(value.size());
             if (buffer != nullptr && length > 0)
@@ -479,7 +480,7 @@ VPDMAPI_EXPORT int LPDM_Get_Setup_value(const char *project, const char *user, c
     }
     if (loaded) {
         rc = PRL_Get_Setup_val(setting.c_str(), klass.c_str(), buffer, small, out_length);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     if (to_description == 1 && buffer != nullptr && length > 0) {
@@ -506,7 +507,7 @@ VPDMAPI_EXPORT int LPDM_Get_multiple_setup_values(const char *project, const cha
     if (o.project.size() > kProjectWidth || o.user.size() > kUserWidth)
         return bad_param(fn);
     std::string ap, au;
-    if (resolve_owner(kind, o.project, o.user, &ap, &au) != 1)
+    if (resolve_owner(kind, o.project, o.user, &ap, &au) != RC_OK)
         return 3;
     const char *t = kTables[kind];
     apisql::Binds owner;
@@ -518,16 +519,16 @@ VPDMAPI_EXPORT int LPDM_Get_multiple_setup_values(const char *project, const cha
     const short rc = apisql::select(std::string("SELECT CLASS_ID, PREF_NAME, PREF_VALUE FROM ") + t +
                                         where_of(owner, 1) + " ORDER BY PREF_NAME, CLASS_ID",
                                     owner, rows);
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return 3;
     MDscOwner layout;
-    if (kind >= 1 && MDscAddEl(&layout.d, 1, "PROJECT_ID", KDT_STR_TYPE, kProjectWidth + 1, 0, nullptr) != 1)
+    if (kind >= 1 && MDscAddEl(&layout.d, 1, "PROJECT_ID", KDT_STR_TYPE, kProjectWidth + 1, 0, nullptr) != RC_OK)
         return 3;
-    if (kind == 2 && MDscAddEl(&layout.d, 1, "USER_NAME", KDT_STR_TYPE, kUserWidth + 1, 0, nullptr) != 1)
+    if (kind == 2 && MDscAddEl(&layout.d, 1, "USER_NAME", KDT_STR_TYPE, kUserWidth + 1, 0, nullptr) != RC_OK)
         return 3;
-    if (MDscAddEl(&layout.d, 1, "CLASS_ID", KDT_STR_TYPE, kPrefWidth + 1, 0, nullptr) != 1 ||
-        MDscAddEl(&layout.d, 1, "PREF_NAME", KDT_STR_TYPE, kPrefWidth + 1, 0, nullptr) != 1 ||
-        MDscAddEl(&layout.d, 1, "PREF_VALUE", KDT_STR_TYPE, kValueWidth + 1, 0, nullptr) != 1)
+    if (MDscAddEl(&layout.d, 1, "CLASS_ID", KDT_STR_TYPE, kPrefWidth + 1, 0, nullptr) != RC_OK ||
+        MDscAddEl(&layout.d, 1, "PREF_NAME", KDT_STR_TYPE, kPrefWidth + 1, 0, nullptr) != RC_OK ||
+        MDscAddEl(&layout.d, 1, "PREF_VALUE", KDT_STR_TYPE, kValueWidth + 1, 0, nullptr) != RC_OK)
         return 3;
     ArrayOwner result;
     if (ArrayCreateAdv(&result.a, layout.d, 0, 1, nullptr, 0, 0) != 1)
@@ -537,27 +538,27 @@ VPDMAPI_EXPORT int LPDM_Get_multiple_setup_values(const char *project, const cha
         std::string klass = str_rtrimmed(r[0].c_str());
         const std::string setting = str_rtrimmed(r[1].c_str());
         if (to_description == 1) {
-            if (S_ConvertSetupValue(setting, value, nullptr, 1) != 1)
+            if (S_ConvertSetupValue(setting, value, nullptr, 1) != RC_OK)
                 return 3;
-            if (setting == "RELATED_FILE" && klass != "*" && S_ConvertSetupValue(setting, klass, "DOC_TYPE", 1) != 1)
+            if (setting == "RELATED_FILE" && klass != "*" && S_ConvertSetupValue(setting, klass, "DOC_TYPE", 1) != RC_OK)
                 return 3;
         }
         MDscOwner row;
-        short add = 1;
+        short add = RC_OK;
         if (kind >= 1)
             add = apisql::add_text(row.d, "PROJECT_ID", ap);
-        if (add == 1 && kind == 2)
+        if (add == RC_OK && kind == 2)
             add = apisql::add_text(row.d, "USER_NAME", au);
-        if (add == 1)
+        if (add == RC_OK)
             add = apisql::add_text(row.d, "CLASS_ID", klass);
-        if (add == 1)
+        if (add == RC_OK)
             add = apisql::add_text(row.d, "PREF_NAME", setting);
-        if (add == 1)
+        if (add == RC_OK)
             add = apisql::add_text(row.d, "PREF_VALUE", value.substr(0, kValueWidth));
-        if (add != 1 || ArrayAddRow(result.a, row.d, 0) != 1)
+        if (add != RC_OK || ArrayAddRow(result.a, row.d, 0) != 1)
             return 3;
     }
-    if (DAPI_QueryHandleRegistr(result.a, t, api::kQueryResolveTypes) != 1)
+    if (DAPI_QueryHandleRegistr(result.a, t, api::kQueryResolveTypes) != RC_OK)
         return 3;
     *handle = reinterpret_cast<ApiQueryHandle>(result.release());
     return 1;
@@ -575,13 +576,13 @@ VPDMAPI_EXPORT int LPDM_Set_Setup_value(const char *project, const char *user, c
         return bad_param("LPDM_Set_Setup_value");
     if (to_id == 1) {
         const short rc = S_ConvertSetupValue(str_rtrimmed(name), v, nullptr, 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     short reload = 0;
     const short rc =
         LPDM_Set_Setup_value_internal(project, user, name, cls, v.c_str(), mode, static_cast<short>(end_mode), &reload);
-    if (rc == 1 && reload)
+    if (rc == RC_OK && reload)
         PRL_Reload_Setup();
     return rc;
 }
@@ -621,16 +622,16 @@ VPDMAPI_EXPORT int LPDM_Set_multiple_setup_values(const char *project, const cha
         std::string name = texts[0], klass = texts[1], value = texts[2];
         if (value.size() > kValueWidth)
             return bad_param("LPDM_Set_multiple_setup_values");
-        short rc = 1;
+        short rc = RC_OK;
         if (to_id == 1)
             rc = S_ConvertSetupValue(name, value, nullptr, 0);
-        if (rc == 1 && name == "RELATED_FILE" && !klass.empty() && klass != "*")
+        if (rc == RC_OK && name == "RELATED_FILE" && !klass.empty() && klass != "*")
             rc = S_ConvertSetupValue(name, klass, "DOC_TYPE", 0);
         short ask = 0;
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = LPDM_Set_Setup_value_internal(project, user, name.c_str(), klass.c_str(), value.c_str(), mode,
                                                static_cast<short>(end_mode), &ask);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         reload = reload || ask;
     }

@@ -18,6 +18,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "db/clsel.h"
 #include "db/fsql_arraysel.h"
@@ -112,13 +113,13 @@ VPDMAPI_EXPORT int PRL_CommandSQL(const char *text, ApiQueryHandle *handle, ApiD
         return bad_param(fn);
     ArrayOwner rows;
     const short rc = ArraySelect(text, nullptr, 1, &rows.a, 0, 25, 0, nullptr, 0);
-    if ((rc != 1 && rc != 5) || rows.a == nullptr)
-        return rc == 5 ? 5 : (rc == 0 ? 0 : 3);
+    if ((rc != RC_OK && rc != RC_NOT_FOUND) || rows.a == nullptr)
+        return rc == RC_NOT_FOUND ? 5 : (rc == 0 ? 0 : 3);
     ArrayMDscToBase(rows.a);
-    if (DAPI_QueryHandleRegistr(rows.a, "", 0) != 1)
+    if (DAPI_QueryHandleRegistr(rows.a, "", 0) != RC_OK)
         return 3;
     *handle = reinterpret_cast<ApiQueryHandle>(rows.release());
-    if (rc == 5 || (*handle != nullptr && reinterpret_cast<Array *>(*handle)->row_count == 0))
+    if (rc == RC_NOT_FOUND || (*handle != nullptr && reinterpret_cast<Array *>(*handle)->row_count == 0))
         return 5;
     if (first_row != nullptr)
         *first_row = PRL_GoFirst(*handle);
@@ -156,19 +157,19 @@ VPDMAPI_EXPORT int PRL_SelectToArray(const char *cls, ApiDescrHandle key, ApiDes
     }
     MDscEl *k = api::as_mdsc(key);
     for (short i = 0; k[i].name != nullptr; ++i)
-        if (std::strlen(k[i].name) > 32 || is_class_attribute(cls, k[i].name) != 1) {
+        if (std::strlen(k[i].name) > 32 || is_class_attribute(cls, k[i].name) != RC_OK) {
             mess_report("E-0125-COMM-WRONG_ATTR_NAME", api::kAreaQuery, 2, k[i].name, cls);
             return 3;
         }
     MDscOwner all;
     const MDscEl *select = api::as_mdsc(fields);
     if (select == nullptr) {
-        if (MDscCreateDBObj(&all.d, 0, 1, nullptr, 0, cls) != 1)
+        if (MDscCreateDBObj(&all.d, 0, 1, nullptr, 0, cls) != RC_OK)
             return 3;
         select = all.d;
     } else {
         for (short i = 0; select[i].name != nullptr; ++i)
-            if (is_class_attribute(cls, select[i].name) != 1) {
+            if (is_class_attribute(cls, select[i].name) != RC_OK) {
                 mess_report("E-0125-COMM-WRONG_ATTR_NAME", api::kAreaQuery, 2, select[i].name, cls);
                 return 3;
             }
@@ -176,10 +177,10 @@ VPDMAPI_EXPORT int PRL_SelectToArray(const char *cls, ApiDescrHandle key, ApiDes
     ArrayOwner rows;
     const short rc = ETRN_SelectFromClass(cls, k, select, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0, nullptr, 0,
                                           nullptr, TRANS_END_NO_ROLLBACK);
-    if (rc != 1 || rows.a == nullptr || rows.a->row_count == 0)
-        return rc == 1 ? 5 : rc;
+    if (rc != RC_OK || rows.a == nullptr || rows.a->row_count == 0)
+        return rc == RC_OK ? 5 : rc;
     ArrayMDscToBase(rows.a);
-    if (DAPI_QueryHandleRegistr(rows.a, cls, 0) != 1)
+    if (DAPI_QueryHandleRegistr(rows.a, cls, 0) != RC_OK)
         return 3;
     *handle = reinterpret_cast<ApiQueryHandle>(rows.release());
     return 1;

@@ -7,6 +7,7 @@
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "core/sqllists.h"
 #include "core/strutil.h"
 #include "core/types.h"
@@ -40,20 +41,20 @@ short select(const std::string &text, const Binds &binds, Rows &rows)
     std::vector<QueryDescrEl> list = value_list(binds, values);
     ArrayOwner arr;
     const short rc = ArraySelect(text.c_str(), binds.empty() ? nullptr : list.data(), 1, &arr.a, 0, 25, 0, nullptr, 0);
-    if (rc != 1 && rc != 5)
-        return 3;
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
     if (arr.a == nullptr || arr.a->row_count == 0)
-        return 5;
+        return RC_NOT_FOUND;
     for (int32_t r = 0; r < arr.a->row_count; ++r) {
         if (ArrayMDscToRow(arr.a, r) != 1)
-            return 3;
+            return RC_FAILED;
         std::vector<std::string> row;
         for (short i = 0; arr.a->descr[i].name != nullptr; ++i)
             row.push_back(str_rtrimmed(api::value_text(arr.a->descr[i]).c_str()));
         ArrayMDscToBase(arr.a);
         rows.push_back(std::move(row));
     }
-    return 1;
+    return RC_OK;
 }
 
 short exec(const std::string &text, const Binds &binds)

@@ -13,6 +13,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/fsql_trans.h"
@@ -47,7 +48,7 @@ int end_call(int rc, short mode, bool five_ok)
     if (ok) {
         if (mode == 1 || mode == 3) {
             const short c = trans_commit();
-            if (c != 1)
+            if (c != RC_OK)
                 return c;
         }
     } else if (mode == 0 || mode == 1) {
@@ -79,7 +80,7 @@ int first_key(const char *cls, const char *attr, std::string *key)
     MaskRow row{};
     const char *project = GetCurrentProject();
     short rc = get_mask(project != nullptr ? project : "", cls, attr, &row);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (row.CURRENT_KEY[0] == ' ')
         row.CURRENT_KEY[0] = '\0';
@@ -91,7 +92,7 @@ int first_key(const char *cls, const char *attr, std::string *key)
     }
     char mask_id[16] = "", base[MASK_TEXT_LEN + 1] = "", out[MASK_TEXT_LEN + 1] = "";
     rc = SystemGenName(cls, attr, mask_id, base, out, project != nullptr ? project : "", &row, 0, 1, 0, -1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     *key = text_of(out);
     return 1;
@@ -122,7 +123,7 @@ int generate_key(const char *name, const char *area, const char *cls, const char
         *mask_id = text_of(id);
     if (previous != nullptr)
         *previous = text_of(base);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         if (mask_id != nullptr)
             mask_id->clear();
         if (previous != nullptr)
@@ -211,7 +212,7 @@ VPDMAPI_EXPORT int DAPI_Modf_GetLastGeneratedSysID(const char *cls, const char *
     const char *project = GetCurrentProject();
     const short rc =
         get_mask(project != nullptr ? project : "", str_rtrimmed(cls).c_str(), str_rtrimmed(attr).c_str(), &row);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     int32_t need = 0;
     api::copy_out(str_rtrimmed(row.CURRENT_KEY).c_str(), buffer, length, &need);
@@ -236,15 +237,15 @@ VPDMAPI_EXPORT int PRL_TestMask(const char *cls, const char *attr, const char *m
     const char *cur = current != nullptr ? current : "";
     const char *um = user_max != nullptr ? user_max : "";
     const std::string c = str_rtrimmed(cls), a = str_rtrimmed(attr);
-    if (check_mask(c.c_str(), a.c_str(), mask, alphabet, mn, mx, cur) != 1)
+    if (check_mask(c.c_str(), a.c_str(), mask, alphabet, mn, mx, cur) != RC_OK)
         return 3;
     const char *from = start != nullptr && !str_rtrimmed(start).empty() ? start : cur;
     std::string buf(static_cast<std::size_t>(width) + MASK_TEXT_LEN + 2, '\0');
-    if (gen_mask_inst(static_cast<short>(width + 1), mask, alphabet, mn, mx, from, um, buf.data(), 0) != 1)
+    if (gen_mask_inst(static_cast<short>(width + 1), mask, alphabet, mn, mx, from, um, buf.data(), 0) != RC_OK)
         return 3;
     const std::string key = buf.c_str();
     MDscEl *d = nullptr;
-    if (MDscAddEl(&d, 1, "TEST_MASK", KDT_STR_TYPE, static_cast<short>(std::max(width, 1)), 0, key.c_str()) != 1) {
+    if (MDscAddEl(&d, 1, "TEST_MASK", KDT_STR_TYPE, static_cast<short>(std::max(width, 1)), 0, key.c_str()) != RC_OK) {
         MDscFree(d, 1);
         return 3;
     }

@@ -15,6 +15,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/sqllists.h"
 #include "core/strutil.h"
 #include "core/types.h"
@@ -87,7 +88,7 @@ int change_id(const std::vector<NamedText> &key, MDscEl *typed_key, std::string 
     }
     std::vector<std::vector<NamedText>> rows;
     const int rc = api::select_rows("MBC", typed_key, &rows, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (!rows.empty())
         if (const NamedText *t = named(rows.front(), "MBC_ID"))
@@ -105,7 +106,7 @@ int change_guard(const std::vector<NamedText> &key, MDscEl *typed_key)
         return rc;
     Owned where;
     if (MDscAddEl(&where.d, 1, "MBC_ID", KDT_STR_TYPE, static_cast<short>(std::max<std::size_t>(id.size(), 1)), 0,
-                  id.c_str()) != 1)
+                  id.c_str()) != RC_OK)
         return 3;
     long rules = 0;
     if ((rc = api::count_rows("MBC_RULES", where.d, &rules)) != 1)
@@ -152,17 +153,17 @@ int delete_one(const char *cls_in, const MDscEl *descr, short ref_mode, short mo
     std::vector<NamedText> k;
     int rc = key_texts(cls, texts_of(descr), &k);
     Owned key;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = typed_descr(cls, k, &key.d);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     long n = 0;
     rc = count_rows(cls, key.d, &n);
-    if (rc == 1 && n == 0)
-        rc = 5;
-    if (rc == 1 && cls == "MBC")
+    if (rc == RC_OK && n == 0)
+        rc = RC_NOT_FOUND;
+    if (rc == RC_OK && cls == "MBC")
         rc = change_guard(k, key.d);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = ETRN_DeleteObj(cls.c_str(), 0, key.d, ref_mode, 2, 0);
     return end_call(rc, mode == 4 ? 0 : mode);
 }
@@ -190,7 +191,7 @@ int update_one(const char *cls_in, const MDscEl *descr, short propagate, short m
         if (key_texts(cls, values, &area_key, false) == 1 && !has_name(area_key, "ZZ_ID")) {
             Owned where;
             long n = 0;
-            if (typed_descr("DATASET", area_key, &where.d) == 1 && count_rows("DATASET", where.d, &n) == 1 && n > 0) {
+            if (typed_descr("DATASET", area_key, &where.d) == 1 && count_rows("DATASET", where.d, &n) == RC_OK && n > 0) {
                 mess_report("W-0021-AUTH-NOAUTH-AREA", kAreaPirla);
                 return 3;
             }
@@ -223,9 +224,9 @@ int update_one(const char *cls_in, const MDscEl *descr, short propagate, short m
     }
     Owned k, v;
     int rc = typed_descr(cls, key, &k.d);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = typed_descr(cls, values, &v.d);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = ETRN_UpdateObj(cls.c_str(), 0, k.d, v.d, propagate, 2, 1);
     return end_call(rc, mode == 4 ? 0 : mode);
 }
@@ -245,7 +246,7 @@ VPDMAPI_EXPORT int PRL_DelObjByAttrib(const char *cls_in, ApiDescrHandle handle,
     const std::vector<NamedText> given = api::texts_of(descr);
     Owned cond;
     int rc = api::typed_descr(cls, given, &cond.d);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     long n = 0;
     if ((rc = api::count_rows(cls, cond.d, &n)) != 1)
@@ -254,7 +255,7 @@ VPDMAPI_EXPORT int PRL_DelObjByAttrib(const char *cls_in, ApiDescrHandle handle,
         return api::end_call(1, mode);
     // The only revision of an object goes with the object as a whole.
     short mech = 0;
-    if (has_name(given, "REVISION") && DVRS_REV_IfRevMechClass(cls.c_str(), &mech) == 1 && mech != 0) {
+    if (has_name(given, "REVISION") && DVRS_REV_IfRevMechClass(cls.c_str(), &mech) == RC_OK && mech != 0) {
         std::vector<NamedText> rest;
         for (const NamedText &t : given)
             if (t.name != "REVISION")
@@ -262,7 +263,7 @@ VPDMAPI_EXPORT int PRL_DelObjByAttrib(const char *cls_in, ApiDescrHandle handle,
         Owned others;
         long revisions = 0;
         if (!rest.empty() && api::typed_descr(cls, rest, &others.d) == 1 &&
-            api::count_rows(cls, others.d, &revisions) == 1 && revisions == 1) {
+            api::count_rows(cls, others.d, &revisions) == RC_OK && revisions == 1) {
             MDscFree(cond.d, 1);
             cond.d = others.d;
             others.d = nullptr;

@@ -17,6 +17,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/scramble.h"
 #include "core/settings.h"
 #include "core/strutil.h"
@@ -46,12 +47,12 @@ int udtp_of(const char *cls, const char *attr, const char *area_absent, std::str
         return 3;
     }
     ClassStructure *structure = nullptr;
-    if (get_class_structure(cls, &structure) != 1 || structure == nullptr) {
+    if (get_class_structure(cls, &structure) != RC_OK || structure == nullptr) {
         mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", "API MODF", 1, cls);
         return 3;
     }
     ClassAttr *a = nullptr;
-    if (get_attr_descriptor(cls, attr, &a, 0) != 1 || a == nullptr) {
+    if (get_attr_descriptor(cls, attr, &a, 0) != RC_OK || a == nullptr) {
         mess_report("E-0125-COMM-WRONG_ATTR_NAME", api::kAreaQuery, 2, attr, cls);
         return 3;
     }
@@ -104,15 +105,15 @@ VPDMAPI_EXPORT int PRL_GetUDtypeID(const char *cls, const char *attr, const char
     MDscEl *partial = nullptr;
     if (MDscAddEl(&partial, 1, "SHORT_DESCR", KDT_STR_TYPE,
                   static_cast<short>(std::min<std::size_t>(std::max<std::size_t>(std::strlen(description), 1), 32766)),
-                  0, description) != 1) {
+                  0, description) != RC_OK) {
         MDscFree(partial, 1);
         return 3;
     }
     short id = 0, position = 0;
     const short rc = UDTP_GetIdByMDsc(type.c_str(), "API_UDTYPE", 0, partial, &id, &position);
     MDscFree(partial, 1);
-    if (rc != 1)
-        return rc == 5 ? 5 : 3;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? 5 : 3;
     copy_short_needed(std::to_string(id), buffer, length, needed);
     return 1;
 }
@@ -151,7 +152,7 @@ VPDMAPI_EXPORT int PRL_ValidateDate(const char *date, short report)
     short status = 0;
     const short rc = FBAS_Conv_Value(date, KDT_STR_TYPE, static_cast<short>(std::strlen(date)), 0, &value,
                                      KDT_DATE_TYPE, 4, &status);
-    if (rc != 1 && report == 1)
+    if (rc != RC_OK && report == 1)
         mess_report("E-0222-COMM-INVCONVERSION", api::kAreaVpdm);
     return rc;
 }
@@ -191,7 +192,7 @@ VPDMAPI_EXPORT int PRL_PswdEncode(const char *plain, char *buffer, int32_t lengt
     std::memset(enc, 0, text.size());
     std::free(enc);
     const int rc = hand_out(text, buffer, length, needed);
-    if (rc != 1 && needed != nullptr)
+    if (rc != RC_OK && needed != nullptr)
         *needed = -3;
     prl_sess_wipe(text);
     return rc;

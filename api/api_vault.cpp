@@ -21,6 +21,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/settings.h"
 #include "core/strutil.h"
@@ -99,23 +100,23 @@ struct NewSet {
     ~NewSet() { VAULT_Set_NewSet(nullptr); }
 };
 
-short make_vault_set(SetHold &set);
+[[nodiscard]] short make_vault_set(SetHold &set);
 
-short make_new_set(NewSet &ns)
+[[nodiscard]] short make_new_set(NewSet &ns)
 {
     const short rc = make_vault_set(ns.hold);
-    if (rc == 1)
+    if (rc == RC_OK)
         VAULT_Set_NewSet(ns.hold.s);
     return rc;
 }
 
 // The vault set of a call: DOC, ITEM, FOLDER and DATASET as Arrays, EO as
 // an Entity.
-short make_vault_set(SetHold &set)
+[[nodiscard]] short make_vault_set(SetHold &set)
 {
     char **members = nullptr, **classes = nullptr;
     short rc = VAULT_SET_GetDefaultNames(&members, &classes, 5);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const short kinds[5] = {1, 1, 1, 0, 1}, key_only[5] = {0, 0, 0, 0, 0};
     rc = VAULT_InitProcess("VAULT_SET", 5, kinds, key_only, members, classes, &set.s);
@@ -126,12 +127,12 @@ short make_vault_set(SetHold &set)
 bool has_mechanism(const std::string &cls)
 {
     short has = 0;
-    return DVRS_REV_IfRevMechClass(cls.c_str(), &has) == 1 && has != 0;
+    return DVRS_REV_IfRevMechClass(cls.c_str(), &has) == RC_OK && has != 0;
 }
 
 // Every row of the result selected; the column is added when missing and
 // the result registered again with its flags word. 1 or 3.
-short mark_all(Array *a, const std::string &cls)
+[[nodiscard]] short mark_all(Array *a, const std::string &cls)
 {
     const int16_t one = 1;
     short at = -1;
@@ -144,22 +145,22 @@ short mark_all(Array *a, const std::string &cls)
         DAPI_QueryHandleUnRegistr(a->descr);
         const int added = ArrayAddEl(a, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, &one);
         const short again = DAPI_QueryHandleRegistr(a, cls.c_str(), flags);
-        return added == 1 && again == 1 ? 1 : 3;
+        return added == 1 && again == RC_OK ? RC_OK : RC_FAILED;
     }
     for (int32_t r = 0; r < a->row_count; ++r)
         if (ArraySetValueN(a, r, at, &one) != 1)
-            return 3;
-    return 1;
+            return RC_FAILED;
+    return RC_OK;
 }
 
 // The layout of the undo lists: CLASS, KEY, VER and DESCR.
-short make_undo_list(Array **out)
+[[nodiscard]] short make_undo_list(Array **out)
 {
     MDscOwner d;
     for (const char *name : {"ZZ_SEL_MARK", "CLASS", "KEY", "VER", "DESCR"}) {
         const bool mark = std::strcmp(name, "ZZ_SEL_MARK") == 0;
-        if (MDscAddEl(d.out(), 1, name, mark ? KDT_SHORT_TYPE : KDT_STR_TYPE, mark ? 2 : 33, 0, nullptr) != 1)
-            return 3;
+        if (MDscAddEl(d.out(), 1, name, mark ? KDT_SHORT_TYPE : KDT_STR_TYPE, mark ? 2 : 33, 0, nullptr) != RC_OK)
+            return RC_FAILED;
     }
     return static_cast<short>(ArrayCreateAdv(out, d.d, 0, 1, nullptr, 0, 0));
 }
@@ -178,29 +179,29 @@ struct ListHold {
 // The undo list of the marked rows and the objects that cannot be undone.
 // 1 with rows left in the undo list, 3 without (*removed when the links
 // took them), or the engine's failure.
-short build_undo_lists(const std::string &cls, Array *a, ListHold &undo, ListHold &dont, bool *removed)
+[[nodiscard]] short build_undo_lists(const std::string &cls, Array *a, ListHold &undo, ListHold &dont, bool *removed)
 {
     *removed = false;
     int16_t stored = UNDO_SIMPLE_INT;
     int mode = UNDO_SIMPLE_INT;
-    if (STUP_GetValue("UNDO_MODE", &stored, KDT_SHORT_TYPE, 2, "*") == 1 && stored >= UNDO_SIMPLE &&
+    if (STUP_GetValue("UNDO_MODE", &stored, KDT_SHORT_TYPE, 2, "*") == RC_OK && stored >= UNDO_SIMPLE &&
         stored <= UNDO_COMPLETE_INT)
         mode = stored == UNDO_SIMPLE ? UNDO_SIMPLE_INT : stored == UNDO_COMPLETE ? UNDO_COMPLETE_INT : stored;
-    if (make_undo_list(&undo.a) != 1 || make_undo_list(&dont.a) != 1)
-        return 3;
+    if (make_undo_list(&undo.a) != RC_OK || make_undo_list(&dont.a) != RC_OK)
+        return RC_FAILED;
     short ask = 0;
     short rc = OBJECT_UndoList(cls.c_str(), a, &mode, &ask, 1, undo.a, nullptr);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (undo.a->row_count == 0)
-        return 3;
+        return RC_FAILED;
     short refresh_a = 0, refresh_b = 0;
     const int32_t before = undo.a->row_count;
     rc = OBJECT_UndoVerifyLinks(undo.a, dont.a, &refresh_a, &refresh_b);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     *removed = undo.a->row_count < before;
-    return undo.a->row_count > 0 ? 1 : 3;
+    return undo.a->row_count > 0 ? RC_OK : RC_FAILED;
 }
 
 // Rolls the transaction and the recorded files back: 3 on a good rollback,
@@ -208,7 +209,7 @@ short build_undo_lists(const std::string &cls, Array *a, ListHold &undo, ListHol
 int roll_back()
 {
     const short rb = FRB_EndTransaction(false);
-    if (rb == 1)
+    if (rb == RC_OK)
         return 3;
     mess_report("E-1036-COMM-FILE_RB_FAILURE", "Api");
     return rb;
@@ -230,12 +231,12 @@ int checkio(QBLSelectSet *sel, ApiQueryHandle result, short end_flags, Mode mode
         return api::bad_param(fn);
     SetHold set;
     NewSet fresh;
-    if (make_vault_set(set) != 1 || make_new_set(fresh) != 1)
+    if (make_vault_set(set) != RC_OK || make_new_set(fresh) != RC_OK)
         return 3;
     const int32_t bound_row = a->cur_index;
     if (bound_row >= 0)
         ArrayMDscToBase(a);
-    if (mark_all(a, cls) != 1) {
+    if (mark_all(a, cls) != RC_OK) {
         if (bound_row >= 0)
             ArrayMDscToRow(a, bound_row);
         return 3;
@@ -253,18 +254,18 @@ int checkio(QBLSelectSet *sel, ApiQueryHandle result, short end_flags, Mode mode
         ListHold undo, dont;
         bool removed = false;
         rc = build_undo_lists(cls, a, undo, dont, &removed);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = OBJECT_UndoCheckOut(undo.a, TRANS_END_NO_ROLLBACK);
         break;
     }
     }
 
     int result_code = rc;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         if (settings_get()->rev_placeholder_used) {
             // Objects met without a revision: nothing is stored.
             const short rb = FRB_EndTransaction(false);
-            if (rb != 1) {
+            if (rb != RC_OK) {
                 mess_report("E-1036-COMM-FILE_RB_FAILURE", "Api");
                 result_code = rb;
             }
@@ -276,7 +277,7 @@ int checkio(QBLSelectSet *sel, ApiQueryHandle result, short end_flags, Mode mode
     }
     if (bound_row >= 0 && bound_row < a->row_count)
         ArrayMDscToRow(a, bound_row);
-    if (out != nullptr && result_code == 1)
+    if (out != nullptr && result_code == RC_OK)
         *out = set.release();
     return result_code;
 }
@@ -348,25 +349,25 @@ VPDMAPI_EXPORT int PRL_UndoCheckOutPre(QBLSelectSet *sel, ApiQueryHandle result,
     if (!has_mechanism(cls))
         return api::bad_param("PRL_UndoCheckOutPre");
     SetHold set;
-    if (make_vault_set(set) != 1)
+    if (make_vault_set(set) != RC_OK)
         return 3;
     if (a->cur_index >= 0)
         ArrayMDscToBase(a);
-    if (mark_all(a, cls) != 1)
+    if (mark_all(a, cls) != RC_OK)
         return 3;
     ListHold undo, dont;
     bool removed = false;
     int rc = build_undo_lists(cls, a, undo, dont, &removed);
-    if (rc == 3 && removed)
+    if (rc == RC_FAILED && removed)
         mess_report("W-0112-AUTH-UNDO", api::kAreaPirla);
-    if (rc == 1) {
-        if (DAPI_QueryHandleRegistr(undo.a, "UNDO_LIST", 0) != 1) {
+    if (rc == RC_OK) {
+        if (DAPI_QueryHandleRegistr(undo.a, "UNDO_LIST", 0) != RC_OK) {
             mess_report("S-0216-COMM-TOO_MANY_RSRC", api::kAreaPirla);
-            rc = 3;
-        } else if (DAPI_QueryHandleRegistr(dont.a, "DONT_UNDO_LIST", 0) != 1) {
+            rc = RC_FAILED;
+        } else if (DAPI_QueryHandleRegistr(dont.a, "DONT_UNDO_LIST", 0) != RC_OK) {
             DAPI_QueryHandleUnRegistr(undo.a->descr);
             mess_report("S-0216-COMM-TOO_MANY_RSRC", api::kAreaPirla);
-            rc = 3;
+            rc = RC_FAILED;
         } else {
             *undo_out = reinterpret_cast<ApiQueryHandle>(undo.a);
             *dont_out = reinterpret_cast<ApiQueryHandle>(dont.a);
@@ -374,7 +375,7 @@ VPDMAPI_EXPORT int PRL_UndoCheckOutPre(QBLSelectSet *sel, ApiQueryHandle result,
             dont.a = nullptr;
         }
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         if (commit == 1)
             rc = FRB_EndTransaction(true);
         else
@@ -395,22 +396,22 @@ VPDMAPI_EXPORT int PRL_UndoCheckOutExec(QBLSelectSet * /*unused*/, ApiQueryHandl
     if (a == nullptr || a->row_count == 0)
         return 3;
     ListHold dont;
-    if (make_undo_list(&dont.a) != 1)
+    if (make_undo_list(&dont.a) != RC_OK)
         return 3;
     if (a->cur_index >= 0)
         ArrayMDscToBase(a);
     short refresh_a = 0, refresh_b = 0;
     const int32_t before = a->row_count;
     short rc = OBJECT_UndoVerifyLinks(a, dont.a, &refresh_a, &refresh_b);
-    if (rc == 1 && a->row_count < before) {
+    if (rc == RC_OK && a->row_count < before) {
         mess_report("W-0112-AUTH-UNDO", api::kAreaPirla);
-        rc = 3;
+        rc = RC_FAILED;
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = OBJECT_UndoCheckOut(a, TRANS_END_NO_ROLLBACK);
     // The files the undo removes go only once the commit is known.
     if (commit == 1) {
-        if (rc == 1)
+        if (rc == RC_OK)
             return FRB_EndTransaction(true);
         FRB_EndTransaction(false);
     }
@@ -449,7 +450,7 @@ VPDMAPI_EXPORT int PRL_GetVaultFiles_Post(ApiQueryHandle *out, VaultSet *set)
         return 5;
     }
     const short rc = DAPI_QueryHandleRegistr(copy, "DATASET", 0);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         ArrayFree(copy, 1);
         return rc;
     }
@@ -509,7 +510,7 @@ VPDMAPI_EXPORT int LPDM_Get_CheckOutStatus(short *status, ApiQueryHandle *list)
     *list = reinterpret_cast<ApiQueryHandle>(a);
     if (a != nullptr && a->row_count > 0 && !manual().caller_owns) {
         const short rc = DAPI_QueryHandleRegistr(a, "", 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         manual().caller_owns = true;
     }

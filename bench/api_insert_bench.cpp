@@ -23,6 +23,7 @@
 
 #include "api/api_common.h"
 #include "bench/bench_rows.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "db/schema_catalog.h"
@@ -101,11 +102,11 @@ bool make(const std::string &name, bool pg)
 {
     if (esql_create_database(pg ? name.c_str() : name.c_str() + 1) != 0)
         return false;
-    if (trans_connect(name.c_str()) != 1)
+    if (trans_connect(name.c_str()) != RC_OK)
         return false;
     bool ok = SCHEMA_CreateAll(1) == 1 && metadata();
     FSQL_SetTransState(TRANS_CHANGES);
-    ok = ok && trans_commit() == 1;
+    ok = ok && trans_commit() == RC_OK;
     free_buffers();
     trans_disconnect();
     return ok;
@@ -158,7 +159,7 @@ bool use(benchmark::State &state, bool pg)
             trans_disconnect();
         f.connected.clear();
         free_buffers();
-        if (trans_connect(name.c_str()) != 1 || SetCurrentUser("admin", "") != 1 || SetCurrentProject("P1") != 1) {
+        if (trans_connect(name.c_str()) != RC_OK || SetCurrentUser("admin", "") != RC_OK || SetCurrentProject("P1") != RC_OK) {
             state.SkipWithError("connect failed");
             return false;
         }
@@ -175,7 +176,7 @@ bool clear()
     FSQL_SetTransState(TRANS_CHANGES);
     const bool ok = exec("DELETE FROM ITEM") && exec("DELETE FROM ITEM_PROJECT") &&
         exec("UPDATE ZZ_MASK SET CURRENT_KEY = ' ' WHERE MASK_ID = 'ITEM_KEY'");
-    return trans_commit() == 1 && ok;
+    return trans_commit() == RC_OK && ok;
 }
 
 void api_insert(benchmark::State &state, bool pg)

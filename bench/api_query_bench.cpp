@@ -27,6 +27,7 @@
 #include "api/api_common.h"
 #include "bench/bench_rows.h"
 #include "bench/bench_db.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "db/schema_catalog.h"
@@ -131,7 +132,7 @@ bool generate(bool pg)
                         {"FIND_NO", "'0010'"}},
                        pg));
     FSQL_SetTransState(TRANS_CHANGES);
-    return ok && trans_commit() == 1;
+    return ok && trans_commit() == RC_OK;
 }
 
 benchdb::Databases &fixture()

@@ -24,6 +24,7 @@
 
 #include "api/vpdmapi.h"
 #include "bench/bench_db.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "db/schema_catalog.h"
@@ -89,7 +90,7 @@ bool generate(bool pg)
             std::to_string(kItems - 1) + ") SELECT " + values + " FROM c";
     ok = ok && exec(rows);
     FSQL_SetTransState(TRANS_CHANGES);
-    return ok && trans_commit() == 1;
+    return ok && trans_commit() == RC_OK;
 }
 
 benchdb::Databases &fixture()

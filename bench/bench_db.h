@@ -14,6 +14,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "meta/catalogue/catalogue.h"
@@ -55,7 +56,7 @@ inline bool make_one(const std::string &name, bool pg, const std::function<bool(
         std::fprintf(stderr, "cannot create %s\n", name.c_str());
         return false;
     }
-    if (trans_connect(name.c_str()) != 1) {
+    if (trans_connect(name.c_str()) != RC_OK) {
         std::fprintf(stderr, "cannot connect to %s\n", name.c_str());
         return false;
     }
@@ -139,7 +140,7 @@ inline bool use(benchmark::State &state, bool pg, const std::function<void()> &r
         free_buffers();
         if (release)
             release();
-        if (trans_connect(name.c_str()) != 1 || (connected && !connected())) {
+        if (trans_connect(name.c_str()) != RC_OK || (connected && !connected())) {
             state.SkipWithError("connect failed");
             return false;
         }

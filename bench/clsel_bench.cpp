@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/clsel.h"
 #include "db/fsql_cursor.h"
@@ -44,7 +45,7 @@ bool prepare_database()
     setenv("VPDM_WRK_DIR", folder.c_str(), 1);
     std::string name = "@" + folder + "/bench.db";
     settings_init();
-    if (esql_create_database(name.c_str() + 1) != 0 || trans_connect(name.c_str()) != 1)
+    if (esql_create_database(name.c_str() + 1) != 0 || trans_connect(name.c_str()) != RC_OK)
         return false;
     if (SCHEMA_CreateAll(1) != 1)
         return false;
@@ -72,7 +73,7 @@ bool prepare_database()
             ok = exec(text);
         }
     FSQL_SetTransState(TRANS_CHANGES);
-    ok = ok && trans_commit() == 1;
+    ok = ok && trans_commit() == RC_OK;
     return ok;
 }
 
@@ -94,8 +95,8 @@ void BM_ClassSelectOrdered(benchmark::State &state)
         DynSelect *ds = nullptr;
         int rows = 0;
         if (OpenCursor("SELECT I.ITEM_NO, I.QTY FROM &I I ORDER BY I.ITEM_NO", sel, nullptr, classes, 1, OPEN_FLEXIBLE,
-                       &ds) == 1) {
-            while (ExecFetch(dest, 0, 1, nullptr, &ds) == 1)
+                       &ds) == RC_OK) {
+            while (ExecFetch(dest, 0, 1, nullptr, &ds) == RC_OK)
                 ++rows;
             ExecCloseCursor(&ds);
         }
@@ -126,8 +127,8 @@ void BM_ClassSelectOrdered_Ref(benchmark::State &state)
         int rows = 0;
         if (open_cursor_flexible("SELECT ITEM_NO, QTY FROM BI_ITEM UNION ALL SELECT ITEM_NO, QTY FROM BI_PART "
                                  "UNION ALL SELECT ITEM_NO, QTY FROM BI_TOOL ORDER BY 1",
-                                 sel, nullptr, 1, &cursor) == 1) {
-            while (exec_fetch(&row, 0, cursor) == 1)
+                                 sel, nullptr, 1, &cursor) == RC_OK) {
+            while (exec_fetch(&row, 0, cursor) == RC_OK)
                 ++rows;
             close_cursor(&cursor);
         }

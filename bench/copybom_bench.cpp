@@ -34,6 +34,7 @@
 #include "bench/bench_world.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "db/schema_catalog.h"
@@ -187,7 +188,7 @@ bool generate(const std::string &folder)
     if (!ok || docs != kDocuments)
         std::fprintf(stderr, "seed rows failed (%d documents)\n", docs);
     FSQL_SetTransState(TRANS_CHANGES);
-    return ok && docs == kDocuments && trans_commit() == 1;
+    return ok && docs == kDocuments && trans_commit() == RC_OK;
 }
 
 benchdb::Databases &fixture()
@@ -205,7 +206,7 @@ bool use(benchmark::State &state, bool pg)
 {
     fixture();
     return benchdb::use(state, pg, STUP_Free, [] {
-        if (SetCurrentUser("bench", "") != 1)
+        if (SetCurrentUser("bench", "") != RC_OK)
             return false;
         static const std::map<std::string, int16_t> setup = {
             {"CB_LEVELS", 0},       {"CB_ALL_LEVELS", 1},   {"CB_CPY_SUBTREE", 1},  {"CB_LNK_TRG_SRC", 0},
@@ -245,16 +246,16 @@ void copy_bom(benchmark::State &state, bool pg)
         char *key = nullptr, *rev = nullptr, *log = nullptr;
         const short rc = DCBOM_CopyBom(params, nullptr, nullptr, &key, &rev, &log);
         state.PauseTiming();
-        if (log && rc == 1)
+        if (log && rc == RC_OK)
             std::remove(log);
-        if (log && rc != 1)
+        if (log && rc != RC_OK)
             std::system((std::string("tail -12 ") + log).c_str());
         std::free(key);
         std::free(rev);
         std::free(log);
         FRB_EndTransaction(false); // rows and files go again
         state.ResumeTiming();
-        if (rc != 1) {
+        if (rc != RC_OK) {
             state.SkipWithError("copy failed");
             break;
         }

@@ -39,6 +39,7 @@
 #include "bench/bench_rows.h"
 #include "bench/bench_db.h"
 #include "core/array.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_arraysel.h"
 #include "db/fsql_trans.h"
@@ -144,7 +145,7 @@ bool generate()
         }
     }
     FSQL_SetTransState(TRANS_CHANGES);
-    return ok && trans_commit() == 1;
+    return ok && trans_commit() == RC_OK;
 }
 
 benchdb::Databases &fixture()
@@ -163,7 +164,7 @@ benchdb::Databases &fixture()
 bool use(benchmark::State &state, bool pg)
 {
     fixture();
-    return benchdb::use(state, pg, STUP_Free, [] { return SetCurrentUser("bench", "") == 1; });
+    return benchdb::use(state, pg, STUP_Free, [] { return SetCurrentUser("bench", "") == RC_OK; });
 }
 
 // The extract of one item of the list, rolled back afterwards.
@@ -173,7 +174,7 @@ void extract(benchmark::State &state, bool pg, const char *top, short connectivi
         return;
     Array *list = nullptr;
     const std::string select = std::string("SELECT ITEM_KEY, REVISION FROM ITEM WHERE ITEM_KEY = '") + top + "'";
-    if (ArraySelect(select.c_str(), nullptr, OPEN_FLEXIBLE, &list, 0, 4, 0, nullptr, 0) != 1) {
+    if (ArraySelect(select.c_str(), nullptr, OPEN_FLEXIBLE, &list, 0, 4, 0, nullptr, 0) != RC_OK) {
         state.SkipWithError("no item");
         return;
     }
@@ -184,7 +185,7 @@ void extract(benchmark::State &state, bool pg, const char *top, short connectivi
         state.PauseTiming();
         trans_rollback();
         state.ResumeTiming();
-        if (rc != 1) {
+        if (rc != RC_OK) {
             state.SkipWithError("extract failed");
             break;
         }

@@ -27,6 +27,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/settings.h"
 #include "core/types.h"
@@ -100,7 +101,7 @@ struct World {
             db = dir + "/bench.db";
         }
         why = "database";
-        if (esql_create_database(db.c_str()) != 0 || trans_connect(("@" + db).c_str()) != 1)
+        if (esql_create_database(db.c_str()) != 0 || trans_connect(("@" + db).c_str()) != RC_OK)
             return;
         why = "schema";
         if (SCHEMA_CreateAll(1) != 1)
@@ -228,11 +229,11 @@ struct World {
                 why = "seed: " + r.substr(0, 120) + ": " + esql_ca()->sqlerrm;
                 return;
             }
-        if (trans_commit() != 1)
+        if (trans_commit() != RC_OK)
             return;
         why = "session";
         free_buffers();
-        if (SetCurrentUser("ann", "") != 1 || SetCurrentProject("P1") != 1)
+        if (SetCurrentUser("ann", "") != RC_OK || SetCurrentProject("P1") != RC_OK)
             return;
         STUP_Free();
         FreeLinksArr();
@@ -252,7 +253,7 @@ struct World {
         fs::remove_all(dir, ec);
     }
 
-    short perform()
+    [[nodiscard]] short perform()
     {
         MDscOwner layout;
         MDscAddEl(layout.out(), 1, "MBC_ID", KDT_STR_TYPE, 31, 0, "C");
@@ -268,11 +269,11 @@ struct World {
         VAULT_SET_FreeDefaultNames(members, classes);
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = MBC_Perform(set, fresh, "MBC", changes, 0, 2);
-        const short end = FRB_EndTransaction(rc == 1);
+        const short end = FRB_EndTransaction(rc == RC_OK);
         SetFree(set, 1);
         SetFree(fresh, 1);
         ArrayFree(changes, 1);
-        return rc == 1 ? end : rc;
+        return rc == RC_OK ? end : rc;
     }
 
     // The same change as plain statements in one transaction.
@@ -319,7 +320,7 @@ struct World {
                     return false;
                 }
         }
-        return trans_commit() == 1;
+        return trans_commit() == RC_OK;
     }
 };
 

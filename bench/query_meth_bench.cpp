@@ -23,6 +23,7 @@
 #include "bench/bench_db.h"
 #include "core/array.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/settings.h"
 #include "db/fsql_cursor.h"
@@ -69,7 +70,7 @@ bool generate(bool pg)
              "ITEM_NO CHAR(20) NOT NULL, QTY DECIMAL(10,0) NOT NULL)") &&
         exec(gen);
     FSQL_SetTransState(TRANS_CHANGES);
-    return ok && trans_commit() == 1;
+    return ok && trans_commit() == RC_OK;
 }
 
 benchdb::Databases &fixture()
@@ -196,12 +197,12 @@ void query(benchmark::State &state, bool pg)
     if (!use(state, pg))
         return;
     Frames fr;
-    if (QUER_QBD_PrepareQuery(&fr.ctx, 0) != 1) {
+    if (QUER_QBD_PrepareQuery(&fr.ctx, 0) != RC_OK) {
         state.SkipWithError("prepare failed");
         return;
     }
     for (auto _ : state) {
-        if (QUER_QBD_ExecQuery(&fr.ctx, 0) != 1 || frm_array_of(&fr.list)->row_count != kFound) {
+        if (QUER_QBD_ExecQuery(&fr.ctx, 0) != RC_OK || frm_array_of(&fr.list)->row_count != kFound) {
             state.SkipWithError("wrong row count");
             break;
         }
@@ -226,8 +227,8 @@ void query_ref(benchmark::State &state, bool pg)
         int rows = 0;
         if (open_cursor_flexible("SELECT DISTINCT QB_ITEM.ITEM_NO, QB_ITEM.QTY FROM QB_ITEM QB_ITEM "
                                  "WHERE QB_ITEM.ITEM_NO LIKE 'N-000%'",
-                                 sel, nullptr, 1, &cursor) == 1) {
-            while (exec_fetch(&row, 0, cursor) == 1)
+                                 sel, nullptr, 1, &cursor) == RC_OK) {
+            while (exec_fetch(&row, 0, cursor) == RC_OK)
                 ++rows;
             close_cursor(&cursor);
         }

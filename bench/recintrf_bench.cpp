@@ -20,6 +20,7 @@
 
 #include "core/array.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "db/schema_create.h"
@@ -70,7 +71,7 @@ bool seed_types()
             return false;
     }
     FSQL_SetTransState(TRANS_CHANGES);
-    return trans_commit() == 1;
+    return trans_commit() == RC_OK;
 }
 
 void build_list(Fixture &x)
@@ -130,7 +131,7 @@ Fixture &fixture()
         setenv("VPDM_WRK_DIR", x.folder.c_str(), 1);
         x.intrf = x.folder + "/RepIntrf.dat";
         const std::string db = "@" + x.folder + "/bench.db";
-        x.ok = esql_create_database(db.c_str() + 1) == 0 && trans_connect(db.c_str()) == 1 && seed_types();
+        x.ok = esql_create_database(db.c_str() + 1) == 0 && trans_connect(db.c_str()) == RC_OK && seed_types();
         build_list(x);
         std::atexit([] {
             Fixture &fx = fixture();
@@ -155,7 +156,7 @@ void BM_UnloadListToIntrf(benchmark::State &state)
     for (auto _ : state) {
         std::remove(x.intrf.c_str());
         if (DCOM_Tools_UnloadFroToIntrf(nullptr, "BENCH", x.list, nullptr, 0, "ITEM", x.intrf.c_str(), sw, nullptr) !=
-            1) {
+            RC_OK) {
             state.SkipWithError("unload failed");
             return;
         }

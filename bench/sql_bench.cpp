@@ -30,6 +30,7 @@
 
 #include "bench/bench_db.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/types.h"
 #include "db/fsql_cursor.h"
@@ -140,7 +141,7 @@ void db_point_select(benchmark::State &state, bool pg)
         for (int i = 0; i < kSelects; ++i) {
             q.key = key_of(i);
             short n = 0;
-            if (FSQL_select_to_buffer_readonly(kText, q.sel, q.values, &row, &n, 0, 1) != 1 || row.k != q.key)
+            if (FSQL_select_to_buffer_readonly(kText, q.sel, q.values, &row, &n, 0, 1) != RC_OK || row.k != q.key)
                 state.SkipWithError("select failed");
             benchmark::DoNotOptimize(row);
         }
@@ -158,7 +159,7 @@ void db_cursor_select(benchmark::State &state, bool pg)
         for (int i = 0; i < kSelects; ++i) {
             q.key = key_of(i);
             SqlCursor *c = nullptr;
-            if (open_cursor_readonly(kText, q.sel, q.values, 1, &c) != 1 || exec_fetch(&row, sizeof row, c) != 1 ||
+            if (open_cursor_readonly(kText, q.sel, q.values, 1, &c) != RC_OK || exec_fetch(&row, sizeof row, c) != RC_OK ||
                 row.k != q.key)
                 state.SkipWithError("select failed");
             close_cursor(&c);
@@ -185,7 +186,7 @@ void db_descr_select(benchmark::State &state, bool pg)
             key = key_of(i);
             SqlCursor *c = nullptr;
             MDscEl *out = nullptr;
-            if (SelectTransaction(kRawText, &in, layout, 1, OPEN_READONLY, &c) != 1 || FetchDB(&out, c) != 1 ||
+            if (SelectTransaction(kRawText, &in, layout, 1, OPEN_READONLY, &c) != RC_OK || FetchDB(&out, c) != RC_OK ||
                 *static_cast<int32_t *>(out[0].value) != key)
                 state.SkipWithError("select failed");
             close_cursor(&c);

@@ -43,6 +43,7 @@
 
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_copy.h"
 #include "db/fsql_cursor.h"
@@ -174,9 +175,9 @@ public:
         if (copy) {
             EsqlSqlda in{static_cast<int16_t>(vars.size()), vars.data()};
             const short rc = FSQL_CopyIn(table_, columns_, &in, rows_);
-            if (rc != 1)
+            if (rc != RC_OK)
                 std::fprintf(stderr, "bulk load of %s: %d %s\n", table_, rc, esql_ca()->sqlerrm);
-            ok = rc == 1;
+            ok = rc == RC_OK;
         } else {
             // The embedded engine: one prepared INSERT per row in one transaction.
             if (!statement_) {
@@ -238,7 +239,7 @@ bool generate()
         return false;
     }
     FSQL_SetTransState(TRANS_CHANGES);
-    if (trans_commit() != 1)
+    if (trans_commit() != RC_OK)
         return false;
     int id = 0;
     BulkLoad items("ITEM");
@@ -300,7 +301,7 @@ bool generate()
         return false;
     }
     FSQL_SetTransState(TRANS_CHANGES);
-    if (trans_commit() != 1)
+    if (trans_commit() != RC_OK)
         return false;
     if (esql_connected()) {
         // Fresh statistics for the planner, as after any bulk load.
@@ -381,7 +382,7 @@ void tree(benchmark::State &state, bool pg, bool where_used)
                                        markers, aliases, 0, &record, path.c_str(), 0);
         MDscFree(record, 1);
         trans_commit();
-        if (rc != 1) {
+        if (rc != RC_OK) {
             state.SkipWithError("explosion failed");
             return;
         }
@@ -431,8 +432,8 @@ void tree_ref(benchmark::State &state, bool pg, bool where_used)
         FILE *out = std::fopen(path.c_str(), "wb");
         SqlCursor *cursor = nullptr;
         long n = 0;
-        if (out && open_cursor_flexible(text, sel, values, 1, &cursor) == 1) {
-            while (exec_fetch(row.d[0].value, static_cast<short>(size), cursor) == 1) {
+        if (out && open_cursor_flexible(text, sel, values, 1, &cursor) == RC_OK) {
+            while (exec_fetch(row.d[0].value, static_cast<short>(size), cursor) == RC_OK) {
                 std::fwrite(row.d[0].value, static_cast<size_t>(size), 1, out);
                 ++n;
             }

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench/bench_rows.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "db/schema_create.h"
@@ -167,7 +168,7 @@ bool generate()
                                     {"EXTERNAL_FLAG", "1"},
                                     {"OPTIONS", "--"}}));
     FSQL_SetTransState(TRANS_CHANGES);
-    return ok && trans_commit() == 1;
+    return ok && trans_commit() == RC_OK;
 }
 
 struct Fixture {
@@ -179,7 +180,7 @@ bool make(const std::string &name, bool pg)
 {
     if (esql_create_database(pg ? name.c_str() : name.c_str() + 1) != 0)
         return false;
-    if (trans_connect(name.c_str()) != 1)
+    if (trans_connect(name.c_str()) != RC_OK)
         return false;
     const bool ok = generate();
     free_buffers();

@@ -11,6 +11,7 @@
 #include "core/mdsc_derive.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -104,7 +105,7 @@ int take_over(Array *a, Array *fresh, int32_t current, const short *sort_keys, s
     return 1;
 }
 
-short sort_key_count(const Array *a)
+[[nodiscard]] short sort_key_count(const Array *a)
 {
     short n = 0;
     while (a->sort_keys && a->sort_keys[n] >= 0)
@@ -316,7 +317,7 @@ int ArrayAddEl(Array *a, const char *name, short type, short length, const void 
         return 3;
     MDsc layout = nullptr;
     if (MDscCreateMDsc(&layout, 1, 0, nullptr, a->descr) != 1 ||
-        MDscAddEl(&layout, 1, name, type, type_length(type, length), 0, nullptr) != 1) {
+        MDscAddEl(&layout, 1, name, type, type_length(type, length), 0, nullptr) != RC_OK) {
         MDscFree(layout, 1);
         return 3;
     }
@@ -438,7 +439,7 @@ int ArrayUnion(Array *a, Array *other, MDsc key, int32_t step, short ordered)
         int32_t position = -1;
         bool found = false;
         if (key) {
-            if (MDscCopyValues(key, other->descr, 1) != 1)
+            if (MDscCopyValues(key, other->descr, 1) != RC_OK)
                 return 3;
             found = ArrayOrderSearch(a, key, ordered, &position) == 1;
         }
@@ -529,7 +530,7 @@ int ArraysDiff(Array *a, Array *other, Array **result, MDsc *ident)
     int rc = ArrayCreateAdv(&diff, a->descr, 0, 0, nullptr, 0, 0);
     if (rc == 1)
         rc = walk_rows(a, [&] {
-            if (MDscCopyValues(key, a->descr, 0) != 1)
+            if (MDscCopyValues(key, a->descr, 0) != RC_OK)
                 return 3;
             return ArraySearch(other, key) == 1 ? 1 : ArrayAddRow(diff, a->descr, 1);
         });

@@ -10,6 +10,7 @@
 
 #include "core/array_store.h"
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "core/mess.h"
 #include "core/trace.h"
@@ -95,7 +96,7 @@ int on_file_row(Array *a, ArrayRow row, bool write_back, F f)
     rebase(a, slot(a, 0), temp);
     int rc = f();
     rebase(a, temp, slot(a, 0));
-    if (rc == 1 && write_back && !file_write(a, pos_of(row), temp, static_cast<size_t>(a->row_size)))
+    if (rc == RC_OK && write_back && !file_write(a, pos_of(row), temp, static_cast<size_t>(a->row_size)))
         rc = mess_report("E-3028-COMM-I_O_ERROR", kArea);
     std::free(temp);
     return rc;
@@ -190,7 +191,7 @@ int insert_row(Array *a, ArrayRow prev, int32_t index, MDsc source, short by_ord
         release_row(a, row);
         return 3;
     }
-    if (make_current(a, index, row) != 1)
+    if (make_current(a, index, row) != RC_OK)
         return 3;
     if (source && source != ARRAY_ZERO_ROW)
         return ArrayCopyToRow_int(a, row, source, by_order);
@@ -360,7 +361,7 @@ ArrayRow ArrayFindNextRow(Array *a)
         clear_current(a); // the working copy stays buffered until the next move
         return nullptr;
     }
-    if (make_current(a, a->cur_index + 1, next) != 1)
+    if (make_current(a, a->cur_index + 1, next) != RC_OK)
         return nullptr;
     return next;
 }
@@ -377,7 +378,7 @@ ArrayRow ArrayFindPrevRow(Array *a)
         return nullptr;
     }
     ArrayRow prev = a->doubly ? prev_of(a, a->cur_row) : ArrayFindRow(a, a->cur_index - 1);
-    if (!prev || make_current(a, a->cur_index - 1, prev) != 1)
+    if (!prev || make_current(a, a->cur_index - 1, prev) != RC_OK)
         return nullptr;
     return prev;
 }

@@ -3,6 +3,7 @@
 
 #include "core/convert.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/scramble.h"
 #include "core/settings.h"
 #include "core/strutil.h"
@@ -128,7 +129,7 @@ int put_value(const void *value, short type, short precision, const char *name)
     std::vector<char> text(4097, '\0');
     if (value && !IfEmpty(type, value)) {
         short status = 0;
-        if (FBAS_Conv_Value(value, type, 0, precision, text.data(), KDT_STR_TYPE, 4097, &status) != 1)
+        if (FBAS_Conv_Value(value, type, 0, precision, text.data(), KDT_STR_TYPE, 4097, &status) != RC_OK)
             return mess_report("E-0221-COMM-INVCONVERSION", "File functions", 2, type_display_name(type), name);
     }
     str_rtrim(text.data());
@@ -157,7 +158,7 @@ int FBAS_PutMDscToRTIntrf(const char *header, const MDscEl *descr)
             return 3;
     }
     for (short i = 0; descr[i].name; ++i)
-        if (put_value(descr[i].value, descr[i].type, static_cast<short>(mdsc_precision(descr[i])), descr[i].name) != 1)
+        if (put_value(descr[i].value, descr[i].type, static_cast<short>(mdsc_precision(descr[i])), descr[i].name) != RC_OK)
             return 3;
     return 1;
 }
@@ -190,7 +191,7 @@ std::string FBAS_PasswordFromTaskRunIntrf(const char *line)
 int FBAS_CloseTaskRunIntrf()
 {
     TraceScope trace("FBAS_CloseTaskRunIntrf");
-    int rc = 1;
+    int rc = RC_OK;
     if (g_file && std::fclose(g_file) != 0)
         rc = mess_report("E-3056-COMM-ERR_RETURNED", "File functions", 3, "fclose", g_name.c_str(),
                          std::strerror(errno));
@@ -215,7 +216,7 @@ int FBAS_ReadTaskRunIntrf(const char *path, std::vector<IntrfBlock> *blocks)
         return 5;
     // The file carries a password: it goes as soon as it is open.
     ::unlink(path);
-    int rc = 1;
+    int rc = RC_OK;
     bool in_block = false;
     std::string line;
     for (;;) {
@@ -244,7 +245,7 @@ int FBAS_ReadTaskRunIntrf(const char *path, std::vector<IntrfBlock> *blocks)
             blocks->back().lines.push_back(line);
     }
     std::fclose(f);
-    if (rc == 1 && in_block)
+    if (rc == RC_OK && in_block)
         rc = mess_report("E-3056-COMM-ERR_RETURNED", "File functions", 3, "FBAS_ReadTaskRunIntrf", path,
                          "a block has no end line");
     return rc;

@@ -28,11 +28,11 @@ struct BinTrNode {
 
 void BinTrAdd(void *nodes, const BinTrContext *ctx, short *root, short index, const void *key);
 int BinTrCompare(const void *nodes, const BinTrContext *ctx, short index, const void *key);
-short BinTrFind(const void *nodes, const BinTrContext *ctx, short root, const void *key);
+[[nodiscard]] short BinTrFind(const void *nodes, const BinTrContext *ctx, short root, const void *key);
 void BinTrDelete(void *nodes, const BinTrContext *ctx, short *root, const void *key);
 // In-order walk: the first call (null *handle) allocates the handle and
 // returns the smallest key's node; -1 after the last. Free with BinTrFreeHandle.
-short BinTrNext(const void *nodes, const BinTrContext *ctx, short root, short **handle);
+[[nodiscard]] short BinTrNext(const void *nodes, const BinTrContext *ctx, short root, short **handle);
 int BinTrStoreInHandle(short index, short **handle);
 void BinTrFreeHandle(short **handle);
 

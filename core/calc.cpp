@@ -26,6 +26,7 @@
 #include "core/calc.h"
 
 #include "core/calc_internal.h"
+#include "core/result.h"
 #include "core/typedval.h"
 #include "core/convert.h"
 #include "core/strutil.h"
@@ -159,18 +160,18 @@ bool unresolved(const CalcSlot &slot)
 }
 
 // Adds a name to a descriptor and points the slot at it. 1 or 3 (reported by MDscAddEl).
-short add_element(short slot, bool to_work, short type, short length)
+[[nodiscard]] short add_element(short slot, bool to_work, short type, short length)
 {
     CalcSlot &s = g_state.slots[slot];
     MDscEl **dsc = to_work ? &g_state.work : &g_state.variables;
     const char *name = s.name ? s.name : "";
-    if (MDscAddEl(dsc, 1, name, type, length, 0, nullptr) != 1)
-        return 3;
+    if (MDscAddEl(dsc, 1, name, type, length, 0, nullptr) != RC_OK)
+        return RC_FAILED;
     s.source = to_work ? CALC_SRC_WORK : CALC_SRC_VARIABLES;
     s.element = static_cast<short>(MDscCount(*dsc) - 1);
     std::free(s.name);
     s.name = nullptr;
-    return 1;
+    return RC_OK;
 }
 
 // Resolves a slot's identifier again (names may have been added meanwhile).
@@ -306,13 +307,13 @@ int scan()
 bool to_long(const void *value, short type, short length, int32_t *out)
 {
     short status = 0;
-    return FBAS_Conv_Value(value, type, type_is_text(type) ? 0 : length, 0, out, KDT_LONG_TYPE, 0, &status) == 1;
+    return FBAS_Conv_Value(value, type, type_is_text(type) ? 0 : length, 0, out, KDT_LONG_TYPE, 0, &status) == RC_OK;
 }
 
 bool to_double(const void *value, short type, short length, double *out)
 {
     short status = 0;
-    return FBAS_Conv_Value(value, type, type_is_text(type) ? 0 : length, 0, out, KDT_DOUBLE_TYPE, 0, &status) == 1;
+    return FBAS_Conv_Value(value, type, type_is_text(type) ? 0 : length, 0, out, KDT_DOUBLE_TYPE, 0, &status) == RC_OK;
 }
 
 struct Operand {
@@ -329,7 +330,7 @@ Operand operand_of(short slot)
 }
 
 // Preparing pass: the typed placeholder holding 1.
-short set_placeholder(short slot, short type)
+[[nodiscard]] short set_placeholder(short slot, short type)
 {
     if (type == KDT_SHORT_TYPE) {
         int16_t v = 1;
@@ -383,7 +384,7 @@ bool apply_power(short target, const Operand &l, const Operand &r)
             }
         }
         int32_t v = static_cast<int32_t>(result);
-        return CALC_set_value(target, &v, KDT_LONG_TYPE) == 1;
+        return CALC_set_value(target, &v, KDT_LONG_TYPE) == RC_OK;
     }
     double base = 0, power = 0;
     if (!to_double(l.value, l.type, l.length, &base) || !to_double(r.value, r.type, r.length, &power)) {
@@ -396,7 +397,7 @@ bool apply_power(short target, const Operand &l, const Operand &r)
         record("Too large numbers for \"POWER\" operation");
         return false;
     }
-    return CALC_set_value(target, &v, KDT_DOUBLE_TYPE) == 1;
+    return CALC_set_value(target, &v, KDT_DOUBLE_TYPE) == RC_OK;
 }
 
 // Applies slot s's operator with operands l (slot s-1) and r (slot s); the
@@ -416,8 +417,8 @@ bool apply(short s, const Operand &l, const Operand &r)
         }
         MDscEl *dsc = descriptor_of(t.source);
         if (!r.value)
-            return MDscFreeValueN(dsc, t.element) == 1;
-        return MDscSetValueTypeN(dsc, t.element, r.type, 0, r.value) == 1;
+            return MDscFreeValueN(dsc, t.element) == RC_OK;
+        return MDscSetValueTypeN(dsc, t.element, r.type, 0, r.value) == RC_OK;
     }
     if (op == CALC_OP_NONE) {
         record("Program error 3");
@@ -433,19 +434,19 @@ bool apply(short s, const Operand &l, const Operand &r)
     if (!evaluating) {
         switch (op) {
         case CALC_OP_NEGATE:
-            return set_placeholder(target, r_int ? KDT_LONG_TYPE : KDT_DOUBLE_TYPE) == 1;
+            return set_placeholder(target, r_int ? KDT_LONG_TYPE : KDT_DOUBLE_TYPE) == RC_OK;
         case CALC_OP_ADD:
         case CALC_OP_SUB:
         case CALC_OP_MUL:
         case CALC_OP_DIV:
         case CALC_OP_POWER:
-            return set_placeholder(target, l_int && r_int ? KDT_LONG_TYPE : KDT_DOUBLE_TYPE) == 1;
+            return set_placeholder(target, l_int && r_int ? KDT_LONG_TYPE : KDT_DOUBLE_TYPE) == RC_OK;
         case CALC_OP_BITAND:
         case CALC_OP_BITOR:
         case CALC_OP_BITXOR:
-            return set_placeholder(target, KDT_LONG_TYPE) == 1;
+            return set_placeholder(target, KDT_LONG_TYPE) == RC_OK;
         default:
-            return set_placeholder(target, KDT_SHORT_TYPE) == 1;
+            return set_placeholder(target, KDT_SHORT_TYPE) == RC_OK;
         }
     }
 
@@ -458,7 +459,7 @@ bool apply(short s, const Operand &l, const Operand &r)
                 return false;
             }
             v = static_cast<int32_t>(-static_cast<int64_t>(v));
-            return CALC_set_value(target, &v, KDT_LONG_TYPE) == 1;
+            return CALC_set_value(target, &v, KDT_LONG_TYPE) == RC_OK;
         }
         double v;
         if (!to_double(r.value, r.type, r.length, &v)) {
@@ -466,7 +467,7 @@ bool apply(short s, const Operand &l, const Operand &r)
             return false;
         }
         v = -v;
-        return CALC_set_value(target, &v, KDT_DOUBLE_TYPE) == 1;
+        return CALC_set_value(target, &v, KDT_DOUBLE_TYPE) == RC_OK;
     }
     case CALC_OP_ADD:
     case CALC_OP_SUB:
@@ -482,14 +483,14 @@ bool apply(short s, const Operand &l, const Operand &r)
             record("Invalid data type");
             return false;
         }
-        return CALC_set_value(target, &result, type) == 1;
+        return CALC_set_value(target, &result, type) == RC_OK;
     }
     case CALC_OP_AND:
-        return set_short(target, CALC_ToBoolean(l.value, l.type) && CALC_ToBoolean(r.value, r.type)) == 1;
+        return set_short(target, CALC_ToBoolean(l.value, l.type) && CALC_ToBoolean(r.value, r.type)) == RC_OK;
     case CALC_OP_OR:
-        return set_short(target, CALC_ToBoolean(l.value, l.type) || CALC_ToBoolean(r.value, r.type)) == 1;
+        return set_short(target, CALC_ToBoolean(l.value, l.type) || CALC_ToBoolean(r.value, r.type)) == RC_OK;
     case CALC_OP_NOT:
-        return set_short(target, !CALC_ToBoolean(r.value, r.type)) == 1;
+        return set_short(target, !CALC_ToBoolean(r.value, r.type)) == RC_OK;
     case CALC_OP_BITAND:
     case CALC_OP_BITOR:
     case CALC_OP_BITXOR: {
@@ -499,7 +500,7 @@ bool apply(short s, const Operand &l, const Operand &r)
             return false;
         }
         int32_t v = op == CALC_OP_BITAND ? (a & b) : op == CALC_OP_BITOR ? (a | b) : (a ^ b);
-        return CALC_set_value(target, &v, KDT_LONG_TYPE) == 1;
+        return CALC_set_value(target, &v, KDT_LONG_TYPE) == RC_OK;
     }
     case CALC_OP_POWER:
         return apply_power(target, l, r);
@@ -530,7 +531,7 @@ bool apply(short s, const Operand &l, const Operand &r)
             truth = c >= 0;
             break;
         }
-        return set_short(target, truth) == 1;
+        return set_short(target, truth) == RC_OK;
     }
     }
 }
@@ -555,7 +556,7 @@ bool reduce(short b, short &i, int bound)
                 record("Undefined variable %s", slot.name ? slot.name : "");
                 return false;
             }
-            if (add_element(s, false, KDT_DOUBLE_TYPE, 8) != 1)
+            if (add_element(s, false, KDT_DOUBLE_TYPE, 8) != RC_OK)
                 return false;
         }
         if (s == b)
@@ -569,7 +570,7 @@ bool reduce(short b, short &i, int bound)
         CalcSlot &left = st.slots[s - 1];
         if (unresolved(left) && !resolve_again(static_cast<short>(s - 1))) {
             if (op == CALC_OP_ASSIGN) {
-                if (add_element(static_cast<short>(s - 1), true, r.type, r.length) != 1)
+                if (add_element(static_cast<short>(s - 1), true, r.type, r.length) != RC_OK)
                     return false;
             } else if (st.evaluating) {
                 record("Undefined variable %s", left.name ? left.name : "");
@@ -579,7 +580,7 @@ bool reduce(short b, short &i, int bound)
                     : r.type == KDT_SHORT_TYPE       ? KDT_SHORT_TYPE
                                                      : KDT_DOUBLE_TYPE;
                 short length = type == KDT_DOUBLE_TYPE ? 8 : r.length;
-                if (add_element(static_cast<short>(s - 1), false, type, length) != 1)
+                if (add_element(static_cast<short>(s - 1), false, type, length) != RC_OK)
                     return false;
             }
             r = operand_of(s);
@@ -733,17 +734,17 @@ int parse(short b, int mode)
             break;
         case CALC_TOK_STRING:
             prepare_slot(i);
-            if (CALC_set_value(i, st.token, KDT_STR_TYPE) != 1)
+            if (CALC_set_value(i, st.token, KDT_STR_TYPE) != RC_OK)
                 token = CALC_TOK_ERROR;
             break;
         case CALC_TOK_NUMBER:
             prepare_slot(i);
             if (CALC_IsInteger(st.token, KDT_STR_TYPE)) {
                 int32_t v;
-                if (FBAS_Conv_CharToLong(st.token, 0, &v) != 1) {
+                if (FBAS_Conv_CharToLong(st.token, 0, &v) != RC_OK) {
                     record("Invalid integer literal: %s", st.token);
                     token = CALC_TOK_ERROR;
-                } else if (CALC_set_value(i, &v, KDT_LONG_TYPE) != 1) {
+                } else if (CALC_set_value(i, &v, KDT_LONG_TYPE) != RC_OK) {
                     token = CALC_TOK_ERROR;
                 }
             } else {
@@ -752,7 +753,7 @@ int parse(short b, int mode)
                 if (!end || *end) {
                     record("Invalid float literal: %s", st.token);
                     token = CALC_TOK_ERROR;
-                } else if (CALC_set_value(i, &v, KDT_DOUBLE_TYPE) != 1) {
+                } else if (CALC_set_value(i, &v, KDT_DOUBLE_TYPE) != RC_OK) {
                     token = CALC_TOK_ERROR;
                 }
             }
@@ -779,7 +780,7 @@ int parse(short b, int mode)
             continue; // to the operator step, without reading a token
         case CALC_TOK_FUNCTION:
             prepare_slot(i);
-            if (CALC_set_value(i, st.token, KDT_STR_TYPE) != 1) {
+            if (CALC_set_value(i, st.token, KDT_STR_TYPE) != RC_OK) {
                 token = CALC_TOK_ERROR;
                 break;
             }
@@ -885,7 +886,7 @@ short CALC_set_value(short slot, const void *value, short type)
     CalcValue *v = new (std::nothrow) CalcValue;
     if (!v) {
         record("There is not enough memory");
-        return 3;
+        return RC_FAILED;
     }
     v->type = type;
     try {
@@ -916,7 +917,7 @@ short CALC_set_value(short slot, const void *value, short type)
     } catch (const std::bad_alloc &) {
         delete v;
         record("There is not enough memory");
-        return 3;
+        return RC_FAILED;
     }
     delete s.value;
     s.value = v;
@@ -924,7 +925,7 @@ short CALC_set_value(short slot, const void *value, short type)
     s.name = nullptr;
     s.source = CALC_SRC_OWN;
     s.element = -1;
-    return 1;
+    return RC_OK;
 }
 
 void CALC_FreeStack(short slot, short release_value)
@@ -1017,7 +1018,7 @@ short CALC_IsInteger(const void *value, short type)
         if (!is_digit(*p) && *p != '+' && *p != '-' && *p != ' ')
             return 0;
     int32_t v;
-    return FBAS_Conv_CharToLong(text, 0, &v) == 1 ? 1 : 0;
+    return FBAS_Conv_CharToLong(text, 0, &v) == RC_OK ? 1 : 0;
 }
 
 short CALC_ToBoolean(const void *value, short type)
@@ -1035,7 +1036,7 @@ short CALC_ToBoolean(const void *value, short type)
     }
     int16_t v = 0;
     short status = 0;
-    if (FBAS_Conv_Value(value, type, 0, 0, &v, KDT_SHORT_TYPE, 0, &status) != 1)
+    if (FBAS_Conv_Value(value, type, 0, 0, &v, KDT_SHORT_TYPE, 0, &status) != RC_OK)
         return 1;
     if (status == -1 || IfEmpty(KDT_SHORT_TYPE, &v))
         return 0;

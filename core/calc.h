@@ -45,15 +45,15 @@ void CALC_RecordError(const char *text);
 
 // 1 when the value is integral: Short and Long, and texts of digits, signs and
 // blanks that convert to Long; else 0.
-short CALC_IsInteger(const void *value, short type);
+[[nodiscard]] short CALC_IsInteger(const void *value, short type);
 // Truth value 0 or 1: texts "TRUE"/"FALSE" in any case; otherwise the value
 // converted to Short (empty false, 0 false, other numbers true; a value that
 // does not convert is true).
-short CALC_ToBoolean(const void *value, short type);
+[[nodiscard]] short CALC_ToBoolean(const void *value, short type);
 
 // The calculator's Set of Arrays (a deep copy; pair with CALC_FreeSet), used
 // by EXIST, ALL, CheckEmpty and COUNT.
-short CALC_SetArr(Set *set);
+[[nodiscard]] short CALC_SetArr(Set *set);
 // Releases the Set and sets the display switch back to 1.
 void CALC_FreeSet();
 // Display switch: 1 lets ERR report and QUESTION ask; other values silence them.

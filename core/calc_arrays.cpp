@@ -18,6 +18,7 @@
 #include "core/entity.h"
 #include "core/from_db.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -79,10 +80,10 @@ std::string table_of_alias(const std::string &alias)
     return alias;
 }
 
-short no_array(const std::string &alias)
+[[nodiscard]] short no_array(const std::string &alias)
 {
     record_text("There is no array " + alias);
-    return 3;
+    return RC_FAILED;
 }
 
 Array *find_array(const std::string &alias)
@@ -99,13 +100,13 @@ bool copy_row(Array *array, int32_t k)
         return false;
     short rc = MDscCopyValues(calc_state().variables, ArrayGetMDsc(array), 0);
     ArrayMDscToBase(array);
-    return rc == 1;
+    return rc == RC_OK;
 }
 
 // The one or two Arrays that the arguments' aliases name. exist_rule: a
 // second alias must differ from the first Array's name (EXIST); otherwise the
 // second alias found names the second Array whatever it is (ALL).
-short find_arrays(short slot, short n, bool exist_rule, Array **first, Array **second)
+[[nodiscard]] short find_arrays(short slot, short n, bool exist_rule, Array **first, Array **second)
 {
     *first = *second = nullptr;
     for (short k = 0; k < n; ++k) {
@@ -125,48 +126,48 @@ short find_arrays(short slot, short n, bool exist_rule, Array **first, Array **s
     }
     if (!*first)
         return no_array("");
-    return 1;
+    return RC_OK;
 }
 
 // Compares arguments a and b: -1, 0, 1, or 3 after recording the failure.
-short compare_args(short slot, short a, short b, short *result)
+[[nodiscard]] short compare_args(short slot, short a, short b, short *result)
 {
     short ta, tb;
     void *va, *vb;
-    if (CALC_GetArg(slot, a, &ta, &va) != 1 || CALC_GetArg(slot, b, &tb, &vb) != 1)
-        return 3;
+    if (CALC_GetArg(slot, a, &ta, &va) != RC_OK || CALC_GetArg(slot, b, &tb, &vb) != RC_OK)
+        return RC_FAILED;
     short c = FieldCompareDiffType(va, ta, vb, tb);
     if (c == -32767) {
         record_text("Not compatible data types");
-        return 3;
+        return RC_FAILED;
     }
     *result = c;
-    return 1;
+    return RC_OK;
 }
 
 // Visits the rows of first (and, for each, of second) until check() says
 // stop. check returns 1 go on, 0 stop, 3 failure.
 template <typename Check>
-short visit_rows(Array *first, Array *second, Check check)
+[[nodiscard]] short visit_rows(Array *first, Array *second, Check check)
 {
     for (int32_t r = 0; r < first->row_count; ++r) {
         if (!copy_row(first, r))
-            return 3;
+            return RC_FAILED;
         if (!second) {
             short rc = check();
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             continue;
         }
         for (int32_t q = 0; q < second->row_count; ++q) {
             if (!copy_row(second, q))
-                return 3;
+                return RC_FAILED;
             short rc = check();
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -177,7 +178,7 @@ short CALC_SetArr(Set *set)
     if (g_set)
         SetFree(g_set, 1); // a copy left from before would leak
     g_set = set ? SetCopy(set) : nullptr;
-    return set && !g_set ? 3 : 1;
+    return set && !g_set ? RC_FAILED : RC_OK;
 }
 
 void CALC_FreeSet()
@@ -195,25 +196,25 @@ short CALC_Exist(short slot)
     const short n = CALC_ArgCount(slot);
     if (n == 0 || n % 2 != 0) {
         record_text("Invalid number of parameters in the function \"Exist\"");
-        return 3;
+        return RC_FAILED;
     }
     Array *first, *second;
-    if (find_arrays(slot, n, true, &first, &second) != 1)
-        return 3;
+    if (find_arrays(slot, n, true, &first, &second) != RC_OK)
+        return RC_FAILED;
     bool found = false;
     short rc = visit_rows(first, second, [&]() -> short {
         for (short p = 0; p < n; p += 2) {
             short c;
             if (compare_args(slot, p, static_cast<short>(p + 1), &c) != 1)
-                return 3;
+                return RC_FAILED;
             if (c != 0)
-                return 1;
+                return RC_OK;
         }
         found = true;
-        return 0;
+        return RC_DB_ERROR;
     });
-    if (rc == 3)
-        return 3;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
     int16_t result = found ? 1 : 0;
     return CALC_set_value(slot, &result, KDT_SHORT_TYPE);
 }
@@ -224,21 +225,21 @@ short CALC_All(short slot)
     const short n = CALC_ArgCount(slot);
     if (n == 0 || n % 3 != 0) {
         record_text("Invalid number of parameters in the function \"All\"");
-        return 3;
+        return RC_FAILED;
     }
     Array *first, *second;
-    if (find_arrays(slot, n, false, &first, &second) != 1)
-        return 3;
+    if (find_arrays(slot, n, false, &first, &second) != RC_OK)
+        return RC_FAILED;
     bool all = true;
     short rc = visit_rows(first, second, [&]() -> short {
         for (short p = 0; p < n; p += 3) {
             short c;
             if (compare_args(slot, p, static_cast<short>(p + 2), &c) != 1)
-                return 3;
+                return RC_FAILED;
             short type;
             void *value;
-            if (CALC_GetArg(slot, static_cast<short>(p + 1), &type, &value) != 1)
-                return 3;
+            if (CALC_GetArg(slot, static_cast<short>(p + 1), &type, &value) != RC_OK)
+                return RC_FAILED;
             const std::string sign =
                 (value && type_is_text(type) && type != KDT_VARCHAR_TYPE) ? static_cast<const char *>(value) : "";
             bool holds = true;
@@ -256,13 +257,13 @@ short CALC_All(short slot)
                 holds = c == 0 || c == -1;
             if (!holds) {
                 all = false;
-                return 0;
+                return RC_DB_ERROR;
             }
         }
-        return 1;
+        return RC_OK;
     });
-    if (rc == 3)
-        return 3;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
     int16_t result = all ? 1 : 0;
     return CALC_set_value(slot, &result, KDT_SHORT_TYPE);
 }
@@ -272,12 +273,12 @@ short CALC_Empty(short slot)
     TraceScope trace("CALC_Empty", TRACE_LEVEL_LIB);
     if (CALC_ArgCount(slot) != 1) {
         record_text("Invalid number of parameters in the function \"CheckEmpty\"");
-        return 3;
+        return RC_FAILED;
     }
     const std::string alias = alias_of_argument(slot, 0);
     if (alias.empty()) {
         record_text("Invalid parameter in the function \"CheckEmpty\"");
-        return 3;
+        return RC_FAILED;
     }
     Array *array = find_array(alias);
     if (!array)
@@ -292,7 +293,7 @@ short CALC_Count(short slot)
     const short n = CALC_ArgCount(slot);
     if (n == 0) {
         record_text("Invalid number of parameters in the function \"Count\"");
-        return 3;
+        return RC_FAILED;
     }
     std::string table;
     std::vector<std::string> columns, values;
@@ -303,14 +304,14 @@ short CALC_Count(short slot)
         const char *dot = el && el->name ? std::strchr(el->name, '.') : nullptr;
         if (!el || !dot || !type_is_text(el->type)) {
             record_text("Invalid parameter in the function \"Count\"");
-            return 3;
+            return RC_FAILED;
         }
         if (k == 0)
             table = table_of_alias(std::string(el->name, static_cast<size_t>(dot - el->name)));
         const std::string column = dot + 1;
         if (!plain_identifier(table) || !plain_identifier(column)) {
             record_text("Invalid parameter in the function \"Count\"");
-            return 3;
+            return RC_FAILED;
         }
         columns.push_back(column);
         std::string value;
@@ -333,7 +334,7 @@ short CALC_Count(short slot)
     }
     int count = 0;
     if (from_db_calc_count(table.c_str(), column_ptrs.data(), value_ptrs.data(), static_cast<int>(n), &count) != 1)
-        return 3;
+        return RC_FAILED;
     int32_t result = count;
     return CALC_set_value(slot, &result, KDT_LONG_TYPE);
 }

@@ -10,6 +10,7 @@
 #include "core/calc.h"
 
 #include "core/calc_internal.h"
+#include "core/result.h"
 #include "core/typedval.h"
 #include "core/convert.h"
 #include "core/from_db.h"
@@ -54,14 +55,14 @@ std::string arg_text(short type, const void *value)
     }
     char text[64] = {};
     short status = 0;
-    if (FBAS_Conv_Value(value, type, 0, 4, text, KDT_STR_TYPE, sizeof text, &status) != 1)
+    if (FBAS_Conv_Value(value, type, 0, 4, text, KDT_STR_TYPE, sizeof text, &status) != RC_OK)
         return std::string();
     return text;
 }
 
 bool arg(short slot, short k, short *type, void **value)
 {
-    return CALC_GetArg(slot, k, type, value) == 1;
+    return CALC_GetArg(slot, k, type, value) == RC_OK;
 }
 
 std::string arg_text_of(short slot, short k)
@@ -96,27 +97,27 @@ short set_short(short slot, int v)
     return CALC_set_value(slot, &s, KDT_SHORT_TYPE);
 }
 
-short set_string(short slot, const std::string &text)
+[[nodiscard]] short set_string(short slot, const std::string &text)
 {
     return CALC_set_value(slot, text.c_str(), KDT_STR_TYPE);
 }
 
 // ---- the routines -------------------------------------------------------------
 
-short CALC_Ternary(short slot)
+[[nodiscard]] short CALC_Ternary(short slot)
 {
     TraceScope trace("CALC_Ternary", TRACE_LEVEL_LIB);
     short type;
     void *value;
     if (!arg(slot, 0, &type, &value))
-        return 3;
+        return RC_FAILED;
     short pick = CALC_ToBoolean(value, type) ? 1 : 2;
     if (!arg(slot, pick, &type, &value))
-        return 3;
+        return RC_FAILED;
     return CALC_set_value(slot, value, type);
 }
 
-short CALC_IfDefined(short slot)
+[[nodiscard]] short CALC_IfDefined(short slot)
 {
     TraceScope trace("CALC_IfDefined", TRACE_LEVEL_LIB);
     const std::string name = arg_text_of(slot, 0);
@@ -128,44 +129,44 @@ short CALC_IfDefined(short slot)
     return set_short(slot, index >= 0 ? 1 : 0);
 }
 
-short CALC_Concat(short slot)
+[[nodiscard]] short CALC_Concat(short slot)
 {
     TraceScope trace("CALC_Concat", TRACE_LEVEL_LIB);
     const short n = CALC_ArgCount(slot);
     if (n < 1) {
         record_text("Invalid number of parameters in the function \"concat\"");
-        return 3;
+        return RC_FAILED;
     }
     std::string text;
     for (short k = 0; k < n; ++k) {
         short type;
         void *value;
         if (!arg(slot, k, &type, &value))
-            return 3;
+            return RC_FAILED;
         if (type == KDT_STR_TYPE) {
             if (value)
                 text += static_cast<const char *>(value);
         } else {
             char converted[64] = {};
             short status = 0;
-            if (value && FBAS_Conv_Value(value, type, 0, 4, converted, KDT_STR_TYPE, sizeof converted, &status) == 1)
+            if (value && FBAS_Conv_Value(value, type, 0, 4, converted, KDT_STR_TYPE, sizeof converted, &status) == RC_OK)
                 text += converted;
         }
     }
-    if (set_string(slot, text) != 1) {
+    if (set_string(slot, text) != RC_OK) {
         record_text("There is not enough memory in the function \"concat\"");
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
-short CALC_Trunc(short slot)
+[[nodiscard]] short CALC_Trunc(short slot)
 {
     TraceScope trace("CALC_Trunc", TRACE_LEVEL_LIB);
     short type;
     void *value;
     if (!arg(slot, 0, &type, &value))
-        return 3;
+        return RC_FAILED;
     std::string text;
     if (type == KDT_STR_TYPE) {
         text = value ? static_cast<const char *>(value) : "";
@@ -173,36 +174,36 @@ short CALC_Trunc(short slot)
     } else {
         char converted[64] = {};
         short status = 0;
-        if (value && FBAS_Conv_Value(value, type, 0, 4, converted, KDT_STR_TYPE, sizeof converted, &status) == 1)
+        if (value && FBAS_Conv_Value(value, type, 0, 4, converted, KDT_STR_TYPE, sizeof converted, &status) == RC_OK)
             text = converted;
     }
-    if (set_string(slot, text) != 1) {
+    if (set_string(slot, text) != RC_OK) {
         record_text("There is not enough memory in the function \"trunc\"");
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
-short extreme(short slot, int wanted, const char *name)
+[[nodiscard]] short extreme(short slot, int wanted, const char *name)
 {
     const short n = CALC_ArgCount(slot);
     if (n < 1) {
         record_text(std::string("Invalid number of parameters in the function \"") + name + "\"");
-        return 3;
+        return RC_FAILED;
     }
     short kept_type;
     void *kept;
     if (!arg(slot, 0, &kept_type, &kept))
-        return 3;
+        return RC_FAILED;
     for (short k = 1; k < n; ++k) {
         short type;
         void *value;
         if (!arg(slot, k, &type, &value))
-            return 3;
+            return RC_FAILED;
         short c = FieldCompareDiffType(value, type, kept, kept_type);
         if (c == -32767) {
             record_text("Not compatible data types");
-            return 3;
+            return RC_FAILED;
         }
         if ((wanted > 0 && c > 0) || (wanted < 0 && c < 0)) {
             kept = value;
@@ -212,30 +213,30 @@ short extreme(short slot, int wanted, const char *name)
     return CALC_set_value(slot, kept, kept_type);
 }
 
-short CALC_Max(short slot)
+[[nodiscard]] short CALC_Max(short slot)
 {
     TraceScope trace("CALC_Max", TRACE_LEVEL_LIB);
     return extreme(slot, 1, "max");
 }
 
-short CALC_Min(short slot)
+[[nodiscard]] short CALC_Min(short slot)
 {
     TraceScope trace("CALC_Min", TRACE_LEVEL_LIB);
     return extreme(slot, -1, "min");
 }
 
-short CALC_Err(short slot)
+[[nodiscard]] short CALC_Err(short slot)
 {
     TraceScope trace("CALC_Err", TRACE_LEVEL_LIB);
     const short n = CALC_ArgCount(slot);
     if (n < 2) {
         record_text("Invalid number of parameters in the function \"ERR\"");
-        return 3;
+        return RC_FAILED;
     }
     short type;
     void *value;
     if (!arg(slot, 0, &type, &value))
-        return 3;
+        return RC_FAILED;
     if (CALC_ToBoolean(value, type))
         return set_short(slot, 1);
     if (g_display_switch == 1) {
@@ -246,14 +247,14 @@ short CALC_Err(short slot)
     return set_short(slot, 0);
 }
 
-short CALC_Udtp(short slot)
+[[nodiscard]] short CALC_Udtp(short slot)
 {
     TraceScope trace("CALC_Udtp", TRACE_LEVEL_LIB);
     const std::string type_name = arg_text_of(slot, 0);
     short type;
     void *value;
     if (!arg(slot, 1, &type, &value))
-        return 3;
+        return RC_FAILED;
     int16_t id = 0;
     if (value && type == KDT_SHORT_TYPE) {
         std::memcpy(&id, value, sizeof id);
@@ -270,42 +271,42 @@ short CALC_Udtp(short slot)
     return set_short(slot, number);
 }
 
-short CALC_Question(short slot)
+[[nodiscard]] short CALC_Question(short slot)
 {
     TraceScope trace("CALC_Question", TRACE_LEVEL_LIB);
     const short n = CALC_ArgCount(slot);
     if (n < 2) {
         record_text("Invalid number of parameters in the function \"QUESTION\"");
-        return 3;
+        return RC_FAILED;
     }
     short type;
     void *value;
     if (!arg(slot, 0, &type, &value))
-        return 3;
+        return RC_FAILED;
     if (!CALC_ToBoolean(value, type) || g_display_switch != 1)
         return set_short(slot, 1);
     const MessageArgs m = message_args(slot, n, 4);
     int answer = display_question(m.code.c_str(), "Authorization", m.count, m.at(0), m.at(1), m.at(2), m.at(3));
-    return set_short(slot, answer == 1 ? 1 : 0);
+    return set_short(slot, answer == RC_OK ? 1 : 0);
 }
 
-short CALC_CheckNull(short slot)
+[[nodiscard]] short CALC_CheckNull(short slot)
 {
     TraceScope trace("CALC_CheckNull", TRACE_LEVEL_LIB);
     short type;
     void *value;
     if (!arg(slot, 0, &type, &value))
-        return 3;
+        return RC_FAILED;
     return set_short(slot, IfEmpty(type, value) ? 1 : 0);
 }
 
-short CALC_Length(short slot)
+[[nodiscard]] short CALC_Length(short slot)
 {
     TraceScope trace("CALC_Length", TRACE_LEVEL_LIB);
     short type;
     void *value;
     if (!arg(slot, 0, &type, &value))
-        return 3;
+        return RC_FAILED;
     if (type != KDT_STR_TYPE && type != KDT_SQL_TYPE)
         return mess_report("E-0031-AUTH-NOAUTH-FUNC", "", 2, "CALC_Length", "KDT_STR_TYPE");
     if (IfEmpty(type, value))
@@ -317,7 +318,7 @@ short CALC_Length(short slot)
     return set_short(slot, last < 0 ? 0 : last);
 }
 
-short CALC_CheckSupervisor(short slot)
+[[nodiscard]] short CALC_CheckSupervisor(short slot)
 {
     TraceScope trace("CALC_CheckSupervisor", TRACE_LEVEL_LIB);
     std::string project = arg_text_of(slot, 0);
@@ -326,13 +327,13 @@ short CALC_CheckSupervisor(short slot)
         return mess_report("S-0017-COMM-NO_DATABASE", "CheckSupervisor");
     char supervisor[256] = {};
     if (from_db_project_supervisor(project.c_str(), supervisor, sizeof supervisor) != 1)
-        return 3;
+        return RC_FAILED;
     str_rtrim(supervisor);
     str_rtrim(user);
     return set_short(slot, user == supervisor ? 1 : 0);
 }
 
-short CALC_StrCompare(short slot)
+[[nodiscard]] short CALC_StrCompare(short slot)
 {
     TraceScope trace("CALC_StrCompare", TRACE_LEVEL_LIB);
     const std::string text = arg_text_of(slot, 0);
@@ -340,7 +341,7 @@ short CALC_StrCompare(short slot)
     short type;
     void *direction;
     if (!arg(slot, 2, &type, &direction))
-        return 3;
+        return RC_FAILED;
     if (part == "URL_AREA_NAME")
         part = "\\\\";
     if (text.empty() || part.empty())
@@ -355,7 +356,7 @@ short CALC_StrCompare(short slot)
     return set_short(slot, p == std::string::npos ? -1 : static_cast<int>(text.size() - p - 1));
 }
 
-short CALC_CheckNumeric(short slot)
+[[nodiscard]] short CALC_CheckNumeric(short slot)
 {
     TraceScope trace("CALC_CheckNumeric", TRACE_LEVEL_LIB);
     const std::string text = arg_text_of(slot, 0);
@@ -416,11 +417,11 @@ short CALC_GetArg(short slot, short k, short *type, void **value)
 {
     if (k < 0 || k >= CALC_ArgCount(slot)) {
         CALC_RecordError("Invalid parameter number");
-        return 3;
+        return RC_FAILED;
     }
     short length;
     calc_operand(static_cast<short>(slot + 1 + k), type, value, &length);
-    return 1;
+    return RC_OK;
 }
 
 int CALC_Function(short slot)
@@ -450,7 +451,7 @@ int CALC_Function(short slot)
     } else if (st.evaluating) {
         ok = found->routine(slot) == 1;
     } else {
-        ok = CALC_set_value(slot, "Abrakadabra", KDT_STR_TYPE) == 1;
+        ok = CALC_set_value(slot, "Abrakadabra", KDT_STR_TYPE) == RC_OK;
     }
     for (short k = 0; k < n; ++k)
         CALC_FreeStack(static_cast<short>(slot + 1 + k), 1);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/mdsc.h"
+#include "core/result.h"
 
 #include <string>
 #include <vector>
@@ -96,11 +97,11 @@ struct CalcState {
 CalcState &calc_state();
 
 // Stores an own value into the slot (text codes: value is the text). 1 or 3.
-short CALC_set_value(short slot, const void *value, short type);
+[[nodiscard]] short CALC_set_value(short slot, const void *value, short type);
 // Releases the slot's name (and its own value when asked) and clears it.
 void CALC_FreeStack(short slot, short release_value);
 // Resolves an identifier for a slot; 1 when found.
-short CALC_CheckVariable(const char *name, short slot);
+[[nodiscard]] short CALC_CheckVariable(const char *name, short slot);
 // Type, value and length of the slot's operand; false without operand.
 bool calc_operand(short slot, short *type, void **value, short *length);
 // The display name of the slot's variable ("" for an own value).
@@ -109,15 +110,15 @@ const char *calc_operand_name(short slot);
 // Built-in call: the function's name stands in the slot as an own String and
 // its evaluated arguments in the slots after it. CALC_TOK_CLOSE or CALC_TOK_ERROR.
 int CALC_Function(short slot);
-short CALC_ArgCount(short slot);
+[[nodiscard]] short CALC_ArgCount(short slot);
 // The built-ins over the calculator's Set (calc_arrays.cpp). 1 or 3.
-short CALC_Exist(short slot);
-short CALC_All(short slot);
-short CALC_Empty(short slot);
-short CALC_Count(short slot);
+[[nodiscard]] short CALC_Exist(short slot);
+[[nodiscard]] short CALC_All(short slot);
+[[nodiscard]] short CALC_Empty(short slot);
+[[nodiscard]] short CALC_Count(short slot);
 // The display switch of ERR and QUESTION, and its reset to 1.
-short calc_display_switch();
+[[nodiscard]] short calc_display_switch();
 void calc_reset_display_switch();
 // Type and value address of argument k (from 0); the value may be null for a
 // referenced element without value. 1, or 3 ("Invalid parameter number").
-short CALC_GetArg(short slot, short k, short *type, void **value);
+[[nodiscard]] short CALC_GetArg(short slot, short k, short *type, void **value);

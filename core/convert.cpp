@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "core/dates.h"
+#include "core/result.h"
 #include "core/texthelp.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -59,18 +60,18 @@ short write_text(void *target, short type, int cap, std::string_view s, bool fro
     int len = static_cast<int>(s.size());
     if (type == KDT_VARCHAR_TYPE) {
         if (cap > 0 && cap < 3)
-            return 3;
+            return RC_FAILED;
         int size = cap > 0 ? cap - 1 : len + 2;
         int room = size - 2;
         if (!from_text && len > room) {
             std::string stars(static_cast<size_t>(room), '*');
             varchar_set(target, size, room, stars.c_str());
             static_cast<char *>(target)[2 + room] = '\0';
-            return 1;
+            return RC_OK;
         }
         int keep = fit_view(s, room);
         varchar_set(target, size, keep, s.data());
-        return 1;
+        return RC_OK;
     }
     char *out = static_cast<char *>(target);
     if (cap > 0 && len > cap - 1) {
@@ -85,62 +86,62 @@ short write_text(void *target, short type, int cap, std::string_view s, bool fro
         std::memcpy(out, s.data(), static_cast<size_t>(len));
     }
     out[len] = '\0';
-    return 1;
+    return RC_OK;
 }
 
-short store_int(void *target, int cap, long long v)
+[[nodiscard]] short store_int(void *target, int cap, long long v)
 {
     if (cap == 0 || cap == 2) {
         if (v < -32767 || v > 32767)
-            return 3;
+            return RC_FAILED;
         unaligned_store<int16_t>(target, static_cast<int16_t>(v));
-        return 1;
+        return RC_OK;
     }
     if (cap == 4) {
         if (v < -2147483647LL || v > 2147483647LL)
-            return 3;
+            return RC_FAILED;
         unaligned_store<int32_t>(target, static_cast<int32_t>(v));
-        return 1;
+        return RC_OK;
     }
-    return 3;
+    return RC_FAILED;
 }
 
-short store_float(void *target, int cap, double v)
+[[nodiscard]] short store_float(void *target, int cap, double v)
 {
     if (!std::isfinite(v))
-        return 3;
+        return RC_FAILED;
     if (cap == 0 || cap == 4) {
         if (std::fabs(v) > 3.4028234663852886e38)
-            return 3;
+            return RC_FAILED;
         unaligned_store<float>(target, static_cast<float>(v));
-        return 1;
+        return RC_OK;
     }
     if (cap == 8) {
         unaligned_store<double>(target, v);
-        return 1;
+        return RC_OK;
     }
-    return 3;
+    return RC_FAILED;
 }
 
 // A date, time or time stamp in its own type: the capacity must be its size
 // (or 0).
 template <typename T>
-short store_exact(void *target, int cap, T v)
+[[nodiscard]] short store_exact(void *target, int cap, T v)
 {
     if (cap != 0 && cap != static_cast<int>(sizeof(T)))
-        return 3;
+        return RC_FAILED;
     unaligned_store<T>(target, v);
-    return 1;
+    return RC_OK;
 }
 
-short store_double(void *target, int cap, double v)
+[[nodiscard]] short store_double(void *target, int cap, double v)
 {
     if (cap != 0 && cap != 8)
-        return 3;
+        return RC_FAILED;
     if (!std::isfinite(v))
-        return 3;
+        return RC_FAILED;
     unaligned_store<double>(target, v);
-    return 1;
+    return RC_OK;
 }
 
 std::string format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -272,34 +273,34 @@ long long leading_integer(std::string_view s)
     return negative ? -v : v;
 }
 
-short char_to_long(std::string_view text, int32_t *value)
+[[nodiscard]] short char_to_long(std::string_view text, int32_t *value)
 {
     Squeezed sq;
     if (!squeeze_view(text, sq) || !long_syntax(sq.text))
-        return 3;
+        return RC_FAILED;
     long long v = leading_integer(sq.text);
     if (v < -2147483648LL || v > 2147483647LL)
-        return 3;
+        return RC_FAILED;
     *value = static_cast<int32_t>(v);
-    return 1;
+    return RC_OK;
 }
 
 // A part of a number (mantissa, exponent) must read as a 32-bit integer.
 bool part_is_long(std::string_view part)
 {
     int32_t ignored = 0;
-    return char_to_long(part, &ignored) == 1;
+    return char_to_long(part, &ignored) == RC_OK;
 }
 
-short char_to_double(std::string_view text, double *value)
+[[nodiscard]] short char_to_double(std::string_view text, double *value)
 {
     Squeezed sq;
     if (!squeeze_view(text, sq))
-        return 3;
+        return RC_FAILED;
     const std::string_view s = sq.text;
     size_t e = s.find_first_of("eE");
     if (e != std::string_view::npos && !part_is_long(s.substr(e + 1)))
-        return 3;
+        return RC_FAILED;
     // The mantissa with its point taken for a digit must read as an integer.
     char mantissa[81];
     const size_t mlen = e == std::string_view::npos ? s.size() : e;
@@ -307,25 +308,25 @@ short char_to_double(std::string_view text, double *value)
     size_t point = s.substr(0, mlen).find('.');
     if (point != std::string_view::npos) {
         if (s.substr(0, mlen).find('.', point + 1) != std::string_view::npos)
-            return 3;
+            return RC_FAILED;
         mantissa[point] = '0';
     }
     if (!part_is_long(std::string_view(mantissa, mlen)))
-        return 3;
+        return RC_FAILED;
     double d = 0;
     if (e == std::string_view::npos) {
         // Sign, digits and one point: strtod reads exactly what sscanf would.
         char *end = nullptr;
         d = std::strtod(sq.buf, &end);
         if (end == sq.buf)
-            return 3;
+            return RC_FAILED;
     } else if (std::sscanf(sq.buf, "%lf", &d) != 1) {
-        return 3;
+        return RC_FAILED;
     }
     if (!std::isfinite(d))
-        return 3;
+        return RC_FAILED;
     *value = d;
-    return 1;
+    return RC_OK;
 }
 
 // ---- angles ----------------------------------------------------------------
@@ -348,7 +349,7 @@ double read_angle(std::string_view text)
         if (unit < 0 || num.empty() || unit < next)
             return kAngleFailed;
         int32_t v = 0;
-        if (char_to_long(num, &v) != 1)
+        if (char_to_long(num, &v) != RC_OK)
             return kAngleFailed;
         parts[unit] = v;
         if (first < 0)
@@ -398,7 +399,7 @@ std::string write_angle(double a)
 
 // Integer reading of a text source; decimal texts into Short/Long go through
 // the double reader. Returns 1 and *value, or 3.
-short read_integer_text(std::string_view text, short target_type, long long *value)
+[[nodiscard]] short read_integer_text(std::string_view text, short target_type, long long *value)
 {
     int state = 0; // 0 before the number, 1 in it, 2 after it
     size_t first_digit = std::string_view::npos;
@@ -412,14 +413,14 @@ short read_integer_text(std::string_view text, short target_type, long long *val
         }
         if (c == '.' && state != 2) {
             if (target_type != KDT_SHORT_TYPE && target_type != KDT_LONG_TYPE)
-                return 3;
+                return RC_FAILED;
             double d = 0;
-            if (char_to_double(text, &d) != 1)
-                return 3;
+            if (char_to_double(text, &d) != RC_OK)
+                return RC_FAILED;
             if (!(d >= -2147483647.0 && d <= 2147483647.0))
-                return 3;
+                return RC_FAILED;
             *value = static_cast<long long>(d);
-            return 1;
+            return RC_OK;
         }
         if (state == 0 && (c == '+' || c == '-')) {
             state = 1;
@@ -432,17 +433,17 @@ short read_integer_text(std::string_view text, short target_type, long long *val
             ++digits;
             continue;
         }
-        return 3;
+        return RC_FAILED;
     }
     if (digits < 1 || digits > 10)
-        return 3;
+        return RC_FAILED;
     if (digits == 10 && text.compare(first_digit, 10, "2147483647") > 0)
-        return 3;
+        return RC_FAILED;
     int32_t v = 0;
-    if (char_to_long(text, &v) != 1)
-        return 3;
+    if (char_to_long(text, &v) != RC_OK)
+        return RC_FAILED;
     *value = v;
-    return 1;
+    return RC_OK;
 }
 
 // ---- the empty marker as text ----------------------------------------------
@@ -470,7 +471,7 @@ std::string empty_marker_text(short type)
     }
 }
 
-short convert_nonempty(const void *src, short st, std::string_view stext, int decimals, void *trg, short tt, int cap)
+[[nodiscard]] short convert_nonempty(const void *src, short st, std::string_view stext, int decimals, void *trg, short tt, int cap)
 {
     const bool target_text = type_is_text(tt);
     // Text sources.
@@ -479,13 +480,13 @@ short convert_nonempty(const void *src, short st, std::string_view stext, int de
             return write_text(trg, tt, cap, stext, true);
         if (is_int_type(tt)) {
             long long v = 0;
-            if (read_integer_text(stext, tt, &v) != 1)
+            if (read_integer_text(stext, tt, &v) != RC_OK)
                 return 3;
             return store_int(trg, cap, v);
         }
         if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE) {
             double d = 0;
-            if (char_to_double(stext, &d) != 1)
+            if (char_to_double(stext, &d) != RC_OK)
                 return 3;
             return store_float(trg, cap, d);
         }
@@ -493,14 +494,14 @@ short convert_nonempty(const void *src, short st, std::string_view stext, int de
             size_t dollar = stext.find('$');
             std::string_view rest = dollar == std::string_view::npos ? stext : stext.substr(dollar + 1);
             double d = 0;
-            if (char_to_double(rest, &d) != 1)
+            if (char_to_double(rest, &d) != RC_OK)
                 return 3;
             return store_double(trg, cap, d);
         }
         if (tt == KDT_ANGLE_TYPE) {
             double d = 0;
             if (st == KDT_SQL_TYPE) {
-                if (char_to_double(stext, &d) != 1)
+                if (char_to_double(stext, &d) != RC_OK)
                     return 3;
                 return store_float(trg, cap, d);
             }
@@ -515,7 +516,7 @@ short convert_nonempty(const void *src, short st, std::string_view stext, int de
             int32_t v = 0;
             const std::string text(stext);
             short rc = tt == KDT_DATE_TYPE ? DATE_ToInternal(text.c_str(), &v) : TSTAMP_ToInternal(text.c_str(), &v);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return 3;
             unaligned_store<int32_t>(trg, v);
             return 1;
@@ -525,7 +526,7 @@ short convert_nonempty(const void *src, short st, std::string_view stext, int de
                 return 3;
             int16_t v = 0;
             const std::string text(stext);
-            if (TIME_ToInternal(text.c_str(), &v) != 1)
+            if (TIME_ToInternal(text.c_str(), &v) != RC_OK)
                 return 3;
             unaligned_store<int16_t>(trg, v);
             return 1;
@@ -679,20 +680,20 @@ short FBAS_Conv_Value(const void *source, short source_type, short source_length
             *status = -1;
         if (target_type != KDT_SQL_TYPE) {
             ValueSetEmpty(target_type, target);
-            return 1;
+            return RC_OK;
         }
         if (source_type > KDT_TIME_STAMP_TYPE || source_type < 0)
-            return 1;
+            return RC_OK;
         write_text(target, target_type, cap, empty_marker_text(source_type), false);
-        return 1;
+        return RC_OK;
     }
     if (source_type < 0 || source_type > KDT_TIME_STAMP_TYPE || target == nullptr) {
         if (status)
             *status = -1;
-        return 3;
+        return RC_FAILED;
     }
     short rc = convert_nonempty(source, source_type, stext, decimals, target, target_type, cap);
-    if (rc != 1 && status)
+    if (rc != RC_OK && status)
         *status = -1;
     return rc;
 }
@@ -702,7 +703,7 @@ short FBAS_Conv_CharToLong(const char *text, short length, int32_t *value)
     TraceScope trace("FBAS_Conv_CharToLong", 99);
     std::string_view view;
     if (!bounded_view(text, length, 80, view))
-        return 3;
+        return RC_FAILED;
     return char_to_long(view, value);
 }
 
@@ -711,7 +712,7 @@ short FBAS_Conv_CharToDouble(const char *text, short length, double *value)
     TraceScope trace("FBAS_Conv_CharToDouble", 99);
     std::string_view view;
     if (!bounded_view(text, length, 80, view))
-        return 3;
+        return RC_FAILED;
     return char_to_double(view, value);
 }
 
@@ -720,10 +721,10 @@ short FBAS_Conv_HexaToLong(const char *text, short length, int32_t *value)
     TraceScope trace("FBAS_Conv_HexaToLong", 99);
     std::string_view view;
     if (!bounded_view(text, length, 8, view))
-        return 3;
+        return RC_FAILED;
     Squeezed sq;
     if (!squeeze_view(view, sq))
-        return 3;
+        return RC_FAILED;
     const std::string_view s = sq.text;
     uint32_t v = 0;
     for (char c : s) {
@@ -735,9 +736,9 @@ short FBAS_Conv_HexaToLong(const char *text, short length, int32_t *value)
         else if (c >= 'A' && c <= 'F')
             digit = c - 'A' + 10;
         else
-            return 3;
+            return RC_FAILED;
         v = v * 16 + static_cast<uint32_t>(digit);
     }
     *value = static_cast<int32_t>(v);
-    return 1;
+    return RC_OK;
 }

@@ -23,6 +23,6 @@ short FBAS_Conv_Value(const void *source, short source_type, short source_length
 
 // Checked text readers; length 0 means the default (80, or 8 for hex). Result
 // 1 or 3; on 3 the output is unchanged.
-short FBAS_Conv_CharToLong(const char *text, short length, int32_t *value);
-short FBAS_Conv_CharToDouble(const char *text, short length, double *value);
-short FBAS_Conv_HexaToLong(const char *text, short length, int32_t *value);
+[[nodiscard]] short FBAS_Conv_CharToLong(const char *text, short length, int32_t *value);
+[[nodiscard]] short FBAS_Conv_CharToDouble(const char *text, short length, double *value);
+[[nodiscard]] short FBAS_Conv_HexaToLong(const char *text, short length, int32_t *value);

@@ -13,6 +13,7 @@
 #include "core/dates.h"
 #include "core/from_db.h"
 #include "core/from_meta.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -34,11 +35,11 @@ short define_date_mask(char *templ)
             std::strcpy(separator, sep);
     }
     if (from_meta_udt_by_id == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     MDscEl *value = nullptr;
     short position = -32767;
     short rc = from_meta_udt_by_id("UNCH_DATE", kOwner, 0, locale, &value, &position);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         MDscFree(value, 1);
         return rc;
     }
@@ -62,7 +63,7 @@ short define_date_mask(char *templ)
     if (from_meta_udt_free_owner != nullptr)
         from_meta_udt_free_owner(kOwner);
     MDscFree(value, 1);
-    return 1;
+    return RC_OK;
 }
 
 short init_date_mask()

@@ -20,6 +20,7 @@
 #include "core/convert.h"
 #include "core/from_db.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -106,19 +107,19 @@ struct tm local_now()
 
 // Reads a token text as a number through the value converter. 1 read, 5
 // token missing or empty, 3 refused.
-short token_number(const char *text, const char *templ, const char *token, long *number)
+[[nodiscard]] short token_number(const char *text, const char *templ, const char *token, long *number)
 {
     char buf[32];
-    if (DATE_FindInExternal(text, templ, buf, token) != 1)
-        return 5;
+    if (DATE_FindInExternal(text, templ, buf, token) != RC_OK)
+        return RC_NOT_FOUND;
     int32_t v = 0;
     short status = 0;
-    if (FBAS_Conv_Value(buf, KDT_STR_TYPE, 0, 0, &v, KDT_LONG_TYPE, 0, &status) != 1)
-        return 3;
+    if (FBAS_Conv_Value(buf, KDT_STR_TYPE, 0, 0, &v, KDT_LONG_TYPE, 0, &status) != RC_OK)
+        return RC_FAILED;
     if (status == -1)
-        return 5;
+        return RC_NOT_FOUND;
     *number = v;
-    return 1;
+    return RC_OK;
 }
 
 void put_number(char *out, const char *templ, const char *token, long value, int width)
@@ -174,13 +175,13 @@ bool to_template_layout(const std::string &s, const std::string &templ, const ch
                         char (&buf)[kTemplateMax + 8])
 {
     std::memcpy(buf, s.c_str(), s.size() + 1);
-    return DATE_NotFormatChars(buf, templ.c_str(), tokens, static_cast<short>(N)) == 1;
+    return DATE_NotFormatChars(buf, templ.c_str(), tokens, static_cast<short>(N)) == RC_OK;
 }
 
 bool has_alnum(const std::string &s)
 {
     for (char c : s)
-        if (DATE_IsSep(c) != 1)
+        if (DATE_IsSep(c) != RC_OK)
             return true;
     return false;
 }
@@ -192,7 +193,7 @@ bool has_alnum(const std::string &s)
 short DATE_IsSep(char c)
 {
     unsigned char u = static_cast<unsigned char>(c);
-    return (u < 128 && std::isalnum(u)) ? 3 : 1;
+    return (u < 128 && std::isalnum(u)) ? RC_FAILED : RC_OK;
 }
 
 short DATE_StringFound(const char *templ, short start, const char *token)
@@ -238,22 +239,22 @@ short DATE_FindInExternal(const char *text, const char *templ, char *token_text,
     short idx = DATE_StringFound(templ, 0, token);
     size_t tl = std::strlen(token);
     if (idx < 0 || std::strlen(text) < idx + tl)
-        return 5;
+        return RC_NOT_FOUND;
     std::memcpy(token_text, text + idx, tl);
     token_text[tl] = '\0';
-    return 1;
+    return RC_OK;
 }
 
 short DATE_CheckTemplate(const char *text, const char *templ)
 {
     int letters = 0, slots = 0;
     for (const char *p = text; *p; ++p)
-        if (DATE_IsSep(*p) != 1)
+        if (DATE_IsSep(*p) != RC_OK)
             ++letters;
     for (const char *p = templ; *p; ++p)
         if (*p == 'M' || *p == 'D' || *p == 'Y' || *p == 'W')
             ++slots;
-    return letters == slots ? 1 : 3;
+    return letters == slots ? RC_OK : RC_FAILED;
 }
 
 short DATE_NotFormatChars(char *text, const char *templ, const char *const *tokens, short count)
@@ -276,7 +277,7 @@ short DATE_NotFormatChars(char *text, const char *templ, const char *const *toke
     std::string out;
     size_t r = 0, n = std::strlen(text);
     auto skip_seps = [&] {
-        while (r < n && DATE_IsSep(text[r]) == 1)
+        while (r < n && DATE_IsSep(text[r]) == RC_OK)
             ++r;
     };
     for (size_t i = 0; i < t.size(); ++i) {
@@ -291,10 +292,10 @@ short DATE_NotFormatChars(char *text, const char *templ, const char *const *toke
         }
     }
     for (; r < n; ++r)
-        if (DATE_IsSep(text[r]) != 1)
-            return 3;
+        if (DATE_IsSep(text[r]) != RC_OK)
+            return RC_FAILED;
     std::memcpy(text, out.c_str(), out.size() + 1);
-    return 1;
+    return RC_OK;
 }
 
 // ---- dates -----------------------------------------------------------------
@@ -306,17 +307,17 @@ short DATE_ToInternal(const char *text, int32_t *date)
     std::string templ = date_template();
     if (s == "FOREVER") {
         *date = KDT_DATE_FOREVER;
-        return 1;
+        return RC_OK;
     }
     if (!has_alnum(s))
-        return 3;
-    if (DATE_CheckTemplate(s.c_str(), templ.c_str()) != 1) {
+        return RC_FAILED;
+    if (DATE_CheckTemplate(s.c_str(), templ.c_str()) != RC_OK) {
         mess_report("E-0102-COMM-DATE_ERROR", "", 1, templ.c_str());
-        return 3;
+        return RC_FAILED;
     }
     char buf[kTemplateMax + 8];
     if (!to_template_layout(s, templ, kDateTokens, buf))
-        return 3;
+        return RC_FAILED;
     return DATE_ToInternal_int(buf, date, templ.c_str());
 }
 
@@ -326,49 +327,49 @@ short DATE_ToInternal_int(const char *text, int32_t *date, const char *templ)
     long year = now.tm_year + 1900, month = now.tm_mon + 1, day = now.tm_mday;
     long v = 0;
     short rc = token_number(text, templ, "YYYY", &v);
-    if (rc == 3)
-        return 3;
-    if (rc == 1) {
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    if (rc == RC_OK) {
         year = v;
     } else {
         rc = token_number(text, templ, "YY", &v);
-        if (rc == 3)
-            return 3;
-        if (rc == 1)
+        if (rc == RC_FAILED)
+            return RC_FAILED;
+        if (rc == RC_OK)
             year = v < 70 ? 2000 + v : 1900 + v;
     }
     if (year < 0 || year > 9999)
-        return 3;
+        return RC_FAILED;
     char buf[32];
     if (DATE_StringFound(templ, 0, "MMM") >= 0) {
-        if (DATE_FindInExternal(text, templ, buf, "MMM") == 1) {
+        if (DATE_FindInExternal(text, templ, buf, "MMM") == RC_OK) {
             month = 0;
             for (int m = 1; m <= 12 && month == 0; ++m)
                 if (strcasecmp(buf, date_month_names[m]) == 0)
                     month = m;
             if (month == 0)
-                return 3;
+                return RC_FAILED;
         }
     } else {
         rc = token_number(text, templ, "MM", &v);
-        if (rc == 3)
-            return 3;
-        if (rc == 1) {
+        if (rc == RC_FAILED)
+            return RC_FAILED;
+        if (rc == RC_OK) {
             if (v < 1 || v > 12)
-                return 3;
+                return RC_FAILED;
             month = v;
         }
     }
     rc = token_number(text, templ, "DD", &v);
-    if (rc == 3)
-        return 3;
-    if (rc == 1) {
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    if (rc == RC_OK) {
         if (v < 1 || v > month_length(year, static_cast<int>(month)))
-            return 3;
+            return RC_FAILED;
         day = v;
     }
     *date = static_cast<int32_t>(year * 10000 + month * 100 + day);
-    return 1;
+    return RC_OK;
 }
 
 void DATE_ToExternal(int32_t date, char *text)
@@ -398,11 +399,11 @@ short TIME_ToInternal(const char *text, int16_t *time)
     TraceScope trace("TIME_ToInternal", 50);
     std::string s = cut_input(text);
     if (!has_alnum(s))
-        return 3;
+        return RC_FAILED;
     std::string templ = time_template();
     char buf[kTemplateMax + 8];
     if (!to_template_layout(s, templ, kTimeTokens, buf))
-        return 3;
+        return RC_FAILED;
     return TIME_ToInternal_int(buf, time, templ.c_str());
 }
 
@@ -411,23 +412,23 @@ short TIME_ToInternal_int(const char *text, int16_t *time, const char *templ)
     struct tm now = local_now();
     long hour = now.tm_hour, minute = now.tm_min, v = 0;
     short rc = token_number(text, templ, "HH", &v);
-    if (rc == 3)
-        return 3;
-    if (rc == 1) {
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    if (rc == RC_OK) {
         if (v < 0 || v > 23)
-            return 3;
+            return RC_FAILED;
         hour = v;
     }
     rc = token_number(text, templ, "NN", &v);
-    if (rc == 3)
-        return 3;
-    if (rc == 1) {
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    if (rc == RC_OK) {
         if (v < 0 || v > 59)
-            return 3;
+            return RC_FAILED;
         minute = v;
     }
     *time = static_cast<int16_t>(hour * 100 + minute);
-    return 1;
+    return RC_OK;
 }
 
 void TIME_ToExternal(int16_t time, char *text)
@@ -444,19 +445,19 @@ short TSTAMP_ToInternal(const char *text, int32_t *stamp)
     TraceScope trace("TSTAMP_ToInternal", 50);
     std::string s = cut_input(text);
     if (!has_alnum(s))
-        return 3;
+        return RC_FAILED;
     std::string templ = stamp_template();
     char buf[kTemplateMax + 8];
     if (!to_template_layout(s, templ, kStampTokens, buf))
-        return 3;
+        return RC_FAILED;
     int32_t date = 0;
     int16_t time = 0;
-    if (DATE_ToInternal_int(buf, &date, templ.c_str()) != 1)
-        return 3;
-    if (TIME_ToInternal_int(buf, &time, templ.c_str()) != 1)
-        return 3;
+    if (DATE_ToInternal_int(buf, &date, templ.c_str()) != RC_OK)
+        return RC_FAILED;
+    if (TIME_ToInternal_int(buf, &time, templ.c_str()) != RC_OK)
+        return RC_FAILED;
     *stamp = TSTAMP_FromDateTime(date, time);
-    return 1;
+    return RC_OK;
 }
 
 void TSTAMP_ToExternal(int32_t stamp, char *text)
@@ -526,7 +527,7 @@ short check_date(const char *text, const char *area)
 {
     int32_t date = 0;
     short rc = DATE_ToInternal(text, &date);
-    if (rc != 1)
+    if (rc != RC_OK)
         mess_report("E-0102-COMM-DATE_ERROR", area ? area : "", 1, text ? text : "");
     return rc;
 }

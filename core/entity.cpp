@@ -5,6 +5,7 @@
 #include "core/array.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/texthelp.h"
 #include "core/trace.h"
@@ -20,7 +21,7 @@ MDsc private_copy(const MDscEl *source)
 {
     MDsc copy = nullptr;
     if (MDscCreateMDsc(&copy, 1, 1, nullptr, const_cast<MDscEl *>(source)) != 1 ||
-        MDscCopyValuesByOrder(copy, source, 0) != 1 || MDscCopyToFarHeap(&copy, 0) != 1) {
+        MDscCopyValuesByOrder(copy, source, 0) != RC_OK || MDscCopyToFarHeap(&copy, 0) != RC_OK) {
         MDscFree(copy, 1);
         return nullptr;
     }
@@ -223,7 +224,7 @@ Entity *EntityCopy(Entity *e)
     copy->mode = 1;
     if (e->descr) {
         if (MDscCreateMDsc(&copy->descr, 1, 0, nullptr, e->descr) != 1 ||
-            MDscCopyValuesByOrder(copy->descr, e->descr, 0) != 1) {
+            MDscCopyValuesByOrder(copy->descr, e->descr, 0) != RC_OK) {
             EntityFree(copy, 1);
             return nullptr;
         }

@@ -35,5 +35,5 @@ void errlog_write_sql(const char *statement, const char *descriptor_dump);
 void errlog_append_line(const std::string &line);
 
 // Whether a statement that failed as a duplicate key is also logged (1 at load).
-short get_sql_log_flag();
+[[nodiscard]] short get_sql_log_flag();
 void set_sql_log_flag(short value);

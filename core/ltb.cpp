@@ -19,6 +19,7 @@
 
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/typedval.h"
@@ -180,7 +181,7 @@ long column_offset(const LtbEntry &e, short c)
     return static_cast<const char *>(e.columns[c].value) - e.buffer.data();
 }
 
-short fail_open(LtbQuery *q, short result)
+[[nodiscard]] short fail_open(LtbQuery *q, short result)
 {
     LTB_close_query(q);
     return result;
@@ -204,7 +205,7 @@ short LTB_disconnect()
     for (auto &e : g_catalogue)
         MDscFree(e->columns, 1);
     g_catalogue.clear();
-    return 1;
+    return RC_OK;
 }
 
 short LTB_connect(const char *directory)
@@ -223,7 +224,7 @@ short LTB_connect(const char *directory)
     short result = 1;
     auto handle_line = [&](const std::string &text) -> short {
         if (trim(text).empty())
-            return 1;
+            return RC_OK;
         if (text.size() > LTB_MAX_LINE)
             return mess_report("S-0201-COMM-SYNTAX_ERROR", "Objects_Control", 1, list_path.c_str());
         std::vector<std::string> fields;
@@ -262,14 +263,14 @@ short LTB_connect(const char *directory)
         if (MDscCreate(&dsc, 1, 0, nullptr, static_cast<short>(ncol), name_ptrs.data(), types.data(), lengths.data()) !=
             1) {
             MDscFree(dsc, 1);
-            return 3;
+            return RC_FAILED;
         }
         int32_t size = MDscValuesLayout(dsc, nullptr, nullptr);
         e->buffer.assign(static_cast<size_t>(size > reclen ? size : reclen) + 8, 0);
         MDscValuesLayout(dsc, e->buffer.data(), nullptr);
         e->columns = dsc;
         g_catalogue.push_back(std::move(e));
-        return 1;
+        return RC_OK;
     };
     while ((c = std::fgetc(f)) != EOF) {
         if (c == '\n') {
@@ -375,7 +376,7 @@ short LTB_open_query(const char *table, const QueryDescrEl *list, LtbQuery **out
         std::fseek(q->file, high * e.record_length, SEEK_SET);
     }
     *out = q;
-    return 1;
+    return RC_OK;
 }
 
 short LTB_CompVal(const MDscEl *record, const MDscEl *keys, short key)
@@ -390,7 +391,7 @@ short LTB_get_next_rec(void *record, LtbQuery *q)
 {
     TraceScope trace("LTB_get_next_rec", TRACE_LEVEL_LIB);
     if (q == nullptr || q->file == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     LtbEntry &e = *g_catalogue[q->table];
     size_t reclen = static_cast<size_t>(e.record_length);
     while (!q->at_end) {
@@ -423,14 +424,14 @@ short LTB_get_next_rec(void *record, LtbQuery *q)
             continue;
         }
         std::memcpy(record, e.buffer.data(), reclen);
-        return 1;
+        return RC_OK;
     }
     if (q->count_mode && q->count > 0) {
         std::memcpy(record, &q->count, sizeof q->count);
         q->count = 0;
-        return 1;
+        return RC_OK;
     }
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 short LTB_select_to_buffer(const char *table, const QueryDescrEl *list, void *buffer, short *count, short max_count)
@@ -442,20 +443,20 @@ short LTB_select_to_buffer(const char *table, const QueryDescrEl *list, void *bu
         return mess_report("S-0425-TRNS-BUFFER_NOT_DEF", "Dynamic_SQL");
     LtbQuery *q = nullptr;
     short r = LTB_open_query(table, list, &q);
-    if (r != 1)
+    if (r != RC_OK)
         return r;
     size_t reclen = static_cast<size_t>(g_catalogue[q->table]->record_length);
     short n = 0;
     while (n < max_count) {
         r = LTB_get_next_rec(static_cast<char *>(buffer) + n * (q->count_mode ? 0 : reclen), q);
-        if (r != 1)
+        if (r != RC_OK)
             break;
         ++n;
         if (q->count_mode)
             break;
     }
-    if (r == 5 && n > 0)
-        r = 1;
+    if (r == RC_NOT_FOUND && n > 0)
+        r = RC_OK;
     if (count != nullptr)
         *count = n;
     LTB_close_query(q);
@@ -469,7 +470,7 @@ short LTB_count(const char *table, const QueryDescrEl *list, int32_t *count)
     if (list == nullptr) {
         int t = find_table(table != nullptr ? table : "");
         *count = t < 0 ? 0 : g_catalogue[t]->record_count;
-        return 1;
+        return RC_OK;
     }
     std::vector<QueryDescrEl> with_count;
     QueryDescrEl head{};
@@ -481,9 +482,9 @@ short LTB_count(const char *table, const QueryDescrEl *list, int32_t *count)
     short n = 0;
     int32_t value = 0;
     short r = LTB_select_to_buffer(table, with_count.data(), &value, &n, 1);
-    if (r == 1)
+    if (r == RC_OK)
         *count = value;
-    return r == 5 ? 1 : r;
+    return r == RC_NOT_FOUND ? 1 : r;
 }
 
 short LTB_load_table_into_buffer(const char *table, const QueryDescrEl *list, void **buffer, short *count,
@@ -494,12 +495,12 @@ short LTB_load_table_into_buffer(const char *table, const QueryDescrEl *list, vo
     *count = 0;
     int32_t n = 0;
     short r = LTB_count(table, list, &n);
-    if (r != 1)
+    if (r != RC_OK)
         return r;
     if (n == 0) {
         if (required)
             return mess_report("S-0410-TRANS-METATABLEEMPTY", "Dynamic_SQL", 1, table);
-        return 5;
+        return RC_NOT_FOUND;
     }
     short reclen = LTB_record_length(table);
     void *buf = std::calloc(static_cast<size_t>(n), static_cast<size_t>(reclen > 0 ? reclen : 1));
@@ -507,13 +508,13 @@ short LTB_load_table_into_buffer(const char *table, const QueryDescrEl *list, vo
         return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     short got = 0;
     r = LTB_select_to_buffer(table, list, buf, &got, static_cast<short>(n));
-    if (r != 1) {
+    if (r != RC_OK) {
         std::free(buf);
         return r;
     }
     *buffer = buf;
     *count = got;
-    return 1;
+    return RC_OK;
 }
 
 short LTB_load_into_linked_list(const char *table, const QueryDescrEl *list, LtbNode **head, short *count)
@@ -536,7 +537,7 @@ short LTB_load_into_linked_list(const char *table, const QueryDescrEl *list, Ltb
     }
     LtbQuery *q = nullptr;
     short r = LTB_open_query(table, list, &q);
-    if (r != 1) {
+    if (r != RC_OK) {
         free_all();
         return r;
     }
@@ -547,10 +548,10 @@ short LTB_load_into_linked_list(const char *table, const QueryDescrEl *list, Ltb
             mess_report("S-0200-COMM-NOMEMORY", "Frames_Control");
             LTB_close_query(q);
             free_all();
-            return 3;
+            return RC_FAILED;
         }
         r = LTB_get_next_rec(LTB_node_record(node), q);
-        if (r != 1) {
+        if (r != RC_OK) {
             std::free(node);
             break;
         }
@@ -560,7 +561,7 @@ short LTB_load_into_linked_list(const char *table, const QueryDescrEl *list, Ltb
     }
     LTB_close_query(q);
     *count = n;
-    return 1;
+    return RC_OK;
 }
 
 short LTB_record_length(const char *table)

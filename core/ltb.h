@@ -45,25 +45,25 @@ struct LtbNode {
     // record bytes follow
 };
 
-short LTB_connect(const char *directory);
+[[nodiscard]] short LTB_connect(const char *directory);
 short LTB_disconnect();
-short LTB_open_query(const char *table, const QueryDescrEl *list, LtbQuery **query);
-short LTB_get_next_rec(void *record, LtbQuery *query);
-short LTB_CompVal(const MDscEl *record, const MDscEl *keys, short key);
+[[nodiscard]] short LTB_open_query(const char *table, const QueryDescrEl *list, LtbQuery **query);
+[[nodiscard]] short LTB_get_next_rec(void *record, LtbQuery *query);
+[[nodiscard]] short LTB_CompVal(const MDscEl *record, const MDscEl *keys, short key);
 void LTB_close_query(LtbQuery *query);
-short LTB_select_to_buffer(const char *table, const QueryDescrEl *list, void *buffer, short *count, short max_count);
-short LTB_load_into_linked_list(const char *table, const QueryDescrEl *list, LtbNode **head, short *count);
-short LTB_load_table_into_buffer(const char *table, const QueryDescrEl *list, void **buffer, short *count,
+[[nodiscard]] short LTB_select_to_buffer(const char *table, const QueryDescrEl *list, void *buffer, short *count, short max_count);
+[[nodiscard]] short LTB_load_into_linked_list(const char *table, const QueryDescrEl *list, LtbNode **head, short *count);
+[[nodiscard]] short LTB_load_table_into_buffer(const char *table, const QueryDescrEl *list, void **buffer, short *count,
                                  short required);
-short LTB_count(const char *table, const QueryDescrEl *list, int32_t *count);
+[[nodiscard]] short LTB_count(const char *table, const QueryDescrEl *list, int32_t *count);
 
 // Index of the first element whose name equals name ignoring case and
 // trailing blanks; -1 when none.
-short MDscFindAttrSimple(const MDscEl *dsc, const char *name);
+[[nodiscard]] short MDscFindAttrSimple(const MDscEl *dsc, const char *name);
 
 // The record of a node, and its length for a table (0 when unknown).
 inline void *LTB_node_record(LtbNode *node)
 {
     return reinterpret_cast<char *>(node) + sizeof(LtbNode);
 }
-short LTB_record_length(const char *table);
+[[nodiscard]] short LTB_record_length(const char *table);

@@ -22,6 +22,7 @@
 #include "core/convert.h"
 #include "core/mdsc_internal.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/texthelp.h"
 #include "core/trace.h"
@@ -93,13 +94,13 @@ short create(MDscEl **dsc, short name_mode, short value_mode, void **block, shor
 {
     if (n < 0) {
         mess_report("S-0208-COMM-INVPARAM", kArea, 1, who);
-        return 3;
+        return RC_FAILED;
     }
     if (*dsc != nullptr) {
         MDscFree(*dsc, 0);
         std::memset(*dsc, 0, sizeof(MDscEl) * (static_cast<size_t>(n) + 1));
-    } else if (MDscAlloc(dsc, n) != 1) {
-        return 3;
+    } else if (MDscAlloc(dsc, n) != RC_OK) {
+        return RC_FAILED;
     }
     MDscEl *d = *dsc;
     if (names != nullptr) {
@@ -110,7 +111,7 @@ short create(MDscEl **dsc, short name_mode, short value_mode, void **block, shor
             char *blk = static_cast<char *>(std::malloc(total ? total : 1));
             if (blk == nullptr) {
                 report_no_memory();
-                return 3;
+                return RC_FAILED;
             }
             char *p = blk;
             for (short i = 0; i < n; ++i) {
@@ -131,7 +132,7 @@ short create(MDscEl **dsc, short name_mode, short value_mode, void **block, shor
                 d[i].name = strdup(names[i]);
                 if (d[i].name == nullptr) {
                     report_no_memory();
-                    return 3;
+                    return RC_FAILED;
                 }
                 d[i].flags |= MDSC_NAME_OWNED;
             }
@@ -145,7 +146,7 @@ short create(MDscEl **dsc, short name_mode, short value_mode, void **block, shor
             short natural = type_length(type, 0);
             if (want < 0 || (want != 0 && natural != 0 && want != natural)) {
                 mess_report("S-0208-COMM-INVPARAM", kArea, 1, who);
-                return 3;
+                return RC_FAILED;
             }
             len = want == 0 ? natural : want;
         }
@@ -153,7 +154,7 @@ short create(MDscEl **dsc, short name_mode, short value_mode, void **block, shor
         // no room for it.
         if (type == KDT_VARCHAR_TYPE && len < 1) {
             mess_report("S-0208-COMM-INVPARAM", kArea, 1, who);
-            return 3;
+            return RC_FAILED;
         }
         d[i].type = static_cast<int8_t>(type);
         d[i].length = len;
@@ -168,13 +169,13 @@ short create(MDscEl **dsc, short name_mode, short value_mode, void **block, shor
         if (block != nullptr && *block != nullptr) {
             MDscValuesLayout(d, *block, nullptr);
         } else {
-            if (MDscAllocValuesBlock(d, nullptr) != 1)
-                return 3;
+            if (MDscAllocValuesBlock(d, nullptr) != RC_OK)
+                return RC_FAILED;
             if (block != nullptr)
                 *block = d[0].value;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 short copy_layout(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *const *sources, short n,
@@ -189,7 +190,7 @@ short copy_layout(MDscEl **dsc, short name_mode, short value_mode, void **block,
     }
     short vm = value_mode == MDSC_VALUES_SHARED ? MDSC_VALUES_NONE : value_mode;
     short rc = create(dsc, name_mode, vm, block, n, names.data(), types.data(), lengths.data(), false, false, who);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscEl *d = *dsc;
     for (short i = 0; i < n; ++i) {
@@ -216,9 +217,9 @@ short MDscAlloc(MDscEl **dsc, short n)
     *dsc = static_cast<MDscEl *>(std::calloc(static_cast<size_t>(n) + 1, sizeof(MDscEl)));
     if (*dsc == nullptr) {
         report_no_memory();
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short MDscCreate(MDscEl **dsc, short name_mode, short value_mode, void **block, short n, const char *const *names,
@@ -244,17 +245,17 @@ short MDscCreateList(MDscEl **dsc, short name_mode, short value_mode, void **blo
     TraceScope trace("MDscCreateList", 99);
     if (separator_count < 2 || separators == nullptr) {
         mess_report("S-0313-COMM-CAN_NOT_APPLY", kArea, 1, "MDscCreateList");
-        return 3;
+        return RC_FAILED;
     }
     if (text == nullptr || *text == '\0')
-        return 1;
+        return RC_OK;
     std::string original = text;
-    short count = 0, rc = 1;
+    short count = 0, rc = RC_OK;
     StrTokenField *fields = str_tokenize(text, separators, separator_count, &count, &rc);
-    if (rc != 1 || fields == nullptr || count <= 0) {
+    if (rc != RC_OK || fields == nullptr || count <= 0) {
         std::free(fields);
         mess_report("S-0201-COMM-SYNTAX_ERROR", kArea, 1, original.c_str());
-        return 3;
+        return RC_FAILED;
     }
     std::vector<const char *> names(count);
     std::vector<short> types(count, KDT_STR_TYPE), lengths(count);
@@ -266,8 +267,8 @@ short MDscCreateList(MDscEl **dsc, short name_mode, short value_mode, void **blo
     // Name mode 2 borrows the names from the split text itself.
     rc = mdsc_internal::create(dsc, name_mode, vm, block, count, names.data(), types.data(), lengths.data(), true, true,
                                "MDscCreateList");
-    if (rc == 1 && value_mode != MDSC_VALUES_NONE) {
-        for (short i = 0; i < count && rc == 1; ++i) {
+    if (rc == RC_OK && value_mode != MDSC_VALUES_NONE) {
+        for (short i = 0; i < count && rc == RC_OK; ++i) {
             if (fields[i].value_length <= 0)
                 continue;
             rc = MDscSetValueN(*dsc, i, value_mode == MDSC_VALUES_SHARED ? 1 : 0, text + fields[i].value_offset);
@@ -281,13 +282,13 @@ short MDscAllocNTL(short n, char ***names, short **types, short **lengths, short
 {
     *names = nullptr;
     if (n <= 0)
-        return 1;
+        return RC_OK;
     size_t ptrs = sizeof(char *) * static_cast<size_t>(n);
     size_t shorts = sizeof(short) * static_cast<size_t>(n) * (extra ? 3 : 2);
     char *blk = static_cast<char *>(std::calloc(1, ptrs + shorts));
     if (blk == nullptr) {
         report_no_memory();
-        return 3;
+        return RC_FAILED;
     }
     *names = reinterpret_cast<char **>(blk);
     short *s = reinterpret_cast<short *>(blk + ptrs);
@@ -297,7 +298,7 @@ short MDscAllocNTL(short n, char ***names, short **types, short **lengths, short
         *lengths = s + n;
     if (extra)
         *extra = s + 2 * n;
-    return 1;
+    return RC_OK;
 }
 
 namespace {
@@ -369,14 +370,14 @@ short MDscFreeValues(MDscEl *dsc)
 {
     TraceScope trace("MDscFreeValues", 99);
     free_values(dsc);
-    return 1;
+    return RC_OK;
 }
 
 short MDscFreeNames(MDscEl *dsc)
 {
     TraceScope trace("MDscFreeNames", 99);
     free_names(dsc);
-    return 1;
+    return RC_OK;
 }
 
 void MDscClear(MDscEl *dsc, short n)
@@ -388,7 +389,7 @@ void MDscClear(MDscEl *dsc, short n)
 
 short MDscCopyToFarHeap(MDscEl **, short)
 {
-    return 1;
+    return RC_OK;
 }
 
 // ---- counting and layout ---------------------------------------------------
@@ -433,13 +434,13 @@ short MDscAllocValuesBlock(MDscEl *dsc, int32_t *size)
     if (dsc == nullptr || dsc[0].name == nullptr) {
         if (size)
             *size = 0;
-        return 1;
+        return RC_OK;
     }
     int32_t bytes = MDscValuesLayout(dsc, nullptr, nullptr);
     void *blk = std::calloc(1, bytes > 0 ? static_cast<size_t>(bytes) : 1);
     if (blk == nullptr) {
         report_no_memory();
-        return 3;
+        return RC_FAILED;
     }
     for (MDscEl *e = dsc; e->name; ++e)
         if (e->flags & MDSC_VALUE_OWNED)
@@ -452,7 +453,7 @@ short MDscAllocValuesBlock(MDscEl *dsc, int32_t *size)
     }
     if (size)
         *size = bytes;
-    return 1;
+    return RC_OK;
 }
 
 int32_t MDscValueOffsetN(const MDscEl *dsc, short n)
@@ -504,7 +505,7 @@ void split_class(const char *name, Split &s)
     MDscClassOfComplexName(nullptr, name, s.cls, &s.field, 0, nullptr);
 }
 
-short complex_scan(const MDscEl *d, const char *name, short exact, short loose)
+[[nodiscard]] short complex_scan(const MDscEl *d, const char *name, short exact, short loose)
 {
     Split want;
     split_alias(name, want);
@@ -656,7 +657,7 @@ short MDscAliasOfComplexName(const char *default_class, const char *name, char *
         if (no_class)
             *no_class = 1;
     }
-    return 1;
+    return RC_OK;
 }
 
 // ---- setting values --------------------------------------------------------
@@ -689,13 +690,13 @@ void borrow_value(MDscEl &el, const void *value)
 }
 
 // Copies value into element n's storage (allocating an owned buffer if needed).
-short copy_into(MDscEl &el, const void *value)
+[[nodiscard]] short copy_into(MDscEl &el, const void *value)
 {
     int cap = mdsc_value_capacity(el);
     if (!has_storage(el, cap))
-        return 3;
+        return RC_FAILED;
     if (el.value == value)
-        return 1;
+        return RC_OK;
     if (el.type == KDT_VARCHAR_TYPE) {
         varchar_set(el.value, cap, get_short_unaligned(value), varchar_text(value));
     } else if (type_is_text(el.type)) {
@@ -706,7 +707,7 @@ short copy_into(MDscEl &el, const void *value)
     } else {
         std::memmove(el.value, value, static_cast<size_t>(cap));
     }
-    return 1;
+    return RC_OK;
 }
 
 // The element a setter is given: false (reported for `who`) without a
@@ -730,7 +731,7 @@ short MDscSetValueN(MDscEl *dsc, short n, short borrow, const void *value)
 {
     TraceScope trace("MDscSetValueN", 99);
     if (!settable(dsc, n, "MDscSetValueN"))
-        return 3;
+        return RC_FAILED;
     MDscEl &el = dsc[n];
     if (borrow == 0 || (dsc[0].flags & MDSC_VALUES_BLOCK)) {
         if (value == nullptr)
@@ -738,7 +739,7 @@ short MDscSetValueN(MDscEl *dsc, short n, short borrow, const void *value)
         return copy_into(el, value);
     }
     borrow_value(el, value);
-    return 1;
+    return RC_OK;
 }
 
 short MDscSetValue(MDscEl *dsc, const char *name, short borrow, const void *value)
@@ -747,7 +748,7 @@ short MDscSetValue(MDscEl *dsc, const char *name, short borrow, const void *valu
     short i = -1;
     MDscFindValue(dsc, name, &i);
     if (i < 0)
-        return 1;
+        return RC_OK;
     return MDscSetValueN(dsc, i, borrow, value);
 }
 
@@ -755,29 +756,29 @@ short MDscSetValueTypeN(MDscEl *dsc, short n, short source_type, short borrow, c
 {
     TraceScope trace("MDscSetValueTypeN", 99);
     if (!settable(dsc, n, "MDscSetValueTypeN"))
-        return 3;
+        return RC_FAILED;
     MDscEl &el = dsc[n];
     bool block = (dsc[0].flags & MDSC_VALUES_BLOCK) != 0;
     if (!block && borrow && source_type == el.type && !type_is_text(el.type)) {
         borrow_value(el, value);
-        return 1;
+        return RC_OK;
     }
     if (value == nullptr)
         return MDscFreeValueN(dsc, n);
     int cap = mdsc_value_capacity(el);
     if (!has_storage(el, cap))
-        return 3;
+        return RC_FAILED;
     short rc;
     if (el.value == value) {
-        rc = 1;
+        rc = RC_OK;
     } else {
         rc = FBAS_Conv_Value(value, source_type, 0, 6, el.value, el.type, static_cast<short>(cap), nullptr);
     }
-    if (rc != 1) {
+    if (rc != RC_OK) {
         mess_report("E-0221-COMM-INVCONVERSION", "Files Control", 2, type_display_name(el.type), el.name);
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short MDscSetValueType(MDscEl *dsc, const char *name, short source_type, short borrow, const void *value)
@@ -786,14 +787,14 @@ short MDscSetValueType(MDscEl *dsc, const char *name, short source_type, short b
     short i = -1;
     MDscFindValue(dsc, name, &i);
     if (i < 0)
-        return 1;
+        return RC_OK;
     return MDscSetValueTypeN(dsc, i, source_type, borrow, value);
 }
 
 short MDscFreeValueN(MDscEl *dsc, short n)
 {
     if (dsc == nullptr || n < 0)
-        return 1;
+        return RC_OK;
     MDscEl &el = dsc[n];
     if (el.flags & MDSC_VALUE_OWNED) {
         std::free(el.value);
@@ -802,7 +803,7 @@ short MDscFreeValueN(MDscEl *dsc, short n)
     } else if (el.value != nullptr) {
         ValueSetEmpty(el.type, el.value);
     }
-    return 1;
+    return RC_OK;
 }
 
 short MDscFreeValueByName(MDscEl *dsc, const char *name)
@@ -811,7 +812,7 @@ short MDscFreeValueByName(MDscEl *dsc, const char *name)
     MDscFindValue(dsc, name, &i);
     if (i >= 0)
         MDscFreeValueN(dsc, i);
-    return 1;
+    return RC_OK;
 }
 
 // ---- emptiness -------------------------------------------------------------
@@ -820,10 +821,10 @@ short MDscSetEmpty(MDscEl *dsc)
 {
     TraceScope trace("MDscSetEmpty", 50);
     if (dsc == nullptr)
-        return 1;
+        return RC_OK;
     for (short i = 0; dsc[i].name; ++i)
         MDscFreeValueN(dsc, i);
-    return 1;
+    return RC_OK;
 }
 
 short MDscSetEmptyAll(MDscEl *dsc)
@@ -840,11 +841,11 @@ short MDscSetEmptyAll(MDscEl *dsc)
 short MDscSetZeroAll(MDscEl *dsc)
 {
     if (dsc == nullptr)
-        return 1;
+        return RC_OK;
     for (short i = 0; dsc[i].name; ++i)
         if (dsc[i].value)
             ValueSetZero(dsc[i].type, dsc[i].value);
-    return 1;
+    return RC_OK;
 }
 
 short MDscSetEmpty_Part(MDscEl **dsc, const MDscEl *part)
@@ -884,7 +885,7 @@ short MDscGetFromFile(MDscEl *dsc, FILE *in, FILE *prompt)
 {
     TraceScope trace("MDscGetFromFile", 99);
     if (dsc == nullptr)
-        return 1;
+        return RC_OK;
     free_values(dsc);
     if (in == nullptr)
         in = stdin;
@@ -894,7 +895,7 @@ short MDscGetFromFile(MDscEl *dsc, FILE *in, FILE *prompt)
         }
         char line[257];
         if (std::fgets(line, sizeof line, in) == nullptr)
-            return i > 0 ? 1 : 5;
+            return i > 0 ? RC_OK : RC_NOT_FOUND;
         size_t len = std::strlen(line);
         if (len > 0 && line[len - 1] != '\n') {
             // A longer line is cut (on a character boundary); its rest is not
@@ -908,8 +909,8 @@ short MDscGetFromFile(MDscEl *dsc, FILE *in, FILE *prompt)
         while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r'))
             line[--len] = '\0';
         short rc = MDscSetValueTypeN(dsc, i, KDT_STR_TYPE, 0, line);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }

@@ -87,18 +87,18 @@ short MDscCreate(MDscEl **dsc, short name_mode, short value_mode, void **block, 
                  const short *types, const short *lengths);
 short MDscCreateMDsc(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source);
 // text is split in place; value mode 2 borrows values pointing into it.
-short MDscCreateList(MDscEl **dsc, short name_mode, short value_mode, void **block, char *text,
+[[nodiscard]] short MDscCreateList(MDscEl **dsc, short name_mode, short value_mode, void **block, char *text,
                      const char *const *separators, short separator_count);
 // One zeroed allocation owned by *names (free(*names) releases all).
-short MDscAllocNTL(short n, char ***names, short **types, short **lengths, short **extra);
+[[nodiscard]] short MDscAllocNTL(short n, char ***names, short **types, short **lengths, short **extra);
 void MDscFree(MDscEl *dsc, short free_array);
 short MDscFreeValues(MDscEl *dsc);
 short MDscFreeNames(MDscEl *dsc);
 void MDscClear(MDscEl *dsc, short n);
-short MDscCopyToFarHeap(MDscEl **dsc, short flag);
+[[nodiscard]] short MDscCopyToFarHeap(MDscEl **dsc, short flag);
 
 // ---- counting and layout ---------------------------------------------------
-short MDscCount(const MDscEl *dsc);
+[[nodiscard]] short MDscCount(const MDscEl *dsc);
 int32_t MDscSize(const MDscEl *dsc);
 int32_t MDscValuesLayout(MDscEl *dsc, void *block, short *largest_alignment);
 short MDscAllocValuesBlock(MDscEl *dsc, int32_t *size);
@@ -127,14 +127,14 @@ short MDscFreeValueByName(MDscEl *dsc, const char *name);
 // ---- emptiness -------------------------------------------------------------
 short MDscSetEmpty(MDscEl *dsc);
 short MDscSetEmptyAll(MDscEl *dsc); // returns the element count
-short MDscSetZeroAll(MDscEl *dsc);
+[[nodiscard]] short MDscSetZeroAll(MDscEl *dsc);
 short MDscSetEmpty_Part(MDscEl **dsc, const MDscEl *part);
-short MDscIfEmptyEl(const MDscEl *dsc, short n);
-short MDscIfEmpty(const MDscEl *dsc);
+[[nodiscard]] short MDscIfEmptyEl(const MDscEl *dsc, short n);
+[[nodiscard]] short MDscIfEmpty(const MDscEl *dsc);
 
 // ---- reading values from a stream ------------------------------------------
 // in/prompt null mean stdin/stdout; prompt MDSC_NO_PROMPT writes no prompts.
-short MDscGetFromFile(MDscEl *dsc, FILE *in, FILE *prompt);
+[[nodiscard]] short MDscGetFromFile(MDscEl *dsc, FILE *in, FILE *prompt);
 
 // The derived builders and comparison are in core/mdsc_derive.h; editing and
 // value copying in core/mdsc_edit.h.

@@ -14,6 +14,7 @@
 
 #include "core/mdsc_internal.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/texthelp.h"
 #include "core/trace.h"
 #include "core/typedval.h"
@@ -24,14 +25,14 @@ constexpr const char *kArea = "Objects_Control";
 
 using Picks = std::vector<const MDscEl *>;
 
-short build(MDscEl **dsc, short name_mode, short value_mode, void **block, const Picks &picks, const char *who,
+[[nodiscard]] short build(MDscEl **dsc, short name_mode, short value_mode, void **block, const Picks &picks, const char *who,
             const std::vector<const char *> *names = nullptr)
 {
     return mdsc_internal::copy_layout(dsc, name_mode, value_mode, block, picks.data(), static_cast<short>(picks.size()),
                                       names ? names->data() : nullptr, who);
 }
 
-short empty_descriptor(MDscEl **dsc, short name_mode, short value_mode, void **block)
+[[nodiscard]] short empty_descriptor(MDscEl **dsc, short name_mode, short value_mode, void **block)
 {
     return MDscCreate(dsc, name_mode, value_mode == MDSC_VALUES_SHARED ? 0 : value_mode, block, 0, nullptr, nullptr,
                       nullptr);
@@ -44,7 +45,7 @@ bool found_in(const MDscEl *dsc, const char *name)
     return i >= 0;
 }
 
-short compare_pair(const MDscEl &l, const MDscEl &r)
+[[nodiscard]] short compare_pair(const MDscEl &l, const MDscEl &r)
 {
     if (l.type == r.type)
         return FieldCompareSameType(l.value, r.value, l.type);
@@ -75,7 +76,7 @@ short MDscCreateMDscPart(MDscEl **dsc, short name_mode, short value_mode, void *
     short n = MDscCount(source);
     if (count < 0 || (count > 0 && positions == nullptr)) {
         mess_report("S-0208-COMM-INVPARAM", kArea, 1, "MDscCreateMDscPart");
-        return 3;
+        return RC_FAILED;
     }
     if (count == 0)
         return MDscCreate(dsc, 0, 0, nullptr, 0, nullptr, nullptr, nullptr);
@@ -83,7 +84,7 @@ short MDscCreateMDscPart(MDscEl **dsc, short name_mode, short value_mode, void *
     for (short i = 0; i < count; ++i) {
         if (positions[i] < 0 || positions[i] >= n) {
             mess_report("S-0208-COMM-INVPARAM", kArea, 1, "MDscCreateMDscPart");
-            return 3;
+            return RC_FAILED;
         }
         picks.push_back(&source[positions[i]]);
     }
@@ -186,7 +187,7 @@ short MDscCreateMDscReverse(MDscEl **dsc, short name_mode, short value_mode, voi
     for (short i = 0; i < n; ++i) {
         if (source[i].type != KDT_STR_TYPE || source[i].value == nullptr) {
             mess_report("E-2115-COMM-INV_MDSC_TO_REVERSE", kArea, 0);
-            return 3;
+            return RC_FAILED;
         }
         names.push_back(static_cast<const char *>(source[i].value));
         lengths.push_back(static_cast<short>(std::strlen(source[i].name)));
@@ -194,13 +195,13 @@ short MDscCreateMDscReverse(MDscEl **dsc, short name_mode, short value_mode, voi
     short vm = value_mode == MDSC_VALUES_SHARED ? MDSC_VALUES_NONE : value_mode;
     short rc = mdsc_internal::create(dsc, name_mode, vm, block, n, names.data(), types.data(), lengths.data(), true,
                                      false, "MDscCreateMDscReverse");
-    for (short i = 0; rc == 1 && i < n; ++i) {
+    for (short i = 0; rc == RC_OK && i < n; ++i) {
         if (value_mode == MDSC_VALUES_SHARED)
             (*dsc)[i].value = source[i].name;
         else
             rc = MDscSetValueN(*dsc, i, 0, source[i].name);
     }
-    if (rc != 1) {
+    if (rc != RC_OK) {
         MDscFree(*dsc, 1);
         *dsc = nullptr;
     }
@@ -259,11 +260,11 @@ short MDscCreateMDscDiffr(const MDscEl *first, const MDscEl *second, MDscEl **ds
     TraceScope trace("MDscCreateMDscDiffr", 99);
     short n = MDscCount(first);
     if (n != MDscCount(second))
-        return 3;
+        return RC_FAILED;
     Picks picks;
     for (short i = 0; i < n; ++i) {
         if (std::strcmp(first[i].name, second[i].name) != 0)
-            return 3;
+            return RC_FAILED;
         const void *a = first[i].value;
         const void *b = second[i].value;
         bool differ;
@@ -356,18 +357,18 @@ short MDscComparePosDrc(const MDscEl *left, const MDscEl *right, const short *po
     for (short i = 0; i < count && positions != nullptr; ++i) {
         short p = positions[i];
         if (p < 0 || p >= ln)
-            return 2;
+            return RC_REFUSED;
         short k = p;
         if (!by_position)
             MDscFindValue(right, left[p].name, &k);
         if (k < 0 || k >= rn)
-            return 2;
+            return RC_REFUSED;
         bool ascending = directions == nullptr || directions[i] != 0;
         short c = ascending ? compare_pair(left[p], right[k]) : compare_pair(right[k], left[p]);
         if (c != 0)
             return c;
     }
-    return 0;
+    return RC_DB_ERROR;
 }
 
 short MDscComparePos(const MDscEl *left, const MDscEl *right, const short *positions, short count, short by_position)

@@ -13,29 +13,29 @@
 
 #include "core/mdsc.h"
 
-short MDscCreateMDscPart(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
+[[nodiscard]] short MDscCreateMDscPart(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
                          const short *positions, short count);
-short MDscCreateMDscExclude(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
+[[nodiscard]] short MDscCreateMDscExclude(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
                             const short *positions, short count);
-short MDscCreateMDscNoNull(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
+[[nodiscard]] short MDscCreateMDscNoNull(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
                            short skip_empty);
-short MDscCreateMDscSubtract(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
+[[nodiscard]] short MDscCreateMDscSubtract(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
                              const MDscEl *other);
-short MDscCreateMDscIntrSect(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
+[[nodiscard]] short MDscCreateMDscIntrSect(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
                              const MDscEl *other);
-short MDscCreateMDscUnion(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *first,
+[[nodiscard]] short MDscCreateMDscUnion(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *first,
                           const MDscEl *second);
-short MDscCreateMDscReverse(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source);
-short MDscCreateMDscRename(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
+[[nodiscard]] short MDscCreateMDscReverse(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source);
+[[nodiscard]] short MDscCreateMDscRename(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
                            const MDscEl *keys, const MDscEl *new_names);
-short MDscCreateMDscPref(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
+[[nodiscard]] short MDscCreateMDscPref(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
                          const char *prefix, short strip);
-short MDscCreateMDscDiffr(const MDscEl *first, const MDscEl *second, MDscEl **dsc);
+[[nodiscard]] short MDscCreateMDscDiffr(const MDscEl *first, const MDscEl *second, MDscEl **dsc);
 
-short MDscCheckBelonging(const MDscEl *part, const MDscEl *whole);
-short MDscCheckBelongWeak(const MDscEl *part, const MDscEl *whole);
+[[nodiscard]] short MDscCheckBelonging(const MDscEl *part, const MDscEl *whole);
+[[nodiscard]] short MDscCheckBelongWeak(const MDscEl *part, const MDscEl *whole);
 
-short MDscCompare(const MDscEl *left, const MDscEl *right, short by_position);
-short MDscComparePos(const MDscEl *left, const MDscEl *right, const short *positions, short count, short by_position);
-short MDscComparePosDrc(const MDscEl *left, const MDscEl *right, const short *positions, const short *directions,
+[[nodiscard]] short MDscCompare(const MDscEl *left, const MDscEl *right, short by_position);
+[[nodiscard]] short MDscComparePos(const MDscEl *left, const MDscEl *right, const short *positions, short count, short by_position);
+[[nodiscard]] short MDscComparePosDrc(const MDscEl *left, const MDscEl *right, const short *positions, const short *directions,
                         short count, short by_position);

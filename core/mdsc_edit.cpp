@@ -15,22 +15,23 @@
 
 #include "core/mdsc_internal.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 
 namespace {
 
 constexpr const char *kArea = "Objects_Control";
 
-short no_memory()
+[[nodiscard]] short no_memory()
 {
     mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
-    return 3;
+    return RC_FAILED;
 }
 
-short null_mdsc(const char *who)
+[[nodiscard]] short null_mdsc(const char *who)
 {
     mess_report("S-0260-COMM-NULL_MDSC", kArea, 1, who);
-    return 3;
+    return RC_FAILED;
 }
 
 // Copies a value into dst by the element's rules: at most length characters
@@ -74,7 +75,7 @@ char *build_names_block(MDscEl *d, short n, const std::vector<std::string> *repl
 // Appends m elements (taken from src[0..m), names already settled in
 // new_names) after the n elements of *dsc. values: for each new element the
 // value to copy (or borrow) or null.
-short append_elements(MDscEl **dsc, short grow, const std::vector<MDscEl> &add,
+[[nodiscard]] short append_elements(MDscEl **dsc, short grow, const std::vector<MDscEl> &add,
                       const std::vector<std::string> &new_names, const std::vector<const void *> &values, short borrow,
                       bool borrow_means_share)
 {
@@ -83,7 +84,7 @@ short append_elements(MDscEl **dsc, short grow, const std::vector<MDscEl> &add,
     short m = static_cast<short>(add.size());
     if (n + m > 32767) {
         mess_report("S-0208-COMM-INVPARAM", kArea, 1, "MDscAddEl");
-        return 3;
+        return RC_FAILED;
     }
     MDscEl *d = old;
     if (grow) {
@@ -208,11 +209,11 @@ short append_elements(MDscEl **dsc, short grow, const std::vector<MDscEl> &add,
     if (grow && old != d)
         std::free(old);
     *dsc = d;
-    return 1;
+    return RC_OK;
 }
 
 // One element copy under the rules of the copy family.
-short copy_element(MDscEl *target, short ti, const MDscEl *source, short si, short borrow)
+[[nodiscard]] short copy_element(MDscEl *target, short ti, const MDscEl *source, short si, short borrow)
 {
     const MDscEl &s = source[si];
     const MDscEl &t = target[ti];
@@ -241,7 +242,7 @@ short MDscAddEl(MDscEl **dsc, short grow, const char *name, short type, short le
             return MDscCreate(dsc, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, 1, names, types, lengths);
         }
         short rc = MDscCreate(dsc, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths);
-        if (rc == 1 && value)
+        if (rc == RC_OK && value)
             rc = MDscSetValueN(*dsc, 0, 0, value);
         return rc;
     }
@@ -261,12 +262,12 @@ short MDscMerge(MDscEl **dsc, short grow, short borrow, const MDscEl *source)
     if (*dsc == nullptr) {
         short rc = MDscCreateMDsc(dsc, MDSC_NAMES_IN_BLOCK, borrow ? MDSC_VALUES_SHARED : MDSC_VALUES_IN_BLOCK, nullptr,
                                   source);
-        if (rc == 1 && !borrow)
+        if (rc == RC_OK && !borrow)
             rc = MDscCopyValuesByOrder(*dsc, source, 0);
         return rc;
     }
     if (m == 0)
-        return 1;
+        return RC_OK;
     std::vector<MDscEl> add(source, source + m);
     std::vector<std::string> names;
     std::vector<const void *> values;
@@ -281,7 +282,7 @@ short MDscDeleteEl(MDscEl *dsc, const char *const *names, short count)
 {
     TraceScope trace("MDscDeleteEl", 99);
     if (dsc == nullptr || names == nullptr)
-        return 1;
+        return RC_OK;
     for (short k = 0; k < count; ++k) {
         short n = MDscCount(dsc);
         if (n == 0)
@@ -342,7 +343,7 @@ short MDscDeleteEl(MDscEl *dsc, const char *const *names, short count)
                 dsc[0].flags |= MDSC_VALUES_BLOCK;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 short MDscChangeNameN(MDscEl *dsc, const char *new_name, short borrow, short n)
@@ -352,14 +353,14 @@ short MDscChangeNameN(MDscEl *dsc, const char *new_name, short borrow, short n)
         return null_mdsc("MDscChangeNameN");
     if (n < 0 || n >= MDscCount(dsc)) {
         mess_report("S-0208-COMM-INVPARAM", kArea, 1, "MDscChangeNameN");
-        return 3;
+        return RC_FAILED;
     }
     MDscEl &el = dsc[n];
     if (dsc[0].flags & MDSC_NAMES_BLOCK) {
         short count = MDscCount(dsc);
         if (new_name != nullptr && std::strlen(new_name) <= std::strlen(el.name)) {
             std::memmove(el.name, new_name, std::strlen(new_name) + 1);
-            return 1;
+            return RC_OK;
         }
         std::vector<std::string> all;
         for (short i = 0; i < count; ++i)
@@ -383,7 +384,7 @@ short MDscChangeNameN(MDscEl *dsc, const char *new_name, short borrow, short n)
                 if (i < n)
                     dsc[i].flags |= MDSC_NAME_OWNED;
             }
-            return 1;
+            return RC_OK;
         }
         char *old = dsc[0].name;
         std::vector<MDscEl> scratch(static_cast<size_t>(count) + 1);
@@ -393,21 +394,21 @@ short MDscChangeNameN(MDscEl *dsc, const char *new_name, short borrow, short n)
         for (short i = 0; i < count; ++i)
             dsc[i].name = scratch[i].name;
         std::free(old);
-        return 1;
+        return RC_OK;
     }
     if (new_name == nullptr) {
         if (el.flags & MDSC_NAME_OWNED)
             std::free(el.name);
         el.name = nullptr;
         el.flags &= ~MDSC_NAME_OWNED;
-        return 1;
+        return RC_OK;
     }
     if (borrow) {
         if (el.flags & MDSC_NAME_OWNED)
             std::free(el.name);
         el.name = const_cast<char *>(new_name);
         el.flags &= ~MDSC_NAME_OWNED;
-        return 1;
+        return RC_OK;
     }
     size_t len = std::strlen(new_name);
     if (el.flags & MDSC_NAME_OWNED) {
@@ -418,14 +419,14 @@ short MDscChangeNameN(MDscEl *dsc, const char *new_name, short borrow, short n)
             el.name = grown;
         }
         std::memmove(el.name, new_name, len + 1);
-        return 1;
+        return RC_OK;
     }
     char *copy = strdup(new_name);
     if (copy == nullptr)
         return no_memory();
     el.name = copy;
     el.flags |= MDSC_NAME_OWNED;
-    return 1;
+    return RC_OK;
 }
 
 short MDscChangeElDef(MDscEl *dsc, short n, short type, short length)
@@ -435,7 +436,7 @@ short MDscChangeElDef(MDscEl *dsc, short n, short type, short length)
         return null_mdsc("MDscChangeElDef");
     if (dsc[0].flags & MDSC_VALUES_BLOCK) {
         mess_report("S-0257-COMM-INV_CHNG_EL_DEFN", kArea, 0);
-        return 3;
+        return RC_FAILED;
     }
     MDscEl &el = dsc[n];
     int old_cap = mdsc_value_capacity(el);
@@ -450,7 +451,7 @@ short MDscChangeElDef(MDscEl *dsc, short n, short type, short length)
         std::memset(static_cast<char *>(grown) + old_cap, 0, static_cast<size_t>(cap - old_cap));
         el.value = grown;
     }
-    return 1;
+    return RC_OK;
 }
 
 short MDscSetAfterPoint(MDscEl *dsc, const char *name, short digits)
@@ -459,10 +460,10 @@ short MDscSetAfterPoint(MDscEl *dsc, const char *name, short digits)
     short i = -1;
     MDscFindValue(dsc, name, &i);
     if (i < 0)
-        return 5;
+        return RC_NOT_FOUND;
     dsc[i].flags =
         (dsc[i].flags & ~MDSC_PRECISION_MASK) | ((static_cast<uint32_t>(digits) & 0xF) << MDSC_PRECISION_SHIFT);
-    return 1;
+    return RC_OK;
 }
 
 short MDscRenameElements(MDscEl *dsc, const MDscEl *table)
@@ -482,7 +483,7 @@ short MDscRenameElements(MDscEl *dsc, const MDscEl *table)
         }
     }
     if (!renamed)
-        return 1;
+        return RC_OK;
     std::vector<MDscEl> scratch(static_cast<size_t>(n) + 1);
     char *blk = build_names_block(scratch.data(), n, &names);
     if (blk == nullptr)
@@ -493,7 +494,7 @@ short MDscRenameElements(MDscEl *dsc, const MDscEl *table)
         dsc[i].flags &= ~MDSC_NAME_OWNED;
     }
     dsc[0].flags |= MDSC_NAMES_BLOCK;
-    return 1;
+    return RC_OK;
 }
 
 // ---- copying values --------------------------------------------------------
@@ -502,15 +503,15 @@ short MDscCopyValues(MDscEl *target, const MDscEl *source, short borrow)
 {
     TraceScope trace("MDscCopyValues", 99);
     if (target == nullptr || source == nullptr)
-        return 1;
-    short rc = 1;
+        return RC_OK;
+    short rc = RC_OK;
     for (short i = 0; target[i].name; ++i) {
         short s = -1;
         MDscFindValue(source, target[i].name, &s);
         if (s < 0)
             continue;
         rc = copy_element(target, i, source, s, borrow);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     return rc;
@@ -520,11 +521,11 @@ short MDscCopyValuesByOrder(MDscEl *target, const MDscEl *source, short borrow)
 {
     TraceScope trace("MDscCopyValuesByOrder", 99);
     if (target == nullptr || source == nullptr)
-        return 1;
-    short rc = 1;
+        return RC_OK;
+    short rc = RC_OK;
     for (short i = 0; target[i].name && source[i].name; ++i) {
         rc = copy_element(target, i, source, i, borrow);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     return rc;
@@ -539,11 +540,11 @@ short MDscCopyValuesWithOffset(MDscEl *target, const MDscEl *source, short borro
     short t0 = offset >= 0 ? offset : 0;
     short s0 = offset >= 0 ? 0 : static_cast<short>(-offset);
     if (offset >= 0 ? tn < offset : sn < -offset)
-        return 1;
-    short rc = 1;
+        return RC_OK;
+    short rc = RC_OK;
     for (short t = t0, s = s0; t < tn && s < sn; ++t, ++s) {
         rc = copy_element(target, t, source, s, borrow);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     return rc;
@@ -555,7 +556,7 @@ namespace {
 // element copied into target element i; otherwise it names the target element
 // that source element i is copied into. Negative entries are passed over; an
 // entry past the named descriptor's end, or no list at all, is refused.
-short copy_by_positions(const char *name, MDscEl *target, const MDscEl *source, short borrow, const short *positions,
+[[nodiscard]] short copy_by_positions(const char *name, MDscEl *target, const MDscEl *source, short borrow, const short *positions,
                         short count, bool by_source)
 {
     if (target == nullptr || source == nullptr)
@@ -564,21 +565,21 @@ short copy_by_positions(const char *name, MDscEl *target, const MDscEl *source, 
     short walked = by_source ? tn : sn; // the descriptor the list runs along
     short named = by_source ? sn : tn;  // the descriptor its entries point into
     short limit = count <= 0 ? walked : count;
-    short rc = 1;
+    short rc = RC_OK;
     for (short i = 0; i < limit && i < walked; ++i) {
         if (positions == nullptr) {
             mess_report("S-0208-COMM-INVPARAM", kArea, 1, name);
-            return 3;
+            return RC_FAILED;
         }
         short p = positions[i];
         if (p < 0)
             continue;
         if (p >= named) {
             mess_report("S-0208-COMM-INVPARAM", kArea, 1, name);
-            return 3;
+            return RC_FAILED;
         }
         rc = by_source ? copy_element(target, i, source, p, borrow) : copy_element(target, p, source, i, borrow);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     return rc;
@@ -602,9 +603,9 @@ short MDscCopyNoNull(MDscEl *target, const MDscEl *source, short borrow, short b
 {
     TraceScope trace("MDscCopyNoNull", 99);
     if (target == nullptr || source == nullptr)
-        return 1;
+        return RC_OK;
     short sn = MDscCount(source);
-    short rc = 1;
+    short rc = RC_OK;
     for (short i = 0; target[i].name; ++i) {
         short s = -1;
         if (by_order) {
@@ -619,7 +620,7 @@ short MDscCopyNoNull(MDscEl *target, const MDscEl *source, short borrow, short b
         if (skip_empty && IfEmpty(source[s].type, source[s].value))
             continue;
         rc = copy_element(target, i, source, s, borrow);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     return rc;

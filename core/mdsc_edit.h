@@ -15,16 +15,16 @@
 #include "core/mdsc.h"
 
 short MDscAddEl(MDscEl **dsc, short grow, const char *name, short type, short length, short borrow, const void *value);
-short MDscMerge(MDscEl **dsc, short grow, short borrow, const MDscEl *source);
+[[nodiscard]] short MDscMerge(MDscEl **dsc, short grow, short borrow, const MDscEl *source);
 short MDscDeleteEl(MDscEl *dsc, const char *const *names, short count);
 short MDscChangeNameN(MDscEl *dsc, const char *new_name, short borrow, short n);
-short MDscChangeElDef(MDscEl *dsc, short n, short type, short length);
-short MDscSetAfterPoint(MDscEl *dsc, const char *name, short digits);
-short MDscRenameElements(MDscEl *dsc, const MDscEl *table);
+[[nodiscard]] short MDscChangeElDef(MDscEl *dsc, short n, short type, short length);
+[[nodiscard]] short MDscSetAfterPoint(MDscEl *dsc, const char *name, short digits);
+[[nodiscard]] short MDscRenameElements(MDscEl *dsc, const MDscEl *table);
 
 short MDscCopyValues(MDscEl *target, const MDscEl *source, short borrow);
 short MDscCopyValuesByOrder(MDscEl *target, const MDscEl *source, short borrow);
-short MDscCopyValuesWithOffset(MDscEl *target, const MDscEl *source, short borrow, short offset);
-short MDscCopyValuesBySrcPos(MDscEl *target, const MDscEl *source, short borrow, const short *positions, short count);
-short MDscCopyValuesByTrgPos(MDscEl *target, const MDscEl *source, short borrow, const short *positions, short count);
+[[nodiscard]] short MDscCopyValuesWithOffset(MDscEl *target, const MDscEl *source, short borrow, short offset);
+[[nodiscard]] short MDscCopyValuesBySrcPos(MDscEl *target, const MDscEl *source, short borrow, const short *positions, short count);
+[[nodiscard]] short MDscCopyValuesByTrgPos(MDscEl *target, const MDscEl *source, short borrow, const short *positions, short count);
 short MDscCopyNoNull(MDscEl *target, const MDscEl *source, short borrow, short by_order, short skip_empty);

@@ -11,13 +11,13 @@ namespace mdsc_internal {
 // MDscCreate's work. normalise: trim and upper-case the names; check_lengths:
 // settle lengths against the natural length (else taken as given). who names
 // the operation in S-0208-COMM-INVPARAM.
-short create(MDscEl **dsc, short name_mode, short value_mode, void **block, short n, const char *const *names,
+[[nodiscard]] short create(MDscEl **dsc, short name_mode, short value_mode, void **block, short n, const char *const *names,
              const short *types, const short *lengths, bool normalise, bool check_lengths, const char *who);
 
 // A new descriptor laid out like the listed source elements (names as they
 // stand unless new_names is given; types, lengths, precision bits). Value
 // mode 2 shares the sources' value pointers.
-short copy_layout(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *const *sources, short n,
+[[nodiscard]] short copy_layout(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *const *sources, short n,
                   const char *const *new_names, const char *who);
 
 // Trims trailing blanks and upper-cases, in place.

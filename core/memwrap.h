@@ -24,7 +24,7 @@ char *PRL_StrnCpy(char *destination, const char *source, std::size_t size);
 std::size_t PRL_StrLen(const char *text);
 char *PRL_StrCat(char *destination, const char *source);
 
-short alloc_debug_enabled();
+[[nodiscard]] short alloc_debug_enabled();
 // kind "alloc" or "free"; tag "c" zeroed, "r" reallocation, "" otherwise.
 void alloc_debug_line(const char *kind, long size, std::uintptr_t address, const char *tag);
 void *alloc_debug_malloc(std::size_t size);

@@ -4,6 +4,7 @@
 #include "core/blockfile.h"
 #include "core/errlog.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/syserr.h"
 #include "core/tmpname.h"
 #include "core/trace.h"
@@ -101,7 +102,7 @@ int start_args(const std::vector<std::string> &args, const std::string &command,
 {
     const bool java = command.find("java") != std::string::npos;
     if (java && java_running()) {
-        if (display_question("Q-0012-MULT-UPDATE-ERP", "run_Win32") != 1) {
+        if (display_question("Q-0012-MULT-UPDATE-ERP", "run_Win32") != RC_OK) {
             // The user keeps the gateway that runs: nothing was started.
             errlog_write(("A Java gateway started by this program still runs; not started: " + args[0]).c_str());
             return 5;

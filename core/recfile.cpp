@@ -96,7 +96,7 @@ bool value_text(const MDscEl &el, short layout, WriteMode mode, std::string *out
         char converted[FLST_VALUE_MAX + 2] = {};
         short status = 0;
         if (FBAS_Conv_Value(el.value, type, 0, static_cast<short>(mdsc_precision(el)), converted, KDT_STR_TYPE,
-                            sizeof converted, &status) != 1)
+                            sizeof converted, &status) != RC_OK)
             return false;
         text = converted;
     }
@@ -160,7 +160,7 @@ int put_record(FILE *file, const MDscEl *descr, const char *title_name, const ch
 {
     std::string record;
     int rc = record_text(descr, title_name, title_value, g_layout, mode, all_fields, &record);
-    if (!record.empty() && write_text(file, record + "\n") != 1)
+    if (!record.empty() && write_text(file, record + "\n") != RC_OK)
         return RC_FAILED;
     return rc;
 }
@@ -308,7 +308,7 @@ int fields_to_descr(const std::vector<Field> &fields, MDscEl **descr, const char
         if (is_title(f.name, title_name))
             continue;
         short rc = MDscSetValueType(*descr, f.name.c_str(), KDT_STR_TYPE, 0, f.value.c_str());
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     return 1;
@@ -321,7 +321,7 @@ int next_record(FILE *file, MDscEl **descr, const char *title_name, std::string 
     RawRecord local;
     RawRecord *record = raw ? raw : &local;
     int rc = read_record(file, record, tail);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::vector<Field> fields;
     if (!split_fields(record->text, &fields))
@@ -418,7 +418,7 @@ int rewrite(const char *path, Keep keep)
         return RC_FAILED;
     File out(raw_out);
     int kept = 0;
-    int rc = 1;
+    int rc = RC_OK;
     for (;;) {
         RawRecord record;
         std::string tail;
@@ -438,12 +438,12 @@ int rewrite(const char *path, Keep keep)
             break;
         }
         if (r != 1) {
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
         int k = keep(owned.get());
         if (k == 3) {
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
         if (k == 1) {
@@ -455,7 +455,7 @@ int rewrite(const char *path, Keep keep)
         }
     }
     in.reset();
-    if (rc != 1) {
+    if (rc != RC_OK) {
         private_discard(out.release(), temp_path);
         return rc;
     }
@@ -518,7 +518,7 @@ int FLST_Tools_PutString(FILE *file, const MDscEl *descr, const char *title_name
         if (title_name && *title_name)
             record.append(title_name).append("=").append(title_value ? title_value : "").append("\n");
         rc = FLST_Tools_AppendString(&record, descr, all_fields);
-        if (!record.empty() && write_text(file, record) != 1)
+        if (!record.empty() && write_text(file, record) != RC_OK)
             rc = RC_FAILED;
     } else {
         rc = put_record(file, descr, title_name, title_value, WriteMode::Tools, all_fields == 1);
@@ -570,7 +570,7 @@ int FLST_Tools_AppendString(std::string *out, const MDscEl *descr, short all_fie
             } else {
                 short status = 0;
                 if (FBAS_Conv_Value(el.value, el.type, 0, static_cast<short>(mdsc_precision(el)), converted,
-                                    KDT_STR_TYPE, sizeof converted, &status) != 1) {
+                                    KDT_STR_TYPE, sizeof converted, &status) != RC_OK) {
                     mess_report("E-0221-COMM-INVCONVERSION", kArea, 2, "String", el.name);
                     return RC_FAILED;
                 }
@@ -720,7 +720,7 @@ int FLST_GetString(FILE *file, MDscEl **descr, const char *title_name, char *tit
         return RC_FAILED;
     RawRecord record;
     int rc = read_record(file, &record);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::vector<Field> fields;
     if (!split_fields(record.text, &fields))
@@ -743,7 +743,7 @@ int FLST_FindRecord(const char *path, MDscEl **result, const char *title_name, c
     for (;;) {
         MDscOwner owned;
         rc = next_match(f.get(), title_name, title_pattern, key, true, owned);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         if (result && *result)
             rc = MDscCopyValues(*result, owned.get(), 0);
@@ -819,7 +819,7 @@ int FLST_FindObject(const char *path, DataObj *object, const char *title_name, c
         if (target->kind == OBJ_ENTITY) {
             Entity *entity = static_cast<Entity *>(target);
             ++counted;
-            if (MDscIfEmpty(entity->descr) && MDscCopyValues(entity->descr, owned.get(), 0) != 1) {
+            if (MDscIfEmpty(entity->descr) && MDscCopyValues(entity->descr, owned.get(), 0) != RC_OK) {
                 rc = 3;
                 break;
             }
@@ -868,8 +868,8 @@ int FLST_DeleteRecordsByExp(const char *path, const char *expression, const MDsc
     const std::string text = std::string("EXPR_RESULT=(") + (expression ? expression : "") + ")";
     return rewrite(path, [&](const MDscEl *record) -> int {
         MDscEl *copy = nullptr;
-        if (MDscCreateMDsc(&copy, 0, 1, nullptr, record) != 1 || MDscCopyValues(copy, record, 0) != 1 ||
-            MDscAddEl(&copy, 1, "EXPR_RESULT", KDT_SHORT_TYPE, 2, 0, nullptr) != 1) {
+        if (MDscCreateMDsc(&copy, 0, 1, nullptr, record) != 1 || MDscCopyValues(copy, record, 0) != RC_OK ||
+            MDscAddEl(&copy, 1, "EXPR_RESULT", KDT_SHORT_TYPE, 2, 0, nullptr) != RC_OK) {
             MDscFree(copy, 1);
             return RC_FAILED;
         }

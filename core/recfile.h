@@ -32,7 +32,7 @@ constexpr int FLST_LINE_MAX = 1022;
 constexpr int FLST_VALUE_MAX = 511;
 
 void FLST_SwitchFileFormat(short layout);
-short FLST_GetFileFormat();
+[[nodiscard]] short FLST_GetFileFormat();
 
 int FLST_PutString(FILE *file, const MDscEl *descr, const char *title_name, const char *title_value);
 int FLST_PutRecord(const char *path, const MDscEl *descr, const char *title_name, const char *title_value);

@@ -361,7 +361,7 @@ short str_wildcard_match(const char *text, const char *pattern, const char *wild
 short add_buffer(char **buffer, int32_t *length, const char *text, int32_t *capacity, int32_t step)
 {
     if (text == nullptr)
-        return 1;
+        return RC_OK;
     size_t tl = std::strlen(text);
     long long need = static_cast<long long>(*length) + static_cast<long long>(tl) + 1;
     if (need > 32767) {
@@ -391,7 +391,7 @@ short add_buffer(char **buffer, int32_t *length, const char *text, int32_t *capa
     }
     std::memcpy(*buffer + *length, text, tl + 1);
     *length += static_cast<int32_t>(tl);
-    return 1;
+    return RC_OK;
 }
 
 short add_to_temp_list(TempListNode **list, const void *record, int32_t size)
@@ -409,7 +409,7 @@ short add_to_temp_list(TempListNode **list, const void *record, int32_t size)
     while (*link != nullptr)
         link = &(*link)->next;
     *link = node;
-    return 1;
+    return RC_OK;
 }
 
 void temp_list_free(TempListNode *first)

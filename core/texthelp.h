@@ -39,7 +39,7 @@ short str_squeeze_blanks(char *text, short count, short precision);
 StrTokenField *str_tokenize(char *text, const char *const *separators, short count, short *field_count, short *result);
 
 // 1 when text matches pattern; wildcards[0] any run, wildcards[1] one character.
-short str_wildcard_match(const char *text, const char *pattern, const char *wildcards);
+[[nodiscard]] short str_wildcard_match(const char *text, const char *pattern, const char *wildcards);
 
 // Flags of str_param_subst: 1 keep unresolved markers, 2 names ignore case.
 inline constexpr short PARAM_KEEP_UNRESOLVED = 1;
@@ -49,13 +49,13 @@ inline constexpr short PARAM_IGNORE_CASE = 2;
 char *str_param_subst(const char *templ, TemplateValue *values, short flags);
 // Lists the markers of pattern: *values (free it) and, when asked, *outside
 // (free it): 1 for a marker outside every section.
-short mgen_an(const char *pattern, TemplateValue **values, short **outside);
+[[nodiscard]] short mgen_an(const char *pattern, TemplateValue **values, short **outside);
 char *mgen_MDsc(const char *pattern, const MDscEl *dsc, short flags);
-short mgen_SetNewLetters(const char *letters);
+[[nodiscard]] short mgen_SetNewLetters(const char *letters);
 
 // Appends text to a growing buffer (*buffer malloc'ed, *length its length,
 // *capacity its size); grows by step at least.
-short add_buffer(char **buffer, int32_t *length, const char *text, int32_t *capacity, int32_t step);
+[[nodiscard]] short add_buffer(char **buffer, int32_t *length, const char *text, int32_t *capacity, int32_t step);
 
 // Temporary list of record copies.
 struct TempListNode {

@@ -22,6 +22,7 @@
 
 #include "core/convert.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/texthelp.h"
 #include "core/trace.h"
 
@@ -151,7 +152,7 @@ struct Renderer {
         std::string v = value;
         if (m.digits >= 0 && v.find('.') != std::string::npos) {
             double d = 0;
-            if (FBAS_Conv_CharToDouble(v.c_str(), static_cast<short>(std::min<size_t>(v.size(), 80)), &d) == 1) {
+            if (FBAS_Conv_CharToDouble(v.c_str(), static_cast<short>(std::min<size_t>(v.size(), 80)), &d) == RC_OK) {
                 char buf[128];
                 std::snprintf(buf, sizeof buf, "%.*f", m.digits, d);
                 v = buf;
@@ -228,7 +229,7 @@ char *to_malloced(const std::string &s)
     return p;
 }
 
-short text_width(short type)
+[[nodiscard]] short text_width(short type)
 {
     switch (type) {
     case KDT_SHORT_TYPE:
@@ -283,7 +284,7 @@ short mgen_an(const char *pattern, TemplateValue **values, short **outside)
     if (outside)
         *outside = nullptr;
     if (pattern == nullptr)
-        return 1;
+        return RC_OK;
     size_t amps = 0;
     for (const char *p = pattern; *p; ++p)
         if (*p == '&')
@@ -294,7 +295,7 @@ short mgen_an(const char *pattern, TemplateValue **values, short **outside)
         std::free(list);
         std::free(flags);
         mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
-        return 3;
+        return RC_FAILED;
     }
     size_t n = 0;
     int depth = 0;
@@ -310,7 +311,7 @@ short mgen_an(const char *pattern, TemplateValue **values, short **outside)
                 std::free(list);
                 std::free(flags);
                 mess_report("S-0217-COMM-SYNTAX_ERROR", "Common programs", 1, pattern);
-                return 3;
+                return RC_FAILED;
             }
         } else if (c == '&' && is_name_char(pattern[i + 1])) {
             size_t len = 0;
@@ -327,14 +328,14 @@ short mgen_an(const char *pattern, TemplateValue **values, short **outside)
     *values = list;
     if (outside)
         *outside = flags;
-    return 1;
+    return RC_OK;
 }
 
 char *mgen_MDsc(const char *pattern, const MDscEl *dsc, short flags)
 {
     TraceScope trace("mgen_MDsc", 99);
     TemplateValue *list = nullptr;
-    if (mgen_an(pattern, &list, nullptr) != 1)
+    if (mgen_an(pattern, &list, nullptr) != RC_OK)
         return nullptr;
     std::unique_ptr<TemplateValue, decltype(&std::free)> hold(list, &std::free);
     short count = 0;
@@ -358,7 +359,7 @@ char *mgen_MDsc(const char *pattern, const MDscEl *dsc, short flags)
         }
         if (MDscCreate(&temp, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, count, names.data(), types.data(),
                        lengths.data()) != 1 ||
-            MDscCopyValues(temp, dsc, 1) != 1) {
+            MDscCopyValues(temp, dsc, 1) != RC_OK) {
             MDscFree(temp, 1);
             return nullptr;
         }
@@ -376,5 +377,5 @@ char *mgen_MDsc(const char *pattern, const MDscEl *dsc, short flags)
 short mgen_SetNewLetters(const char *letters)
 {
     extra_letters() = letters ? letters : "";
-    return 1;
+    return RC_OK;
 }

@@ -40,7 +40,7 @@ constexpr int TRACE_NAME_LEN = 98;
 constexpr std::size_t TRACE_LIST_SIZE = TRACE_SLOTS * (TRACE_NAME_LEN + 1) + 1;
 
 // 0 off, 1 ring only, 2 ring and log lines. The first call reads "VPDM_DEBUG".
-short trace_get_mode();
+[[nodiscard]] short trace_get_mode();
 
 // Pushes a name at level 50 (copied into the ring).
 void trace_enter(const char *name);
@@ -56,7 +56,7 @@ void trace_list(char *buf, std::size_t size);
 std::string trace_listing();
 
 // 1 when "VPDM_SPEC_DEBUG" is exactly "Y" or "y" (read at every call).
-short spec_debug_enabled();
+[[nodiscard]] short spec_debug_enabled();
 // Appends the five texts joined by blanks as one line to the named file in the
 // work directory, when spec_debug_enabled() and the name is not empty.
 void spec_debug_log(const char *file, const char *t1, const char *t2, const char *t3, const char *t4, const char *t5);

@@ -14,6 +14,7 @@
 #include "core/convert.h"
 #include "core/dates.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -22,12 +23,12 @@
 namespace {
 
 template <typename T>
-short cmp(T a, T b)
+[[nodiscard]] short cmp(T a, T b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-short sign(int v)
+[[nodiscard]] short sign(int v)
 {
     return v < 0 ? -1 : (v > 0 ? 1 : 0);
 }
@@ -67,7 +68,7 @@ signed char varchar_at(const void *v, int i, int room = 32767)
     return i < varchar_length(v, room) ? static_cast<signed char>(varchar_text(v)[i]) : ' ';
 }
 
-short compare_varchars(const void *l, const void *r, int room = 32767)
+[[nodiscard]] short compare_varchars(const void *l, const void *r, int room = 32767)
 {
     int n = std::max<int>(varchar_length(l, room), varchar_length(r, room));
     for (int i = 0; i < n; ++i) {
@@ -79,7 +80,7 @@ short compare_varchars(const void *l, const void *r, int room = 32767)
 }
 
 // A Varchar against a NUL-terminated text, both padded with blanks.
-short compare_varchar_text(const void *v, const char *text)
+[[nodiscard]] short compare_varchar_text(const void *v, const char *text)
 {
     int vl = get_short_unaligned(v);
     int tl = static_cast<int>(std::strlen(text));
@@ -101,11 +102,11 @@ struct ValueBuf {
 bool convert(const void *src, short src_type, ValueBuf &buf, short type, short length, short decimals)
 {
     std::memset(buf.bytes, 0, sizeof buf.bytes);
-    return FBAS_Conv_Value(src, src_type, 0, decimals, buf.bytes, type, length, nullptr) == 1;
+    return FBAS_Conv_Value(src, src_type, 0, decimals, buf.bytes, type, length, nullptr) == RC_OK;
 }
 
 // Step 5: comparison in a common text type.
-short compare_as_text(const void *l, short lt, const void *r, short rt, short common)
+[[nodiscard]] short compare_as_text(const void *l, short lt, const void *r, short rt, short common)
 {
     bool lt_text = type_is_text(lt), rt_text = type_is_text(rt);
     if (lt_text && rt_text) {
@@ -128,7 +129,7 @@ short compare_as_text(const void *l, short lt, const void *r, short rt, short co
 }
 
 // Step 4: both sides converted to a non-text common type.
-short compare_in(const void *l, short lt, const void *r, short rt, short common)
+[[nodiscard]] short compare_in(const void *l, short lt, const void *r, short rt, short common)
 {
     ValueBuf lb, rb;
     const void *lv = l;
@@ -249,12 +250,12 @@ constexpr const char *kArithArea = "Basic Functions";
 short report(const char *code)
 {
     mess_report(code, kArithArea, 0);
-    return 3;
+    return RC_FAILED;
 }
 
 // Integer result within [lo, hi], else the overflow is reported.
 template <typename T>
-short store_checked(void *result, long long v)
+[[nodiscard]] short store_checked(void *result, long long v)
 {
     if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
         return report("E-3015-COMM-INV_RESULT_TYPE");
@@ -265,7 +266,7 @@ short store_checked(void *result, long long v)
 // One of + - * / in the arithmetic of T (long long for the integer types,
 // double for the floating ones); a zero divisor is refused.
 template <typename T>
-short arithmetic_op(T a, T b, char op, T *out)
+[[nodiscard]] short arithmetic_op(T a, T b, char op, T *out)
 {
     switch (op) {
     case '+':
@@ -332,8 +333,8 @@ short arithmetica(const void *left, short left_type, const void *right, short ri
         break;
     }
     alignas(8) unsigned char a[8] = {}, b[8] = {};
-    if (FBAS_Conv_Value(left, left_type, 0, 0, a, lt, 0, nullptr) != 1 ||
-        FBAS_Conv_Value(right, right_type, 0, 0, b, rt, 0, nullptr) != 1)
+    if (FBAS_Conv_Value(left, left_type, 0, 0, a, lt, 0, nullptr) != RC_OK ||
+        FBAS_Conv_Value(right, right_type, 0, 0, b, rt, 0, nullptr) != RC_OK)
         return report("E-3013-COMM-INV_OPERANDS");
     const bool dated = lt == KDT_DATE_TYPE || lt == KDT_TIME_TYPE || lt == KDT_TIME_STAMP_TYPE;
     if (dated && op == '*')
@@ -391,7 +392,7 @@ short arithmetica(const void *left, short left_type, const void *right, short ri
             unaligned_store<double>(result, d);
             return 1;
         }
-        if (FBAS_Conv_Value(&d, KDT_DOUBLE_TYPE, 0, 4, result, result_type, result_length, nullptr) != 1)
+        if (FBAS_Conv_Value(&d, KDT_DOUBLE_TYPE, 0, 4, result, result_type, result_length, nullptr) != RC_OK)
             return report("E-3015-COMM-INV_RESULT_TYPE");
         return 1;
     }

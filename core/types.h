@@ -60,10 +60,10 @@ inline bool type_is_text(short type)
 }
 
 // Alignment of a value of the type inside a values block (1, 2, 4 or 8).
-short type_alignment(short type);
+[[nodiscard]] short type_alignment(short type);
 
 // length when positive, else the natural length (2, 4, 8 for codes 3..13; 0 otherwise).
-short type_length(short type, short length);
+[[nodiscard]] short type_length(short type, short length);
 
 // Writes the type's empty value at value (codes 0, 14..17: untouched).
 void ValueSetEmpty(short type, void *value);
@@ -72,14 +72,14 @@ void ValueSetEmpty(short type, void *value);
 void ValueSetZero(short type, void *value);
 
 // 1 when the value is empty (null pointer, or the type's empty marker), else 0.
-short IfEmpty(short type, const void *value);
+[[nodiscard]] short IfEmpty(short type, const void *value);
 
 // Bytes of s (NUL-terminated or up to max) that fit in max bytes without
 // splitting a UTF-8 character: a cut never leaves half a character behind.
 int utf8_fit(const char *s, int max);
 
 // Varchar access. The length prefix may sit at any address.
-short get_short_unaligned(const void *value);
+[[nodiscard]] short get_short_unaligned(const void *value);
 char *varchar_text(void *value);
 const char *varchar_text(const void *value);
 // Stores min(length, size-2) bytes of text after the length; size counts the

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_lists.h"
@@ -49,7 +50,7 @@ short FSQL_CalcCount(const char *table, const char *const *columns, const char *
         return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, name.c_str());
     const SQLDA *description = FSQL_GetDescription(name.c_str());
     if (description == nullptr)
-        return 3;
+        return RC_FAILED;
 
     std::string text = "SELECT COUNT(*) FROM " + name + " WHERE";
     std::vector<QueryDescrEl> list;
@@ -58,8 +59,8 @@ short FSQL_CalcCount(const char *table, const char *const *columns, const char *
     for (int k = 0; k < n; ++k) {
         char column[33];
         set_name(column, columns[k]);
-        if (FSQL_find_attribute(name.c_str(), column, description, nullptr, nullptr, nullptr) != 1)
-            return 3;
+        if (FSQL_find_attribute(name.c_str(), column, description, nullptr, nullptr, nullptr) != RC_OK)
+            return RC_FAILED;
         text += (k > 0 ? " AND " : " ") + std::string(column) + " = &" + std::to_string(k + 1);
         const char *value = values[k] != nullptr ? values[k] : "";
         types.push_back("C" + std::to_string(std::strlen(value) + 1));
@@ -76,10 +77,10 @@ short FSQL_CalcCount(const char *table, const char *const *columns, const char *
     int32_t count = 0;
     short rows = 0;
     short rc = FSQL_select_to_buffer_flexible(text.c_str(), sel, list.data(), &count, &rows, 4, 1);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     *result = rows == 1 ? count : 0;
-    return 1;
+    return RC_OK;
 }
 
 short FSQL_ProjectSupervisor(const char *project_id, char *supervisor, int size)
@@ -103,10 +104,10 @@ short FSQL_ProjectSupervisor(const char *project_id, char *supervisor, int size)
     short rows = 0;
     short rc = FSQL_select_to_buffer_flexible("SELECT SUPERVISOR FROM PROJECT WHERE PROJECT_ID = &1", sel, values,
                                               found, &rows, 0, 1);
-    if (rc == 5 || (rc == 1 && rows == 0))
-        return 5;
-    if (rc != 1)
-        return 3;
+    if (rc == RC_NOT_FOUND || (rc == RC_OK && rows == 0))
+        return RC_NOT_FOUND;
+    if (rc != RC_OK)
+        return RC_FAILED;
     std::snprintf(supervisor, static_cast<size_t>(size), "%s", found);
-    return 1;
+    return RC_OK;
 }

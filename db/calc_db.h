@@ -7,9 +7,9 @@
 // table and every column must exist (S-0222 / S-0003 otherwise) and be plain
 // identifiers (S-0208). 1 with *result; 3 failure (reported), S-0017
 // without a connection.
-short FSQL_CalcCount(const char *table, const char *const *columns, const char *const *values, int n, int *result);
+[[nodiscard]] short FSQL_CalcCount(const char *table, const char *const *columns, const char *const *values, int n, int *result);
 
 // "CheckSupervisor": the SUPERVISOR of the PROJECT row of project_id into
 // supervisor (size bytes, cut to fit). 1; 5 no such row (nothing reported);
 // 3 failure (reported).
-short FSQL_ProjectSupervisor(const char *project_id, char *supervisor, int size);
+[[nodiscard]] short FSQL_ProjectSupervisor(const char *project_id, char *supervisor, int size);

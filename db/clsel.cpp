@@ -8,6 +8,7 @@
 // ExecCloseCursor releases whatever the state holds, on every path; a failed
 // open leaves the caller's handle empty.
 #include "db/clsel.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/privfile.h"
 
@@ -71,13 +72,13 @@ std::string class_of(const MDscEl *classes, const std::string &alias)
     return alias;
 }
 
-short no_memory()
+[[nodiscard]] short no_memory()
 {
     return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
 }
 
 // Replaces every "&ALIAS" marker by its table.
-short substitute(const std::string &templ, const std::vector<std::pair<std::string, std::string>> &map,
+[[nodiscard]] short substitute(const std::string &templ, const std::vector<std::pair<std::string, std::string>> &map,
                  std::string &out)
 {
     std::vector<TemplateValue> list(map.size() + 1);
@@ -90,7 +91,7 @@ short substitute(const std::string &templ, const std::vector<std::pair<std::stri
         return no_memory();
     out = text;
     std::free(text);
-    return 1;
+    return RC_OK;
 }
 
 struct Expansion {
@@ -100,7 +101,7 @@ struct Expansion {
 };
 
 // Builds the select-list descriptor (CreateSelListMDsc).
-short create_sel_list_mdsc(SelListEl *sel, const MDscEl *classes, MDscEl **out, std::vector<Expansion> &expansions)
+[[nodiscard]] short create_sel_list_mdsc(SelListEl *sel, const MDscEl *classes, MDscEl **out, std::vector<Expansion> &expansions)
 {
     std::vector<std::string> names;
     std::vector<short> types, lengths, precisions;
@@ -144,7 +145,7 @@ short create_sel_list_mdsc(SelListEl *sel, const MDscEl *classes, MDscEl **out, 
             MDscOwner rec;
             short rc = MDscCreateDBObj(&rec.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1,
                                        class_of(classes, alias).c_str());
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             expansions.push_back({i, static_cast<short>(names.size()), MDscCount(rec.d)});
             for (short k = 0; rec.d[k].name; ++k)
@@ -154,11 +155,11 @@ short create_sel_list_mdsc(SelListEl *sel, const MDscEl *classes, MDscEl **out, 
             ClassStructure *st = nullptr;
             ClassAttr *a = nullptr;
             short rc = get_class_structure(cls.c_str(), &st);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = get_attr_descr_local(st, col.c_str(), &a, nullptr, 0);
-            if (rc == 3)
+            if (rc == RC_FAILED)
                 return rc;
-            if (rc != 1 || !a)
+            if (rc != RC_OK || !a)
                 return static_cast<short>(
                     mess_report("S-0003-TRANS-ATTNOTFOUND", kArea, 2, col.c_str(), alias.c_str()));
             short prec =
@@ -171,12 +172,12 @@ short create_sel_list_mdsc(SelListEl *sel, const MDscEl *classes, MDscEl **out, 
         ptrs.push_back(n.c_str());
     short rc = MDscCreate(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, static_cast<short>(names.size()),
                           ptrs.data(), types.data(), lengths.data());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     for (size_t i = 0; i < names.size(); ++i)
         (*out)[i].flags =
             ((*out)[i].flags & ~MDSC_PRECISION_MASK) | (static_cast<uint32_t>(precisions[i]) << MDSC_PRECISION_SHIFT);
-    return 1;
+    return RC_OK;
 }
 
 // An "alias.*" of the select list names its columns explicitly in the
@@ -212,7 +213,7 @@ void name_star_columns(std::string &text, const SelListEl *sel, const MDscEl *ds
 }
 
 // ORDER BY analysis: the sort keys as positions in the select-list descriptor.
-short order_by_analysis(const std::string &templ, const SelListEl *sel, const MDscEl *dsc,
+[[nodiscard]] short order_by_analysis(const std::string &templ, const SelListEl *sel, const MDscEl *dsc,
                         const std::vector<Expansion> &expansions, std::vector<DynSelectSortKey> &keys)
 {
     std::vector<char> buf(templ.begin(), templ.end());
@@ -221,7 +222,7 @@ short order_by_analysis(const std::string &templ, const SelListEl *sel, const MD
     std::string text = str_uppered(buf.data());
     size_t at = text.find(" ORDER BY ");
     if (at == std::string::npos)
-        return 1;
+        return RC_OK;
     std::string list = text.substr(at + 10);
     size_t start = 0;
     while (start <= list.size()) {
@@ -274,11 +275,11 @@ short order_by_analysis(const std::string &templ, const SelListEl *sel, const MD
             return static_cast<short>(mess_report("S-0428-TRANS-SYNTAXERRORINORDERBY", kArea, 1, col.c_str()));
         keys.push_back({pos, desc});
     }
-    return 1;
+    return RC_OK;
 }
 
 // The next combination of subclass tables; 5 when all have been used.
-short next_sub_class(DynSelect *ds, std::string &text)
+[[nodiscard]] short next_sub_class(DynSelect *ds, std::string &text)
 {
     bool carried_out = true;
     for (DynSelectClass &c : ds->classes) {
@@ -286,7 +287,7 @@ short next_sub_class(DynSelect *ds, std::string &text)
             char(*list)[33] = nullptr;
             int16_t n = 0;
             short rc = get_class_hierarchy(c.cls, &list, &n, 1, 0);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             std::unique_ptr<char[][33]> own(list);
             for (int16_t k = 0; k < n; ++k)
@@ -304,7 +305,7 @@ short next_sub_class(DynSelect *ds, std::string &text)
         break;
     }
     if (carried_out)
-        return 5;
+        return RC_NOT_FOUND;
     std::vector<std::pair<std::string, std::string>> map;
     for (const DynSelectClass &c : ds->classes)
         map.emplace_back(c.alias, c.table);
@@ -322,13 +323,13 @@ void copy_row(MDscEl *dest, const MDscEl *row, short borrow, short copy_mode, co
 }
 
 // A work-file row: the layout's values in one block the reader owns.
-short make_reader(const MDscEl *layout, WorkFileReader **reader)
+[[nodiscard]] short make_reader(const MDscEl *layout, WorkFileReader **reader)
 {
     auto *r = new (std::nothrow) WorkFileReader;
     if (!r)
         return no_memory();
     short rc = MDscCreateMDsc(&r->row, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, layout);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         delete r;
         return rc;
     }
@@ -346,15 +347,15 @@ short make_reader(const MDscEl *layout, WorkFileReader **reader)
     MDscValuesLayout(r->row, r->block, nullptr);
     r->row_length = size;
     *reader = r;
-    return 1;
+    return RC_OK;
 }
 
 // Runs text and writes every row to the file at path ("wb").
-short select_to_file(const char *text, SQLDA *in, const MDscEl *layout, short open_mode, const std::string &path)
+[[nodiscard]] short select_to_file(const char *text, SQLDA *in, const MDscEl *layout, short open_mode, const std::string &path)
 {
     WorkFileReader *w = nullptr;
     short rc = make_reader(layout, &w);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::unique_ptr<WorkFileReader, void (*)(WorkFileReader *)> guard(w, [](WorkFileReader *p) { fetch_close(&p); });
     w->file = private_fopen(path.c_str(), "w"); // rows: never through a planted link, 0600
@@ -363,32 +364,32 @@ short select_to_file(const char *text, SQLDA *in, const MDscEl *layout, short op
     SqlCursor *cur = nullptr;
     rc = SelectTransaction(text, in, layout, kWorkFileKind, open_mode, &cur);
     MDscEl *row = nullptr;
-    while (rc == 1 && (rc = FetchDB(&row, cur)) == 1) {
+    while (rc == RC_OK && (rc = FetchDB(&row, cur)) == 1) {
         rc = MDscCopyValuesByOrder(w->row, row, 0);
-        if (rc == 1 &&
+        if (rc == RC_OK &&
             std::fwrite(w->block, 1, static_cast<size_t>(w->row_length), w->file) != static_cast<size_t>(w->row_length))
             rc = static_cast<short>(mess_report("S-0407-TRANS-IOERROR", kArea));
     }
     close_cursor(&cur);
-    if (rc == 5)
-        rc = 1;
-    if (std::fclose(w->file) != 0 && rc == 1)
+    if (rc == RC_NOT_FOUND)
+        rc = RC_OK;
+    if (std::fclose(w->file) != 0 && rc == RC_OK)
         rc = static_cast<short>(mess_report("S-0407-TRANS-IOERROR", kArea));
     w->file = nullptr;
     return rc;
 }
 
 // Merges the sorted work files a and b into out.
-short merge_files(const MDscEl *layout, const std::vector<DynSelectSortKey> &keys, const std::string &a,
+[[nodiscard]] short merge_files(const MDscEl *layout, const std::vector<DynSelectSortKey> &keys, const std::string &a,
                   const std::string &b, const std::string &out)
 {
     WorkFileReader *ra = nullptr, *rb = nullptr;
     short rc = make_reader(layout, &ra);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = make_reader(layout, &rb);
     auto closer = [](WorkFileReader *p) { fetch_close(&p); };
     std::unique_ptr<WorkFileReader, decltype(closer)> ga(ra, closer), gb(rb, closer);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     ra->file = std::fopen(a.c_str(), "rb");
     rb->file = std::fopen(b.c_str(), "rb");
@@ -422,7 +423,7 @@ short merge_files(const MDscEl *layout, const std::vector<DynSelectSortKey> &key
     FILE *f = go.release();
     if (std::fclose(f) != 0)
         return static_cast<short>(mess_report("S-0407-TRANS-IOERROR", kArea));
-    return 1;
+    return RC_OK;
 }
 
 std::string temp_name()
@@ -433,7 +434,7 @@ std::string temp_name()
     return buf;
 }
 
-short ordered_select(DynSelect *ds, const std::string &first_text)
+[[nodiscard]] short ordered_select(DynSelect *ds, const std::string &first_text)
 {
     std::string a = temp_name(), b = temp_name(), c = temp_name();
     if (a.empty() || b.empty() || c.empty()) {
@@ -445,22 +446,22 @@ short ordered_select(DynSelect *ds, const std::string &first_text)
     ds->work_path = a;
     short rc = select_to_file(first_text.c_str(), ds->in, ds->sel, ds->open_mode, a);
     std::string text;
-    while (rc == 1 && (rc = next_sub_class(ds, text)) == 1) {
+    while (rc == RC_OK && (rc = next_sub_class(ds, text)) == 1) {
         rc = select_to_file(text.c_str(), ds->in, ds->sel, ds->open_mode, b);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = merge_files(ds->sel, ds->keys, a, b, c);
-        if (rc == 1) {
+        if (rc == RC_OK) {
             std::swap(a, c);
             ds->work_path = a;
         }
     }
     std::remove(b.c_str());
     std::remove(c.c_str());
-    if (rc != 5)
+    if (rc != RC_NOT_FOUND)
         return rc;
     WorkFileReader *r = nullptr;
     rc = make_reader(ds->sel, &r);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     r->file = std::fopen(a.c_str(), "rb");
     if (!r->file) {
@@ -470,34 +471,34 @@ short ordered_select(DynSelect *ds, const std::string &first_text)
     ds->reader = r;
     MDscFree(ds->sel, 1); // the reader's row now describes the rows
     ds->sel = nullptr;
-    return 1;
+    return RC_OK;
 }
 
 // The next row of the select; *row points at its values (cursor or reader).
-short next_row(DynSelect *ds, MDscEl **row)
+[[nodiscard]] short next_row(DynSelect *ds, MDscEl **row)
 {
     if (ds->reader) {
         size_t len = static_cast<size_t>(ds->reader->row_length);
         if (std::fread(ds->reader->block, 1, len, ds->reader->file) != len)
-            return 5;
+            return RC_NOT_FOUND;
         *row = ds->reader->row;
-        return 1;
+        return RC_OK;
     }
     for (;;) {
         if (!ds->cursor)
-            return 5;
+            return RC_NOT_FOUND;
         short rc = FetchDB(row, ds->cursor);
-        if (rc != 5)
+        if (rc != RC_NOT_FOUND)
             return rc;
         if (ds->semi_template.empty())
-            return 5;
+            return RC_NOT_FOUND;
         close_cursor(&ds->cursor);
         std::string text;
         rc = next_sub_class(ds, text);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         rc = SelectTransaction(text.c_str(), ds->in, ds->sel, ds->kind, ds->open_mode, &ds->cursor);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
 }
@@ -514,13 +515,13 @@ short ClassesSubstitution(const char *templ, char **result, const MDscEl *classe
     }
     std::string out;
     short rc = substitute(templ ? templ : "", map, out);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     *result = static_cast<char *>(std::malloc(out.size() + 1));
     if (!*result)
         return no_memory();
     std::memcpy(*result, out.c_str(), out.size() + 1);
-    return 1;
+    return RC_OK;
 }
 
 short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, short kind,
@@ -537,7 +538,7 @@ short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const 
     short rc = [&]() -> short {
         std::vector<Expansion> expansions;
         short r = create_sel_list_mdsc(sel, classes, &ds->sel, expansions);
-        if (r != 1)
+        if (r != RC_OK)
             return r;
         ds->sel_count = MDscCount(ds->sel);
         std::string semi = templ ? templ : "";
@@ -548,7 +549,7 @@ short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const 
                 upper_in_place(values[i].column);
             }
             r = FSQL_WhereChange(semi, values, classes, &ds->in);
-            if (r != 1)
+            if (r != RC_OK)
                 return r;
         }
         bool any_sub = false;
@@ -556,13 +557,13 @@ short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const 
             any_sub = test_class_hierarchy(class_of(classes, cut32(classes[i].name)).c_str(), 0) != 0;
         char *text = nullptr;
         r = ClassesSubstitution(semi.c_str(), &text, classes);
-        if (r != 1)
+        if (r != RC_OK)
             return r;
         std::unique_ptr<char, decltype(&std::free)> own(text, &std::free);
         if (!any_sub)
             return SelectTransaction(text, ds->in, ds->sel, kind, open_mode, &ds->cursor);
         r = order_by_analysis(templ ? templ : "", sel, ds->sel, expansions, ds->keys);
-        if (r != 1)
+        if (r != RC_OK)
             return r;
         ds->semi_template = semi;
         for (short i = 0; classes[i].name; ++i) {
@@ -578,12 +579,12 @@ short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const 
             return SelectTransaction(text, ds->in, ds->sel, kind, open_mode, &ds->cursor);
         return ordered_select(ds, text);
     }();
-    if (rc != 1) {
+    if (rc != RC_OK) {
         ExecCloseCursor(&ds);
         return rc;
     }
     *handle = ds;
-    return 1;
+    return RC_OK;
 }
 
 short ExecFetch(MDscEl *dest, short borrow, short copy_mode, const short *targets, DynSelect **handle)
@@ -593,7 +594,7 @@ short ExecFetch(MDscEl *dest, short borrow, short copy_mode, const short *target
         return static_cast<short>(mess_report("S-0006-TRANS-INVCURSOR", kArea, 1, "ExecFetch"));
     MDscEl *row = nullptr;
     short rc = next_row(*handle, &row);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     copy_row(dest, row, borrow, copy_mode, targets, &rc);
     return rc;
@@ -608,15 +609,15 @@ short ExecFetchPart(short borrow, DynSelect **handle, short n, MDscEl *const *pa
         return static_cast<short>(mess_report("S-0008-TRANS-TOOMANYPARTS", kArea));
     MDscEl *row = nullptr;
     short rc = next_row(*handle, &row);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     short offset = 0;
     short columns = MDscCount(row);
-    for (short p = 0; rc == 1 && p < n && offset < columns; ++p) {
+    for (short p = 0; rc == RC_OK && p < n && offset < columns; ++p) {
         if (!parts[p])
             continue;
         short m = MDscCount(parts[p]);
-        for (short k = 0; rc == 1 && k < m && row[offset + k].name; ++k) {
+        for (short k = 0; rc == RC_OK && k < m && row[offset + k].name; ++k) {
             const MDscEl &src = row[offset + k];
             rc = src.value ? MDscSetValueTypeN(parts[p], k, src.type, borrow, src.value) : MDscFreeValueN(parts[p], k);
         }
@@ -671,13 +672,13 @@ short fetch_file(const char *text, SQLDA *in, MDscEl *dest, WorkFileReader **rea
         if (file.empty())
             return static_cast<short>(mess_report("S-0421-TRANS-TMPFILENOTOPENED", kArea, 1, "work file"));
         short rc = select_to_file(text, in, dest, open_mode, file);
-        if (rc != 1 || !temporary) {
+        if (rc != RC_OK || !temporary) {
             if (temporary)
                 std::remove(file.c_str());
             return rc;
         }
         rc = make_reader(dest, reader);
-        if (rc != 1) {
+        if (rc != RC_OK) {
             std::remove(file.c_str());
             return rc;
         }
@@ -692,11 +693,11 @@ short fetch_file(const char *text, SQLDA *in, MDscEl *dest, WorkFileReader **rea
     size_t len = static_cast<size_t>(r->row_length);
     if (std::fread(r->block, 1, len, r->file) != len) {
         fetch_close(reader);
-        return 5;
+        return RC_NOT_FOUND;
     }
-    short rc = 1;
+    short rc = RC_OK;
     copy_row(dest, r->row, borrow, copy_mode, nullptr, &rc);
-    if (rc != 1)
+    if (rc != RC_OK)
         fetch_close(reader);
     return rc;
 }
@@ -709,7 +710,7 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
     TraceScope trace("SelectToArray", TRACE_LEVEL_LIB);
     DynSelect *ds = nullptr;
     short rc = OpenCursor(text, sel, values, classes, kArrayKind, open_mode, &ds);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::unique_ptr<DynSelect *, void (*)(DynSelect **)> closer(&ds, ExecCloseCursor);
     const MDscEl *layout = ds->reader ? ds->reader->row : ds->sel;
@@ -722,14 +723,14 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
     } else {
         MDscEl *copy = nullptr;
         rc = MDscCreateMDsc(&copy, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, layout);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         grows = !buffer && rows > 0;
         int32_t initial = rows;
         if (grows && limit > 0 && limit < rows && shrink)
             initial = limit;
         rc = static_cast<short>(ArrayCreateAdv(array, copy, 1, 1, buffer, initial, 0));
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     Array *arr = *array;
@@ -747,7 +748,7 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
         if (d)
             MDscFree(d, 1);
     });
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscEl *key = nullptr;
     if (distinct) {
@@ -760,7 +761,7 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
         }
         rc = MDscCreateMDscPart(&key, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, row, positions.data(),
                                 static_cast<short>(positions.size()));
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     std::unique_ptr<MDscEl, void (*)(MDscEl *)> key_guard(key, [](MDscEl *d) {
@@ -776,7 +777,7 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
     MDscEl *placed = nullptr; // a row in the Array's layout, for copies by target positions
     if (targets && !in_place) {
         rc = MDscCreateMDsc(&placed, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, ArrayGetMDsc(arr));
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     std::unique_ptr<MDscEl, void (*)(MDscEl *)> placed_guard(placed, [](MDscEl *d) {
@@ -786,11 +787,11 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
 
     int32_t n = 0;
     int32_t fetched = 0;
-    rc = 1;
-    while (rc == 1) {
+    rc = RC_OK;
+    while (rc == RC_OK) {
         MDscEl *src = nullptr;
         rc = next_row(ds, &src);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         ++fetched;
         // Only the distinct test needs the row copied out of the fetch: its
@@ -800,7 +801,7 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
         const MDscEl *source = src;
         if (key) {
             rc = MDscCopyValuesByOrder(row, src, 0);
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
             if (MDscCount(key) > 0 && ArraySearch(arr, key) == 1)
                 continue;
@@ -812,22 +813,22 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
         }
         if (grows && step > 0 && arr->free_rows == nullptr) {
             rc = static_cast<short>(ArraySizeChange(arr, arr->row_count + step));
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
         }
         if (placed) {
             MDscSetEmptyAll(placed);
             rc = MDscCopyValuesByTrgPos(placed, source, 0, targets, MDscCount(source));
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = static_cast<short>(ArrayAddRow(arr, placed, 1));
         } else {
             rc = static_cast<short>(ArrayAddRow(arr, const_cast<MDscEl *>(source), in_place ? 1 : by_order));
         }
         ++n;
     }
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         rc = fetched > 0 ? 1 : 5;
-    if (rc == 1 && grows && shrink && arr->row_count > 0 && arr->row_count < ArrayTotalCapacity(arr))
+    if (rc == RC_OK && grows && shrink && arr->row_count > 0 && arr->row_count < ArrayTotalCapacity(arr))
         rc = static_cast<short>(ArraySizeChange(arr, arr->row_count));
     char count[16];
     std::snprintf(count, sizeof count, "%d", fetched);
@@ -841,7 +842,7 @@ namespace {
 // not a failure and keeps the caller's work.
 void end_select(short rc, short end_mode)
 {
-    if (rc == 1 || rc == 5) {
+    if (rc == RC_OK || rc == RC_NOT_FOUND) {
         if (end_mode & TRANS_END_COMMIT)
             trans_commit();
     } else if (!(end_mode & TRANS_END_NO_ROLLBACK)) {
@@ -850,7 +851,7 @@ void end_select(short rc, short end_mode)
 }
 
 // Builds and runs a class select. alias_marker: "&ALIAS ALIAS" or "&CLS".
-short class_select(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
+[[nodiscard]] short class_select(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
                    const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer, int32_t rows,
                    const short *targets, short exact, bool own_alias, const char *condition, short end_mode)
 {
@@ -908,7 +909,7 @@ short class_select(const char *cls, MDscEl *key, const MDscEl *select, short ope
     }
     MDscEl *classes = nullptr;
     short rc = MDscAddEl(&classes, 1, alias.c_str(), KDT_STR_TYPE, 32, 0, klass.c_str());
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = SelectToArray(text.c_str(), sel.data(), values.size() > 1 ? values.data() : nullptr, classes, open_mode,
                            array, distinct, limit, step, shrink, buffer, rows, targets);
     if (classes)

@@ -77,37 +77,37 @@ struct DynSelect {
     short open_mode = 0;
 };
 
-short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, short kind,
+[[nodiscard]] short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, short kind,
                  short open_mode, DynSelect **handle);
 // copy_mode 0 by name, else by target positions when given, else by order.
-short ExecFetch(MDscEl *dest, short borrow, short copy_mode, const short *targets, DynSelect **handle);
+[[nodiscard]] short ExecFetch(MDscEl *dest, short borrow, short copy_mode, const short *targets, DynSelect **handle);
 // Gives parts[0] the first columns of the next row, parts[1] the next ones ... (n <= 8).
-short ExecFetchPart(short borrow, DynSelect **handle, short n, MDscEl *const *parts);
+[[nodiscard]] short ExecFetchPart(short borrow, DynSelect **handle, short n, MDscEl *const *parts);
 void ExecCloseCursor(DynSelect **handle);
 
-short ClassesSubstitution(const char *templ, char **result, const MDscEl *classes);
+[[nodiscard]] short ClassesSubstitution(const char *templ, char **result, const MDscEl *classes);
 
 // Work-file select and read: with *reader null runs text into a work file
 // (at path, or a temporary one that is then read back); each call with a
 // temporary file delivers the next record into dest.
-short fetch_file(const char *text, SQLDA *in, MDscEl *dest, WorkFileReader **reader, short open_mode, short borrow,
+[[nodiscard]] short fetch_file(const char *text, SQLDA *in, MDscEl *dest, WorkFileReader **reader, short open_mode, short borrow,
                  short copy_mode, const char *path);
 void fetch_close(WorkFileReader **reader);
 
-short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, short open_mode,
+[[nodiscard]] short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, short open_mode,
                     Array **array, const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
                     int32_t rows, const short *targets);
 
-short ETRN_SelectFromClassSimple(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
+[[nodiscard]] short ETRN_SelectFromClassSimple(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
                                  const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
                                  int32_t rows, const short *targets, short exact, short end_mode);
-short ETRN_SelectFromClass(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
+[[nodiscard]] short ETRN_SelectFromClass(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
                            const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
                            int32_t rows, const short *targets, short end_mode);
-short ETRN_SelectFromClassNoCase(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
+[[nodiscard]] short ETRN_SelectFromClassNoCase(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
                                  const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
                                  int32_t rows, const short *targets, short end_mode);
-short ETRN_SelectFromClassWithCond(const char *cls, const MDscEl *key, const MDscEl *select, short open_mode,
+[[nodiscard]] short ETRN_SelectFromClassWithCond(const char *cls, const MDscEl *key, const MDscEl *select, short open_mode,
                                    Array **array, const MDscEl *distinct, int32_t limit, int32_t step, short shrink,
                                    void *buffer, int32_t rows, const short *targets, const char *condition,
                                    short end_mode);

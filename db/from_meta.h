@@ -106,24 +106,24 @@ short get_class_structure(const char *cls, ClassStructure **out);
 short get_attr_descriptor(const char *cls, const char *attr, ClassAttr **out, short report);
 short get_attr_descr_local(const ClassStructure *structure, const char *attr, ClassAttr **out, short *position,
                            short report);
-short is_class_attribute(const char *cls, const char *attr);
+[[nodiscard]] short is_class_attribute(const char *cls, const char *attr);
 short get_default(const char *cls, const char *attr, short type, short length, short as_text, short *inherited,
                   void *value);
 
 // Class hierarchy: list is one allocation of count names (delete[]).
-short get_class_hierarchy(const char *cls, char (**list)[33], short *count, int recursive, int upward);
-short test_class_hierarchy(const char *cls, short as_son);
+[[nodiscard]] short get_class_hierarchy(const char *cls, char (**list)[33], short *count, int recursive, int upward);
+[[nodiscard]] short test_class_hierarchy(const char *cls, short as_son);
 
 // Identifiers.
 short get_identifiers(const char *cls, ClassIdentRec **first, short *count);
-short get_ident(int ident_id, IdentRec **rec);
-short get_main_ident(const char *cls, IdentRec **rec);
+[[nodiscard]] short get_ident(int ident_id, IdentRec **rec);
+[[nodiscard]] short get_main_ident(const char *cls, IdentRec **rec);
 short get_keys_in_id(int ident_id, KeyInIdRec **first, short *count);
 
 // References: referencing_classes hands out a new array (delete[]).
 short referenced_classes(const char *cls, ClassRefRec **first, short *count);
-short referencing_classes(const char *cls, ClassRefRec **list, short *count);
-short is_referenced_class(const char *cls);
+[[nodiscard]] short referencing_classes(const char *cls, ClassRefRec **list, short *count);
+[[nodiscard]] short is_referenced_class(const char *cls);
 
 // Dictionary.
 short DICT_GetAccess(const char *key, char *text, std::size_t size, short flags);
@@ -131,14 +131,14 @@ short DICT_GetAccess(const char *key, char *text, std::size_t size, short flags)
 // User-defined types.
 short UDTP_GetMDscById(const char *type_name, const char *owner, short flags, short value_id, MDscEl **dsc,
                        short *position);
-short UDTP_GetMDscByMDsc(const char *type_name, const char *owner, short flags, const MDscEl *partial, MDscEl **dsc,
+[[nodiscard]] short UDTP_GetMDscByMDsc(const char *type_name, const char *owner, short flags, const MDscEl *partial, MDscEl **dsc,
                          short *position);
-short UDTP_GetNoById_Simple(const char *type_name, short value_id);
-short UDTP_CheckValues(const char *cls, const MDscEl *object, short dependence);
+[[nodiscard]] short UDTP_GetNoById_Simple(const char *type_name, short value_id);
+[[nodiscard]] short UDTP_CheckValues(const char *cls, const MDscEl *object, short dependence);
 void UDTP_FrameFree(const char *owner);
 void UDTP_FreeDfltTemplate();
 
 // The authorisation of an action on an object (meta/methods/meth_auth.h):
 // the object store asks it before inserts (1), updates (2) and deletes (3, 4).
 // 1 allowed; 5 a name of the rule not resolved; 3 refused or failed.
-short ECOM_AUTH_ObjChk(const char *class_name, short action, short complete, const MDscEl *object, short report);
+[[nodiscard]] short ECOM_AUTH_ObjChk(const char *class_name, short action, short complete, const MDscEl *object, short report);

@@ -7,6 +7,7 @@
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_mdsc.h"
@@ -37,7 +38,7 @@ short ArraySelectAppend(const char *text, const QueryDescrEl *values, short open
     short by_order = 1;
     if (!new_array) {
         short r = MDscCreateSelect(&described, 0, 0, nullptr, text);
-        if (r != 1) {
+        if (r != RC_OK) {
             MDscFree(described, 1);
             return r;
         }
@@ -49,14 +50,14 @@ short ArraySelectAppend(const char *text, const QueryDescrEl *values, short open
     MDscEl *row_key = nullptr;
     SqlCursor *cursor = nullptr;
     short r = create_dyn_sel_list(layout, &sel);
-    if (r == 1)
+    if (r == RC_OK)
         r = MDscCreateMDsc(&row, 0, 1, nullptr, layout);
-    if (r == 1 && key != nullptr) {
+    if (r == RC_OK && key != nullptr) {
         r = MDscCreateMDsc(&row_key, 0, 0, nullptr, key);
-        for (short k = 0; r == 1 && row_key[k].name != nullptr; ++k)
+        for (short k = 0; r == RC_OK && row_key[k].name != nullptr; ++k)
             row_key[k].value = MDscFindValue(row, row_key[k].name, nullptr);
     }
-    if (r == 1)
+    if (r == RC_OK)
         r = open_cursor_base(text, sel, values, 17, &cursor, open_mode, 1);
     bool grows = ArrayInternalType(array) == 2;
     int32_t capacity = ArrayTotalCapacity(array);
@@ -65,32 +66,32 @@ short ArraySelectAppend(const char *text, const QueryDescrEl *values, short open
     if (capacity < max_rows && growth <= 0)
         max_rows = capacity;
     int32_t fetched = 0;
-    if (r == 1) {
+    if (r == RC_OK) {
         for (;;) {
             if (max_rows > 0 && fetched >= max_rows)
                 break;
             r = exec_fetch(row[0].value, 0, cursor);
-            if (r != 1)
+            if (r != RC_OK)
                 break;
             ++fetched;
             if (row_key != nullptr && ArraySearch(array, row_key) == 1)
                 continue;
             if (grows && growth > 0 && array->free_rows == nullptr) {
                 r = static_cast<short>(ArraySizeChange(array, array->row_count + growth));
-                if (r != 1)
+                if (r != RC_OK)
                     break;
             }
             r = static_cast<short>(ArrayAddRow(array, row, by_order));
-            if (r != 1)
+            if (r != RC_OK)
                 break;
         }
-        if (r == 5)
+        if (r == RC_NOT_FOUND)
             r = fetched > 0 ? 1 : 5;
-        else if (r == 1 && fetched == 0)
-            r = 5;
+        else if (r == RC_OK && fetched == 0)
+            r = RC_NOT_FOUND;
         close_cursor(&cursor);
     }
-    if (r == 1 && grows && shrink && array->row_count > 0 && array->row_count < ArrayTotalCapacity(array))
+    if (r == RC_OK && grows && shrink && array->row_count > 0 && array->row_count < ArrayTotalCapacity(array))
         r = static_cast<short>(ArraySizeChange(array, array->row_count));
     std::free(sel);
     MDscFree(row, 1);
@@ -109,7 +110,7 @@ short ArraySelect(const char *text, const QueryDescrEl *values, short open_mode,
     } else {
         MDscEl *layout = nullptr;
         short r = MDscCreateSelect(&layout, 0, 0, nullptr, text);
-        if (r != 1) {
+        if (r != RC_OK) {
             MDscFree(layout, 1);
             return r;
         }
@@ -117,7 +118,7 @@ short ArraySelect(const char *text, const QueryDescrEl *values, short open_mode,
         if (buffer == nullptr && capacity > 0 && max_rows > 0 && max_rows < capacity && shrink)
             rows = max_rows;
         r = static_cast<short>(ArrayCreateAdv(array, layout, 1, 1, buffer, rows, 0));
-        if (r != 1)
+        if (r != RC_OK)
             return r;
         new_array = 1;
     }

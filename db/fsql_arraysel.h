@@ -14,7 +14,7 @@ struct Array;
 struct MDscEl;
 
 // 1 rows read, 5 none, else an error result.
-short ArraySelect(const char *text, const QueryDescrEl *values, short open_mode, Array **array, int32_t max_rows,
+[[nodiscard]] short ArraySelect(const char *text, const QueryDescrEl *values, short open_mode, Array **array, int32_t max_rows,
                   int32_t growth, short shrink, void *buffer, int32_t capacity);
-short ArraySelectAppend(const char *text, const QueryDescrEl *values, short open_mode, Array *array, int32_t max_rows,
+[[nodiscard]] short ArraySelectAppend(const char *text, const QueryDescrEl *values, short open_mode, Array *array, int32_t max_rows,
                         int32_t growth, short shrink, const MDscEl *key, short new_array);

@@ -17,6 +17,7 @@
 #include <limits>
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "db/fsql_trans.h"
 #include "platform/esql/esql.h"
@@ -67,11 +68,11 @@ bool FSQL_CopySupported(const char *table)
 namespace {
 
 // The result of a load that has ended, as a refused INSERT gives it.
-short copy_result()
+[[nodiscard]] short copy_result()
 {
     short result = FSQL_MapSqlStatus();
-    if (result == 5)
-        result = 1; // no rows: nothing to load
+    if (result == RC_NOT_FOUND)
+        result = RC_OK; // no rows: nothing to load
     if (result == 0)
         mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
     return result;
@@ -129,5 +130,5 @@ short FsqlValuesArea::bind(const MDscEl *values, long count)
     }
     sqlda_.sqld = static_cast<int16_t>(count);
     sqlda_.sqlvar = vars_.data();
-    return 1;
+    return RC_OK;
 }

@@ -15,7 +15,7 @@ bool FSQL_CopySupported(const char *table);
 // columns.size() values, row after row, as an INSERT's values. Results as
 // NoSelectTransaction with end mode 0: 1 loaded, 4 a duplicate key (nothing
 // loaded), 6 a lock (rolled back), 0 a database error (reported).
-short FSQL_CopyIn(const char *table, const std::vector<std::string> &columns, SQLDA *in, long rows);
+[[nodiscard]] short FSQL_CopyIn(const char *table, const std::vector<std::string> &columns, SQLDA *in, long rows);
 
 // The same load streamed, for a caller that gathers its rows one by one:
 // FSQL_CopyBegin starts it, each FSQL_CopyPut passes rows rows of in (as
@@ -26,7 +26,7 @@ short FSQL_CopyIn(const char *table, const std::vector<std::string> &columns, SQ
 // reports it. Other statements may run in between.
 void FSQL_CopyBegin(const char *table, const std::vector<std::string> &columns);
 void FSQL_CopyPut(SQLDA *in, long rows);
-short FSQL_CopyEnd();
+[[nodiscard]] short FSQL_CopyEnd();
 
 // An input area over descriptor elements in place: one input column per
 // element, typed as FSQL_CreateSQLDAByMDsc types it, whose data is the

@@ -229,7 +229,7 @@ size_t row_buffer_size(const SqlCursor *c, short rows)
     return size;
 }
 
-short slot_of_kind(short kind)
+[[nodiscard]] short slot_of_kind(short kind)
 {
     return kind > 18 ? static_cast<short>(kind - 2) : kind;
 }
@@ -253,7 +253,7 @@ void free_cursor(SqlCursor *c)
     std::free(c);
 }
 
-short round_up(short v, short a)
+[[nodiscard]] short round_up(short v, short a)
 {
     return a > 1 ? static_cast<short>((v + a - 1) / a * a) : v;
 }
@@ -271,7 +271,7 @@ void compare_saved(short slot, const std::string &norm, short *reuse)
 
 // The open of a cursor on a ready text and input SQLDA; normalised, when
 // given, is the text's normalised form.
-short open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind, short open_mode,
+[[nodiscard]] short open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind, short open_mode,
                            const std::string *normalised = nullptr)
 {
     TraceScope trace("open_cursor_internal", TRACE_LEVEL_LIB);
@@ -286,12 +286,12 @@ short open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind
     c->kind = kind;
     short slot = slot_of_kind(kind);
     short reuse = 0;
-    short result = 1;
+    short result = RC_OK;
     if (normalised != nullptr && slot >= 1 && slot <= 20)
         compare_saved(slot, *normalised, &reuse);
     else
         result = FSQL_SelectsCompare(slot, text, &reuse);
-    if (result != 1)
+    if (result != RC_OK)
         return result;
     const SlotNames *names = slot_names(slot);
     if (names == nullptr) {
@@ -321,7 +321,7 @@ short open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind
                 esql_prepare(esql_lookup(s.statement, ESQL_FOR_STATEMENT), text);
                 result = FSQL_MapSqlStatus();
             }
-            if (result == 1) {
+            if (result == RC_OK) {
                 // A re-used statement stays declared on the slot's cursor: the
                 // cursor name is the slot's own and the statement is freed only
                 // when the slot prepares another one.
@@ -330,17 +330,17 @@ short open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind
                     esql_declare(cursor_id, esql_lookup(s.statement, ESQL_FOR_STATEMENT));
                     result = FSQL_MapSqlStatus();
                 }
-                if (result == 1) {
+                if (result == RC_OK) {
                     esql_open(cursor_id, in);
                     result = FSQL_MapSqlStatus();
                 }
             }
         }
     }
-    if (result == 1) {
+    if (result == RC_OK) {
         if (c->state_at_open == TRANS_READ)
             FSQL_ChangeReadCursorCount(1);
-        return 1;
+        return RC_OK;
     }
     s.open = 0;
     g_saved[slot].clear();
@@ -351,7 +351,7 @@ short open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind
     }
     if (!trace_full())
         log_statement(text, in);
-    if (result != 0 && (c->state_at_open == TRANS_READ || result == 3))
+    if (result != 0 && (c->state_at_open == TRANS_READ || result == RC_FAILED))
         trans_rollback();
     if (result == 0)
         mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
@@ -381,13 +381,13 @@ SqlCursor *borrow_kept(KeptOpen &k)
 
 // Opens a borrowed cursor; on failure the kept entry lets its areas go to the
 // cursor, which frees them with itself.
-short open_borrowed(KeptOpen &k, SqlCursor *c, const char *text, SQLDA *in, short kind, short open_mode,
+[[nodiscard]] short open_borrowed(KeptOpen &k, SqlCursor *c, const char *text, SQLDA *in, short kind, short open_mode,
                     SqlCursor **cursor)
 {
     short r = open_cursor_internal(text, in, c, kind, open_mode, &k.normalised);
-    if (r == 1) {
+    if (r == RC_OK) {
         *cursor = c;
-        return 1;
+        return RC_OK;
     }
     forget_kept(k);
     free_cursor(c);
@@ -395,7 +395,7 @@ short open_borrowed(KeptOpen &k, SqlCursor *c, const char *text, SQLDA *in, shor
 }
 
 // One row of the slot's cursor into the output SQLDA's data places.
-short fetch_row(SqlCursor *c)
+[[nodiscard]] short fetch_row(SqlCursor *c)
 {
     SQLDA *out = c->out;
     int n = out != nullptr ? out->sqld : 0;
@@ -447,9 +447,9 @@ short fetch_row(SqlCursor *c)
         }
     }
     short r = FSQL_MapSqlStatus();
-    if (r == 5 && fetched)
-        r = 1;
-    if (r != 1)
+    if (r == RC_NOT_FOUND && fetched)
+        r = RC_OK;
+    if (r != RC_OK)
         return r;
     c->rows_in_block = 1;
     c->current_row = 1;
@@ -485,7 +485,7 @@ short fetch_row(SqlCursor *c)
             break;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -501,7 +501,7 @@ short FSQL_SelectsCompare(short slot, const char *text, short *reuse)
         return mess_report("S-0006-TRNS-INVCURSOR", "Dynamic_SQL", 1, buf);
     }
     compare_saved(slot, fsql::normalise_statement(text != nullptr ? text : ""), reuse);
-    return 1;
+    return RC_OK;
 }
 
 void FSQL_FreeSavedSelects()
@@ -615,7 +615,7 @@ short modify_descriptor(SqlCursor *c, short rows)
         out->sqlvar[i].sqlind = reinterpret_cast<int16_t *>(c->row_buffer + ind + 2L * rows * i);
     }
     c->rows_per_fetch = 1;
-    return 1;
+    return RC_OK;
 }
 
 // ---- opens ---------------------------------------------------------------------
@@ -623,7 +623,7 @@ short modify_descriptor(SqlCursor *c, short rows)
 namespace {
 
 // An open on what the slot kept: only the new values are copied in.
-short open_kept(KeptOpen &k, const QueryDescrEl *values, short kind, short open_mode, SqlCursor **cursor)
+[[nodiscard]] short open_kept(KeptOpen &k, const QueryDescrEl *values, short kind, short open_mode, SqlCursor **cursor)
 {
     g_refill_values.resize(k.plan.sources.size());
     for (size_t i = 0; i < k.plan.sources.size(); ++i)
@@ -666,14 +666,14 @@ short open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrE
     SQLDA *in = nullptr;
     FsqlInputPlan plan;
     short r = fsql_build_statement_kept(text, sel, values, &rewritten, &in, c, rows, keep ? &plan : nullptr);
-    if (r != 1) {
+    if (r != RC_OK) {
         errlog_write(text != nullptr ? text : "");
     } else {
         r = open_cursor_internal(rewritten.c_str(), in, c, kind, open_mode);
     }
     if (!keep)
         FSQL_FreeSQLDA(in); // else the plan's
-    if (r != 1) {
+    if (r != RC_OK) {
         fsql_free_kept_input(&plan.input);
         free_cursor(c);
         return r;
@@ -697,7 +697,7 @@ short open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrE
         k.valid = !k.normalised.empty();
         c->kept = 1;
     }
-    return 1;
+    return RC_OK;
 }
 
 short open_cursor(const char *t, const SelListEl *s, const QueryDescrEl *v, short k, SqlCursor **c)
@@ -736,9 +736,9 @@ short SelectTransaction(const char *text, SQLDA *in, const MDscEl *layout, short
     if (c == nullptr)
         return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     short r = MDscCreateMDsc(&c->dsc, 0, 0, nullptr, layout);
-    if (r == 1)
+    if (r == RC_OK)
         r = FSQL_CreateSQLDAByMDsc(layout, &c->out, 0, 1);
-    if (r == 1) {
+    if (r == RC_OK) {
         short m = 1;
         int32_t size = MDscValuesLayout(c->dsc, nullptr, &m);
         c->row_buffer = c->out->sqld > 0 ? c->out->sqlvar[0].sqldata : nullptr;
@@ -749,7 +749,7 @@ short SelectTransaction(const char *text, SQLDA *in, const MDscEl *layout, short
         c->parts = 1;
         r = open_cursor_internal(text, in, c, static_cast<short>(kind + 2), open_mode);
     }
-    if (r != 1) {
+    if (r != RC_OK) {
         free_cursor(c);
         return r;
     }
@@ -772,7 +772,7 @@ short SelectTransaction(const char *text, SQLDA *in, const MDscEl *layout, short
         k.valid = !k.normalised.empty();
         c->kept = 1;
     }
-    return 1;
+    return RC_OK;
 }
 
 // ---- fetches -------------------------------------------------------------------
@@ -785,13 +785,13 @@ short exec_fetch(void *record, short length, SqlCursor *c)
     if (length > 0 && length < c->record_length)
         return mess_report("E-0009-TRANS-SMALLRECBUF", "Dynamic_SQL");
     short r = fetch_row(c);
-    if (r != 1)
+    if (r != RC_OK)
         return r;
     if (record != nullptr)
         std::memcpy(record, c->row_buffer, static_cast<size_t>(c->record_length));
     else
         FSQL_MDscToResults(c);
-    return 1;
+    return RC_OK;
 }
 
 void FSQL_MDscToResults(SqlCursor *c)
@@ -814,13 +814,13 @@ short exec_fetch_to_parts(SqlCursor *c, void *b1, void *b2, void *b3, void *b4, 
     if (c != nullptr && c->parts > 8)
         return mess_report("S-0008-TRANS-TOOMANYPARTS", "Dynamic_SQL");
     short r = exec_fetch(nullptr, 0, c);
-    if (r != 1)
+    if (r != RC_OK)
         return r;
     void *buffers[8] = {b1, b2, b3, b4, b5, b6, b7, b8};
     if (c->parts <= 1 || c->part_table == nullptr) {
         if (b1 != nullptr)
             std::memcpy(b1, c->row_buffer, static_cast<size_t>(c->record_length));
-        return 1;
+        return RC_OK;
     }
     for (short k = 0; k < c->parts; ++k) {
         char *dst = static_cast<char *>(buffers[7 - k]);
@@ -841,7 +841,7 @@ short exec_fetch_to_parts(SqlCursor *c, void *b1, void *b2, void *b3, void *b4, 
             }
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 void FSQL_FreeCursorSQLDA(SqlCursor *, short, short) {}
@@ -893,7 +893,7 @@ short FSQL_select_to_buffer_base(const char *text, const SelListEl *sel, const Q
         return mess_report("S-0425-TRNS-BUFFER_NOT_DEF", "Dynamic_SQL");
     SqlCursor *c = nullptr;
     short r = open_cursor_base(text, sel, values, 17, &c, open_mode, 1);
-    if (r != 1)
+    if (r != RC_OK)
         return r;
     short len = record_length;
     if (len > 0 && (len < c->record_length || len % c->record_alignment != 0)) {
@@ -907,14 +907,14 @@ short FSQL_select_to_buffer_base(const char *text, const SelListEl *sel, const Q
     short n = 0;
     while (n < max_rows) {
         r = exec_fetch(static_cast<char *>(buffer) + static_cast<long>(n) * len, 0, c);
-        if (r != 1)
+        if (r != RC_OK)
             break;
         ++n;
     }
-    if (r == 5 && n > 0)
-        r = 1;
-    if (n == max_rows && r == 1)
-        r = 1;
+    if (r == RC_NOT_FOUND && n > 0)
+        r = RC_OK;
+    if (n == max_rows && r == RC_OK)
+        r = RC_OK;
     if (count != nullptr)
         *count = n;
     close_cursor(&c);
@@ -950,7 +950,7 @@ short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short e
     if (std::getenv("SQL_PRINT_ALL") != nullptr)
         print_query(copy.c_str(), in);
     FSQL_BeginTransaction(OPEN_UPDATE);
-    short result = 1;
+    short result = RC_OK;
     if (in != nullptr) {
         short reuse = 0;
         FSQL_SelectsCompare(6, copy.c_str(), &reuse);
@@ -982,26 +982,26 @@ short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short e
     } else {
         esql_execute_immediate(copy.c_str());
     }
-    if (result == 1 && map_status)
+    if (result == RC_OK && map_status)
         result = FSQL_MapSqlStatus();
-    if ((end_mode == TRANS_END_COMMIT || end_mode == TRANS_END_COMMIT_NO_ROLLBACK) && result == 1)
+    if ((end_mode == TRANS_END_COMMIT || end_mode == TRANS_END_COMMIT_NO_ROLLBACK) && result == RC_OK)
         result = trans_commit();
-    else if (end_mode == TRANS_END_COMMIT && result != 1)
+    else if (end_mode == TRANS_END_COMMIT && result != RC_OK)
         trans_rollback();
     if (result == 0)
         mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
-    if (result != 1 && !trace_full() && (result != 4 || get_sql_log_flag() == 1))
+    if (result != RC_OK && !trace_full() && (result != RC_DUPLICATE || get_sql_log_flag() == 1))
         log_statement(copy.c_str(), in);
     return result;
 }
 
 namespace {
-short exec_text(const char *text, const QueryDescrEl *values, short map)
+[[nodiscard]] short exec_text(const char *text, const QueryDescrEl *values, short map)
 {
     std::string rewritten;
     SQLDA *in = nullptr;
     short r = build_statement(text, nullptr, values, &rewritten, &in, nullptr, 1);
-    if (r != 1) {
+    if (r != RC_OK) {
         errlog_write(text != nullptr ? text : "");
         FSQL_FreeSQLDA(in);
         return r;

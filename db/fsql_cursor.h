@@ -66,18 +66,18 @@ struct SqlCursor {
     short kept; // the output areas are lent by the slot (given back at the close)
 };
 
-short open_cursor(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind, SqlCursor **cursor);
-short open_cursor_readonly(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
+[[nodiscard]] short open_cursor(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind, SqlCursor **cursor);
+[[nodiscard]] short open_cursor_readonly(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
                            SqlCursor **cursor);
-short open_cursor_flexible(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
+[[nodiscard]] short open_cursor_flexible(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
                            SqlCursor **cursor);
-short open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
+[[nodiscard]] short open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
                        SqlCursor **cursor, short open_mode, short rows);
-short SelectTransaction(const char *text, SQLDA *in, const MDscEl *out_layout, short kind, short open_mode,
+[[nodiscard]] short SelectTransaction(const char *text, SQLDA *in, const MDscEl *out_layout, short kind, short open_mode,
                         SqlCursor **cursor);
-short exec_fetch(void *record, short length, SqlCursor *cursor);
-short FetchDB(MDscEl **out, SqlCursor *cursor);
-short exec_fetch_to_parts(SqlCursor *cursor, void *b1, void *b2, void *b3, void *b4, void *b5, void *b6, void *b7,
+[[nodiscard]] short exec_fetch(void *record, short length, SqlCursor *cursor);
+[[nodiscard]] short FetchDB(MDscEl **out, SqlCursor *cursor);
+[[nodiscard]] short exec_fetch_to_parts(SqlCursor *cursor, void *b1, void *b2, void *b3, void *b4, void *b5, void *b6, void *b7,
                           void *b8);
 void close_cursor(SqlCursor **cursor);
 void FSQL_FreeCursorSQLDA(SqlCursor *cursor, short flag, short unused);
@@ -100,32 +100,32 @@ struct SqlCursorOwner {
     }
 };
 
-short FSQL_select_to_buffer(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
+[[nodiscard]] short FSQL_select_to_buffer(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
                             short *count, short record_length, short max_rows);
-short FSQL_select_to_buffer_readonly(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
+[[nodiscard]] short FSQL_select_to_buffer_readonly(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
                                      short *count, short record_length, short max_rows);
-short FSQL_select_to_buffer_flexible(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
+[[nodiscard]] short FSQL_select_to_buffer_flexible(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
                                      short *count, short record_length, short max_rows);
-short FSQL_select_to_buffer_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
+[[nodiscard]] short FSQL_select_to_buffer_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
                                  short *count, short record_length, short max_rows, short open_mode);
 
-short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode);
+[[nodiscard]] short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode);
 short FSQL_exec_immediately(const char *text, const QueryDescrEl *values);
 short FSQL_exec_immed_no_stat(const char *text, const QueryDescrEl *values);
 
 void FSQL_SetGroupAlignSign(short on);
-short FSQL_GetGroupAlignSign();
+[[nodiscard]] short FSQL_GetGroupAlignSign();
 short FSQL_SelectsCompare(short slot, const char *text, short *reuse);
 void FSQL_FreeSavedSelects();
 
-short FSQL_CursorRecordLength(const SqlCursor *cursor);
+[[nodiscard]] short FSQL_CursorRecordLength(const SqlCursor *cursor);
 MDscEl *FSQL_CursorMDsc(const SqlCursor *cursor);
-short FSQL_CursorKind(const SqlCursor *cursor);
+[[nodiscard]] short FSQL_CursorKind(const SqlCursor *cursor);
 
 // Points the cursor descriptor's values at the fetched row.
 void FSQL_MDscToResults(SqlCursor *cursor);
 // Lays out the row buffer of a cursor whose output SQLDA is built (rows >= 1).
-short modify_descriptor(SqlCursor *cursor, short rows);
+[[nodiscard]] short modify_descriptor(SqlCursor *cursor, short rows);
 
 // The name of the statement last prepared on a cursor slot ("" when none).
 const char *fsql_slot_statement(short slot);

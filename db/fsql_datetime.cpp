@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/mess.h"
+#include "core/result.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ bool fsql_datetime_form(const char *text, std::size_t n)
 short FSQL_CheckDateTimeInput(const char *column, const char *text, std::size_t n)
 {
     if (fsql_datetime_form(text, n))
-        return 1;
+        return RC_OK;
     std::string shown = text != nullptr ? std::string(text, n) : std::string();
     while (!shown.empty() && shown.back() == ' ')
         shown.pop_back();

@@ -14,4 +14,4 @@ bool fsql_datetime_form(const char *text, std::size_t n);
 
 // 1, or 3 with "E-0701-TRANS-INV_DATETIME" reported (the value and the
 // column) when text lacks the form.
-short FSQL_CheckDateTimeInput(const char *column, const char *text, std::size_t n);
+[[nodiscard]] short FSQL_CheckDateTimeInput(const char *column, const char *text, std::size_t n);

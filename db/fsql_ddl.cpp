@@ -134,9 +134,9 @@ short FSQL_GetDB_ID()
     short n = 0;
     short r =
         FSQL_select_to_buffer("SELECT DATABASE_ID FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID = 1", sel, nullptr, &id, &n, 0, 1);
-    if (r == 1 && n == 1)
+    if (r == RC_OK && n == 1)
         g_db_id = id;
-    else if (r == 5 || (r == 1 && n == 0))
+    else if (r == RC_NOT_FOUND || (r == RC_OK && n == 0))
         mess_report("S-0406-TRANS-INVOBJIDTABLE", "Dynamic Transactions");
     return g_db_id;
 }
@@ -150,7 +150,7 @@ short FSQL_NewObjID(ObjectId *id)
     esql_execute_immediate(" INSERT INTO ZZ_MAX_ID VALUES ( 0 , - 1 )");
     int32_t serial = esql_ca()->sqlerrd[1];
     short r = FSQL_MapSqlStatus();
-    if (r == 1)
+    if (r == RC_OK)
         id->ZZ_ID = serial;
     return r;
 }
@@ -170,7 +170,7 @@ short FSQL_TransLogPut(const ObjectId *id, const char *cls, short operation, con
         value_el("CONST_NAME", "C20", user_buf), QueryDescrEl{},
     };
     short r = FSQL_exec_immediately("INSERT INTO ZZ_TRANS_LOG VALUES(&1,&2,&3,&4,CURRENT,&5)", values);
-    if (r == 1 && (end_mode == TRANS_END_COMMIT || end_mode == TRANS_END_COMMIT_NO_ROLLBACK))
+    if (r == RC_OK && (end_mode == TRANS_END_COMMIT || end_mode == TRANS_END_COMMIT_NO_ROLLBACK))
         r = trans_commit();
     return r;
 }
@@ -195,7 +195,7 @@ short FSQL_GetServerDateTime(char **date, char **time)
         *date = g_date;
     if (time != nullptr)
         *time = g_time;
-    return 1;
+    return RC_OK;
 }
 
 char *FSQL_COMM_Get_SysTime()
@@ -231,7 +231,7 @@ short FSQL_COMM_Get_ChangeInObj(int32_t date, int32_t time, const char *cls, int
     short r = FSQL_select_to_buffer_flexible(
         "SELECT COUNT(*) FROM ZZ_TRANS_LOG WHERE TIME_STAMP > &1 AND CLASS_ID = &2[ AND ZZ_ID = &3][ AND DB_ZZ_ID = &4]",
         sel, values, &count, &n, 0, 1);
-    return r == 1 && n == 1 && count > 0 ? 1 : 0;
+    return r == RC_OK && n == 1 && count > 0 ? 1 : 0;
 }
 
 short FSQL_CreateTableByMDsc(const MDscEl *dsc, const char *table, short system_columns)
@@ -257,7 +257,7 @@ short FSQL_CreateTableByMDsc(const MDscEl *dsc, const char *table, short system_
     }
     text += ")";
     short r = FSQL_exec_immediately(text.c_str(), nullptr);
-    if (r == 1 && system_columns) {
+    if (r == RC_OK && system_columns) {
         std::string index = "CREATE UNIQUE INDEX " + name + "_ZZ ON " + name + " (ZZ_ID, DB_ZZ_ID)";
         r = FSQL_exec_immediately(index.c_str(), nullptr);
     }
@@ -288,10 +288,10 @@ short FSQL_CreateIndexForClass(const char *table, const FsqlIndexRec *indexes, s
         }
         text += ")";
         short r = FSQL_exec_immediately(text.c_str(), nullptr);
-        if (r != 1)
+        if (r != RC_OK)
             return r;
     }
-    return 1;
+    return RC_OK;
 }
 
 short FSQL_GetIndex(const char *name, short suffix, short *count, char ***columns)
@@ -303,13 +303,13 @@ short FSQL_GetIndex(const char *name, short suffix, short *count, char ***column
     if (suffix == 1)
         index += "_IDX";
     if (!esql_valid_identifier(index))
-        return 1;
+        return RC_OK;
     std::string table;
     EsqlIndexInfo info;
     if (esql_index_info(index.c_str(), &table, &info) != 0)
-        return 1;
+        return RC_OK;
     if (info.columns.empty())
-        return 5;
+        return RC_NOT_FOUND;
     size_t n = info.columns.size() > 16 ? 16 : info.columns.size();
     size_t size = n * sizeof(char *);
     for (size_t i = 0; i < n; ++i)
@@ -325,7 +325,7 @@ short FSQL_GetIndex(const char *name, short suffix, short *count, char ***column
     }
     *columns = block;
     *count = static_cast<short>(n);
-    return 1;
+    return RC_OK;
 }
 
 short FSQL_CountIndex(const char *table, char ***names, short **unique, short *count)
@@ -337,10 +337,10 @@ short FSQL_CountIndex(const char *table, char ***names, short **unique, short *c
     std::vector<EsqlIndexInfo> indexes;
     std::string t = table != nullptr ? table : "";
     if (!esql_valid_identifier(t))
-        return 5;
+        return RC_NOT_FOUND;
     int32_t status = esql_table_indexes(t.c_str(), &indexes);
     if (status == 100 || (status == 0 && indexes.empty()))
-        return 5;
+        return RC_NOT_FOUND;
     if (status != 0)
         return FSQL_MapSqlStatus();
     size_t n = indexes.size();
@@ -358,7 +358,7 @@ short FSQL_CountIndex(const char *table, char ***names, short **unique, short *c
     *names = list;
     *unique = flags;
     *count = static_cast<short>(n);
-    return 1;
+    return RC_OK;
 }
 
 int FSQL_GetMaxTextLen()

@@ -24,29 +24,29 @@ struct FsqlIndexRec {
     short count;
 };
 
-short FSQL_GetDB_ID();
-short FSQL_NewObjID(ObjectId *id);
-short FSQL_TransLogPut(const ObjectId *id, const char *cls, short operation, const char *user, short end_mode);
-short FSQL_GetUpdTrnsLog();
+[[nodiscard]] short FSQL_GetDB_ID();
+[[nodiscard]] short FSQL_NewObjID(ObjectId *id);
+[[nodiscard]] short FSQL_TransLogPut(const ObjectId *id, const char *cls, short operation, const char *user, short end_mode);
+[[nodiscard]] short FSQL_GetUpdTrnsLog();
 // The setup lookup that FSQL_GetUpdTrnsLog asks ("UPD_TRNS_LOG" as a Short);
 // set by the setup-value module; unset means the switch is 0.
 extern short (*fsql_setup_short)(const char *name, short *value);
 
 // *date "YYYYMMDD", *time "HHMMSS": process-wide buffers valid until the next call.
-short FSQL_GetServerDateTime(char **date, char **time);
+[[nodiscard]] short FSQL_GetServerDateTime(char **date, char **time);
 // A new text "YYYYMMDD" followed by the seconds since midnight in five digits,
 // or nullptr; the caller frees it with free().
 char *FSQL_COMM_Get_SysTime();
 // 1 when ZZ_TRANS_LOG holds rows of the class (and object) logged after the
 // moment date (YYYYMMDD) and time (HHMMSS); else 0.
-short FSQL_COMM_Get_ChangeInObj(int32_t date, int32_t time, const char *cls, int32_t zz_id, int16_t db_zz_id);
+[[nodiscard]] short FSQL_COMM_Get_ChangeInObj(int32_t date, int32_t time, const char *cls, int32_t zz_id, int16_t db_zz_id);
 
-short FSQL_CreateTableByMDsc(const MDscEl *dsc, const char *table, short system_columns);
-short FSQL_CreateIndexForClass(const char *table, const FsqlIndexRec *indexes, short count);
+[[nodiscard]] short FSQL_CreateTableByMDsc(const MDscEl *dsc, const char *table, short system_columns);
+[[nodiscard]] short FSQL_CreateIndexForClass(const char *table, const FsqlIndexRec *indexes, short count);
 // The columns of an index (name, or table + "_IDX" with the suffix flag): one
 // allocation of pointers followed by the texts, freed by the caller with free().
-short FSQL_GetIndex(const char *name, short suffix, short *count, char ***columns);
-short FSQL_CountIndex(const char *table, char ***names, short **unique, short *count);
+[[nodiscard]] short FSQL_GetIndex(const char *name, short suffix, short *count, char ***columns);
+[[nodiscard]] short FSQL_CountIndex(const char *table, char ***names, short **unique, short *count);
 
 int FSQL_GetMaxTextLen();
 const char *FSQL_GetDBProductName();

@@ -15,4 +15,4 @@ inline constexpr const char *FSQL_CONST_NAME = "CONST_NAME";
 // Fills a value-list element from a descriptor element: table "CONST_NAME",
 // the element's constant type text, and the element's own value (borrow) or an
 // allocated copy (free it with free()). 1, or 3 when out of memory.
-short FSQL_CreQueryDescrEl(QueryDescrEl *el, const MDscEl *source, short borrow);
+[[nodiscard]] short FSQL_CreQueryDescrEl(QueryDescrEl *el, const MDscEl *source, short borrow);

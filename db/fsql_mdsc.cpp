@@ -9,6 +9,7 @@
 
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -30,7 +31,7 @@ void set_precision(MDscEl *dsc, short float_precision)
     }
 }
 
-short create(MDscEl **dsc, short name_mode, short value_mode, void **block, std::vector<std::string> &names,
+[[nodiscard]] short create(MDscEl **dsc, short name_mode, short value_mode, void **block, std::vector<std::string> &names,
              std::vector<short> &types, std::vector<short> &lengths)
 {
     std::vector<char *> ptrs;
@@ -74,7 +75,7 @@ short MDscCreateDB(MDscEl **dsc, short name_mode, short value_mode, void **block
     TraceScope trace("MDscCreateDB", TRACE_LEVEL_LIB);
     SQLDA *d = FSQL_GetDescription(table);
     if (d == nullptr)
-        return 3;
+        return RC_FAILED;
     const char *prefix = settings_get()->complex_names_exact ? table : nullptr;
     return MDscCreateSQLDA(dsc, name_mode, value_mode, block, d, prefix);
 }
@@ -86,9 +87,9 @@ short MDscCreateSelect(MDscEl **dsc, short name_mode, short value_mode, void **b
     short r = describe_select(text, &s);
     if (r == 0) {
         mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL");
-        return 0;
+        return RC_DB_ERROR;
     }
-    if (r != 1)
+    if (r != RC_OK)
         return r;
     r = MDscCreateSQLDA(dsc, name_mode, value_mode == 2 ? 0 : value_mode, block, s, nullptr);
     FSQL_FreeSQLDA(s);
@@ -103,7 +104,7 @@ short MDscCreateDB_Part(MDscEl **dsc, short name_mode, short value_mode, void **
     std::string tab = str_rtrimmed(table != nullptr ? table : "");
     SQLDA *current = FSQL_GetDescription(tab.c_str());
     if (current == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string current_table = tab;
     std::vector<std::string> names;
     std::vector<short> types, lengths;
@@ -122,7 +123,7 @@ short MDscCreateDB_Part(MDscEl **dsc, short name_mode, short value_mode, void **
         if (!cls_name.empty() && str_uppered(cls_name) != str_uppered(current_table)) {
             current = FSQL_GetDescription(cls_name.c_str());
             if (current == nullptr)
-                return 3;
+                return RC_FAILED;
             current_table = cls_name;
         }
         short type = -1, length = 0;
@@ -157,7 +158,7 @@ short MDscCreateIdent(MDscEl **dsc, short name_mode, short value_mode, void **bl
     short n = 0;
     char **columns = nullptr;
     short r = FSQL_GetIndex(table, 1, &n, &columns);
-    if (r != 1)
+    if (r != RC_OK)
         return r;
     r = MDscCreateDB_Part(dsc, name_mode, value_mode, block, table, n, const_cast<const char *const *>(columns));
     std::free(columns);
@@ -194,5 +195,5 @@ short create_dyn_sel_list(const MDscEl *dsc, SelListEl **list)
         }
     }
     *list = out;
-    return 1;
+    return RC_OK;
 }

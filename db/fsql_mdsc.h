@@ -13,13 +13,13 @@
 
 struct MDscEl;
 
-short MDscCreateDB(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *table);
-short MDscCreateSQLDA(MDscEl **dsc, short name_mode, short value_mode, void **block, const SQLDA *sqlda,
+[[nodiscard]] short MDscCreateDB(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *table);
+[[nodiscard]] short MDscCreateSQLDA(MDscEl **dsc, short name_mode, short value_mode, void **block, const SQLDA *sqlda,
                       const char *prefix);
-short MDscCreateSelect(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *text);
-short MDscCreateDB_Part(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *table, short n,
+[[nodiscard]] short MDscCreateSelect(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *text);
+[[nodiscard]] short MDscCreateDB_Part(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *table, short n,
                         const char *const *names);
-short MDscCreateIdent(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *table);
+[[nodiscard]] short MDscCreateIdent(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *table);
 // One select-list entry per element ("CONST_NAME" and its type text); the
 // caller frees the list with free().
 short create_dyn_sel_list(const MDscEl *dsc, SelListEl **list);

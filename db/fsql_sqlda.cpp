@@ -17,6 +17,7 @@
 #include "core/mdsc.h"
 #include "core/errlog.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_cursor.h"
@@ -240,7 +241,7 @@ namespace {
 // Copies values into an SQLDA made with copy (tmp's values lie in its data
 // block, zeroed): converted where the source type differs; a String value
 // without "%" blank-padded to its length, which becomes the text's length.
-short fill_copied_values(SQLDA *s, MDscEl *tmp, const MDscEl *types, const void *const *values)
+[[nodiscard]] short fill_copied_values(SQLDA *s, MDscEl *tmp, const MDscEl *types, const void *const *values)
 {
     short n = s->sqld;
     short r = 1;
@@ -271,7 +272,7 @@ short fill_copied_values(SQLDA *s, MDscEl *tmp, const MDscEl *types, const void 
 
 // FSQL_CreateSQLDAByMDsc; with keep (copy only) the values' descriptor is
 // handed to the caller instead of freed, with names of its own.
-short create_sqlda(const MDscEl *dsc, SQLDA **out, short copy, short rows, MDscEl **keep)
+[[nodiscard]] short create_sqlda(const MDscEl *dsc, SQLDA **out, short copy, short rows, MDscEl **keep)
 {
     *out = nullptr;
     if (rows < 1)
@@ -280,7 +281,7 @@ short create_sqlda(const MDscEl *dsc, SQLDA **out, short copy, short rows, MDscE
     MDscEl *tmp = nullptr;
     if (MDscCreateMDsc(&tmp, keep != nullptr ? 0 : 2, 0, nullptr, dsc) != 1) {
         MDscFree(tmp, 1);
-        return 3;
+        return RC_FAILED;
     }
     short largest = 1;
     int32_t size = MDscValuesLayout(tmp, nullptr, &largest);
@@ -325,10 +326,10 @@ short create_sqlda(const MDscEl *dsc, SQLDA **out, short copy, short rows, MDscE
         *keep = tmp;
     if (r != 1) {
         FSQL_FreeSQLDA(s);
-        return 3;
+        return RC_FAILED;
     }
     *out = s;
-    return 1;
+    return RC_OK;
 }
 
 unsigned long g_description_generation = 0;
@@ -345,7 +346,7 @@ short fsql_keep_input(const MDscEl *dsc, FsqlKeptInput *kept)
 {
     *kept = FsqlKeptInput{};
     short r = create_sqlda(dsc, &kept->sqlda, 1, 1, &kept->layout);
-    if (r != 1)
+    if (r != RC_OK)
         return r;
     if (kept->sqlda->sqld > 0) {
         short largest = 1;
@@ -355,7 +356,7 @@ short fsql_keep_input(const MDscEl *dsc, FsqlKeptInput *kept)
         kept->block = kept->sqlda->sqlvar[0].sqldata;
         kept->block_size = (static_cast<size_t>(size) + largest - 1) / largest * largest;
     }
-    return 1;
+    return RC_OK;
 }
 
 short fsql_refill_input(FsqlKeptInput *kept, const void *const *values)
@@ -573,7 +574,7 @@ short describe_select(const char *text, SQLDA **out)
     }
     short reuse = 0;
     if (FSQL_SelectsCompare(7, copy.c_str(), &reuse) != 1)
-        return 3;
+        return RC_FAILED;
     if (!reuse || g_select_statement[0] == '\0') {
         if (g_select_statement[0] != '\0') {
             if (EsqlId *old = esql_lookup(g_select_statement, ESQL_FOR_FREE))
@@ -583,7 +584,7 @@ short describe_select(const char *text, SQLDA **out)
         EsqlId *id = esql_lookup(g_select_statement, ESQL_FOR_STATEMENT);
         esql_prepare(id, copy.c_str());
         short r = FSQL_MapSqlStatus();
-        if (r != 1) {
+        if (r != RC_OK) {
             errlog_write_sql(copy.c_str(), "");
             g_select_statement[0] = '\0';
             FSQL_FreeSavedSelects();
@@ -594,10 +595,10 @@ short describe_select(const char *text, SQLDA **out)
     EsqlSqlda *described = nullptr;
     esql_describe(id, &described);
     short r = FSQL_MapSqlStatus();
-    if (r != 1)
+    if (r != RC_OK)
         return r;
     if (described == nullptr)
-        return 0;
+        return RC_DB_ERROR;
     if (described->sqld > 100)
         return mess_report("E-3042-COMM-TOO_LARGE_RECORD", "Dynamic_SQL");
     std::vector<EsqlColumnInfo> cols(static_cast<size_t>(described->sqld));
@@ -608,9 +609,9 @@ short describe_select(const char *text, SQLDA **out)
     }
     SQLDA *s = copy_described(cols, 33);
     if (s == nullptr)
-        return 0;
+        return RC_DB_ERROR;
     *out = s;
-    return 1;
+    return RC_OK;
 }
 
 short FSQL_find_attribute(const char *table, char *column, const SQLDA *d, short *position, short *code,
@@ -626,7 +627,7 @@ short FSQL_find_attribute(const char *table, char *column, const SQLDA *d, short
                 *code = d->sqlvar[i].sqltype;
             if (length)
                 *length = d->sqlvar[i].sqllen;
-            return 1;
+            return RC_OK;
         }
     }
     return mess_report("S-0003-TRANS-ATTNOTFOUND", "Dynamic_SQL", 2, column, table != nullptr ? table : "");
@@ -638,10 +639,10 @@ short get_db_attribute_type(const char *table, const char *column, short *type, 
     const char *t = table != nullptr ? table : "";
     if (!same_trimmed(t, FSQL_CONST_NAME)) {
         ClassAttr *attr = nullptr;
-        if (get_class(t, nullptr) == 1 && get_attr_descriptor(t, column, &attr, 0) == 1 && attr != nullptr) {
+        if (get_class(t, nullptr) == RC_OK && get_attr_descriptor(t, column, &attr, 0) == RC_OK && attr != nullptr) {
             *type = attr->ATTR_TYPE;
             *length = attr->VALUE_LEN;
-            return 1;
+            return RC_OK;
         }
         SQLDA *d = FSQL_GetDescription_int(t, 0);
         if (d == nullptr)
@@ -650,11 +651,11 @@ short get_db_attribute_type(const char *table, const char *column, short *type, 
         std::snprintf(col, sizeof col, "%s", column != nullptr ? column : "");
         short pos, code;
         int32_t len;
-        if (FSQL_find_attribute(t, col, d, &pos, &code, &len) != 1)
-            return 3;
+        if (FSQL_find_attribute(t, col, d, &pos, &code, &len) != RC_OK)
+            return RC_FAILED;
         *type = FSQL_KdtTypeOfSql(code, len);
         *length = static_cast<short>(len);
-        return 1;
+        return RC_OK;
     }
     std::string c = column != nullptr ? column : "";
     if (!c.empty() && c[0] == 'C') {
@@ -663,24 +664,24 @@ short get_db_attribute_type(const char *table, const char *column, short *type, 
         if (c.size() > 1 && *end == '\0' && n > 0 && n < 32767) {
             *type = KDT_STR_TYPE;
             *length = static_cast<short>(n);
-            return 1;
+            return RC_OK;
         }
     } else if (c == "I2") {
         *type = KDT_SHORT_TYPE;
         *length = 2;
-        return 1;
+        return RC_OK;
     } else if (c == "I4") {
         *type = KDT_LONG_TYPE;
         *length = 4;
-        return 1;
+        return RC_OK;
     } else if (c == "F4") {
         *type = KDT_FLOAT_TYPE;
         *length = 4;
-        return 1;
+        return RC_OK;
     } else if (c == "F8") {
         *type = KDT_DOUBLE_TYPE;
         *length = 8;
-        return 1;
+        return RC_OK;
     }
     return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, t);
 }

@@ -31,15 +31,15 @@ inline constexpr int16_t FSQL_CODE_LONG = 4;
 inline constexpr int16_t FSQL_CODE_DECIMAL = 5;
 inline constexpr int16_t FSQL_CODE_VARCHAR = 13;
 
-short FSQL_SqlTypeOfKdt(short kdt);
-short FSQL_KdtTypeOfSql(short code, int32_t length);
+[[nodiscard]] short FSQL_SqlTypeOfKdt(short kdt);
+[[nodiscard]] short FSQL_KdtTypeOfSql(short code, int32_t length);
 // Element type and length for a described column (String for varchar).
 void MDscTypeLenDB(short code, int32_t length, short *type, short *out_length);
 
 // An SQLDA for the descriptor's elements; with copy, the descriptor's values
 // are copied (String values without "%" blank-padded to their length); without
 // copy, n rows of data places and indicators. 1 or 3.
-short FSQL_CreateSQLDAByMDsc(const MDscEl *dsc, SQLDA **out, short copy, short rows);
+[[nodiscard]] short FSQL_CreateSQLDAByMDsc(const MDscEl *dsc, SQLDA **out, short copy, short rows);
 void FSQL_FreeSQLDA(SQLDA *sqlda);
 
 // Holds an SQLDA and frees it at the end of its scope.
@@ -67,8 +67,8 @@ struct FsqlKeptInput {
     char *block = nullptr;
     size_t block_size = 0;
 };
-short fsql_keep_input(const MDscEl *dsc, FsqlKeptInput *kept);
-short fsql_refill_input(FsqlKeptInput *kept, const void *const *values);
+[[nodiscard]] short fsql_keep_input(const MDscEl *dsc, FsqlKeptInput *kept);
+[[nodiscard]] short fsql_refill_input(FsqlKeptInput *kept, const void *const *values);
 void fsql_free_kept_input(FsqlKeptInput *kept);
 
 // Grows whenever a table description is dropped (one table or all of them):
@@ -106,21 +106,21 @@ private:
 
 SQLDA *FSQL_GetDescription(const char *table);
 SQLDA *FSQL_GetDescription_int(const char *table, short report);
-short FSQL_TableExists(const char *table);
+[[nodiscard]] short FSQL_TableExists(const char *table);
 // Whether column of table is a DATETIME column (a table that cannot be
 // described has none).
 bool FSQL_IsDateTimeColumn(const char *table, const char *column);
 void FSQL_FreeDescription(const char *table);
 void FSQL_FreeAllDescriptions();
 void FSQL_AfterDescribe(SQLDA *sqlda);
-short describe_select(const char *text, SQLDA **out);
+[[nodiscard]] short describe_select(const char *text, SQLDA **out);
 short get_db_attribute_type(const char *table, const char *column, short *type, short *length);
-short FSQL_find_attribute(const char *table, char *column, const SQLDA *description, short *position, short *code,
+[[nodiscard]] short FSQL_find_attribute(const char *table, char *column, const SQLDA *description, short *position, short *code,
                           int32_t *length);
 SQLDA *FSQL_GetDummySQLDA();
 void FSQL_FreeResources();
 
 // The largest alignment of a description's columns, at least 1.
-short FSQL_MaxAlignment(const SQLDA *description);
+[[nodiscard]] short FSQL_MaxAlignment(const SQLDA *description);
 // Alignment of a column of this layer's code and length in a record.
-short fsql_column_alignment(short code, int32_t length);
+[[nodiscard]] short fsql_column_alignment(short code, int32_t length);

@@ -8,6 +8,7 @@
 
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_cursor.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-short count_values(const QueryDescrEl *values)
+[[nodiscard]] short count_values(const QueryDescrEl *values)
 {
     short n = 0;
     for (const QueryDescrEl *el = values; el != nullptr && el->table[0] != '\0'; ++el)
@@ -69,7 +70,7 @@ struct InputColumn {
 };
 
 // Appends columns to the cursor's output SQLDA (a new area replaces the old).
-short append_columns(SqlCursor *cursor, const std::vector<EsqlVar> &cols, const std::vector<std::string> &names)
+[[nodiscard]] short append_columns(SqlCursor *cursor, const std::vector<EsqlVar> &cols, const std::vector<std::string> &names)
 {
     SQLDA *old = cursor->out;
     int old_n = old != nullptr ? old->sqld : 0;
@@ -89,7 +90,7 @@ short append_columns(SqlCursor *cursor, const std::vector<EsqlVar> &cols, const 
     }
     FSQL_FreeSQLDA(old);
     cursor->out = s;
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -101,7 +102,7 @@ short FSQL_CreQueryDescrEl(QueryDescrEl *el, const MDscEl *source, short borrow)
     std::snprintf(el->column, sizeof el->column, "%s", const_type_text(source->type, source->length).c_str());
     if (borrow) {
         el->value = source->value;
-        return 1;
+        return RC_OK;
     }
     size_t size = static_cast<size_t>(source->length) + (type_is_text(source->type) ? 1 : 0);
     void *copy = std::calloc(size > 0 ? size : 1, 1);
@@ -110,7 +111,7 @@ short FSQL_CreQueryDescrEl(QueryDescrEl *el, const MDscEl *source, short borrow)
     if (source->value != nullptr)
         std::memcpy(copy, source->value, size);
     el->value = copy;
-    return 1;
+    return RC_OK;
 }
 
 const void *fsql_input_value(const QueryDescrEl &el)
@@ -122,11 +123,11 @@ const void *fsql_input_value(const QueryDescrEl &el)
 
 namespace {
 
-short where_change(std::string &text, const QueryDescrEl *values, const MDscEl *dsc, SQLDA **in, FsqlInputPlan *plan)
+[[nodiscard]] short where_change(std::string &text, const QueryDescrEl *values, const MDscEl *dsc, SQLDA **in, FsqlInputPlan *plan)
 {
     *in = nullptr;
     if (text.find('&') == std::string::npos)
-        return 1;
+        return RC_OK;
     short count = count_values(values);
     auto numbered_has_value = [&](long n) { return n >= 1 && n <= count && values[n - 1].value != nullptr; };
     if (text.find('[') != std::string::npos) {
@@ -157,7 +158,7 @@ short where_change(std::string &text, const QueryDescrEl *values, const MDscEl *
             return idx >= 0;
         };
         if (fsql::expand_sections(text, has_value, rebuilt) != fsql::SectionResult::ok)
-            return 3;
+            return RC_FAILED;
         text = rebuilt;
     }
     std::vector<fsql::Marker> markers;
@@ -191,16 +192,16 @@ short where_change(std::string &text, const QueryDescrEl *values, const MDscEl *
                 if (v != nullptr && idx >= 0 && type_is_text(dsc[idx].type) && !IfEmpty(dsc[idx].type, v))
                     table = static_cast<const char *>(v);
             }
-            if (get_db_attribute_type(table.c_str(), el.column, &col.type, &col.length) != 1)
-                return 3;
+            if (get_db_attribute_type(table.c_str(), el.column, &col.type, &col.length) != RC_OK)
+                return RC_FAILED;
             col.value = el.value;
         }
         // A text bound for a DATETIME column has one form on every engine.
         if (col.value != nullptr && type_is_text(col.type) && !is_const(table.c_str()) &&
             FSQL_IsDateTimeColumn(table.c_str(), el.column)) {
             const auto *text = static_cast<const char *>(col.value);
-            if (FSQL_CheckDateTimeInput(el.column, text, strnlen(text, col.length > 0 ? col.length : 32767)) != 1)
-                return 3;
+            if (FSQL_CheckDateTimeInput(el.column, text, strnlen(text, col.length > 0 ? col.length : 32767)) != RC_OK)
+                return RC_FAILED;
         }
         inputs.push_back(col);
         sources.push_back(static_cast<short>(m.number - 1));
@@ -209,7 +210,7 @@ short where_change(std::string &text, const QueryDescrEl *values, const MDscEl *
         done = m.pos + m.len;
     }
     if (inputs.empty())
-        return 1;
+        return RC_OK;
     out.append(text, done, std::string::npos);
     text = out;
 
@@ -227,14 +228,14 @@ short where_change(std::string &text, const QueryDescrEl *values, const MDscEl *
     MDscEl *tmp = nullptr;
     short r =
         MDscCreate(&tmp, 0, 0, nullptr, static_cast<short>(inputs.size()), names.data(), types.data(), lengths.data());
-    if (r == 1) {
+    if (r == RC_OK) {
         // A text value shorter than its column is copied up to its terminator;
         // numbers are copied by their size.
         for (size_t i = 0; i < inputs.size(); ++i)
             tmp[i].value = const_cast<void *>(inputs[i].value);
         if (plan != nullptr) {
             r = fsql_keep_input(tmp, &plan->input);
-            if (r == 1) {
+            if (r == RC_OK) {
                 *in = plan->input.sqlda;
                 plan->sources = std::move(sources);
             }
@@ -298,7 +299,7 @@ short add_to_descriptor(SelListEl *entry, SqlCursor *cursor)
     }
     SQLDA *d = FSQL_GetDescription(entry->table);
     if (d == nullptr)
-        return 3;
+        return RC_FAILED;
     if (std::strcmp(entry->column, "*") == 0) {
         for (int i = 0; i < d->sqld; ++i) {
             cols.push_back(d->sqlvar[i]);
@@ -308,8 +309,8 @@ short add_to_descriptor(SelListEl *entry, SqlCursor *cursor)
     }
     short pos = 0, code = 0;
     int32_t len = 0;
-    if (FSQL_find_attribute(entry->table, entry->column, d, &pos, &code, &len) != 1)
-        return 3;
+    if (FSQL_find_attribute(entry->table, entry->column, d, &pos, &code, &len) != RC_OK)
+        return RC_FAILED;
     cols.push_back(d->sqlvar[pos]);
     names.push_back(d->sqlvar[pos].sqlname);
     return append_columns(cursor, cols, names);
@@ -334,10 +335,10 @@ short fsql_build_statement_kept(const char *text, const SelListEl *sel, const Qu
         TraceScope where("FSQL_WhereChange", TRACE_LEVEL_LIB);
         r = where_change(*out, values, nullptr, in, plan);
     }
-    if (r != 1)
+    if (r != RC_OK)
         return r;
     if (sel == nullptr || cursor == nullptr)
-        return 1;
+        return RC_OK;
     short p = 0;
     for (const SelListEl *e = sel; e->table[0] != '\0'; ++e)
         ++p;
@@ -366,7 +367,7 @@ short fsql_build_statement_kept(const char *text, const SelListEl *sel, const Qu
     for (short k = 0; k < p; ++k) {
         SelListEl entry = sel[k];
         r = add_to_descriptor(&entry, cursor);
-        if (r != 1)
+        if (r != RC_OK)
             return r;
     }
     return modify_descriptor(cursor, rows < 1 ? 1 : rows);

@@ -5,6 +5,7 @@
 #include "db/fsql_text.h"
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "platform/esql/esql.h"
 
 #include <cctype>
@@ -252,7 +253,7 @@ short FSQL_WildCard(char *text, char **like, short *wildcard)
     }
     *like = out;
     *wildcard = has_wild ? 1 : 0;
-    return 1;
+    return RC_OK;
 }
 
 const char *FSQL_GetLikeEscape(short op)

@@ -13,7 +13,7 @@
 // LIKE translation of a user's search text ("*" and "?" wildcards, "\" escapes).
 // Writes a malloc'ed text to *like (the caller frees it with free()) and the
 // wildcard flag. The text itself may be changed: two double quotes become a blank.
-short FSQL_WildCard(char *text, char **like, short *wildcard);
+[[nodiscard]] short FSQL_WildCard(char *text, char **like, short *wildcard);
 const char *FSQL_GetLikeEscape(short op);
 const char *FSQL_GetColumnFunc();
 const char *FSQL_GetParamMarker();

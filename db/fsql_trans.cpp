@@ -12,6 +12,7 @@
 #include "core/errlog.h"
 #include "core/from_db.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/trace.h"
 #include "db/calc_db.h"
@@ -67,7 +68,7 @@ short FSQL_BeginTransaction(short open_mode)
         g_state = TRANS_READ;
     else if (g_state == TRANS_IDLE)
         g_state = TRANS_READ;
-    return 1;
+    return RC_OK;
 }
 
 void FSQL_ChangeReadCursorCount(short up)
@@ -107,16 +108,16 @@ short FSQL_MapSqlStatus()
     switch (status) {
     case 0:
     case -22234:
-        return 1;
+        return RC_OK;
     case 100:
-        return 5;
+        return RC_NOT_FOUND;
     case -239:
     case -268:
-        return 4;
+        return RC_DUPLICATE;
     case -143:
     case -263:
         trans_rollback();
-        return 6;
+        return RC_LOCKED;
     case -1012:
     case -908: {
         ProcSettings *s = settings_get();
@@ -128,11 +129,11 @@ short FSQL_MapSqlStatus()
             mess_report("S-0018-COMM-CONNECT_LOST", "");
             std::exit(1);
         }
-        return 0;
+        return RC_DB_ERROR;
     }
     default:
         FSQL_LogSqlError();
-        return 0;
+        return RC_DB_ERROR;
     }
 }
 
@@ -175,17 +176,17 @@ short trans_commit()
 {
     TraceScope trace("trans_commit", TRACE_LEVEL_LIB);
     if (g_state == TRANS_IDLE)
-        return 1;
+        return RC_OK;
     int32_t status = esql_commit_work();
     if (status == 0)
         esql_begin_work();
     else
         esql_ca()->sqlcode = status;
     short r = FSQL_MapSqlStatus();
-    if (r == 1) {
+    if (r == RC_OK) {
         FSQL_FreeSavedSelects();
         g_read_cursors = 0;
-    } else if (r != 6 && r != 0) {
+    } else if (r != RC_LOCKED && r != 0) {
         trans_rollback();
     }
     FSQL_SetTransState(TRANS_IDLE);
@@ -200,13 +201,13 @@ short trans_rollback()
     FSQL_FreeSavedSelects();
     g_read_cursors = 0;
     FSQL_SetTransState(TRANS_IDLE);
-    return 1;
+    return RC_OK;
 }
 
 short trans_end(short rc)
 {
-    if (rc == 1)
-        return trans_commit() == 1 ? 1 : 3;
+    if (rc == RC_OK)
+        return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
     trans_rollback();
     return rc;
 }
@@ -250,7 +251,7 @@ short trans_connect(const char *text)
     fsql_forget_db_id();
     g_state = TRANS_IDLE;
     short r = FSQL_MapSqlStatus();
-    if (r == 1) {
+    if (r == RC_OK) {
         std::free(settings->connect_text);
         settings->connect_text = given.empty() ? nullptr : strdup(given.c_str());
     }
@@ -270,5 +271,5 @@ short trans_disconnect()
     settings->db_connected = 0;
     std::free(settings->connect_text);
     settings->connect_text = nullptr;
-    return 1;
+    return RC_OK;
 }

@@ -36,24 +36,24 @@ enum TransEndModeBits : TransEndMode {
 };
 
 void FSQL_SetTransState(short state);
-short FSQL_GetTransState();
+[[nodiscard]] short FSQL_GetTransState();
 short FSQL_BeginTransaction(short open_mode);
 
 void FSQL_ChangeReadCursorCount(short up);
-short FSQL_GetReadCursorCount();
+[[nodiscard]] short FSQL_GetReadCursorCount();
 void FSQL_ResetReadCursorCount();
 
 // Savepoints of nested work inside the pending transaction (op: set, roll
 // back to, release; see esql_savepoint). Results as FSQL_MapSqlStatus: 1
 // done, 0 refused (logged), 6 lock (rolled back).
-short FSQL_Savepoint(short op, const char *name);
+[[nodiscard]] short FSQL_Savepoint(short op, const char *name);
 
 short trans_commit();
 short trans_rollback();
 // Ends a unit of work by its result: 1 commits (3 when the commit fails);
 // any other result rolls back and is returned unchanged.
-short trans_end(short rc);
-short trans_connect(const char *connect_text);
+[[nodiscard]] short trans_end(short rc);
+[[nodiscard]] short trans_connect(const char *connect_text);
 short trans_disconnect();
 
 short FSQL_MapSqlStatus();

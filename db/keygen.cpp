@@ -41,16 +41,16 @@ void copy_text(char *out, size_t size, const std::string &text)
 }
 
 // A parameter descriptor of text values, one element per value.
-short text_params(MDscEl **dsc, const std::vector<std::string> &values)
+[[nodiscard]] short text_params(MDscEl **dsc, const std::vector<std::string> &values)
 {
     for (size_t i = 0; i < values.size(); ++i) {
         std::string name = "P" + std::to_string(i + 1);
         short len = static_cast<short>(values[i].size() > 0 ? values[i].size() : 1);
         short rc = MDscAddEl(dsc, 1, name.c_str(), KDT_STR_TYPE, len, 0, values[i].c_str());
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 const char *const kMaskColumns[] = {"MASK_ID",  "DEFAULT_SIGN",  "READY_FLAG",  "CLASS_NAME", "PRIMARY_SIGN",
@@ -104,29 +104,29 @@ void fill_row(const MDscEl *r, MaskRow *row)
 
 // The first row of a select with text parameters into *row (when not null);
 // 5 when there is none. layout null: the mask columns.
-short select_first(const std::string &text, const std::vector<std::string> &params, const MDscEl *layout,
+[[nodiscard]] short select_first(const std::string &text, const std::vector<std::string> &params, const MDscEl *layout,
                    std::string *first_text, MaskRow *row)
 {
     MDscOwner in_dsc, mask_layout;
     short rc = text_params(&in_dsc.d, params);
-    if (rc == 1 && layout == nullptr) {
+    if (rc == RC_OK && layout == nullptr) {
         rc = MDscCreate(&mask_layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, kMaskColumnCount, kMaskColumns,
                         kMaskTypes, kMaskLengths);
         layout = mask_layout.d;
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     SQLDA *in = nullptr;
     if (in_dsc.d != nullptr && (rc = FSQL_CreateSQLDAByMDsc(in_dsc.d, &in, 1, 1)) != 1)
         return rc;
     SqlCursor *cursor = nullptr;
     rc = SelectTransaction(text.c_str(), in, layout, 1, OPEN_FLEXIBLE, &cursor);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         MDscEl *r = nullptr;
         rc = FetchDB(&r, cursor);
-        if (rc == 1 && row != nullptr)
+        if (rc == RC_OK && row != nullptr)
             fill_row(r, row);
-        if (rc == 1 && first_text != nullptr)
+        if (rc == RC_OK && first_text != nullptr)
             *first_text = text_of(r[0]);
         close_cursor(&cursor);
     }
@@ -136,7 +136,7 @@ short select_first(const std::string &text, const std::vector<std::string> &para
 }
 
 // The first column's texts of every row of a select with text parameters.
-short select_texts(const std::string &text, const std::vector<std::string> &params, short width,
+[[nodiscard]] short select_texts(const std::string &text, const std::vector<std::string> &params, short width,
                    std::vector<std::string> *out)
 {
     const char *names[] = {"COL1"};
@@ -144,29 +144,29 @@ short select_texts(const std::string &text, const std::vector<std::string> &para
     short lengths[] = {width};
     MDscOwner in_dsc, layout;
     short rc = text_params(&in_dsc.d, params);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreate(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     SQLDA *in = nullptr;
     if (in_dsc.d != nullptr && (rc = FSQL_CreateSQLDAByMDsc(in_dsc.d, &in, 1, 1)) != 1)
         return rc;
     SqlCursor *cursor = nullptr;
     rc = SelectTransaction(text.c_str(), in, layout.d, 1, OPEN_FLEXIBLE, &cursor);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         MDscEl *r = nullptr;
         while ((rc = FetchDB(&r, cursor)) == 1)
             out->push_back(text_of(r[0]));
         close_cursor(&cursor);
-        if (rc == 5)
-            rc = 1;
+        if (rc == RC_NOT_FOUND)
+            rc = RC_OK;
     }
     if (in != nullptr)
         FSQL_FreeSQLDA(in);
     return rc;
 }
 
-short element_index(const MDscEl *d, const std::string &name)
+[[nodiscard]] short element_index(const MDscEl *d, const std::string &name)
 {
     for (short i = 0; d != nullptr && d[i].name != nullptr; ++i)
         if (name == d[i].name)
@@ -188,17 +188,17 @@ std::string list_text(Array *list, int32_t row, const char *name)
 }
 
 // The MASK_ID that a PROJ_MASK row binds to the class key in the project.
-short project_mask_id(const char *project, const char *cls, const char *key_name, std::string *mask_id)
+[[nodiscard]] short project_mask_id(const char *project, const char *cls, const char *key_name, std::string *mask_id)
 {
     std::string p = rtrim(project);
     if (p.empty())
-        return 5;
+        return RC_NOT_FOUND;
     const char *names[] = {"MASK_ID"};
     short types[] = {KDT_STR_TYPE};
     short lengths[] = {15};
     MDscOwner layout;
     short rc = MDscCreate(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = select_first("SELECT MASK_ID FROM PROJ_MASK WHERE PROJECT_ID=? AND CLASS_NAME=? AND KEY_NAME=?",
                           {p, rtrim(cls), rtrim(key_name)}, layout.d, mask_id, nullptr);
     return rc;
@@ -212,24 +212,24 @@ QueryDescrEl value_el(const char *column, const std::string &value)
     return el;
 }
 
-short exec_update(const char *text, std::vector<QueryDescrEl> values)
+[[nodiscard]] short exec_update(const char *text, std::vector<QueryDescrEl> values)
 {
     values.push_back(QueryDescrEl{});
     return FSQL_exec_immediately(text, values.data());
 }
 
 // Locks the applicable mask's row: its CURRENT_KEY updated to itself.
-short lock_mask(const char *project, const char *cls, const char *key_name)
+[[nodiscard]] short lock_mask(const char *project, const char *cls, const char *key_name)
 {
     std::string id;
     short rc = project_mask_id(project, cls, key_name, &id);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         std::string c = rtrim(cls), k = rtrim(key_name);
         return exec_update(
             "UPDATE ZZ_MASK SET CURRENT_KEY=CURRENT_KEY WHERE MASK_ID=&1 AND CLASS_NAME=&2 AND KEY_NAME=&3",
             {value_el("MASK_ID", id), value_el("CLASS_NAME", c), value_el("KEY_NAME", k)});
     }
-    if (rc != 5)
+    if (rc != RC_NOT_FOUND)
         return rc;
     std::string c = rtrim(cls), k = rtrim(key_name);
     return exec_update(
@@ -237,13 +237,13 @@ short lock_mask(const char *project, const char *cls, const char *key_name)
         {value_el("CLASS_NAME", c), value_el("KEY_NAME", k)});
 }
 
-short set_key_length(const char *cls, const char *key_name, MaskRow *row)
+[[nodiscard]] short set_key_length(const char *cls, const char *key_name, MaskRow *row)
 {
     short type = 0, length = 0;
-    if (get_db_attribute_type(cls, key_name, &type, &length) != 1)
+    if (get_db_attribute_type(cls, key_name, &type, &length) != RC_OK)
         return RC_FAILED;
     row->KEY_LENGTH = static_cast<short>(length + 1);
-    return 1;
+    return RC_OK;
 }
 
 void discard_messages()
@@ -251,14 +251,14 @@ void discard_messages()
     settings_get()->trans_msg_length = 0;
 }
 
-short key_exists(const char *cls, const char *key_name, const std::string &key)
+[[nodiscard]] short key_exists(const char *cls, const char *key_name, const std::string &key)
 {
     std::string padded = key;
     return record_exists(rtrim(cls).c_str(), 1, rtrim(key_name).c_str(), padded.data());
 }
 
 // The mask's next key: identifying keys pass over existing ones.
-short next_key(const char *cls, const char *key_name, const MaskRow &m, const std::string &base, short major,
+[[nodiscard]] short next_key(const char *cls, const char *key_name, const MaskRow &m, const std::string &base, short major,
                std::string *out, bool *too_many_existing)
 {
     *too_many_existing = false;
@@ -266,23 +266,23 @@ short next_key(const char *cls, const char *key_name, const MaskRow &m, const st
     if (m.PRIMARY_SIGN != 1) {
         std::string from = rtrim(base.c_str()).empty() ? m.CURRENT_KEY : base;
         if (gen_mask_inst(m.KEY_LENGTH, m.MASK, m.ALP_MASK, m.MIN_MASK, m.MAX_MASK, from.c_str(), m.USER_MAX_MASK,
-                          buf.data(), major) != 1)
+                          buf.data(), major) != RC_OK)
             return RC_FAILED;
         *out = buf.data();
-        return 1;
+        return RC_OK;
     }
     std::string current = m.CURRENT_KEY;
     for (int tries = 0; tries < kMaxExisting; ++tries) {
         if (gen_mask_inst(m.KEY_LENGTH, m.MASK, m.ALP_MASK, m.MIN_MASK, m.MAX_MASK, current.c_str(), m.USER_MAX_MASK,
-                          buf.data(), major) != 1)
+                          buf.data(), major) != RC_OK)
             return RC_FAILED;
         current = buf.data();
         short rc = key_exists(cls, key_name, current);
-        if (rc == 5) {
+        if (rc == RC_NOT_FOUND) {
             *out = current;
-            return 1;
+            return RC_OK;
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     *too_many_existing = true;
@@ -296,13 +296,13 @@ short get_mask(const char *project, const char *cls, const char *key_name, MaskR
     TraceScope trace("get_mask");
     std::string id;
     short rc = project_mask_id(project, cls, key_name, &id);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = select_first(mask_select("MASK_ID=? AND CLASS_NAME=? AND KEY_NAME=?"), {id, rtrim(cls), rtrim(key_name)},
                           nullptr, nullptr, row);
-    else if (rc == 5)
+    else if (rc == RC_NOT_FOUND)
         rc = select_first(mask_select("CLASS_NAME=? AND KEY_NAME=? AND DEFAULT_SIGN=1"), {rtrim(cls), rtrim(key_name)},
                           nullptr, nullptr, row);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return set_key_length(cls, key_name, row);
 }
@@ -311,7 +311,7 @@ short get_mask_by_id(const char *mask_id, const char *cls, const char *key_name,
 {
     TraceScope trace("get_mask_by_id");
     short rc = select_first(mask_select("MASK_ID=?"), {rtrim(mask_id)}, nullptr, nullptr, row);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return set_key_length(cls, key_name, row);
 }
@@ -322,7 +322,7 @@ short save_gen_name(const char *mask_id, const char *key)
     std::string id = rtrim(mask_id), k = rtrim(key);
     short rc = exec_update("UPDATE ZZ_MASK SET CURRENT_KEY=&1 WHERE MASK_ID=&2 AND PRIMARY_SIGN=1",
                            {value_el("CURRENT_KEY", k), value_el("MASK_ID", id)});
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *base_key, char *key,
@@ -334,14 +334,14 @@ short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *
     if (given == nullptr) {
         if (lock == 1) {
             short rc = lock_mask(project, cls, key_name);
-            if (rc != 1 && rc != 5) {
+            if (rc != RC_OK && rc != RC_NOT_FOUND) {
                 mess_report("S-0021-DB-LOCK_ERROR", "S-0021");
                 return rc;
             }
         }
         short rc = get_mask(project, cls, key_name, &m);
-        if (rc != 1) {
-            if (rc == 5 && report_missing == 1)
+        if (rc != RC_OK) {
+            if (rc == RC_NOT_FOUND && report_missing == 1)
                 mess_report("W-1013-COMM-FINDNOMASK", "", 2, rtrim(cls).c_str(), rtrim(key_name).c_str());
             return rc;
         }
@@ -354,24 +354,24 @@ short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *
     bool too_many = false;
     short rc = check_mask_len(static_cast<short>(m.KEY_LENGTH - 1), cls, key_name, m.MASK, m.ALP_MASK, m.MIN_MASK,
                               m.MAX_MASK, m.CURRENT_KEY);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = next_key(cls, key_name, m, base, major_group, &generated, &too_many);
     if (too_many)
         return static_cast<short>(mess_report("E-1020-MASK-DUPIDENT", "", 1, rtrim(cls).c_str()));
-    if (rc != 1 && rc != 3)
+    if (rc != RC_OK && rc != RC_FAILED)
         return rc; // a database failure: no fall-over
-    if (rc != 1 && depth == -1) {
+    if (rc != RC_OK && depth == -1) {
         int32_t count = 0;
         std::string c = rtrim(cls), k = rtrim(key_name);
-        if (count_records("ZZ_MASK", &count, 2, "CLASS_NAME", c.data(), "KEY_NAME", k.data()) == 1)
+        if (count_records("ZZ_MASK", &count, 2, "CLASS_NAME", c.data(), "KEY_NAME", k.data()) == RC_OK)
             depth = static_cast<short>(count - 1);
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         if (lock == 1 && (rc = save_gen_name(m.MASK_ID, generated.c_str())) != 1)
             return rc;
     } else if (depth > 0 && m.REF_MASK_ID[0] != '\0') {
         MaskRow next{};
-        if (get_mask_by_id(m.REF_MASK_ID, cls, key_name, &next) == 1) {
+        if (get_mask_by_id(m.REF_MASK_ID, cls, key_name, &next) == RC_OK) {
             std::string used_up = rtrim(m.MAX_MASK);
             if (major_group) {
                 std::vector<char> full(full_mask_room(m.MASK, m.KEY_LENGTH));
@@ -385,13 +385,13 @@ short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *
                                  lock, static_cast<short>(depth - 1));
         }
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return static_cast<short>(mess_report("W-1014-COMM-ERRMASK", "", 2, m.MASK, m.MASK_ID));
     copy_text(key, MASK_TEXT_LEN + 1, generated);
     if (m.PRIMARY_SIGN == 1 && base_key != nullptr)
         copy_text(base_key, MASK_TEXT_LEN + 1, m.CURRENT_KEY);
     discard_messages();
-    return 1;
+    return RC_OK;
 }
 
 short unsave_gen_name(const char *mask_id, const char *previous_key, const char *generated_key, TransEndMode end_mode)
@@ -399,27 +399,27 @@ short unsave_gen_name(const char *mask_id, const char *previous_key, const char 
     TraceScope trace("unsave_gen_name");
     std::string id = rtrim(mask_id);
     short rc = exec_update("UPDATE ZZ_MASK SET CURRENT_KEY=CURRENT_KEY WHERE MASK_ID=&1", {value_el("MASK_ID", id)});
-    if (rc != 1) {
+    if (rc != RC_OK) {
         discard_messages();
         return rc;
     }
     MaskRow m{};
     rc = select_first(mask_select("MASK_ID=?"), {id}, nullptr, nullptr, &m);
-    if (rc == 1 && rtrim(m.CURRENT_KEY) == rtrim(generated_key)) {
+    if (rc == RC_OK && rtrim(m.CURRENT_KEY) == rtrim(generated_key)) {
         std::string prev = rtrim(previous_key);
         rc = exec_update("UPDATE ZZ_MASK SET CURRENT_KEY=&1 WHERE MASK_ID=&2",
                          {value_el("CURRENT_KEY", prev), value_el("MASK_ID", id)});
     }
-    if (rc == 1 || rc == 5) {
-        rc = 1;
+    if (rc == RC_OK || rc == RC_NOT_FOUND) {
+        rc = RC_OK;
         if (end_mode & TRANS_END_COMMIT)
             rc = trans_commit();
-    } else if (!(end_mode & TRANS_END_NO_ROLLBACK) && rc != 6) {
+    } else if (!(end_mode & TRANS_END_NO_ROLLBACK) && rc != RC_LOCKED) {
         trans_rollback();
     }
     if (rc == 0)
         mess_report("S-0001-TRANS-DBERROR", kGiveBackArea);
-    if (rc == 6)
+    if (rc == RC_LOCKED)
         mess_report("E-0001-TRANS-DEADLOCK", kGiveBackArea);
     return rc;
 }
@@ -430,27 +430,27 @@ short DCOM_MSK_BuildAttrList(const char *cls, short /*cursor_kind*/, Array **lis
     *list = nullptr;
     std::vector<std::string> keys;
     short rc = select_texts("SELECT KEY_NAME FROM ZZ_MASK_SERV WHERE CLASS_NAME=?", {rtrim(cls)}, 32, &keys);
-    if (rc != 1 || keys.empty())
+    if (rc != RC_OK || keys.empty())
         return rc;
     const char *names[] = {"KEY_NAME", "MASK_ID"};
     short types[] = {KDT_STR_TYPE, KDT_STR_TYPE};
     short lengths[] = {32, 61};
     MDscEl *layout = nullptr;
     rc = MDscCreate(&layout, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (ArrayCreateAdv(list, layout, 1, 1, nullptr, static_cast<int32_t>(keys.size()), 0) != 1)
         return RC_FAILED; // the layout went with the failure
     for (const std::string &key : keys) {
         MDscOwner row;
         rc = MDscCreate(&row.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = MDscSetValueN(row.d, 0, 0, key.c_str());
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = MDscSetValueN(row.d, 1, 0, "");
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = static_cast<short>(ArrayAddRow(*list, row.d, 1));
-        if (rc != 1) {
+        if (rc != RC_OK) {
             ArrayMDscToBase(*list);
             ArrayFree(*list, 1);
             *list = nullptr;
@@ -458,7 +458,7 @@ short DCOM_MSK_BuildAttrList(const char *cls, short /*cursor_kind*/, Array **lis
         }
     }
     ArrayMDscToBase(*list);
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_MSK_SetValuesByMask(const char *cls, MDscEl *object, MDscEl **new_values, MDscEl **previous_keys,
@@ -468,9 +468,9 @@ short DCOM_MSK_SetValuesByMask(const char *cls, MDscEl *object, MDscEl **new_val
     *new_values = nullptr;
     *previous_keys = nullptr;
     short rc = MDscCreateMDsc(new_values, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, object);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreateMDsc(previous_keys, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, object);
-    if (rc != 1 || list == nullptr)
+    if (rc != RC_OK || list == nullptr)
         return rc;
     std::string project = rtrim(GetCurrentProject());
     for (int32_t row = 0; row < list->row_count;) {
@@ -484,26 +484,26 @@ short DCOM_MSK_SetValuesByMask(const char *cls, MDscEl *object, MDscEl **new_val
         MDscFreeValueN(*previous_keys, i);
         char id[16] = {}, base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
         short gen = SystemGenName(cls, key_name.c_str(), id, base, key, project.c_str(), nullptr, 0, 1, 1, -1);
-        if (gen != 1) {
+        if (gen != RC_OK) {
             ArrayDeleteN(list, row);
             MDscFreeValueN(*previous_keys, i);
             continue;
         }
         rc = MDscSetValueTypeN(object, i, KDT_STR_TYPE, 0, key);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = static_cast<short>(ArraySetValue(list, row, "MASK_ID", id));
         ArrayMDscToBase(list);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = MDscSetValueTypeN(*previous_keys, i, KDT_STR_TYPE, 0, base);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = MDscSetValueTypeN(*new_values, i, KDT_STR_TYPE, 0, key);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (settings_get()->commit_generated_keys == 1 && (rc = trans_commit()) != 1)
             return rc;
         ++row;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_MSK_CheckMaskSetting(const MDscEl *saved, const MDscEl *new_values, const MDscEl *previous_keys, Array *list,
@@ -511,7 +511,7 @@ short DCOM_MSK_CheckMaskSetting(const MDscEl *saved, const MDscEl *new_values, c
 {
     TraceScope trace("DCOM_MSK_CheckMaskSetting");
     if (list == nullptr)
-        return 1;
+        return RC_OK;
     for (int32_t row = 0; row < list->row_count; ++row) {
         std::string key_name = list_text(list, row, "KEY_NAME");
         std::string mask_id = list_text(list, row, "MASK_ID");
@@ -524,14 +524,14 @@ short DCOM_MSK_CheckMaskSetting(const MDscEl *saved, const MDscEl *new_values, c
         std::string previous = element_text(previous_keys, element_index(previous_keys, key_name));
         unsave_gen_name(mask_id.c_str(), previous.c_str(), generated.c_str(), end_mode);
     }
-    return 1;
+    return RC_OK;
 }
 
 short generate_new_id_mask(const char *cls, const char *key_name, char **key, char **mask_id, short lock)
 {
     TraceScope trace("generate_new_id_mask");
     short type = 0, length = 0;
-    if (get_db_attribute_type(cls, key_name, &type, &length) != 1)
+    if (get_db_attribute_type(cls, key_name, &type, &length) != RC_OK)
         return RC_FAILED;
     *key = static_cast<char *>(std::calloc(static_cast<size_t>(length) + 1 + MASK_TEXT_LEN, 1));
     *mask_id = static_cast<char *>(std::calloc(17, 1));
@@ -544,7 +544,7 @@ short generate_new_id_mask(const char *cls, const char *key_name, char **key, ch
     char base[MASK_TEXT_LEN + 1] = {};
     char out[MASK_TEXT_LEN + 1] = {};
     short rc = SystemGenName(cls, key_name, *mask_id, base, out, "", nullptr, 0, 0, lock, -1);
-    if (rc == 1)
+    if (rc == RC_OK)
         std::snprintf(*key, static_cast<size_t>(length) + 1, "%s", out);
     return rc;
 }
@@ -553,7 +553,7 @@ short DCOM_MSK_GetSysGenSign(const char *cls)
 {
     TraceScope trace("DCOM_MSK_GetSysGenSign");
     int16_t sign = 0;
-    if (STUP_GetValue("SYS_GEN_VALUES_SIGN", &sign, KDT_SHORT_TYPE, 2, cls) != 1 || sign == KDT_EMPTY_SHORT)
+    if (STUP_GetValue("SYS_GEN_VALUES_SIGN", &sign, KDT_SHORT_TYPE, 2, cls) != RC_OK || sign == KDT_EMPTY_SHORT)
         return 0;
     return sign;
 }
@@ -571,5 +571,5 @@ short DCOM_ChkFindNumber(const char *find_number)
     }
     if (value <= 0)
         return static_cast<short>(mess_report("E-9015-ZERO-FIND-NO", "Check Find Number"));
-    return 1;
+    return RC_OK;
 }

@@ -10,6 +10,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "db/from_meta.h"
 #include "db/objdesc.h"
@@ -21,12 +22,12 @@ using store::kArea;
 
 namespace {
 
-short not_consistent()
+[[nodiscard]] short not_consistent()
 {
     return static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea));
 }
 
-short link_loop(const char *link_cls)
+[[nodiscard]] short link_loop(const char *link_cls)
 {
     return static_cast<short>(mess_report("S-0408-TRANS-LINKLOOP", kArea, 1, link_cls));
 }
@@ -41,7 +42,7 @@ std::vector<std::string> names_of(const MDscEl *dsc)
 
 // A descriptor with the chosen elements of source (by position), own values
 // copied from source.
-short pick(const MDscEl *source, const std::vector<short> &positions, MDscEl **out)
+[[nodiscard]] short pick(const MDscEl *source, const std::vector<short> &positions, MDscEl **out)
 {
     *out = nullptr;
     std::vector<const char *> names;
@@ -53,7 +54,7 @@ short pick(const MDscEl *source, const std::vector<short> &positions, MDscEl **o
     }
     short rc = MDscCreate(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(names.size()),
                           names.data(), types.data(), lengths.data());
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCopyValues(*out, source, 0);
     return rc;
 }
@@ -96,12 +97,12 @@ short store_identifier_references(const char *cls, const IdentRec *ident, ClassR
     KeyInIdRec *keys = nullptr;
     int16_t nkeys = 0;
     short rc = get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return rc;
     ClassRefRec *refs = nullptr;
     int16_t nrefs = 0;
     rc = referenced_classes(cls, &refs, &nrefs);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return rc;
     std::vector<ClassRefRec> hits;
     for (int16_t i = 0; i < nrefs; ++i)
@@ -111,11 +112,11 @@ short store_identifier_references(const char *cls, const IdentRec *ident, ClassR
                 break;
             }
     if (hits.empty())
-        return 1;
+        return RC_OK;
     *rows = new ClassRefRec[hits.size()];
     std::copy(hits.begin(), hits.end(), *rows);
     *count = static_cast<short>(hits.size());
-    return 1;
+    return RC_OK;
 }
 
 short create_MDsc_by_ref(const ClassRefRec *rows, short count, short start, MDscEl **out)
@@ -150,7 +151,7 @@ short create_MDsc_via_ref(const char *link_cls, MDscEl **out, const MDscEl *ref)
     ClassRefRec *rows = nullptr;
     int16_t count = 0;
     short rc = referenced_classes(link_cls, &rows, &count);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return rc;
     std::vector<std::string> targets;
     std::string target_cls;
@@ -193,7 +194,7 @@ short same_class_references(const char *link_cls, const IdentRec *ident, MDscEl 
     short count = 0;
     short rc = store_identifier_references(link_cls, ident, &raw, &count);
     std::unique_ptr<ClassRefRec[]> rows(raw);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     short found_s = -1, found_j = -1;
     short s = 0, cur = 0;
@@ -218,7 +219,7 @@ short same_class_references(const char *link_cls, const IdentRec *ident, MDscEl 
     if (found_s < 0)
         return required ? not_consistent() : 1;
     rc = create_MDsc_by_ref(rows.get(), count, found_s, first);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = create_MDsc_by_ref(rows.get(), count, found_j, second);
     return rc;
 }
@@ -229,9 +230,9 @@ short test_and_order(const char *link_cls, MDscEl *first, MDscEl **second, short
     *same = 0;
     MDscOwner a, b;
     short rc = create_MDsc_via_ref(link_cls, &a.d, first);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = create_MDsc_via_ref(link_cls, &b.d, *second);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::vector<std::string> an = names_of(a.d), bn = names_of(b.d);
     bool all = an.size() == bn.size();
@@ -241,7 +242,7 @@ short test_and_order(const char *link_cls, MDscEl *first, MDscEl **second, short
         all = store::has_el(a.d, bn[i].c_str());
     *same = all ? 1 : 0;
     if (!all || MDscCount(*second) != static_cast<short>(an.size()))
-        return 1;
+        return RC_OK;
     std::vector<short> order;
     bool moved = false;
     for (size_t i = 0; i < an.size(); ++i) {
@@ -250,17 +251,17 @@ short test_and_order(const char *link_cls, MDscEl *first, MDscEl **second, short
         moved = moved || j != static_cast<short>(i);
     }
     if (!moved)
-        return 1;
+        return RC_OK;
     MDscEl *rebuilt = nullptr;
     rc = pick(*second, order, &rebuilt);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         if (rebuilt)
             MDscFree(rebuilt, 1);
         return rc;
     }
     MDscFree(*second, 1);
     *second = rebuilt;
-    return 1;
+    return RC_OK;
 }
 
 short link_recurs(const char *link_cls, const char *table, const MDscEl *start, const MDscEl *current)
@@ -272,26 +273,26 @@ short link_recurs(const char *link_cls, const char *table, const MDscEl *start, 
     std::vector<MDscEl *> stack;
     MDscEl *first = nullptr;
     short rc = MDscCreateMDsc(&first, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, current);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCopyValues(first, current, 0);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         if (first)
             MDscFree(first, 1);
         return rc;
     }
     stack.push_back(first);
-    while (rc == 1 && !stack.empty()) {
+    while (rc == RC_OK && !stack.empty()) {
         MDscOwner x(stack.back());
         stack.pop_back();
         // Condition: the upper-end columns with X's values by position.
         MDscOwner cond;
         rc = MDscCreateMDsc(&cond.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, start);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = MDscCopyValuesByOrder(cond.d, x.d, 0);
         std::vector<MDscEl *> rows;
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = store::read_rows(SQL_KIND_SELECT_DISTINCT, table, cond.d, x.d, &rows);
-        for (size_t i = 0; rc == 1 && i < rows.size(); ++i) {
+        for (size_t i = 0; rc == RC_OK && i < rows.size(); ++i) {
             std::string key = store_values_key(rows[i]);
             if (key == target) {
                 rc = link_loop(link_cls);
@@ -313,9 +314,9 @@ short link_select_recurs(const char *link_cls, const char *table, MDscEl **upper
     TraceScope trace("link_select_recurs");
     MDscOwner ut, lt;
     short rc = create_MDsc_via_ref(link_cls, &ut.d, *upper);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = create_MDsc_via_ref(link_cls, &lt.d, *lower);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // Target names by position for the two sides (by-identity pairs expand to
     // two positions, which match the side descriptors' X and DB_X).
@@ -330,9 +331,9 @@ short link_select_recurs(const char *link_cls, const char *table, MDscEl **upper
     }
     MDscEl *nu = nullptr, *nl = nullptr;
     rc = pick(*upper, up, &nu);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = pick(*lower, low, &nl);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         if (nu)
             MDscFree(nu, 1);
         if (nl)
@@ -352,30 +353,30 @@ short test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl
 {
     TraceScope trace("test_hierarhical");
     if (!ident || ident->LINK_TYPE != LINK_TYPE_HIERARCHICAL)
-        return 1;
+        return RC_OK;
     std::string table = store::trimmed(ident->INDEX_TABLE);
     if (table.empty())
         table = store::class_key(link_cls);
     MDscOwner p, c;
     short rc = same_class_references(link_cls, ident, &p.d, &c.d, 1);
     short same = 0;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = test_and_order(link_cls, p.d, &c.d, &same);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // The by-position order of a two-column by-identity side equals its
     // target order, so the values go in by name.
     MDscEl *pv = nullptr, *cv = nullptr;
     rc = MDscCreateMDsc(&pv, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, p.d);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreateMDsc(&cv, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, c.d);
     p.reset(pv);
     c.reset(cv);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCopyValues(p.d, object, 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCopyValues(c.d, object, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (store_values_key(p.d) == store_values_key(c.d))
         return link_loop(link_cls);
@@ -387,7 +388,7 @@ short test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl
         return link_select_recurs(link_cls, table.c_str(), &p.d, &c.d);
     if (direction == 1)
         return link_select_recurs(link_cls, table.c_str(), &c.d, &p.d);
-    return 1;
+    return RC_OK;
 }
 
 short store_swap_references(const char *cls, const IdentRec *, const MDscEl *record, MDscEl **mirror)
@@ -395,11 +396,11 @@ short store_swap_references(const char *cls, const IdentRec *, const MDscEl *rec
     *mirror = nullptr;
     MDscOwner copy;
     short rc = MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, record);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCopyValues(copy.d, record, 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = ETRN_SwapReferences(copy.d, cls);
-    if (rc == 1)
+    if (rc == RC_OK)
         *mirror = copy.release();
     return rc;
 }

@@ -23,23 +23,23 @@ struct MDscEl;
 struct IdentRec;
 struct ClassRefRec;
 
-short same_class_references(const char *link_cls, const IdentRec *ident, MDscEl **first, MDscEl **second,
+[[nodiscard]] short same_class_references(const char *link_cls, const IdentRec *ident, MDscEl **first, MDscEl **second,
                             short required);
-short create_MDsc_by_ref(const ClassRefRec *rows, short count, short start, MDscEl **out);
-short create_MDsc_via_ref(const char *link_cls, MDscEl **out, const MDscEl *ref);
-short test_and_order(const char *link_cls, MDscEl *first, MDscEl **second, short *same);
-short test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *object);
-short link_select_recurs(const char *link_cls, const char *table, MDscEl **upper, MDscEl **lower);
-short link_recurs(const char *link_cls, const char *table, const MDscEl *start, const MDscEl *current);
+[[nodiscard]] short create_MDsc_by_ref(const ClassRefRec *rows, short count, short start, MDscEl **out);
+[[nodiscard]] short create_MDsc_via_ref(const char *link_cls, MDscEl **out, const MDscEl *ref);
+[[nodiscard]] short test_and_order(const char *link_cls, MDscEl *first, MDscEl **second, short *same);
+[[nodiscard]] short test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *object);
+[[nodiscard]] short link_select_recurs(const char *link_cls, const char *table, MDscEl **upper, MDscEl **lower);
+[[nodiscard]] short link_recurs(const char *link_cls, const char *table, const MDscEl *start, const MDscEl *current);
 
 // The reference rows of the keys of an identifier, in the order of the
 // class's reference rows (a vector the caller owns).
-short store_identifier_references(const char *cls, const IdentRec *ident, ClassRefRec **rows, short *count);
+[[nodiscard]] short store_identifier_references(const char *cls, const IdentRec *ident, ClassRefRec **rows, short *count);
 
 // A copy of record (same layout, own values) with the two ends of the link
 // exchanged by ETRN_SwapReferences: the mirror of a symmetric link. ident
 // (the class's main identifier) is not needed: the swap finds it itself.
-short store_swap_references(const char *cls, const IdentRec *ident, const MDscEl *record, MDscEl **mirror);
+[[nodiscard]] short store_swap_references(const char *cls, const IdentRec *ident, const MDscEl *record, MDscEl **mirror);
 
 // A text that identifies a row's values position by position (texts without
 // trailing blanks), for equality tests and visited sets.

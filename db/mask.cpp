@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "db/fsql_sqlda.h"
 
@@ -168,7 +169,7 @@ Mask make_mask(const char *full_mask, const char *full_alphabet, const char *min
     return m;
 }
 
-short fits(const std::string &key_text, const Mask &m)
+[[nodiscard]] short fits(const std::string &key_text, const Mask &m)
 {
     std::string key = rtrim(key_text.c_str());
     if (key.size() > m.plain.size())
@@ -184,7 +185,7 @@ short fits(const std::string &key_text, const Mask &m)
             return static_cast<short>(
                 mess_report("W-1002-MASK-ERRSYMKEY", kGenArea, 2, one_char(c).c_str(), key.c_str()));
     }
-    return 1;
+    return RC_OK;
 }
 
 std::string first_key(const Mask &m)
@@ -206,7 +207,7 @@ std::string first_key(const Mask &m)
 }
 
 // The key after key (which fits the mask); 1 with *out, or 3 (reported).
-short successor(const std::string &key_text, const Mask &m, short major, short key_buf_len, std::string *out)
+[[nodiscard]] short successor(const std::string &key_text, const Mask &m, short major, short key_buf_len, std::string *out)
 {
     std::string k = rtrim(key_text.c_str());
     size_t n = k.size();
@@ -222,7 +223,7 @@ short successor(const std::string &key_text, const Mask &m, short major, short k
         } else if (p.var) {
             char c = next_char(k[i], m.max[i], m.min[i], group_alphabet(m.alp, p.group).c_str(), &carry);
             if (c == '\0')
-                return 3;
+                return RC_FAILED;
             k[i] = c;
         }
         bool star_follows = n < m.plain.size() && m.pos[n].star && static_cast<int>(n) < key_buf_len - 1;
@@ -235,7 +236,7 @@ short successor(const std::string &key_text, const Mask &m, short major, short k
     if (carry)
         return report("E-9004-MASK-NO_MORE_MASK");
     *out = rtrim(k.c_str());
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -286,18 +287,18 @@ short full_alp(const char *alp_rule, char *out)
                 if (!is_alnum(static_cast<char>(x)))
                     continue;
                 if (emit(static_cast<char>(x)) != 1)
-                    return 3;
+                    return RC_FAILED;
                 ++given_chars;
             }
             i += 3;
         } else if (emit(c) != 1) {
-            return 3;
+            return RC_FAILED;
         }
         if (result.size() > static_cast<size_t>(MASK_FULL_ALP_LEN))
             return report("E-1016-MASK-RULELONG");
     }
     std::memcpy(out, result.c_str(), result.size() + 1);
-    return 1;
+    return RC_OK;
 }
 
 short convert_to_fullmask(char *out, const char *pattern, short key_buf_len)
@@ -401,7 +402,7 @@ short generate_first_instance(char *out, const char *full_mask, const char *full
     TraceScope trace("generate_first_instance");
     std::string k = first_key(make_mask(full_mask, full_alphabet, min_mask, max_mask));
     std::memcpy(out, k.c_str(), k.size() + 1);
-    return 1;
+    return RC_OK;
 }
 
 char next_char(char c, char max, char min, const char *group_alp, short *carry)
@@ -477,11 +478,11 @@ short gen_mask_inst(short key_buf_len, const char *pattern, const char *alp_rule
 {
     TraceScope trace("gen_mask_inst");
     char alp[MASK_FULL_ALP_LEN + 2];
-    if (full_alp(alp_rule, alp) != 1)
-        return 3;
+    if (full_alp(alp_rule, alp) != RC_OK)
+        return RC_FAILED;
     std::vector<char> full(full_mask_room(pattern, key_buf_len));
     if (convert_to_fullmask(full.data(), pattern, key_buf_len) != 1)
-        return 3;
+        return RC_FAILED;
     Mask m = make_mask(full.data(), alp, min_mask, max_mask);
     std::string current = rtrim(current_key);
     std::string start = rtrim(start_key);
@@ -498,14 +499,14 @@ short gen_mask_inst(short key_buf_len, const char *pattern, const char *alp_rule
     }
     if (!start.empty() && current == start)
         return put(first_key(m));
-    if (fits(current, m) != 1)
-        return 3;
+    if (fits(current, m) != RC_OK)
+        return RC_FAILED;
     short major = major_group ? get_major_group_number(m.full.c_str()) : 32767;
     std::string next;
-    if (successor(current, m, major, key_buf_len, &next) != 1)
-        return 3;
-    if (!start.empty() && next == start && successor(next, m, major, key_buf_len, &next) != 1)
-        return 3;
+    if (successor(current, m, major, key_buf_len, &next) != RC_OK)
+        return RC_FAILED;
+    if (!start.empty() && next == start && successor(next, m, major, key_buf_len, &next) != RC_OK)
+        return RC_FAILED;
     return put(next);
 }
 
@@ -525,8 +526,8 @@ short check_mask_len(short key_len, const char *cls, const char *key_name, const
     if (rule.empty())
         return report("E-1009-MASK-RULEEMPTY");
     char alp[MASK_FULL_ALP_LEN + 2];
-    if (full_alp(rule.c_str(), alp) != 1)
-        return 3;
+    if (full_alp(rule.c_str(), alp) != RC_OK)
+        return RC_FAILED;
     std::string p = rtrim(pattern);
     if (p.empty())
         return report("E-1008-MASK-MASKEMPTY");
@@ -537,7 +538,7 @@ short check_mask_len(short key_len, const char *cls, const char *key_name, const
         return report("E-1006-MASK-STARATEND");
     std::vector<char> full(full_mask_room(p.c_str(), static_cast<short>(key_len + 1)));
     if (convert_to_fullmask(full.data(), p.c_str(), static_cast<short>(key_len + 1)) != 1)
-        return 3;
+        return RC_FAILED;
     Mask m = make_mask(full.data(), alp, min_mask, max_mask);
     for (size_t i = 0; i < m.pos.size(); ++i)
         if (given(m.min[i]) && given(m.max[i]) && m.max[i] < m.min[i])
@@ -553,10 +554,10 @@ short check_mask_len(short key_len, const char *cls, const char *key_name, const
         break;
     }
     if (match_paragraph(p.c_str(), rule.c_str()) != 1)
-        return 3;
+        return RC_FAILED;
     std::string current = rtrim(current_key);
-    if (!current.empty() && fits(current, m) != 1)
-        return 3;
+    if (!current.empty() && fits(current, m) != RC_OK)
+        return RC_FAILED;
     return S_check_numeric_reqired(cls, key_name, rule.c_str());
 }
 
@@ -565,7 +566,7 @@ short check_mask(const char *cls, const char *key_name, const char *pattern, con
 {
     TraceScope trace("check_mask");
     short type = 0, length = 0;
-    if (get_db_attribute_type(cls, key_name, &type, &length) != 1)
-        return 3;
+    if (get_db_attribute_type(cls, key_name, &type, &length) != RC_OK)
+        return RC_FAILED;
     return check_mask_len(length, cls, key_name, pattern, alp_rule, min_mask, max_mask, current_key);
 }

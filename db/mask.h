@@ -32,36 +32,36 @@ inline constexpr int MASK_RANGE_MAX = 910;     // characters one range may give
 // Checks a mask definition and the key last issued against it (current may
 // be empty). The key length is the key attribute's length (class metadata,
 // else the table's description).
-short check_mask(const char *cls, const char *key_name, const char *pattern, const char *alp_rule, const char *min_mask,
+[[nodiscard]] short check_mask(const char *cls, const char *key_name, const char *pattern, const char *alp_rule, const char *min_mask,
                  const char *max_mask, const char *current_key);
 // The same with the key attribute's length given.
-short check_mask_len(short key_len, const char *cls, const char *key_name, const char *pattern, const char *alp_rule,
+[[nodiscard]] short check_mask_len(short key_len, const char *cls, const char *key_name, const char *pattern, const char *alp_rule,
                      const char *min_mask, const char *max_mask, const char *current_key);
 
 // Expands the alphabet rule (blanks ignored) into out (MASK_FULL_ALP_LEN + 1 bytes).
-short full_alp(const char *alp_rule, char *out);
+[[nodiscard]] short full_alp(const char *alp_rule, char *out);
 // Bytes a full mask of the pattern needs for a key buffer length.
 size_t full_mask_room(const char *pattern, short key_buf_len);
 // Expands the pattern to the full mask for a key buffer length; out holds
 // full_mask_room(pattern, key_buf_len) bytes.
-short convert_to_fullmask(char *out, const char *pattern, short key_buf_len);
+[[nodiscard]] short convert_to_fullmask(char *out, const char *pattern, short key_buf_len);
 // Checks that pattern and alphabet rule have the same group structure.
-short match_paragraph(const char *pattern, const char *alp_rule);
+[[nodiscard]] short match_paragraph(const char *pattern, const char *alp_rule);
 // Checks that a key fits the full mask and the per-position limits.
-short mask_instance_ok(const char *key, const char *full_mask, const char *full_alphabet, const char *min_mask,
+[[nodiscard]] short mask_instance_ok(const char *key, const char *full_mask, const char *full_alphabet, const char *min_mask,
                        const char *max_mask);
 // The first key of a mask into out (room for the full mask's positions + 1).
-short generate_first_instance(char *out, const char *full_mask, const char *full_alphabet, const char *min_mask,
+[[nodiscard]] short generate_first_instance(char *out, const char *full_mask, const char *full_alphabet, const char *min_mask,
                               const char *max_mask);
 // The character after c in a position whose limits are max and min (blank:
 // none) and whose alphabet is group_alp; *carry set when the position wrapped.
 // 0 (reported W-1002-MASK-ERRSYMKEY) when c is not in the position's range.
 char next_char(char c, char max, char min, const char *group_alp, short *carry);
 // The major group of a full mask (0 for a mask without groups).
-short get_major_group_number(const char *full_mask);
+[[nodiscard]] short get_major_group_number(const char *full_mask);
 // The key that follows current_key into out (room for key_buf_len bytes).
 // start_key is USER_MAX_MASK, the key numbering starts from (may be empty).
-short gen_mask_inst(short key_buf_len, const char *pattern, const char *alp_rule, const char *min_mask,
+[[nodiscard]] short gen_mask_inst(short key_buf_len, const char *pattern, const char *alp_rule, const char *min_mask,
                     const char *max_mask, const char *current_key, const char *start_key, char *out, short major_group);
 // The dataset revision is numbered by digits only: its rule must be "0..9".
-short S_check_numeric_reqired(const char *cls, const char *key_name, const char *alp_rule);
+[[nodiscard]] short S_check_numeric_reqired(const char *cls, const char *key_name, const char *alp_rule);

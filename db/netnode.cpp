@@ -25,6 +25,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -72,7 +73,7 @@ void set_name(char (&field)[33], const char *text)
 }
 
 // The declared length of an element, or 0 when the descriptor lacks it.
-short element_length(const MDscEl *d, const char *name)
+[[nodiscard]] short element_length(const MDscEl *d, const char *name)
 {
     short at = -1;
     MDscFindValue(d, name, &at);
@@ -80,16 +81,16 @@ short element_length(const MDscEl *d, const char *name)
 }
 
 // Sets an element the descriptor has, cut to its length.
-short set_if_present(MDscEl *d, const char *name, const std::string &text)
+[[nodiscard]] short set_if_present(MDscEl *d, const char *name, const std::string &text)
 {
     const short length = element_length(d, name);
     if (length <= 0)
-        return 1;
+        return RC_OK;
     return MDscSetValueType(d, name, KDT_STR_TYPE, 0, text.substr(0, static_cast<size_t>(length)).c_str());
 }
 
 // The host's row: 1 found (key, name, description filled), 5 none, else failure.
-short read_row(const std::string &host, std::string *key, std::string *name, std::string *descr)
+[[nodiscard]] short read_row(const std::string &host, std::string *key, std::string *name, std::string *descr)
 {
     std::string upper = host;
     str_rtrim(upper);
@@ -114,14 +115,14 @@ short read_row(const std::string &host, std::string *key, std::string *name, std
         "SELECT NETNODE_KEY, NETNODE_NAME, DESCRIPTION FROM NETNODE WHERE UPPER(RTRIM(NETNODE_KEY)) = &1 OR "
         "UPPER(RTRIM(NETNODE_NAME)) = &2 ORDER BY NETNODE_KEY",
         sel, values, rec, &rows, sizeof rec, 1);
-    if (rc == 5 || (rc == 1 && rows == 0))
-        return 5;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND || (rc == RC_OK && rows == 0))
+        return RC_NOT_FOUND;
+    if (rc != RC_OK)
         return rc == 0 ? 3 : rc;
     *key = trimmed(rec, kKeyLen + 1);
     *name = trimmed(rec + kKeyLen + 1, kNameLen + 1);
     *descr = trimmed(rec + kKeyLen + 1 + kNameLen + 1, kDescrLen + 1);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -136,14 +137,14 @@ short ECOM_ResetCurNND(MDscEl **dsc, short insert_mode)
     MDscEl *&made = owned.d;
     if (existing == nullptr) {
         short rc = MDscCreateDB(&made, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, kEntry);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     MDscEl *d = existing != nullptr ? existing : made;
     MDscSetEmptyAll(d);
     if (element_length(d, "NETNODE_KEY") <= 0) {
         mess_report("E-3054-COMM-OBLIG_ATTR", "COMM", 2, "NETNODE_KEY", kEntry);
-        return 5;
+        return RC_NOT_FOUND;
     }
     std::string host = host_name();
     if (host.empty())
@@ -155,9 +156,9 @@ short ECOM_ResetCurNND(MDscEl **dsc, short insert_mode)
 
     std::string key, name, descr;
     short rc = read_row(host, &key, &name, &descr);
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
-    const bool found = rc == 1;
+    const bool found = rc == RC_OK;
     if (!found)
         key = name = descr = host;
     if ((rc = set_if_present(d, "NETNODE_KEY", key)) != 1 || (rc = set_if_present(d, "NETNODE_NAME", name)) != 1 ||
@@ -165,14 +166,14 @@ short ECOM_ResetCurNND(MDscEl **dsc, short insert_mode)
         return rc;
     // A host row that cannot be stored must not undo the caller's pending
     // work: the insert keeps the transaction after a failure.
-    if (!found && ETRN_InsertObj(kEntry, d, 0, static_cast<short>(insert_mode | TRANS_END_NO_ROLLBACK), 1, 1, 0) != 1) {
+    if (!found && ETRN_InsertObj(kEntry, d, 0, static_cast<short>(insert_mode | TRANS_END_NO_ROLLBACK), 1, 1, 0) != RC_OK) {
         const int16_t *type = GetCurrentUserType();
         const bool dba = type != nullptr && (*type == 6 || *type == 7);
         mess_report(dba ? "W-0129-COMM-UNKNOWN-HOST-DBA" : "W-0127-COMM-UNKNOWN-HOST", "COMM", 1, host.c_str());
     }
     if (existing != nullptr) {
         *dsc = existing;
-        return 1;
+        return RC_OK;
     }
     Entity *e = EntityCreate(kEntry, &made, 1);
     if (e == nullptr)
@@ -180,10 +181,10 @@ short ECOM_ResetCurNND(MDscEl **dsc, short insert_mode)
     made = nullptr;
     rc = FRM_CurrObjSet(nullptr, kEntry, e);
     EntityFree(e, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     *dsc = entry_descr();
-    return *dsc != nullptr ? 1 : 3;
+    return *dsc != nullptr ? RC_OK : RC_FAILED;
 }
 
 short ECOM_GetCurNND(MDscEl **dsc, short flag)
@@ -193,7 +194,7 @@ short ECOM_GetCurNND(MDscEl **dsc, short flag)
         return mess_report("S-0208-COMM-INVPARAM", "COMM", 1, "ECOM_GetCurNND");
     if (MDscEl *d = entry_descr()) {
         *dsc = d;
-        return 1;
+        return RC_OK;
     }
     return ECOM_ResetCurNND(dsc, flag);
 }

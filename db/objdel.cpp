@@ -34,7 +34,7 @@ namespace {
 short g_delete_auth = 1;
 constexpr size_t kMaxGroupRows = 20;
 
-short run_delete(const char *table, const MDscEl *where)
+[[nodiscard]] short run_delete(const char *table, const MDscEl *where)
 {
     display_notification("N-0003-COMM-DELETE", store::kNoteArea);
     return store::run_statement(SQL_KIND_DELETE, table, where, nullptr);
@@ -44,40 +44,40 @@ bool has_index_tables(const ClassIdentRec *ids, short count)
 {
     for (short i = 0; i < count; ++i) {
         IdentRec *ident = nullptr;
-        if (get_ident(ids[i].IDENTIFIER_ID, &ident) == 1 && !store::trimmed(ident->INDEX_TABLE).empty())
+        if (get_ident(ids[i].IDENTIFIER_ID, &ident) == RC_OK && !store::trimmed(ident->INDEX_TABLE).empty())
             return true;
     }
     return false;
 }
 
-short get_idents(const char *cls, ClassIdentRec **ids, short *count)
+[[nodiscard]] short get_idents(const char *cls, ClassIdentRec **ids, short *count)
 {
     int16_t n = 0;
     short rc = get_identifiers(cls, ids, &n);
-    *count = rc == 1 ? n : 0;
-    return rc == 3 ? 3 : 1;
+    *count = rc == RC_OK ? n : 0;
+    return rc == RC_FAILED ? RC_FAILED : RC_OK;
 }
 
 // The stored mirror of a symmetric link: the record with its ends exchanged,
 // looked up by the main identifier's keys.
-short read_mirror(const char *cls, const IdentRec *main_ident, const MDscEl *record, MDscEl **mirror)
+[[nodiscard]] short read_mirror(const char *cls, const IdentRec *main_ident, const MDscEl *record, MDscEl **mirror)
 {
     *mirror = nullptr;
     MDscOwner swapped, key, full;
     short rc = store_swap_references(cls, main_ident, record, &swapped.d);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCopyValues(key.d, swapped.d, 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreateDBObj(&full.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::vector<MDscEl *> rows;
     rc = store::read_rows(SQL_KIND_SELECT, cls, key.d, full.d, &rows);
-    if (rc == 1 && rows.empty())
-        rc = 5;
-    if (rc == 1) {
+    if (rc == RC_OK && rows.empty())
+        rc = RC_NOT_FOUND;
+    if (rc == RC_OK) {
         *mirror = rows[0];
         rows[0] = nullptr;
     }
@@ -85,7 +85,7 @@ short read_mirror(const char *cls, const IdentRec *main_ident, const MDscEl *rec
     return rc;
 }
 
-short log_if(short log_switch, const ObjectId &id, const char *cls)
+[[nodiscard]] short log_if(short log_switch, const ObjectId &id, const char *cls)
 {
     return log_switch ? store::log_entry(id, cls, 1) : 1;
 }
@@ -109,15 +109,15 @@ short identifiers_delete(const MDscEl *record, const ClassIdentRec *idents, shor
     store::identity_of(record, &id);
     MDscOwner where;
     short rc = store::identity_descr(&where.d, id);
-    for (short i = 0; rc == 1 && i < count; ++i) {
+    for (short i = 0; rc == RC_OK && i < count; ++i) {
         IdentRec *ident = nullptr;
-        if (get_ident(idents[i].IDENTIFIER_ID, &ident) != 1)
+        if (get_ident(idents[i].IDENTIFIER_ID, &ident) != RC_OK)
             continue;
         if (store::trimmed(ident->INDEX_TABLE).empty())
             continue;
         rc = store::run_statement(SQL_KIND_DELETE, ident->INDEX_TABLE, where.d, nullptr);
-        if (rc == 5)
-            rc = 1;
+        if (rc == RC_NOT_FOUND)
+            rc = RC_OK;
     }
     return rc;
 }
@@ -130,16 +130,16 @@ short delete_ref_from_other_class(const char *cls, const MDscEl *record, short r
     *end = static_cast<short>(store::group_end(rows, static_cast<size_t>(start)));
     const ClassRefRec &first = rows[static_cast<size_t>(start)];
     if (first.ATTR_REF_TYPE == 1)
-        return 1;
+        return RC_OK;
     size_t size = static_cast<size_t>(*end - start);
     if (size > kMaxGroupRows)
         return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", kArea, 1, cls));
     MDscOwner cond;
     short rc =
         store::referencing_condition(rows, static_cast<size_t>(start), static_cast<size_t>(*end), record, &cond.d);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     if (first.ATTR_REFERENCE[0]) {
         // The referenced values must designate this object alone.
@@ -149,24 +149,24 @@ short delete_ref_from_other_class(const char *cls, const MDscEl *record, short r
             if (j < 0)
                 return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
             rc = MDscAddEl(&referenced.d, 1, record[j].name, record[j].type, record[j].length, 0, record[j].value);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
         short ident = 0, match = -1;
         rc = is_identifier(cls, referenced.d, &ident, &match);
-        if (rc == 3)
+        if (rc == RC_FAILED)
             return rc;
         if (!(ident != 0 && match >= 0)) {
             int32_t n = 0;
             rc = test_object(cls, 0, referenced.d, 2, &n, TRANS_END_CALLER);
-            if (rc != 1 && rc != 5)
+            if (rc != RC_OK && rc != RC_NOT_FOUND)
                 return rc;
             if (n != 1)
-                return 1;
+                return RC_OK;
         }
     }
     rc = ETRN_DeleteGroup(first.CLASS_ID, 1, cond.d, reference_mode, TRANS_END_CALLER, 0, 1);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 short rfrnt_delete(const char *cls, const MDscEl *record, short reference_mode, short reference_type)
@@ -174,13 +174,13 @@ short rfrnt_delete(const char *cls, const MDscEl *record, short reference_mode, 
     TraceScope trace("rfrnt_delete");
     std::vector<ClassRefRec> all;
     short rc = store::referencing_rows(cls, &all);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::vector<ClassRefRec> rows;
     for (const ClassRefRec &r : all)
         if (reference_type == -1 || r.ATTR_REF_TYPE == reference_type)
             rows.push_back(r);
-    for (size_t s = 0; rc == 1 && s < rows.size();) {
+    for (size_t s = 0; rc == RC_OK && s < rows.size();) {
         short end = 0;
         rc = delete_ref_from_other_class(cls, record, reference_mode, rows.data(), static_cast<short>(rows.size()),
                                          static_cast<short>(s), &end);
@@ -202,14 +202,14 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
         ClassCtlgRec *row = nullptr;
         ObjectId id{};
         short rc = find_ident(cls, this_class_only, key, &row, &id);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (!row)
             return static_cast<short>(mess_report("E-0011-TRANS-DELETENOTIDENTIFIE", kArea));
         std::snprintf(cls, sizeof cls, "%s", store::class_key(row->CLASS_ID).c_str());
         if (g_delete_auth) {
             rc = store_authorised(cls, store::has_el(key, "REVISION") ? 4 : 3, 0, key);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
         MDscOwner by_id;
@@ -218,111 +218,111 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
             store::identity_of(key, &id);
         if (id.ZZ_ID != 0) {
             rc = store::identity_descr(&by_id.d, id);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             where = by_id.d;
         }
         ClassIdentRec *ids = nullptr;
         short nids = 0;
-        if (get_idents(cls, &ids, &nids) != 1)
+        if (get_idents(cls, &ids, &nids) != RC_OK)
             return RC_FAILED;
         std::vector<ClassRefRec> referencing;
         rc = store::referencing_rows(cls, &referencing);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         const bool referenced = !referencing.empty();
         IdentRec *main_ident = nullptr;
         short m = get_main_ident(cls, &main_ident);
-        if (m == 3)
+        if (m == RC_FAILED)
             return m;
-        const bool symmetric = m == 1 && main_ident->LINK_TYPE == LINK_TYPE_SYMMETRIC;
+        const bool symmetric = m == RC_OK && main_ident->LINK_TYPE == LINK_TYPE_SYMMETRIC;
 
         int attempts = 0;
         do {
             ++attempts;
-            rc = 1;
+            rc = RC_OK;
             if (!referenced && id.ZZ_ID != 0 && !symmetric) {
                 if (has_index_tables(ids, nids))
                     rc = identifiers_delete(where, ids, nids);
-                if (rc == 1)
+                if (rc == RC_OK)
                     rc = run_delete(cls, where);
-                if (rc == 1)
+                if (rc == RC_OK)
                     rc = log_if(log_switch, id, cls);
                 continue;
             }
             MDscOwner full;
             rc = MDscCreateDBObj(&full.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             std::vector<MDscEl *> rows;
             rc = store::read_rows(SQL_KIND_SELECT, cls, where, full.d, &rows);
             std::unique_ptr<std::vector<MDscEl *>, void (*)(std::vector<MDscEl *> *)> hold(&rows, store::free_rows);
-            if (rc != 1)
+            if (rc != RC_OK)
                 continue;
             if (rows.empty())
-                return 5;
+                return RC_NOT_FOUND;
             const MDscEl *record = rows[0];
             ObjectId rid{};
             if (!store::identity_of(record, &rid))
                 return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
             MDscOwner rwhere;
             rc = store::identity_descr(&rwhere.d, rid);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             if (referenced && reference_mode == DEL_REF_CASCADE_ALL && ask) {
                 // Lists the referencing objects and asks; no ends the delete.
                 short answer = test_ref_from_other_obj(cls, record, 1, REF_MODE_QUESTION);
-                if (answer != 1 && answer != 5)
-                    return answer == 3 ? 3 : answer;
+                if (answer != RC_OK && answer != RC_NOT_FOUND)
+                    return answer == RC_FAILED ? 3 : answer;
             }
             if (referenced) {
                 static const short kMode0[] = {4, 5};
                 static const short kOthers[] = {0, 1, 2, 4, 5, 6};
                 const short *types = reference_mode == DEL_REF_REFUSE ? kMode0 : kOthers;
                 size_t n = reference_mode == DEL_REF_REFUSE ? 2 : 6;
-                for (size_t t = 0; rc == 1 && t < n; ++t)
+                for (size_t t = 0; rc == RC_OK && t < n; ++t)
                     rc = rfrnt_delete(cls, record, reference_mode, types[t]);
-                if (rc != 1)
+                if (rc != RC_OK)
                     continue;
             }
             if (referenced && reference_mode != DEL_REF_CASCADE_ALL) {
                 // Objects still referencing it refuse the delete (reported).
                 short r = test_ref_from_other_obj(cls, record, 0, REF_MODE_REPORT);
-                rc = r == 1 ? 2 : r == 5 ? 1 : r;
-                if (rc != 1)
+                rc = r == RC_OK ? 2 : r == RC_NOT_FOUND ? 1 : r;
+                if (rc != RC_OK)
                     continue;
             }
             if (symmetric) {
                 MDscOwner mirror;
                 rc = read_mirror(cls, main_ident, record, &mirror.d);
-                if (rc != 1)
+                if (rc != RC_OK)
                     continue;
                 ObjectId mid{};
                 store::identity_of(mirror.d, &mid);
                 MDscOwner mwhere;
                 rc = store::identity_descr(&mwhere.d, mid);
-                if (rc == 1)
+                if (rc == RC_OK)
                     rc = identifiers_delete(mirror.d, ids, nids);
-                if (rc == 1)
+                if (rc == RC_OK)
                     rc = run_delete(cls, mwhere.d);
-                if (rc == 1)
+                if (rc == RC_OK)
                     rc = log_if(log_switch, mid, cls);
-                if (rc != 1)
+                if (rc != RC_OK)
                     continue;
             }
             rc = identifiers_delete(record, ids, nids);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = run_delete(cls, rwhere.d);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = log_if(log_switch, rid, cls);
-        } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != TRANS_END_CALLER && !txn.nested());
-        if (rc == 6)
+        } while (rc == RC_LOCKED && attempts < store::kMaxAttempts && end_mode != TRANS_END_CALLER && !txn.nested());
+        if (rc == RC_LOCKED)
             mess_report("E-0001-TRANS-DEADLOCK", kArea);
         return rc;
     };
     short rc = body();
-    if (rc == 2)
-        rc = 3;
+    if (rc == RC_REFUSED)
+        rc = RC_FAILED;
     return txn.finish(rc, nullptr, {5});
 }
 
@@ -339,7 +339,7 @@ short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *
     short nids = 0;
     short rc = get_idents(cls.c_str(), &ids, &nids);
     std::vector<ClassRefRec> referencing;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = store::referencing_rows(cls.c_str(), &referencing);
     ObjectId id{};
     const bool by_identity = store::identity_of(condition, &id);
@@ -347,22 +347,22 @@ short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *
 
     int attempts = 0;
     short failure = 1;
-    while (rc == 1 || (rc == 6 && attempts < store::kMaxAttempts && end_mode == TRANS_END_COMMIT && !nested)) {
+    while (rc == RC_OK || (rc == RC_LOCKED && attempts < store::kMaxAttempts && end_mode == TRANS_END_COMMIT && !nested)) {
         ++attempts;
-        rc = 1;
+        rc = RC_OK;
         failure = 1;
         if (referencing.empty() && !has_subs && by_identity && !has_index_tables(ids, nids)) {
             rc = store_authorised(cls.c_str(), action, 0, condition);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = run_delete(cls.c_str(), condition);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = log_if(log_switch, id, cls.c_str());
-            if (rc == 6)
+            if (rc == RC_LOCKED)
                 mess_report("E-0001-TRANS-DEADLOCK", kArea);
             break;
         }
         short ident = 0, match = -1;
-        if (is_identifier(cls.c_str(), condition, &ident, &match) == 1 && ident != 0 && match >= 0) {
+        if (is_identifier(cls.c_str(), condition, &ident, &match) == RC_OK && ident != 0 && match >= 0) {
             rc = ETRN_DeleteObj(cls.c_str(), this_class_only, condition, reference_mode, end_mode, ask);
             break;
         }
@@ -370,7 +370,7 @@ short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *
         if (!this_class_only) {
             char(*subs)[33] = nullptr;
             int16_t ns = 0;
-            if (get_class_hierarchy(cls.c_str(), &subs, &ns, 1, 0) == 1) {
+            if (get_class_hierarchy(cls.c_str(), &subs, &ns, 1, 0) == RC_OK) {
                 std::unique_ptr<char[][33]> own(subs);
                 for (int16_t i = 0; i < ns; ++i)
                     tables.emplace_back(store::class_key(subs[i]));
@@ -381,47 +381,47 @@ short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *
             MDscOwner ident_cols;
             rc = ETRN_MDscCreateObjID(&ident_cols.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, nullptr);
             std::vector<MDscEl *> found;
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = store::read_rows(SQL_KIND_SELECT, table.c_str(), condition, ident_cols.d, &found);
             std::unique_ptr<std::vector<MDscEl *>, void (*)(std::vector<MDscEl *> *)> hold(&found, store::free_rows);
             const short saved_auth = g_delete_auth;
             for (MDscEl *one : found) {
-                if (rc != 1)
+                if (rc != RC_OK)
                     break;
                 if (g_delete_auth) {
                     rc = store_authorised(table.c_str(), action, 0, one);
                     g_delete_auth = 0;
-                    if (rc != 1)
+                    if (rc != RC_OK)
                         break;
                 }
                 short r = ETRN_DeleteObj(table.c_str(), 1, one, reference_mode, object_mode, ask);
                 if (end_mode == TRANS_END_COMMIT && per_object == 0) {
-                    if (r != 1 && failure == 1)
+                    if (r != RC_OK && failure == 1)
                         failure = r;
-                } else if (r != 1 && r != 5) {
+                } else if (r != RC_OK && r != RC_NOT_FOUND) {
                     rc = r;
                 }
             }
             g_delete_auth = saved_auth;
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
         }
-        if (rc == 6 && attempts < store::kMaxAttempts && end_mode == TRANS_END_COMMIT && !nested)
+        if (rc == RC_LOCKED && attempts < store::kMaxAttempts && end_mode == TRANS_END_COMMIT && !nested)
             continue;
-        if (rc == 6)
+        if (rc == RC_LOCKED)
             mess_report("E-0001-TRANS-DEADLOCK", kArea);
         break;
     }
-    if (rc == 5)
-        rc = 1;
-    if (rc == 1 && failure != 1)
+    if (rc == RC_NOT_FOUND)
+        rc = RC_OK;
+    if (rc == RC_OK && failure != 1)
         rc = failure;
     if (!nested) {
-        if (rc == 1 && (end_mode == TRANS_END_COMMIT || end_mode == TRANS_END_COMMIT_NO_ROLLBACK)) {
+        if (rc == RC_OK && (end_mode == TRANS_END_COMMIT || end_mode == TRANS_END_COMMIT_NO_ROLLBACK)) {
             short c = trans_commit();
-            if (c != 1)
+            if (c != RC_OK)
                 rc = c;
-        } else if (rc != 1 && (end_mode == TRANS_END_NO_ROLLBACK || end_mode == TRANS_END_COMMIT_NO_ROLLBACK)) {
+        } else if (rc != RC_OK && (end_mode == TRANS_END_NO_ROLLBACK || end_mode == TRANS_END_COMMIT_NO_ROLLBACK)) {
             trans_rollback();
         }
     }

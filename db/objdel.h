@@ -35,15 +35,15 @@ enum DeleteRefMode : short {
     DEL_REF_CASCADE_ALL = 2, // as 1 without refusal; with the ask flag the user confirms first
 };
 
-short ETRN_DeleteObj(const char *cls, short this_class_only, const MDscEl *key, short reference_mode, short end_mode,
+[[nodiscard]] short ETRN_DeleteObj(const char *cls, short this_class_only, const MDscEl *key, short reference_mode, short end_mode,
                      short ask);
 short ETRN_DeleteGroup(const char *cls, short this_class_only, const MDscEl *condition, short reference_mode,
                        short end_mode, short ask, short per_object);
-short rfrnt_delete(const char *cls, const MDscEl *record, short reference_mode, short reference_type);
-short delete_ref_from_other_class(const char *cls, const MDscEl *record, short reference_mode, const ClassRefRec *rows,
+[[nodiscard]] short rfrnt_delete(const char *cls, const MDscEl *record, short reference_mode, short reference_type);
+[[nodiscard]] short delete_ref_from_other_class(const char *cls, const MDscEl *record, short reference_mode, const ClassRefRec *rows,
                                   short count, short start, short *end);
-short identifiers_delete(const MDscEl *record, const ClassIdentRec *idents, short count);
+[[nodiscard]] short identifiers_delete(const MDscEl *record, const ClassIdentRec *idents, short count);
 
 // The authorisation switch of deletes.
 void store_set_delete_auth(short on);
-short store_delete_auth();
+[[nodiscard]] short store_delete_auth();

@@ -15,6 +15,7 @@
 
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -38,7 +39,7 @@ bool prefix_mode()
     return settings_get()->complex_names_exact != 0;
 }
 
-short precision_of(const ClassAttr &a)
+[[nodiscard]] short precision_of(const ClassAttr &a)
 {
     return (a.ATTR_TYPE >= KDT_FLOAT_TYPE && a.ATTR_TYPE <= KDT_DOUBLE_TYPE) ? (a.AFTER_POINT & 0xF) : 0;
 }
@@ -49,7 +50,7 @@ ElemDef from_attr(const std::string &name, const ClassAttr &a)
 }
 
 // Makes the descriptor from the definitions. Names are always owned (one block).
-short build(MDscEl **dsc, short name_mode, short value_mode, void **block, const std::vector<ElemDef> &defs)
+[[nodiscard]] short build(MDscEl **dsc, short name_mode, short value_mode, void **block, const std::vector<ElemDef> &defs)
 {
     std::vector<const char *> names;
     std::vector<short> types, lengths;
@@ -62,7 +63,7 @@ short build(MDscEl **dsc, short name_mode, short value_mode, void **block, const
         name_mode = MDSC_NAMES_IN_BLOCK;
     short rc = MDscCreate(dsc, name_mode, value_mode, block, static_cast<short>(defs.size()), names.data(),
                           types.data(), lengths.data());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     for (size_t i = 0; i < defs.size(); ++i) {
         (*dsc)[i].flags = ((*dsc)[i].flags & ~MDSC_PRECISION_MASK) |
@@ -72,7 +73,7 @@ short build(MDscEl **dsc, short name_mode, short value_mode, void **block, const
 }
 
 // Definitions of a set of attribute names of a class (the rules of MDscCreateDBObj_Part).
-short part_defs(const char *cls, short n, const char *const *names, std::vector<ElemDef> &defs)
+[[nodiscard]] short part_defs(const char *cls, short n, const char *const *names, std::vector<ElemDef> &defs)
 {
     char key[33];
     obj_class_key(cls, key);
@@ -95,50 +96,50 @@ short part_defs(const char *cls, short n, const char *const *names, std::vector<
         }
         ClassAttr *a = nullptr;
         short rc = get_attr_descriptor(cls_buf[0] ? cls_buf : key, attr.c_str(), &a, 0);
-        if (rc == 1 && a) {
+        if (rc == RC_OK && a) {
             defs.push_back(from_attr(name, *a));
             continue;
         }
-        if (rc == 3)
-            return 3;
+        if (rc == RC_FAILED)
+            return RC_FAILED;
         if (attr == "ZZ_CLASS_ID") {
             defs.push_back({name, KDT_STR_TYPE, OBJ_CLASS_ID_LEN, 0});
             continue;
         }
         return static_cast<short>(mess_report("S-0404-TRANS-INVATTRIBUTE", kArea, 2, key, names[i] ? names[i] : ""));
     }
-    return 1;
+    return RC_OK;
 }
 
-short structure_of(const char *cls, ClassStructure **st)
+[[nodiscard]] short structure_of(const char *cls, ClassStructure **st)
 {
     char key[33];
     obj_class_key(cls, key);
     return get_class_structure(key, st);
 }
 
-short ident_keys(const char *cls, short ident_no, std::vector<std::string> &keys)
+[[nodiscard]] short ident_keys(const char *cls, short ident_no, std::vector<std::string> &keys)
 {
     char key[33];
     obj_class_key(cls, key);
     ClassIdentRec *ids = nullptr;
     int16_t count = 0;
     short rc = get_identifiers(key, &ids, &count);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (ident_no < 0 || ident_no >= count)
         return static_cast<short>(mess_report("S-0242-COMM-INV_IDENT_NO", kArea));
     KeyInIdRec *k = nullptr;
     int16_t kc = 0;
     rc = get_keys_in_id(ids[ident_no].IDENTIFIER_ID, &k, &kc);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return rc;
     for (int16_t i = 0; i < kc; ++i)
         keys.emplace_back(k[i].ATTR_NAME);
-    return 1;
+    return RC_OK;
 }
 
-short part_from_strings(MDscEl **dsc, short nm, short vm, void **block, const char *cls,
+[[nodiscard]] short part_from_strings(MDscEl **dsc, short nm, short vm, void **block, const char *cls,
                         const std::vector<std::string> &names)
 {
     std::vector<const char *> ptrs;
@@ -166,7 +167,7 @@ short MDscCreateDBPref(MDscEl **dsc, short name_mode, short value_mode, void **b
     TraceScope trace("MDscCreateDBPref", TRACE_LEVEL_LIB);
     ClassStructure *st = nullptr;
     short rc = structure_of(cls, &st);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::string pre = prefix ? prefix : "";
     std::vector<ElemDef> defs;
@@ -198,7 +199,7 @@ short MDscCreateDBObj_Part(MDscEl **dsc, short name_mode, short value_mode, void
     TraceScope trace("MDscCreateDBObj_Part", TRACE_LEVEL_LIB);
     std::vector<ElemDef> defs;
     short rc = part_defs(cls, n, names, defs);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return build(dsc, name_mode, value_mode, block, defs);
 }
@@ -208,7 +209,7 @@ short MDscCreateIdentObj(MDscEl **dsc, short name_mode, short value_mode, void *
     TraceScope trace("MDscCreateIdentObj", TRACE_LEVEL_LIB);
     std::vector<std::string> keys;
     short rc = ident_keys(cls, ident_no, keys);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return part_from_strings(dsc, name_mode, value_mode, block, cls, keys);
 }
@@ -236,14 +237,14 @@ short ETRN_FindObjectIDNo(const MDscEl *dsc, short *first, short *second, const 
     std::string x = (name && *name) ? str_upper_trimmed(name) : "ZZ_ID";
     std::string partner = (name && *name) ? "DB_" + x.substr(0, 29) : "DB_ZZ_ID";
     if (!dsc)
-        return 5;
+        return RC_NOT_FOUND;
     MDscFindValue(dsc, x.c_str(), first);
     if (*first < 0)
-        return 5;
+        return RC_NOT_FOUND;
     MDscFindValue(dsc, partner.c_str(), second);
     if (*second < 0)
         return static_cast<short>(mess_report("S-0427-TRANS-NO_COMPLETE_OBJ_ID", kTransArea));
-    return 1;
+    return RC_OK;
 }
 
 short ETRN_FindObjectID(const MDscEl *dsc, ObjectId *id, const char *name)
@@ -253,7 +254,7 @@ short ETRN_FindObjectID(const MDscEl *dsc, ObjectId *id, const char *name)
     id->DB_ZZ_ID = 0;
     short a = -1, b = -1;
     short rc = ETRN_FindObjectIDNo(dsc, &a, &b, name);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // Read through a typed copy so that any stored element type converts.
     MDscEl *pair = nullptr;
@@ -272,7 +273,7 @@ short ETRN_FindObjectID(const MDscEl *dsc, ObjectId *id, const char *name)
     if (pair[1].value && !IfEmpty(KDT_DB_ID_TYPE, pair[1].value))
         std::memcpy(&id->DB_ZZ_ID, pair[1].value, 2);
     MDscFree(pair, 1);
-    return 1;
+    return RC_OK;
 }
 
 short ETRN_MDscCreateMDscID(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
@@ -281,14 +282,14 @@ short ETRN_MDscCreateMDscID(MDscEl **dsc, short name_mode, short value_mode, voi
     TraceScope trace("ETRN_MDscCreateMDscID", TRACE_LEVEL_LIB);
     short pos[2] = {-1, -1};
     short rc = ETRN_FindObjectIDNo(source, &pos[0], &pos[1], name);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         return static_cast<short>(mess_report("S-0427-TRANS-NO_COMPLETE_OBJ_ID", kTransArea));
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (name_mode == MDSC_NAMES_BORROWED)
         name_mode = MDSC_NAMES_IN_BLOCK;
     rc = MDscCreateMDscPart(dsc, name_mode, value_mode, block, source, pos, 2);
-    if (rc == 1 && value_mode == MDSC_VALUES_IN_BLOCK) {
+    if (rc == RC_OK && value_mode == MDSC_VALUES_IN_BLOCK) {
         for (short i = 0; i < 2; ++i)
             if (source[pos[i]].value)
                 MDscSetValueTypeN(*dsc, i, source[pos[i]].type, 0, source[pos[i]].value);
@@ -302,13 +303,13 @@ short ETRN_MDscCreateReference(MDscEl **dsc, short name_mode, short value_mode, 
     TraceScope trace("ETRN_MDscCreateReference", TRACE_LEVEL_LIB);
     ClassStructure *st = nullptr;
     short rc = structure_of(cls, &st);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     ClassAttr *a = nullptr;
     short pos = -1;
     rc = get_attr_descr_local(st, str_upper_trimmed(attr).c_str(), &a, &pos, 1);
-    if (rc != 1)
-        return rc == 5 ? 3 : rc;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? 3 : rc;
     char key[33];
     obj_class_key(cls, key);
     if (!a || !a->CLASS_REFERENCE[0])
@@ -334,7 +335,7 @@ short MDscCreateOrderBy(MDscEl **dsc, short name_mode, short value_mode, void **
     TraceScope trace("MDscCreateOrderBy", TRACE_LEVEL_LIB);
     ClassStructure *st = nullptr;
     short rc = structure_of(cls, &st);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // Positions that repeat keep the attributes' class order among themselves.
     std::vector<std::pair<short, std::string>> placed;
@@ -356,7 +357,7 @@ short MDscCreateDsplByDflt(MDscEl **dsc, short name_mode, short value_mode, void
     TraceScope trace("MDscCreateDsplByDflt", TRACE_LEVEL_LIB);
     ClassStructure *st = nullptr;
     short rc = structure_of(cls, &st);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     short bits = selector & 3;
     if (bits == 2) {
@@ -381,9 +382,9 @@ short MDscCompareIdent(const MDscEl *first, const MDscEl *second, const char *cl
     MDscEl *a = nullptr;
     MDscEl *b = nullptr;
     short result = 2;
-    if (MDscCreateIdentObj(&a, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) == 1 &&
-        MDscCreateIdentObj(&b, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) == 1 &&
-        MDscCopyValues(a, first, 0) == 1 && MDscCopyValues(b, second, 0) == 1)
+    if (MDscCreateIdentObj(&a, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) == RC_OK &&
+        MDscCreateIdentObj(&b, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) == RC_OK &&
+        MDscCopyValues(a, first, 0) == RC_OK && MDscCopyValues(b, second, 0) == RC_OK)
         result = MDscCompare(a, b, 0);
     if (a)
         MDscFree(a, 1);

@@ -31,31 +31,31 @@ inline constexpr short OBJ_CLASS_ID_LEN = 32;
 
 short MDscCreateDBObj(MDscEl **dsc, short name_mode, short value_mode, void **block, short with_identity,
                       const char *cls);
-short MDscCreateDBPref(MDscEl **dsc, short name_mode, short value_mode, void **block, short with_identity,
+[[nodiscard]] short MDscCreateDBPref(MDscEl **dsc, short name_mode, short value_mode, void **block, short with_identity,
                        const char *cls, const char *prefix);
-short MDscCreateDBObj_Part(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls, short n,
+[[nodiscard]] short MDscCreateDBObj_Part(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls, short n,
                            const char *const *names);
-short MDscCreateIdentObj(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls,
+[[nodiscard]] short MDscCreateIdentObj(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls,
                          short ident_no);
-short ETRN_MDscCreateObjID(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *name);
-short ETRN_MDscCreateMDscID(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
+[[nodiscard]] short ETRN_MDscCreateObjID(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *name);
+[[nodiscard]] short ETRN_MDscCreateMDscID(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
                             const char *name);
-short ETRN_MDscCreateReference(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls,
+[[nodiscard]] short ETRN_MDscCreateReference(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls,
                                const char *attr, short own_names);
-short MDscCreateOrderBy(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls);
-short MDscCreateDsplByDflt(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls,
+[[nodiscard]] short MDscCreateOrderBy(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls);
+[[nodiscard]] short MDscCreateDsplByDflt(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls,
                            short selector);
 
 // The identity pair (name X: X and "DB_"X; none: ZZ_ID, DB_ZZ_ID) in a
 // descriptor. *second is -1 when absent. 5 silently when the first is absent,
 // 3 (S-0427-TRANS-NO_COMPLETE_OBJ_ID) when only the second is.
-short ETRN_FindObjectIDNo(const MDscEl *dsc, short *first, short *second, const char *name);
+[[nodiscard]] short ETRN_FindObjectIDNo(const MDscEl *dsc, short *first, short *second, const char *name);
 // Its values (absent values read 0; (0, 0) when not found).
 short ETRN_FindObjectID(const MDscEl *dsc, ObjectId *id, const char *name);
 
 // Compares two objects by the key of the class's identifier 0: below 0, 0,
 // above 0; 2 when a step failed (that step reported).
-short MDscCompareIdent(const MDscEl *first, const MDscEl *second, const char *cls);
+[[nodiscard]] short MDscCompareIdent(const MDscEl *first, const MDscEl *second, const char *cls);
 
 // The class key the metadata uses: cut to 32 characters, trailing blanks cut,
 // upper-cased (33-byte buffer).

@@ -11,6 +11,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/texthelp.h"
 #include "core/trace.h"
@@ -40,10 +41,10 @@ std::string title_of(const char *cls, const char *element)
     const char *field = nullptr;
     MDscClassOfComplexName(cls, element, cls_buf, &field, 0, nullptr);
     ClassAttr *a = nullptr;
-    if (get_attr_descriptor(cls_buf[0] ? cls_buf : cls, field ? field : element, &a, 0) == 1 && a &&
+    if (get_attr_descriptor(cls_buf[0] ? cls_buf : cls, field ? field : element, &a, 0) == RC_OK && a &&
         a->ATTR_EXT_NAME[0]) {
         char text[256] = {};
-        if (DICT_GetAccess(a->ATTR_EXT_NAME, text, sizeof text, 2) == 1 && text[0]) {
+        if (DICT_GetAccess(a->ATTR_EXT_NAME, text, sizeof text, 2) == RC_OK && text[0]) {
             std::string t = text;
             str_rtrim(t);
             return t;
@@ -63,8 +64,8 @@ std::string value_text(const MDscEl &el)
     }
     MDscEl *tmp = nullptr;
     std::string out;
-    if (MDscAddEl(&tmp, 1, "V", KDT_STR_TYPE, 64, 0, nullptr) == 1 &&
-        MDscSetValueTypeN(tmp, 0, el.type, 0, el.value) == 1 && tmp[0].value)
+    if (MDscAddEl(&tmp, 1, "V", KDT_STR_TYPE, 64, 0, nullptr) == RC_OK &&
+        MDscSetValueTypeN(tmp, 0, el.type, 0, el.value) == RC_OK && tmp[0].value)
         out = static_cast<const char *>(tmp[0].value);
     if (tmp)
         MDscFree(tmp, 1);
@@ -89,15 +90,15 @@ short ETRN_DfltDescriptionName(const char *cls, char *result)
     char key[33];
     obj_class_key(cls, key);
     std::string own = std::string(key) + "_NAME";
-    if (own.size() <= 32 && is_class_attribute(key, own.c_str()) == 1) {
+    if (own.size() <= 32 && is_class_attribute(key, own.c_str()) == RC_OK) {
         std::snprintf(result, 33, "%s", own.c_str());
-        return 1;
+        return RC_OK;
     }
-    if (is_class_attribute(key, "DESCRIPTION") == 1) {
+    if (is_class_attribute(key, "DESCRIPTION") == RC_OK) {
         std::snprintf(result, 33, "DESCRIPTION");
-        return 1;
+        return RC_OK;
     }
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *description_attr, const MDscEl *object,
@@ -111,16 +112,16 @@ short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *d
     if (pattern && *pattern) {
         MDscOwner rec;
         short rc = MDscCreateDBObj(&rec.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, key);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         rc = db_retrieve(key, 0, object, rec.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-        if (rc == 3 || rc == 0 || rc == 6)
+        if (rc == RC_FAILED || rc == 0 || rc == RC_LOCKED)
             return rc;
-        char *text = mgen_MDsc(pattern, rc == 1 ? rec.d : object, 0);
+        char *text = mgen_MDsc(pattern, rc == RC_OK ? rec.d : object, 0);
         if (!text)
             return static_cast<short>(mess_report("S-0201-COMM-SYNTAX_ERROR", kArea, 1, pattern));
         *result = text;
-        return 1;
+        return RC_OK;
     }
 
     // The elements to show: the main key and the description, else the
@@ -128,9 +129,9 @@ short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *d
     MDscOwner show;
     bool titled = false;
     short rc = MDscCreateIdentObj(&show.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key, 0);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return rc;
-    if (rc != 1 && show.d) {
+    if (rc != RC_OK && show.d) {
         MDscFree(show.d, 1);
         show.d = nullptr;
     }
@@ -141,7 +142,7 @@ short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *d
         ETRN_DfltDescriptionName(key, descr);
     if (descr[0] && !holds(show.d, descr)) {
         rc = MDscAddEl(&show.d, 1, descr, KDT_STR_TYPE, 32, 0, nullptr);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     if (!show.d || !show.d[0].name) {
@@ -149,7 +150,7 @@ short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *d
             MDscFree(show.d, 1);
         show.d = nullptr;
         rc = MDscCreateDsplByDflt(&show.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key, 2);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         titled = true;
     }
@@ -165,7 +166,7 @@ short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *d
         bool read = false;
         if (retrieve) {
             MDscOwner ident;
-            bool has_ident = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, key, 0) == 1;
+            bool has_ident = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, key, 0) == RC_OK;
             bool by_key = has_ident && ident.d;
             for (short i = 0; by_key && ident.d[i].name; ++i)
                 by_key = holds(object, ident.d[i].name);
@@ -175,14 +176,14 @@ short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *d
                 lookup = object;
             } else if (holds(object, "ZZ_ID") && holds(object, "DB_ZZ_ID") &&
                        ETRN_MDscCreateMDscID(&id.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, object,
-                                             nullptr) == 1) {
+                                             nullptr) == RC_OK) {
                 lookup = id.d;
             }
             if (lookup) {
                 rc = db_retrieve(key, 0, lookup, show.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-                if (rc != 1 && rc != 5)
+                if (rc != RC_OK && rc != RC_NOT_FOUND)
                     return rc;
-                read = rc == 1;
+                read = rc == RC_OK;
             }
         }
         if (!read) {
@@ -196,7 +197,7 @@ short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *d
             } else {
                 rc = MDscCreateMDscPart(&shown_part.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, show.d,
                                         positions.data(), static_cast<short>(positions.size()));
-                if (rc != 1)
+                if (rc != RC_OK)
                     return rc;
                 MDscCopyValues(shown_part.d, object, 0);
                 source = shown_part.d;
@@ -216,5 +217,5 @@ short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *d
     *result = dup(text);
     if (!*result)
         return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
-    return 1;
+    return RC_OK;
 }

@@ -22,6 +22,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "db/fsql_cursor.h"
@@ -45,7 +46,7 @@ bool has_element(const MDscEl *dsc, const char *name)
     return idx >= 0;
 }
 
-short has_subclasses(const char *cls)
+[[nodiscard]] short has_subclasses(const char *cls)
 {
     return test_class_hierarchy(cls, 0) != 0;
 }
@@ -54,7 +55,7 @@ short has_subclasses(const char *cls)
 // set; success, "not found", or a kept failure commit under bit 1.
 void end_read(short rc, short end_mode)
 {
-    bool failed = rc != 1 && rc != 5;
+    bool failed = rc != RC_OK && rc != RC_NOT_FOUND;
     if (failed && !(end_mode & TRANS_END_NO_ROLLBACK)) {
         trans_rollback();
         return;
@@ -64,25 +65,25 @@ void end_read(short rc, short end_mode)
 }
 
 // Runs a select built by sql_create and fetches its first row into row.
-short select_first(const char *table, const MDscEl *where, const MDscEl *select_list, short kind, short open_mode,
+[[nodiscard]] short select_first(const char *table, const MDscEl *where, const MDscEl *select_list, short kind, short open_mode,
                    SqlCursorOwner &cur, MDscEl **row)
 {
     std::string text;
     SqldaOwner in;
     short rc = sql_create(SQL_KIND_SELECT, table, &text, &in.s, where, select_list, nullptr, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = SelectTransaction(text.c_str(), in.s, select_list, kind, open_mode, &cur.c);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return FetchDB(row, cur.c);
 }
 
 // A descriptor that designates ZZ_ID/DB_ZZ_ID with the given identity.
-short id_descriptor(MDscEl **out, const ObjectId &id)
+[[nodiscard]] short id_descriptor(MDscEl **out, const ObjectId &id)
 {
     short rc = ETRN_MDscCreateObjID(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscSetValueN(*out, 0, 0, &id.ZZ_ID);
     return MDscSetValueN(*out, 1, 0, &id.DB_ZZ_ID);
@@ -96,7 +97,7 @@ short search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_cou
     TraceScope trace("search_in_identifier");
     IdentRec *ident = nullptr;
     short rc = get_ident(ident_id, &ident);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner cond;
     if (zz_id_pos >= 0) {
@@ -106,16 +107,16 @@ short search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_cou
             KeyInIdRec *k = nullptr;
             int16_t kc = 0;
             rc = get_keys_in_id(ident_id, &k, &kc);
-            if (rc == 3)
+            if (rc == RC_FAILED)
                 return rc;
             keys = k;
             key_count = kc;
         }
         rc = identifier_descr(&cond.d, ident->CLASS_ID, keys, key_count);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = MDscCopyValues(cond.d, key, 0);
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
 
     MDscOwner sel;
@@ -123,13 +124,13 @@ short search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_cou
     const short types[] = {KDT_OBJECT_ID_TYPE, KDT_DB_ID_TYPE, KDT_STR_TYPE};
     const short lengths[] = {OBJ_ZZ_ID_LEN, OBJ_DB_ZZ_ID_LEN, OBJ_CLASS_ID_LEN};
     rc = MDscCreate(&sel.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 3, names, types, lengths);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
 
     SqlCursorOwner cur;
     MDscEl *row = nullptr;
     rc = select_first(ident->INDEX_TABLE, cond.d, sel.d, kIndexKind, OPEN_FLEXIBLE, cur, &row);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (id) {
         id->ZZ_ID = row[0].value ? *static_cast<const int32_t *>(row[0].value) : 0;
@@ -137,7 +138,7 @@ short search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_cou
     }
     std::string found = str_rtrimmed(row[2].value ? static_cast<const char *>(row[2].value) : "");
     std::snprintf(cls, 33, "%s", found.c_str());
-    return 1;
+    return RC_OK;
 }
 
 short find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgRec **row, ObjectId *id)
@@ -146,7 +147,7 @@ short find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgR
     if (row)
         *row = nullptr;
     if (!key)
-        return 5;
+        return RC_NOT_FOUND;
     if (id)
         *id = ObjectId{0, 0};
     char own[33];
@@ -156,19 +157,19 @@ short find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgR
     ClassIdentRec *ids = nullptr;
     int16_t count = 0;
     short rc = get_identifiers(cls, &ids, &count);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return rc;
-    if (rc != 1)
+    if (rc != RC_OK)
         count = 0;
 
     auto answer = [&](const char *name) -> short {
         ClassCtlgRec *r = nullptr;
         short found = get_class(name, &r);
-        if (found != 1)
+        if (found != RC_OK)
             return static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea));
         if (row)
             *row = r;
-        return 1;
+        return RC_OK;
     };
 
     if (has_element(key, "ZZ_ID")) {
@@ -178,21 +179,21 @@ short find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgR
             return static_cast<short>(mess_report("W-1043-TRANS-ISNOTIMPLEMENTED", kArea));
         IdentRec *ident = nullptr;
         rc = get_ident(ids[0].IDENTIFIER_ID, &ident);
-        if (rc != 1)
-            return rc == 5 ? static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea)) : rc;
+        if (rc != RC_OK)
+            return rc == RC_NOT_FOUND ? static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea)) : rc;
         if (!ident->INDEX_TABLE[0])
             return static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea));
         short zz = -1;
         MDscFindValue(key, "ZZ_ID", &zz);
         rc = search_in_identifier(ids[0].IDENTIFIER_ID, nullptr, 0, key, zz, cls, id);
-        return rc == 1 ? answer(cls) : rc;
+        return rc == RC_OK ? answer(cls) : rc;
     }
 
     for (int16_t i = 0; i < count; ++i) {
         KeyInIdRec *k = nullptr;
         int16_t kc = 0;
         rc = get_keys_in_id(ids[i].IDENTIFIER_ID, &k, &kc);
-        if (rc == 3)
+        if (rc == RC_FAILED)
             return rc;
         if (kc == 0)
             continue;
@@ -205,17 +206,17 @@ short find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgR
             return answer(cls);
         IdentRec *ident = nullptr;
         rc = get_ident(ids[i].IDENTIFIER_ID, &ident);
-        if (rc != 1)
-            return rc == 5 ? static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea)) : rc;
+        if (rc != RC_OK)
+            return rc == RC_NOT_FOUND ? static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea)) : rc;
         if (ident->INDEX_TABLE[0]) {
             rc = search_in_identifier(ids[i].IDENTIFIER_ID, k, kc, key, -1, cls, id);
-            return rc == 1 ? answer(cls) : rc;
+            return rc == RC_OK ? answer(cls) : rc;
         }
         if (has_subclasses(cls))
             return static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea));
         return answer(cls);
     }
-    return 1; // no identifier complete in the key: no catalogue row
+    return RC_OK; // no identifier complete in the key: no catalogue row
 }
 
 short descr_division(const char *cls, const MDscEl *result, MDscEl **select_list, MDscEl **udt_fields, short **map)
@@ -245,7 +246,7 @@ short descr_division(const char *cls, const MDscEl *result, MDscEl **select_list
         std::string f = field ? field : "";
         if (f.find('.') != std::string::npos) {
             short rc = MDscAddEl(udt_fields, 1, f.c_str(), result[i].type, result[i].length, 0, nullptr);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             (*map)[i] = static_cast<short>(~udt_count);
             ++udt_count;
@@ -258,7 +259,7 @@ short descr_division(const char *cls, const MDscEl *result, MDscEl **select_list
         column_pos(f.substr(0, f.find('.')));
     }
     if (columns.empty())
-        return 1;
+        return RC_OK;
     std::vector<const char *> names;
     for (const std::string &c : columns)
         names.push_back(c.c_str());
@@ -269,8 +270,8 @@ short descr_division(const char *cls, const MDscEl *result, MDscEl **select_list
 short descr_post(const char *cls, const MDscEl *row, MDscEl *udt_fields)
 {
     TraceScope trace("descr_post");
-    short rc = 1;
-    for (short u = 0; rc == 1 && udt_fields && udt_fields[u].name; ++u) {
+    short rc = RC_OK;
+    for (short u = 0; rc == RC_OK && udt_fields && udt_fields[u].name; ++u) {
         std::string f = udt_fields[u].name;
         std::string attr = f.substr(0, f.find('.'));
         std::string wanted = f.substr(f.find('.') + 1);
@@ -285,7 +286,7 @@ short descr_post(const char *cls, const MDscEl *row, MDscEl *udt_fields)
             continue;
         }
         ClassAttr *a = nullptr;
-        if (get_attr_descriptor(cls, attr.c_str(), &a, 0) != 1 || !a || a->ATTR_REF_TYPE != 2) {
+        if (get_attr_descriptor(cls, attr.c_str(), &a, 0) != RC_OK || !a || a->ATTR_REF_TYPE != 2) {
             rc = static_cast<short>(mess_report("S-0426-TRANS-INVALIDENUMREFERENCE", kArea, 2, cls, attr.c_str()));
             break;
         }
@@ -295,19 +296,19 @@ short descr_post(const char *cls, const MDscEl *row, MDscEl *udt_fields)
         } else {
             rc = ETRN_MDscCreateMDscID(&lookup.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, row, nullptr);
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         MDscOwner want;
         rc = MDscAddEl(&want.d, 1, wanted.c_str(), udt_fields[u].type, udt_fields[u].length, 0, nullptr);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         if (!MDscIfEmpty(lookup.d)) {
             short found = UDTP_GetMDscByMDsc(a->CLASS_REFERENCE, "C#", 0, lookup.d, &want.d, nullptr);
-            if (found == 5) {
+            if (found == RC_NOT_FOUND) {
                 rc = static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea));
                 break;
             }
-            if (found != 1) {
+            if (found != RC_OK) {
                 rc = found;
                 break;
             }
@@ -330,7 +331,7 @@ short db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDs
         ClassCtlgRec *row = nullptr;
         ObjectId id{0, 0};
         short r = find_ident(name, this_class_only, key, &row, &id);
-        if (r != 1)
+        if (r != RC_OK)
             return r;
         if (!row)
             return static_cast<short>(mess_report("S-0419-TRANS-RETRIEVENOTIDENTIFIER", kArea));
@@ -338,7 +339,7 @@ short db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDs
         const MDscEl *cond = key;
         if (id.ZZ_ID != 0) {
             r = id_descriptor(&by_id.d, id);
-            if (r != 1)
+            if (r != RC_OK)
                 return r;
             cond = by_id.d;
         }
@@ -351,22 +352,22 @@ short db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDs
         short *raw_map = nullptr;
         r = descr_division(real, result, &sel.d, &udt.d, &raw_map);
         std::unique_ptr<short, decltype(&std::free)> map(raw_map, &std::free);
-        if (r != 1)
+        if (r != RC_OK)
             return r;
         if (!sel.d)
-            return 1; // nothing of this class asked for
+            return RC_OK; // nothing of this class asked for
         SqlCursorOwner cur;
         MDscEl *fetched = nullptr;
         r = select_first(real, cond, sel.d, kRetrieveKind, open_mode, cur, &fetched);
-        if (r != 1)
+        if (r != RC_OK)
             return r;
         if (udt.d) {
             r = descr_post(real, fetched, udt.d);
-            if (r != 1)
+            if (r != RC_OK)
                 return r;
         }
         short n = MDscCount(result);
-        for (short i = 0; r == 1 && i < n; ++i) {
+        for (short i = 0; r == RC_OK && i < n; ++i) {
             short m = map.get()[i];
             if (m > 0) {
                 const MDscEl &src = fetched[m - 1];
@@ -397,10 +398,10 @@ short ETRN_Rtrv_GetObjectID(const char *cls, short this_class_only, const MDscEl
     if (a >= 0 && b >= 0 && (this_class_only || !real_cls)) {
         ETRN_FindObjectID(object, id, nullptr);
         if (id->ZZ_ID > 0)
-            return 1;
+            return RC_OK;
     }
     if (!object)
-        return 5;
+        return RC_NOT_FOUND;
     MDscOwner key, result;
     short positions[2] = {a, b};
     short excl = 0;
@@ -408,12 +409,12 @@ short ETRN_Rtrv_GetObjectID(const char *cls, short this_class_only, const MDscEl
         if (p >= 0)
             positions[excl++] = p;
     short rc = MDscCreateMDscExclude(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, object, positions, excl);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = ETRN_MDscCreateObjID(&result.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = db_retrieve(cls, this_class_only, key.d, result.d, real_cls, OPEN_FLEXIBLE, end_mode);
-    if (rc == 1)
+    if (rc == RC_OK)
         ETRN_FindObjectID(result.d, id, nullptr);
     return rc;
 }
@@ -430,7 +431,7 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
         SqldaOwner in;
         if (condition) {
             short r = sql_create(SQL_KIND_WHERE, name, &where, &in.s, condition, nullptr, nullptr, 0);
-            if (r != 1)
+            if (r != RC_OK)
                 return r;
         }
         std::vector<std::string> tables{name};
@@ -440,11 +441,11 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
             ClassCtlgRec *row = nullptr;
             ObjectId id{0, 0};
             short r = find_ident(found, 0, condition, &row, &id);
-            if (r != 1)
+            if (r != RC_OK)
                 return r;
             if (row && id.ZZ_ID != 0) {
                 *count = 1;
-                return 1;
+                return RC_OK;
             }
             if (row) {
                 tables = {found};
@@ -452,18 +453,18 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
                 char(*subs)[33] = nullptr;
                 int16_t ns = 0;
                 r = get_class_hierarchy(name, &subs, &ns, 1, 0);
-                if (r != 1)
+                if (r != RC_OK)
                     return r;
                 std::unique_ptr<char[][33]> own(subs);
                 short ident = 0, match = 0;
-                if (ns > 0 && is_identifier(name, condition, &ident, &match) == 1 && match == -1 && ident != 0) {
+                if (ns > 0 && is_identifier(name, condition, &ident, &match) == RC_OK && match == -1 && ident != 0) {
                     IdentRec *ir = nullptr;
-                    if (get_ident(ident, &ir) == 1 && ir->INDEX_TABLE[0]) {
+                    if (get_ident(ident, &ir) == RC_OK && ir->INDEX_TABLE[0]) {
                         // One count in the index table, restricted to the class and its subclasses.
                         MDscOwner bound;
                         short b = MDscCreateMDsc(&bound.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, condition);
                         std::string text = "SELECT count(*) FROM " + std::string(ir->INDEX_TABLE) + where + " AND (";
-                        for (int16_t s = -1; b == 1 && s < ns; ++s) {
+                        for (int16_t s = -1; b == RC_OK && s < ns; ++s) {
                             const char *c = s < 0 ? name : subs[s];
                             text += s < 0 ? "ZZ_CLASS_ID=?" : " OR ZZ_CLASS_ID=?";
                             char el[24];
@@ -471,27 +472,27 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
                             b = MDscAddEl(&bound.d, 1, el, KDT_STR_TYPE, OBJ_CLASS_ID_LEN, 0, c);
                         }
                         text += ")";
-                        if (b != 1)
+                        if (b != RC_OK)
                             return b;
                         SqldaOwner in2;
                         b = FSQL_CreateSQLDAByMDsc(bound.d, &in2.s, 1, 1);
-                        if (b != 1)
+                        if (b != RC_OK)
                             return b;
                         MDscOwner counter;
                         const char *nm[] = {"COUNTER"};
                         const short ty[] = {KDT_LONG_TYPE};
                         const short le[] = {4};
                         b = MDscCreate(&counter.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, nm, ty, le);
-                        if (b != 1)
+                        if (b != RC_OK)
                             return b;
                         SqlCursorOwner cur;
                         b = SelectTransaction(text.c_str(), in2.s, counter.d, kIndexKind, OPEN_FLEXIBLE, &cur.c);
                         MDscEl *row2 = nullptr;
-                        if (b == 1)
+                        if (b == RC_OK)
                             b = FetchDB(&row2, cur.c);
-                        if (b == 1 && row2[0].value)
+                        if (b == RC_OK && row2[0].value)
                             *count = *static_cast<const int32_t *>(row2[0].value);
-                        return b == 5 ? 1 : b;
+                        return b == RC_NOT_FOUND ? 1 : b;
                     }
                 }
                 for (int16_t s = 0; s < ns; ++s)
@@ -503,7 +504,7 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
         const short ty[] = {KDT_LONG_TYPE};
         const short le[] = {4};
         short r = MDscCreate(&counter.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, nm, ty, le);
-        if (r != 1)
+        if (r != RC_OK)
             return r;
         for (const std::string &t : tables) {
             if (limit >= 0 && *count != 0 && *count >= limit)
@@ -514,26 +515,26 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
             SqlCursorOwner cur;
             r = SelectTransaction(text.c_str(), in.s, counter.d, kIndexKind, OPEN_FLEXIBLE, &cur.c);
             MDscEl *row = nullptr;
-            if (r == 1)
+            if (r == RC_OK)
                 r = FetchDB(&row, cur.c);
-            if (r == 5)
-                r = 1;
-            if (r != 1)
+            if (r == RC_NOT_FOUND)
+                r = RC_OK;
+            if (r != RC_OK)
                 return r;
             if (row[0].value)
                 *count += *static_cast<const int32_t *>(row[0].value);
         }
-        return 1;
+        return RC_OK;
     }();
-    if (rc == 1 && *count == 0 && !condition && !this_class_only)
-        rc = 5;
+    if (rc == RC_OK && *count == 0 && !condition && !this_class_only)
+        rc = RC_NOT_FOUND;
     end_read(rc, end_mode);
     return rc;
 }
 
 namespace {
 
-short key_column_select(const char *table, bool count_only, void *buffer, short record_length, short max_rows,
+[[nodiscard]] short key_column_select(const char *table, bool count_only, void *buffer, short record_length, short max_rows,
                         short *rows, int n, va_list ap)
 {
     if (n < 0 || n > 4)
@@ -590,11 +591,11 @@ short record_exists(const char *table, int n, ...)
     short rows = 0;
     short rc = key_column_select(table, true, &count, static_cast<short>(sizeof(int32_t)), 1, &rows, n, ap);
     va_end(ap);
-    if (rc == 5)
-        return 5;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_NOT_FOUND;
+    if (rc != RC_OK)
         return rc;
-    return count > 0 ? 1 : 5;
+    return count > 0 ? RC_OK : RC_NOT_FOUND;
 }
 
 short get_records(const char *table, void *buffer, short max_rows, int n, ...)
@@ -605,7 +606,7 @@ short get_records(const char *table, void *buffer, short max_rows, int n, ...)
     short rows = 0;
     short rc = key_column_select(table, false, buffer, 0, max_rows, &rows, n, ap);
     va_end(ap);
-    if (rc == 1 && rows == 0)
-        return 5;
+    if (rc == RC_OK && rows == 0)
+        return RC_NOT_FOUND;
     return rc;
 }

@@ -23,28 +23,28 @@ struct ClassCtlgRec;
 struct KeyInIdRec;
 
 // cls is a 33-byte variable that may be replaced by the subclass holding the object.
-short find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgRec **row, ObjectId *id);
-short search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_count, const MDscEl *key, short zz_id_pos,
+[[nodiscard]] short find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgRec **row, ObjectId *id);
+[[nodiscard]] short search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_count, const MDscEl *key, short zz_id_pos,
                            char *cls, ObjectId *id);
 
 // Reads the object the key designates into the result descriptor's elements
 // (plain attributes, CLASS:ATTR of the real class, ATTR.FIELD of a
 // user-defined type value). real_cls (33 bytes) may be null.
-short db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDscEl *result, char *real_cls,
+[[nodiscard]] short db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDscEl *result, char *real_cls,
                   short open_mode, short end_mode);
 
 // The two halves of db_retrieve's result mapping. *map gets one entry per
 // result element: >0 1-based select position, <0 ~index in *udt_fields, 0 not read.
-short descr_division(const char *cls, const MDscEl *result, MDscEl **select_list, MDscEl **udt_fields, short **map);
-short descr_post(const char *cls, const MDscEl *row, MDscEl *udt_fields);
+[[nodiscard]] short descr_division(const char *cls, const MDscEl *result, MDscEl **select_list, MDscEl **udt_fields, short **map);
+[[nodiscard]] short descr_post(const char *cls, const MDscEl *row, MDscEl *udt_fields);
 
-short ETRN_Rtrv_GetObjectID(const char *cls, short this_class_only, const MDscEl *object, ObjectId *id, char *real_cls,
+[[nodiscard]] short ETRN_Rtrv_GetObjectID(const char *cls, short this_class_only, const MDscEl *object, ObjectId *id, char *real_cls,
                             short end_mode);
 
 // Counts the objects matching the condition (null: all) in the class and,
 // unless this_class_only, its subclasses; stops once the total reaches a
 // non-negative limit.
-short test_object(const char *cls, short this_class_only, const MDscEl *condition, int32_t limit, int32_t *count,
+[[nodiscard]] short test_object(const char *cls, short this_class_only, const MDscEl *condition, int32_t limit, int32_t *count,
                   short end_mode);
 
 // Rows of a table whose columns equal the values (n pairs of column name and
@@ -52,5 +52,5 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
 // The count is an int: the parameter before "..." must be one that default
 // argument promotion leaves alone, or va_start is undefined.
 short count_records(const char *table, int32_t *count, int n, ...);
-short record_exists(const char *table, int n, ...);
-short get_records(const char *table, void *buffer, short max_rows, int n, ...);
+[[nodiscard]] short record_exists(const char *table, int n, ...);
+[[nodiscard]] short get_records(const char *table, void *buffer, short max_rows, int n, ...);

@@ -19,6 +19,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/trace.h"
 #include "db/fsql_trans.h"
@@ -41,7 +42,7 @@ constexpr const char *kSpecial = "&\"'\\?%*";
 std::string title_of(const char *key, const char *fallback)
 {
     char text[256] = {};
-    if (key && *key && DICT_GetAccess(key, text, sizeof text, 2) == 1) {
+    if (key && *key && DICT_GetAccess(key, text, sizeof text, 2) == RC_OK) {
         std::string t = store::trimmed(text);
         if (!t.empty())
             return t;
@@ -54,20 +55,20 @@ std::string class_title(const ClassCtlgRec *row)
     return title_of(row->CLASS_NAME, row->CLASS_ID);
 }
 
-short report_duplicate(const ClassCtlgRec *row, const MDscEl *record)
+[[nodiscard]] short report_duplicate(const ClassCtlgRec *row, const MDscEl *record)
 {
     std::string title = class_title(row);
     std::string designation = store::designation(row->CLASS_ID, record);
     mess_report("S-0402-TRANS-DUPLICATEDKEY", kArea, 2, title.c_str(), designation.c_str());
-    return 4;
+    return RC_DUPLICATE;
 }
 
 // Checks every special character of a key text of the class.
-short check_key_text(const MDscEl &el, const char *cls)
+[[nodiscard]] short check_key_text(const MDscEl &el, const char *cls)
 {
     const char *text = static_cast<const char *>(el.value);
     if (!text)
-        return 1;
+        return RC_OK;
     std::string seen;
     for (const char *p = text; *p; ++p) {
         if (!std::strchr(kSpecial, *p) || seen.find(*p) != std::string::npos)
@@ -78,15 +79,15 @@ short check_key_text(const MDscEl &el, const char *cls)
         char ch[2] = {*p, '\0'};
         return static_cast<short>(mess_report("E-0018-TRANS-INVLD_IDENT_FLD_VAL", kArea, 3, ch, el.name, cls));
     }
-    return 1;
+    return RC_OK;
 }
 
 // The ZZ_SYSTIME text of a new revision, cut to the element's length.
-short set_systime(MDscEl *record, short index, const MDscEl *object)
+[[nodiscard]] short set_systime(MDscEl *record, short index, const MDscEl *object)
 {
     short rev = store::find_el(object, "REVISION");
     if (rev < 0 || !object[rev].value)
-        return 1;
+        return RC_OK;
     std::string revision =
         type_is_text(object[rev].type) ? store::trimmed(static_cast<const char *>(object[rev].value)) : std::string();
     long status = store::el_long(object, "STATUS", -1);
@@ -97,25 +98,25 @@ short set_systime(MDscEl *record, short index, const MDscEl *object)
 }
 
 // Fills the record from the caller's object, system values and defaults.
-short fill_record(const char *cls, MDscEl *record, MDscEl *object, const MDscEl *key0)
+[[nodiscard]] short fill_record(const char *cls, MDscEl *record, MDscEl *object, const MDscEl *key0)
 {
     std::vector<char> buffer(4096);
     for (short i = 0; record[i].name; ++i) {
         MDscEl &el = record[i];
         std::string name = store::class_key(el.name);
-        short rc = 1;
+        short rc = RC_OK;
         if (name == "ZZ_ID" || name == "DB_ZZ_ID")
             continue;
         if (name == "ZZ_COUNTER") {
             int16_t zero = 0;
             rc = MDscSetValueTypeN(record, i, KDT_SHORT_TYPE, 0, &zero);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             continue;
         }
         if (name == "ZZ_SYSTIME") {
             rc = set_systime(record, i, object);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             continue;
         }
@@ -123,22 +124,22 @@ short fill_record(const char *cls, MDscEl *record, MDscEl *object, const MDscEl 
         bool filled = false;
         if (j >= 0 && !store::el_empty(object, j)) {
             rc = MDscSetValueTypeN(record, i, object[j].type, 0, object[j].value);
-            filled = rc == 1;
+            filled = rc == RC_OK;
         } else {
             short inherited = 0;
             std::fill(buffer.begin(), buffer.end(), 0);
-            if (get_default(cls, el.name, el.type, el.length, 0, &inherited, buffer.data()) == 1) {
+            if (get_default(cls, el.name, el.type, el.length, 0, &inherited, buffer.data()) == RC_OK) {
                 rc = MDscSetValueN(record, i, 0, buffer.data());
-                if (rc == 1 && j >= 0)
+                if (rc == RC_OK && j >= 0)
                     rc = MDscSetValueTypeN(object, j, el.type, 0, buffer.data());
-                filled = rc == 1 && !store::el_empty(record, i);
+                filled = rc == RC_OK && !store::el_empty(record, i);
             }
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (!filled) {
             ClassAttr *attr = nullptr;
-            if (get_attr_descriptor(cls, el.name, &attr, 0) == 1 && attr->MANDATORY) {
+            if (get_attr_descriptor(cls, el.name, &attr, 0) == RC_OK && attr->MANDATORY) {
                 std::string title = title_of(attr->ATTR_EXT_NAME, el.name);
                 std::string designation = store::designation(cls, object);
                 if (!designation.empty())
@@ -149,23 +150,23 @@ short fill_record(const char *cls, MDscEl *record, MDscEl *object, const MDscEl 
         }
         if (filled && type_is_text(el.type) && el.type != KDT_VARCHAR_TYPE && store::has_el(key0, el.name)) {
             rc = check_key_text(el, cls);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 // INSERT of one record of the class, its notification, duplicate report and
 // log entry.
-short insert_row(const ClassCtlgRec *row, const char *cls, const MDscEl *record, short report_duplicates,
+[[nodiscard]] short insert_row(const ClassCtlgRec *row, const char *cls, const MDscEl *record, short report_duplicates,
                  short log_switch)
 {
     display_notification("N-0004-COMM-ADD", store::kNoteArea);
     short rc = store::run_statement(SQL_KIND_INSERT, cls, record, nullptr);
-    if (rc == 4 && report_duplicates)
+    if (rc == RC_DUPLICATE && report_duplicates)
         return report_duplicate(row, record);
-    if (rc == 1 && log_switch) {
+    if (rc == RC_OK && log_switch) {
         ObjectId id{};
         store::identity_of(record, &id);
         rc = store::log_entry(id, cls, 0);
@@ -193,8 +194,8 @@ short inv_char_allowed(char ch, const char *cls)
     const char text[2] = {ch, '\0'};
     const std::string key_class = store::class_key(cls);
     MDscOwner key, found;
-    if (MDscAddEl(&key.d, 1, "CHAR", KDT_STR_TYPE, 2, 0, text) != 1 ||
-        MDscAddEl(&key.d, 1, "CLASS", KDT_STR_TYPE, 32, 0, key_class.c_str()) != 1)
+    if (MDscAddEl(&key.d, 1, "CHAR", KDT_STR_TYPE, 2, 0, text) != RC_OK ||
+        MDscAddEl(&key.d, 1, "CLASS", KDT_STR_TYPE, 32, 0, key_class.c_str()) != RC_OK)
         return 0;
     return FLST_FindRecord(path.c_str(), &found.d, nullptr, nullptr, key.d) == 1 ? 1 : 0;
 }
@@ -206,7 +207,7 @@ short insert_to_ident_table(const ClassCtlgRec *row, const MDscEl *record, const
     KeyInIdRec *keys = nullptr;
     int16_t count = 0;
     short rc = get_keys_in_id(ident->IDENTIFIER_ID, &keys, &count);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return rc;
     if (count == 0)
         return static_cast<short>(mess_report("S-0405-TRANS-INVIDENTIFIER", kArea, 1, row->CLASS_NAME));
@@ -216,22 +217,22 @@ short insert_to_ident_table(const ClassCtlgRec *row, const MDscEl *record, const
         if (j < 0)
             return static_cast<short>(mess_report("S-0405-TRANS-INVIDENTIFIER", kArea, 1, row->CLASS_NAME));
         rc = MDscAddEl(&index_row.d, 1, record[j].name, record[j].type, record[j].length, 0, record[j].value);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         index_row.d[k].flags |= record[j].flags & MDSC_PRECISION_MASK;
     }
     std::string cls = store::class_key(row->CLASS_ID);
     rc = MDscAddEl(&index_row.d, 1, "ZZ_CLASS_ID", KDT_STR_TYPE, OBJ_CLASS_ID_LEN, 0, cls.c_str());
-    if (rc == 1)
+    if (rc == RC_OK)
         rc =
             MDscAddEl(&index_row.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, OBJ_ZZ_ID_LEN, 0, store::el_value(record, "ZZ_ID"));
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscAddEl(&index_row.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, OBJ_DB_ZZ_ID_LEN, 0,
                        store::el_value(record, "DB_ZZ_ID"));
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = store::run_statement(SQL_KIND_INSERT, ident->INDEX_TABLE, index_row.d, nullptr);
-    if (rc == 4 && report_duplicates)
+    if (rc == RC_DUPLICATE && report_duplicates)
         return report_duplicate(row, record);
     return rc;
 }
@@ -244,17 +245,17 @@ short insert_identifiers(const ClassCtlgRec *row, MDscEl *record, ObjectId *id, 
     ClassIdentRec *ids = nullptr;
     int16_t count = 0;
     short rc = get_identifiers(cls.c_str(), &ids, &count);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return rc;
-    if (rc != 1)
+    if (rc != RC_OK)
         count = 0;
     std::vector<IdentRec *> idents;
     for (int16_t i = 0; i < count; ++i) {
         IdentRec *ident = nullptr;
         rc = get_ident(ids[i].IDENTIFIER_ID, &ident);
-        if (rc == 3)
+        if (rc == RC_FAILED)
             return rc;
-        if (rc == 1)
+        if (rc == RC_OK)
             idents.push_back(ident);
     }
     if (check_links)
@@ -262,19 +263,19 @@ short insert_identifiers(const ClassCtlgRec *row, MDscEl *record, ObjectId *id, 
             if (ident->LINK_TYPE != LINK_TYPE_HIERARCHICAL)
                 continue;
             rc = test_hierarhical(cls.c_str(), ident, record);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
     rc = FSQL_NewObjID(id);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     short zz = store::find_el(record, "ZZ_ID"), db = store::find_el(record, "DB_ZZ_ID");
     if (zz >= 0)
         rc = MDscSetValueTypeN(record, zz, KDT_OBJECT_ID_TYPE, 0, &id->ZZ_ID);
-    if (rc == 1 && db >= 0)
+    if (rc == RC_OK && db >= 0)
         rc = MDscSetValueTypeN(record, db, KDT_DB_ID_TYPE, 0, &id->DB_ZZ_ID);
     for (IdentRec *ident : idents) {
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         if (!ident->INDEX_TABLE[0] || store::trimmed(ident->INDEX_TABLE).empty())
             continue;
@@ -293,68 +294,68 @@ short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, 
 
     ClassCtlgRec *row = nullptr;
     short rc = get_class(cls.c_str(), &row);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner record, key0;
     rc = MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str());
-    if (rc == 1) {
+    if (rc == RC_OK) {
         short k = MDscCreateIdentObj(&key0.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0);
-        if (k == 3)
-            rc = 3;
+        if (k == RC_FAILED)
+            rc = RC_FAILED;
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = fill_record(cls.c_str(), record.d, object, key0.d);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = store_authorised(cls.c_str(), 1, 1, record.d);
 
     IdentRec *main_ident = nullptr;
     bool symmetric = false;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         short m = get_main_ident(cls.c_str(), &main_ident);
-        if (m == 3)
-            rc = 3;
-        symmetric = m == 1 && main_ident->LINK_TYPE == LINK_TYPE_SYMMETRIC;
+        if (m == RC_FAILED)
+            rc = RC_FAILED;
+        symmetric = m == RC_OK && main_ident->LINK_TYPE == LINK_TYPE_SYMMETRIC;
     }
 
     int attempts = 0;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         do {
             ++attempts;
-            rc = 1;
+            rc = RC_OK;
             if (check_refs) {
                 short r = test_ref_to_other_obj(cls.c_str(), record.d, test_ident_refs);
-                rc = r == 5 ? 3 : r;
+                rc = r == RC_NOT_FOUND ? 3 : r;
             }
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = EFFE_Consistancy(record.d, cls.c_str(), 0, end_mode);
-            if (rc == 1)
-                rc = UDTP_CheckValues(cls.c_str(), record.d, check_dependent) == 1 ? 1 : 3;
-            if (rc == 1 && symmetric) {
+            if (rc == RC_OK)
+                rc = UDTP_CheckValues(cls.c_str(), record.d, check_dependent) == RC_OK ? 1 : 3;
+            if (rc == RC_OK && symmetric) {
                 MDscOwner mirror;
                 ObjectId mirror_id{};
                 rc = store_swap_references(cls.c_str(), main_ident, record.d, &mirror.d);
-                if (rc == 1)
+                if (rc == RC_OK)
                     rc = insert_identifiers(row, mirror.d, &mirror_id, report_duplicates, check_refs);
-                if (rc == 1)
+                if (rc == RC_OK)
                     rc = insert_row(row, cls.c_str(), mirror.d, report_duplicates, log_switch);
             }
-            if (rc == 1) {
+            if (rc == RC_OK) {
                 ObjectId id{};
                 rc = insert_identifiers(row, record.d, &id, report_duplicates, check_refs);
-                if (rc == 1)
+                if (rc == RC_OK)
                     rc = insert_row(row, cls.c_str(), record.d, report_duplicates, log_switch);
             }
-        } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != TRANS_END_CALLER && !txn.nested());
+        } while (rc == RC_LOCKED && attempts < store::kMaxAttempts && end_mode != TRANS_END_CALLER && !txn.nested());
     }
-    if (rc == 6)
+    if (rc == RC_LOCKED)
         mess_report("E-0001-TRANS-DEADLOCK", kArea, 1, row ? row->CLASS_NAME : cls.c_str());
 
-    if (rc == 1) {
+    if (rc == RC_OK) {
         ProcSettings *s = settings_get();
         if (!s->interactive && s->library_mode && !s->last_inserted) {
             MDscEl *copy = nullptr;
             if (MDscCreateMDsc(&copy, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, record.d) == 1 &&
-                MDscCopyValues(copy, record.d, 0) == 1)
+                MDscCopyValues(copy, record.d, 0) == RC_OK)
                 s->last_inserted = copy;
             else if (copy)
                 MDscFree(copy, 1);
@@ -368,11 +369,11 @@ short ETRN_SaveSymmetric(const char *cls, const MDscEl *object, short test_ident
     TraceScope trace("ETRN_SaveSymmetric");
     MDscOwner copy;
     short rc = MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, object);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCopyValuesByOrder(copy.d, object, 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = ETRN_SwapReferences(copy.d, cls);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = ETRN_InsertObj(cls, copy.d, test_ident_refs, end_mode, 0, 1, 1);
-    return rc == 4 ? 1 : rc; // the link in that direction is there already
+    return rc == RC_DUPLICATE ? 1 : rc; // the link in that direction is there already
 }

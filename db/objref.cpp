@@ -36,7 +36,7 @@ constexpr short kMaxGroupRows = 20;
 std::string g_question;
 
 // The last row of the group that starts at first.
-short group_end(const ClassRefRec *rows, short count, short first)
+[[nodiscard]] short group_end(const ClassRefRec *rows, short count, short first)
 {
     short last = first;
     if (rows[first].ATTR_REF_GROUP == 0)
@@ -52,31 +52,31 @@ bool blank(const std::string &s)
     return s.find_first_not_of(" \n") == std::string::npos;
 }
 
-short ask_question()
+[[nodiscard]] short ask_question()
 {
     if (blank(g_question)) {
         g_question.clear();
-        return 5;
+        return RC_NOT_FOUND;
     }
     int answer = display_question("Q-1040-COMM-DELETE_OBJ", "Delete object", 1, g_question.c_str());
     g_question.clear();
-    return static_cast<short>(answer == 2 ? 5 : answer);
+    return static_cast<short>(answer == RC_REFUSED ? 5 : answer);
 }
 
 // The referencing side's two views of one reference: under the referencing
 // class's names and under the referenced names, sharing their values.
-short reference_views(const ClassRefRec &row, MDscOwner &own, MDscOwner &theirs)
+[[nodiscard]] short reference_views(const ClassRefRec &row, MDscOwner &own, MDscOwner &theirs)
 {
     short rc = ETRN_MDscCreateReference(&theirs.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, row.CLASS_ID,
                                         row.ATTR_NAME, 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = ETRN_MDscCreateReference(&own.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, row.CLASS_ID,
                                       row.ATTR_NAME, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     for (short i = 0; own.d[i].name && theirs.d[i].name; ++i)
         own.d[i].value = theirs.d[i].value;
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -97,7 +97,7 @@ short build_referencing_list(const char *cls, ClassRefRec **rows, short *count)
     char(*parents)[33] = nullptr;
     int16_t np = 0;
     short rc = get_class_hierarchy(key, &parents, &np, 1, 1);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return rc;
     std::unique_ptr<char[][33]> own(parents);
     for (int16_t i = 0; i < np; ++i)
@@ -107,18 +107,18 @@ short build_referencing_list(const char *cls, ClassRefRec **rows, short *count)
         ClassRefRec *list = nullptr;
         int16_t n = 0;
         rc = referencing_classes(c.c_str(), &list, &n);
-        if (rc == 3)
+        if (rc == RC_FAILED)
             return rc;
         for (int16_t i = 0; i < n; ++i)
             all.push_back(list[i]);
         delete[] list;
     }
     if (all.empty())
-        return 1;
+        return RC_OK;
     *rows = new ClassRefRec[all.size()];
     std::copy(all.begin(), all.end(), *rows);
     *count = static_cast<short>(all.size());
-    return 1;
+    return RC_OK;
 }
 
 short test_referencing(const char *cls)
@@ -130,7 +130,7 @@ short test_referencing(const char *cls)
         return 1;
     char(*parents)[33] = nullptr;
     int16_t np = 0;
-    if (get_class_hierarchy(key, &parents, &np, 1, 1) != 1)
+    if (get_class_hierarchy(key, &parents, &np, 1, 1) != RC_OK)
         return 0;
     std::unique_ptr<char[][33]> own(parents);
     for (int16_t i = 0; i < np; ++i)
@@ -148,42 +148,42 @@ short test_ref_from_other_class(const char *cls, const MDscEl *object, short typ
     bool last_group = *last == count - 1;
     short rc = [&]() -> short {
         if ((row.ATTR_REF_TYPE == 1 && !type1) || row.ATTR_REF_TYPE == 3)
-            return 5;
+            return RC_NOT_FOUND;
         MDscOwner own, theirs;
         short r = reference_views(row, own, theirs);
-        if (r != 1)
+        if (r != RC_OK)
             return r;
         r = MDscCopyValues(theirs.d, object, 0);
-        if (r != 1)
+        if (r != RC_OK)
             return r;
         int32_t n = 0;
         r = test_object(row.CLASS_ID, 0, own.d, 1, &n, TRANS_END_NO_ROLLBACK);
-        if (r == 5 || (r == 1 && n == 0))
-            return 5;
-        if (r != 1)
+        if (r == RC_NOT_FOUND || (r == RC_OK && n == 0))
+            return RC_NOT_FOUND;
+        if (r != RC_OK)
             return r;
         int32_t same = 0;
         r = test_object(cls, 0, theirs.d, 2, &same, TRANS_END_NO_ROLLBACK);
-        if (r != 1 && r != 5)
+        if (r != RC_OK && r != RC_NOT_FOUND)
             return r;
         if (same > 1)
-            return 5; // another object still satisfies the reference
+            return RC_NOT_FOUND; // another object still satisfies the reference
         std::string designations;
         if (!(mode == REF_MODE_QUESTION && (row.ATTR_REF_TYPE == 4 || row.ATTR_REF_TYPE == 5))) {
             MDscOwner select;
             r = MDscCreateIdentObj(&select.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, row.CLASS_ID, 0);
-            if (r != 1)
+            if (r != RC_OK)
                 return r;
             Array *arr = nullptr;
             r = ETRN_SelectFromClass(row.CLASS_ID, own.d, select.d, OPEN_FLEXIBLE, &arr, nullptr, 1, 1, 0, nullptr, 1,
                                      nullptr, TRANS_END_NO_ROLLBACK);
-            if (r == 1 && arr && arr->row_count > 0) {
+            if (r == RC_OK && arr && arr->row_count > 0) {
                 MDscEl *first_row = nullptr;
                 r = static_cast<short>(ArrayCopyFromRow(arr, 0, &first_row, 0, 0));
                 char *text = nullptr;
-                if (r == 1)
+                if (r == RC_OK)
                     r = ETRN_ObjectDesignation(row.CLASS_ID, nullptr, nullptr, first_row, 0, &text);
-                if (r == 1 && text)
+                if (r == RC_OK && text)
                     designations = std::string(text) + "\n";
                 std::free(text);
                 if (first_row)
@@ -193,21 +193,21 @@ short test_ref_from_other_class(const char *cls, const MDscEl *object, short typ
                 ArrayMDscToBase(arr);
                 ArrayFree(arr, 1);
             }
-            if (r != 1 && r != 5)
+            if (r != RC_OK && r != RC_NOT_FOUND)
                 return r;
             if (designations.size() >= kQuestionMax)
                 designations.resize(kQuestionMax - 1);
         }
         if (mode != REF_MODE_QUESTION) {
             mess_report("E-0007-TRANS-REFERENCED_OBJ", kArea, 2, row.CLASS_ID, designations.c_str());
-            return 1;
+            return RC_OK;
         }
         std::string add = str_rtrimmed(row.CLASS_ID) + "\n" + designations;
         if (g_question.size() + add.size() < kQuestionMax)
             g_question += add;
-        return 5;
+        return RC_NOT_FOUND;
     }();
-    if (mode == REF_MODE_QUESTION && last_group && (rc == 5 || rc == 1))
+    if (mode == REF_MODE_QUESTION && last_group && (rc == RC_NOT_FOUND || rc == RC_OK))
         return ask_question();
     return rc;
 }
@@ -219,10 +219,10 @@ short test_ref_from_other_obj(const char *cls, const MDscEl *object, short type1
     short count = 0;
     short rc = build_referencing_list(cls, &rows, &count);
     std::unique_ptr<ClassRefRec[]> own(rows);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
-    rc = 5;
-    for (short i = 0; rc == 5 && i < count; ++i) {
+    rc = RC_NOT_FOUND;
+    for (short i = 0; rc == RC_NOT_FOUND && i < count; ++i) {
         short last = i;
         rc = test_ref_from_other_class(cls, object, type1, rows, count, i, &last, mode);
         i = last;
@@ -233,13 +233,13 @@ short test_ref_from_other_obj(const char *cls, const MDscEl *object, short type1
 namespace {
 
 // 1 when an object of cls matches key, 5 when none does.
-short object_exists(const char *cls, const MDscEl *key)
+[[nodiscard]] short object_exists(const char *cls, const MDscEl *key)
 {
     int32_t n = 0;
     const short rc = test_object(cls, 0, key, 1, &n, TRANS_END_NO_ROLLBACK);
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
-    return n > 0 ? 1 : 5;
+    return n > 0 ? RC_OK : RC_NOT_FOUND;
 }
 
 } // namespace
@@ -249,7 +249,7 @@ short db_test_ObjID(const char *cls, const ObjectId *id)
     TraceScope trace("db_test_ObjID");
     MDscOwner d;
     short rc = ETRN_MDscCreateObjID(&d.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscSetValueN(d.d, 0, 0, &id->ZZ_ID);
     MDscSetValueN(d.d, 1, 0, &id->DB_ZZ_ID);
@@ -266,21 +266,21 @@ short test_ref_to_other_class(const char *cls, const MDscEl *object, short flag,
     // A user-defined type value is no object of a class; its values are
     // checked by the type cache.
     if (row.ATTR_REF_TYPE == 2)
-        return 1;
+        return RC_OK;
     const int16_t *user_type = GetCurrentUserType();
     if (row.ATTR_REF_TYPE == 3 && user_type && *user_type == -1)
-        return 1;
+        return RC_OK;
     if (size == 1 && !row.ATTR_REFERENCE[0]) {
         if (!flag)
-            return 1;
+            return RC_OK;
         ObjectId id{0, 0};
         short rc = ETRN_FindObjectID(object, &id, row.ATTR_NAME);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             return static_cast<short>(mess_report("E-0005-TRANS-REFERENCE_NOT_FOUND", kArea, 1, row.ATTR_NAME));
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (id.ZZ_ID == 0)
-            return 1;
+            return RC_OK;
         return db_test_ObjID(row.CLASS_REFERENCE, &id);
     }
     if (size > kMaxGroupRows)
@@ -291,7 +291,7 @@ short test_ref_to_other_class(const char *cls, const MDscEl *object, short flag,
     MDscOwner ref;
     short rc = MDscCreateDBObj_Part(&ref.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, row.CLASS_REFERENCE,
                                     size, names.data());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscSetEmptyAll(ref.d);
     bool any_set = false;
@@ -301,12 +301,12 @@ short test_ref_to_other_class(const char *cls, const MDscEl *object, short flag,
         if (idx < 0 || !v)
             continue;
         rc = MDscSetValueTypeN(ref.d, i, object[idx].type, 0, v);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         any_set = true;
     }
     if (!any_set || MDscIfEmpty(ref.d))
-        return 1;
+        return RC_OK;
     return object_exists(row.CLASS_REFERENCE, ref.d);
 }
 
@@ -318,15 +318,15 @@ short test_ref_to_other_obj(const char *cls, const MDscEl *object, short flag)
     ClassRefRec *rows = nullptr;
     int16_t count = 0;
     short rc = referenced_classes(key, &rows, &count);
-    if (rc == 5 || count == 0)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND || count == 0)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
-    rc = 1;
-    for (short i = 0; rc == 1 && i < count; ++i) {
+    rc = RC_OK;
+    for (short i = 0; rc == RC_OK && i < count; ++i) {
         short last = i;
         rc = test_ref_to_other_class(key, object, flag, rows, count, i, &last);
-        if (rc == 5) {
+        if (rc == RC_NOT_FOUND) {
             const ClassRefRec &r = rows[last];
             if (std::strcmp(str_rtrimmed(r.ATTR_NAME).c_str(), "AREA_KEY") == 0) {
                 short idx = -1;
@@ -338,7 +338,7 @@ short test_ref_to_other_obj(const char *cls, const MDscEl *object, short flag)
             }
             char *designation = nullptr;
             short d = ETRN_ObjectDesignation(key, nullptr, nullptr, object, 0, &designation);
-            std::string text = d == 1 && designation ? designation : "";
+            std::string text = d == RC_OK && designation ? designation : "";
             std::free(designation);
             return static_cast<short>(mess_report("E-0016-TRANS-REFERENCE_NOT_FOUND", kArea, 4, text.c_str(),
                                                   r.CLASS_ID, r.ATTR_NAME, r.CLASS_REFERENCE));
@@ -358,13 +358,13 @@ short references_from_identifier(const char *cls, short ident_id, ClassRefRec **
     KeyInIdRec *keys = nullptr;
     int16_t nk = 0;
     short rc = get_keys_in_id(ident_id, &keys, &nk);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return rc;
     ClassRefRec *refs = nullptr;
     int16_t nr = 0;
     rc = referenced_classes(key, &refs, &nr);
-    if (rc != 1 || nr == 0)
-        return rc == 3 ? 3 : 5;
+    if (rc != RC_OK || nr == 0)
+        return rc == RC_FAILED ? RC_FAILED : RC_NOT_FOUND;
     auto is_key = [&](const char *attr) {
         std::string a = str_rtrimmed(attr);
         for (int16_t k = 0; k < nk; ++k)
@@ -388,7 +388,7 @@ short references_from_identifier(const char *cls, short ident_id, ClassRefRec **
         std::copy(taken.begin(), taken.end(), *rows);
         *count = static_cast<short>(taken.size());
     }
-    return 1;
+    return RC_OK;
 }
 
 short ETRN_SwapReferences(MDscEl *object, const char *cls)
@@ -400,12 +400,12 @@ short ETRN_SwapReferences(MDscEl *object, const char *cls)
     ClassRefRec *rows = nullptr;
     short count = 0;
     short rc = get_main_ident(key, &ident);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = references_from_identifier(key, ident->IDENTIFIER_ID, &rows, &count);
     std::unique_ptr<ClassRefRec[]> own(rows);
     // Two groups that reference one class.
     short a = -1, b = -1;
-    for (short i = 0; rc == 1 && i < count && b < 0; ++i) {
+    for (short i = 0; rc == RC_OK && i < count && b < 0; ++i) {
         short li = group_end(rows, count, i);
         for (short j = static_cast<short>(li + 1); j < count; ++j) {
             short lj = group_end(rows, count, j);
@@ -418,21 +418,21 @@ short ETRN_SwapReferences(MDscEl *object, const char *cls)
         }
         i = li;
     }
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return RC_FAILED;
     if (a < 0 || b < 0)
         return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", "References Control", 1, key));
     MDscOwner ra, rb, ta, tb;
     rc = ETRN_MDscCreateReference(&ra.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key, rows[a].ATTR_NAME, 1);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = ETRN_MDscCreateReference(&rb.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key, rows[b].ATTR_NAME,
                                       1);
     // the referenced names give the common order of the two references
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = ETRN_MDscCreateReference(&ta.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, key, rows[a].ATTR_NAME, 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = ETRN_MDscCreateReference(&tb.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, key, rows[b].ATTR_NAME, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     short n = MDscCount(ra.d);
     if (n != MDscCount(rb.d))
@@ -449,21 +449,21 @@ short ETRN_SwapReferences(MDscEl *object, const char *cls)
     MDscCopyValues(rb.d, object, 0);
     MDscOwner na, nb;
     rc = MDscCreateMDsc(&na.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, ra.d);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreateMDsc(&nb.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, rb.d);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
-    for (short i = 0; rc == 1 && i < n; ++i) {
+    for (short i = 0; rc == RC_OK && i < n; ++i) {
         short j = order[static_cast<size_t>(i)];
         const MDscEl &from_b = rb.d[j];
         const MDscEl &from_a = ra.d[i];
         rc = from_b.value ? MDscSetValueTypeN(na.d, i, from_b.type, 0, from_b.value) : MDscFreeValueN(na.d, i);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = from_a.value ? MDscSetValueTypeN(nb.d, j, from_a.type, 0, from_a.value) : MDscFreeValueN(nb.d, j);
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCopyValues(object, na.d, 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCopyValues(object, nb.d, 0);
     return rc;
 }

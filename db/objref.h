@@ -27,25 +27,25 @@ inline constexpr short REF_MODE_QUESTION = 2;
 
 // The rows referencing the class, then those referencing each of its parent
 // classes (delete[] the list).
-short build_referencing_list(const char *cls, ClassRefRec **rows, short *count);
-short test_referencing(const char *cls);
+[[nodiscard]] short build_referencing_list(const char *cls, ClassRefRec **rows, short *count);
+[[nodiscard]] short test_referencing(const char *cls);
 
-short test_ref_from_other_class(const char *cls, const MDscEl *object, short type1, const ClassRefRec *rows,
+[[nodiscard]] short test_ref_from_other_class(const char *cls, const MDscEl *object, short type1, const ClassRefRec *rows,
                                 short count, short first, short *last, short mode);
-short test_ref_from_other_obj(const char *cls, const MDscEl *object, short type1, short mode);
+[[nodiscard]] short test_ref_from_other_obj(const char *cls, const MDscEl *object, short type1, short mode);
 
-short test_ref_to_other_class(const char *cls, const MDscEl *object, short flag, const ClassRefRec *rows, short count,
+[[nodiscard]] short test_ref_to_other_class(const char *cls, const MDscEl *object, short flag, const ClassRefRec *rows, short count,
                               short first, short *last);
-short db_test_ObjID(const char *cls, const ObjectId *id);
-short test_ref_to_other_obj(const char *cls, const MDscEl *object, short flag);
+[[nodiscard]] short db_test_ObjID(const char *cls, const ObjectId *id);
+[[nodiscard]] short test_ref_to_other_obj(const char *cls, const MDscEl *object, short flag);
 
 // The class's reference rows made only of the identifier's key attributes
 // (delete[] the list); 5 when the class references nothing.
-short references_from_identifier(const char *cls, short ident_id, ClassRefRec **rows, short *count);
+[[nodiscard]] short references_from_identifier(const char *cls, short ident_id, ClassRefRec **rows, short *count);
 
 // Exchanges the values of the two references to one class that make up the
 // class's main identifier (a symmetric link: A->B becomes B->A).
-short ETRN_SwapReferences(MDscEl *object, const char *cls);
+[[nodiscard]] short ETRN_SwapReferences(MDscEl *object, const char *cls);
 
 // The pending text of the deletion question (tests use it).
 const char *obj_ref_question_text();

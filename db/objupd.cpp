@@ -61,63 +61,63 @@ struct ValuesHolder {
     }
 };
 
-short effectivity(const MDscEl *stored, ValuesHolder &values, const char *cls, short end_mode)
+[[nodiscard]] short effectivity(const MDscEl *stored, ValuesHolder &values, const char *cls, short end_mode)
 {
     MDscEl *v = values.current;
     short rc = EFFE_UpdateConsist(stored, &v, cls, end_mode);
-    if (rc == 2)
-        return 1;
-    if (rc == 1 && v != values.current)
+    if (rc == RC_REFUSED)
+        return RC_OK;
+    if (rc == RC_OK && v != values.current)
         values.current = v;
     return rc;
 }
 
-short counter_of(const MDscEl *dsc, long *value)
+[[nodiscard]] short counter_of(const MDscEl *dsc, long *value)
 {
     short i = store::find_el(dsc, "ZZ_COUNTER");
     if (i < 0)
-        return 5;
+        return RC_NOT_FOUND;
     *value = store::el_long(dsc, "ZZ_COUNTER", 0);
-    return 1;
+    return RC_OK;
 }
 
 short set_counter(MDscEl *dsc, long value)
 {
     short i = store::find_el(dsc, "ZZ_COUNTER");
     if (i < 0)
-        return 1;
+        return RC_OK;
     int32_t v = static_cast<int32_t>(value);
     return MDscSetValueTypeN(dsc, i, KDT_LONG_TYPE, 0, &v);
 }
 
-short report_conflict()
+[[nodiscard]] short report_conflict()
 {
     mess_report("E-0003-TRANS-MODIFYCONFLICT", kArea);
-    return 7;
+    return RC_CONFLICT;
 }
 
 // The outgoing reference group of the record must point at an existing
 // object; type 3 accepts a missing one while its columns do not change.
-short check_outgoing(const char *cls, const std::vector<ClassRefRec> &rows, const Group &g, const MDscEl *stored,
+[[nodiscard]] short check_outgoing(const char *cls, const std::vector<ClassRefRec> &rows, const Group &g, const MDscEl *stored,
                      const MDscEl *changed_record)
 {
     MDscOwner cond;
     short rc = store::referenced_condition(rows, g.start, g.end, changed_record, &cond.d);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     int32_t count = 0;
     rc = test_object(rows[g.start].CLASS_REFERENCE, 0, cond.d, 1, &count, TRANS_END_NO_ROLLBACK);
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     if (count > 0)
-        return 1;
+        return RC_OK;
     if (rows[g.start].ATTR_REF_TYPE == 3) {
         MDscOwner before;
-        if (store::referenced_condition(rows, g.start, g.end, stored, &before.d) == 1 &&
+        if (store::referenced_condition(rows, g.start, g.end, stored, &before.d) == RC_OK &&
             store_values_key(before.d) == store_values_key(cond.d))
-            return 1;
+            return RC_OK;
     }
     const ClassRefRec &last = rows[g.end - 1];
     std::string designation = store::designation(cls, changed_record);
@@ -125,12 +125,12 @@ short check_outgoing(const char *cls, const std::vector<ClassRefRec> &rows, cons
                                           last.CLASS_ID, last.ATTR_NAME, last.CLASS_REFERENCE));
 }
 
-short run_update(const char *cls, const MDscEl *values, const MDscEl *where, short report_duplicates,
+[[nodiscard]] short run_update(const char *cls, const MDscEl *values, const MDscEl *where, short report_duplicates,
                  const ClassCtlgRec *row)
 {
     display_notification("N-0002-COMM-UPDATE", store::kNoteArea);
     short rc = store::run_statement(SQL_KIND_UPDATE, cls, where, values);
-    if (rc == 4 && report_duplicates)
+    if (rc == RC_DUPLICATE && report_duplicates)
         mess_report("E-0008-TRANS-UPDATEDUPLICATE", kArea, 1, row ? row->CLASS_NAME : cls);
     return rc;
 }
@@ -143,7 +143,7 @@ short update_ident(const IdentRec *ident, const MDscEl *identity, const MDscEl *
     KeyInIdRec *keys = nullptr;
     int16_t count = 0;
     short rc = get_keys_in_id(ident->IDENTIFIER_ID, &keys, &count);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return rc;
     MDscOwner set;
     for (int16_t k = 0; k < count; ++k) {
@@ -151,21 +151,21 @@ short update_ident(const IdentRec *ident, const MDscEl *identity, const MDscEl *
         if (j < 0)
             continue;
         rc = MDscAddEl(&set.d, 1, new_values[j].name, new_values[j].type, new_values[j].length, 0, new_values[j].value);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     if (!set.d)
-        return 1;
+        return RC_OK;
     MDscOwner where;
     ObjectId id{};
     store::identity_of(identity, &id);
     rc = store::identity_descr(&where.d, id);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     display_notification("N-0002-COMM-UPDATE", store::kNoteArea);
     rc = store::run_statement(SQL_KIND_UPDATE, ident->INDEX_TABLE, where.d, set.d);
     MESS_GetFocus();
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 short S_ETRN_Upd_IsRefToChngdId(const char *cls, MDscEl **changed, const MDscEl *new_values, const ClassRefRec *rows,
@@ -185,10 +185,10 @@ short S_ETRN_Upd_IsRefToChngdId(const char *cls, MDscEl **changed, const MDscEl 
             continue;
         short rc =
             MDscAddEl(changed, 1, new_values[j].name, new_values[j].type, new_values[j].length, 0, new_values[j].value);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return any ? 1 : 5;
+    return any ? RC_OK : RC_NOT_FOUND;
 }
 
 short S_ETRN_Upd_ChngReference(const MDscEl *old_values, const MDscEl *new_values, const MDscEl *changed,
@@ -205,27 +205,27 @@ short S_ETRN_Upd_ChngReference(const MDscEl *old_values, const MDscEl *new_value
             return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
         ClassAttr *attr = nullptr;
         short rc = get_attr_descriptor(rows[i].CLASS_ID, rows[i].ATTR_NAME, &attr, 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         rc = MDscAddEl(&key.d, 1, rows[i].ATTR_NAME, attr->ATTR_TYPE, attr->VALUE_LEN, 0, nullptr);
-        if (rc == 1 && old_values[o].value)
+        if (rc == RC_OK && old_values[o].value)
             rc = MDscSetValueTypeN(key.d, static_cast<short>(MDscCount(key.d) - 1), old_values[o].type, 0,
                                    old_values[o].value);
         short n = store::find_el(new_values, ref);
-        if (rc == 1 && n >= 0 && store::has_el(changed, ref)) {
+        if (rc == RC_OK && n >= 0 && store::has_el(changed, ref)) {
             rc = MDscAddEl(&values.d, 1, rows[i].ATTR_NAME, attr->ATTR_TYPE, attr->VALUE_LEN, 0, nullptr);
-            if (rc == 1 && new_values[n].value)
+            if (rc == RC_OK && new_values[n].value)
                 rc = MDscSetValueTypeN(values.d, static_cast<short>(MDscCount(values.d) - 1), new_values[n].type, 0,
                                        new_values[n].value);
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     if (!values.d)
-        return 1;
+        return RC_OK;
     short rc = ETRN_UpdateObj(rows[start].CLASS_ID, 0, key.d, values.d, UPD_REF_CARRY_OVER, TRANS_END_NO_ROLLBACK,
                               report_duplicates);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 namespace {
@@ -255,7 +255,7 @@ struct UpdatePlan {
     }
 };
 
-short plan_update(const char *cls_in, const MDscEl *condition, const MDscEl *new_values, short reference_mode,
+[[nodiscard]] short plan_update(const char *cls_in, const MDscEl *condition, const MDscEl *new_values, short reference_mode,
                   UpdatePlan &plan)
 {
     plan.cls = store::class_key(cls_in);
@@ -339,7 +339,7 @@ short plan_update(const char *cls_in, const MDscEl *condition, const MDscEl *new
 }
 
 // The direct path: authorisation, effectivity and one UPDATE by identity.
-short update_direct(const UpdatePlan &plan, const MDscEl *condition, MDscEl *new_values, short report_duplicates,
+[[nodiscard]] short update_direct(const UpdatePlan &plan, const MDscEl *condition, MDscEl *new_values, short report_duplicates,
                     short end_mode)
 {
     const char *cls = plan.cls.c_str();
@@ -376,7 +376,7 @@ struct RowUpdate {
 // counter, the class's own changed references, authorisation, effectivity,
 // the UPDATE, carried-over references and the log. On success the counter
 // the next row must carry is the stored one plus one.
-short update_row(RowUpdate &u, MDscEl *stored)
+[[nodiscard]] short update_row(RowUpdate &u, MDscEl *stored)
 {
     UpdatePlan &plan = u.plan;
     const char *cls = plan.cls.c_str();
@@ -474,7 +474,7 @@ short update_row(RowUpdate &u, MDscEl *stored)
 
 // The full path: the matching rows are read whole, then each is checked and
 // updated in turn.
-short update_rows(UpdatePlan &plan, const MDscEl *condition, MDscEl *new_values, short reference_mode,
+[[nodiscard]] short update_rows(UpdatePlan &plan, const MDscEl *condition, MDscEl *new_values, short reference_mode,
                   short report_duplicates, short end_mode)
 {
     const char *cls = plan.cls.c_str();
@@ -535,23 +535,23 @@ short ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *ke
     char cls[33];
     std::snprintf(cls, sizeof cls, "%s", store::class_key(cls_in).c_str());
     long caller_counter = 0;
-    const bool with_counter = counter_of(new_values, &caller_counter) == 1;
+    const bool with_counter = counter_of(new_values, &caller_counter) == RC_OK;
 
     ClassCtlgRec *row = nullptr;
     ObjectId id{};
     short rc = find_ident(cls, this_class_only, key, &row, &id);
-    if (rc == 5) {
-        rc = 1;
+    if (rc == RC_NOT_FOUND) {
+        rc = RC_OK;
         row = nullptr;
     }
-    if (rc == 1 && (store::has_el(new_values, "ZZ_ID") || store::has_el(new_values, "DB_ZZ_ID")))
+    if (rc == RC_OK && (store::has_el(new_values, "ZZ_ID") || store::has_el(new_values, "DB_ZZ_ID")))
         rc = static_cast<short>(mess_report("S-0415-TRANS-OBJECTIDINUPDATE", kArea));
-    for (short i = 0; rc == 1 && new_values && new_values[i].name; ++i) {
+    for (short i = 0; rc == RC_OK && new_values && new_values[i].name; ++i) {
         ClassAttr *attr = nullptr;
         if (store::same_name(new_values[i].name, "ZZ_COUNTER"))
             continue;
         rc = get_attr_descriptor(cls, new_values[i].name, &attr, 1);
-        if (rc == 1 && attr->MANDATORY && store::el_empty(new_values, i)) {
+        if (rc == RC_OK && attr->MANDATORY && store::el_empty(new_values, i)) {
             std::string designation = store::designation(cls, key);
             rc = designation.empty()
                 ? static_cast<short>(mess_report("E-0012-TRANS-MNDT_FLD_IS_EMPTY", kArea, 2, cls, new_values[i].name))
@@ -561,7 +561,7 @@ short ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *ke
     }
 
     bool updated = false;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         int attempts = 0;
         do {
             ++attempts;
@@ -575,39 +575,39 @@ short ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *ke
                     rc = store::identity_descr(&by_id.d, id);
                     cond = by_id.d;
                 }
-                if (rc == 1)
+                if (rc == RC_OK)
                     rc = update_subclass(row->CLASS_ID, cond, new_values, reference_mode, report_duplicates, end_mode);
-                updated = rc == 1;
+                updated = rc == RC_OK;
             } else {
                 rc = update_subclass(cls, key, new_values, reference_mode, report_duplicates, end_mode);
-                updated = rc == 1;
-                if (rc == 5)
-                    rc = 1;
+                updated = rc == RC_OK;
+                if (rc == RC_NOT_FOUND)
+                    rc = RC_OK;
                 char(*subs)[33] = nullptr;
                 int16_t ns = 0;
-                if (rc == 1 && !this_class_only) {
+                if (rc == RC_OK && !this_class_only) {
                     rc = get_class_hierarchy(cls, &subs, &ns, 1, 0);
-                    if (rc != 1 && rc != 5)
+                    if (rc != RC_OK && rc != RC_NOT_FOUND)
                         break;
-                    rc = 1;
+                    rc = RC_OK;
                 }
                 std::unique_ptr<char[][33]> own(subs);
-                for (int16_t i = 0; rc == 1 && i < ns; ++i) {
+                for (int16_t i = 0; rc == RC_OK && i < ns; ++i) {
                     rc = update_subclass(subs[i], key, new_values, reference_mode, report_duplicates, end_mode);
-                    updated = updated || rc == 1;
-                    if (rc == 5)
-                        rc = 1;
+                    updated = updated || rc == RC_OK;
+                    if (rc == RC_NOT_FOUND)
+                        rc = RC_OK;
                 }
             }
-            if (rc == 5)
-                rc = 1;
-        } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != TRANS_END_CALLER && !txn.nested());
+            if (rc == RC_NOT_FOUND)
+                rc = RC_OK;
+        } while (rc == RC_LOCKED && attempts < store::kMaxAttempts && end_mode != TRANS_END_CALLER && !txn.nested());
     }
-    if (rc == 6)
+    if (rc == RC_LOCKED)
         mess_report("E-0001-TRANS-DEADLOCK", kArea);
-    if (rc == 1 && !updated)
-        rc = 5;
-    if (rc != 1 && with_counter)
+    if (rc == RC_OK && !updated)
+        rc = RC_NOT_FOUND;
+    if (rc != RC_OK && with_counter)
         set_counter(new_values, caller_counter);
     return txn.finish(rc, "N-0205-TRANS-NO_UPDATE");
 }

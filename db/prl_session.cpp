@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/scramble.h"
 #include "core/settings.h"
 #include "core/strutil.h"
@@ -45,7 +46,7 @@ void prl_sess_wipe(std::string &text)
 short prl_sess_password_width()
 {
     short type = 0, width = 0;
-    if (get_db_attribute_type("USERS", "PASSWORD", &type, &width) != 1 || !type_is_text(type) || width <= 0)
+    if (get_db_attribute_type("USERS", "PASSWORD", &type, &width) != RC_OK || !type_is_text(type) || width <= 0)
         return 0;
     return width;
 }
@@ -55,30 +56,30 @@ short prl_sess_stored_form(const char *user, const char *typed, std::string &sto
     stored.clear();
     const short width = prl_sess_password_width();
     if (width <= 0)
-        return 3;
+        return RC_FAILED;
     std::string padded = typed != nullptr ? typed : "";
     if (padded.size() > static_cast<std::size_t>(width)) {
         prl_sess_wipe(padded);
-        return 5;
+        return RC_NOT_FOUND;
     }
     for (unsigned char c : padded)
         if (c < 32 || c > 126) {
             prl_sess_wipe(padded);
-            return 5;
+            return RC_NOT_FOUND;
         }
     padded.resize(static_cast<std::size_t>(width), ' ');
     const std::string tweak = str_rtrimmed(user != nullptr ? user : "");
     char *enc = str_revers_encrypt(padded.c_str(), width, PSWD_ALPHABET, 1, tweak.c_str());
     prl_sess_wipe(padded);
     if (enc == nullptr)
-        return 3;
+        return RC_FAILED;
     const std::size_t n = std::strlen(enc);
     stored.assign(enc, n);
     std::memset(enc, 0, n);
     std::free(enc);
     while (!stored.empty() && stored.back() == ' ')
         stored.pop_back();
-    return 1;
+    return RC_OK;
 }
 
 short prl_sess_password_matches(const char *user, const char *typed)
@@ -86,11 +87,11 @@ short prl_sess_password_matches(const char *user, const char *typed)
     const char *saved = GetCurrentPassword();
     std::string saved_form = str_rtrimmed(saved != nullptr ? saved : "");
     if (saved_form.empty())
-        return 3;
+        return RC_FAILED;
     std::string typed_form;
     const short rc = prl_sess_stored_form(user, typed, typed_form);
-    const bool equal = rc == 1 && typed_form == saved_form;
+    const bool equal = rc == RC_OK && typed_form == saved_form;
     prl_sess_wipe(typed_form);
     prl_sess_wipe(saved_form);
-    return equal ? 1 : 3;
+    return equal ? RC_OK : RC_FAILED;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
@@ -42,7 +43,7 @@ char *dup_text(const std::string &s)
     return p;
 }
 
-short no_memory()
+[[nodiscard]] short no_memory()
 {
     return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
 }
@@ -107,19 +108,19 @@ short MSEL_ChangeFrom(const QueryTemplate *new_select, const QueryTemplate *stor
     MDscEl *out = nullptr;
     for (short i : carried) {
         const MDscEl &al = stored->aliases[i];
-        if (MDscAddEl(&out, 1, al.name, al.type, al.length, 0, al.value) != 1) {
+        if (MDscAddEl(&out, 1, al.name, al.type, al.length, 0, al.value) != RC_OK) {
             if (out)
                 MDscFree(out, 1);
-            return 3;
+            return RC_FAILED;
         }
     }
     short n_new = MDscCount(new_select->aliases);
     for (short i = 0; i < n_new; ++i) {
         const MDscEl &al = new_select->aliases[i];
-        if (MDscAddEl(&out, 1, al.name, al.type, al.length, 0, al.value) != 1) {
+        if (MDscAddEl(&out, 1, al.name, al.type, al.length, 0, al.value) != RC_OK) {
             if (out)
                 MDscFree(out, 1);
-            return 3;
+            return RC_FAILED;
         }
     }
     result->aliases = out;
@@ -147,7 +148,7 @@ short MSEL_ChangeFrom(const QueryTemplate *new_select, const QueryTemplate *stor
         }
         *renamed_values = copy;
     }
-    return 1;
+    return RC_OK;
 }
 
 short MSEL_ChangeQuery(const QueryDescrEl *new_values, const MDscEl *result_aliases, const QueryDescrEl *stored_values,
@@ -183,7 +184,7 @@ short MSEL_ChangeQuery(const QueryDescrEl *new_values, const MDscEl *result_alia
         set_record(marker_records[v], name, marker_texts[v]);
     }
     *result_values = out;
-    return 1;
+    return RC_OK;
 }
 
 short MSEL_ChangeConditions(const char *conditions, TemplateValue *subst, char **result_text)
@@ -192,7 +193,7 @@ short MSEL_ChangeConditions(const char *conditions, TemplateValue *subst, char *
     *result_text = str_param_subst(conditions ? conditions : "", subst, PARAM_IGNORE_CASE);
     if (!*result_text)
         return static_cast<short>(mess_report("S-0201-COMM-SYNTAX_ERROR", kArea, 1, conditions));
-    return 1;
+    return RC_OK;
 }
 
 short MSEL_NewTemplate(const char *new_text, const char *conditions, const char *pattern, const char *from_additions,
@@ -229,7 +230,7 @@ short MSEL_NewTemplate(const char *new_text, const char *conditions, const char 
     result->text = dup_text(out);
     if (!result->text)
         return no_memory();
-    return 1;
+    return RC_OK;
 }
 
 short MSEL_ChangeSelect(const QueryTemplate *new_select, const QueryTemplate *stored, QueryTemplate *result,
@@ -246,17 +247,17 @@ short MSEL_ChangeSelect(const QueryTemplate *new_select, const QueryTemplate *st
     char *conditions = nullptr;
 
     short rc = MSEL_ChangeFrom(new_select, stored, result, mapping, subst.data(), &renamed, &from_adds);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MSEL_ChangeQuery(new_select->values, result->aliases, renamed ? renamed : stored->values, &result->values,
                               subst.data() + n_alias, marker_texts.data());
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MSEL_ChangeConditions(stored->text, subst.data(), &conditions);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MSEL_NewTemplate(new_select->text, conditions, pattern, from_adds, result);
     std::free(renamed);
     std::free(from_adds);
     std::free(conditions);
-    if (rc != 1)
+    if (rc != RC_OK)
         MSEL_FreeTemplate(result);
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }

@@ -31,10 +31,10 @@ struct QueryTemplate {
 void MSEL_FreeTemplate(QueryTemplate *tmpl);
 
 // Number of entries of a value list before its end entry (0 for none).
-short msel_value_count(const QueryDescrEl *values);
+[[nodiscard]] short msel_value_count(const QueryDescrEl *values);
 
 // 1, or 3 after a message (the result then empty).
-short MSEL_ChangeSelect(const QueryTemplate *new_select, const QueryTemplate *stored, QueryTemplate *result,
+[[nodiscard]] short MSEL_ChangeSelect(const QueryTemplate *new_select, const QueryTemplate *stored, QueryTemplate *result,
                         const MDscEl *mapping, const char *pattern);
 
 // Alias step: fills the alias records of subst (one per stored alias, in the
@@ -42,20 +42,20 @@ short MSEL_ChangeSelect(const QueryTemplate *new_select, const QueryTemplate *st
 // descriptor, and, when an alias was renamed, *renamed_values (a copy of the
 // stored value list with the new alias names; malloc'ed). *from_additions
 // (malloc'ed, may stay null) receives ",&A A" per carried-over alias.
-short MSEL_ChangeFrom(const QueryTemplate *new_select, const QueryTemplate *stored, QueryTemplate *result,
+[[nodiscard]] short MSEL_ChangeFrom(const QueryTemplate *new_select, const QueryTemplate *stored, QueryTemplate *result,
                       const MDscEl *mapping, TemplateValue *subst, QueryDescrEl **renamed_values,
                       char **from_additions);
 
 // Value step: the result's value list (new values, then stored ones) and the
 // renumbering of the stored markers into marker_records (one per stored
 // value; their value texts are written into marker_texts, 12 bytes each).
-short MSEL_ChangeQuery(const QueryDescrEl *new_values, const MDscEl *result_aliases, const QueryDescrEl *stored_values,
+[[nodiscard]] short MSEL_ChangeQuery(const QueryDescrEl *new_values, const MDscEl *result_aliases, const QueryDescrEl *stored_values,
                        QueryDescrEl **result_values, TemplateValue *marker_records, char (*marker_texts)[12]);
 
 // Conditions step: the stored conditions with aliases and markers replaced.
-short MSEL_ChangeConditions(const char *conditions, TemplateValue *subst, char **result_text);
+[[nodiscard]] short MSEL_ChangeConditions(const char *conditions, TemplateValue *subst, char **result_text);
 
 // Template step: the new select with the conditions joined into its WHERE
 // clause and the FROM additions behind its FROM list.
-short MSEL_NewTemplate(const char *new_text, const char *conditions, const char *pattern, const char *from_additions,
+[[nodiscard]] short MSEL_NewTemplate(const char *new_text, const char *conditions, const char *pattern, const char *from_additions,
                        QueryTemplate *result);

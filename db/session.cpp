@@ -10,6 +10,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/trace.h"
 #include "db/fsql_ddl.h"
@@ -32,7 +33,7 @@ std::string rtrim(const char *text)
 }
 
 // Stores the descriptor (taken over) as an Entity under a global entry.
-short store_entry(const char *entry, const char *entity_name, MDscEl **dsc)
+[[nodiscard]] short store_entry(const char *entry, const char *entity_name, MDscEl **dsc)
 {
     Entity *e = EntityCreate(entity_name, dsc, 1);
     if (e == nullptr)
@@ -56,7 +57,7 @@ void *entry_value(const char *entry, const char *name)
     return d != nullptr ? MDscFindValue(d, name, nullptr) : nullptr;
 }
 
-short text_key(MDscEl **key, const char *name, const std::string &value)
+[[nodiscard]] short text_key(MDscEl **key, const char *name, const std::string &value)
 {
     short length = static_cast<short>(value.size() + 1);
     return MDscAddEl(key, 1, name, KDT_STR_TYPE, length, 0, value.c_str());
@@ -67,7 +68,7 @@ short read_short(const MDscEl *d, const char *name, int16_t *out)
     short i = -1;
     const void *v = MDscFindValue(d, name, &i);
     if (v == nullptr || i < 0)
-        return 5;
+        return RC_NOT_FOUND;
     short status = 0;
     (void)status;
     int16_t value = 0;
@@ -78,11 +79,11 @@ short read_short(const MDscEl *d, const char *name, int16_t *out)
         std::memcpy(&l, v, sizeof l);
         value = static_cast<int16_t>(l);
     } else
-        return 5;
+        return RC_NOT_FOUND;
     if (value == KDT_EMPTY_SHORT)
-        return 5;
+        return RC_NOT_FOUND;
     *out = value;
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -96,19 +97,19 @@ short SetCurrentUser(const char *user_name, const char *project_id)
     std::string project = rtrim(project_id);
     MDscOwner key, record;
     short rc = text_key(&key.d, "USER_NAME", name);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "USERS");
-    if (rc != 1) {
+    if (rc != RC_OK) {
         g_user_type = -1;
         return rc;
     }
     // Until the user is established the session has no rights.
     int16_t type = -1;
     rc = db_retrieve("USERS", 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         mess_report("E-0206-COMM-USER-LOGIN", "", 1, name.c_str());
         MDscSetEmptyAll(record.d);
-    } else if (rc == 1) {
+    } else if (rc == RC_OK) {
         int16_t max_type = -1;
         read_short(record.d, "MAX_TYPE", &max_type);
         if (project.empty()) {
@@ -117,26 +118,26 @@ short SetCurrentUser(const char *user_name, const char *project_id)
             MDscOwner up;
             const char *cols[] = {"USER_TYPE"};
             rc = text_key(&key.d, "PROJECT_ID", project);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = MDscCreateDBObj_Part(&up.d, 0, 0, nullptr, "USER_PROJECT", 1, cols);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = db_retrieve("USER_PROJECT", 1, key.d, up.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-            if (rc == 1 && read_short(up.d, "USER_TYPE", &type) != 1)
+            if (rc == RC_OK && read_short(up.d, "USER_TYPE", &type) != RC_OK)
                 type = -1;
         }
         if (max_type == 7) {
             type = 7;
-            if (rc == 5)
-                rc = 1;
+            if (rc == RC_NOT_FOUND)
+                rc = RC_OK;
         }
     }
-    g_user_type = rc == 1 ? type : -1;
+    g_user_type = rc == RC_OK ? type : -1;
     short stored = MDscAddEl(&record.d, 1, "USER_TYPE", KDT_SHORT_TYPE, 2, 0, &g_user_type);
-    if (stored == 1)
+    if (stored == RC_OK)
         stored = store_entry("USERS", "CurrUser", &record.d);
-    if (stored == 1)
+    if (stored == RC_OK)
         stored = SetCurrentDB_ID();
-    return stored != 1 ? stored : rc;
+    return stored != RC_OK ? stored : rc;
 }
 
 short SetCurrentStartupUser()
@@ -147,11 +148,11 @@ short SetCurrentStartupUser()
     MDscOwner record;
     short rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "USERS");
     g_user_type = 7;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscAddEl(&record.d, 1, "USER_TYPE", KDT_SHORT_TYPE, 2, 0, &g_user_type);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = store_entry("USERS", "CurrUser", &record.d);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = SetCurrentDB_ID();
     return rc;
 }
@@ -166,9 +167,9 @@ short SetCurrentNoUser()
     MDscOwner record;
     short rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "USERS");
     g_user_type = -1;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscAddEl(&record.d, 1, "USER_TYPE", KDT_SHORT_TYPE, 2, 0, &g_user_type);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = store_entry("USERS", "CurrUser", &record.d);
     return rc;
 }
@@ -182,23 +183,23 @@ short SetCurrentProject(const char *project_id)
     MDscOwner record;
     if (project.empty()) {
         short rc = MDscAddEl(&record.d, 1, "PROJECT_ID", KDT_STR_TYPE, 20, 0, "");
-        return rc == 1 ? store_entry("PROJECT", "Currproj", &record.d) : rc;
+        return rc == RC_OK ? store_entry("PROJECT", "Currproj", &record.d) : rc;
     }
     MDscOwner key;
     short rc = text_key(&key.d, "PROJECT_ID", project);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "PROJECT");
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = db_retrieve("PROJECT", 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         mess_report("E-0112-COMM-NOT_FOUND", "", 1, project.c_str());
         MDscSetEmptyAll(record.d);
-    } else if (rc != 1) {
+    } else if (rc != RC_OK) {
         MDscSetEmptyAll(record.d);
     }
     short stored = store_entry("PROJECT", "Currproj", &record.d);
-    return stored != 1 ? stored : rc;
+    return stored != RC_OK ? stored : rc;
 }
 
 short SetCurrentDB_ID()
@@ -207,7 +208,7 @@ short SetCurrentDB_ID()
     int16_t id = FSQL_GetDB_ID();
     MDscOwner record;
     short rc = MDscAddEl(&record.d, 1, "DB_ID", KDT_SHORT_TYPE, 2, 0, &id);
-    return rc == 1 ? store_entry("DB", "CurrDB", &record.d) : rc;
+    return rc == RC_OK ? store_entry("DB", "CurrDB", &record.d) : rc;
 }
 
 short ECOM_InitConfig(int32_t config_id)
@@ -215,7 +216,7 @@ short ECOM_InitConfig(int32_t config_id)
     TraceScope trace("ECOM_InitConfig");
     MDscOwner key, record;
     short rc = MDscCreateIdentObj(&key.d, 0, 0, nullptr, "BASE_CONFIG", 0);
-    if (rc == 1 && MDscCount(key.d) > 0) {
+    if (rc == RC_OK && MDscCount(key.d) > 0) {
         // The configuration id goes to CONFIG_ID when the identifier has it, else to its first key.
         short at = 0;
         for (short i = 0; key.d[i].name != nullptr; ++i)
@@ -223,11 +224,11 @@ short ECOM_InitConfig(int32_t config_id)
                 at = i;
         rc = MDscSetValueTypeN(key.d, at, KDT_LONG_TYPE, 0, &config_id);
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "BASE_CONFIG");
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = db_retrieve("BASE_CONFIG", 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return store_entry("BASE_CONFIG", "CurrConfig", &record.d);
 }
@@ -263,7 +264,7 @@ const char *GetCurrentHost()
     static std::string host;
     // With a database the entry is made for this host on first use.
     MDscEl *node = entry_descr("NETNODE");
-    if (node == nullptr && settings_get()->db_connected && ECOM_GetCurNND(&node, 1) != 1)
+    if (node == nullptr && settings_get()->db_connected && ECOM_GetCurNND(&node, 1) != RC_OK)
         node = nullptr;
     host = rtrim(node != nullptr ? static_cast<const char *>(MDscFindValue(node, "NETNODE_KEY", nullptr)) : nullptr);
     return host.c_str();
@@ -272,7 +273,7 @@ const char *GetCurrentHost()
 short GetCurrLinkEffMode()
 {
     int16_t mode = -1;
-    if (STUP_GetValue("EFFE_MODE", &mode, KDT_SHORT_TYPE, 2, nullptr) != 1 || mode == KDT_EMPTY_SHORT)
+    if (STUP_GetValue("EFFE_MODE", &mode, KDT_SHORT_TYPE, 2, nullptr) != RC_OK || mode == KDT_EMPTY_SHORT)
         return -1;
     return mode;
 }

@@ -29,12 +29,12 @@
 inline constexpr const char *SESSION_CFG_FILE = "veskpdm.cfg";
 
 short SetCurrentUser(const char *user_name, const char *project_id);
-short SetCurrentStartupUser();
+[[nodiscard]] short SetCurrentStartupUser();
 // An empty user without rights (type -1): the session before a log-in.
 short SetCurrentNoUser();
 short SetCurrentProject(const char *project_id);
-short SetCurrentDB_ID();
-short ECOM_InitConfig(int32_t config_id);
+[[nodiscard]] short SetCurrentDB_ID();
+[[nodiscard]] short ECOM_InitConfig(int32_t config_id);
 
 // Getters: addresses inside the session entries, valid until the entry is
 // replaced; null when the entry or the value is absent.
@@ -44,7 +44,7 @@ const char *GetCurrentPassword();
 const char *GetCurrentProject();
 const char *GetCurrentOsLogin();
 const char *GetCurrentHost();
-short GetCurrLinkEffMode();
+[[nodiscard]] short GetCurrLinkEffMode();
 
 // The session's current net node (db/netnode.cpp): the descriptor of the
 // global current object "NETNODE" (the NETNODE columns), made for this host
@@ -55,11 +55,11 @@ short GetCurrLinkEffMode();
 // The descriptor belongs to the entry. ECOM_ResetCurNND determines the host
 // anew, into the existing entry when there is one.
 struct MDscEl;
-short ECOM_GetCurNND(MDscEl **dsc, short flag);
-short ECOM_ResetCurNND(MDscEl **dsc, short insert_mode);
+[[nodiscard]] short ECOM_GetCurNND(MDscEl **dsc, short flag);
+[[nodiscard]] short ECOM_ResetCurNND(MDscEl **dsc, short insert_mode);
 
 // 1 with *result a malloc'ed copy of the saved connection text (free() it),
 // or unchanged when the record has no DATABASE field; 5 (silent) when the
 // file is missing or empty; 3 when the folder cannot be read.
-short get_db_connection(char **result);
-short save_db_connection(const char *connect_text);
+[[nodiscard]] short get_db_connection(char **result);
+[[nodiscard]] short save_db_connection(const char *connect_text);

@@ -25,6 +25,7 @@
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
 #include "core/recfile.h"
+#include "core/result.h"
 #include "core/scramble.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -33,19 +34,19 @@ namespace {
 
 constexpr const char *kField = "DATABASE";
 
-short cfg_path(std::string *path)
+[[nodiscard]] short cfg_path(std::string *path)
 {
     char dir[512] = {};
     if (get_fdir(dir) != 1)
-        return 3;
+        return RC_FAILED;
     std::string p = dir;
     if (!p.empty() && p.back() != '/')
         p += '/';
     *path = p + SESSION_CFG_FILE;
-    return 1;
+    return RC_OK;
 }
 
-short report_call(const char *call, const std::string &path, int error)
+[[nodiscard]] short report_call(const char *call, const std::string &path, int error)
 {
     return static_cast<short>(
         mess_report("E-3056-COMM-ERR_RETURNED", "Session", 3, call, path.c_str(), std::strerror(error)));
@@ -64,11 +65,11 @@ short get_db_connection(char **result)
 {
     TraceScope trace("get_db_connection");
     std::string path;
-    if (cfg_path(&path) != 1)
-        return 3;
+    if (cfg_path(&path) != RC_OK)
+        return RC_FAILED;
     FILE *file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     MDscOwner record;
     short rc;
     {
@@ -76,15 +77,15 @@ short get_db_connection(char **result)
         rc = static_cast<short>(FLST_GetString(file, &record.d, nullptr, nullptr, 0));
     }
     std::fclose(file);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     short index = -1;
     const char *value = static_cast<const char *>(MDscFindValue(record.d, kField, &index));
     if (value == nullptr)
-        return 1;
+        return RC_OK;
     std::vector<char> buf(value, value + std::strlen(value) + 1);
     if (pswd_unscramble(buf.data(), static_cast<int>(buf.size())) == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string text = buf.data();
     str_rtrim(text);
     char *copy = static_cast<char *>(std::malloc(text.size() + 1));
@@ -92,25 +93,25 @@ short get_db_connection(char **result)
         return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", "Session"));
     std::memcpy(copy, text.c_str(), text.size() + 1);
     *result = copy;
-    return 1;
+    return RC_OK;
 }
 
 short save_db_connection(const char *connect_text)
 {
     TraceScope trace("save_db_connection");
     std::string path;
-    if (cfg_path(&path) != 1)
-        return 3;
+    if (cfg_path(&path) != RC_OK)
+        return RC_FAILED;
     std::string text = connect_text != nullptr ? connect_text : "";
     // A String of twice the text's length plus one receives the text and is scrambled in place.
     short length = static_cast<short>(2 * text.size() + 1);
     std::vector<char> buf(static_cast<size_t>(length) + 1, '\0');
     std::memcpy(buf.data(), text.c_str(), text.size());
     if (pswd_scramble(buf.data(), static_cast<int>(buf.size())) == nullptr)
-        return 3;
+        return RC_FAILED;
     MDscOwner record;
     short rc = MDscAddEl(&record.d, 1, kField, KDT_STR_TYPE, length, 0, buf.data());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
 
     std::string tmp;
@@ -124,9 +125,9 @@ short save_db_connection(const char *connect_text)
     // The record writer leaves the end line out, but a reader of layout 2 only
     // takes a record that one closes: without it the saved connection could
     // never be read back.
-    if (rc == 1 && std::fputs("*EndTable*\n", file) < 0)
+    if (rc == RC_OK && std::fputs("*EndTable*\n", file) < 0)
         rc = report_call("write", path, errno);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         private_discard(file, tmp);
         return rc;
     }

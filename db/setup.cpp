@@ -17,6 +17,7 @@
 #include "core/from_db.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "db/fsql_cursor.h"
@@ -64,7 +65,7 @@ std::string class_of(const char *cls)
     return k.empty() ? "*" : k;
 }
 
-short find_element(const MDscEl *d, const std::string &name)
+[[nodiscard]] short find_element(const MDscEl *d, const std::string &name)
 {
     for (short i = 0; d != nullptr && d[i].name != nullptr; ++i)
         if (name == d[i].name)
@@ -92,7 +93,7 @@ void make_present()
 
 // The value into a class descriptor: appended (copied), or converted into
 // the element of that name, which keeps its own type and length.
-short put(MDscEl **values, const std::string &name, const MDscEl &el)
+[[nodiscard]] short put(MDscEl **values, const std::string &name, const MDscEl &el)
 {
     short i = find_element(*values, name);
     if (i < 0)
@@ -102,7 +103,7 @@ short put(MDscEl **values, const std::string &name, const MDscEl &el)
     return MDscSetValueTypeN(*values, i, el.type, 0, el.value);
 }
 
-short insert(const MDscEl &el, const char *cls)
+[[nodiscard]] short insert(const MDscEl &el, const char *cls)
 {
     TraceScope trace("STUP_Insert");
     if (!g_store.present || g_store.classes.empty())
@@ -145,15 +146,15 @@ const MDscEl *find(const char *name, const char *cls)
     return i >= 0 ? &general->values[i] : nullptr;
 }
 
-short ensure_loaded()
+[[nodiscard]] short ensure_loaded()
 {
     if (g_store.present)
-        return 1;
+        return RC_OK;
     return STUP_LoadValues();
 }
 
 // Runs one try of a setup table; *rows gets the number of rows stored.
-short load_try(const char *table, const std::vector<const char *> &columns, const std::vector<std::string> &keys,
+[[nodiscard]] short load_try(const char *table, const std::vector<const char *> &columns, const std::vector<std::string> &keys,
                int *rows)
 {
     *rows = 0;
@@ -174,7 +175,7 @@ short load_try(const char *table, const std::vector<const char *> &columns, cons
     }
     SqlCursor *cursor = nullptr;
     short rc = open_cursor_flexible(text.c_str(), sel, values.data(), 17, &cursor);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // Three CHAR(32) columns: the fetched record holds them as texts of 33 bytes each.
     constexpr int kCol = 33;
@@ -202,15 +203,15 @@ short load_try(const char *table, const std::vector<const char *> &columns, cons
         ++*rows;
     }
     close_cursor(&cursor);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
-short hook_value(const char *name, void *result, short type, short length, const char *cls)
+[[nodiscard]] short hook_value(const char *name, void *result, short type, short length, const char *cls)
 {
     return STUP_GetValue(name, result, type, length, cls);
 }
 
-short hook_short(const char *name, short *value)
+[[nodiscard]] short hook_short(const char *name, short *value)
 {
     return STUP_GetValue(name, value, KDT_SHORT_TYPE, 2, nullptr);
 }
@@ -249,7 +250,7 @@ short STUP_LoadValues()
     int rows = 0;
     for (const auto &keys : base_tries) {
         short rc = load_try("BASE_CONFIG", {"PROJECT_ID", "USER_NAME"}, keys, &rows);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (rows > 0)
             break;
@@ -261,36 +262,36 @@ short STUP_LoadValues()
         proj_tries = {p, "*"};
     for (const std::string &key : proj_tries) {
         short rc = load_try("PROJ_CONFIG", {"PROJECT_ID"}, {key}, &rows);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (rows > 0)
             break;
     }
     for (const char *table : {"SYS_CONFIG", "CBOM_CONFIG"}) {
         short rc = load_try(table, {}, {}, &rows);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short STUP_GetValue(const char *name, void *result, short type, short length, const char *cls)
 {
     TraceScope trace("STUP_GetValue");
     short rc = ensure_loaded();
-    if (rc != 1 && !g_store.present)
+    if (rc != RC_OK && !g_store.present)
         return rc;
     const MDscEl *el = find(name, cls);
     if (el == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     if (el->value == nullptr) {
         ValueSetEmpty(type, result);
-        return 1;
+        return RC_OK;
     }
     short status = 0;
     rc = FBAS_Conv_Value(el->value, el->type, el->length, static_cast<short>(mdsc_precision(*el)), result, type, length,
                          &status);
-    if (rc != 1)
+    if (rc != RC_OK)
         mess_report("E-0107-COMM-IMPOSSIBLE_CONVERSION", "Setup", 1, key_of(name).c_str());
     return rc;
 }
@@ -299,13 +300,13 @@ short STUP_GetMDsc(const char *name, MDscEl *element, const char *cls)
 {
     TraceScope trace("STUP_GetMDsc");
     short rc = ensure_loaded();
-    if (rc != 1 && !g_store.present)
+    if (rc != RC_OK && !g_store.present)
         return rc;
     const MDscEl *el = find(name, cls);
     if (el == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     *element = *el;
-    return 1;
+    return RC_OK;
 }
 
 short STUP_SetValue(const char *name, const void *value, short type, short length, const char *cls)
@@ -326,7 +327,7 @@ short STUP_SetValueMDsc(const MDscEl *dsc, const char *cls)
     if (dsc == nullptr || dsc[0].name == nullptr)
         return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "setup", 1, "STUP_SetValueMDsc"));
     short rc = ensure_loaded();
-    if (rc != 1 && !g_store.present)
+    if (rc != RC_OK && !g_store.present)
         return rc;
     return insert(dsc[0], cls);
 }
@@ -335,12 +336,12 @@ short STUP_DelValue(const char *name, const char *cls)
 {
     TraceScope trace("STUP_Delete");
     short rc = ensure_loaded();
-    if (rc != 1 && !g_store.present)
+    if (rc != RC_OK && !g_store.present)
         return rc;
     std::string n = key_of(name);
     ClassValues *entry = g_store.per_class ? class_entry(class_of(cls)) : &g_store.classes[0];
     if (entry == nullptr || find_element(entry->values, n) < 0)
-        return 5;
+        return RC_NOT_FOUND;
     const char *names[] = {n.c_str()};
     return MDscDeleteEl(entry->values, names, 1);
 }

@@ -20,13 +20,13 @@
 struct MDscEl;
 
 short STUP_GetValue(const char *name, void *result, short type, short length, const char *cls);
-short STUP_GetMDsc(const char *name, MDscEl *element, const char *cls);
+[[nodiscard]] short STUP_GetMDsc(const char *name, MDscEl *element, const char *cls);
 short STUP_SetValue(const char *name, const void *value, short type, short length, const char *cls);
-short STUP_SetValueMDsc(const MDscEl *dsc, const char *cls);
+[[nodiscard]] short STUP_SetValueMDsc(const MDscEl *dsc, const char *cls);
 short STUP_DelValue(const char *name, const char *cls);
 void STUP_Free();
 
 // Internal steps, exposed for the session and tests.
-short STUP_LoadValues();
+[[nodiscard]] short STUP_LoadValues();
 // Points the core's and the SQL layer's setup hooks at this store.
 void STUP_InstallHooks();

@@ -14,6 +14,7 @@
 
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "db/from_meta.h"
 #include "db/objdesc.h"
@@ -29,36 +30,36 @@ bool present(const MDscEl *dsc)
     return dsc && dsc[0].name;
 }
 
-short bad_name(const std::string &name)
+[[nodiscard]] short bad_name(const std::string &name)
 {
     return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, name.c_str()));
 }
 
 // Checks every element name of a descriptor as a column.
-short check_columns(const MDscEl *dsc)
+[[nodiscard]] short check_columns(const MDscEl *dsc)
 {
     for (short i = 0; present(dsc) && dsc[i].name; ++i) {
         std::string col = stmt_column_name(dsc[i].name);
         if (!esql_valid_identifier(col))
             return bad_name(dsc[i].name);
     }
-    return 1;
+    return RC_OK;
 }
 
 // Appends one list through values_list_creation onto the std::string text.
-short append_list(std::string &text, const MDscEl *dsc, const char *sep, short kind)
+[[nodiscard]] short append_list(std::string &text, const MDscEl *dsc, const char *sep, short kind)
 {
     char *buf = nullptr;
     short used = 0, capacity = 0;
     short rc = values_list_creation(&buf, dsc, sep, kind, &used, &capacity, 128);
-    if (rc == 1 && buf)
+    if (rc == RC_OK && buf)
         text.append(buf, static_cast<size_t>(used));
     std::free(buf);
     return rc;
 }
 
 // A descriptor whose elements borrow the values of the given ones, in order.
-short bound_values(MDscEl **out, const std::vector<const MDscEl *> &els)
+[[nodiscard]] short bound_values(MDscEl **out, const std::vector<const MDscEl *> &els)
 {
     *out = nullptr;
     std::vector<const char *> names;
@@ -70,7 +71,7 @@ short bound_values(MDscEl **out, const std::vector<const MDscEl *> &els)
     }
     short rc = MDscCreate(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, static_cast<short>(els.size()),
                           names.data(), types.data(), lengths.data());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     for (size_t i = 0; i < els.size(); ++i) {
         (*out)[i].value = els[i]->value; // borrowed: no ownership bit
@@ -101,7 +102,7 @@ short values_list_creation(char **buffer, const MDscEl *dsc, const char *sep, sh
 {
     TraceScope trace("values_list_creation", TRACE_LEVEL_LIB);
     if (!dsc)
-        return 1;
+        return RC_OK;
     std::string piece;
     for (short i = 0; dsc[i].name; ++i) {
         if (i > 0)
@@ -133,7 +134,7 @@ short values_list_creation(char **buffer, const MDscEl *dsc, const char *sep, sh
     }
     std::memcpy(*buffer + *used, piece.c_str(), piece.size() + 1);
     *used = static_cast<short>(*used + piece.size());
-    return 1;
+    return RC_OK;
 }
 
 short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda, const MDscEl *where,
@@ -146,18 +147,18 @@ short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda
         obj_class_key(cls, key);
         ClassStructure *st = nullptr;
         short rc = get_class_structure(key, &st);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     std::string tab = table ? table : "";
     if (!esql_valid_identifier(tab))
         return bad_name(tab);
-    if (check_columns(where) != 1 || check_columns(record) != 1)
-        return 3;
+    if (check_columns(where) != RC_OK || check_columns(record) != RC_OK)
+        return RC_FAILED;
 
     std::string out;
     std::vector<const MDscEl *> bound;
-    short rc = 1;
+    short rc = RC_OK;
     switch (kind) {
     case SQL_KIND_INSERT:
         if (!present(where))
@@ -165,7 +166,7 @@ short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda
         out = "INSERT INTO " + tab + " (";
         rc = append_list(out, where, ", ", VLIST_NAMES);
         out += ") VALUES (";
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = append_list(out, where, ", ", VLIST_MARKERS);
         out += ")";
         add_all(bound, where);
@@ -176,7 +177,7 @@ short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda
         out = "UPDATE " + tab + " SET ";
         rc = append_list(out, record, ", ", VLIST_ASSIGN);
         add_all(bound, record);
-        if (rc == 1 && present(where)) {
+        if (rc == RC_OK && present(where)) {
             out += " WHERE ";
             rc = append_list(out, where, " AND ", VLIST_ASSIGN);
             add_all(bound, where);
@@ -201,7 +202,7 @@ short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda
         out = kind == SQL_KIND_SELECT ? "SELECT " : "SELECT DISTINCT ";
         rc = append_list(out, record, ", ", VLIST_NAMES);
         out += " FROM " + tab;
-        if (rc == 1 && present(where)) {
+        if (rc == RC_OK && present(where)) {
             out += " WHERE ";
             rc = append_list(out, where, " AND ", VLIST_ASSIGN);
             add_all(bound, where);
@@ -210,18 +211,18 @@ short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda
     default:
         return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "sql_create"));
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (text->size() + out.size() > static_cast<size_t>(kMaxStatement))
         return static_cast<short>(mess_report("S-0218-COMM-TOO_LONG_STRING", kArea));
     if (!bound.empty()) {
         MDscEl *values = nullptr;
         rc = bound_values(&values, bound);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = FSQL_CreateSQLDAByMDsc(values, sqlda, 1, 1);
         if (values)
             MDscFree(values, 1);
-        if (rc != 1) {
+        if (rc != RC_OK) {
             if (*sqlda)
                 FSQL_FreeSQLDA(*sqlda);
             *sqlda = nullptr;
@@ -229,7 +230,7 @@ short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda
         }
     }
     text->append(out);
-    return 1;
+    return RC_OK;
 }
 
 short identifier_descr(MDscEl **out, const char *cls, const KeyInIdRec *keys, short count)
@@ -247,16 +248,16 @@ short is_identifier(const char *cls, const MDscEl *dsc, short *ident, short *mat
     *ident = 0;
     *match = 0;
     if (!dsc)
-        return 1;
+        return RC_OK;
     char key[33];
     obj_class_key(cls, key);
     ClassIdentRec *ids = nullptr;
     int16_t count = 0;
     short rc = get_identifiers(key, &ids, &count);
-    if (rc == 3)
-        return 3;
-    if (rc != 1 || count == 0)
-        return 1;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    if (rc != RC_OK || count == 0)
+        return RC_OK;
 
     short n = MDscCount(dsc);
     auto has = [&](const char *attr) {
@@ -268,8 +269,8 @@ short is_identifier(const char *cls, const MDscEl *dsc, short *ident, short *mat
     for (int16_t i = 0; i < count; ++i) {
         KeyInIdRec *k = nullptr;
         int16_t kc = 0;
-        if (get_keys_in_id(ids[i].IDENTIFIER_ID, &k, &kc) == 3)
-            return 3;
+        if (get_keys_in_id(ids[i].IDENTIFIER_ID, &k, &kc) == RC_FAILED)
+            return RC_FAILED;
         for (int16_t j = 0; j < kc; ++j)
             all[static_cast<size_t>(i)].emplace_back(k[j].ATTR_NAME);
     }
@@ -295,7 +296,7 @@ short is_identifier(const char *cls, const MDscEl *dsc, short *ident, short *mat
         for (short e = 0; e < n; ++e)
             only_keys = only_keys && is_key(keys, dsc[e].name);
         *match = only_keys ? 0 : 1;
-        return 1;
+        return RC_OK;
     }
     // Second pass: every element of the descriptor is a key of the identifier.
     for (int16_t i = 0; i < count; ++i) {
@@ -307,7 +308,7 @@ short is_identifier(const char *cls, const MDscEl *dsc, short *ident, short *mat
             continue;
         *ident = ids[i].IDENTIFIER_ID;
         *match = -1;
-        return 1;
+        return RC_OK;
     }
-    return 1;
+    return RC_OK;
 }

@@ -8,6 +8,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
 #include "db/store_util.h"
@@ -27,7 +28,7 @@ short add_from(MDscEl **out, const char *name, const MDscEl *source, const char 
 {
     short i = find_el(source, from);
     if (i < 0)
-        return 5;
+        return RC_NOT_FOUND;
     const MDscEl &e = source[i];
     return MDscAddEl(out, 1, name, e.type, e.length, 0, e.value);
 }
@@ -49,7 +50,7 @@ short referencing_rows(const char *cls, std::vector<ClassRefRec> *rows)
     char(*parents)[33] = nullptr;
     int16_t np = 0;
     short rc = get_class_hierarchy(cls, &parents, &np, 1, 1);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return rc;
     std::unique_ptr<char[][33]> own(parents);
     for (int16_t i = 0; i < np; ++i)
@@ -59,7 +60,7 @@ short referencing_rows(const char *cls, std::vector<ClassRefRec> *rows)
         int16_t n = 0;
         rc = referencing_classes(c.c_str(), &list, &n);
         std::unique_ptr<ClassRefRec[]> hold(list);
-        if (rc == 3)
+        if (rc == RC_FAILED)
             return rc;
         for (int16_t i = 0; i < n; ++i)
             rows->push_back(list[i]);
@@ -68,7 +69,7 @@ short referencing_rows(const char *cls, std::vector<ClassRefRec> *rows)
         int c = std::string(a.CLASS_ID).compare(b.CLASS_ID);
         return c != 0 ? c < 0 : a.ATTR_REF_GROUP < b.ATTR_REF_GROUP;
     });
-    return 1;
+    return RC_OK;
 }
 
 short referenced_rows(const char *cls, std::vector<ClassRefRec> *rows)
@@ -77,11 +78,11 @@ short referenced_rows(const char *cls, std::vector<ClassRefRec> *rows)
     ClassRefRec *first = nullptr;
     int16_t n = 0;
     short rc = referenced_classes(class_key(cls).c_str(), &first, &n);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return rc;
     for (int16_t i = 0; i < n; ++i)
         rows->push_back(first[i]);
-    return 1;
+    return RC_OK;
 }
 
 size_t group_end(const std::vector<ClassRefRec> &rows, size_t start)
@@ -101,43 +102,43 @@ short referencing_condition(const std::vector<ClassRefRec> &rows, size_t start, 
 {
     *cond = nullptr;
     MDscOwner out;
-    short rc = 1;
+    short rc = RC_OK;
     if (by_identity(rows[start])) {
         MDscOwner names;
         rc = ETRN_MDscCreateReference(&names.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr,
                                       rows[start].CLASS_ID, rows[start].ATTR_NAME, 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (!has_el(record, "ZZ_ID"))
-            return 5;
+            return RC_NOT_FOUND;
         rc = MDscSetValueTypeN(names.d, 0, KDT_OBJECT_ID_TYPE, 0, el_value(record, "ZZ_ID"));
-        if (rc == 1 && el_value(record, "DB_ZZ_ID"))
+        if (rc == RC_OK && el_value(record, "DB_ZZ_ID"))
             rc = MDscSetValueTypeN(names.d, 1, KDT_DB_ID_TYPE, 0, el_value(record, "DB_ZZ_ID"));
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         out.reset(names.release());
     } else {
-        for (size_t i = start; i < end && rc == 1; ++i) {
+        for (size_t i = start; i < end && rc == RC_OK; ++i) {
             short j = find_el(record, rows[i].ATTR_REFERENCE);
             if (j < 0)
                 return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
             // Types of the referencing class.
             ClassAttr *attr = nullptr;
             rc = get_attr_descriptor(rows[i].CLASS_ID, rows[i].ATTR_NAME, &attr, 1);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             rc = MDscAddEl(&out.d, 1, rows[i].ATTR_NAME, attr->ATTR_TYPE, attr->VALUE_LEN, 0, nullptr);
-            if (rc == 1 && record[j].value)
+            if (rc == RC_OK && record[j].value)
                 rc = MDscSetValueTypeN(out.d, static_cast<short>(MDscCount(out.d) - 1), record[j].type, 0,
                                        record[j].value);
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     if (all_empty(out.d))
-        return 5;
+        return RC_NOT_FOUND;
     *cond = out.release();
-    return 1;
+    return RC_OK;
 }
 
 short referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, size_t end, const MDscEl *record,
@@ -145,28 +146,28 @@ short referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, s
 {
     *cond = nullptr;
     MDscOwner out;
-    short rc = 1;
+    short rc = RC_OK;
     if (by_identity(rows[start])) {
         std::string x = trimmed(rows[start].ATTR_NAME);
         rc = add_from(&out.d, "ZZ_ID", record, x.c_str());
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = add_from(&out.d, "DB_ZZ_ID", record, ("DB_" + x.substr(0, 29)).c_str());
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     } else {
-        for (size_t i = start; i < end && rc == 1; ++i) {
+        for (size_t i = start; i < end && rc == RC_OK; ++i) {
             short j = find_el(record, rows[i].ATTR_NAME);
             if (j < 0)
-                return 5;
+                return RC_NOT_FOUND;
             rc = MDscAddEl(&out.d, 1, rows[i].ATTR_REFERENCE, record[j].type, record[j].length, 0, record[j].value);
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     if (all_empty(out.d))
-        return 5;
+        return RC_NOT_FOUND;
     *cond = out.release();
-    return 1;
+    return RC_OK;
 }
 
 } // namespace store

@@ -20,9 +20,9 @@ namespace store {
 
 // Rows of the attributes of other classes that reference cls or one of its
 // parent classes, ordered by CLASS_ID and ATTR_REF_GROUP.
-short referencing_rows(const char *cls, std::vector<ClassRefRec> *rows);
+[[nodiscard]] short referencing_rows(const char *cls, std::vector<ClassRefRec> *rows);
 // The class's own reference rows.
-short referenced_rows(const char *cls, std::vector<ClassRefRec> *rows);
+[[nodiscard]] short referenced_rows(const char *cls, std::vector<ClassRefRec> *rows);
 
 // The end (exclusive) of the group that begins at start.
 size_t group_end(const std::vector<ClassRefRec> &rows, size_t start);
@@ -31,11 +31,11 @@ size_t group_end(const std::vector<ClassRefRec> &rows, size_t start);
 // referencing columns (the referencing class's types) holding record's
 // values of the referenced columns. 5 when record lacks them or they are
 // all empty.
-short referencing_condition(const std::vector<ClassRefRec> &rows, size_t start, size_t end, const MDscEl *record,
+[[nodiscard]] short referencing_condition(const std::vector<ClassRefRec> &rows, size_t start, size_t end, const MDscEl *record,
                             MDscEl **cond);
 // For a group of the record's own reference rows: a descriptor of the
 // referenced class's columns holding the record's values. 5 when empty.
-short referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, size_t end, const MDscEl *record,
+[[nodiscard]] short referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, size_t end, const MDscEl *record,
                            MDscEl **cond);
 
 } // namespace store

@@ -1,6 +1,7 @@
 // db/store_util.cpp - shared helpers of the object store (see store_util.h).
 #include "db/store_util.h"
 
+#include "core/result.h"
 #include "db/from_meta.h"
 
 #include <cctype>
@@ -114,7 +115,7 @@ std::string designation(const char *cls, const MDscEl *object)
 {
     char *text = nullptr;
     short rc = ETRN_ObjectDesignation(cls, nullptr, nullptr, object, 0, &text);
-    std::string out = rc == 1 && text ? trimmed(text) : "";
+    std::string out = rc == RC_OK && text ? trimmed(text) : "";
     std::free(text);
     return out;
 }
@@ -124,7 +125,7 @@ short run_statement(short kind, const char *table, const MDscEl *where, const MD
     std::string text;
     SqldaOwner in;
     short rc = sql_create(kind, table, &text, &in.s, where, record, nullptr, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return NoSelectTransaction(text.c_str(), in.s, 1, TRANS_END_CALLER);
 }
@@ -135,20 +136,20 @@ short read_rows(short kind, const char *table, const MDscEl *where, const MDscEl
     std::string text;
     SqldaOwner in;
     short rc = sql_create(kind, table, &text, &in.s, where, select_list, nullptr, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     SqlCursor *cur = nullptr;
     rc = SelectTransaction(text.c_str(), in.s, select_list, kReadKind, OPEN_FLEXIBLE, &cur);
-    while (rc == 1) {
+    while (rc == RC_OK) {
         MDscEl *row = nullptr;
         rc = FetchDB(&row, cur);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         MDscEl *copy = nullptr;
         rc = MDscCreateMDsc(&copy, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, select_list);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = MDscCopyValuesByOrder(copy, row, 0);
-        if (rc != 1) {
+        if (rc != RC_OK) {
             if (copy)
                 MDscFree(copy, 1);
             break;
@@ -156,7 +157,7 @@ short read_rows(short kind, const char *table, const MDscEl *where, const MDscEl
         rows->push_back(copy);
     }
     close_cursor(&cur);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 void free_rows(std::vector<MDscEl *> *rows)
@@ -172,7 +173,7 @@ bool identity_of(const MDscEl *dsc, ObjectId *id)
     *id = ObjectId{0, 0};
     if (!dsc || find_el(dsc, "ZZ_ID") < 0)
         return false;
-    if (ETRN_FindObjectID(dsc, id, nullptr) != 1)
+    if (ETRN_FindObjectID(dsc, id, nullptr) != RC_OK)
         return false;
     return id->ZZ_ID != 0;
 }
@@ -181,9 +182,9 @@ short identity_descr(MDscEl **out, const ObjectId &id)
 {
     *out = nullptr;
     short rc = ETRN_MDscCreateObjID(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscSetValueN(*out, 0, 0, &id.ZZ_ID);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscSetValueN(*out, 1, 0, &id.DB_ZZ_ID);
     return rc;
 }
@@ -198,7 +199,7 @@ short setup_short(const char *name, short *value, const char *cls)
 {
     int16_t v = KDT_EMPTY_SHORT;
     short rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, cls);
-    if (rc == 1)
+    if (rc == RC_OK)
         *value = v;
     return rc;
 }
@@ -215,7 +216,7 @@ StoreTxn::StoreTxn(short end_mode) : end_mode_(end_mode), nested_(FSQL_GetTransS
     const std::string name = "vpdm_store_" + std::to_string(g_savepoint_depth + 1);
     // Without the savepoint the operation behaves as before: a failure in
     // mode 0 rolls back the caller's work with its own.
-    if (FSQL_Savepoint(ESQL_SAVEPOINT_SET, name.c_str()) != 1)
+    if (FSQL_Savepoint(ESQL_SAVEPOINT_SET, name.c_str()) != RC_OK)
         return;
     savepoint_ = name;
     ++g_savepoint_depth;
@@ -236,9 +237,9 @@ bool StoreTxn::end_savepoint(bool rollback)
     // A lock or deadlock has rolled everything back already, the savepoint with it.
     if (FSQL_GetTransState() != TRANS_CHANGES)
         return false;
-    if (rollback && FSQL_Savepoint(ESQL_SAVEPOINT_ROLLBACK, name.c_str()) != 1)
+    if (rollback && FSQL_Savepoint(ESQL_SAVEPOINT_ROLLBACK, name.c_str()) != RC_OK)
         return false;
-    return FSQL_Savepoint(ESQL_SAVEPOINT_RELEASE, name.c_str()) == 1 || rollback;
+    return FSQL_Savepoint(ESQL_SAVEPOINT_RELEASE, name.c_str()) == RC_OK || rollback;
 }
 
 short StoreTxn::finish(short result, const char *failure_note, std::initializer_list<short> ok_results)
@@ -252,7 +253,7 @@ short StoreTxn::finish(short result, const char *failure_note, std::initializer_
         end_savepoint(false);
         if (commit_mode && !nested_) {
             short c = trans_commit();
-            if (c != 1)
+            if (c != RC_OK)
                 return c;
         }
         return result;
@@ -280,7 +281,7 @@ short (*store_auth_check)(const char *, short, short, const MDscEl *, short) = E
 short store_authorised(const char *cls, short action, short new_object, const MDscEl *object)
 {
     if (!store_auth_check)
-        return 1;
+        return RC_OK;
     short rc = store_auth_check(cls, action, new_object, object, 1);
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }

@@ -49,7 +49,7 @@ std::string trimmed(const char *s);
 bool same_name(const char *a, const char *b); // blank- and case-insensitive
 
 // Index of a named element, -1 when absent.
-short find_el(const MDscEl *dsc, const char *name);
+[[nodiscard]] short find_el(const MDscEl *dsc, const char *name);
 bool has_el(const MDscEl *dsc, const char *name);
 // The element's value, or null when it is absent or has none.
 const void *el_value(const MDscEl *dsc, const char *name);
@@ -63,26 +63,26 @@ std::string designation(const char *cls, const MDscEl *object);
 
 // Builds (statement builder) and runs one INSERT/UPDATE/DELETE with end mode
 // 0. Results of NoSelectTransaction: 1, 5 (no row touched), 4, 6, 0/3.
-short run_statement(short kind, const char *table, const MDscEl *where, const MDscEl *record);
+[[nodiscard]] short run_statement(short kind, const char *table, const MDscEl *where, const MDscEl *record);
 
 // Runs a select of select_list's columns from table with where as the
 // condition and copies every row (select_list's layout, own values) into
 // rows. 1 also when no row was found (rows then empty).
-short read_rows(short kind, const char *table, const MDscEl *where, const MDscEl *select_list,
+[[nodiscard]] short read_rows(short kind, const char *table, const MDscEl *where, const MDscEl *select_list,
                 std::vector<MDscEl *> *rows);
 void free_rows(std::vector<MDscEl *> *rows);
 
 // The identity (ZZ_ID, DB_ZZ_ID) of a descriptor; false when absent or 0.
 bool identity_of(const MDscEl *dsc, ObjectId *id);
 // A new descriptor of the identity pair with values.
-short identity_descr(MDscEl **out, const ObjectId &id);
+[[nodiscard]] short identity_descr(MDscEl **out, const ObjectId &id);
 
 // Writes a transaction-log entry for the object (operation 0 insert, 1
 // delete, 2 update) with the session's current user.
-short log_entry(const ObjectId &id, const char *cls, short operation);
+[[nodiscard]] short log_entry(const ObjectId &id, const char *cls, short operation);
 
 // The setup value (STUP_GetValue) as a Short: 1 found, 5 absent, 3 failed.
-short setup_short(const char *name, short *value, const char *cls = nullptr);
+[[nodiscard]] short setup_short(const char *name, short *value, const char *cls = nullptr);
 
 // One storing operation's transaction; see the file comment.
 class StoreTxn {
@@ -115,4 +115,4 @@ private:
 // set to the method engine's check; null: no check is required (result 1).
 extern short (*store_auth_check)(const char *cls, short action, short new_object, const MDscEl *object, short report);
 // Runs the hook above.
-short store_authorised(const char *cls, short action, short new_object, const MDscEl *object);
+[[nodiscard]] short store_authorised(const char *cls, short action, short new_object, const MDscEl *object);

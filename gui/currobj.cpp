@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 
 namespace {
@@ -63,7 +64,7 @@ short FRM_CurrObjSet(FrmFrame *frame, const char *name, DataObj *obj)
     // Copy first: obj may be the very entry that the store replaces.
     DataObj *copy = nullptr;
     if (obj != nullptr && (copy = ObjCopy(obj)) == nullptr)
-        return 3;
+        return RC_FAILED;
     if (*slot != nullptr) {
         while (SetGetAddressByName(*slot, key.c_str()) != nullptr)
             if (SetDelElByName(*slot, key.c_str()) != 1)
@@ -71,16 +72,16 @@ short FRM_CurrObjSet(FrmFrame *frame, const char *name, DataObj *obj)
     } else if ((*slot = SetCreate(frame != nullptr ? frame->FRM_ID : "")) == nullptr) {
         if (copy != nullptr)
             ObjFree(copy, 1);
-        return 3;
+        return RC_FAILED;
     }
     if (copy == nullptr)
-        return 1;
+        return RC_OK;
     ObjSetName(copy, key.c_str());
     if (SetAddEl(*slot, copy, 1) != 1) {
         ObjFree(copy, 1);
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 void FRM_CurrObjFree(FrmFrame *frame, const char *name)
@@ -110,10 +111,10 @@ void FRM_CurrObjFreeGlobal()
 
 namespace {
 
-short check_modal(FrmFrame *frame)
+[[nodiscard]] short check_modal(FrmFrame *frame)
 {
     if (frame->modal == 1)
-        return 1;
+        return RC_OK;
     return static_cast<short>(mess_report("E-0114-COMM-NOT_MODAL_FRAME", "Frames_Control"));
 }
 
@@ -123,15 +124,15 @@ short FRM_CurrObjTransfer(FrmFrame *frame, const char *name)
 {
     TraceScope trace("FRM_CurrObjTransfer");
     if (frame == nullptr)
-        return 1;
-    if (check_modal(frame) != 1)
-        return 3;
+        return RC_OK;
+    if (check_modal(frame) != RC_OK)
+        return RC_FAILED;
     std::string key = normal_name(name);
     DataObj *obj = find_in(frame->curr_objects, key);
     if (obj == nullptr)
-        return 1;
+        return RC_OK;
     short rc = FRM_CurrObjSet(frame->parent, key.c_str(), obj);
-    if (rc == 1)
+    if (rc == RC_OK)
         FRM_CurrObjFree(frame, key.c_str());
     return rc;
 }
@@ -140,9 +141,9 @@ short FRM_CurrObjTransferAll(FrmFrame *frame)
 {
     TraceScope trace("FRM_CurrObjTransferAll");
     if (frame == nullptr)
-        return 1;
-    if (check_modal(frame) != 1)
-        return 3;
+        return RC_OK;
+    if (check_modal(frame) != RC_OK)
+        return RC_FAILED;
     Set *set = frame->curr_objects;
     for (int i = 0; set != nullptr; ++i) {
         DataObj *obj = SetGetAddressByNo(set, i);
@@ -150,9 +151,9 @@ short FRM_CurrObjTransferAll(FrmFrame *frame)
             break;
         std::string key = obj->name;
         short rc = FRM_CurrObjSet(frame->parent, key.c_str(), obj);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     FRM_CurrObjFreeAll(frame);
-    return 1;
+    return RC_OK;
 }

@@ -30,6 +30,6 @@ void FRM_CurrObjFreeAll(FrmFrame *frame);
 // Frees the global set and forgets it.
 void FRM_CurrObjFreeGlobal();
 // Hands one object of a modal frame back to its parent (or the global set).
-short FRM_CurrObjTransfer(FrmFrame *frame, const char *name);
+[[nodiscard]] short FRM_CurrObjTransfer(FrmFrame *frame, const char *name);
 // Hands every object of a modal frame back and frees the frame's set.
-short FRM_CurrObjTransferAll(FrmFrame *frame);
+[[nodiscard]] short FRM_CurrObjTransferAll(FrmFrame *frame);

@@ -8,6 +8,7 @@
 #include "core/array.h"
 #include "core/convert.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -35,7 +36,7 @@ bool value_text(const MDscEl *descr, const char *name, char *out, std::size_t si
         return false;
     short status = 0;
     if (FBAS_Conv_Value(v, descr[index].type, descr[index].length, 0, out, KDT_STR_TYPE, static_cast<short>(size),
-                        &status) != 1 ||
+                        &status) != RC_OK ||
         status == -1)
         return false;
     str_rtrim(out);
@@ -43,7 +44,7 @@ bool value_text(const MDscEl *descr, const char *name, char *out, std::size_t si
 }
 
 // The first document (DOC_KEY, REVISION) holding the dataset revision.
-short holding_document(const char *dset_key, const char *dset_revision, char *doc_key, char *doc_revision)
+[[nodiscard]] short holding_document(const char *dset_key, const char *dset_revision, char *doc_key, char *doc_revision)
 {
     struct Row {
         char DOC_KEY[33];
@@ -61,17 +62,17 @@ short holding_document(const char *dset_key, const char *dset_revision, char *do
     short rc = open_cursor_flexible("SELECT DOC_KEY, REVISION FROM DOC_DATASET WHERE DSET_KEY=&1 AND "
                                     "DSET_REVISION=&2 ORDER BY DOC_KEY, REVISION",
                                     sel, values, 17, &cursor);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     rc = exec_fetch(&row, static_cast<short>(sizeof row), cursor);
     close_cursor(&cursor);
-    if (rc != 1)
-        return rc == 5 ? 5 : 3;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     std::snprintf(doc_key, 33, "%s", row.DOC_KEY);
     std::snprintf(doc_revision, 7, "%s", row.REVISION);
     str_rtrim(doc_key);
     str_rtrim(doc_revision);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -81,15 +82,15 @@ short CheckDocAuth(const MDscEl *dataset)
     TraceScope trace("CheckDocAuth");
     char dset_key[64] = "", dset_revision[32] = "";
     if (!value_text(dataset, "DSET_KEY", dset_key, sizeof dset_key))
-        return 3;
+        return RC_FAILED;
     value_text(dataset, "REVISION", dset_revision, sizeof dset_revision);
     char doc_key[33] = "", doc_revision[7] = "";
     short rc = holding_document(dset_key, dset_revision, doc_key, doc_revision);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscEl *key = nullptr;
-    if (MDscCreateIdentObj(&key, 0, 1, nullptr, "DOC", 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(&key, 0, 1, nullptr, "DOC", 0) != RC_OK)
+        return RC_FAILED;
     MDscSetValueType(key, "DOC_KEY", KDT_STR_TYPE, 0, doc_key);
     MDscSetValueType(key, "REVISION", KDT_STR_TYPE, 0, doc_revision);
     rc = ECOM_AUTH_ObjChk("DOC", kToolAction, 0, key, 1);
@@ -101,17 +102,17 @@ short FRM_MDscAuthChk(FrmObject *object, short action)
 {
     TraceScope trace("FRM_MDscAuthChk");
     MDscEl *key = nullptr;
-    if (MDscCreateIdentObj(&key, 0, 1, nullptr, object->base_class, 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(&key, 0, 1, nullptr, object->base_class, 0) != RC_OK)
+        return RC_FAILED;
     const bool dataset = std::strcmp(object->base_class, "DATASET") == 0 && action == kToolAction;
     Array *a = frm_array_of(object);
     const int32_t rows = a != nullptr ? a->row_count : 1;
-    short rc = 1;
-    for (int32_t r = 0; rc == 1 && r < rows; ++r) {
+    short rc = RC_OK;
+    for (int32_t r = 0; rc == RC_OK && r < rows; ++r) {
         rc = FRM_MDscCopyClFromRow(&key, 0, nullptr, object, object->base_class, 0, r);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = ECOM_AUTH_ObjChk(object->base_class, action, 0, key, 1);
-        if (rc == 1 && dataset)
+        if (rc == RC_OK && dataset)
             rc = CheckDocAuth(key);
     }
     MDscFree(key, 1);

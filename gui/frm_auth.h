@@ -12,10 +12,10 @@ struct MDscEl;
 // 1 when every element passes; else the first failing check's result. For
 // the class "DATASET" and action 200 the document holding each dataset is
 // checked too.
-short FRM_MDscAuthChk(FrmObject *object, short action);
+[[nodiscard]] short FRM_MDscAuthChk(FrmObject *object, short action);
 
 // Whether the document holding a dataset (DSET_KEY and REVISION in the
 // descriptor) passes action 200: 1, or the check's result; 5 when no
 // document holds the dataset (a refusal); 3 without message when the
 // descriptor lacks the dataset's key.
-short CheckDocAuth(const MDscEl *dataset);
+[[nodiscard]] short CheckDocAuth(const MDscEl *dataset);

@@ -7,6 +7,7 @@
 
 #include "core/mess.h"
 #include "core/rescache.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/tmpname.h"
 #include "core/trace.h"
@@ -71,18 +72,18 @@ void put16(unsigned char *p, short v)
     p[1] = static_cast<unsigned char>((v >> 8) & 0xff);
 }
 
-short get16(const unsigned char *p)
+[[nodiscard]] short get16(const unsigned char *p)
 {
     return static_cast<short>(p[0] | (p[1] << 8));
 }
 
-short open_existing()
+[[nodiscard]] short open_existing()
 {
     if (g_rsrc.file != nullptr)
-        return 1;
+        return RC_OK;
     if (g_rsrc.name.empty() || (g_rsrc.file = std::fopen(g_rsrc.name.c_str(), "r+b")) == nullptr)
         return mess_report("S-0224-COMM-FILE_ERR_OPEN", kArea, 1, g_rsrc.name.c_str());
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -109,20 +110,20 @@ short FRM_RSRC_Create(const char *frame_id, const char *configuration, const cha
                       const char *effective)
 {
     if (!ensure_type())
-        return 3;
+        return RC_FAILED;
     IndexEntry e = make_key(frame_id, configuration, primary);
     copy_part(e.effective, sizeof e.effective, effective);
     e.offset = static_cast<int32_t>(offset);
     void *stored = nullptr;
-    return RsrcInput(FRM_RSRC_TYPE, &e, 0, nullptr, &stored) == 1 ? 1 : 3;
+    return RsrcInput(FRM_RSRC_TYPE, &e, 0, nullptr, &stored) == 1 ? RC_OK : RC_FAILED;
 }
 
 short FRM_RSRC_Free(const char *frame_id, const char *configuration, const char *primary)
 {
     if (!ensure_type())
-        return 3;
+        return RC_FAILED;
     IndexEntry e = make_key(frame_id, configuration, primary);
-    return RsrcDelete(FRM_RSRC_TYPE, e.key, nullptr) == 1 ? 1 : 3;
+    return RsrcDelete(FRM_RSRC_TYPE, e.key, nullptr) == 1 ? RC_OK : RC_FAILED;
 }
 
 short FRM_RSRC_FreeAll()
@@ -134,7 +135,7 @@ short FRM_RSRC_FreeAll()
     if (!g_rsrc.name.empty())
         std::remove(g_rsrc.name.c_str());
     g_rsrc.name.clear();
-    return 1;
+    return RC_OK;
 }
 
 void FRM_RSRC_CloseFile()
@@ -152,8 +153,8 @@ short FRM_RSRC_WriteListToFile(const void *records, short count, short size, lon
         if (FBAS_tmpnamProcUnique(name) == nullptr || (g_rsrc.file = std::fopen(name, "w+b")) == nullptr)
             return mess_report("S-0221-COMM-CANNOT_CRE_FILE", kArea, 1, name);
         g_rsrc.name = name;
-    } else if (open_existing() != 1) {
-        return 3;
+    } else if (open_existing() != RC_OK) {
+        return RC_FAILED;
     }
     if (std::fseek(g_rsrc.file, 0, SEEK_END) != 0)
         return mess_report("S-0243-COMM-IO_ERROR", kArea);
@@ -167,7 +168,7 @@ short FRM_RSRC_WriteListToFile(const void *records, short count, short size, lon
         return mess_report("S-0243-COMM-IO_ERROR", kArea);
     if (offset != nullptr)
         *offset = start;
-    return 1;
+    return RC_OK;
 }
 
 short FRM_RSRC_ReadListFromFile(std::vector<unsigned char> &records, short *count, short *size, long offset)
@@ -176,8 +177,8 @@ short FRM_RSRC_ReadListFromFile(std::vector<unsigned char> &records, short *coun
     records.clear();
     *count = 0;
     *size = 0;
-    if (open_existing() != 1)
-        return 3;
+    if (open_existing() != RC_OK)
+        return RC_FAILED;
     if (offset >= 0 && std::fseek(g_rsrc.file, offset, SEEK_SET) != 0)
         return mess_report("S-0243-COMM-IO_ERROR", kArea);
     unsigned char header[4];
@@ -195,19 +196,19 @@ short FRM_RSRC_ReadListFromFile(std::vector<unsigned char> &records, short *coun
     }
     *count = n;
     *size = s;
-    return 1;
+    return RC_OK;
 }
 
 short frm_cache_read_raw(std::vector<unsigned char> &raw, short *count, short expected_size, long offset)
 {
     short size = 0;
     const short rc = FRM_RSRC_ReadListFromFile(raw, count, &size, offset);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (*count > 0 && size != expected_size) {
         raw.clear();
         *count = 0;
         return mess_report("S-0243-COMM-IO_ERROR", kArea);
     }
-    return 1;
+    return RC_OK;
 }

@@ -4,6 +4,7 @@
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
 
@@ -48,7 +49,7 @@ DataObj *CAP_Fro_CopySelectedToCAP(DataObj **buffer, FrmObject *object, short mo
     if (!buffer || !object)
         return nullptr;
     DataObj *copy = nullptr;
-    if (FRM_Fro_UnloadSelected(object, &copy, mode) != 1 || !copy) {
+    if (FRM_Fro_UnloadSelected(object, &copy, mode) != RC_OK || !copy) {
         if (copy)
             ObjFree(copy, 1);
         return nullptr;
@@ -62,16 +63,16 @@ DataObj *CAP_Fro_CopySelectedToCAP(DataObj **buffer, FrmObject *object, short mo
 short CAP_Fro_Paste(DataObj *buffer, FrmObject *object, int32_t row, short mode, short select)
 {
     if (!buffer)
-        return 1;
+        return RC_OK;
     if (!object || !object->internal)
-        return 3;
+        return RC_FAILED;
     if (!shares_a_name(descr_of(buffer), descr_of(object->internal)))
-        return 3;
+        return RC_FAILED;
     const int32_t at = mode == CAP_PASTE_AFTER ? row + 1 : row;
     if (object->kind == 1) {
         if (mode == CAP_PASTE_REPLACE) {
             const short rc = FRM_Tbl_DeleteRow(object, row);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
         if (buffer->kind == OBJ_ENTITY)
@@ -85,20 +86,20 @@ short CAP_Fro_Paste(DataObj *buffer, FrmObject *object, int32_t row, short mode,
         } else {
             auto *rows = static_cast<Array *>(buffer);
             if (rows->row_count < 1 || ArrayMDscToRow(rows, 0) != 1)
-                return 3;
+                return RC_FAILED;
             source = ArrayGetMDsc(rows);
         }
-        return MDscCopyValues(static_cast<Entity *>(object->internal)->descr, source, 0) == 1 ? 1 : 3;
+        return MDscCopyValues(static_cast<Entity *>(object->internal)->descr, source, 0) == RC_OK ? RC_OK : RC_FAILED;
     }
     auto *target = static_cast<Array *>(object->internal);
     if (mode == CAP_PASTE_REPLACE && ArrayDeleteN(target, row) != 1)
-        return 3;
+        return RC_FAILED;
     if (buffer->kind == OBJ_ENTITY)
-        return ArrayInsN(target, at, static_cast<Entity *>(buffer)->descr, 0) == 1 ? 1 : 3;
+        return ArrayInsN(target, at, static_cast<Entity *>(buffer)->descr, 0) == 1 ? RC_OK : RC_FAILED;
     auto *rows = static_cast<Array *>(buffer);
     for (int32_t i = 0; i < rows->row_count; ++i) {
         if (ArrayMDscToRow(rows, i) != 1 || ArrayInsN(target, at + i, ArrayGetMDsc(rows), 0) != 1)
-            return 3;
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }

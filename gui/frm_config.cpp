@@ -3,6 +3,7 @@
 
 #include "core/mess.h"
 #include "core/rescache.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "db/fsql_trans.h"
@@ -35,11 +36,11 @@ void squeezed(char *target, std::size_t size, const char *text)
 }
 
 // 1 with *holds; a condition that is not defined does not hold.
-short evaluate(const char *cond, MethCtx *ctx, short flag, short *holds)
+[[nodiscard]] short evaluate(const char *cond, MethCtx *ctx, short flag, short *holds)
 {
     *holds = 0;
     if (g_hook == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     return g_hook(cond, ctx, flag, holds);
 }
 
@@ -68,15 +69,15 @@ short CNFG_SelectPrimary(MethCtx *ctx, short trans_flags)
     g_primary[0] = '\0';
     std::vector<FrmConfigRow> rows;
     short rc = frm_read_config_rows("", rows);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         for (const FrmConfigRow &row : rows) {
             char cond[10];
             squeezed(cond, sizeof cond, row.COND_NAME);
             short holds = 0;
             const short r = evaluate(cond, ctx, 2, &holds);
-            if (r == 5)
+            if (r == RC_NOT_FOUND)
                 break;
-            if (r != 1) {
+            if (r != RC_OK) {
                 rc = r;
                 break;
             }
@@ -106,10 +107,10 @@ short CNFG_ReadDB(FrmConfig *entry, short, int32_t *size)
     entry->count = 0;
     entry->rows = nullptr;
     std::vector<FrmConfigRow> rows;
-    if (frm_read_config_rows(entry->frame_id, rows) != 1)
-        return 3;
+    if (frm_read_config_rows(entry->frame_id, rows) != RC_OK)
+        return RC_FAILED;
     if (rows.empty())
-        return 1;
+        return RC_OK;
     auto *out = static_cast<FrmConfigEntryRow *>(std::calloc(rows.size(), sizeof(FrmConfigEntryRow)));
     if (out == nullptr)
         return mess_report("S-0200-COMM-NOMEMORY", "Frame Configurations");
@@ -120,32 +121,32 @@ short CNFG_ReadDB(FrmConfig *entry, short, int32_t *size)
     entry->rows = out;
     entry->count = static_cast<short>(rows.size());
     *size = static_cast<int32_t>(rows.size() * sizeof(FrmConfigEntryRow));
-    return 1;
+    return RC_OK;
 }
 
 short CNFG_GetAccess(const char *frame_id, FrmConfig **entry, short trans_mode)
 {
     *entry = nullptr;
     if (!ensure_type())
-        return 3;
+        return RC_FAILED;
     FrmConfig key;
     std::memset(&key, 0, sizeof key);
     squeezed(key.frame_id, sizeof key.frame_id, frame_id);
     void *found = nullptr;
     if (RsrcGetAccess(CNFG_RSRC_TYPE, key.frame_id, nullptr, &found) == 1 && found != nullptr) {
         *entry = static_cast<FrmConfig *>(found);
-        return 1;
+        return RC_OK;
     }
     int32_t size = 0;
-    if (CNFG_ReadDB(&key, trans_mode, &size) != 1)
-        return 3;
+    if (CNFG_ReadDB(&key, trans_mode, &size) != RC_OK)
+        return RC_FAILED;
     void *stored = nullptr;
     if (RsrcInput(CNFG_RSRC_TYPE, &key, size, nullptr, &stored) != 1 || stored == nullptr) {
         CNFG_FreeInternal(&key);
-        return 3;
+        return RC_FAILED;
     }
     *entry = static_cast<FrmConfig *>(stored);
-    return 1;
+    return RC_OK;
 }
 
 short CNFG_SelectSecondary(const char *frame_id, MethCtx *ctx, char *configuration, short trans_mode)
@@ -153,32 +154,32 @@ short CNFG_SelectSecondary(const char *frame_id, MethCtx *ctx, char *configurati
     TraceScope trace("CNFG_SelectSecondary");
     configuration[0] = '\0';
     FrmConfig *entry = nullptr;
-    if (CNFG_GetAccess(frame_id, &entry, trans_mode) != 1)
-        return 3;
+    if (CNFG_GetAccess(frame_id, &entry, trans_mode) != RC_OK)
+        return RC_FAILED;
     // Copy the rows out: evaluating a condition may touch the resource cache.
     std::vector<FrmConfigEntryRow> rows(entry->rows, entry->rows + entry->count);
     for (const FrmConfigEntryRow &row : rows) {
         short holds = 0;
         const short r = evaluate(row.cond_name, ctx, trans_mode, &holds);
-        if (r == 5)
+        if (r == RC_NOT_FOUND)
             continue;
-        if (r != 1)
+        if (r != RC_OK)
             return r;
         if (holds) {
             std::snprintf(configuration, CNFG_LEN + 1, "%s", row.configuration);
-            return 1;
+            return RC_OK;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 short CNFG_Free(const char *frame_id)
 {
     if (!ensure_type())
-        return 3;
+        return RC_FAILED;
     char key[33];
     squeezed(key, sizeof key, frame_id);
-    return RsrcDelete(CNFG_RSRC_TYPE, key, nullptr) == 1 ? 1 : 5;
+    return RsrcDelete(CNFG_RSRC_TYPE, key, nullptr) == 1 ? RC_OK : RC_NOT_FOUND;
 }
 
 short CNFG_FreeAll()
@@ -186,5 +187,5 @@ short CNFG_FreeAll()
     RsrcType *t = RsrcGetType(CNFG_RSRC_TYPE);
     if (t != nullptr && t->entry_size > 0)
         RsrcDeleteTypeAll(CNFG_RSRC_TYPE);
-    return 1;
+    return RC_OK;
 }

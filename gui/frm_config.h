@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "core/result.h"
+
 struct MethCtx;
 struct MDscEl;
 
@@ -34,14 +36,14 @@ struct FrmConfig {
     FrmConfigEntryRow *rows; // malloc'ed, count rows
 };
 
-short CNFG_SelectSecondary(const char *frame_id, MethCtx *ctx, char *configuration, short trans_mode);
-short CNFG_SelectPrimary(MethCtx *ctx, short trans_flags);
+[[nodiscard]] short CNFG_SelectSecondary(const char *frame_id, MethCtx *ctx, char *configuration, short trans_mode);
+[[nodiscard]] short CNFG_SelectPrimary(MethCtx *ctx, short trans_flags);
 const char *CNFG_GetPrimary();
 void CNFG_SetPrimary(const char *configuration);
-short CNFG_GetAccess(const char *frame_id, FrmConfig **entry, short trans_mode);
-short CNFG_ReadDB(FrmConfig *entry, short trans_mode, int32_t *size);
-short CNFG_Free(const char *frame_id);
-short CNFG_FreeAll();
+[[nodiscard]] short CNFG_GetAccess(const char *frame_id, FrmConfig **entry, short trans_mode);
+[[nodiscard]] short CNFG_ReadDB(FrmConfig *entry, short trans_mode, int32_t *size);
+[[nodiscard]] short CNFG_Free(const char *frame_id);
+[[nodiscard]] short CNFG_FreeAll();
 void CNFG_FreeInternal(void *entry);
 
 // The names of reference kind ref_kind (meta/methods/meth_subst.h) that the
@@ -49,6 +51,6 @@ void CNFG_FreeInternal(void *entry);
 // parameter of the frame, as text elements of a new *descr (the old one is
 // freed); conditions not defined are passed over. The Add form adds those of
 // one list of names to *descr, each name once.
-short CNFG_AttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **descr, short trans_mode);
-short CNFG_AddAttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **descr, const MDscEl *names,
+[[nodiscard]] short CNFG_AttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **descr, short trans_mode);
+[[nodiscard]] short CNFG_AddAttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **descr, const MDscEl *names,
                                 short trans_mode);

@@ -12,6 +12,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "meta/catalogue/glossary.h"
@@ -47,9 +48,9 @@ short CNFG_AddAttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **d
         if (kind == REF_GLOSSARY) {
             char path[256] = "";
             const short rc = GLOS_GetAccess(text.c_str(), frame_id, path, trans_mode);
-            if (rc == 3)
-                return 3;
-            if (rc == 1) {
+            if (rc == RC_FAILED)
+                return RC_FAILED;
+            if (rc == RC_OK) {
                 text = path;
                 kind = ECOM_Refr_CheckReference(text.c_str(), rest);
             }
@@ -59,12 +60,12 @@ short CNFG_AddAttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **d
         const std::string name = kind == REF_CURR_OBJ ? text : rest;
         if (name.empty() || has_element(*descr, name))
             continue;
-        if (*descr == nullptr && MDscAlloc(descr, 0) != 1)
+        if (*descr == nullptr && MDscAlloc(descr, 0) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", kArea);
-        if (MDscAddEl(descr, 1, name.c_str(), KDT_STR_TYPE, kNameValueLength, 0, nullptr) != 1)
+        if (MDscAddEl(descr, 1, name.c_str(), KDT_STR_TYPE, kNameValueLength, 0, nullptr) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", kArea);
     }
-    return 1;
+    return RC_OK;
 }
 
 short CNFG_AttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **descr, short trans_mode)
@@ -74,19 +75,19 @@ short CNFG_AttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **desc
     *descr = nullptr;
     FrmConfig *entry = nullptr;
     short rc = CNFG_GetAccess(frame_id, &entry, trans_mode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // The cache entry is valid only until its type changes: keep the names.
     std::vector<std::string> conditions;
     for (short r = 0; r < entry->count; ++r)
         conditions.emplace_back(entry->rows[r].cond_name);
-    for (std::size_t r = 0; rc == 1 && r < conditions.size(); ++r) {
+    for (std::size_t r = 0; rc == RC_OK && r < conditions.size(); ++r) {
         char text[64] = "";
         const short found = CNDT_GetAccess(conditions[r].c_str(), text, trans_mode);
-        if (found == 5)
+        if (found == RC_NOT_FOUND)
             continue;
-        if (found != 1)
-            return 3;
+        if (found != RC_OK)
+            return RC_FAILED;
         MDscEl *reads = nullptr, *assigns = nullptr;
         if (CALC_CreateMDsc(text, &reads, &assigns) != 1) {
             char error[128] = "";
@@ -94,7 +95,7 @@ short CNFG_AttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **desc
             return mess_report("E-0228-COMM-ERR_IN_EXPRESSION", kArea, 3, "0", text, error);
         }
         rc = CNFG_AddAttrsForSecondary(frame_id, ref_kind, descr, reads, trans_mode);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = CNFG_AddAttrsForSecondary(frame_id, ref_kind, descr, assigns, trans_mode);
         MDscFree(reads, 1);
         MDscFree(assigns, 1);

@@ -5,6 +5,7 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 
 #include <cstdio>
@@ -39,7 +40,7 @@ bool field_matches(const FrmField &f, const std::string &attr, const std::string
     return true;
 }
 
-short index_of(FrmObject *object, short found, short *index, short *column)
+[[nodiscard]] short index_of(FrmObject *object, short found, short *index, short *column)
 {
     short visible = 0;
     for (short i = 0; i <= found; ++i)
@@ -47,7 +48,7 @@ short index_of(FrmObject *object, short found, short *index, short *column)
             ++visible;
     *index = found;
     *column = static_cast<short>(visible - 1);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -121,13 +122,13 @@ short FRM_GetFldIndex(const char *field_id, FrmObject *object, short *index, sho
                 return index_of(object, i, index, column);
     if (g_lookup_messages)
         mess_report("E-0126-COMM-WRONG_FIELD_ID", kArea, 1, field_id != nullptr ? field_id : "");
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 FrmField *FRM_GetFldByName(const char *attr, const char *cls, const char *alias, FrmObject *object)
 {
     short index = 0, column = 0;
-    if (FRM_GetFldIndexByName(attr, cls, alias, object, &index, &column) != 1)
+    if (FRM_GetFldIndexByName(attr, cls, alias, object, &index, &column) != RC_OK)
         return nullptr;
     return &object->fields[index];
 }
@@ -142,7 +143,7 @@ short FRM_GetFldIndexByName(const char *attr, const char *cls, const char *alias
                 return index_of(object, i, index, column);
     if (g_lookup_messages)
         mess_report("E-0125-COMM-WRONG_ATTR_NAME", kArea, 3, a.c_str(), c.c_str(), al.c_str());
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 short FRM_GetMethod(const FrmEvent *events, short count, int32_t event_type, short *position)
@@ -163,8 +164,8 @@ void FRM_ConvFrmToObjID(const FrmFrame *frame, char *out)
 short frm_service_count(const FrmObject *object)
 {
     if (object == nullptr || object->internal == nullptr)
-        return 0;
-    return object->internal->kind == OBJ_ARRAY ? 3 : 1;
+        return RC_DB_ERROR;
+    return object->internal->kind == OBJ_ARRAY ? RC_FAILED : RC_OK;
 }
 
 short FRM_GetRowID(FrmObject *object, int32_t row, int32_t *id)
@@ -172,7 +173,7 @@ short FRM_GetRowID(FrmObject *object, int32_t row, int32_t *id)
     *id = 0;
     Array *a = array_of(object);
     if (a == nullptr)
-        return 1;
+        return RC_OK;
     if (row < 0)
         row = a->cur_index;
     const void *v = row >= 0 ? ArrayGetValue(a, row, 2) : nullptr;
@@ -182,14 +183,14 @@ short FRM_GetRowID(FrmObject *object, int32_t row, int32_t *id)
     if (v == nullptr || value == KDT_EMPTY_LONG || value == 0)
         return mess_report("S-0207-COMM-INVROWNO", "Frame Processing");
     *id = value;
-    return 1;
+    return RC_OK;
 }
 
 short FRM_SetCurrRowByRowID(FrmObject *object, int32_t id)
 {
     Array *a = array_of(object);
     if (a == nullptr)
-        return 1;
+        return RC_OK;
     if (id <= 0)
         return mess_report("E-2122-COMM-INV_ROW_ID", kArea, 1, object->id);
     for (int32_t r = 0; r < a->row_count; ++r) {
@@ -198,9 +199,9 @@ short FRM_SetCurrRowByRowID(FrmObject *object, int32_t id)
         if (v != nullptr)
             std::memcpy(&value, v, sizeof value);
         if (v != nullptr && value == id)
-            return ArraySetCurrent(a, r) == 1 ? 1 : 3;
+            return ArraySetCurrent(a, r) == 1 ? RC_OK : RC_FAILED;
     }
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 short FRM_GetRowNoByRowID(FrmObject *object, int32_t id, int32_t *row)
@@ -208,10 +209,10 @@ short FRM_GetRowNoByRowID(FrmObject *object, int32_t id, int32_t *row)
     *row = 0;
     Array *a = array_of(object);
     if (a == nullptr)
-        return 1;
+        return RC_OK;
     const int32_t saved = a->cur_index;
     const short rc = FRM_SetCurrRowByRowID(object, id);
-    if (rc == 1)
+    if (rc == RC_OK)
         *row = a->cur_index;
     if (saved >= 0)
         ArraySetCurrent(a, saved);
@@ -224,32 +225,32 @@ short FRM_SetRowID(FrmObject *object, int32_t row)
 {
     Array *a = array_of(object);
     if (a == nullptr)
-        return 1;
+        return RC_OK;
     if (row < 0)
         row = a->cur_index;
     if (row < 0)
         return mess_report("S-0205-COMM-CURRROWNOTDEFINED", kArea);
     const int32_t id = object->row_id_counter + 1;
     if (ArraySetValueN(a, row, 2, &id) != 1)
-        return 3;
+        return RC_FAILED;
     object->row_id_counter = id;
-    return 1;
+    return RC_OK;
 }
 
 short FRM_SetRowIDsForArray(FrmObject *object, int32_t first, int32_t last)
 {
     Array *a = array_of(object);
     if (a == nullptr)
-        return 1;
+        return RC_OK;
     if (first < 0)
         first = 0;
     if (last < 0 || last >= a->row_count)
         last = a->row_count - 1;
     const int32_t saved = a->cur_index;
-    short rc = 1;
-    for (int32_t r = first; rc == 1 && r <= last; ++r) {
+    short rc = RC_OK;
+    for (int32_t r = first; rc == RC_OK && r <= last; ++r) {
         rc = ArraySetCurrent(a, r) == 1 ? 1 : 3;
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = FRM_SetRowID(object, r);
     }
     if (saved >= 0)

@@ -17,7 +17,7 @@
 #include <cstdint>
 
 void FRM_SetLookupMsgSwitch(short on);
-short FRM_GetLookupMsgSwitch();
+[[nodiscard]] short FRM_GetLookupMsgSwitch();
 
 FrmObject *FRM_GetObjByID(const char *obj_id, FrmFrame *frame);
 FrmObject *FRM_GetObjByTmplID(const char *templ_id, FrmFrame *frame);
@@ -26,17 +26,17 @@ DataObj *FRM_GetInternalObj(FrmFrame *frame, const char *obj_id);
 FrmField *FRM_GetFldByID(const char *field_id, FrmObject *object);
 void *FRM_GetFldHandle(const char *field_id, FrmObject *object);
 // Field index among all fields; column among the visible fields up to it, minus one.
-short FRM_GetFldIndex(const char *field_id, FrmObject *object, short *index, short *column);
+[[nodiscard]] short FRM_GetFldIndex(const char *field_id, FrmObject *object, short *index, short *column);
 FrmField *FRM_GetFldByName(const char *attr, const char *cls, const char *alias, FrmObject *object);
-short FRM_GetFldIndexByName(const char *attr, const char *cls, const char *alias, FrmObject *object, short *index,
+[[nodiscard]] short FRM_GetFldIndexByName(const char *attr, const char *cls, const char *alias, FrmObject *object, short *index,
                             short *column);
 // 1 and the position of the first event of the type, else 0.
-short FRM_GetMethod(const FrmEvent *events, short count, int32_t event_type, short *position);
+[[nodiscard]] short FRM_GetMethod(const FrmEvent *events, short count, int32_t event_type, short *position);
 // The frame record's address as "%08lx" (names the frame in the caches).
 void FRM_ConvFrmToObjID(const FrmFrame *frame, char *out);
 
 // Number of service elements of an object's internal object (1 or 3), 0 without one.
-short frm_service_count(const FrmObject *object);
+[[nodiscard]] short frm_service_count(const FrmObject *object);
 
 short FRM_GetRowID(FrmObject *object, int32_t row, int32_t *id);
 short FRM_SetCurrRowByRowID(FrmObject *object, int32_t id);

@@ -7,6 +7,7 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/texthelp.h"
 #include "gui/frm_desc.h"
@@ -62,7 +63,7 @@ std::string trimmed(const char *text)
 bool dictionary(const char *key, std::string &text)
 {
     char buffer[81] = "";
-    if (key == nullptr || DICT_GetAccess(key, buffer, sizeof buffer, 0) != 1)
+    if (key == nullptr || DICT_GetAccess(key, buffer, sizeof buffer, 0) != RC_OK)
         return false;
     text = trimmed(buffer);
     return !text.empty() && text != "--NF--";
@@ -112,7 +113,7 @@ bool confirmed(FrmFrame *frame)
 {
     short reply = 0;
     const short rc = FRM_Frm_Processing(frame, &reply, 1, 1);
-    return rc == 1 && reply == 1 && alive(frame);
+    return rc == RC_OK && reply == 1 && alive(frame);
 }
 
 void terminate(FrmFrame *frame)
@@ -127,7 +128,7 @@ FrmFrame *read_frame(const char *frame_id)
 }
 
 // Loads a dialog frame whose main object follows a layout.
-short load_dyn(const char *frame_id, const char *object_id, const char *class_name, MDscEl *layout, MethCtx *ctx,
+[[nodiscard]] short load_dyn(const char *frame_id, const char *object_id, const char *class_name, MDscEl *layout, MethCtx *ctx,
                FrmFrame **out)
 {
     *out = nullptr;
@@ -137,27 +138,27 @@ short load_dyn(const char *frame_id, const char *object_id, const char *class_na
 
 // The list can hold at least rows rows (its internal Array is made again,
 // empty, when it must grow).
-short make_room(FrmObject *list, int32_t rows)
+[[nodiscard]] short make_room(FrmObject *list, int32_t rows)
 {
     if (list->max_rows >= rows)
-        return 1;
+        return RC_OK;
     list->max_rows = rows;
     return FRM_CreateInternObject(list->frame, list);
 }
 
-short copy_preset(FrmObject *list, Array *preset)
+[[nodiscard]] short copy_preset(FrmObject *list, Array *preset)
 {
     if (preset == nullptr || preset->row_count == 0)
-        return 1;
+        return RC_OK;
     Array *rows = frm_array_of(list);
     if (rows == nullptr)
-        return 3;
-    if (make_room(list, rows->row_count + preset->row_count) != 1)
-        return 3;
+        return RC_FAILED;
+    if (make_room(list, rows->row_count + preset->row_count) != RC_OK)
+        return RC_FAILED;
     rows = frm_array_of(list);
     const int32_t first = rows->row_count;
     if (ArrayCopyToExisted(rows, preset, 0) != 1)
-        return 3;
+        return RC_FAILED;
     return rows->row_count > first ? FRM_SetRowIDsForArray(list, first, rows->row_count - 1) : 1;
 }
 
@@ -206,10 +207,10 @@ short DCOM_Uif_PrepareSlctFrm(const char *frame_id, const char *list_id, const c
 {
     const short rc = load_dyn(or_default(frame_id, "GENERIC_SELECT_FRM"), or_default(list_id, "GENERIC_SELECT_LBOX"),
                               class_name, layout, ctx, out);
-    if (rc != 1 || *out == nullptr)
-        return 3;
+    if (rc != RC_OK || *out == nullptr)
+        return RC_FAILED;
     set_title(*out, or_default(title_field, "GEN_SELECT_TIT"), title);
-    return 1;
+    return RC_OK;
 }
 
 Array *DCOM_Uif_SlctFromList(const char *frame_id, const char *list_id, int32_t select_mode, Array *preset,
@@ -221,11 +222,11 @@ Array *DCOM_Uif_SlctFromList(const char *frame_id, const char *list_id, int32_t 
         *result = 3;
     const std::string cls = trimmed(class_name);
     FrmFrame *frame = nullptr;
-    if (DCOM_Uif_PrepareSlctFrm(frame_id, list_id, cls.c_str(), title_field, title, layout, &frame, ctx) != 1)
+    if (DCOM_Uif_PrepareSlctFrm(frame_id, list_id, cls.c_str(), title_field, title, layout, &frame, ctx) != RC_OK)
         return nullptr;
     FrmObject *list = object_of(frame, or_default(list_id, "GENERIC_SELECT_LBOX"));
     short rc = list != nullptr && frm_array_of(list) != nullptr ? 1 : 3;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         for (short i = 0; hide != nullptr && hide[i].name != nullptr; ++i)
             if (FrmField *f = field_of(list, hide[i].name))
                 f->visibility = 0;
@@ -239,13 +240,13 @@ Array *DCOM_Uif_SlctFromList(const char *frame_id, const char *list_id, int32_t 
                 rc = mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", "Method Select");
             else {
                 const short filled = DCOM_Quer_BaseClassFullList(list, cls.c_str(), 0, extra_condition, empty_row);
-                rc = filled == 1 || filled == 5 ? 1 : 3;
+                rc = filled == RC_OK || filled == RC_NOT_FOUND ? 1 : 3;
             }
         }
     }
-    if (rc == 1 && ctx != nullptr) {
+    if (rc == RC_OK && ctx != nullptr) {
         std::string qbd;
-        if (METH_GetOption(ctx, "ADD_QBD", qbd) == 1 && !qbd.empty()) {
+        if (METH_GetOption(ctx, "ADD_QBD", qbd) == RC_OK && !qbd.empty()) {
             FrmField *query = field_of(object_of(frame, qbd.c_str()), "QUERY");
             if (query != nullptr)
                 query->visibility = 2;
@@ -259,7 +260,7 @@ Array *DCOM_Uif_SlctFromList(const char *frame_id, const char *list_id, int32_t 
             }
         }
         std::string clear;
-        if (METH_GetOption(ctx, "CLEAR", clear) == 1) {
+        if (METH_GetOption(ctx, "CLEAR", clear) == RC_OK) {
             FrmObject *panel = object_of(frame, "GEN_SEL_ACTIVITY_PANEL");
             if (panel == nullptr && !clear.empty())
                 panel = object_of(frame, clear.c_str());
@@ -270,7 +271,7 @@ Array *DCOM_Uif_SlctFromList(const char *frame_id, const char *list_id, int32_t 
         }
     }
     Array *chosen = nullptr;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         list->pending = 1;
         if (confirmed(frame)) {
             if (list->widget != nullptr && frm_kit().lbox_unload_selected != nullptr)
@@ -299,15 +300,15 @@ short DCOM_Uif_SlctUDTpFromList(const char *frame_id, const char *list_id, const
                                 short excluded_count, MDscEl **out)
 {
     if (out == nullptr)
-        return 3;
+        return RC_FAILED;
     *out = nullptr;
     MDscEl *layout = nullptr;
     if (DCOM_Uif_MDscCreateUDTp(&layout, 0, 1, nullptr) != 1)
-        return 3;
+        return RC_FAILED;
     FrmFrame *frame = nullptr;
-    if (DCOM_Uif_PrepareSlctFrm(frame_id, list_id, nullptr, title_field, title, layout, &frame, nullptr) != 1) {
+    if (DCOM_Uif_PrepareSlctFrm(frame_id, list_id, nullptr, title_field, title, layout, &frame, nullptr) != RC_OK) {
         MDscFree(layout, 1);
-        return 3;
+        return RC_FAILED;
     }
     FrmObject *list = object_of(frame, or_default(list_id, "GENERIC_SELECT_LBOX"));
     short rc = list != nullptr && frm_array_of(list) != nullptr ? 1 : 3;
@@ -315,27 +316,27 @@ short DCOM_Uif_SlctUDTpFromList(const char *frame_id, const char *list_id, const
     FRM_ConvFrmToObjID(frame, owner);
     const void *rows = nullptr;
     short count = 0;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         if (FrmField *id = field_of(list, "VALUE_ID"))
             id->visibility = 0;
         std::string text;
         if (FrmField *value = field_of(list, "VALUE"); value != nullptr && dictionary("GenValue", text))
             std::snprintf(value->title, sizeof value->title, "%s", text.c_str());
         list->select_mode = 4;
-        rc = UDTP_GetAccess(type_name, owner, 0, &rows, &count) == 1 ? 1 : 3;
+        rc = UDTP_GetAccess(type_name, owner, 0, &rows, &count) == RC_OK ? 1 : 3;
     }
     // Every value is listed: the list grows to hold the preset rows and all
     // the type's values (it is never cut to its free room).
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = make_room(list, (preset != nullptr ? preset->row_count : 0) + count);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = copy_preset(list, preset);
     char templ[125] = "";
     UDTP_GetDfltTemplate(templ, sizeof templ);
-    for (short i = 0; rc == 1 && i < count; ++i) {
+    for (short i = 0; rc == RC_OK && i < count; ++i) {
         MDscEl *value = nullptr;
-        if (UDTP_GetMDscByNo(type_name, owner, 0, i, &value) != 1) {
-            rc = 3;
+        if (UDTP_GetMDscByNo(type_name, owner, 0, i, &value) != RC_OK) {
+            rc = RC_FAILED;
             break;
         }
         short id = 0;
@@ -349,18 +350,18 @@ short DCOM_Uif_SlctUDTpFromList(const char *frame_id, const char *list_id, const
         char *text = mgen_MDsc(templ, value, 0);
         if (text == nullptr) {
             MDscFree(value, 1);
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
         rc = FRM_Tbl_AddRow(list, value, 0, 0, 0);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = FRM_Fro_SetValueByID(list, "VALUE", text, frm_array_of(list)->row_count - 1, 0);
         std::free(text);
         MDscFree(value, 1);
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         FRM_Fro_Refresh(list);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         if (confirmed(frame)) {
             Array *a = frm_array_of(list);
             for (int32_t r = 0; a != nullptr && r < a->row_count; ++r)
@@ -371,12 +372,12 @@ short DCOM_Uif_SlctUDTpFromList(const char *frame_id, const char *list_id, const
                     break;
                 }
         } else {
-            rc = 3;
+            rc = RC_FAILED;
         }
     }
     UDTP_Free(type_name, owner);
     terminate(frame);
-    if (rc == 1)
+    if (rc == RC_OK)
         *out = layout;
     else
         MDscFree(layout, 1);
@@ -389,23 +390,23 @@ short DCOM_Uif_PrepareCheckButtonFrm(const char *frame_id, const char *panel_id,
                                      const char *title, MDscEl *values, FrmFrame **out)
 {
     if (load_dyn(or_default(frame_id, "CHK_BUT_FRM"), or_default(panel_id, "CHK_BUT_DETAILS"), nullptr, values, nullptr,
-                 out) != 1 ||
+                 out) != RC_OK ||
         *out == nullptr)
-        return 3;
+        return RC_FAILED;
     set_title(*out, or_default(title_field, "CHK_BUT_TIT"), title);
-    return 1;
+    return RC_OK;
 }
 
 namespace {
 
 // Runs a panel dialog: values in by names, and back on confirmation.
-short run_panel(FrmFrame *frame, FrmObject *panel, MDscEl *values)
+[[nodiscard]] short run_panel(FrmFrame *frame, FrmObject *panel, MDscEl *values)
 {
     FRM_Pnl_SetValueByMDsc(panel, values, 0, nullptr, 0);
-    short rc = 3;
+    short rc = RC_FAILED;
     if (confirmed(frame)) {
         Entity *e = frm_entity_of(panel);
-        rc = e != nullptr ? (MDscCopyValues(values, e->descr, 0) == 1 ? 1 : 3) : 3;
+        rc = e != nullptr ? (MDscCopyValues(values, e->descr, 0) == RC_OK ? 1 : 3) : 3;
     }
     terminate(frame);
     return rc;
@@ -417,12 +418,12 @@ short DCOM_Uif_CheckButtonList(const char *frame_id, const char *panel_id, MDscE
                                const char *title_field, const char *title)
 {
     FrmFrame *frame = nullptr;
-    if (DCOM_Uif_PrepareCheckButtonFrm(frame_id, panel_id, title_field, title, values, &frame) != 1)
-        return 3;
+    if (DCOM_Uif_PrepareCheckButtonFrm(frame_id, panel_id, title_field, title, values, &frame) != RC_OK)
+        return RC_FAILED;
     FrmObject *panel = object_of(frame, or_default(panel_id, "CHK_BUT_DETAILS"));
     if (panel == nullptr) {
         terminate(frame);
-        return 3;
+        return RC_FAILED;
     }
     apply_titles(panel, titles, true);
     for (short i = 0; i < panel->field_count; ++i) {
@@ -439,23 +440,23 @@ short DCOM_Uif_PrepareChoiceBoxFrm(const char *frame_id, const char *panel_id, c
                                    const char *title, MDscEl *values, FrmFrame **out)
 {
     if (load_dyn(or_default(frame_id, "CHOICE_BOX_FRM"), or_default(panel_id, "CHOICE_BOX_DETAILS"), nullptr, values,
-                 nullptr, out) != 1 ||
+                 nullptr, out) != RC_OK ||
         *out == nullptr)
-        return 3;
+        return RC_FAILED;
     set_title(*out, or_default(title_field, "CHOICE_BOX_TIT"), title);
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_Uif_CoiceBoxList(const char *frame_id, const char *panel_id, MDscEl *values, MDscEl *titles,
                             MDscEl *type_names, MDscEl *visibility, const char *title_field, const char *title)
 {
     FrmFrame *frame = nullptr;
-    if (DCOM_Uif_PrepareChoiceBoxFrm(frame_id, panel_id, title_field, title, values, &frame) != 1)
-        return 3;
+    if (DCOM_Uif_PrepareChoiceBoxFrm(frame_id, panel_id, title_field, title, values, &frame) != RC_OK)
+        return RC_FAILED;
     FrmObject *panel = object_of(frame, or_default(panel_id, "CHOICE_BOX_DETAILS"));
     if (panel == nullptr) {
         terminate(frame);
-        return 3;
+        return RC_FAILED;
     }
     apply_titles(panel, titles, true);
     for (short i = 0; visibility != nullptr && visibility[i].name != nullptr; ++i) {
@@ -467,7 +468,7 @@ short DCOM_Uif_CoiceBoxList(const char *frame_id, const char *panel_id, MDscEl *
         FRM_Fld_SetVisibility(f, v == 0 ? 1 : v == 1 ? 0 : 2, 1);
     }
     DfltMethodsRec defaults{};
-    const bool has_default = EMET_GetDfltMethods("ZZ_UDCDTYPE", &defaults) == 1 && defaults.SELECT_METHOD[0] != '\0' &&
+    const bool has_default = EMET_GetDfltMethods("ZZ_UDCDTYPE", &defaults) == RC_OK && defaults.SELECT_METHOD[0] != '\0' &&
         defaults.SELECT_METHOD[0] != ' ';
     // The type references and event rows made here go with the frame.
     const short types = type_names != nullptr ? MDscCount(type_names) : 0;
@@ -506,24 +507,24 @@ short DCOM_Uif_PrepareEnterFrm(const char *frame_id, const char *panel_id, const
 {
     *out = read_frame(or_default(frame_id, "GEN_GET_VALUE_FRM"));
     if (*out == nullptr)
-        return 3;
+        return RC_FAILED;
     set_title(*out, or_default(title_field, "GET_VALUE_TITLE"), title);
     FrmField *level = field_of(object_of(*out, or_default(panel_id, "GET_VALUE_ATTRIBUTES")), "GET_VALUE_LEVEL");
     if (level != nullptr) {
         level->data_type = data_type;
         level->data_length = data_length;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_Uif_EnterInt(const char *frame_id, const char *panel_id, void *, const char *title_field, const char *title,
                         short data_type, short data_length, void *value)
 {
     FrmFrame *frame = nullptr;
-    if (DCOM_Uif_PrepareEnterFrm(frame_id, panel_id, title_field, title, &frame, data_type, data_length) != 1)
-        return 3;
+    if (DCOM_Uif_PrepareEnterFrm(frame_id, panel_id, title_field, title, &frame, data_type, data_length) != RC_OK)
+        return RC_FAILED;
     FrmObject *panel = object_of(frame, or_default(panel_id, "GET_VALUE_ATTRIBUTES"));
-    short rc = 3;
+    short rc = RC_FAILED;
     if (panel != nullptr && confirmed(frame)) {
         short index = -1;
         Entity *e = frm_entity_of(panel);
@@ -533,7 +534,7 @@ short DCOM_Uif_EnterInt(const char *frame_id, const char *panel_id, void *, cons
             FBAS_Conv_Value(entered, e->descr[index].type, e->descr[index].length, 0, value, data_type, data_length,
                             &status);
         }
-        rc = 1;
+        rc = RC_OK;
     }
     terminate(frame);
     return rc;
@@ -546,7 +547,7 @@ short DCOM_Uif_PromptDialog(const char *prompt, char *value, short size, short e
         *answer = 0;
     FrmFrame *frame = read_frame("GENERIC_DIALOG_FRM");
     if (frame == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmField *ok = field_of(object_of(frame, "DIALOG_OK"), "OK");
     FrmField *cancel = field_of(object_of(frame, "DIALOG_CANCEL"), "CANCEL");
     FrmField *help = field_of(object_of(frame, "DIALOG_HELP"), "HELP");
@@ -554,7 +555,7 @@ short DCOM_Uif_PromptDialog(const char *prompt, char *value, short size, short e
     FrmField *sample = field_of(sample_panel, "SAMPLE");
     if (ok == nullptr || cancel == nullptr || help == nullptr || sample == nullptr) {
         terminate(frame);
-        return 3;
+        return RC_FAILED;
     }
     auto title = [](FrmField *f, const char *text, bool may_hide) {
         if (text == nullptr) {
@@ -584,7 +585,7 @@ short DCOM_Uif_PromptDialog(const char *prompt, char *value, short size, short e
     const bool open = alive(frame);
     if (value != nullptr && size > 0) {
         value[0] = '\0';
-        if (rc == 1 && reply != 0 && open) {
+        if (rc == RC_OK && reply != 0 && open) {
             const auto *entered = static_cast<const char *>(FRM_Pnl_GetValueByID("SAMPLE", sample_panel));
             if (entered != nullptr)
                 std::snprintf(value, static_cast<std::size_t>(size), "%s", entered);
@@ -592,8 +593,8 @@ short DCOM_Uif_PromptDialog(const char *prompt, char *value, short size, short e
     }
     terminate(frame);
     if (answer != nullptr)
-        *answer = rc == 1 && reply != 0 ? 1 : 0;
-    return rc == 1 && reply != 0 ? 1 : 3;
+        *answer = rc == RC_OK && reply != 0 ? 1 : 0;
+    return rc == RC_OK && reply != 0 ? RC_OK : RC_FAILED;
 }
 
 // ---- message display through frames ---------------------------------------------------
@@ -601,33 +602,33 @@ short DCOM_Uif_PromptDialog(const char *prompt, char *value, short size, short e
 short S_Uif_LoadMessRows(const char (*lines)[80], int count, FrmObject *list)
 {
     if (list == nullptr || list->field_count == 0)
-        return 3;
+        return RC_FAILED;
     for (int i = 0; i < count; ++i) {
         MDscEl *row = text_descr(list->fields[0].id, line_of(lines, i).c_str(), 80);
         if (row == nullptr)
-            return 3;
+            return RC_FAILED;
         const short rc = FRM_Tbl_AddRow(list, row, 0, 0, 0);
         MDscFree(row, 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_Uif_DisplayQuestion(const char (*lines)[80], int count)
 {
     FrmFrame *frame = read_frame("GENERIC_QUESTION_FRM");
     if (frame == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmObject *list = object_of(frame, "QUESTION_LBOX");
-    if (S_Uif_LoadMessRows(lines, count, list) != 1) {
+    if (S_Uif_LoadMessRows(lines, count, list) != RC_OK) {
         terminate(frame);
-        return 3;
+        return RC_FAILED;
     }
     list->pending = 1;
     const bool yes = confirmed(frame);
     terminate(frame);
-    return yes ? 1 : 3;
+    return yes ? RC_OK : RC_FAILED;
 }
 
 short DCOM_Uif_DisplayQstReply(const char *frame_id, int *reply, const char (*lines)[80], int count)
@@ -636,20 +637,20 @@ short DCOM_Uif_DisplayQstReply(const char *frame_id, int *reply, const char (*li
     std::snprintf(id, sizeof id, "%s", or_default(frame_id, "YES_NO_CANCEL_QUESTION_FRM"));
     FrmFrame *frame = read_frame(id);
     if (frame == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmObject *list = object_of(frame, "QUESTION_LBOX");
-    if (S_Uif_LoadMessRows(lines, count, list) != 1 || frame->cld == nullptr ||
-        DCOM_SetReply(frame->cld, nullptr, nullptr) != 1) {
+    if (S_Uif_LoadMessRows(lines, count, list) != RC_OK || frame->cld == nullptr ||
+        DCOM_SetReply(frame->cld, nullptr, nullptr) != RC_OK) {
         terminate(frame);
-        return 3;
+        return RC_FAILED;
     }
     list->pending = 1;
-    short rc = 3;
+    short rc = RC_FAILED;
     if (confirmed(frame)) {
         short code = 0;
         const char *word = nullptr;
-        rc = DCOM_GetReply(frame->cld, &code, &word) == 1 ? 1 : 3;
-        if (rc == 1 && reply != nullptr)
+        rc = DCOM_GetReply(frame->cld, &code, &word) == RC_OK ? 1 : 3;
+        if (rc == RC_OK && reply != nullptr)
             *reply = code;
     }
     terminate(frame);
@@ -660,7 +661,7 @@ short DCOM_Uif_DisplayMessErrors(const char *text)
 {
     FrmFrame *frame = read_frame("MESS_ERRORS");
     if (frame == nullptr)
-        return 3;
+        return RC_FAILED;
     FRM_Pnl_SetValueByID("ERR_DSCR", object_of(frame, "ERR_DSCR"), text != nullptr ? text : "", 0);
     short reply = 0;
     return FRM_Frm_Processing(frame, &reply, 1, 1);
@@ -669,16 +670,16 @@ short DCOM_Uif_DisplayMessErrors(const char *text)
 short DCOM_Uif_DisplayNotification(const char (*lines)[80], int count)
 {
     if (g_online == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmObject *list = object_of(g_online, "NOTIFIC_LBOX");
     short rc = list != nullptr ? FRM_Tbl_DeleteAll(list, 0) : 3;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = S_Uif_LoadMessRows(lines, count, list);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         list->pending = 1;
         rc = FRM_Fro_Refresh(list);
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         FRM_Frm_ShowNormal(g_online);
     if (frm_kit().event_update != nullptr)
         frm_kit().event_update();
@@ -695,7 +696,7 @@ FrmFrame *open_beside(const char *frame_id)
     if (frame == nullptr)
         return nullptr;
     short reply = 0;
-    return FRM_Frm_Processing(frame, &reply, 1, 1) == 1 ? frame : nullptr;
+    return FRM_Frm_Processing(frame, &reply, 1, 1) == RC_OK ? frame : nullptr;
 }
 
 } // namespace
@@ -704,7 +705,7 @@ short DCOM_Uif_InitOnLineInformation()
 {
     g_online = nullptr;
     g_online = open_beside("GENERIC_NOTIFICATION_FRM");
-    return g_online != nullptr ? 1 : 3;
+    return g_online != nullptr ? RC_OK : RC_FAILED;
 }
 
 short DCOM_Uif_CloseOnLine()
@@ -713,7 +714,7 @@ short DCOM_Uif_CloseOnLine()
     g_online = nullptr;
     if (frame != nullptr)
         FRM_Frm_WinTerminate(frame);
-    return 1;
+    return RC_OK;
 }
 
 FrmFrame *DCOM_Uif_OnLineFrame()
@@ -725,9 +726,9 @@ short DCOM_Uif_InitGeneralInfo()
 {
     FrmFrame *frame = open_beside("GENERAL_INFO_FRM");
     if (frame == nullptr)
-        return 3;
+        return RC_FAILED;
     g_general = frame;
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_Uif_CloseGeneral()
@@ -736,7 +737,7 @@ short DCOM_Uif_CloseGeneral()
     g_general = nullptr;
     if (frame != nullptr)
         FRM_Frm_WinTerminate(frame);
-    return 1;
+    return RC_OK;
 }
 
 void DCOM_Uif_UpdateGeneralFrm(FrmFrame *frame)
@@ -760,16 +761,16 @@ void DCOM_Uif_FrameGone(FrmFrame *frame)
 short DCOM_Uif_Update_GeneralInfo(const char *field_id, const void *value)
 {
     if (g_general == nullptr || g_general->object_count == 0 || field_id == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmObject *object = &g_general->objects[0];
-    short set = 0, last = 3;
+    short set = 0, last = RC_FAILED;
     for (short i = 0; i < object->field_count; ++i)
         if (std::strcmp(object->fields[i].id, field_id) == 0) {
             last = FRM_Pnl_SetValueByID(field_id, object, value, 1);
             ++set;
         }
-    if (set == 0 || last != 1)
-        return 3;
+    if (set == 0 || last != RC_OK)
+        return RC_FAILED;
     object->pending = 1;
     return FRM_Fro_Refresh(object);
 }

@@ -7,6 +7,7 @@
 
 #include "core/array.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_kit.h"
 #include "gui/frm_obj.h"
@@ -61,11 +62,11 @@ bool bound_method(const Owner *owner, int32_t event_type, short *found, short *p
 // Runs, for object in frame, the method that owner (may be null) has bound to
 // event_type; found says whether it has one.
 template <class Owner>
-short perform_bound(const Owner *owner, FrmFrame *frame, FrmObject *object, int32_t event_type, short *found)
+[[nodiscard]] short perform_bound(const Owner *owner, FrmFrame *frame, FrmObject *object, int32_t event_type, short *found)
 {
     short position = -1;
     if (!bound_method(owner, event_type, found, &position))
-        return 1;
+        return RC_OK;
     return GUI_Meth_PerformMethod(frame, object, owner->events, owner->event_count, position);
 }
 
@@ -74,7 +75,7 @@ short perform_bound(const Owner *owner, FrmFrame *frame, FrmObject *object, int3
 short GUI_Meth_CallMethod(FrmEvent *events, short count, short index, FrmFrame *frame, FrmObject *object)
 {
     if (!events || index < 0 || index >= count)
-        return 1;
+        return RC_OK;
     MethCtx ctx = context_of(frame);
     const int32_t type = events[index].event_type;
     for (short i = index; i < count && events[i].event_type == type; ++i) {
@@ -93,20 +94,20 @@ short GUI_Meth_CallMethod(FrmEvent *events, short count, short index, FrmFrame *
         if (row.cond_name[0]) {
             short truth = 0;
             const short rc = CNDT_Compute(&ctx, row.cond_name, &truth, 2);
-            if (rc == 5 || (rc == 1 && !truth))
+            if (rc == RC_NOT_FOUND || (rc == RC_OK && !truth))
                 continue;
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
         return row.built_in == 1 ? METH_CallBuiltIn(&ctx) : METH_Execute(&ctx);
     }
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Meth_PerformMethod(FrmFrame *frame, FrmObject *object, FrmEvent *events, short count, short index)
 {
     const short rc = GUI_Frm_MarkAllSelected(frame);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return GUI_Meth_CallMethod(events, count, index, frame, object);
 }
@@ -126,7 +127,7 @@ short GUI_Meth_CallByFldCD(GuiWgtClientData *data, int32_t event_type, short *fo
 {
     *found = 0;
     if (!data)
-        return 1;
+        return RC_OK;
     return perform_bound(data->field, data->frame, data->object, event_type, found);
 }
 
@@ -134,7 +135,7 @@ short GUI_Meth_CallByObjCD(GuiObjPair *data, int32_t event_type, short *found)
 {
     *found = 0;
     if (!data)
-        return 1;
+        return RC_OK;
     return perform_bound(data->object, data->frame, data->object, event_type, found);
 }
 
@@ -142,7 +143,7 @@ short GUI_Meth_CallByFldHandle(void *widget, int32_t event_type, short *found)
 {
     *found = 0;
     if (!widget)
-        return 3;
+        return RC_FAILED;
     return GUI_Meth_CallByFldCD(static_cast<GuiWgtClientData *>(client_data_of(widget)), event_type, found);
 }
 
@@ -150,9 +151,9 @@ short GUI_Meth_CallByObjHandle(void *widget, int32_t object_kind, int32_t event_
 {
     *found = 0;
     if (!widget)
-        return 3;
+        return RC_FAILED;
     if (!frm_kind_is_data_object(object_kind))
-        return 1;
+        return RC_OK;
     auto *holder = static_cast<GuiObjClientData *>(client_data_of(widget));
     return GUI_Meth_CallByObjCD(holder ? holder->pair : nullptr, event_type, found);
 }
@@ -161,20 +162,20 @@ short GUI_Meth_CallByFrame(FrmFrame *frame, int32_t event_type, short *found)
 {
     short position = -1;
     if (!bound_method(frame, event_type, found, &position))
-        return 1;
+        return RC_OK;
     return GUI_Meth_CallMethod(frame->events, frame->event_count, position, frame, nullptr);
 }
 
 short GUI_Meth_CallCancelEvent(FrmFrame *frame)
 {
     if (!frame || frame->closed)
-        return 3;
+        return RC_FAILED;
     void *window = frame->window;
     frame->window = nullptr;
     short found = 0;
     GUI_Meth_CallByFrame(frame, FRM_EV_CANCEL, &found);
     frame->window = window;
-    return found ? 1 : 3;
+    return found ? RC_OK : RC_FAILED;
 }
 
 short GUI_CallMethod(const char *method, FrmFrame *frame, short built_in)
@@ -192,7 +193,7 @@ short GUI_CallMethod(const char *method, FrmFrame *frame, short built_in)
 short GUI_LBox_MarkAllSelected(FrmObject *object)
 {
     if (!object)
-        return 3;
+        return RC_FAILED;
     if (!object->widget)
         return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, object->id);
     const FrmKitHooks &kit = frm_kit();
@@ -200,25 +201,25 @@ short GUI_LBox_MarkAllSelected(FrmObject *object)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "GUI_LBox_MarkAllSelected");
     Array *rows = frm_array_of(object);
     if (!rows)
-        return 1;
+        return RC_OK;
     // An empty list has no cursor to read or put back: nothing is selected.
     if (rows->row_count == 0 || kit.lbox_rows_num(object->widget) <= 0)
-        return FRM_UnsetAllRowMarks(object, kSelMark) == 1 ? 1 : 3;
+        return FRM_UnsetAllRowMarks(object, kSelMark) == RC_OK ? RC_OK : RC_FAILED;
     int32_t cursor_row = 0;
     short cursor_column = 0, selected = 0;
     if (kit.lbox_get_pos(object->widget, &cursor_row, &cursor_column, &selected) != 1)
-        return 3;
-    if (FRM_UnsetAllRowMarks(object, kSelMark) != 1)
-        return 3;
+        return RC_FAILED;
+    if (FRM_UnsetAllRowMarks(object, kSelMark) != RC_OK)
+        return RC_FAILED;
     const int32_t count = kit.lbox_rows_num(object->widget);
-    short rc = 1;
-    for (int32_t row = 1; rc == 1 && row <= count && row <= rows->row_count; ++row) {
+    short rc = RC_OK;
+    for (int32_t row = 1; rc == RC_OK && row <= count && row <= rows->row_count; ++row) {
         int32_t at = 0;
         short column = 0;
         selected = 0;
         if (kit.lbox_go_col_row(object->widget, cursor_column, row) != 1 ||
             kit.lbox_get_pos(object->widget, &at, &column, &selected) != 1)
-            rc = 3;
+            rc = RC_FAILED;
         else if (selected)
             rc = FRM_SetRowMark(object, row - 1, kSelMark, 1);
     }
@@ -230,13 +231,13 @@ short GUI_LBox_MarkAllSelected(FrmObject *object)
 short GUI_Frm_MarkAllSelected(FrmFrame *frame)
 {
     if (!frame || !frame->window)
-        return 1;
+        return RC_OK;
     for (short i = 0; i < frame->object_count; ++i) {
         if (frame->objects[i].kind != FRM_KIND_TABLE)
             continue;
         const short rc = GUI_LBox_MarkAllSelected(&frame->objects[i]);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }

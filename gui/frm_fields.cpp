@@ -3,6 +3,7 @@
 
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -32,7 +33,7 @@ constexpr const char *kArea = "Frames_Control";
 // Default visible length by data type (0: the data length).
 constexpr short kVisibleLength[14] = {15, 0, 0, 6, 12, 12, 12, 15, 12, 15, 0, 10, 20, 0};
 
-short visible_length(short type, short length)
+[[nodiscard]] short visible_length(short type, short length)
 {
     const short v = (type >= 0 && type < 14) ? kVisibleLength[type] : 0;
     return v != 0 ? v : length;
@@ -45,7 +46,7 @@ std::string dict_text(const char *key)
     if (!FRM_GetTitSubstSign() || k[0] == '\0')
         return {};
     char text[128] = "";
-    if (DICT_GetAccess(k, text, sizeof text, 2) != 1)
+    if (DICT_GetAccess(k, text, sizeof text, 2) != RC_OK)
         return {};
     str_rtrim(text);
     return text;
@@ -104,7 +105,7 @@ void set_reference(FrmField &f, const char *type_name)
     f.method_access = 1;
 }
 
-short create_local_field(FrmField &f, const FrmFieldRow &row, const char *cls, const char *alias, bool table)
+[[nodiscard]] short create_local_field(FrmField &f, const FrmFieldRow &row, const char *cls, const char *alias, bool table)
 {
     (void)table;
     char name[33];
@@ -137,8 +138,8 @@ short create_local_field(FrmField &f, const FrmFieldRow &row, const char *cls, c
     std::string title = dict_text(row.FLD_TITLE);
     ClassAttr *attr = nullptr;
     if (cls[0] != '\0') {
-        if (get_attr_descriptor(cls, name, &attr, 1) != 1 || attr == nullptr)
-            return 3;
+        if (get_attr_descriptor(cls, name, &attr, 1) != RC_OK || attr == nullptr)
+            return RC_FAILED;
         if (title.empty() && attr->ATTR_EXT_NAME[0] != '\0')
             title = dict_text(attr->ATTR_EXT_NAME);
         f.data_type = attr->ATTR_TYPE;
@@ -179,7 +180,7 @@ short create_local_field(FrmField &f, const FrmFieldRow &row, const char *cls, c
     frm_squeeze(ref_attr, sizeof ref_attr, row.REF_TYPE_ATTR);
     if (f.ref != nullptr && ref_attr[0] != '\0')
         upper_squeezed(f.ref_record.type_attr, sizeof f.ref_record.type_attr, ref_attr);
-    return 1;
+    return RC_OK;
 }
 
 void create_db_field(FrmField &f, const FrmFieldRow &row, const ClassAttr &attr, const char *cls, const char *alias,
@@ -266,7 +267,7 @@ int32_t gr_attr_id(const char *name)
     if (name == nullptr || name[0] == '\0')
         return 0;
     GrAttrRec rec{};
-    return GrAttr_FindByName(name, &rec) == 1 ? rec.GR_ATTR_ID : 0;
+    return GrAttr_FindByName(name, &rec) == RC_OK ? rec.GR_ATTR_ID : 0;
 }
 
 void runtime_defaults(FrmField &f)
@@ -354,7 +355,7 @@ void create_mdsc_field(FrmField &f, const FrmFieldRow &row, const MDscEl &el, bo
 // One field per element of the descriptor: a class attribute when the
 // element's class (its "[alias.]class:" part, else the row's) has it, else a
 // field of the element's own type. A named class without the attribute gives 5.
-short descriptor_fields(const FrmObject &o, const FrmFieldRow &row, const MDscEl *descr, const char *row_cls,
+[[nodiscard]] short descriptor_fields(const FrmObject &o, const FrmFieldRow &row, const MDscEl *descr, const char *row_cls,
                         const char *row_alias, bool table, std::vector<FrmField> &made)
 {
     for (short i = 0; descr[i].name != nullptr; ++i) {
@@ -369,29 +370,29 @@ short descriptor_fields(const FrmObject &o, const FrmFieldRow &row, const MDscEl
                 cls_part = cls_part.substr(dot + 1);
             char c[33], a[4];
             if (!resolve_class(o, cls_part.c_str(), c, a))
-                return 5;
+                return RC_NOT_FOUND;
             cls = c;
             alias = a;
         }
         ClassAttr *found = nullptr;
-        const bool has = !cls.empty() && get_attr_descriptor(cls.c_str(), attr.c_str(), &found, 0) == 1 && found;
+        const bool has = !cls.empty() && get_attr_descriptor(cls.c_str(), attr.c_str(), &found, 0) == RC_OK && found;
         FrmField f{};
         if (has) {
             create_db_field(f, row, *found, cls.c_str(), alias.c_str(), table);
             if (descr[i].length > 0)
                 f.vis_length = visible_length(f.data_type, descr[i].length);
         } else if (colon != std::string::npos && !cls.empty()) {
-            return 5;
+            return RC_NOT_FOUND;
         } else {
             create_mdsc_field(f, row, descr[i], table);
         }
         made.push_back(f);
     }
-    return 1;
+    return RC_OK;
 }
 
 // Makes the new fields of one object from its group of rows and appends them.
-short fields_for_object(FrmFrame *frame, FrmObject &o, const FrmFieldRow *rows, std::size_t n, const char *class_name,
+[[nodiscard]] short fields_for_object(FrmFrame *frame, FrmObject &o, const FrmFieldRow *rows, std::size_t n, const char *class_name,
                         short default_display, short *generated, const DescrSource &source)
 {
     const bool descr_mode = source.descr != nullptr && source.target != nullptr && source.target[0] != '\0' &&
@@ -430,8 +431,8 @@ short fields_for_object(FrmFrame *frame, FrmObject &o, const FrmFieldRow *rows, 
                     FrmFieldRow plain = row;
                     std::snprintf(plain.FRM_FLD_ID, sizeof plain.FRM_FLD_ID, "DummyField");
                     FrmField f{};
-                    if (create_local_field(f, plain, "", "", table) != 1)
-                        return 3;
+                    if (create_local_field(f, plain, "", "", table) != RC_OK)
+                        return RC_FAILED;
                     made.push_back(f);
                     continue;
                 }
@@ -445,13 +446,13 @@ short fields_for_object(FrmFrame *frame, FrmObject &o, const FrmFieldRow *rows, 
             }
             if (descr_mode) {
                 const short rc = descriptor_fields(o, row, source.descr, cls, alias, table, made);
-                if (rc != 1)
+                if (rc != RC_OK)
                     return rc;
                 continue;
             }
             ClassStructure *cs = nullptr;
-            if (get_class_structure(cls, &cs) != 1 || cs == nullptr)
-                return 3;
+            if (get_class_structure(cls, &cs) != RC_OK || cs == nullptr)
+                return RC_FAILED;
             const short mask = table ? 2 : 1;
             const ClassAttr zz_id = system_attr("ZZ_ID", KDT_OBJECT_ID_TYPE, 4);
             const ClassAttr db_zz_id = system_attr("DB_ZZ_ID", KDT_DB_ID_TYPE, 2);
@@ -502,8 +503,8 @@ short fields_for_object(FrmFrame *frame, FrmObject &o, const FrmFieldRow *rows, 
                 std::snprintf(o.base_class, sizeof o.base_class, "%s", object_class);
         }
         FrmField f{};
-        if (create_local_field(f, row, cls, alias, table) != 1)
-            return 3;
+        if (create_local_field(f, row, cls, alias, table) != RC_OK)
+            return RC_FAILED;
         char ref_obj[33];
         frm_rtrim_copy(ref_obj, sizeof ref_obj, row.REF_FRM_OBJ_ID);
         if (ref_obj[0] != '\0') {
@@ -515,7 +516,7 @@ short fields_for_object(FrmFrame *frame, FrmObject &o, const FrmFieldRow *rows, 
         made.push_back(f);
     }
     if (made.empty())
-        return 1;
+        return RC_OK;
     const std::size_t total = static_cast<std::size_t>(o.field_count) + made.size();
     auto *block = static_cast<FrmField *>(std::calloc(total, sizeof(FrmField)));
     if (block == nullptr)
@@ -531,7 +532,7 @@ short fields_for_object(FrmFrame *frame, FrmObject &o, const FrmFieldRow *rows, 
         if (o.fields[k].ref != nullptr)
             o.fields[k].ref = &o.fields[k].ref_record;
     }
-    return 1;
+    return RC_OK;
 }
 
 // The frame's object that a group of stored rows names (a fixed-width id),
@@ -551,7 +552,7 @@ FrmObject *object_of_rows(FrmFrame *frame, const char *stored_id)
     return o;
 }
 
-short load_alias_table(FrmObject &o, const std::vector<FrmAliasRow> &aliases)
+[[nodiscard]] short load_alias_table(FrmObject &o, const std::vector<FrmAliasRow> &aliases)
 {
     std::free(o.aliases);
     o.aliases = nullptr;
@@ -568,16 +569,16 @@ short load_alias_table(FrmObject &o, const std::vector<FrmAliasRow> &aliases)
         mine.push_back(entry);
     }
     if (mine.empty())
-        return 1;
+        return RC_OK;
     o.aliases = static_cast<FrmObject::Alias *>(std::calloc(mine.size(), sizeof(FrmObject::Alias)));
     if (o.aliases == nullptr)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
     std::memcpy(static_cast<void *>(o.aliases), mine.data(), mine.size() * sizeof(FrmObject::Alias));
     o.alias_count = static_cast<short>(mine.size());
-    return 1;
+    return RC_OK;
 }
 
-short fields_from_rows(FrmFrame *frame, const std::vector<FrmFieldRow> &rows, const std::vector<FrmAliasRow> &aliases,
+[[nodiscard]] short fields_from_rows(FrmFrame *frame, const std::vector<FrmFieldRow> &rows, const std::vector<FrmAliasRow> &aliases,
                        const char *class_name, short default_display, short *generated, const DescrSource &source,
                        bool adding)
 {
@@ -592,12 +593,12 @@ short fields_from_rows(FrmFrame *frame, const std::vector<FrmFieldRow> &rows, co
             ++end;
         FrmObject *o = object_of_rows(frame, rows[start].FRM_OBJ_ID);
         if (o == nullptr)
-            return 3;
-        if (load_alias_table(*o, aliases) != 1)
-            return 3;
+            return RC_FAILED;
+        if (load_alias_table(*o, aliases) != RC_OK)
+            return RC_FAILED;
         const short rc =
             fields_for_object(frame, *o, &rows[start], end - start, class_name, default_display, generated, source);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         start = end;
     }
@@ -618,7 +619,7 @@ short fields_from_rows(FrmFrame *frame, const std::vector<FrmFieldRow> &rows, co
             runtime_defaults(frame->objects[i].fields[k]);
     if (settings_get()->rtl_frames)
         rtl_mirror(frame, first, !adding);
-    return 1;
+    return RC_OK;
 }
 
 FrmEvent make_event(const FrmEventRow &row, FrmFrame *frame, short *rc)
@@ -639,19 +640,19 @@ FrmEvent make_event(const FrmEventRow &row, FrmFrame *frame, short *rc)
     return e;
 }
 
-short store_events(FrmEvent **target, short *count, const std::vector<FrmEvent> &events)
+[[nodiscard]] short store_events(FrmEvent **target, short *count, const std::vector<FrmEvent> &events)
 {
     std::free(*target);
     *target = nullptr;
     *count = 0;
     if (events.empty())
-        return 1;
+        return RC_OK;
     *target = static_cast<FrmEvent *>(std::calloc(events.size(), sizeof(FrmEvent)));
     if (*target == nullptr)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
     std::memcpy(static_cast<void *>(*target), events.data(), events.size() * sizeof(FrmEvent));
     *count = static_cast<short>(events.size());
-    return 1;
+    return RC_OK;
 }
 
 // Within one part's rows, a frame-specific row after generic ones drops the
@@ -677,13 +678,13 @@ std::vector<const FrmEventRow *> without_doubles(const std::vector<const FrmEven
     return kept;
 }
 
-short events_of_group(FrmFrame *frame, const std::vector<const FrmEventRow *> &group, FrmEvent **target, short *count)
+[[nodiscard]] short events_of_group(FrmFrame *frame, const std::vector<const FrmEventRow *> &group, FrmEvent **target, short *count)
 {
-    short rc = 1;
+    short rc = RC_OK;
     std::vector<FrmEvent> events;
     for (const FrmEventRow *row : without_doubles(group)) {
         events.push_back(make_event(*row, frame, &rc));
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     return store_events(target, count, events);
@@ -698,7 +699,7 @@ std::string default_methods_class(const FrmField &f)
     if (f.cls[0] == '\0' || f.name[0] == '\0')
         return {};
     ClassAttr *attr = nullptr;
-    if (get_attr_descriptor(f.cls, f.name, &attr, 0) != 1 || attr == nullptr)
+    if (get_attr_descriptor(f.cls, f.name, &attr, 0) != RC_OK || attr == nullptr)
         return {};
     char ref[33];
     frm_squeeze(ref, sizeof ref, attr->CLASS_REFERENCE);
@@ -763,7 +764,7 @@ bool add_default_events(FrmFrame *frame, std::vector<FrmFieldEventRow> &rows)
             if ((!has_select || !has_validation) && !cls.empty()) {
                 DfltMethodsRec methods;
                 std::memset(&methods, 0, sizeof methods);
-                if (EMET_GetDfltMethods(cls.c_str(), &methods) == 1) {
+                if (EMET_GetDfltMethods(cls.c_str(), &methods) == RC_OK) {
                     char select[16], validation[16];
                     frm_squeeze(select, sizeof select, methods.SELECT_METHOD);
                     frm_squeeze(validation, sizeof validation, methods.VALIDATION_METHOD);
@@ -811,23 +812,23 @@ short FRM_FieldsLoad(FrmFrame *frame, const char *primary, const char *secondary
     if (given_rows != nullptr) {
         rows = *given_rows;
     } else if (state.from_cache) {
-        if (frm_cache_read(rows, -1) != 1)
-            return 3;
+        if (frm_cache_read(rows, -1) != RC_OK)
+            return RC_FAILED;
     } else {
-        if (frm_read_field_rows(frame->FRM_ID, primary, secondary, rows) != 1)
-            return 3;
-        if (save && frm_cache_write(rows, nullptr) != 1)
-            return 3;
+        if (frm_read_field_rows(frame->FRM_ID, primary, secondary, rows) != RC_OK)
+            return RC_FAILED;
+        if (save && frm_cache_write(rows, nullptr) != RC_OK)
+            return RC_FAILED;
     }
     if (!rows.empty()) {
         if (given_rows == nullptr && state.from_cache) {
-            if (frm_cache_read(aliases, -1) != 1)
-                return 3;
+            if (frm_cache_read(aliases, -1) != RC_OK)
+                return RC_FAILED;
         } else {
-            if (frm_read_alias_rows(frame->FRM_ID, aliases) != 1)
-                return 3;
-            if (save && frm_cache_write(aliases, nullptr) != 1)
-                return 3;
+            if (frm_read_alias_rows(frame->FRM_ID, aliases) != RC_OK)
+                return RC_FAILED;
+            if (save && frm_cache_write(aliases, nullptr) != RC_OK)
+                return RC_FAILED;
         }
     }
     return fields_from_rows(frame, rows, aliases, class_name != nullptr ? class_name : "", default_display, generated,
@@ -845,7 +846,7 @@ short FRM_FieldsAdd(FrmFrame *frame, const char *target_obj_id, const char *clas
     short rc = FRM_FieldsLoad(frame, "", "", target_obj_id, class_name, field_descr, default_display, &generated, &rows,
                               trans_mode);
     FRM_SetSaveInFileSign(saved);
-    for (std::size_t i = 0; rc == 1 && i < rows.size(); ++i) {
+    for (std::size_t i = 0; rc == RC_OK && i < rows.size(); ++i) {
         if (i > 0 && std::strcmp(rows[i].FRM_OBJ_ID, rows[i - 1].FRM_OBJ_ID) == 0)
             continue;
         char id[33];
@@ -866,34 +867,34 @@ short S_FRM_EventsLoad(FrmFrame *frame, const char *primary, const char *seconda
     std::vector<FrmEventRow> frame_rows, object_rows;
     std::vector<FrmFieldEventRow> field_rows;
     if (state.from_cache) {
-        if (frm_cache_read(frame_rows, -1) != 1 || frm_cache_read(object_rows, -1) != 1 ||
-            frm_cache_read(field_rows, -1) != 1)
-            return 3;
+        if (frm_cache_read(frame_rows, -1) != RC_OK || frm_cache_read(object_rows, -1) != RC_OK ||
+            frm_cache_read(field_rows, -1) != RC_OK)
+            return RC_FAILED;
     } else {
-        if (frm_read_frame_events(frame->FRM_ID, frame_rows) != 1 ||
-            (save && frm_cache_write(frame_rows, nullptr) != 1))
-            return 3;
-        if (frm_read_object_events(frame->FRM_ID, primary, secondary, object_rows) != 1 ||
-            (save && frm_cache_write(object_rows, nullptr) != 1))
-            return 3;
-        if (frm_read_field_events(frame->FRM_ID, primary, secondary, field_rows) != 1 ||
-            (save && frm_cache_write(field_rows, nullptr) != 1))
-            return 3;
+        if (frm_read_frame_events(frame->FRM_ID, frame_rows) != RC_OK ||
+            (save && frm_cache_write(frame_rows, nullptr) != RC_OK))
+            return RC_FAILED;
+        if (frm_read_object_events(frame->FRM_ID, primary, secondary, object_rows) != RC_OK ||
+            (save && frm_cache_write(object_rows, nullptr) != RC_OK))
+            return RC_FAILED;
+        if (frm_read_field_events(frame->FRM_ID, primary, secondary, field_rows) != RC_OK ||
+            (save && frm_cache_write(field_rows, nullptr) != RC_OK))
+            return RC_FAILED;
     }
     // Pass 0: the frame.
     {
         std::vector<const FrmEventRow *> all;
         for (const FrmEventRow &r : frame_rows)
             all.push_back(&r);
-        short rc = 1;
+        short rc = RC_OK;
         std::vector<FrmEvent> events;
         for (const FrmEventRow *r : all) {
             events.push_back(make_event(*r, frame, &rc));
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
-        if (store_events(&frame->events, &frame->event_count, events) != 1)
-            return 3;
+        if (store_events(&frame->events, &frame->event_count, events) != RC_OK)
+            return RC_FAILED;
     }
     // Pass 1: frame objects, grouped by part.
     for (std::size_t start = 0; start < object_rows.size();) {
@@ -902,12 +903,12 @@ short S_FRM_EventsLoad(FrmFrame *frame, const char *primary, const char *seconda
             ++end;
         FrmObject *o = object_of_rows(frame, object_rows[start].FRM_PART);
         if (o == nullptr)
-            return 3;
+            return RC_FAILED;
         std::vector<const FrmEventRow *> group;
         for (std::size_t i = start; i < end; ++i)
             group.push_back(&object_rows[i]);
-        if (events_of_group(frame, group, &o->events, &o->event_count) != 1)
-            return 3;
+        if (events_of_group(frame, group, &o->events, &o->event_count) != RC_OK)
+            return RC_FAILED;
         start = end;
     }
     // Pass 2: fields, grouped by placing object, part and usage.
@@ -934,11 +935,11 @@ short S_FRM_EventsLoad(FrmFrame *frame, const char *primary, const char *seconda
         std::vector<const FrmEventRow *> group;
         for (std::size_t i = start; i < end; ++i)
             group.push_back(&field_rows[i].event);
-        if (events_of_group(frame, group, &f->events, &f->event_count) != 1)
-            return 3;
+        if (events_of_group(frame, group, &f->events, &f->event_count) != RC_OK)
+            return RC_FAILED;
         start = end;
     }
-    return 1;
+    return RC_OK;
 }
 
 short FRM_FrameAddEvent(FrmObject *object, FrmField *field, const FrmEvent &event, short replace)
@@ -949,10 +950,10 @@ short FRM_FrameAddEvent(FrmObject *object, FrmField *field, const FrmEvent &even
         if ((*events)[i].event_type == event.event_type) {
             if (replace)
                 (*events)[i] = event;
-            return 1;
+            return RC_OK;
         }
     if (replace == 1)
-        return 1;
+        return RC_OK;
     auto *grown =
         static_cast<FrmEvent *>(std::realloc(*events, sizeof(FrmEvent) * static_cast<std::size_t>(*count + 1)));
     if (grown == nullptr)
@@ -960,7 +961,7 @@ short FRM_FrameAddEvent(FrmObject *object, FrmField *field, const FrmEvent &even
     grown[*count] = event;
     *events = grown;
     ++*count;
-    return 1;
+    return RC_OK;
 }
 
 void FRM_FrameAllEventsFree(FrmFrame *frame)
@@ -995,7 +996,7 @@ void S_FRM_SetMode(FrmFrame *frame, FrmFrame *parent)
                 one[0].name = f.name;
                 one[0].type = static_cast<int8_t>(f.data_type);
                 one[0].length = f.data_length;
-                const bool key = f.cls[0] != '\0' && is_identifier(f.cls, one, &ident, &match) == 1 && ident != 0;
+                const bool key = f.cls[0] != '\0' && is_identifier(f.cls, one, &ident, &match) == RC_OK && ident != 0;
                 f.access = key ? 0 : 1;
             } else if (mode == 2 || mode == 5) {
                 f.access = 1;

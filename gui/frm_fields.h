@@ -15,14 +15,14 @@
 
 struct MDscEl;
 
-short FRM_FieldsLoad(FrmFrame *frame, const char *primary, const char *secondary, const char *target_obj_id,
+[[nodiscard]] short FRM_FieldsLoad(FrmFrame *frame, const char *primary, const char *secondary, const char *target_obj_id,
                      const char *class_name, MDscEl *field_descr, short default_display, short *generated,
                      const std::vector<FrmFieldRow> *given_rows, short trans_mode);
-short FRM_FieldsAdd(FrmFrame *frame, const char *target_obj_id, const char *class_name, MDscEl *field_descr,
+[[nodiscard]] short FRM_FieldsAdd(FrmFrame *frame, const char *target_obj_id, const char *class_name, MDscEl *field_descr,
                     short default_display, const std::vector<FrmFieldRow> &rows, short trans_mode);
-short S_FRM_EventsLoad(FrmFrame *frame, const char *primary, const char *secondary, short *added, short trans_mode);
+[[nodiscard]] short S_FRM_EventsLoad(FrmFrame *frame, const char *primary, const char *secondary, short *added, short trans_mode);
 // Adds or (replace != 0) overwrites the event of the same type of the object
 // or field; with replace 1 a missing event is not added.
-short FRM_FrameAddEvent(FrmObject *object, FrmField *field, const FrmEvent &event, short replace);
+[[nodiscard]] short FRM_FrameAddEvent(FrmObject *object, FrmField *field, const FrmEvent &event, short replace);
 void FRM_FrameAllEventsFree(FrmFrame *frame);
 void S_FRM_SetMode(FrmFrame *frame, FrmFrame *parent);

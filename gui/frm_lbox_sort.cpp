@@ -3,6 +3,7 @@
 
 #include "core/array.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/typedval.h"
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
@@ -21,7 +22,7 @@ bool numbered_less(const char *a, const char *b)
     return str_cmp_numbered(a, b) < 0;
 }
 
-short special_sort(Array *a, short element, bool descending)
+[[nodiscard]] short special_sort(Array *a, short element, bool descending)
 {
     // Rows are taken out in their order, sorted by position and put back
     // through copies, so the Array keeps its own row storage.
@@ -40,11 +41,11 @@ short special_sort(Array *a, short element, bool descending)
     });
     Array *copy = ArrayCopy(a, 0);
     if (copy == nullptr)
-        return 3;
-    short rc = 1;
-    for (int32_t i = 0; rc == 1 && i < n; ++i) {
+        return RC_FAILED;
+    short rc = RC_OK;
+    for (int32_t i = 0; rc == RC_OK && i < n; ++i) {
         if (ArrayMDscToRow(copy, order[static_cast<std::size_t>(i)]) != 1 || ArrayCopyToRow(a, i, copy->descr, 1) != 1)
-            rc = 3;
+            rc = RC_FAILED;
         ArrayMDscToBase(copy);
     }
     ArrayFree(copy, 1);
@@ -60,17 +61,17 @@ short SORT_ArrayByField(MethCtx *ctx, uint16_t)
     if (a == nullptr)
         return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", "Method SORT", 1, ctx != nullptr ? ctx->method_id : "");
     std::string column;
-    if (METH_GetOption(ctx, "SORT_FLD", column) != 1 || column.empty())
+    if (METH_GetOption(ctx, "SORT_FLD", column) != RC_OK || column.empty())
         column = ctx->field != nullptr ? ctx->field->id : "";
     std::string ignored;
-    const bool descending = METH_GetOption(ctx, "DSC", ignored) == 1;
-    const bool special = METH_GetOption(ctx, "SPEC_SORT", ignored) == 1;
+    const bool descending = METH_GetOption(ctx, "DSC", ignored) == RC_OK;
+    const bool special = METH_GetOption(ctx, "SPEC_SORT", ignored) == RC_OK;
     short element = -1;
     MDscFindValue(a->descr, column.c_str(), &element);
     if (column.empty() || element < 0)
-        return 3;
+        return RC_FAILED;
     if (a->row_count == 0)
-        return 1;
+        return RC_OK;
     short rc;
     if (special && type_is_text(a->descr[element].type)) {
         rc = special_sort(a, element, descending);
@@ -81,7 +82,7 @@ short SORT_ArrayByField(MethCtx *ctx, uint16_t)
         const short direction = descending ? 0 : 1;
         rc = ArraySort(a, keys, &direction) == 1 ? 1 : 3;
     }
-    if (rc == 1 && object->widget != nullptr)
+    if (rc == RC_OK && object->widget != nullptr)
         FRM_Tbl_LoadArray(object);
     return rc;
 }

@@ -12,4 +12,4 @@
 // numbers ("A2" before "A10"). Reloads the object's list box after a sort.
 // E-0230-COMM-OBJ_IS_NOT_ARRAY and 3 when the target holds no Array; 3 for a
 // column the Array lacks; 1 otherwise (an empty list is not touched).
-short SORT_ArrayByField(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short SORT_ArrayByField(MethCtx *ctx, uint16_t group);

@@ -12,6 +12,7 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/rescache.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/settings.h"
 #include "core/strutil.h"
@@ -43,14 +44,14 @@ short g_save_in_file = 1;
 FrmLoadState g_state{0, -1};
 // The engine's reference substitution in text mode; the calling frame and
 // its objects come from the context.
-short engine_title_substitution(const char *text, MethCtx *ctx, const char *cls, char *out, std::size_t size)
+[[nodiscard]] short engine_title_substitution(const char *text, MethCtx *ctx, const char *cls, char *out, std::size_t size)
 {
     char *substituted = nullptr;
     const short rc = ECOM_PrmSubstitution(ctx, nullptr, nullptr, nullptr, cls, text, &substituted, METH_SUBST_TEXT);
-    if (rc == 1 && substituted != nullptr)
+    if (rc == RC_OK && substituted != nullptr)
         std::snprintf(out, size, "%s", substituted);
     std::free(substituted);
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 FrmTitleSubstHook g_title_hook = engine_title_substitution;
@@ -63,7 +64,7 @@ std::string dictionary_title(const char *key)
     if (!FRM_GetTitSubstSign() || trimmed[0] == '\0')
         return {};
     char text[128] = "";
-    if (DICT_GetAccess(trimmed, text, sizeof text, 2) != 1)
+    if (DICT_GetAccess(trimmed, text, sizeof text, 2) != RC_OK)
         return {};
     str_rtrim(text);
     return text;
@@ -102,30 +103,30 @@ void fill_object(FrmObject &o, const FrmPlaceRow &row, FrmFrame *frame)
 
 // Selecting the frame objects of the configuration (placeholders for
 // templates that the configuration does not fill).
-short load_objects(FrmFrame *frame, const char *secondary, char *primary, bool save, const char *cached_effective)
+[[nodiscard]] short load_objects(FrmFrame *frame, const char *secondary, char *primary, bool save, const char *cached_effective)
 {
     TraceScope trace("S_FRM_FrameObjectsLoad");
     std::snprintf(primary, CNFG_LEN + 1, "%s", CNFG_GetPrimary());
     std::vector<FrmPlaceRow> rows;
     if (g_state.from_cache) {
-        if (frm_cache_read(rows, -1) != 1)
-            return 3;
+        if (frm_cache_read(rows, -1) != RC_OK)
+            return RC_FAILED;
         // The index keeps the primary the cached lists were read under.
         std::snprintf(primary, CNFG_LEN + 1, "%s", cached_effective);
         if (rows.empty())
             std::snprintf(primary, CNFG_LEN + 1, "DEFAULT");
     } else {
         long count = 0;
-        if (frm_count_placements(frame->FRM_ID, primary, secondary, count) != 1)
-            return 3;
+        if (frm_count_placements(frame->FRM_ID, primary, secondary, count) != RC_OK)
+            return RC_FAILED;
         if (count == 0)
             std::snprintf(primary, CNFG_LEN + 1, "DEFAULT");
-        if (frm_read_placements(frame->FRM_ID, rows) != 1)
-            return 3;
+        if (frm_read_placements(frame->FRM_ID, rows) != RC_OK)
+            return RC_FAILED;
         if (rows.empty())
             std::snprintf(primary, CNFG_LEN + 1, "DEFAULT");
-        if (save && frm_cache_write(rows, nullptr) != 1)
-            return 3;
+        if (save && frm_cache_write(rows, nullptr) != RC_OK)
+            return RC_FAILED;
     }
     struct Taken {
         std::size_t row;
@@ -165,7 +166,7 @@ short load_objects(FrmFrame *frame, const char *secondary, char *primary, bool s
         taken.push_back({i, false});
     }
     if (taken.empty())
-        return 1;
+        return RC_OK;
     frame->objects = static_cast<FrmObject *>(std::calloc(taken.size(), sizeof(FrmObject)));
     if (frame->objects == nullptr)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
@@ -175,7 +176,7 @@ short load_objects(FrmFrame *frame, const char *secondary, char *primary, bool s
         if (taken[k].placeholder)
             frame->objects[k].visibility = 2;
     }
-    return 1;
+    return RC_OK;
 }
 
 void free_field_parts(FrmField &f)
@@ -292,7 +293,7 @@ short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, Fr
     g_state = {0, -1};
 
     char secondary[CNFG_LEN + 1] = "";
-    short rc = 1;
+    short rc = RC_OK;
     if (configuration != nullptr && configuration[0] != '\0')
         std::snprintf(secondary, sizeof secondary, "%s", configuration);
     else
@@ -305,30 +306,30 @@ short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, Fr
     char cached_effective[CNFG_LEN + 1] = "";
 
     std::vector<FrmFrameRow> frame_rows;
-    if (rc == 1 && save) {
+    if (rc == RC_OK && save) {
         offset = FRM_RSRC_GetAccess(id, secondary, given_primary.c_str(), cached_effective);
         if (offset >= 0)
             g_state = {1, offset};
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         if (g_state.from_cache) {
             rc = frm_cache_read(frame_rows, offset);
         } else {
             rc = frm_read_frame_row(id, load_flags == 1, frame_rows);
-            if (rc == 1 && save && !frame_rows.empty()) {
+            if (rc == RC_OK && save && !frame_rows.empty()) {
                 rc = frm_cache_write(frame_rows, &offset);
                 g_state.offset = offset;
             }
         }
     }
-    if (rc == 1 && frame_rows.empty())
+    if (rc == RC_OK && frame_rows.empty())
         rc = mess_report("S-0227-COMM-FRAME_NOT_FOUND", kArea, 1, id);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         frame = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
         if (frame == nullptr)
             rc = mess_report("S-0200-COMM-NOMEMORY", kArea);
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         const FrmFrameRow &row = frame_rows.front();
         frm_rtrim_copy(frame->FRM_ID, sizeof frame->FRM_ID, row.FRM_ID);
         frm_rtrim_copy(frame->templ_id, sizeof frame->templ_id, row.TEMPL_ID);
@@ -356,12 +357,12 @@ short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, Fr
         if (frame->cld == nullptr)
             rc = mess_report("S-0200-COMM-NOMEMORY", kArea);
         frame->invoking_obj = invoking_obj;
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = METH_CopyMethDescr(ctx, &frame->invocation_ctx);
         frame->caller_ctx = ctx;
-        if (rc == 1 && add_to_tree == 1)
+        if (rc == RC_OK && add_to_tree == 1)
             rc = FRM_AddTree(frame, 1, parent);
-        if (rc != 1) {
+        if (rc != RC_OK) {
             // Not in the tree: free it without touching the tree.
             FRM_Free(0, frame, 1);
             frame = nullptr;
@@ -369,9 +370,9 @@ short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, Fr
     }
     char primary[CNFG_LEN + 1] = "";
     bool generated = false;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = load_objects(frame, secondary, primary, save && !g_state.from_cache, cached_effective);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         char dflt[33];
         frm_squeeze(dflt, sizeof dflt, frame_rows.front().DFLT_ACTIV_FRM_OBJ);
         if (dflt[0] != '\0') {
@@ -390,29 +391,29 @@ short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, Fr
                 frm_rtrim_copy(target->base_class, sizeof target->base_class, class_name);
         }
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         short gen = 0;
         rc = FRM_FieldsLoad(frame, primary, secondary, target_obj_id, class_name, field_descr, default_display, &gen,
                             nullptr, load_flags);
         generated = gen != 0;
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         short added = 0;
         rc = S_FRM_EventsLoad(frame, primary, secondary, &added, load_flags);
     }
-    for (short i = 0; rc == 1 && i < frame->object_count; ++i)
+    for (short i = 0; rc == RC_OK && i < frame->object_count; ++i)
         rc = FRM_CreateInternObject(frame, &frame->objects[i]);
-    if (rc != 1 && frame != nullptr) {
+    if (rc != RC_OK && frame != nullptr) {
         FRM_Free(add_to_tree == 1 ? 1 : 0, frame, 1);
         frame = nullptr;
     }
-    if (rc == 1 && generated)
+    if (rc == RC_OK && generated)
         S_FRM_SetMode(frame, parent);
     FRM_RSRC_CloseFile();
-    if (rc == 1 && save && !g_state.from_cache && g_state.offset >= 0) {
+    if (rc == RC_OK && save && !g_state.from_cache && g_state.offset >= 0) {
         FRM_RSRC_Create(id, secondary, given_primary.c_str(), g_state.offset, primary);
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         *out = frame;
     if (load_flags == 1)
         trans_commit();
@@ -462,11 +463,11 @@ short FRM_Free(short tree_flag, FrmFrame *frame, short release)
 {
     TraceScope trace("FRM_Free");
     if (frame == nullptr)
-        return 1;
+        return RC_OK;
     // A frame that cannot leave the tree stays whole: every part it points at
     // remains valid, so the tree never holds a frame with released parts.
-    if (tree_flag == 1 && FRM_DelTree(1, frame) != 1)
-        return 3;
+    if (tree_flag == 1 && FRM_DelTree(1, frame) != RC_OK)
+        return RC_FAILED;
     // The kit cuts the window off the records first, so no late notification
     // of its widgets reaches a freed record.
     if (frame->window != nullptr && frm_kit().frame_freeing != nullptr)
@@ -495,7 +496,7 @@ short FRM_Free(short tree_flag, FrmFrame *frame, short release)
         std::free(frame);
     else
         std::memset(static_cast<void *>(frame), 0, sizeof *frame);
-    return 1;
+    return RC_OK;
 }
 
 short FRM_AddTree(FrmFrame *frame, short add_flag, FrmFrame *parent)
@@ -505,17 +506,17 @@ short FRM_AddTree(FrmFrame *frame, short add_flag, FrmFrame *parent)
     frame->parent = parent;
     if (parent == nullptr) {
         if (add_flag != 1)
-            return 1;
+            return RC_OK;
         if (g_root != nullptr)
             return mess_report("S-0228-COMM-FRAME_TREE_ERROR", kArea);
         g_root = frame;
-        return 1;
+        return RC_OK;
     }
     FrmFrame **link = &parent->first_child;
     while (*link != nullptr)
         link = &(*link)->next_sibling;
     *link = frame;
-    return 1;
+    return RC_OK;
 }
 
 short FRM_DelTree(short root_flag, FrmFrame *frame)
@@ -535,7 +536,7 @@ short FRM_DelTree(short root_flag, FrmFrame *frame)
     frame->first_child = nullptr;
     frame->next_sibling = nullptr;
     frame->parent = nullptr;
-    return 1;
+    return RC_OK;
 }
 
 void FRM_TreeContains(FrmFrame *start, FrmFrame *frame, short *result)
@@ -565,7 +566,7 @@ short FRM_CreateInternObject(FrmFrame *frame, FrmObject *object)
 {
     TraceScope trace("FRM_CreateInternObject");
     if (object->kind == FRM_KIND_NO_OBJECT)
-        return 1;
+        return RC_OK;
     const bool table = object->kind == FRM_KIND_TABLE;
     const bool with_values = frm_kind_holds_values(object->kind);
     std::vector<const char *> names;
@@ -591,7 +592,7 @@ short FRM_CreateInternObject(FrmFrame *frame, FrmObject *object)
     void *block = nullptr;
     if (MDscCreate(&descr, 0, (with_values && !table) ? 1 : 0, &block, static_cast<short>(names.size()), names.data(),
                    types.data(), lengths.data()) != 1)
-        return 3;
+        return RC_FAILED;
     for (short i = 0; i < object->field_count; ++i) {
         MDscEl &el = descr[service + static_cast<std::size_t>(i)];
         el.flags = (el.flags & ~MDSC_PRECISION_MASK) |
@@ -604,12 +605,12 @@ short FRM_CreateInternObject(FrmFrame *frame, FrmObject *object)
         // MAX_ROW_NO rows in one block; without one, rows are allocated one by one.
         if (ArrayCreateAdv(&array, descr, 1, 1, nullptr, object->max_rows > 0 ? object->max_rows : 0, 0) != 1) {
             ArrayFree(array, 1); // descr went with the failure
-            return 3;
+            return RC_FAILED;
         }
         if (old != nullptr && old->kind == OBJ_ARRAY && static_cast<Array *>(old)->row_count > 0 &&
             ArrayCopyToExisted(array, static_cast<Array *>(old), 0) != 1) {
             ArrayFree(array, 1);
-            return 3;
+            return RC_FAILED;
         }
         fresh = array;
     } else {
@@ -635,7 +636,7 @@ short FRM_CreateInternObject(FrmFrame *frame, FrmObject *object)
         SetDelElByName(frame->internal_objects, object->id);
     object->internal = nullptr;
     if (SetAddEl(frame->internal_objects, fresh, 1) != 1)
-        return 3;
+        return RC_FAILED;
     object->internal = SetGetAddressByName(frame->internal_objects, object->id);
-    return object->internal != nullptr ? 1 : 3;
+    return object->internal != nullptr ? RC_OK : RC_FAILED;
 }

@@ -40,8 +40,8 @@ void S_FRM_FreeObjects(FrmObject *objects, short count);
 void FRM_FieldsFree(FrmField *fields, short count);
 void FRM_EventsFree(FrmEvent *events);
 
-short FRM_AddTree(FrmFrame *frame, short add_flag, FrmFrame *parent);
-short FRM_DelTree(short root_flag, FrmFrame *frame);
+[[nodiscard]] short FRM_AddTree(FrmFrame *frame, short add_flag, FrmFrame *parent);
+[[nodiscard]] short FRM_DelTree(short root_flag, FrmFrame *frame);
 void FRM_TreeContains(FrmFrame *start, FrmFrame *frame, short *result);
 void FRM_TreeFindByName(FrmFrame *start, FrmFrame **out, const char *frame_id, short *result);
 FrmFrame *FRM_GetRootFrame();
@@ -50,7 +50,7 @@ FrmFrame *FRM_GetRootFrame();
 void FRM_SetRootFrame(FrmFrame *frame);
 
 short FRM_CreateInternObject(FrmFrame *frame, FrmObject *object);
-short FRM_GetMode(Set *cld);
+[[nodiscard]] short FRM_GetMode(Set *cld);
 
 // Substitutes the "&" references of a frame title (the method layer installs
 // it): 1 with the new text in out, else the title stays as it was.
@@ -58,9 +58,9 @@ using FrmTitleSubstHook = short (*)(const char *text, MethCtx *ctx, const char *
 void FRM_SetTitleSubstHook(FrmTitleSubstHook hook);
 
 void FRM_SetSaveInFileSign(short value);
-short FRM_GetSaveInFileSign();
+[[nodiscard]] short FRM_GetSaveInFileSign();
 void FRM_SetTitSubstSign(short value);
-short FRM_GetTitSubstSign();
+[[nodiscard]] short FRM_GetTitSubstSign();
 
 // The load in progress: whether its lists come from the cache file.
 struct FrmLoadState {

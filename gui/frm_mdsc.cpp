@@ -7,6 +7,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/texthelp.h"
@@ -72,18 +73,18 @@ std::vector<short> select_fields(const FrmObject *o, const char *cls, short nami
 
 // Copies the selected elements; the source elements are those of the
 // internal object (bound to the current row for a table when asked).
-short copy_selected(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o,
+[[nodiscard]] short copy_selected(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o,
                     const std::vector<short> &fields, short naming)
 {
     MDsc src = o->internal != nullptr ? ObjGetMDsc(o->internal) : nullptr;
     if (src == nullptr)
-        return 3;
+        return RC_FAILED;
     const short svc = frm_service_count(o);
     Array *a = frm_array_of(o);
     bool bound = false;
     if (value_mode == 2 && a != nullptr) {
         if (a->cur_index < 0 || ArrayMDscToCurRow(a) != 1)
-            return 3;
+            return RC_FAILED;
         bound = true;
     }
     if (value_mode == 2 && a == nullptr)
@@ -105,20 +106,20 @@ short copy_selected(MDscEl **out, short name_mode, short value_mode, void **bloc
     const short rc = MDscCreateMDsc(&result, name_mode, value_mode, block, temp.data());
     if (bound)
         ArrayMDscToBase(a);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     *out = result;
-    return 1;
+    return RC_OK;
 }
 
 short restore_current(Array *a, int32_t saved)
 {
     if (a == nullptr)
-        return 1;
+        return RC_OK;
     if (saved >= 0)
-        return ArraySetCurrent(a, saved) == 1 ? 1 : 3;
+        return ArraySetCurrent(a, saved) == 1 ? RC_OK : RC_FAILED;
     ArrayUnSetCurrent(a);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -141,7 +142,7 @@ short FRM_MDscCreateWithoutServ(MDscEl **out, short name_mode, short value_mode,
             temp.back().flags &= MDSC_PRECISION_MASK;
         }
     temp.push_back(MDscEl{});
-    return MDscCreateMDsc(out, name_mode, value_mode, block, temp.data()) == 1 ? 1 : 3;
+    return MDscCreateMDsc(out, name_mode, value_mode, block, temp.data()) == 1 ? RC_OK : RC_FAILED;
 }
 
 short FRM_MDscCreateServ(MDscEl **out, short name_mode, short value_mode, void **block, const MDscEl *source)
@@ -153,7 +154,7 @@ short FRM_MDscCreateServ(MDscEl **out, short name_mode, short value_mode, void *
             temp.back().flags &= MDSC_PRECISION_MASK;
         }
     temp.push_back(MDscEl{});
-    return MDscCreateMDsc(out, name_mode, value_mode, block, temp.data()) == 1 ? 1 : 3;
+    return MDscCreateMDsc(out, name_mode, value_mode, block, temp.data()) == 1 ? RC_OK : RC_FAILED;
 }
 
 short FRM_MDscCreateClass(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o, const char *cls,
@@ -162,16 +163,16 @@ short FRM_MDscCreateClass(MDscEl **out, short name_mode, short value_mode, void 
     TraceScope trace("FRM_MDscCreateClass");
     const std::vector<short> fields = select_fields(o, cls, naming);
     if (fields.empty())
-        return 3;
+        return RC_FAILED;
     MDsc result = nullptr;
-    if (copy_selected(&result, name_mode, value_mode, block, o, fields, naming) != 1)
-        return 3;
-    if (naming == 0 && complex_switch() && FRM_ChangeNamesToComplex(result, name_mode, fields.data(), o) != 1) {
+    if (copy_selected(&result, name_mode, value_mode, block, o, fields, naming) != RC_OK)
+        return RC_FAILED;
+    if (naming == 0 && complex_switch() && FRM_ChangeNamesToComplex(result, name_mode, fields.data(), o) != RC_OK) {
         MDscFree(result, 1);
-        return 3;
+        return RC_FAILED;
     }
     *out = result;
-    return 1;
+    return RC_OK;
 }
 
 short FRM_ChangeNamesToComplex(MDscEl *descr, short, const short *index_list, FrmObject *o)
@@ -187,10 +188,10 @@ short FRM_ChangeNamesToComplex(MDscEl *descr, short, const short *index_list, Fr
         std::string name = std::string(f.cls) + ":" + descr[e].name;
         if (g_alias_names && f.alias[0] != '\0')
             name = std::string(f.alias) + "." + name;
-        if (MDscChangeNameN(descr, name.c_str(), 0, e) != 1)
-            return 3;
+        if (MDscChangeNameN(descr, name.c_str(), 0, e) != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short FRM_MDscCopyClFromCurrRow(MDscEl **out, short name_mode, void **block, FrmObject *o, const char *cls,
@@ -198,14 +199,14 @@ short FRM_MDscCopyClFromCurrRow(MDscEl **out, short name_mode, void **block, Frm
 {
     TraceScope trace("FRM_MDscCopyClFromCurrRow");
     const bool create = *out == nullptr;
-    if (create && FRM_MDscCreateClass(out, name_mode, 1, block, o, cls, naming) != 1)
-        return 3;
+    if (create && FRM_MDscCreateClass(out, name_mode, 1, block, o, cls, naming) != RC_OK)
+        return RC_FAILED;
     MDsc source = nullptr;
     short rc = FRM_MDscCreateClass(&source, 2, 2, nullptr, o, cls, create || naming != 0 ? naming : 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = (create ? MDscCopyValuesByOrder(*out, source, 0) : MDscCopyValues(*out, source, 0)) == 1 ? 1 : 3;
     MDscFree(source, 1);
-    if (rc != 1 && create) {
+    if (rc != RC_OK && create) {
         MDscFree(*out, 1);
         *out = nullptr;
     }
@@ -220,7 +221,7 @@ short FRM_MDscCopyClFromRow(MDscEl **out, short name_mode, void **block, FrmObje
         return FRM_MDscCopyClFromCurrRow(out, name_mode, block, o, cls, naming);
     const int32_t saved = a->cur_index;
     short rc = ArraySetCurrent(a, row) == 1 ? 1 : 3;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = FRM_MDscCopyClFromCurrRow(out, name_mode, block, o, cls, naming);
     restore_current(a, saved);
     return rc;
@@ -230,8 +231,8 @@ short FRM_MDscCopyClToCurrRow(MDscEl *source, FrmObject *o, const char *cls, sho
 {
     TraceScope trace("FRM_MDscCopyClToCurrRow");
     MDsc from = nullptr;
-    if (FRM_MDscCreateWithoutServ(&from, 2, 2, nullptr, source) != 1)
-        return 3;
+    if (FRM_MDscCreateWithoutServ(&from, 2, 2, nullptr, source) != RC_OK)
+        return RC_FAILED;
     MDsc target = nullptr;
     short rc;
     if (by_field_ids) {
@@ -243,13 +244,13 @@ short FRM_MDscCopyClToCurrRow(MDscEl *source, FrmObject *o, const char *cls, sho
     } else {
         rc = FRM_MDscCreateClass(&target, 0, 2, nullptr, o, cls, 0);
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         // Only the names the source carries are written.
-        for (short i = 0; target[i].name != nullptr && rc == 1; ++i)
+        for (short i = 0; target[i].name != nullptr && rc == RC_OK; ++i)
             for (short k = 0; from != nullptr && from[k].name != nullptr; ++k)
                 if (std::strcmp(from[k].name, target[i].name) == 0) {
                     if (from[k].value != nullptr)
-                        rc = MDscSetValueTypeN(target, i, from[k].type, 0, from[k].value) == 1 ? 1 : 3;
+                        rc = MDscSetValueTypeN(target, i, from[k].type, 0, from[k].value) == RC_OK ? 1 : 3;
                     break;
                 }
     }
@@ -265,7 +266,7 @@ short FRM_MDscCopyClToRow(MDscEl *source, FrmObject *o, const char *cls, short b
         return FRM_MDscCopyClToCurrRow(source, o, cls, by_field_ids);
     const int32_t saved = a->cur_index;
     short rc = ArraySetCurrent(a, row) == 1 ? 1 : 3;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = FRM_MDscCopyClToCurrRow(source, o, cls, by_field_ids);
     restore_current(a, saved);
     return rc;
@@ -302,7 +303,7 @@ short FRM_MDscCopyClFromSelectedRow(MDscEl **out, short name_mode, void **block,
         return FRM_MDscCopyClFromRow(out, name_mode, block, o, cls, naming, 0);
     const int32_t row = nth_selected(a, n);
     if (row < 0)
-        return 5;
+        return RC_NOT_FOUND;
     return FRM_MDscCopyClFromRow(out, name_mode, block, o, cls, 1, row);
 }
 
@@ -311,40 +312,40 @@ short FRM_MDscCopySelectedRow(MDscEl *target, FrmObject *o, int32_t n)
     Array *a = frm_array_of(o);
     if (a == nullptr) {
         Entity *e = frm_entity_of(o);
-        return e != nullptr && MDscCopyValues(target, e->descr, 0) == 1 ? 1 : 3;
+        return e != nullptr && MDscCopyValues(target, e->descr, 0) == RC_OK ? RC_OK : RC_FAILED;
     }
     const int32_t row = nth_selected(a, n);
     if (row < 0)
-        return 5;
+        return RC_NOT_FOUND;
     MDsc copy = target;
-    return ArrayCopyFromRow(a, row, &copy, 0, 0) == 1 ? 1 : 3;
+    return ArrayCopyFromRow(a, row, &copy, 0, 0) == 1 ? RC_OK : RC_FAILED;
 }
 
 short FRM_MDscCopyAFOSelectedRow(MDscEl *target, MethCtx *ctx, int32_t n)
 {
     FrmObject *o = ctx != nullptr ? ctx->target : nullptr;
     if (o == nullptr)
-        return 3;
+        return RC_FAILED;
     Array *a = frm_array_of(o);
     if (a == nullptr) {
         Entity *e = frm_entity_of(o);
-        return e != nullptr && MDscCopyValues(target, e->descr, 0) == 1 ? 1 : 3;
+        return e != nullptr && MDscCopyValues(target, e->descr, 0) == RC_OK ? RC_OK : RC_FAILED;
     }
     if (ctx->row_count <= 0 || ctx->row_ids == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     // Out of range asks for the last row of the selection; a row deleted
     // meanwhile gives way to the one selected before it.
     int32_t k = n < 0 || n >= ctx->row_count ? ctx->row_count - 1 : n;
     const int32_t saved = a->cur_index;
-    short rc = 5;
-    for (; k >= 0 && rc == 5; --k) {
+    short rc = RC_NOT_FOUND;
+    for (; k >= 0 && rc == RC_NOT_FOUND; --k) {
         rc = FRM_SetCurrRowByRowID(o, ctx->row_ids[k]);
-        if (rc == 1) {
+        if (rc == RC_OK) {
             MDsc copy = target;
             rc = ArrayCopyFromRow(a, a->cur_index, &copy, 0, 0) == 1 ? 1 : 3;
         }
     }
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         mess_report("W-0304-COMM-ALREADY_DEL_ROW", "Method UPDATE");
     restore_current(a, saved);
     return rc;
@@ -356,7 +357,7 @@ short FRM_GetRefToID(FrmRefID *out, FrmField *field, int32_t row)
     out->db_id = 0;
     FrmField *db_field = nullptr;
     short rc = FRM_GetRefDBIDFld(field, &db_field);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     FrmObject *o = field->owner;
     const short svc = frm_service_count(o);
@@ -364,19 +365,19 @@ short FRM_GetRefToID(FrmRefID *out, FrmField *field, int32_t row)
     Array *a = frm_array_of(o);
     if (a != nullptr) {
         if (ArrayMDscToRow(a, row) != 1)
-            return 3;
+            return RC_FAILED;
         descr = a->descr;
     } else if (Entity *e = frm_entity_of(o); e != nullptr) {
         descr = e->descr;
     } else {
-        return 3;
+        return RC_FAILED;
     }
     const MDscEl &id_el = descr[svc + (field - o->fields)];
     const MDscEl &db_el = descr[svc + (db_field - o->fields)];
     short status = 0;
     rc = id_el.value != nullptr && db_el.value != nullptr &&
-            FBAS_Conv_Value(id_el.value, id_el.type, id_el.length, 0, &out->id, KDT_LONG_TYPE, 4, &status) == 1 &&
-            FBAS_Conv_Value(db_el.value, db_el.type, db_el.length, 0, &out->db_id, KDT_SHORT_TYPE, 2, &status) == 1
+            FBAS_Conv_Value(id_el.value, id_el.type, id_el.length, 0, &out->id, KDT_LONG_TYPE, 4, &status) == RC_OK &&
+            FBAS_Conv_Value(db_el.value, db_el.type, db_el.length, 0, &out->db_id, KDT_SHORT_TYPE, 2, &status) == RC_OK
         ? 1
         : 3;
     if (a != nullptr)
@@ -415,7 +416,7 @@ short FRM_CheckClassAlias(const char *name, char *out_class, FrmObject *o, short
             *is_alias = 1;
             if (out_class != nullptr)
                 std::strcpy(out_class, f.cls);
-            return 1;
+            return RC_OK;
         }
         if (n == f.cls) {
             result = 1;
@@ -445,12 +446,12 @@ short FRM_GetRefDBIDFld(FrmField *field, FrmField **out)
         const FrmField &f = o->fields[i];
         if (name == f.name && std::strcmp(f.cls, field->cls) == 0 && std::strcmp(f.alias, field->alias) == 0) {
             *out = &o->fields[i];
-            return 1;
+            return RC_OK;
         }
     }
     if (FRM_GetLookupMsgSwitch())
         mess_report("E-0100-COMM-ABSENT_DBID_RE", "Frames_Control", 1, name.c_str());
-    return 3;
+    return RC_FAILED;
 }
 
 short FRM_IsRefToUDTp(const FrmField *field)
@@ -462,22 +463,22 @@ namespace {
 
 // Layout copy of the internal descriptor; element e renamed by rename(e).
 template <class Rename>
-short internal_copy(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o, short first,
+[[nodiscard]] short internal_copy(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o, short first,
                     Rename rename)
 {
     MDsc src = o->internal != nullptr ? ObjGetMDsc(o->internal) : nullptr;
     if (src == nullptr)
-        return 3;
+        return RC_FAILED;
     Array *a = frm_array_of(o);
     const bool share = value_mode == 2 || (value_mode == 3 && a == nullptr);
     bool bound = false;
     if (share && a != nullptr) {
         if (a->row_count == 0)
-            return 3;
+            return RC_FAILED;
         if (a->cur_index < 0)
             ArraySetCurrent(a, 0);
         if (ArrayMDscToCurRow(a) != 1)
-            return 3;
+            return RC_FAILED;
         bound = true;
     }
     std::vector<MDscEl> temp;
@@ -494,10 +495,10 @@ short internal_copy(MDscEl **out, short name_mode, short value_mode, void **bloc
     const short rc = MDscCreateMDsc(&result, name_mode, share ? 2 : (value_mode == 0 ? 0 : 1), block, temp.data());
     if (bound)
         ArrayMDscToBase(a);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     *out = result;
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -523,7 +524,7 @@ short FRM_MDscCreateIntrnNames(MDscEl **out, short name_mode, short value_mode, 
             return o->fields[field].name;
         return src[e].name;
     });
-    if (rc == 1 && complex_switch())
+    if (rc == RC_OK && complex_switch())
         rc = FRM_ChangeNamesToComplex(*out, name_mode, nullptr, o);
     return rc;
 }
@@ -535,7 +536,7 @@ short FRM_MDscCreateFldNames(MDscEl **out, short name_mode, short value_mode, vo
         const FrmField &f = o->fields[e - svc];
         return f.cls[0] != '\0' ? f.name : f.id;
     });
-    if (rc == 1 && complex_switch()) {
+    if (rc == RC_OK && complex_switch()) {
         std::vector<short> index(static_cast<std::size_t>(o->field_count));
         for (short i = 0; i < o->field_count; ++i)
             index[static_cast<std::size_t>(i)] = i;
@@ -548,25 +549,25 @@ short FRM_GetFldStr(FrmFrame *frame, FrmField *field, const void *value, char *t
 {
     text[0] = '\0';
     if (value == nullptr || length <= 0)
-        return 1;
+        return RC_OK;
     if (field->ref != nullptr) {
         short id = 0;
         std::memcpy(&id, value, sizeof id);
         if (id == KDT_EMPTY_SHORT)
-            return 1;
+            return RC_OK;
         char owner[32];
         FRM_ConvFrmToObjID(frame, owner);
         MDscEl *dsc = nullptr;
         short position = 0;
         const short rc = UDTP_GetMDscById(field->ref->type_name, owner, 0, id, &dsc, &position);
-        if (rc == 5) {
+        if (rc == RC_NOT_FOUND) {
             if (const char *s =
                     dsc != nullptr ? static_cast<const char *>(MDscFindValue(dsc, "SHORT_DESCR", nullptr)) : nullptr)
                 std::snprintf(text, static_cast<std::size_t>(length), "%s", s);
             MDscFree(dsc, 1);
-            return 1;
+            return RC_OK;
         }
-        if (rc != 1) {
+        if (rc != RC_OK) {
             MDscFree(dsc, 1);
             return rc;
         }
@@ -577,21 +578,21 @@ short FRM_GetFldStr(FrmFrame *frame, FrmField *field, const void *value, char *t
         char *made = mgen_MDsc(templ, dsc, 0);
         MDscFree(dsc, 1);
         if (made == nullptr)
-            return 3;
+            return RC_FAILED;
         std::snprintf(text, static_cast<std::size_t>(length), "%s", made);
         std::free(made);
     } else {
         short status = 0;
         if (FBAS_Conv_Value(value, field->data_type, field->data_length, field->precision, text, KDT_STR_TYPE, length,
-                            &status) != 1)
-            return 3;
+                            &status) != RC_OK)
+            return RC_FAILED;
         if (status == -1)
             text[0] = '\0';
     }
     str_rtrim(text);
     if (field->data_language == 1)
         FBAS_ConvHeb(text);
-    return 1;
+    return RC_OK;
 }
 
 short FRM_GetFldStr2MDsc(FrmFrame *frame, FrmField *field, char *text, MDscEl *target)
@@ -600,7 +601,7 @@ short FRM_GetFldStr2MDsc(FrmFrame *frame, FrmField *field, char *text, MDscEl *t
         char owner[32];
         FRM_ConvFrmToObjID(frame, owner);
         short id = 0, position = 0;
-        short rc = 5;
+        short rc = RC_NOT_FOUND;
         for (const char *column : {"SHORT_DESCR", "TYPE_CODE"}) {
             const char *names[] = {column};
             short types[] = {KDT_STR_TYPE};
@@ -608,18 +609,18 @@ short FRM_GetFldStr2MDsc(FrmFrame *frame, FrmField *field, char *text, MDscEl *t
             MDscEl *partial = nullptr;
             void *block = nullptr;
             if (MDscCreate(&partial, 0, 1, &block, 1, names, types, lengths) != 1)
-                return 3;
+                return RC_FAILED;
             MDscSetValueN(partial, 0, 0, text);
             rc = UDTP_GetIdByMDsc(field->ref->type_name, owner, 0, partial, &id, &position);
             MDscFree(partial, 1);
-            if (rc == 1)
+            if (rc == RC_OK)
                 break;
         }
-        if (rc != 1)
-            return 3;
-        return MDscSetValueType(target, field->id, KDT_SHORT_TYPE, 0, &id) == 1 ? 1 : 3;
+        if (rc != RC_OK)
+            return RC_FAILED;
+        return MDscSetValueType(target, field->id, KDT_SHORT_TYPE, 0, &id) == RC_OK ? RC_OK : RC_FAILED;
     }
     if (field->data_type == KDT_STR_TYPE && field->data_language == 1)
         FBAS_ConvHeb(text);
-    return MDscSetValueType(target, field->id, KDT_STR_TYPE, 0, text) == 1 ? 1 : 3;
+    return MDscSetValueType(target, field->id, KDT_STR_TYPE, 0, text) == RC_OK ? RC_OK : RC_FAILED;
 }

@@ -20,50 +20,50 @@ struct MDscEl;
 struct MethCtx;
 
 void FRM_SetAliasNamesSwitch(short on);
-short FRM_GetAliasNamesSwitch();
+[[nodiscard]] short FRM_GetAliasNamesSwitch();
 
-short FRM_MDscCreateWithoutServ(MDscEl **out, short name_mode, short value_mode, void **block, const MDscEl *source);
-short FRM_MDscCreateServ(MDscEl **out, short name_mode, short value_mode, void **block, const MDscEl *source);
-short FRM_MDscCreateClass(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object,
+[[nodiscard]] short FRM_MDscCreateWithoutServ(MDscEl **out, short name_mode, short value_mode, void **block, const MDscEl *source);
+[[nodiscard]] short FRM_MDscCreateServ(MDscEl **out, short name_mode, short value_mode, void **block, const MDscEl *source);
+[[nodiscard]] short FRM_MDscCreateClass(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object,
                           const char *cls, short naming);
-short FRM_ChangeNamesToComplex(MDscEl *descr, short name_mode, const short *index_list, FrmObject *object);
+[[nodiscard]] short FRM_ChangeNamesToComplex(MDscEl *descr, short name_mode, const short *index_list, FrmObject *object);
 short FRM_MDscCopyClFromCurrRow(MDscEl **out, short name_mode, void **block, FrmObject *object, const char *cls,
                                 short naming);
-short FRM_MDscCopyClFromRow(MDscEl **out, short name_mode, void **block, FrmObject *object, const char *cls,
+[[nodiscard]] short FRM_MDscCopyClFromRow(MDscEl **out, short name_mode, void **block, FrmObject *object, const char *cls,
                             short naming, int32_t row);
 short FRM_MDscCopyClToCurrRow(MDscEl *source, FrmObject *object, const char *cls, short by_field_ids);
 short FRM_MDscCopyClToRow(MDscEl *source, FrmObject *object, const char *cls, short by_field_ids, int32_t row);
 // n >= 0: the n-th selected row (from 0); n < 0: the last selected row. 5 when there is none.
-short FRM_MDscCopyClFromSelectedRow(MDscEl **out, short name_mode, void **block, FrmObject *object, const char *cls,
+[[nodiscard]] short FRM_MDscCopyClFromSelectedRow(MDscEl **out, short name_mode, void **block, FrmObject *object, const char *cls,
                                     short naming, int32_t n);
-short FRM_MDscCopySelectedRow(MDscEl *target, FrmObject *object, int32_t n);
+[[nodiscard]] short FRM_MDscCopySelectedRow(MDscEl *target, FrmObject *object, int32_t n);
 // The same over the row ids a method context collected for its target: a row
 // deleted meanwhile gives way to the one selected before it; none left is
 // W-0304-COMM-ALREADY_DEL_ROW and 5. A panel copies its values at once.
-short FRM_MDscCopyAFOSelectedRow(MDscEl *target, MethCtx *ctx, int32_t n);
+[[nodiscard]] short FRM_MDscCopyAFOSelectedRow(MDscEl *target, MethCtx *ctx, int32_t n);
 
-short FRM_CheckClassReference(FrmObject *object, const char *name);
-short FRM_IsClAliasesUsed(FrmObject *object);
-short FRM_CheckClassAlias(const char *name, char *out_class, FrmObject *object, short *is_alias, short *one_alias);
-short FRM_GetRefDBIDFld(FrmField *field, FrmField **out);
-short FRM_IsRefToUDTp(const FrmField *field);
+[[nodiscard]] short FRM_CheckClassReference(FrmObject *object, const char *name);
+[[nodiscard]] short FRM_IsClAliasesUsed(FrmObject *object);
+[[nodiscard]] short FRM_CheckClassAlias(const char *name, char *out_class, FrmObject *object, short *is_alias, short *one_alias);
+[[nodiscard]] short FRM_GetRefDBIDFld(FrmField *field, FrmField **out);
+[[nodiscard]] short FRM_IsRefToUDTp(const FrmField *field);
 // A reference field's value and the value of its database-id field ("DB_"
 // and the field's name) in the given row (panels: row ignored).
 struct FrmRefID {
     int32_t id;
     short db_id;
 };
-short FRM_GetRefToID(FrmRefID *out, FrmField *field, int32_t row);
+[[nodiscard]] short FRM_GetRefToID(FrmRefID *out, FrmField *field, int32_t row);
 
 // Descriptors of an object's internal elements (service fields included) or of
 // its fields only, named by field id, or by attribute name for the fields the
 // class text chooses. Value modes 2 and 3 point at the object's values (a
 // table's current row, row 0 when none is current).
-short FRM_MDscCreateIntrnNames(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object,
+[[nodiscard]] short FRM_MDscCreateIntrnNames(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object,
                                const char *cls);
-short FRM_MDscCreateFldNames(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object);
+[[nodiscard]] short FRM_MDscCreateFldNames(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object);
 // A field's value as display text of at most length - 1 characters.
 short FRM_GetFldStr(FrmFrame *frame, FrmField *field, const void *value, char *text, short length);
 // Stores a typed text under the field's id in target (a value id for a
 // user-defined-type field, found by its short description or code).
-short FRM_GetFldStr2MDsc(FrmFrame *frame, FrmField *field, char *text, MDscEl *target);
+[[nodiscard]] short FRM_GetFldStr2MDsc(FrmFrame *frame, FrmField *field, char *text, MDscEl *target);

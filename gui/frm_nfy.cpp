@@ -2,6 +2,7 @@
 #include "gui/frm_nfy.h"
 
 #include "core/mess.h"
+#include "core/result.h"
 
 #include <cstdlib>
 
@@ -14,7 +15,7 @@ FrmNfyArray &frm_nfy_defaults()
 short PRL_FillNfyArray(FrmFrame *frame)
 {
     if (!frame)
-        return 3;
+        return RC_FAILED;
     // FRM_Free releases the array with free().
     auto *array = static_cast<FrmNfyArray *>(std::calloc(1, sizeof(FrmNfyArray)));
     if (!array)
@@ -22,7 +23,7 @@ short PRL_FillNfyArray(FrmFrame *frame)
     *array = frm_nfy_defaults();
     std::free(frame->nfy_table);
     frame->nfy_table = array;
-    return 1;
+    return RC_OK;
 }
 
 FrmNfyArray *frm_nfy_array(const FrmFrame *frame)

@@ -79,7 +79,7 @@ struct FrmNfyArray {
 FrmNfyArray &frm_nfy_defaults();
 // Allocates the frame's notify array (replacing one it has) and fills it from
 // the template. 1, or "S-0200-COMM-NOMEMORY" and 3.
-short PRL_FillNfyArray(FrmFrame *frame);
+[[nodiscard]] short PRL_FillNfyArray(FrmFrame *frame);
 // The frame's array, or null.
 FrmNfyArray *frm_nfy_array(const FrmFrame *frame);
 // The handler of an entry of the frame's array, or null.

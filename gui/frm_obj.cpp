@@ -8,6 +8,7 @@
 #include "core/mdsc_derive.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/typedval.h"
 #include "core/types.h"
@@ -34,7 +35,7 @@ bool is_radio(int32_t kind)
     return frm_kind_is_radio_panel(kind);
 }
 
-short short_value(const void *v)
+[[nodiscard]] short short_value(const void *v)
 {
     short value = 0;
     if (v != nullptr)
@@ -85,17 +86,17 @@ short FRM_Pnl_SetValueByID(const char *field_id, FrmObject *o, const void *value
 {
     Entity *e = frm_entity_of(o);
     if (e == nullptr || e->descr == nullptr)
-        return 3;
+        return RC_FAILED;
     if (!show)
         o->pending = 1;
     FrmField *f = FRM_GetFldByID(field_id, o);
     if (f == nullptr)
-        return 3;
-    if (MDscSetValue(e->descr, f->id, 0, value) != 1)
-        return 3;
+        return RC_FAILED;
+    if (MDscSetValue(e->descr, f->id, 0, value) != RC_OK)
+        return RC_FAILED;
     if (show && o->widget != nullptr)
         return frm_kit().panel_set_fld_value != nullptr ? frm_kit().panel_set_fld_value(o->widget, f, value) : 3;
-    return 1;
+    return RC_OK;
 }
 
 short FRM_Pnl_SetValueByName(const char *attr, const char *cls, const char *alias, FrmObject *o, const void *value,
@@ -103,7 +104,7 @@ short FRM_Pnl_SetValueByName(const char *attr, const char *cls, const char *alia
 {
     FrmField *f = FRM_GetFldByName(attr, cls, alias, o);
     if (f == nullptr)
-        return 3;
+        return RC_FAILED;
     return FRM_Pnl_SetValueByID(f->id, o, value, show);
 }
 
@@ -111,38 +112,38 @@ short FRM_Pnl_ClrValueByID(const char *field_id, FrmObject *o, short show)
 {
     Entity *e = frm_entity_of(o);
     if (e == nullptr || e->descr == nullptr)
-        return 3;
+        return RC_FAILED;
     if (!show)
         o->pending = 1;
     FrmField *f = FRM_GetFldByID(field_id, o);
     if (f == nullptr)
-        return 3;
-    if (MDscFreeValueByName(e->descr, f->id) != 1)
-        return 3;
+        return RC_FAILED;
+    if (MDscFreeValueByName(e->descr, f->id) != RC_OK)
+        return RC_FAILED;
     if (show && o->widget != nullptr)
         return frm_kit().panel_clr_fld_value != nullptr ? frm_kit().panel_clr_fld_value(o->widget, f) : 3;
-    return 1;
+    return RC_OK;
 }
 
 short FRM_Pnl_ClearAll(FrmObject *o, short show)
 {
     Entity *e = frm_entity_of(o);
     if (e == nullptr || e->descr == nullptr)
-        return 3;
+        return RC_FAILED;
     if (!show)
         o->pending = 1;
     // Every value, ZZ_UPDATE_ROW included, becomes empty; the values block stays.
     MDscSetEmptyAll(e->descr);
     if (show && o->widget != nullptr)
         return frm_kit().panel_clear != nullptr ? frm_kit().panel_clear(o->widget) : 3;
-    return 1;
+    return RC_OK;
 }
 
 short FRM_Pnl_SetValueByMDsc(FrmObject *o, MDscEl *descr, short by_field_ids, const char *cls, short show)
 {
     Entity *e = frm_entity_of(o);
     if (e == nullptr || e->descr == nullptr)
-        return 3;
+        return RC_FAILED;
     if (!show)
         o->pending = 1;
     for (short i = 0; descr != nullptr && descr[i].name != nullptr; ++i) {
@@ -161,8 +162,8 @@ short FRM_Pnl_SetValueByMDsc(FrmObject *o, MDscEl *descr, short by_field_ids, co
         // Service elements are never written from outside.
         if (target == nullptr)
             continue;
-        if (MDscSetValueType(e->descr, target, descr[i].type, 0, descr[i].value) != 1)
-            return 3;
+        if (MDscSetValueType(e->descr, target, descr[i].type, 0, descr[i].value) != RC_OK)
+            return RC_FAILED;
     }
     o->pending = 1;
     return show ? FRM_Pnl_Update(o) : 1;
@@ -171,10 +172,10 @@ short FRM_Pnl_SetValueByMDsc(FrmObject *o, MDscEl *descr, short by_field_ids, co
 short FRM_Pnl_ShowValueByID(const char *field_id, FrmObject *o)
 {
     if (o->widget == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmField *f = FRM_GetFldByID(field_id, o);
     if (f == nullptr)
-        return 3;
+        return RC_FAILED;
     return frm_kit().panel_show_fld != nullptr ? frm_kit().panel_show_fld(o->widget, f) : 3;
 }
 
@@ -182,26 +183,26 @@ short FRM_Pnl_CheckMDsc(FrmObject *o)
 {
     Entity *e = frm_entity_of(o);
     if (e == nullptr || e->descr == nullptr)
-        return 3;
+        return RC_FAILED;
     for (short i = 1; i <= o->field_count; ++i) {
         if (e->descr[i].value == nullptr || e->descr[i].type != KDT_SHORT_TYPE)
             continue;
         if (short_value(e->descr[i].value) == 1) {
             MDscSetEmptyAll(e->descr);
             const short one = 1;
-            return MDscSetValueN(e->descr, i, 0, &one) == 1 ? 1 : 3;
+            return MDscSetValueN(e->descr, i, 0, &one) == RC_OK ? RC_OK : RC_FAILED;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 short FRM_Pnl_Update(FrmObject *o)
 {
     if (o->pending != 1)
-        return 1;
+        return RC_OK;
     if (is_radio(o->kind))
         FRM_Pnl_CheckMDsc(o);
-    short rc = 3;
+    short rc = RC_FAILED;
     if (o->widget != nullptr && frm_kit().panel_load_entity != nullptr)
         rc = frm_kit().panel_load_entity(o->widget, frm_entity_of(o));
     o->pending = 0;
@@ -212,9 +213,9 @@ short FRM_EmptyPnl_Update(FrmFrame *, FrmObject *o)
 {
     Entity *e = frm_entity_of(o);
     if (e == nullptr || o->widget == nullptr)
-        return 3;
+        return RC_FAILED;
     if (o->pending != 1)
-        return 1;
+        return RC_OK;
     for (short i = 0; i < o->field_count; ++i) {
         const FrmField &f = o->fields[i];
         const void *v = e->descr != nullptr ? e->descr[i + 1].value : nullptr;
@@ -226,7 +227,7 @@ short FRM_EmptyPnl_Update(FrmFrame *, FrmObject *o)
             frm_kit().panel_set_fld_value(o->widget, &o->fields[i], v);
     }
     o->pending = 0;
-    return 1;
+    return RC_OK;
 }
 
 short FRM_Pnl_GetMDscByIndex(short index, FrmObject *o, MDscEl *out)
@@ -236,9 +237,9 @@ short FRM_Pnl_GetMDscByIndex(short index, FrmObject *o, MDscEl *out)
         return mess_report("S-0036-COMM-INV_FIELD_INDEX", "Frames Control");
     Entity *e = frm_entity_of(o);
     if (e == nullptr || e->descr == nullptr)
-        return 3;
+        return RC_FAILED;
     *out = e->descr[index + 1];
-    return 1;
+    return RC_OK;
 }
 
 void *FRM_Pnl_GetValueByID(const char *field_id, FrmObject *o)
@@ -265,14 +266,14 @@ short FRM_RBut_CheckField(FrmObject *o, const char *field_id, short *state)
         return mess_report("S-3114-COMM-NOT_RADIO_PNL", "Frames Control", 1, o->id);
     Entity *e = frm_entity_of(o);
     if (e == nullptr || e->descr == nullptr)
-        return 3;
+        return RC_FAILED;
     short index = 0;
     const void *v = MDscFindValue(e->descr, field_id, &index);
     const short one = 1;
     if (v != nullptr && !MDscIfEmptyEl(e->descr, index) &&
         FieldCompareDiffType(v, e->descr[index].type, &one, KDT_SHORT_TYPE) == 0)
         *state = 1;
-    return 1;
+    return RC_OK;
 }
 
 short FRM_RBut_GetSelectedFld(FrmObject *o, FrmField **field)
@@ -282,12 +283,12 @@ short FRM_RBut_GetSelectedFld(FrmObject *o, FrmField **field)
         return mess_report("S-3114-COMM-NOT_RADIO_PNL", "Frames Control", 1, o->id);
     for (short i = 0; i < o->field_count; ++i) {
         short state = 0;
-        if (FRM_RBut_CheckField(o, o->fields[i].id, &state) == 1 && state == 1) {
+        if (FRM_RBut_CheckField(o, o->fields[i].id, &state) == RC_OK && state == 1) {
             *field = &o->fields[i];
-            return 1;
+            return RC_OK;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 // ---- row marks ----------------------------------------------------------------
@@ -295,10 +296,10 @@ short FRM_RBut_GetSelectedFld(FrmObject *o, FrmField **field)
 short FRM_SetRowMark(FrmObject *o, int32_t row, short mark, short value)
 {
     if (Entity *e = frm_entity_of(o))
-        return MDscSetValueN(e->descr, mark, 0, &value) == 1 ? 1 : 3;
+        return MDscSetValueN(e->descr, mark, 0, &value) == RC_OK ? RC_OK : RC_FAILED;
     if (Array *a = frm_array_of(o))
-        return ArraySetValueN(a, row, mark, &value) == 1 ? 1 : 3;
-    return 3;
+        return ArraySetValueN(a, row, mark, &value) == 1 ? RC_OK : RC_FAILED;
+    return RC_FAILED;
 }
 
 short FRM_GetRowMark(FrmObject *o, int32_t row, short mark)
@@ -317,12 +318,12 @@ short FRM_UnsetAllRowMarks(FrmObject *o, short mark)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr)
-        return 1;
+        return RC_OK;
     const short zero = 0;
     for (int32_t r = 0; r < a->row_count; ++r)
         if (ArraySetValueN(a, r, mark, &zero) != 1)
-            return 3;
-    return 1;
+            return RC_FAILED;
+    return RC_OK;
 }
 
 // ---- dispatch -----------------------------------------------------------------
@@ -338,10 +339,10 @@ short FRM_Fro_InsertEl(FrmObject *o, MDscEl *descr, short by_order, int32_t row,
         return row < 0 ? FRM_Tbl_AddRow(o, descr, by_order, select, show)
                        : FRM_Tbl_InsertRow(o, descr, by_order, row, select, show);
     if (o->kind != FRM_KIND_PANEL && o->kind != FRM_KIND_BROWSER)
-        return 1;
+        return RC_OK;
     Entity *e = frm_entity_of(o);
     if (e == nullptr)
-        return 3;
+        return RC_FAILED;
     if (!by_order)
         return FRM_Pnl_SetValueByMDsc(o, descr, 1, nullptr, show);
     // By order: the given values go to the fields position by position.
@@ -349,8 +350,8 @@ short FRM_Fro_InsertEl(FrmObject *o, MDscEl *descr, short by_order, int32_t row,
     for (short i = 0; i < n && i < o->field_count; ++i) {
         if (descr[i].value == nullptr)
             continue;
-        if (MDscSetValueTypeN(e->descr, static_cast<short>(i + 1), descr[i].type, 0, descr[i].value) != 1)
-            return 3;
+        if (MDscSetValueTypeN(e->descr, static_cast<short>(i + 1), descr[i].type, 0, descr[i].value) != RC_OK)
+            return RC_FAILED;
     }
     o->pending = 1;
     return show ? FRM_Pnl_Update(o) : 1;
@@ -395,7 +396,7 @@ short FRM_Fro_DeleteSelected(FrmObject *o)
 short FRM_Fro_ClearAll(FrmObject *o, short show)
 {
     display_notification("", "", 0);
-    short rc = 1;
+    short rc = RC_OK;
     if (o->kind == FRM_KIND_TABLE) {
         Array *a = frm_array_of(o);
         rc = a == nullptr ? 3 : a->row_count > 0 ? FRM_Tbl_DeleteAll(o, show) : 1;
@@ -417,7 +418,7 @@ short FRM_Fro_Load(FrmObject *o)
         o->pending = 1;
         return FRM_EmptyPnl_Update(o->frame, o);
     }
-    return 1;
+    return RC_OK;
 }
 
 short FRM_Fro_Refresh(FrmObject *o)
@@ -432,7 +433,7 @@ short FRM_Fro_Refresh(FrmObject *o)
         o->pending = 1;
         return FRM_EmptyPnl_Update(o->frame, o);
     }
-    return 1;
+    return RC_OK;
 }
 
 short FRM_Fro_Update(FrmObject *o)
@@ -443,21 +444,21 @@ short FRM_Fro_Update(FrmObject *o)
         return FRM_Pnl_Update(o);
     if (o->kind == FRM_KIND_EMPTY_PANEL)
         return FRM_EmptyPnl_Update(o->frame, o);
-    return 1;
+    return RC_OK;
 }
 
 short FRM_Fro_SelectAll(FrmObject *o, short mark)
 {
     if (o->kind == FRM_KIND_TABLE)
         FRM_Tbl_SelectAll(o, mark);
-    return 1;
+    return RC_OK;
 }
 
 short FRM_Fro_UnSelectAll(FrmObject *o, short mark)
 {
     if (o->kind == FRM_KIND_TABLE)
         FRM_Tbl_UnSelectAll(o, mark);
-    return 1;
+    return RC_OK;
 }
 
 short FRM_Fro_GetCurPos(FrmObject *o, int32_t *row, short *field_index, short *column, short *selected)
@@ -465,11 +466,11 @@ short FRM_Fro_GetCurPos(FrmObject *o, int32_t *row, short *field_index, short *c
     if (o->widget == nullptr)
         return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
     if (o->kind != FRM_KIND_TABLE)
-        return 1;
+        return RC_OK;
     auto pos = frm_kit().lbox_get_pos;
     auto ind = frm_kit().lbox_get_fld_ind_by_col;
     if (pos == nullptr || ind == nullptr || pos(o->widget, row, column, selected) != 1)
-        return 3;
+        return RC_FAILED;
     return ind(o->widget, *column, field_index);
 }
 
@@ -538,14 +539,14 @@ void *FRM_Fro_GetValueByName(FrmObject *o, const char *attr, const char *cls, co
 short FRM_Fro_UnloadAll(FrmObject *o, DataObj **out)
 {
     if (!is_panel(o->kind) && o->kind != FRM_KIND_TABLE)
-        return 1;
+        return RC_OK;
     if (o->internal == nullptr)
-        return 3;
+        return RC_FAILED;
     DataObj *copy = ObjCopy(o->internal);
     if (copy == nullptr)
-        return 3;
+        return RC_FAILED;
     *out = copy;
-    return 1;
+    return RC_OK;
 }
 
 // ---- further panel reads and writes ---------------------------------------------
@@ -560,14 +561,14 @@ short FRM_Pnl_SetTitleByID(const char *field_id, FrmObject *o, const char *text,
 {
     Entity *e = frm_entity_of(o);
     if (e == nullptr || e->descr == nullptr)
-        return 3;
+        return RC_FAILED;
     if (!show)
         o->pending = 1;
     FrmField *f = FRM_GetFldByID(field_id, o);
     if (f == nullptr)
-        return 3;
-    if (MDscSetValueType(e->descr, f->id, KDT_STR_TYPE, 0, text) != 1)
-        return 3;
+        return RC_FAILED;
+    if (MDscSetValueType(e->descr, f->id, KDT_STR_TYPE, 0, text) != RC_OK)
+        return RC_FAILED;
     if (show && o->widget != nullptr) {
         // The panel's own position of the field (the title field of a browser
         // level panel is its second).
@@ -575,7 +576,7 @@ short FRM_Pnl_SetTitleByID(const char *field_id, FrmObject *o, const char *text,
         return frm_kit().panel_set_title_value != nullptr ? frm_kit().panel_set_title_value(o->widget, position, text)
                                                           : 3;
     }
-    return 1;
+    return RC_OK;
 }
 
 short FRM_Pnl_ShowValueByName(const char *attr, const char *cls, const char *alias, FrmObject *o)
@@ -588,8 +589,8 @@ short FRM_Pnl_GetMDscByID(const char *field_id, FrmObject *o, MDscEl *out)
 {
     std::memset(out, 0, sizeof *out);
     short index = 0, column = 0;
-    if (FRM_GetFldIndex(field_id, o, &index, &column) != 1)
-        return 5;
+    if (FRM_GetFldIndex(field_id, o, &index, &column) != RC_OK)
+        return RC_NOT_FOUND;
     return FRM_Pnl_GetMDscByIndex(index, o, out);
 }
 
@@ -597,8 +598,8 @@ short FRM_Pnl_GetMDscByName(const char *attr, const char *cls, const char *alias
 {
     std::memset(out, 0, sizeof *out);
     short index = 0, column = 0;
-    if (FRM_GetFldIndexByName(attr, cls, alias, o, &index, &column) != 1)
-        return 5;
+    if (FRM_GetFldIndexByName(attr, cls, alias, o, &index, &column) != RC_OK)
+        return RC_NOT_FOUND;
     return FRM_Pnl_GetMDscByIndex(index, o, out);
 }
 
@@ -655,9 +656,9 @@ short FRM_Fro_GoFocus(FrmObject *o, int32_t *row, short *field_index, short *col
     if (o->widget == nullptr)
         return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
     if (o->kind != FRM_KIND_TABLE)
-        return 1;
+        return RC_OK;
     const short rc = FRM_Tbl_GoFocus(o);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return FRM_Fro_GetCurPos(o, row, field_index, column, selected);
 }
@@ -667,7 +668,7 @@ short FRM_Fro_SetPos(FrmObject *o, int32_t row, short column)
     if (o->widget == nullptr)
         return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
     if (o->kind != FRM_KIND_TABLE)
-        return 1;
+        return RC_OK;
     auto go = frm_kit().lbox_go_col_row;
     return go != nullptr ? go(o->widget, column, row) : 3;
 }
@@ -677,7 +678,7 @@ short FRM_Fro_GetFldInd(FrmObject *o, short *field_index, short column)
     if (o->widget == nullptr)
         return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
     if (o->kind != FRM_KIND_TABLE)
-        return 1;
+        return RC_OK;
     auto ind = frm_kit().lbox_get_fld_ind_by_col;
     return ind != nullptr ? ind(o->widget, column, field_index) : 3;
 }
@@ -685,14 +686,14 @@ short FRM_Fro_GetFldInd(FrmObject *o, short *field_index, short column)
 short FRM_Fro_FldGainFocus(FrmField *field, FrmObject *o)
 {
     if (o->widget == nullptr)
-        return 1;
+        return RC_OK;
     return frm_kit().fld_gain_focus != nullptr ? frm_kit().fld_gain_focus(o->widget, field) : 3;
 }
 
 short FRM_Fro_PopupOpen(void *menu)
 {
     if (menu == nullptr)
-        return 1;
+        return RC_OK;
     return frm_kit().menu_popup_open != nullptr ? frm_kit().menu_popup_open(menu) : 3;
 }
 
@@ -723,17 +724,17 @@ Array *marked_rows(FrmObject *o)
 // One selected element read again from the database: its service values and
 // the object's record (ZZ_ID and DB_ZZ_ID included), found by the key of the
 // class's first identifier filled from the element's fields of that class.
-short reread_element(FrmObject *o, const MDscEl *element, MDscEl **joined)
+[[nodiscard]] short reread_element(FrmObject *o, const MDscEl *element, MDscEl **joined)
 {
     MDscEl *serv = nullptr, *record = nullptr, *key = nullptr;
     short rc = FRM_MDscCreateServ(&serv, 0, 1, nullptr, element);
-    if (rc == 1)
-        rc = MDscCopyValues(serv, element, 0) == 1 ? 1 : 3;
-    if (rc == 1)
-        rc = MDscCreateDBObj(&record, 0, 1, nullptr, 1, o->base_class) == 1 ? 1 : 3;
-    if (rc == 1)
-        rc = MDscCreateIdentObj(&key, 0, 1, nullptr, o->base_class, 0) == 1 ? 1 : 3;
-    for (short i = 0; rc == 1 && i < o->field_count; ++i) {
+    if (rc == RC_OK)
+        rc = MDscCopyValues(serv, element, 0) == RC_OK ? 1 : 3;
+    if (rc == RC_OK)
+        rc = MDscCreateDBObj(&record, 0, 1, nullptr, 1, o->base_class) == RC_OK ? 1 : 3;
+    if (rc == RC_OK)
+        rc = MDscCreateIdentObj(&key, 0, 1, nullptr, o->base_class, 0) == RC_OK ? 1 : 3;
+    for (short i = 0; rc == RC_OK && i < o->field_count; ++i) {
         const FrmField &f = o->fields[i];
         if (std::strcmp(f.cls, o->base_class) != 0)
             continue;
@@ -743,12 +744,12 @@ short reread_element(FrmObject *o, const MDscEl *element, MDscEl **joined)
         if (v != nullptr && index >= 0 && key[index].name != nullptr && std::strcmp(key[index].name, f.name) == 0)
             MDscSetValueTypeN(key, index, f.data_type, 0, v);
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = db_retrieve(o->base_class, 0, key, record, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreateMDscUnion(joined, 0, 1, nullptr, serv, record) == 1 ? 1 : 3;
-    if (rc == 1)
-        rc = MDscCopyValues(*joined, record, 0) == 1 && MDscCopyValues(*joined, serv, 0) == 1 ? 1 : 3;
+    if (rc == RC_OK)
+        rc = MDscCopyValues(*joined, record, 0) == RC_OK && MDscCopyValues(*joined, serv, 0) == RC_OK ? 1 : 3;
     MDscFree(serv, 1);
     MDscFree(record, 1);
     MDscFree(key, 1);
@@ -762,29 +763,29 @@ short FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
     TraceScope trace("FRM_Fro_UnloadSelected");
     if (is_panel(o->kind)) {
         if (o->internal == nullptr)
-            return 3;
+            return RC_FAILED;
         DataObj *copy = ObjCopy(o->internal);
         if (copy == nullptr)
-            return 3;
+            return RC_FAILED;
         if (mode != 1) {
             *out = copy;
-            return 1;
+            return RC_OK;
         }
         // A tree browser's element is its selected node, not the panel.
         MDscEl *node = nullptr;
-        if (ECOM_GEN_FrmBrow(o) == 1) {
+        if (ECOM_GEN_FrmBrow(o) == RC_OK) {
             auto selected = frm_kit().brow_get_selected_node;
             if (o->widget == nullptr || selected == nullptr || selected(o->widget, &node) != 1 || node == nullptr) {
                 MDscFree(node, 1);
                 ObjFree(copy, 1);
-                return 3;
+                return RC_FAILED;
             }
         }
         MDscEl *joined = nullptr;
         const short rc = reread_element(o, node != nullptr ? node : ObjGetMDsc(copy), &joined);
         MDscFree(node, 1);
         ObjFree(copy, 1);
-        if (rc != 1) {
+        if (rc != RC_OK) {
             MDscFree(joined, 1);
             return rc;
         }
@@ -794,49 +795,49 @@ short FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
             return mess_report("S-0200-COMM-NOMEMORY", "Frames_Control");
         }
         *out = e;
-        return 1;
+        return RC_OK;
     }
     if (o->kind != FRM_KIND_TABLE)
-        return 1;
+        return RC_OK;
     Array *selected = nullptr;
     if (o->widget == nullptr) {
         // Without a list box the selection is the rows' ZZ_SEL_MARK.
         selected = marked_rows(o);
     } else {
         if (frm_kit().lbox_unload_selected == nullptr)
-            return 3;
+            return RC_FAILED;
         selected = frm_kit().lbox_unload_selected(o->widget);
     }
     if (selected == nullptr)
-        return 1;
+        return RC_OK;
     if (mode == 0) {
         *out = selected;
-        return 1;
+        return RC_OK;
     }
     if (mode != 1) {
         ArrayFree(selected, 1);
-        return 1;
+        return RC_OK;
     }
     Array *result = nullptr;
-    short rc = 1;
-    for (int32_t r = 0; rc == 1 && r < selected->row_count; ++r) {
+    short rc = RC_OK;
+    for (int32_t r = 0; rc == RC_OK && r < selected->row_count; ++r) {
         MDscEl *joined = nullptr;
         rc = ArrayMDscToRow(selected, r) == 1 ? 1 : 3;
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = reread_element(o, selected->descr, &joined);
         ArrayMDscToBase(selected);
-        if (rc == 1 && result == nullptr) {
+        if (rc == RC_OK && result == nullptr) {
             MDscEl *layout = nullptr;
             rc = MDscCreateMDsc(&layout, 0, 0, nullptr, joined) == 1 ? 1 : 3;
             // Rows allocated one by one: the result holds every selected row.
-            if (rc == 1 && ArrayCreateAdv(&result, layout, 1, 1, nullptr, 0, 0) != 1)
-                rc = 3; // the layout went with the failure
+            if (rc == RC_OK && ArrayCreateAdv(&result, layout, 1, 1, nullptr, 0, 0) != 1)
+                rc = RC_FAILED; // the layout went with the failure
         }
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = ArrayAddRow(result, joined, 1) == 1 ? 1 : 3;
         MDscFree(joined, 1);
     }
-    if (rc != 1) {
+    if (rc != RC_OK) {
         if (result != nullptr)
             ArrayFree(result, 1);
         ArrayFree(selected, 1);
@@ -844,7 +845,7 @@ short FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
     }
     ArrayFree(selected, 1);
     *out = result;
-    return 1;
+    return RC_OK;
 }
 
 short FRM_Fro_GetMDscByID(FrmObject *o, const char *field_id, int32_t row, MDscEl *out)
@@ -865,9 +866,9 @@ short FRM_Fro_GetMDscByName(FrmObject *o, const char *attr, const char *cls, con
 short FRM_Fro_UnloadEl(FrmObject *o, int32_t row, MDscEl **out)
 {
     if (Entity *e = (is_panel(o->kind) ? frm_entity_of(o) : nullptr))
-        return MDscCreateMDsc(out, 1, 2, nullptr, e->descr) == 1 ? 1 : 3;
+        return MDscCreateMDsc(out, 1, 2, nullptr, e->descr) == 1 ? RC_OK : RC_FAILED;
     Array *a = o->kind == FRM_KIND_TABLE ? frm_array_of(o) : nullptr;
     if (a == nullptr)
-        return 1;
-    return ArrayCopyFromRow(a, row, out, 1, 1) == 1 ? 1 : 3;
+        return RC_OK;
+    return ArrayCopyFromRow(a, row, out, 1, 1) == 1 ? RC_OK : RC_FAILED;
 }

@@ -3,6 +3,7 @@
 
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "db/objget.h"
 #include "gui/frm_run.h"
@@ -32,7 +33,7 @@ std::size_t &room()
     return capacity;
 }
 
-short no_memory()
+[[nodiscard]] short no_memory()
 {
     table().clear();
     table().shrink_to_fit();
@@ -50,7 +51,7 @@ bool same_class(const char *a, const char *b)
 short BCOM_ObjRegBlkAddRec(const BcomObjRegRec *record)
 {
     if (!record)
-        return 3;
+        return RC_FAILED;
     auto &records = table();
     try {
         if (room() == 0) {
@@ -65,7 +66,7 @@ short BCOM_ObjRegBlkAddRec(const BcomObjRegRec *record)
         return no_memory();
     }
     records.back().cls[sizeof records.back().cls - 1] = '\0';
-    return 1;
+    return RC_OK;
 }
 
 short BCOM_ObjRegBlkSrchRec(int32_t kind, const char *cls, int32_t zz_id, short db_zz_id, BcomObjRegRec *out)
@@ -77,9 +78,9 @@ short BCOM_ObjRegBlkSrchRec(int32_t kind, const char *cls, int32_t zz_id, short 
             continue;
         if (out)
             *out = r;
-        return 1;
+        return RC_OK;
     }
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 short BCOM_ObjRegBlkDelRec(const FrmFrame *frame)
@@ -97,9 +98,9 @@ short BCOM_ObjRegBlkDelRec(const FrmFrame *frame)
             }
             room() = records.size() + kStep;
         }
-        return 1;
+        return RC_OK;
     }
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 void BCOM_ObjRegBlkFree()
@@ -130,16 +131,16 @@ short BCOM_ObjectRegistration(FrmFrame *frame, int32_t kind, const char *cls, co
         } else {
             ObjectId found{};
             const short rc = ETRN_Rtrv_GetObjectID(cls, 0, object, &found, nullptr, trans_mode);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             zz_id = found.ZZ_ID;
             db_zz_id = found.DB_ZZ_ID;
         }
     }
     BcomObjRegRec hit{};
-    if (BCOM_ObjRegBlkSrchRec(kind, cls, zz_id, db_zz_id, &hit) == 1) {
+    if (BCOM_ObjRegBlkSrchRec(kind, cls, zz_id, db_zz_id, &hit) == RC_OK) {
         FRM_Frm_ShowNormal(hit.frame);
-        return 2;
+        return RC_REFUSED;
     }
     BcomObjRegRec record{};
     record.frame = frame;

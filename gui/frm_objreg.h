@@ -27,10 +27,10 @@ struct BcomObjRegRec {
 // the object's identifier); the first record of the same kind and class whose
 // object matches (an id below 1 matches any) has its frame shown: 2. No such
 // record: one is added: 1. 3 on failure.
-short BCOM_ObjectRegistration(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object, short trans_mode);
-short BCOM_ObjRegBlkAddRec(const BcomObjRegRec *record);
+[[nodiscard]] short BCOM_ObjectRegistration(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object, short trans_mode);
+[[nodiscard]] short BCOM_ObjRegBlkAddRec(const BcomObjRegRec *record);
 // 1 with the first match in out (may be null), 5 when none.
-short BCOM_ObjRegBlkSrchRec(int32_t kind, const char *cls, int32_t zz_id, short db_zz_id, BcomObjRegRec *out);
+[[nodiscard]] short BCOM_ObjRegBlkSrchRec(int32_t kind, const char *cls, int32_t zz_id, short db_zz_id, BcomObjRegRec *out);
 // Removes the first record of the frame: 1, or 5 when it has none.
 short BCOM_ObjRegBlkDelRec(const FrmFrame *frame);
 void BCOM_ObjRegBlkFree();

@@ -6,6 +6,7 @@
 // caches the caller then consults may open cursors of their own.
 #include "gui/frm_rows.h"
 
+#include "core/result.h"
 #include "gui/frm_rows_local.h"
 
 #include "core/settings.h"
@@ -74,34 +75,34 @@ private:
 };
 
 template <class Row>
-short fetch_all(const char *text, const std::vector<SelListEl> &sel, const std::vector<QueryDescrEl> &values,
+[[nodiscard]] short fetch_all(const char *text, const std::vector<SelListEl> &sel, const std::vector<QueryDescrEl> &values,
                 bool read_only, std::vector<Row> &rows)
 {
     rows.clear();
     ++g_statements;
     SqlCursor *cursor = nullptr;
-    short rc = 1;
+    short rc = RC_OK;
     {
         GroupAlignOn aligned;
         rc = read_only ? open_cursor_readonly(text, sel.data(), values.data(), kCursorKind, &cursor)
                        : open_cursor_flexible(text, sel.data(), values.data(), kCursorKind, &cursor);
     }
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     for (;;) {
         Row row;
         std::memset(&row, 0, sizeof row);
         rc = exec_fetch(&row, static_cast<short>(sizeof row), cursor);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         rows.push_back(row);
     }
     close_cursor(&cursor);
-    if (rc != 5) {
+    if (rc != RC_NOT_FOUND) {
         rows.clear();
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 // The placements of the frame in the configuration, as a subselect of
@@ -160,7 +161,7 @@ short frm_count_placements(const char *frame_id, const char *primary, const char
                                            {"ZZ_FRO_LINK", "CONFIGURATION2", secondary},
                                            {"ZZ_FRO_LINK", "CONFIGURATION2", kUnconfig}}),
                                false, rows);
-    if (rc == 1 && !rows.empty())
+    if (rc == RC_OK && !rows.empty())
         count = rows.front().n;
     return rc;
 }

@@ -11,6 +11,7 @@
 #include "core/ltb.h"
 #include "core/memwrap.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 
 #include <algorithm>
@@ -71,7 +72,7 @@ struct Cond {
 // The records of a table matching the conditions (text columns only), in
 // stored order; each copied into a zeroed Rec.
 template <class Rec>
-short local_rows(const char *table, std::initializer_list<Cond> conds, std::vector<Rec> &out)
+[[nodiscard]] short local_rows(const char *table, std::initializer_list<Cond> conds, std::vector<Rec> &out)
 {
     out.clear();
     std::vector<QueryDescrEl> list(conds.size() + 1);
@@ -88,10 +89,10 @@ short local_rows(const char *table, std::initializer_list<Cond> conds, std::vect
     void *buffer = nullptr;
     short count = 0;
     const short rc = LTB_load_table_into_buffer(table, list.data(), &buffer, &count, 0);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
-        return 3;
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
+        return RC_FAILED;
     for (short k = 0; k < count; ++k) {
         Rec rec;
         std::memset(&rec, 0, sizeof rec);
@@ -100,7 +101,7 @@ short local_rows(const char *table, std::initializer_list<Cond> conds, std::vect
         out.push_back(rec);
     }
     PRL_Free(buffer);
-    return 1;
+    return RC_OK;
 }
 
 bool config_matches(const FroLinkRec &l, const char *primary, const char *secondary)
@@ -110,27 +111,27 @@ bool config_matches(const FroLinkRec &l, const char *primary, const char *second
 }
 
 // Object ids placed in the configuration, once each, in stored order.
-short placed_objects(const char *frame_id, const char *primary, const char *secondary, std::vector<std::string> &ids)
+[[nodiscard]] short placed_objects(const char *frame_id, const char *primary, const char *secondary, std::vector<std::string> &ids)
 {
     std::vector<FroLinkRec> links;
-    if (local_rows("ZZ_FRO_LINK", {{"FRM_ID", frame_id}}, links) != 1)
-        return 3;
+    if (local_rows("ZZ_FRO_LINK", {{"FRM_ID", frame_id}}, links) != RC_OK)
+        return RC_FAILED;
     for (const FroLinkRec &l : links)
         if (config_matches(l, primary, secondary)) {
             const std::string id = str_rtrimmed(l.FRM_OBJ_ID);
             if (std::find(ids.begin(), ids.end(), id) == ids.end())
                 ids.push_back(id);
         }
-    return 1;
+    return RC_OK;
 }
 
 // Rows of one part, frame-specific or generic, ordered by event type, frame id, order.
-short part_events(const char *usage, const char *part, int16_t part_type, const char *frame_id,
+[[nodiscard]] short part_events(const char *usage, const char *part, int16_t part_type, const char *frame_id,
                   std::vector<FrmEventRow> &out)
 {
     std::vector<FrmEventRow> rows;
-    if (local_rows("ZZ_FRAME_EVENT", {{"FLD_USAGE", usage}, {"FRM_PART", part}}, rows) != 1)
-        return 3;
+    if (local_rows("ZZ_FRAME_EVENT", {{"FLD_USAGE", usage}, {"FRM_PART", part}}, rows) != RC_OK)
+        return RC_FAILED;
     std::vector<FrmEventRow> kept;
     for (const FrmEventRow &r : rows) {
         const std::string frm = str_rtrimmed(r.FRM_ID);
@@ -142,7 +143,7 @@ short part_events(const char *usage, const char *part, int16_t part_type, const 
             std::make_tuple(b.EVENT_TYPE, str_rtrimmed(b.FRM_ID), b.ORDER_NO);
     });
     out.insert(out.end(), kept.begin(), kept.end());
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -156,27 +157,27 @@ short frm_local_count_placements(const char *frame_id, const char *primary, cons
 {
     count = 0;
     std::vector<FroLinkRec> links;
-    if (local_rows("ZZ_FRO_LINK", {{"FRM_ID", frame_id}}, links) != 1)
-        return 3;
+    if (local_rows("ZZ_FRO_LINK", {{"FRM_ID", frame_id}}, links) != RC_OK)
+        return RC_FAILED;
     for (const FroLinkRec &l : links) {
         const std::string c1 = str_rtrimmed(l.CONFIGURATION1), c2 = str_rtrimmed(l.CONFIGURATION2);
         if (c1 == primary && (c2 == secondary || c2 == "UNCONFIG"))
             ++count;
     }
-    return 1;
+    return RC_OK;
 }
 
 short frm_local_placements(const char *frame_id, std::vector<FrmPlaceRow> &rows)
 {
     rows.clear();
     std::vector<FroLinkRec> links;
-    if (local_rows("ZZ_FRO_LINK", {{"FRM_ID", frame_id}}, links) != 1)
-        return 3;
+    if (local_rows("ZZ_FRO_LINK", {{"FRM_ID", frame_id}}, links) != RC_OK)
+        return RC_FAILED;
     for (const FroLinkRec &l : links) {
         std::vector<FrmObjectRec> objects;
         const std::string id = str_rtrimmed(l.FRM_OBJ_ID);
-        if (local_rows("ZZ_FRM_OBJECT", {{"FRM_OBJ_ID", id.c_str()}}, objects) != 1)
-            return 3;
+        if (local_rows("ZZ_FRM_OBJECT", {{"FRM_OBJ_ID", id.c_str()}}, objects) != RC_OK)
+            return RC_FAILED;
         if (objects.empty())
             continue;
         const FrmObjectRec &o = objects.front();
@@ -204,7 +205,7 @@ short frm_local_placements(const char *frame_id, std::vector<FrmPlaceRow> &rows)
         row.FLD_LOCAT_PRM = o.FLD_LOCAT_PRM;
         rows.push_back(row);
     }
-    return 1;
+    return RC_OK;
 }
 
 short frm_local_field_rows(const char *frame_id, const char *primary, const char *secondary,
@@ -212,20 +213,20 @@ short frm_local_field_rows(const char *frame_id, const char *primary, const char
 {
     rows.clear();
     std::vector<std::string> objects;
-    if (placed_objects(frame_id, primary, secondary, objects) != 1)
-        return 3;
+    if (placed_objects(frame_id, primary, secondary, objects) != RC_OK)
+        return RC_FAILED;
     for (const std::string &obj : objects) {
         std::vector<FrfLinkRec> links;
-        if (local_rows("ZZ_FRF_LINK", {{"FRM_OBJ_ID", obj.c_str()}}, links) != 1)
-            return 3;
+        if (local_rows("ZZ_FRF_LINK", {{"FRM_OBJ_ID", obj.c_str()}}, links) != RC_OK)
+            return RC_FAILED;
         for (const FrfLinkRec &l : links) {
             struct DefinitionRec {
                 unsigned char bytes[kDefinitionLength + 2];
             };
             std::vector<DefinitionRec> defs;
             const std::string usage = str_rtrimmed(l.FLD_USAGE), id = str_rtrimmed(l.FRM_FLD_ID);
-            if (local_rows("ZZ_FRAME_FIELD", {{"FLD_USAGE", usage.c_str()}, {"FRM_FLD_ID", id.c_str()}}, defs) != 1)
-                return 3;
+            if (local_rows("ZZ_FRAME_FIELD", {{"FLD_USAGE", usage.c_str()}, {"FRM_FLD_ID", id.c_str()}}, defs) != RC_OK)
+                return RC_FAILED;
             if (defs.empty())
                 break;
             FrmFieldRow row;
@@ -248,32 +249,32 @@ short frm_local_field_rows(const char *frame_id, const char *primary, const char
             rows.push_back(row);
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 short frm_local_alias_rows(const char *frame_id, std::vector<FrmAliasRow> &rows)
 {
-    if (local_rows("ZZ_FRMOBJ_CLS", {{"FRM_ID", frame_id}}, rows) != 1)
-        return 3;
+    if (local_rows("ZZ_FRMOBJ_CLS", {{"FRM_ID", frame_id}}, rows) != RC_OK)
+        return RC_FAILED;
     std::stable_sort(rows.begin(), rows.end(), [](const FrmAliasRow &a, const FrmAliasRow &b) {
         return std::strcmp(a.FRM_OBJ_ID, b.FRM_OBJ_ID) < 0;
     });
-    return 1;
+    return RC_OK;
 }
 
 short frm_local_frame_events(const char *frame_id, std::vector<FrmEventRow> &rows)
 {
     rows.clear();
     std::vector<FrmEventRow> all;
-    if (local_rows("ZZ_FRAME_EVENT", {{"FLD_USAGE", ""}, {"FRM_PART", frame_id}}, all) != 1)
-        return 3;
+    if (local_rows("ZZ_FRAME_EVENT", {{"FLD_USAGE", ""}, {"FRM_PART", frame_id}}, all) != RC_OK)
+        return RC_FAILED;
     for (const FrmEventRow &r : all)
         if (r.PART_TYPE == 0)
             rows.push_back(r);
     std::stable_sort(rows.begin(), rows.end(), [](const FrmEventRow &a, const FrmEventRow &b) {
         return std::make_tuple(a.EVENT_TYPE, a.ORDER_NO) < std::make_tuple(b.EVENT_TYPE, b.ORDER_NO);
     });
-    return 1;
+    return RC_OK;
 }
 
 short frm_local_object_events(const char *frame_id, const char *primary, const char *secondary,
@@ -281,13 +282,13 @@ short frm_local_object_events(const char *frame_id, const char *primary, const c
 {
     rows.clear();
     std::vector<std::string> objects;
-    if (placed_objects(frame_id, primary, secondary, objects) != 1)
-        return 3;
+    if (placed_objects(frame_id, primary, secondary, objects) != RC_OK)
+        return RC_FAILED;
     std::sort(objects.begin(), objects.end());
     for (const std::string &obj : objects)
-        if (part_events("", obj.c_str(), 1, frame_id, rows) != 1)
-            return 3;
-    return 1;
+        if (part_events("", obj.c_str(), 1, frame_id, rows) != RC_OK)
+            return RC_FAILED;
+    return RC_OK;
 }
 
 short frm_local_field_events(const char *frame_id, const char *primary, const char *secondary,
@@ -295,13 +296,13 @@ short frm_local_field_events(const char *frame_id, const char *primary, const ch
 {
     rows.clear();
     std::vector<std::string> objects;
-    if (placed_objects(frame_id, primary, secondary, objects) != 1)
-        return 3;
+    if (placed_objects(frame_id, primary, secondary, objects) != RC_OK)
+        return RC_FAILED;
     std::sort(objects.begin(), objects.end());
     for (const std::string &obj : objects) {
         std::vector<FrfLinkRec> links;
-        if (local_rows("ZZ_FRF_LINK", {{"FRM_OBJ_ID", obj.c_str()}}, links) != 1)
-            return 3;
+        if (local_rows("ZZ_FRF_LINK", {{"FRM_OBJ_ID", obj.c_str()}}, links) != RC_OK)
+            return RC_FAILED;
         std::stable_sort(links.begin(), links.end(), [](const FrfLinkRec &a, const FrfLinkRec &b) {
             return std::make_tuple(str_rtrimmed(a.FRM_FLD_ID), str_rtrimmed(a.FLD_USAGE)) <
                 std::make_tuple(str_rtrimmed(b.FRM_FLD_ID), str_rtrimmed(b.FLD_USAGE));
@@ -309,8 +310,8 @@ short frm_local_field_events(const char *frame_id, const char *primary, const ch
         for (const FrfLinkRec &l : links) {
             std::vector<FrmEventRow> events;
             const std::string usage = str_rtrimmed(l.FLD_USAGE), id = str_rtrimmed(l.FRM_FLD_ID);
-            if (part_events(usage.c_str(), id.c_str(), 2, frame_id, events) != 1)
-                return 3;
+            if (part_events(usage.c_str(), id.c_str(), 2, frame_id, events) != RC_OK)
+                return RC_FAILED;
             for (const FrmEventRow &e : events) {
                 FrmFieldEventRow row;
                 std::memset(&row, 0, sizeof row);
@@ -320,7 +321,7 @@ short frm_local_field_events(const char *frame_id, const char *primary, const ch
             }
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 short frm_local_config_rows(const char *frame_id, std::vector<FrmConfigRow> &rows)

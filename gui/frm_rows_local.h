@@ -5,15 +5,15 @@
 
 #include "gui/frm_rows.h"
 
-short frm_local_frame_row(const char *frame_id, std::vector<FrmFrameRow> &rows);
-short frm_local_count_placements(const char *frame_id, const char *primary, const char *secondary, long &count);
-short frm_local_placements(const char *frame_id, std::vector<FrmPlaceRow> &rows);
-short frm_local_field_rows(const char *frame_id, const char *primary, const char *secondary,
+[[nodiscard]] short frm_local_frame_row(const char *frame_id, std::vector<FrmFrameRow> &rows);
+[[nodiscard]] short frm_local_count_placements(const char *frame_id, const char *primary, const char *secondary, long &count);
+[[nodiscard]] short frm_local_placements(const char *frame_id, std::vector<FrmPlaceRow> &rows);
+[[nodiscard]] short frm_local_field_rows(const char *frame_id, const char *primary, const char *secondary,
                            std::vector<FrmFieldRow> &rows);
-short frm_local_alias_rows(const char *frame_id, std::vector<FrmAliasRow> &rows);
-short frm_local_frame_events(const char *frame_id, std::vector<FrmEventRow> &rows);
-short frm_local_object_events(const char *frame_id, const char *primary, const char *secondary,
+[[nodiscard]] short frm_local_alias_rows(const char *frame_id, std::vector<FrmAliasRow> &rows);
+[[nodiscard]] short frm_local_frame_events(const char *frame_id, std::vector<FrmEventRow> &rows);
+[[nodiscard]] short frm_local_object_events(const char *frame_id, const char *primary, const char *secondary,
                               std::vector<FrmEventRow> &rows);
-short frm_local_field_events(const char *frame_id, const char *primary, const char *secondary,
+[[nodiscard]] short frm_local_field_events(const char *frame_id, const char *primary, const char *secondary,
                              std::vector<FrmFieldEventRow> &rows);
-short frm_local_config_rows(const char *frame_id, std::vector<FrmConfigRow> &rows);
+[[nodiscard]] short frm_local_config_rows(const char *frame_id, std::vector<FrmConfigRow> &rows);

@@ -13,6 +13,7 @@
 #include "core/files.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "gui/frm_desc.h"
@@ -52,7 +53,7 @@ void detach(FrmFrame *frame)
 short terminate_window(FrmFrame *frame)
 {
     if (!frame->window || !frm_kit().frm_terminate)
-        return 3;
+        return RC_FAILED;
     return frm_kit().frm_terminate(frame->window);
 }
 
@@ -73,19 +74,19 @@ void discard(FrmFrame *frame)
 }
 
 // The type-6 rows of the frame, its objects and their fields, in order.
-short run_open_events(FrmFrame *frame)
+[[nodiscard]] short run_open_events(FrmFrame *frame)
 {
     short position = -1;
     if (FRM_GetMethod(frame->events, frame->event_count, FRM_EV_OPEN, &position) == 1 && position >= 0) {
         const short rc = GUI_Meth_CallMethod(frame->events, frame->event_count, position, frame, nullptr);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     for (short i = 0; i < frame->object_count; ++i) {
         FrmObject &o = frame->objects[i];
         if (FRM_GetMethod(o.events, o.event_count, FRM_EV_OPEN, &position) == 1 && position >= 0) {
             const short rc = GUI_Meth_CallMethod(o.events, o.event_count, position, frame, &o);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
     }
@@ -95,26 +96,26 @@ short run_open_events(FrmFrame *frame)
             FrmField &f = o.fields[j];
             if (FRM_GetMethod(f.events, f.event_count, FRM_EV_OPEN, &position) == 1 && position >= 0) {
                 const short rc = GUI_Meth_CallMethod(f.events, f.event_count, position, frame, &o);
-                if (rc != 1)
+                if (rc != RC_OK)
                     return rc;
             }
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 // Runs the frame's window modally; reply gets what ended the run. A run that
 // ended with the closed flag set ends the window, and a modal parent that was
 // asked to close too gets its cancel event and its run ended with reply 1.
-short run_modal(FrmFrame *frame, short *reply)
+[[nodiscard]] short run_modal(FrmFrame *frame, short *reply)
 {
     if (!frm_kit().frm_modal_process)
-        return 3;
+        return RC_FAILED;
     short got = 0;
     const short rc = frm_kit().frm_modal_process(frame->window, &got);
     if (reply)
         *reply = got;
-    if (rc != 1 || !frame->closed)
+    if (rc != RC_OK || !frame->closed)
         return rc;
     FrmFrame *parent = frame->parent;
     if (!(parent && parent->modal == 1 && parent->closed))
@@ -131,7 +132,7 @@ short run_modal(FrmFrame *frame, short *reply)
     return rc;
 }
 
-short show_window(FrmFrame *frame)
+[[nodiscard]] short show_window(FrmFrame *frame)
 {
     if (frm_kit().event_update)
         frm_kit().event_update();
@@ -145,7 +146,7 @@ FrmFrame *FRM_Frm_ReadDB(const char *frame_id, MethCtx *ctx, short add_to_tree, 
 {
     FrmFrame *frame = nullptr;
     if (FRM_FrameLoadDyn(frame_id, ctx, add_to_tree, parent, &frame, invoking_obj, nullptr,
-                         class_name ? class_name : "", nullptr, default_display, nullptr, 0) != 1)
+                         class_name ? class_name : "", nullptr, default_display, nullptr, 0) != RC_OK)
         return nullptr;
     return frame;
 }
@@ -163,13 +164,13 @@ FrmFrame *FRM_Frm_LoadDAT(const char *resource, const char *window, short add_to
 short FRM_Frm_LoadGUI(FrmFrame *frame)
 {
     if (!frame)
-        return 3;
+        return RC_FAILED;
     auto hook = frm_kit().frame_ld_set;
     if (!hook)
-        return 3; // no kit: no windows, nothing to report
+        return RC_FAILED; // no kit: no windows, nothing to report
     if (hook(frame) != 1)
         return mess_report("E-0511-GUI-FRAME_LOAD_FAILURE", kArea, 1, frame->FRM_ID);
-    return 1;
+    return RC_OK;
 }
 
 short FRM_Frm_Open(const char *frame_text, MethCtx *ctx, short add_to_tree, FrmFrame *parent, FrmObject *invoking_obj,
@@ -179,12 +180,12 @@ short FRM_Frm_Open(const char *frame_text, MethCtx *ctx, short add_to_tree, FrmF
         return mess_report("S-0200-COMM-NOMEMORY", "Methods");
     const std::string text = rtrim(frame_text);
     FrmFrame *frame = nullptr;
-    short rc = 1;
+    short rc = RC_OK;
     if (source == FRM_SRC_DICTIONARY) {
         rc = FRM_FrameLoad(text.c_str(), ctx, add_to_tree, parent, &frame, invoking_obj, 0, nullptr);
-        if (rc == 1 && frm_kit().frame_ld_set && frm_kit().frame_ld_set(frame) != 1)
-            rc = 3;
-        if (rc != 1)
+        if (rc == RC_OK && frm_kit().frame_ld_set && frm_kit().frame_ld_set(frame) != 1)
+            rc = RC_FAILED;
+        if (rc != RC_OK)
             mess_report("E-0511-GUI-FRAME_LOAD_FAILURE", kArea, 1, text.c_str());
     } else {
         const std::size_t colon = text.find(':');
@@ -192,13 +193,13 @@ short FRM_Frm_Open(const char *frame_text, MethCtx *ctx, short add_to_tree, FrmF
         const std::string window = colon == std::string::npos ? std::string() : text.substr(colon + 1);
         frame = FRM_Frm_LoadDAT(resource.c_str(), window.c_str(), add_to_tree, parent, invoking_obj);
         if (!frame) {
-            rc = 3;
+            rc = RC_FAILED;
             mess_report("E-0511-GUI-FRAME_LOAD_FAILURE", kArea, 1, text.c_str());
         }
     }
-    if (rc == 1 && !frame->window)
-        rc = 3;
-    if (rc != 1) {
+    if (rc == RC_OK && !frame->window)
+        rc = RC_FAILED;
+    if (rc != RC_OK) {
         discard(frame);
     } else if (frame->modal == 1) {
         rc = run_modal(frame, reply);
@@ -215,7 +216,7 @@ short FRM_Frm_Open(const char *frame_text, MethCtx *ctx, short add_to_tree, FrmF
 short FRM_Frm_Processing(FrmFrame *frame, short *reply, short show, short run_open)
 {
     if (!frame)
-        return 3;
+        return RC_FAILED;
     if (frame->templ_id[0] != '\0') {
         FrmFrame *from = frame->parent;
         if (!from && frame->invocation_ctx)
@@ -225,7 +226,7 @@ short FRM_Frm_Processing(FrmFrame *frame, short *reply, short show, short run_op
     }
     if (run_open) {
         const short rc = run_open_events(frame);
-        if (rc != 1) {
+        if (rc != RC_OK) {
             BCOM_ObjRegBlkDelRec(frame);
             detach(frame);
             FRM_Close(frame);
@@ -233,11 +234,11 @@ short FRM_Frm_Processing(FrmFrame *frame, short *reply, short show, short run_op
         }
     }
     if (show != 1)
-        return 1;
+        return RC_OK;
     short rc = FRM_Frm_LoadGUI(frame);
-    if (rc == 1 && !frame->window)
-        rc = 3;
-    if (rc != 1) {
+    if (rc == RC_OK && !frame->window)
+        rc = RC_FAILED;
+    if (rc != RC_OK) {
         discard(frame);
         return rc;
     }
@@ -252,14 +253,14 @@ short FRM_Frm_Processing(FrmFrame *frame, short *reply, short show, short run_op
 short FRM_Frm_ShowNormal(FrmFrame *frame)
 {
     if (!frame || !frame->window || !frm_kit().frm_show)
-        return 3;
+        return RC_FAILED;
     return frm_kit().frm_show(frame->window);
 }
 
 short FRM_Frm_ModalReturn(FrmFrame *frame, short reply)
 {
     if (!frame || !frame->window || !frm_kit().frm_modal_return)
-        return 3;
+        return RC_FAILED;
     const short rc = frm_kit().frm_modal_return(frame->window, reply);
     frame->closed = 0;
     return rc;
@@ -268,12 +269,12 @@ short FRM_Frm_ModalReturn(FrmFrame *frame, short reply)
 short FRM_Frm_WinTerminate(FrmFrame *frame)
 {
     if (!frame)
-        return 3;
+        return RC_FAILED;
     BCOM_ObjRegBlkDelRec(frame);
     if (frm_kit().frame_ending && frm_kit().frame_ending(frame) == 1)
-        return 1;
+        return RC_OK;
     if (!frame->window)
-        return 1;
+        return RC_OK;
     frame->closed = 1;
     return terminate_window(frame);
 }
@@ -281,13 +282,13 @@ short FRM_Frm_WinTerminate(FrmFrame *frame)
 short FRM_Frm_Close(FrmFrame *frame, short reply)
 {
     if (!frame)
-        return 3;
+        return RC_FAILED;
     if (frm_kit().frame_gone)
         frm_kit().frame_gone(frame);
     BCOM_ObjRegBlkDelRec(frame);
     if (frm_kit().frame_ending && frm_kit().frame_ending(frame) == 1) {
         frame->closed = 1;
-        return 1; // its window is ending and takes the records with it
+        return RC_OK; // its window is ending and takes the records with it
     }
     const bool root = frame == FRM_GetRootFrame();
     short rc;
@@ -305,7 +306,7 @@ short FRM_Frm_Close(FrmFrame *frame, short reply)
     } else {
         detach(frame);
         FRM_Close(frame);
-        rc = 3;
+        rc = RC_FAILED;
     }
     if (!root)
         MESS_GetFocus();
@@ -316,7 +317,7 @@ short FRM_RefreshConfig(FrmFrame **pframe)
 {
     FrmFrame *old = pframe ? *pframe : nullptr;
     if (!old)
-        return 3;
+        return RC_FAILED;
     FrmFrame *parent = old->parent;
     if (!parent && FRM_GetRootFrame() == old)
         FRM_SetRootFrame(nullptr);
@@ -328,18 +329,18 @@ short FRM_RefreshConfig(FrmFrame **pframe)
         ctx.row_ids = nullptr;
         ctx.row_count = 0;
         rc = METH_CallBuiltIn(&ctx);
-        if (rc == 1 && parent) {
+        if (rc == RC_OK && parent) {
             fresh = parent->first_child;
             while (fresh && fresh->next_sibling)
                 fresh = fresh->next_sibling;
         }
-        if (rc == 1 && (!fresh || fresh == old))
-            rc = 3;
+        if (rc == RC_OK && (!fresh || fresh == old))
+            rc = RC_FAILED;
     } else {
         fresh = FRM_Frm_ReadDB(old->FRM_ID, nullptr, 1, parent, old->invoking_obj, nullptr, 1);
         rc = fresh ? FRM_Frm_Processing(fresh, &reply, 1, 1) : 3;
     }
-    if (rc != 1) {
+    if (rc != RC_OK) {
         if (!parent && !FRM_GetRootFrame())
             FRM_SetRootFrame(old);
         return rc;
@@ -362,35 +363,35 @@ short FRM_RefreshConfig(FrmFrame **pframe)
         frm_kit().replace_frame(old, fresh);
     FRM_Frm_Close(old, reply);
     *pframe = fresh;
-    return 1;
+    return RC_OK;
 }
 
 short FRM_Fld_SetVisibility(FrmField *field, int32_t visibility, short redraw)
 {
     if (!field)
-        return 3;
+        return RC_FAILED;
     field->visibility = visibility;
     if (visibility == 2)
         field->access = 1;
     if (redraw && field->data_widget && frm_kit().set_fld_visibility)
         frm_kit().set_fld_visibility(field);
-    return 1;
+    return RC_OK;
 }
 
 short FRM_Fld_SetAccess(FrmField *field, int32_t access, short redraw)
 {
     if (!field)
-        return 3;
+        return RC_FAILED;
     field->access = access;
     if (redraw && field->data_widget && (access == 0 || access == 1) && frm_kit().set_fld_unc_edit)
         frm_kit().set_fld_unc_edit(field, access);
-    return 1;
+    return RC_OK;
 }
 
 short FRM_Fld_CBoxLoad(FrmField *field)
 {
     if (!field || !field->data_widget)
-        return 1;
+        return RC_OK;
     return frm_kit().cbox_load ? frm_kit().cbox_load(field) : 3;
 }
 
@@ -398,10 +399,10 @@ short FRM_Fld_FileWinLoad(FrmObject *object, FrmField *field, const char *title,
                           std::size_t dir_element_size, short mode, short full_path, short case_mode)
 {
     if (!object || !field)
-        return 3;
+        return RC_FAILED;
     Entity *entity = frm_entity_of(object);
     if (!entity || !entity->descr)
-        return 3;
+        return RC_FAILED;
     if (mode == 0 && dir_element && dir_element_size > 0)
         std::snprintf(dir_element, dir_element_size, "%s", field->id);
     const char *element = dir_element && dir_element[0] ? dir_element : field->id;
@@ -421,14 +422,14 @@ short FRM_Fld_FileWinLoad(FrmObject *object, FrmField *field, const char *title,
     if (mode == 0 && (directory[0] == '\0' || stat(directory, &st) != 0 || !S_ISDIR(st.st_mode)))
         std::snprintf(directory, sizeof directory, ".");
     if (!field->data_widget)
-        return 1;
+        return RC_OK;
     if (!frm_kit().file_win_load)
-        return 3;
+        return RC_FAILED;
     char file[256] = "";
     char path[768] = "";
     short rc = frm_kit().file_win_load(directory, sizeof directory, file, sizeof file, path, sizeof path,
                                        title ? title : "", mode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     auto recase = [case_mode](char *s) {
         for (; *s; ++s)
@@ -441,7 +442,7 @@ short FRM_Fld_FileWinLoad(FrmObject *object, FrmField *field, const char *title,
     }
     if (mode != 0) {
         rc = FRM_Pnl_SetValueByID(field->id, object, full_path == 1 ? path : file, 1);
-        if (rc == 1 && from_element)
+        if (rc == RC_OK && from_element)
             rc = FRM_Pnl_SetValueByID(element, object, directory, 1);
     }
     return rc;

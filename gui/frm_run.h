@@ -14,6 +14,7 @@
 // (the frame is terminated after the run). Messages in "Frames_Control".
 #pragma once
 
+#include "core/result.h"
 #include "gui/frame.h"
 
 #include <cstddef>
@@ -25,15 +26,15 @@ constexpr short FRM_SRC_DICTIONARY = 1;
 // Opens a frame: source 1 loads frame id text from the dictionary, other
 // sources load "resource:window" from a resource file; then runs it (modal:
 // the reply that ended the run goes to reply; modeless: reply 1, shown).
-short FRM_Frm_Open(const char *frame_text, MethCtx *ctx, short add_to_tree, FrmFrame *parent, FrmObject *invoking_obj,
+[[nodiscard]] short FRM_Frm_Open(const char *frame_text, MethCtx *ctx, short add_to_tree, FrmFrame *parent, FrmObject *invoking_obj,
                    short *reply, short source);
 FrmFrame *FRM_Frm_ReadDB(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFrame *parent,
                          FrmObject *invoking_obj, const char *class_name, short default_display);
 FrmFrame *FRM_Frm_LoadDAT(const char *resource, const char *window, short add_to_tree, FrmFrame *parent,
                           FrmObject *invoking_obj);
 // Builds the kit window: "E-0511-GUI-FRAME_LOAD_FAILURE" with the frame id on failure.
-short FRM_Frm_LoadGUI(FrmFrame *frame);
-short FRM_Frm_Processing(FrmFrame *frame, short *reply, short show, short run_open_events);
+[[nodiscard]] short FRM_Frm_LoadGUI(FrmFrame *frame);
+[[nodiscard]] short FRM_Frm_Processing(FrmFrame *frame, short *reply, short show, short run_open_events);
 short FRM_Frm_ShowNormal(FrmFrame *frame);
 short FRM_Frm_ModalReturn(FrmFrame *frame, short reply);
 short FRM_Frm_WinTerminate(FrmFrame *frame);
@@ -43,7 +44,7 @@ short FRM_RefreshConfig(FrmFrame **frame);
 
 short FRM_Fld_SetVisibility(FrmField *field, int32_t visibility, short redraw);
 short FRM_Fld_SetAccess(FrmField *field, int32_t access, short redraw);
-short FRM_Fld_CBoxLoad(FrmField *field);
+[[nodiscard]] short FRM_Fld_CBoxLoad(FrmField *field);
 // The file window for a field; see the mode rules in frm_run.cpp.
-short FRM_Fld_FileWinLoad(FrmObject *object, FrmField *field, const char *title, char *dir_element,
+[[nodiscard]] short FRM_Fld_FileWinLoad(FrmObject *object, FrmField *field, const char *title, char *dir_element,
                           std::size_t dir_element_size, short mode, short full_path, short case_mode);

@@ -4,6 +4,7 @@
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/typedval.h"
 #include "core/types.h"
@@ -25,7 +26,7 @@ short call(short (*hook)(void *), void *widget)
     return hook != nullptr ? hook(widget) : 3;
 }
 
-short go(FrmObject *o, short column, int32_t row)
+[[nodiscard]] short go(FrmObject *o, short column, int32_t row)
 {
     auto hook = frm_kit().lbox_go_col_row;
     return hook != nullptr ? hook(o->widget, column, row) : 3;
@@ -33,10 +34,10 @@ short go(FrmObject *o, short column, int32_t row)
 
 short set_mark(Array *a, int32_t row, short mark, short value)
 {
-    return ArraySetValueN(a, row, mark, &value) == 1 ? 1 : 3;
+    return ArraySetValueN(a, row, mark, &value) == 1 ? RC_OK : RC_FAILED;
 }
 
-short get_mark(Array *a, int32_t row, short mark)
+[[nodiscard]] short get_mark(Array *a, int32_t row, short mark)
 {
     const void *v = ArrayGetValue(a, row, mark);
     short value = 0;
@@ -46,19 +47,19 @@ short get_mark(Array *a, int32_t row, short mark)
 }
 
 // Tells the list box about the new Array row pos: appended at the end, else inserted.
-short tell_new_row(FrmObject *o, Array *a, int32_t pos, short select)
+[[nodiscard]] short tell_new_row(FrmObject *o, Array *a, int32_t pos, short select)
 {
     short rc;
     if (pos == a->row_count - 1) {
         rc = go(o, 1, a->row_count <= 2 ? 1 : pos);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = call(frm_kit().lbox_append_cur, o->widget);
     } else {
         rc = go(o, 1, pos + 1);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = call(frm_kit().lbox_insert_cur, o->widget);
     }
-    if (rc == 1 && select)
+    if (rc == RC_OK && select)
         rc = call(frm_kit().lbox_select_cur, o->widget);
     return rc;
 }
@@ -67,44 +68,44 @@ short add_row(FrmObject *o, MDscEl *descr, short by_order, int32_t row, short se
 {
     Array *a = frm_array_of(o);
     if (a == nullptr)
-        return 3;
+        return RC_FAILED;
     if (!show)
         o->pending = 1;
     int32_t pos = row;
     if (row < 0 || row == a->row_count) {
         if (ArrayAddRow(a, descr, by_order) != 1)
-            return 3;
+            return RC_FAILED;
         pos = a->row_count - 1;
     } else if (ArrayInsN(a, row, descr, by_order) != 1) {
-        return 3;
+        return RC_FAILED;
     }
     ArraySetCurrent(a, pos);
     short rc = FRM_SetRowID(o, pos);
     set_mark(a, pos, kUpdateMark, 2);
     if (select)
         set_mark(a, pos, kSelMark, 1);
-    if (rc == 1 && show && o->widget != nullptr)
+    if (rc == RC_OK && show && o->widget != nullptr)
         rc = tell_new_row(o, a, pos, select);
     return rc;
 }
 
 // After a value of a row changed: redraw at once, or record the change.
-short after_change(FrmObject *o, Array *a, int32_t row, short show)
+[[nodiscard]] short after_change(FrmObject *o, Array *a, int32_t row, short show)
 {
     if (row < 0)
         row = a->cur_index;
     if (show && o->widget != nullptr) {
         short rc = go(o, 1, row + 1);
-        return rc == 1 ? call(frm_kit().lbox_put_cur, o->widget) : rc;
+        return rc == RC_OK ? call(frm_kit().lbox_put_cur, o->widget) : rc;
     }
     // A row still waiting to be inserted keeps its insert mark: a redraw
     // mark would make the next update redraw a list row that does not exist.
     if (get_mark(a, row, kUpdateMark) != 2)
         set_mark(a, row, kUpdateMark, 1);
-    return 1;
+    return RC_OK;
 }
 
-short column_or_cursor(FrmObject *o, short column)
+[[nodiscard]] short column_or_cursor(FrmObject *o, short column)
 {
     if (column != -1)
         return column;
@@ -147,7 +148,7 @@ short FRM_Tbl_AddArray(FrmObject *o, Array *source, short select)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr)
-        return 3;
+        return RC_FAILED;
     return FRM_Tbl_InsertArray(o, source, a->row_count, select);
 }
 
@@ -156,23 +157,23 @@ short FRM_Tbl_InsertArray(FrmObject *o, Array *source, int32_t row, short select
     TraceScope trace("FRM_Tbl_InsertArray");
     Array *a = frm_array_of(o);
     if (a == nullptr || source == nullptr)
-        return 3;
-    short rc = 1;
+        return RC_FAILED;
+    short rc = RC_OK;
     const int32_t n = source->row_count;
-    for (int32_t i = 0; rc == 1 && i < n; ++i) {
+    for (int32_t i = 0; rc == RC_OK && i < n; ++i) {
         const int32_t pos = row + i;
         if (pos < 0 || pos > a->row_count)
             return mess_report("S-0207-COMM-INVROWNO", "Array");
         if (ArrayMDscToRow(source, i) != 1)
-            return 3;
+            return RC_FAILED;
         rc =
             (pos == a->row_count ? ArrayAddRow(a, source->descr, 0) : ArrayInsN(a, pos, source->descr, 0)) == 1 ? 1 : 3;
         ArrayMDscToBase(source);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         ArraySetCurrent(a, pos);
         rc = FRM_SetRowID(o, pos);
-        if (rc == 1 && o->widget != nullptr)
+        if (rc == RC_OK && o->widget != nullptr)
             rc = tell_new_row(o, a, pos, select);
     }
     return rc;
@@ -183,7 +184,7 @@ short FRM_Tbl_LoadArray(FrmObject *o)
     Array *a = frm_array_of(o);
     o->pending = 0;
     if (a == nullptr || o->widget == nullptr || frm_kit().lbox_load_array == nullptr)
-        return 3;
+        return RC_FAILED;
     return frm_kit().lbox_load_array(o->widget, a);
 }
 
@@ -191,14 +192,14 @@ short FRM_Tbl_Refresh(FrmObject *o)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr || o->widget == nullptr)
-        return 3;
+        return RC_FAILED;
     if (o->pending != 1)
-        return 1;
-    short rc = 1;
-    for (int32_t r = a->row_count - 1; rc == 1 && r >= 0; --r)
+        return RC_OK;
+    short rc = RC_OK;
+    for (int32_t r = a->row_count - 1; rc == RC_OK && r >= 0; --r)
         if (get_mark(a, r, kUpdateMark) == 3)
             rc = ArrayDeleteN(a, r) == 1 ? 1 : 3;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = frm_kit().lbox_load_array != nullptr ? frm_kit().lbox_load_array(o->widget, a) : 3;
     o->pending = 0;
     return rc;
@@ -209,21 +210,21 @@ short FRM_Tbl_Update(FrmObject *o)
     TraceScope trace("FRM_Tbl_Update");
     Array *a = frm_array_of(o);
     if (a == nullptr || o->widget == nullptr)
-        return 3;
+        return RC_FAILED;
     if (o->pending != 1)
-        return 1;
-    short rc = 1;
+        return RC_OK;
+    short rc = RC_OK;
     int32_t p = 0;
     const int32_t steps = a->row_count;
-    for (int32_t s = 0; s < steps && rc == 1 && p < a->row_count; ++s) {
+    for (int32_t s = 0; s < steps && rc == RC_OK && p < a->row_count; ++s) {
         switch (get_mark(a, p, kUpdateMark)) {
         case 1:
         case 2: {
             const bool insert = get_mark(a, p, kUpdateMark) == 2;
             rc = go(o, 1, p + 1);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = call(insert ? frm_kit().lbox_insert_cur : frm_kit().lbox_put_cur, o->widget);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = set_mark(a, p, kUpdateMark, 0);
             ++p;
             break;
@@ -232,9 +233,9 @@ short FRM_Tbl_Update(FrmObject *o)
             if (p > 0)
                 ArraySetCurrent(a, p - 1);
             rc = ArrayDeleteN(a, p) == 1 ? 1 : 3;
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = go(o, 1, p + 1);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = call(frm_kit().lbox_delete_cur, o->widget);
             break;
         default:
@@ -249,11 +250,11 @@ short FRM_Tbl_SetValueByID(FrmObject *o, const char *field_id, int32_t row, cons
 {
     Array *a = frm_array_of(o);
     if (a == nullptr)
-        return 3;
+        return RC_FAILED;
     if (!show)
         o->pending = 1;
     if (ArraySetValue(a, row, field_id, value) != 1)
-        return 3;
+        return RC_FAILED;
     return after_change(o, a, row, show);
 }
 
@@ -262,15 +263,15 @@ short FRM_Tbl_SetValueByName(FrmObject *o, const char *attr, const char *cls, co
 {
     Array *a = frm_array_of(o);
     if (a == nullptr)
-        return 3;
+        return RC_FAILED;
     if (!show)
         o->pending = 1;
     short index = 0, column = 0;
     const short found = FRM_GetFldIndexByName(attr, cls, alias, o, &index, &column);
-    if (found != 1)
-        return 3;
+    if (found != RC_OK)
+        return RC_FAILED;
     if (ArraySetValueN(a, row, static_cast<short>(index + 3), value) != 1)
-        return 3;
+        return RC_FAILED;
     return after_change(o, a, row, show);
 }
 
@@ -278,16 +279,16 @@ short FRM_Tbl_ClrValueByID(FrmObject *o, const char *field_id, int32_t row, shor
 {
     Array *a = frm_array_of(o);
     if (a == nullptr)
-        return 3;
+        return RC_FAILED;
     if (!show)
         o->pending = 1;
     const int32_t pos = row < 0 ? a->cur_index : row;
     if (pos < 0 || ArrayMDscToRow(a, pos) != 1)
-        return 3;
+        return RC_FAILED;
     const short rc = MDscFreeValueByName(a->descr, field_id);
     ArrayMDscToBase(a);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     return after_change(o, a, pos, show);
 }
 
@@ -295,10 +296,10 @@ short FRM_Tbl_DeleteAll(FrmObject *o, short show)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr)
-        return 3;
+        return RC_FAILED;
     ArrayFreeValues(a);
     if (!show || o->widget == nullptr)
-        return 1;
+        return RC_OK;
     call(frm_kit().lbox_delete_all, o->widget);
     return go(o, 1, 1);
 }
@@ -307,20 +308,20 @@ short FRM_Tbl_DeleteRow(FrmObject *o, int32_t row)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr)
-        return 3;
+        return RC_FAILED;
     if (ArrayDeleteN(a, row) != 1)
-        return 3;
+        return RC_FAILED;
     if (o->widget == nullptr)
-        return 1;
+        return RC_OK;
     short rc = go(o, 1, row + 1);
-    return rc == 1 ? call(frm_kit().lbox_delete_cur, o->widget) : rc;
+    return rc == RC_OK ? call(frm_kit().lbox_delete_cur, o->widget) : rc;
 }
 
 short FRM_Tbl_DeleteSelected(FrmObject *o)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr || o->widget == nullptr || frm_kit().lbox_delete_all_selected == nullptr)
-        return 3;
+        return RC_FAILED;
     return frm_kit().lbox_delete_all_selected(o->widget, a);
 }
 
@@ -329,18 +330,18 @@ short FRM_Tbl_DeleteRowGroup(FrmObject *o, MDscEl *key, const char *cls)
     TraceScope trace("FRM_Tbl_DeleteRowGroup");
     Array *a = frm_array_of(o);
     if (a == nullptr)
-        return 3;
+        return RC_FAILED;
     const short n = MDscCount(key);
     std::vector<short> elements(static_cast<std::size_t>(n));
     for (short k = 0; k < n; ++k) {
         short index = 0, column = 0;
         const short rc = FRM_GetFldIndexByName(key[k].name, cls, "", o, &index, &column);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         elements[static_cast<std::size_t>(k)] = static_cast<short>(index + 3);
     }
-    short rc = 1;
-    for (int32_t r = 0; rc == 1 && r < a->row_count;) {
+    short rc = RC_OK;
+    for (int32_t r = 0; rc == RC_OK && r < a->row_count;) {
         ArraySetCurrent(a, r);
         bool match = true;
         for (short k = 0; match && k < n; ++k) {
@@ -359,12 +360,12 @@ short FRM_Tbl_DeleteRowGroup(FrmObject *o, MDscEl *key, const char *cls)
 short FRM_Tbl_ShowRow(FrmObject *o, short column, int32_t row, short select)
 {
     if (o->widget == nullptr)
-        return 3;
+        return RC_FAILED;
     column = column_or_cursor(o, column);
     short rc = go(o, static_cast<short>(column + 1), row + 1);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = call(frm_kit().lbox_show_cur, o->widget);
-    if (rc == 1 && select)
+    if (rc == RC_OK && select)
         rc = call(frm_kit().lbox_select_cur, o->widget);
     return rc;
 }
@@ -373,12 +374,12 @@ short FRM_Tbl_SelectRow(FrmObject *o, short column, int32_t row)
 {
     Array *a = frm_array_of(o);
     if (o->widget == nullptr || a == nullptr)
-        return 3;
+        return RC_FAILED;
     column = column_or_cursor(o, column);
     short rc = set_mark(a, row, kSelMark, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
-    if (go(o, static_cast<short>(column + 1), row + 1) == 1)
+    if (go(o, static_cast<short>(column + 1), row + 1) == RC_OK)
         return call(frm_kit().lbox_select_cur, o->widget);
     return set_mark(a, row, kSelMark, 0);
 }
@@ -387,14 +388,14 @@ short FRM_Tbl_UnSelectRow(FrmObject *o, short column, int32_t row)
 {
     Array *a = frm_array_of(o);
     if (o->widget == nullptr || a == nullptr)
-        return 3;
+        return RC_FAILED;
     column = column_or_cursor(o, column);
     const bool was = get_mark(a, row, kSelMark) == 1;
     short rc = was ? set_mark(a, row, kSelMark, 0) : 1;
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = go(o, static_cast<short>(column + 1), row + 1);
-    if (rc == 1)
+    if (rc == RC_OK)
         return call(frm_kit().lbox_unselect_cur, o->widget);
     if (was)
         set_mark(a, row, kSelMark, 1);
@@ -423,18 +424,18 @@ short FRM_Tbl_GetMDscByID(const char *field_id, FrmObject *o, int32_t row, MDscE
     std::memset(out, 0, sizeof *out);
     Array *a = frm_array_of(o);
     if (a == nullptr)
-        return 3;
+        return RC_FAILED;
     short index = 0, column = 0;
-    if (FRM_GetFldIndex(field_id, o, &index, &column) != 1)
-        return 5;
+    if (FRM_GetFldIndex(field_id, o, &index, &column) != RC_OK)
+        return RC_NOT_FOUND;
     const int32_t pos = row < 0 ? a->cur_index : row;
     if (pos < 0)
-        return 5;
+        return RC_NOT_FOUND;
     if (ArrayMDscToRow(a, pos) != 1)
-        return 3;
+        return RC_FAILED;
     *out = a->descr[index + 3];
     ArrayMDscToBase(a);
-    return 1;
+    return RC_OK;
 }
 
 short FRM_Tbl_GetMDscByName(const char *attr, const char *cls, const char *alias, FrmObject *o, int32_t row,
@@ -443,23 +444,23 @@ short FRM_Tbl_GetMDscByName(const char *attr, const char *cls, const char *alias
     std::memset(out, 0, sizeof *out);
     Array *a = frm_array_of(o);
     if (a == nullptr)
-        return 3;
+        return RC_FAILED;
     short index = 0, column = 0;
-    if (FRM_GetFldIndexByName(attr, cls, alias, o, &index, &column) != 1)
-        return 5;
+    if (FRM_GetFldIndexByName(attr, cls, alias, o, &index, &column) != RC_OK)
+        return RC_NOT_FOUND;
     return FRM_Tbl_GetMDscByID(o->fields[index].id, o, row, out);
 }
 
 short FRM_Tbl_UpdateRow(FrmObject *o, MDscEl *descr, short by_field_ids, const char *cls, int32_t row, short select)
 {
     if (o->widget == nullptr)
-        return 3;
+        return RC_FAILED;
     short rc = FRM_MDscCopyClToRow(descr, o, cls, by_field_ids, row);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = go(o, 1, row + 1);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = call(frm_kit().lbox_put_cur, o->widget);
-    if (rc == 1 && select)
+    if (rc == RC_OK && select)
         rc = call(frm_kit().lbox_select_cur, o->widget);
     return rc;
 }
@@ -468,10 +469,10 @@ short FRM_Tbl_ClrValueByName(FrmObject *o, const char *attr, const char *cls, co
                              short show)
 {
     if (frm_array_of(o) == nullptr)
-        return 3;
+        return RC_FAILED;
     short index = 0, column = 0;
-    if (FRM_GetFldIndexByName(attr, cls, alias, o, &index, &column) != 1)
-        return 3;
+    if (FRM_GetFldIndexByName(attr, cls, alias, o, &index, &column) != RC_OK)
+        return RC_FAILED;
     return FRM_Tbl_ClrValueByID(o, o->fields[index].id, row, show);
 }
 
@@ -479,20 +480,20 @@ short FRM_Tbl_DeleteByFocus(FrmObject *o)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr || o->widget == nullptr || frm_kit().lbox_delete_by_focus == nullptr)
-        return 3;
+        return RC_FAILED;
     const int32_t row = frm_kit().lbox_delete_by_focus(o->widget);
     if (row < 1)
-        return 3;
-    return ArrayDeleteN(a, row - 1) == 1 ? 1 : 3;
+        return RC_FAILED;
+    return ArrayDeleteN(a, row - 1) == 1 ? RC_OK : RC_FAILED;
 }
 
 short FRM_Tbl_ShowRowByID(FrmObject *o, const char *field_id, int32_t row, short select)
 {
     if (o->widget == nullptr)
-        return 3;
+        return RC_FAILED;
     short index = 0, column = 0;
-    if (field_id != nullptr && FRM_GetFldIndex(field_id, o, &index, &column) != 1)
-        return 3;
+    if (field_id != nullptr && FRM_GetFldIndex(field_id, o, &index, &column) != RC_OK)
+        return RC_FAILED;
     return FRM_Tbl_ShowRow(o, field_id != nullptr ? column : 0, row, select);
 }
 
@@ -500,10 +501,10 @@ short FRM_Tbl_ShowRowByName(FrmObject *o, const char *attr, const char *cls, con
                             short select)
 {
     if (o->widget == nullptr)
-        return 3;
+        return RC_FAILED;
     short index = 0, column = 0;
-    if (FRM_GetFldIndexByName(attr, cls, alias, o, &index, &column) != 1)
-        return 3;
+    if (FRM_GetFldIndexByName(attr, cls, alias, o, &index, &column) != RC_OK)
+        return RC_FAILED;
     return FRM_Tbl_ShowRow(o, column, row, select);
 }
 
@@ -511,22 +512,22 @@ short FRM_Tbl_GoFocus(FrmObject *o)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr || o->widget == nullptr)
-        return 3;
+        return RC_FAILED;
     short rc = call(frm_kit().lbox_go_focus, o->widget);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     int32_t row = 0;
     short column = 0, selected = 0;
     auto pos = frm_kit().lbox_get_pos;
     if (pos == nullptr || pos(o->widget, &row, &column, &selected) != 1)
-        return 3;
-    return ArraySetCurrent(a, row - 1) == 1 ? 1 : 3;
+        return RC_FAILED;
+    return ArraySetCurrent(a, row - 1) == 1 ? RC_OK : RC_FAILED;
 }
 
 short FRM_Tbl_CurEdit(FrmObject *o, short max_length)
 {
     auto hook = frm_kit().lbox_cur_edit;
     if (o == nullptr || o->widget == nullptr || hook == nullptr)
-        return 3;
+        return RC_FAILED;
     return hook(o->widget, max_length);
 }

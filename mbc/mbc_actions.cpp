@@ -2,6 +2,7 @@
 #include "mbc/mbc_actions.h"
 
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "db/objdesc.h"
 #include "meta/methods/meth_auth.h"
@@ -11,28 +12,28 @@ namespace {
 
 // The link's values: its identifier (and QUANTITY) filled from the key, the
 // rule's dates and the generated key attributes.
-short link_values(const char *link_class, const MDscEl *key, const MDscEl *parent_ref, double quantity, MDscOwner &out,
+[[nodiscard]] short link_values(const char *link_class, const MDscEl *key, const MDscEl *parent_ref, double quantity, MDscOwner &out,
                   MDscOwner &additions)
 {
-    if (co::full_record(link_class, out) != 1)
-        return 3;
+    if (co::full_record(link_class, out) != RC_OK)
+        return RC_FAILED;
     MDscCopyValues(out.d, key, 0);
     if (mbc::has(out.d, "QUANTITY"))
         mbc::set_dbl(out.d, "QUANTITY", quantity);
     MDscOwner dates;
     short has_dates = 0;
     short rc = MBC_DateEffecitivityOnLink(link_class, dates, &has_dates);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (has_dates)
         MDscCopyValues(out.d, dates.d, 0);
     short flag = 0;
     rc = MBC_CreateDefaultsForLinkAttrs(link_class, parent_ref, key, additions, &flag);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (flag)
         MDscCopyValues(out.d, additions.d, 0);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -58,10 +59,10 @@ short MBC_PerformInsertAction(const char *link_class, const MDscEl *link_key, co
 {
     TraceScope trace("MBC_PerformInsertAction");
     if (op != 4)
-        return 3;
+        return RC_FAILED;
     MDscOwner values, additions;
     short rc = link_values(link_class, link_key, parent_ref, rule_quantity, values, additions);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (mbc::has(values.d, "POSITION") && mbc::has(additions.d, "FIND_NO"))
         mbc::set_text(values.d, "POSITION", mbc::text(additions.d, "FIND_NO").c_str());
@@ -75,31 +76,31 @@ short MBC_PerformReplaceAction(const char *link_class, const MDscEl *new_key, co
     TraceScope trace("MBC_PerformReplaceAction");
     MDscOwner known;
     // The re-pointed link keeps its find number.
-    if (mbc::union_of_into(new_key, nullptr, known) != 1)
-        return 3;
+    if (mbc::union_of_into(new_key, nullptr, known) != RC_OK)
+        return RC_FAILED;
     if (mbc::has(old_link, "FIND_NO") && !mbc::has(known.d, "FIND_NO"))
         mbc::add_from(known, old_link, "FIND_NO");
     MDscOwner full, additions;
     short rc =
         link_values(link_class, known.d, parent_ref, MBC_NewQuantity(op, current, rule_quantity), full, additions);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // Only the link's own values change: its key, quantity and dates.
     MDscOwner ident, values;
     void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), 0, 1, &block, link_class, 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(ident.out(), 0, 1, &block, link_class, 0) != RC_OK)
+        return RC_FAILED;
     std::vector<std::string> names;
     for (short i = 0; ident.d[i].name != nullptr; ++i)
         names.emplace_back(ident.d[i].name);
     for (const char *n : {"QUANTITY", "DATE_EFF_FROM", "DATE_EFF_THRU"})
         if (mbc::has(full.d, n))
             names.emplace_back(n);
-    if (mbc::attrs_of(link_class, names, full.d, values) != 1)
-        return 3;
+    if (mbc::attrs_of(link_class, names, full.d, values) != RC_OK)
+        return RC_FAILED;
     MDscOwner id;
-    if (mbc::add_from(id, old_link, "ZZ_ID") != 1 || mbc::add_from(id, old_link, "DB_ZZ_ID") != 1)
-        return 3;
+    if (mbc::add_from(id, old_link, "ZZ_ID") != RC_OK || mbc::add_from(id, old_link, "DB_ZZ_ID") != RC_OK)
+        return RC_FAILED;
     AuthChecksOff unchecked;
     return mbc::update_row(link_class, id.d, values.d, end_mode, 3);
 }
@@ -109,16 +110,16 @@ short MBC_PerformChangeQuantityAction(const char *link_class, const MDscEl *link
 {
     TraceScope trace("MBC_PerformChangeQuantityAction");
     if (!mbc::class_has(link_class, "QUANTITY"))
-        return 3;
+        return RC_FAILED;
     MDscOwner ident, values, dates;
-    if (co::ident_of(link_class, link_row, ident) != 1 || mbc::attrs_of(link_class, {"QUANTITY"}, nullptr, values) != 1)
-        return 3;
+    if (co::ident_of(link_class, link_row, ident) != RC_OK || mbc::attrs_of(link_class, {"QUANTITY"}, nullptr, values) != RC_OK)
+        return RC_FAILED;
     mbc::set_dbl(values.d, "QUANTITY", MBC_NewQuantity(op, current, rule_quantity));
     short has_dates = 0;
     const short rc = MBC_DateEffecitivityOnLink(link_class, dates, &has_dates);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
-    if (has_dates && MDscMerge(values.out(), 1, 0, dates.d) != 1)
-        return 3;
+    if (has_dates && MDscMerge(values.out(), 1, 0, dates.d) != RC_OK)
+        return RC_FAILED;
     return mbc::update_row(link_class, ident.d, values.d, end_mode, 0);
 }

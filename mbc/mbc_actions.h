@@ -13,12 +13,12 @@ double MBC_NewQuantity(short op, double current, double rule_quantity);
 
 // link_key: both ends set (and the values of an existing link when one was
 // found). Operators other than 4: 3.
-short MBC_PerformInsertAction(const char *link_class, const MDscEl *link_key, const MDscEl *parent_ref,
+[[nodiscard]] short MBC_PerformInsertAction(const char *link_class, const MDscEl *link_key, const MDscEl *parent_ref,
                               const MDscEl *object_ref, short op, double rule_quantity, short end_mode);
 // The old link (identified by ZZ_ID and DB_ZZ_ID in old_ident) keeps its
 // identity and find number and names the replacing object.
-short MBC_PerformReplaceAction(const char *link_class, const MDscEl *new_key, const MDscEl *parent_ref,
+[[nodiscard]] short MBC_PerformReplaceAction(const char *link_class, const MDscEl *new_key, const MDscEl *parent_ref,
                                const MDscEl *replacing_ref, const MDscEl *old_link, short op, double current,
                                double rule_quantity, short end_mode);
-short MBC_PerformChangeQuantityAction(const char *link_class, const MDscEl *link_row, short op, double current,
+[[nodiscard]] short MBC_PerformChangeQuantityAction(const char *link_class, const MDscEl *link_row, short op, double current,
                                       double rule_quantity, short end_mode);

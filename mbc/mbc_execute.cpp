@@ -3,6 +3,7 @@
 
 #include "core/array.h"
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/mess.h"
 #include "core/strutil.h"
@@ -24,79 +25,79 @@
 namespace {
 
 // The real object of a rule-object row (not created).
-short real_of_row(const MDscEl *row, const std::string &want_class, mbc::Row &real)
+[[nodiscard]] short real_of_row(const MDscEl *row, const std::string &want_class, mbc::Row &real)
 {
     std::string logical_class, real_class;
     mbc::Row logical;
     short rc = MBC_GetLogicalObject(mbc_state().change.get(), mbc::text(row, "OBJECT_ID"), logical_class, logical);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     rc = MBC_GetRealObjectClass(logical_class.c_str(), logical.get(), 4, real_class, real, 0, 2);
-    if (rc == 1 && real_class != want_class)
-        return 3;
+    if (rc == RC_OK && real_class != want_class)
+        return RC_FAILED;
     return rc;
 }
 
 // The links of the class with the key (FIND_NO left out when the link's
 // identifier has it).
-short links_with(const char *link_class, const MDscEl *key, mbc::Rows &out)
+[[nodiscard]] short links_with(const char *link_class, const MDscEl *key, mbc::Rows &out)
 {
     MDscOwner k;
-    if (mbc::union_of_into(key, nullptr, k) != 1)
-        return 3;
+    if (mbc::union_of_into(key, nullptr, k) != RC_OK)
+        return RC_FAILED;
     if (mbc::has(k.d, "FIND_NO")) {
         const char *drop[] = {"FIND_NO"};
         MDscDeleteEl(k.d, drop, 1);
     }
     const short rc = mbc::select_rows(link_class, k.d, out, 2);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 bool ident_has(const char *cls, const char *attr)
 {
     MDscOwner ident;
     void *block = nullptr;
-    return MDscCreateIdentObj(ident.out(), 0, 0, &block, cls, 0) == 1 && mbc::has(ident.d, attr);
+    return MDscCreateIdentObj(ident.out(), 0, 0, &block, cls, 0) == RC_OK && mbc::has(ident.d, attr);
 }
 
 // The links the rule acts on under the parent: all its links to the object,
 // or those at the parent's position keys.
-short choose_links(const char *link_class, const MDscEl *old_parent, const MDscEl *key, bool designators_allowed,
+[[nodiscard]] short choose_links(const char *link_class, const MDscEl *old_parent, const MDscEl *key, bool designators_allowed,
                    mbc::Rows &links, std::string &position_class, mbc::Rows &position_keys)
 {
     position_class.clear();
     position_keys.clear();
     if (ident_has(link_class, "FIND_NO")) {
         const short prc = MBC_GetParentPositionKeys(old_parent, position_class, position_keys);
-        if (prc != 1)
+        if (prc != RC_OK)
             position_class.clear();
         if (position_class == "REF_DES_DEF" && designators_allowed && str_rtrimmed(link_class) == "ITEM_PS_DEF")
-            return 1; // the designators decide
+            return RC_OK; // the designators decide
         short rc = links_with(link_class, key, links);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (position_class == "ITEM_PS_DEF")
             return MBC_FilterLinksByPositionKeys(position_keys, links, position_class);
-        return 1;
+        return RC_OK;
     }
     mbc::Rows found;
     const short rc = mbc::select_rows(link_class, key, found, 2);
-    if (rc == 1)
+    if (rc == RC_OK)
         links.push_back(std::move(found.back()));
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 // The designators of the parent and child at the parent's designation keys.
-short designators_at(const MDscEl *link_key, const mbc::Rows &keys, mbc::Rows &out)
+[[nodiscard]] short designators_at(const MDscEl *link_key, const mbc::Rows &keys, mbc::Rows &out)
 {
     MDscOwner where;
-    if (mbc::add_from(where, link_key, "PARENT_ITEM") != 1 || mbc::add_from(where, link_key, "PARENT_REVISION") != 1 ||
-        mbc::add_from(where, link_key, "CHILD_ITEM") != 1)
-        return 3;
+    if (mbc::add_from(where, link_key, "PARENT_ITEM") != RC_OK || mbc::add_from(where, link_key, "PARENT_REVISION") != RC_OK ||
+        mbc::add_from(where, link_key, "CHILD_ITEM") != RC_OK)
+        return RC_FAILED;
     const short rc = mbc::select_rows("REF_DES_DEF", where.d, out, 2);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     return MBC_FilterLinksByPositionKeys(keys, out, "REF_DES_DEF");
 }
@@ -104,14 +105,14 @@ short designators_at(const MDscEl *link_key, const mbc::Rows &keys, mbc::Rows &o
 // The run's copy set, made once and emptied for each parent. Part-list
 // links name their child by key only, so no link of a new revision waits to
 // be re-pointed at another parent's new revision.
-short copy_set()
+[[nodiscard]] short copy_set()
 {
     MbcRunState &st = mbc_state();
     if (st.copy_set != nullptr)
         return MBC_ClearMBCSet(st.copy_set, 2);
     char **members = nullptr, **classes = nullptr;
     short rc = VAULT_SET_GetDefaultNames(&members, &classes, 4);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const short kinds[4] = {1, 1, 1, 0}, key_only[4] = {0, 0, 0, 0};
     rc = VAULT_InitProcess("MBC_COPY_SET", 4, kinds, key_only, members, classes, &st.copy_set);
@@ -130,52 +131,52 @@ short MBC_NewRevisionOf(Set *mbc_set, const char *cls, const MDscEl *parent, mbc
     const auto it = st.new_revisions.find(key);
     if (it != st.new_revisions.end()) {
         new_row = mbc::copy_of(it->second.get());
-        return new_row ? 1 : 3;
+        return new_row ? RC_OK : RC_FAILED;
     }
     short rc = MBC_UpdateItemMBCId(parent);
     MDscOwner old_record, old_update, fresh;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = OBJECT_CheckOutInternal(cls, parent, old_record.out(), old_update.out(), fresh.out(), nullptr, 0, 0,
                                      end_mode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // The new revision as stored, with the rule's dates.
     MDscOwner ident;
     mbc::Rows stored;
-    if (co::ident_of(cls, fresh.d, ident) != 1 || mbc::select_rows(cls, ident.d, stored, end_mode) != 1)
-        return 3;
+    if (co::ident_of(cls, fresh.d, ident) != RC_OK || mbc::select_rows(cls, ident.d, stored, end_mode) != RC_OK)
+        return RC_FAILED;
     rc = MBC_ChangeDateEffectivity(cls, stored.front().get(), end_mode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = MBC_SetVaultStatus(mbc_set, cls, parent, 1);
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     std::string eo;
     rc = MBC_GetRelatedEo(mbc::text(st.change.get(), "MBC_ID").c_str(), &eo, 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = copy_set();
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = Vault_CopyLinks(st.copy_set, cls, old_record.d, stored.front().get(), 1, 0,
                              eo.empty() ? nullptr : eo.c_str(), 0, end_mode);
-    if (rc == 1 && str_rtrimmed(cls) == "ITEM")
+    if (rc == RC_OK && str_rtrimmed(cls) == "ITEM")
         rc = MBC_CopyPositionRows(old_record.d, stored.front().get(), end_mode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // The new revision in NEW_MBC_SET (the map above says it is not there yet).
     if (st.new_set != nullptr) {
         DataObj *member = SetGetAddressByName(st.new_set, ("VAULT_" + str_rtrimmed(cls)).c_str());
         MDscOwner registered;
-        if (mbc::union_of_into(stored.front().get(), nullptr, registered) != 1 ||
-            mbc::add_short(registered, "ZZ_SEL_MARK", 1) != 1)
-            return 3;
+        if (mbc::union_of_into(stored.front().get(), nullptr, registered) != RC_OK ||
+            mbc::add_short(registered, "ZZ_SEL_MARK", 1) != RC_OK)
+            return RC_FAILED;
         if (member != nullptr && member->kind == OBJ_ARRAY &&
-            MBC_AppendRow(static_cast<Array *>(member), registered.d, 0, nullptr) != 1)
-            return 3;
+            MBC_AppendRow(static_cast<Array *>(member), registered.d, 0, nullptr) != RC_OK)
+            return RC_FAILED;
     }
     st.new_revisions[key] = mbc::copy_of(stored.front().get());
     new_row = std::move(stored.front());
     *checked_out = 1;
-    return 1;
+    return RC_OK;
 }
 
 short MBC_CheckInNewRevision(const char *cls, const MDscEl *old_row, const MDscEl *new_row, short end_mode)
@@ -183,13 +184,13 @@ short MBC_CheckInNewRevision(const char *cls, const MDscEl *old_row, const MDscE
     MDscOwner record, previous, checked_in;
     short rc =
         OBJECT_CheckInInternal(cls, new_row, record.out(), previous.out(), checked_in.out(), nullptr, 0, end_mode);
-    if (rc == 5)
-        rc = 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        rc = RC_OK;
+    if (rc != RC_OK)
         return rc;
     MDscOwner to;
-    if (mbc::union_of_into(checked_in.d ? checked_in.d : new_row, nullptr, to) != 1)
-        return 3;
+    if (mbc::union_of_into(checked_in.d ? checked_in.d : new_row, nullptr, to) != RC_OK)
+        return RC_FAILED;
     if (!mbc::has(to.d, "MBC_ID") && mbc::has(mbc_state().change.get(), "MBC_ID"))
         mbc::add_from(to, mbc_state().change.get(), "MBC_ID");
     return OBJECT_VaultHistoryRegistr(mbc_state().new_set, old_row, to.d, cls, CHECK_TYPE_IN, end_mode);
@@ -204,16 +205,16 @@ short MBC_ExecuteRule(Set *mbc_set, const char *parent_class, const MDscEl *pare
     const std::string rule_class = mbc::text(rule, "RULE_CLASS");
     std::string object_alias;
     short rc = MBC_GetTrgClassAlias(rule_class.c_str(), rule_link_type, object_alias);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::vector<co::MemberRef> members;
-    if (co::link_members(link_class, members) != 1)
-        return 3;
+    if (co::link_members(link_class, members) != RC_OK)
+        return RC_FAILED;
     const co::MemberRef *object_end = nullptr, *parent_end = nullptr;
     for (const co::MemberRef &m : members)
         (m.alias == object_alias ? object_end : parent_end) = &m;
     if (object_end == nullptr || parent_end == nullptr)
-        return 3;
+        return RC_FAILED;
     if (!co::holds_ident(parent_end->cls.c_str(), parent))
         return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "MBC_CheckValidation", 1, parent_class);
     const bool has_quantity = mbc::class_has(link_class, "QUANTITY");
@@ -247,29 +248,29 @@ short MBC_ExecuteRule(Set *mbc_set, const char *parent_class, const MDscEl *pare
     mbc::Row new_parent;
     short checked_out = 0;
     rc = MBC_NewRevisionOf(mbc_set, parent_class, parent, new_parent, &checked_out, end_mode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner parent_ref;
-    if (co::ref_values(link_class, *parent_end, new_parent.get(), parent_ref) != 1)
-        return 3;
+    if (co::ref_values(link_class, *parent_end, new_parent.get(), parent_ref) != RC_OK)
+        return RC_FAILED;
 
     for (const Step &s : walk) {
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         mbc::Row object;
         rc = real_of_row(s.row, object_end->cls, object);
-        if (rc != 1)
-            return 3;
+        if (rc != RC_OK)
+            return RC_FAILED;
         MDscOwner object_ref, key;
-        if (co::ref_values(link_class, *object_end, object.get(), object_ref) != 1 ||
-            mbc::union_of_into(parent_ref.d, object_ref.d, key) != 1)
-            return 3;
+        if (co::ref_values(link_class, *object_end, object.get(), object_ref) != RC_OK ||
+            mbc::union_of_into(parent_ref.d, object_ref.d, key) != RC_OK)
+            return RC_FAILED;
         switch (action) {
         case 0: { // insert
             MDscOwner link_key;
             mbc::union_of_into(key.d, nullptr, link_key);
             mbc::Rows existing;
-            if (mbc::get_short(rule, "OBJ_NEW_OLD", 1) == 1 && links_with(link_class, key.d, existing) == 1 &&
+            if (mbc::get_short(rule, "OBJ_NEW_OLD", 1) == 1 && links_with(link_class, key.d, existing) == RC_OK &&
                 !existing.empty() && mbc::has(existing.back().get(), "FIND_NO"))
                 mbc::add_from(link_key, existing.back().get(), "FIND_NO");
             rc = MBC_PerformInsertAction(link_class, link_key.d, parent_ref.d, object_ref.d, op, rule_quantity,
@@ -279,16 +280,16 @@ short MBC_ExecuteRule(Set *mbc_set, const char *parent_class, const MDscEl *pare
         case 1:
         case 3: { // remove, change quantity
             if (action == 3 && !has_quantity)
-                return 3;
+                return RC_FAILED;
             mbc::Rows links, keys;
             std::string position_class;
             rc = choose_links(link_class, parent, key.d, action == 1, links, position_class, keys);
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
             if (action == 1 && position_class == "REF_DES_DEF" && str_rtrimmed(link_class) == "ITEM_PS_DEF") {
                 mbc::Rows designators;
                 rc = designators_at(key.d, keys, designators);
-                if (rc == 1 && !designators.empty())
+                if (rc == RC_OK && !designators.empty())
                     rc = MBC_RDDeleteAction(designators, 0);
                 break;
             }
@@ -302,31 +303,31 @@ short MBC_ExecuteRule(Set *mbc_set, const char *parent_class, const MDscEl *pare
                     rc = MBC_PerformChangeQuantityAction(link_class, l.get(), op, mbc::dbl(l.get(), "QUANTITY", 0),
                                                          rule_quantity, end_mode);
                 }
-                if (rc != 1)
+                if (rc != RC_OK)
                     break;
             }
             break;
         }
         case 2: { // replace: the links to the replaced object re-pointed
             if (s.replaced == nullptr)
-                return 3;
+                return RC_FAILED;
             mbc::Row replaced;
             rc = real_of_row(s.replaced, object_end->cls, replaced);
-            if (rc != 1)
-                return 3;
+            if (rc != RC_OK)
+                return RC_FAILED;
             MDscOwner old_ref, old_key;
-            if (co::ref_values(link_class, *object_end, replaced.get(), old_ref) != 1 ||
-                mbc::union_of_into(parent_ref.d, old_ref.d, old_key) != 1)
-                return 3;
+            if (co::ref_values(link_class, *object_end, replaced.get(), old_ref) != RC_OK ||
+                mbc::union_of_into(parent_ref.d, old_ref.d, old_key) != RC_OK)
+                return RC_FAILED;
             mbc::Rows links, keys;
             std::string position_class;
             rc = choose_links(link_class, parent, old_key.d, true, links, position_class, keys);
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
             if (position_class == "REF_DES_DEF" && str_rtrimmed(link_class) == "ITEM_PS_DEF") {
                 mbc::Rows designators;
                 rc = designators_at(old_key.d, keys, designators);
-                if (rc == 1 && !designators.empty())
+                if (rc == RC_OK && !designators.empty())
                     rc = MBC_RDReplaceAction(object_ref.d, designators, 0);
                 break;
             }
@@ -334,9 +335,9 @@ short MBC_ExecuteRule(Set *mbc_set, const char *parent_class, const MDscEl *pare
                 rc = MBC_PerformReplaceAction(link_class, key.d, parent_ref.d, object_ref.d, l.get(), op,
                                               has_quantity ? mbc::dbl(l.get(), "QUANTITY", 0) : 0, rule_quantity,
                                               end_mode);
-                if (rc == 1 && mbc::text(rule, "REFERENCE_CLASS") == "ALTR_LCL_DEF")
+                if (rc == RC_OK && mbc::text(rule, "REFERENCE_CLASS") == "ALTR_LCL_DEF")
                     rc = MBC_ChangeLocalAlternative(l.get(), object_ref.d, end_mode);
-                if (rc != 1)
+                if (rc != RC_OK)
                     break;
             }
             break;
@@ -345,7 +346,7 @@ short MBC_ExecuteRule(Set *mbc_set, const char *parent_class, const MDscEl *pare
             break;
         }
     }
-    if (rc == 1 && checked_out)
+    if (rc == RC_OK && checked_out)
         rc = MBC_CheckInNewRevision(parent_class, parent, new_parent.get(), end_mode);
     return rc;
 }

@@ -12,6 +12,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -37,7 +38,7 @@ std::string text_of(const MDscEl *values, const char *name)
 }
 
 // The highest find number stored under the parent ("" for none); 3 on a failed select.
-short highest_under(const std::string &cls, const std::string &parent, const std::string &revision,
+[[nodiscard]] short highest_under(const std::string &cls, const std::string &parent, const std::string &revision,
                     std::string &highest)
 {
     std::vector<std::string> vals = {parent, revision};
@@ -54,15 +55,15 @@ short highest_under(const std::string &cls, const std::string &parent, const std
         "SELECT FIND_NO FROM " + cls + " WHERE PARENT_ITEM=&1 AND PARENT_REVISION=&2 ORDER BY FIND_NO DESC";
     ArrayOwner rows;
     const short rc = ArraySelect(sql.c_str(), markers, OPEN_FLEXIBLE, &rows.a, 1, 0, 0, nullptr, 1);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
-        return 3;
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
+        return RC_FAILED;
     ArrayMDscToRow(rows.a, 0);
     const MDscEl *row = ArrayGetMDsc(rows.a);
     highest = row != nullptr && row[0].value != nullptr ? str_rtrimmed(static_cast<const char *>(row[0].value)) : "";
     ArrayMDscToBase(rows.a);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -71,32 +72,32 @@ short MBC_Get_FindNo(const char *link_class, const MDscEl *values, MDscEl **out,
 {
     TraceScope trace("MBC_Get_FindNo");
     if (out == nullptr || has_values == nullptr)
-        return 3;
+        return RC_FAILED;
     *out = nullptr;
     *has_values = 0;
     const std::string cls = link_class != nullptr ? str_rtrimmed(link_class) : "";
     ClassCtlgRec *rec = nullptr;
     short type = 0, length = 0;
-    if (cls.empty() || cls.size() > 32 || get_class(cls.c_str(), &rec) != 1 ||
-        get_db_attribute_type(cls.c_str(), "FIND_NO", &type, &length) != 1)
+    if (cls.empty() || cls.size() > 32 || get_class(cls.c_str(), &rec) != RC_OK ||
+        get_db_attribute_type(cls.c_str(), "FIND_NO", &type, &length) != RC_OK)
         return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", kArea, 1, cls.c_str());
     std::string highest;
-    if (highest_under(cls, text_of(values, "PARENT_ITEM"), text_of(values, "PARENT_REVISION"), highest) != 1)
-        return 3;
+    if (highest_under(cls, text_of(values, "PARENT_ITEM"), text_of(values, "PARENT_REVISION"), highest) != RC_OK)
+        return RC_FAILED;
     char mask_id[16] = "";
     char base[MASK_TEXT_LEN + 1] = "";
     char key[MASK_TEXT_LEN + 1] = "";
     char project[33] = "";
     std::snprintf(base, sizeof base, "%s", highest.c_str());
     const short rc = SystemGenName(cls.c_str(), "FIND_NO", mask_id, base, key, project, nullptr, 0, 1, 0, -1);
-    if (rc != 1 || key[0] == '\0')
-        return 3;
+    if (rc != RC_OK || key[0] == '\0')
+        return RC_FAILED;
     const std::string find_no = str_rtrimmed(key);
     MDscOwner made;
-    if (MDscAddEl(&made.d, 1, "FIND_NO", KDT_STR_TYPE, static_cast<short>(find_no.size() + 1), 0, find_no.c_str()) != 1)
-        return 3;
+    if (MDscAddEl(&made.d, 1, "FIND_NO", KDT_STR_TYPE, static_cast<short>(find_no.size() + 1), 0, find_no.c_str()) != RC_OK)
+        return RC_FAILED;
     *out = made.d;
     made.d = nullptr;
     *has_values = 1;
-    return 1;
+    return RC_OK;
 }

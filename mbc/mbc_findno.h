@@ -13,4 +13,4 @@ struct MDscEl;
 // FIND_NO as its first value and *has_values is 1. 3 after
 // E-3052-COMM-NO_CURR_OBJ_CLASS (no class of that name or no FIND_NO in it)
 // or W-1013-COMM-FINDNOMASK (no mask applies).
-short MBC_Get_FindNo(const char *link_class, const MDscEl *values, MDscEl **out, short *has_values);
+[[nodiscard]] short MBC_Get_FindNo(const char *link_class, const MDscEl *values, MDscEl **out, short *has_values);

@@ -2,6 +2,7 @@
 #include "mbc/mbc_linkattr.h"
 
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/objdesc.h"
@@ -15,28 +16,28 @@ short MBC_DateEffecitivityOnLink(const char *link_class, MDscOwner &out, short *
     *has_dates = 0;
     out.reset();
     if (!mbc::class_has(link_class, "DATE_EFF_FROM") || !mbc::class_has(link_class, "DATE_EFF_THRU"))
-        return 1;
+        return RC_OK;
     const MDscEl *rule = MBC_CurrentRule();
     if (!mbc::has(rule, "RULE_EFF_FROM") || !mbc::has(rule, "RULE_EFF_TO"))
-        return 3;
-    if (mbc::attrs_of(link_class, {"DATE_EFF_FROM", "DATE_EFF_THRU"}, nullptr, out) != 1)
-        return 3;
+        return RC_FAILED;
+    if (mbc::attrs_of(link_class, {"DATE_EFF_FROM", "DATE_EFF_THRU"}, nullptr, out) != RC_OK)
+        return RC_FAILED;
     const int32_t to = mbc::lng(rule, "RULE_EFF_TO", KDT_EMPTY_LONG);
     mbc::set_lng(out.d, "DATE_EFF_FROM", mbc::lng(rule, "RULE_EFF_FROM", KDT_EMPTY_LONG));
     mbc::set_lng(out.d, "DATE_EFF_THRU", to == KDT_EMPTY_LONG ? 2147483647 : to);
     *has_dates = 1;
-    return 1;
+    return RC_OK;
 }
 
 short MBC_ChangeDateEffectivity(const char *cls, MDscEl *object, short end_mode)
 {
     const MDscEl *rule = MBC_CurrentRule();
     if (!mbc::has(rule, "RULE_EFF_FROM") || !mbc::has(rule, "RULE_EFF_TO"))
-        return 3;
+        return RC_FAILED;
     const int32_t from = mbc::lng(rule, "RULE_EFF_FROM", KDT_EMPTY_LONG);
     const int32_t to = mbc::lng(rule, "RULE_EFF_TO", KDT_EMPTY_LONG);
     if (from == KDT_EMPTY_LONG && to == KDT_EMPTY_LONG)
-        return 1;
+        return RC_OK;
     std::vector<std::string> names;
     if (from != KDT_EMPTY_LONG)
         names.emplace_back("DATE_EFF_FROM");
@@ -44,20 +45,20 @@ short MBC_ChangeDateEffectivity(const char *cls, MDscEl *object, short end_mode)
         names.emplace_back("DATE_EFF_THRU");
     for (const std::string &n : names)
         if (!mbc::class_has(cls, n.c_str()))
-            return 3;
+            return RC_FAILED;
     MDscOwner ident, upd;
-    if (co::ident_of(cls, object, ident) != 1 || mbc::attrs_of(cls, names, nullptr, upd) != 1)
-        return 3;
+    if (co::ident_of(cls, object, ident) != RC_OK || mbc::attrs_of(cls, names, nullptr, upd) != RC_OK)
+        return RC_FAILED;
     if (from != KDT_EMPTY_LONG)
         mbc::set_lng(upd.d, "DATE_EFF_FROM", from);
     if (to != KDT_EMPTY_LONG)
         mbc::set_lng(upd.d, "DATE_EFF_THRU", to);
     short rc = mbc::update_row(cls, ident.d, upd.d, end_mode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     mbc::Rows stored;
     rc = mbc::select_rows(cls, ident.d, stored, end_mode);
-    if (rc == 1)
+    if (rc == RC_OK)
         MDscCopyValues(object, stored.front().get(), 0);
     return rc;
 }
@@ -69,8 +70,8 @@ short IsAdditionsOnLinkKey(const char *link_class, const MDscEl *parent_key, con
     additions.reset();
     MDscOwner ident;
     void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), 0, 1, &block, link_class, 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(ident.out(), 0, 1, &block, link_class, 0) != RC_OK)
+        return RC_FAILED;
     std::vector<std::string> missing;
     for (short i = 0; ident.d[i].name != nullptr; ++i) {
         const char *n = ident.d[i].name;
@@ -78,7 +79,7 @@ short IsAdditionsOnLinkKey(const char *link_class, const MDscEl *parent_key, con
             missing.emplace_back(n);
     }
     if (missing.empty())
-        return 1;
+        return RC_OK;
     *flag = 1;
     return mbc::attrs_of(link_class, missing, nullptr, additions);
 }
@@ -87,22 +88,22 @@ short MBC_CreateDefaultsForLinkAttrs(const char *link_class, const MDscEl *paren
                                      MDscOwner &additions, short *flag)
 {
     short rc = IsAdditionsOnLinkKey(link_class, parent_key, known, additions, flag);
-    if (rc != 1 || *flag == 0)
+    if (rc != RC_OK || *flag == 0)
         return rc;
     if (mbc::has(additions.d, "FIND_NO")) {
         MDscOwner values;
-        if (mbc::union_of_into(parent_key, known, values) != 1)
-            return 3;
+        if (mbc::union_of_into(parent_key, known, values) != RC_OK)
+            return RC_FAILED;
         MDscEl *made = nullptr;
         short has_values = 0;
         rc = MBC_Get_FindNo(link_class, values.d, &made, &has_values);
         MDscOwner hold(made);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (has_values)
             mbc::set_text(additions.d, "FIND_NO", mbc::text(made, "FIND_NO").c_str());
     }
-    return 1;
+    return RC_OK;
 }
 
 short MBC_AuthObjectToCurrentProject(const char *cls, const MDscEl *object, short end_mode)
@@ -110,19 +111,19 @@ short MBC_AuthObjectToCurrentProject(const char *cls, const MDscEl *object, shor
     RoleRef role;
     // The object-to-project class (reference type 5), else the class's
     // "_PROJECT" link class.
-    if (MBC_GetRefrClassByRefType(cls, 5, role) != 1 &&
-        MBC_GetReferenceTo((str_rtrimmed(cls) + "_PROJECT").c_str(), cls, role) != 1)
-        return 3;
+    if (MBC_GetRefrClassByRefType(cls, 5, role) != RC_OK &&
+        MBC_GetReferenceTo((str_rtrimmed(cls) + "_PROJECT").c_str(), cls, role) != RC_OK)
+        return RC_FAILED;
     MDscOwner record;
-    if (co::full_record(role.cls.c_str(), record) != 1)
-        return 3;
+    if (co::full_record(role.cls.c_str(), record) != RC_OK)
+        return RC_FAILED;
     if (!mbc::has(record.d, "ZZ_OWNER") || !mbc::has(record.d, "PROJECT_ID"))
-        return 3;
+        return RC_FAILED;
     for (const auto &[mine, theirs] : role.attrs)
         mbc::set_text(record.d, mine.c_str(), mbc::text(object, theirs.c_str()).c_str());
     mbc::set_short(record.d, "ZZ_OWNER", 1);
     const char *project = GetCurrentProject();
     mbc::set_text(record.d, "PROJECT_ID", project ? project : "");
     const short rc = mbc::insert_row(role.cls.c_str(), record.d, end_mode, 0);
-    return rc == 4 ? 1 : rc;
+    return rc == RC_DUPLICATE ? 1 : rc;
 }

@@ -11,16 +11,16 @@
 // DATE_EFF_FROM and DATE_EFF_THRU of a link the current rule writes (an empty
 // RULE_EFF_TO is the open end). *has_dates 0 (and no descriptor) for a link
 // class without date effectivity.
-short MBC_DateEffecitivityOnLink(const char *link_class, MDscOwner &out, short *has_dates);
+[[nodiscard]] short MBC_DateEffecitivityOnLink(const char *link_class, MDscOwner &out, short *has_dates);
 // Writes the current rule's non-empty dates into a stored object and reads
 // it back into the descriptor.
-short MBC_ChangeDateEffectivity(const char *cls, MDscEl *object, short end_mode);
+[[nodiscard]] short MBC_ChangeDateEffectivity(const char *cls, MDscEl *object, short end_mode);
 // The key attributes of a new link that neither descriptor gives.
-short IsAdditionsOnLinkKey(const char *link_class, const MDscEl *parent_key, const MDscEl *known, MDscOwner &additions,
+[[nodiscard]] short IsAdditionsOnLinkKey(const char *link_class, const MDscEl *parent_key, const MDscEl *known, MDscOwner &additions,
                            short *flag);
 // Those attributes filled from the numbering masks (FIND_NO: the number after
 // the highest under the parent).
-short MBC_CreateDefaultsForLinkAttrs(const char *link_class, const MDscEl *parent_key, const MDscEl *known,
+[[nodiscard]] short MBC_CreateDefaultsForLinkAttrs(const char *link_class, const MDscEl *parent_key, const MDscEl *known,
                                      MDscOwner &additions, short *flag);
 // The current project as an owner of the object (ZZ_OWNER 1).
-short MBC_AuthObjectToCurrentProject(const char *cls, const MDscEl *object, short end_mode);
+[[nodiscard]] short MBC_AuthObjectToCurrentProject(const char *cls, const MDscEl *object, short end_mode);

@@ -7,6 +7,7 @@
 #include "core/dates.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/fsql_arraysel.h"
@@ -30,13 +31,13 @@ short TOP_UpdateClassRecord(const MDscEl *object, const char *cls, const char *a
     if (object == nullptr || cls == nullptr || attr == nullptr || *cls == '\0' || *attr == '\0')
         return mess_report("S-0208-COMM-INVPARAM", "PIRLA API", 1, "S_Update_Entity_Class");
     ClassCtlgRec *rec = nullptr;
-    if (get_class(cls, &rec) != 1)
+    if (get_class(cls, &rec) != RC_OK)
         return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", "", 1, cls);
     if (!mbc::class_has(cls, attr))
         return mess_report("E-0125-COMM-WRONG_ATTR_NAME", "", 1, attr);
     MDscOwner ident, values;
-    if (co::ident_of(cls, object, ident) != 1 || mbc::attrs_of(cls, {attr}, nullptr, values) != 1)
-        return 3;
+    if (co::ident_of(cls, object, ident) != RC_OK || mbc::attrs_of(cls, {attr}, nullptr, values) != RC_OK)
+        return RC_FAILED;
     if (take_value && mbc::has(object, attr))
         MDscCopyValues(values.d, object, 0);
     AuthChecksOff unchecked;
@@ -46,41 +47,41 @@ short TOP_UpdateClassRecord(const MDscEl *object, const char *cls, const char *a
 short MBC_UpdateItemMBCId(const MDscEl *d)
 {
     if (!mbc::class_has("ITEM", "MBC_ID"))
-        return 1;
+        return RC_OK;
     if (mbc::has(d, "ITEM_KEY") && mbc::has(d, "REVISION"))
         return TOP_UpdateClassRecord(d, "ITEM", "MBC_ID", 0);
     if (!mbc::has(d, "MBC_ID"))
-        return 1;
+        return RC_OK;
     // Every item the change names as an affected parent.
     MDscOwner where;
-    if (mbc::add_from(where, d, "MBC_ID") != 1 || mbc::add_text(where, "OBJECT_CLASS", "ITEM", 33) != 1)
-        return 3;
+    if (mbc::add_from(where, d, "MBC_ID") != RC_OK || mbc::add_text(where, "OBJECT_CLASS", "ITEM", 33) != RC_OK)
+        return RC_FAILED;
     mbc::Rows affected;
-    if (mbc::select_rows("RULE_AFFC_OBJS", where.d, affected, 2) != 1)
-        return 1;
+    if (mbc::select_rows("RULE_AFFC_OBJS", where.d, affected, 2) != RC_OK)
+        return RC_OK;
     for (const mbc::Row &a : affected) {
         std::string real_class;
         mbc::Row real;
-        if (MBC_GetRealObjectClass("MBC_OBJECTS", a.get(), 4, real_class, real, 0, 2) != 1)
+        if (MBC_GetRealObjectClass("MBC_OBJECTS", a.get(), 4, real_class, real, 0, 2) != RC_OK)
             continue;
         const short rc = TOP_UpdateClassRecord(real.get(), "ITEM", "MBC_ID", 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short MBC_SetCompletedDate(const MDscEl *change)
 {
     const char *cls = mbc_state().change_class.c_str();
     if (!mbc::has(change, "MBC_ID") || !mbc::class_has(cls, "COMPLETED_DATE"))
-        return 1;
+        return RC_OK;
     MDscOwner values;
-    if (mbc::union_of_into(change, nullptr, values) != 1)
-        return 3;
+    if (mbc::union_of_into(change, nullptr, values) != RC_OK)
+        return RC_FAILED;
     if (!mbc::has(values.d, "COMPLETED_DATE") &&
-        MDscAddEl(values.out(), 1, "COMPLETED_DATE", KDT_DATE_TYPE, 4, 0, nullptr) != 1)
-        return 3;
+        MDscAddEl(values.out(), 1, "COMPLETED_DATE", KDT_DATE_TYPE, 4, 0, nullptr) != RC_OK)
+        return RC_FAILED;
     mbc::set_lng(values.d, "COMPLETED_DATE", DATE_Current());
     return TOP_UpdateClassRecord(values.d, cls, "COMPLETED_DATE", 1);
 }
@@ -88,7 +89,7 @@ short MBC_SetCompletedDate(const MDscEl *change)
 short MBC_GetRelatedEo(const char *change_id, std::string *eo, short force)
 {
     if (!force && !MBC_IsWorkflowUser())
-        return 1;
+        return RC_OK;
     std::string id = str_rtrimmed(change_id ? change_id : "");
     QueryDescrEl values[2] = {};
     std::snprintf(values[0].table, sizeof values[0].table, "%s", "EO_RT_TOOL_PRM");
@@ -101,33 +102,33 @@ short MBC_GetRelatedEo(const char *change_id, std::string *eo, short force)
         "P.PRM_VALUE = &1",
         values, OPEN_FLEXIBLE, &rows, 1, 0, 0, nullptr, 1);
     co::ArrayHold hold(rows);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     if (hold.rows() > 0 && eo != nullptr) {
         mbc::Rows r;
-        if (mbc::rows_of(hold.a, r) != 1 || r.empty())
-            return 3;
+        if (mbc::rows_of(hold.a, r) != RC_OK || r.empty())
+            return RC_FAILED;
         *eo = mbc::text(r.front().get(), "EO_ID");
     }
-    return 1;
+    return RC_OK;
 }
 
 short MBC_AuthCheckTopInEO(const char *change_id, const char *eo)
 {
     if (MBC_IsWorkflowUser())
-        return 1;
+        return RC_OK;
     std::string related;
     const short rc = MBC_GetRelatedEo(change_id, &related, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (related.empty())
-        return 1;
+        return RC_OK;
     const std::string id = str_rtrimmed(change_id ? change_id : "");
     if (eo == nullptr)
         return mess_report("E-5001-MBC-CAN_NOT_PERFORM", "MBC Perform", 1, id.c_str());
     if (related != str_rtrimmed(eo))
         return mess_report("E-9190-EO-TO-TOP", "Check_EO_ID_To_TOP", 2, id.c_str(), related.c_str());
-    return 1;
+    return RC_OK;
 }

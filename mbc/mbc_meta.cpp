@@ -7,6 +7,7 @@
 #include "core/dates.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/objdesc.h"
@@ -24,15 +25,15 @@ struct RefGroup {
 
 // The references to cls, consecutive rows of one class with the same
 // non-zero group counted as one.
-short references_to(const char *cls, std::vector<RefGroup> &out)
+[[nodiscard]] short references_to(const char *cls, std::vector<RefGroup> &out)
 {
     out.clear();
     ClassRefRec *list = nullptr;
     int16_t count = 0;
     const short rc = referencing_classes(cls, &list, &count);
     std::unique_ptr<ClassRefRec[]> hold(list);
-    if (rc != 1)
-        return rc == 5 ? 5 : 3;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     std::string last_cls;
     short last_group = -1;
     for (int16_t i = 0; i < count; ++i) {
@@ -47,18 +48,18 @@ short references_to(const char *cls, std::vector<RefGroup> &out)
         last_cls = c;
         last_group = g;
     }
-    return out.empty() ? 5 : 1;
+    return out.empty() ? RC_NOT_FOUND : RC_OK;
 }
 
 bool has_link_type(const std::string &cls, short link_type)
 {
     ClassIdentRec *first = nullptr;
     int16_t count = 0;
-    if (get_identifiers(cls.c_str(), &first, &count) != 1)
+    if (get_identifiers(cls.c_str(), &first, &count) != RC_OK)
         return false;
     for (int16_t i = 0; i < count; ++i) {
         IdentRec *ident = nullptr;
-        if (get_ident(first[i].IDENTIFIER_ID, &ident) == 1 && ident != nullptr && ident->LINK_TYPE == link_type)
+        if (get_ident(first[i].IDENTIFIER_ID, &ident) == RC_OK && ident != nullptr && ident->LINK_TYPE == link_type)
             return true;
     }
     return false;
@@ -69,62 +70,62 @@ bool has_link_type(const std::string &cls, short link_type)
 short MBC_GetRefrClassByLinkType(const char *cls, short link_type, RoleRef &out)
 {
     std::vector<RefGroup> refs;
-    if (references_to(cls, refs) != 1)
-        return 3;
+    if (references_to(cls, refs) != RC_OK)
+        return RC_FAILED;
     bool found = false;
     for (const RefGroup &r : refs)
         if (has_link_type(r.ref.cls, link_type)) {
             out = r.ref;
             found = true;
         }
-    return found ? 1 : 3;
+    return found ? RC_OK : RC_FAILED;
 }
 
 short MBC_GetRefrClassByRefType(const char *cls, short ref_type, RoleRef &out)
 {
     std::vector<RefGroup> refs;
-    if (references_to(cls, refs) != 1)
-        return 3;
+    if (references_to(cls, refs) != RC_OK)
+        return RC_FAILED;
     bool found = false;
     for (const RefGroup &r : refs)
         if (r.type == ref_type) {
             out = r.ref;
             found = true;
         }
-    return found ? 1 : 3;
+    return found ? RC_OK : RC_FAILED;
 }
 
 short MBC_GetReferenceTo(const char *cls, const char *referenced, RoleRef &out)
 {
     std::vector<RefGroup> refs;
-    if (references_to(referenced, refs) != 1)
-        return 3;
+    if (references_to(referenced, refs) != RC_OK)
+        return RC_FAILED;
     const std::string want = str_rtrimmed(cls);
     for (const RefGroup &r : refs)
         if (r.ref.cls == want) {
             out = r.ref;
-            return 1;
+            return RC_OK;
         }
-    return 3;
+    return RC_FAILED;
 }
 
 short MBC_RoleKey(const RoleRef &role, const MDscEl *owner, MDscOwner &out)
 {
     out.reset();
     for (const auto &[mine, theirs] : role.attrs) {
-        if (!mbc::has(owner, theirs.c_str()) || mbc::add_from(out, owner, theirs.c_str(), mine.c_str()) != 1)
-            return 3;
+        if (!mbc::has(owner, theirs.c_str()) || mbc::add_from(out, owner, theirs.c_str(), mine.c_str()) != RC_OK)
+            return RC_FAILED;
     }
-    return out.d != nullptr ? 1 : 3;
+    return out.d != nullptr ? RC_OK : RC_FAILED;
 }
 
 short MBC_GetObjsArray(const RoleRef &role, const MDscEl *owner, mbc::Rows &out)
 {
     MDscOwner key;
-    if (MBC_RoleKey(role, owner, key) != 1)
-        return 3;
+    if (MBC_RoleKey(role, owner, key) != RC_OK)
+        return RC_FAILED;
     const short rc = mbc::select_rows(role.cls.c_str(), key.d, out, 2);
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short MBC_GetAffectedObjs(const char *owner_class, short link_type, short drop_rule_objects, const MDscEl *owner,
@@ -132,24 +133,24 @@ short MBC_GetAffectedObjs(const char *owner_class, short link_type, short drop_r
 {
     out.clear();
     RoleRef role;
-    if (MBC_GetRefrClassByLinkType(owner_class, link_type, role) != 1)
-        return 3;
+    if (MBC_GetRefrClassByLinkType(owner_class, link_type, role) != RC_OK)
+        return RC_FAILED;
     role_class = role.cls;
     short rc = MBC_GetObjsArray(role, owner, out);
-    if (rc != 1 || !drop_rule_objects)
+    if (rc != RC_OK || !drop_rule_objects)
         return rc;
     // Keep the logical objects that no rule of the change names.
     std::string rule_class;
     mbc::Rows rules;
-    if (MBC_GetAffectedObjs(owner_class, 4, 0, owner, rule_class, rules) != 1)
-        return 1;
+    if (MBC_GetAffectedObjs(owner_class, 4, 0, owner, rule_class, rules) != RC_OK)
+        return RC_OK;
     RoleRef objs;
-    if (MBC_GetRefrClassByLinkType(rule_class.c_str(), 4, objs) != 1)
-        return 1;
+    if (MBC_GetRefrClassByLinkType(rule_class.c_str(), 4, objs) != RC_OK)
+        return RC_OK;
     std::vector<std::string> named;
     for (const mbc::Row &r : rules) {
         mbc::Rows ro;
-        if (MBC_GetObjsArray(objs, r.get(), ro) == 1)
+        if (MBC_GetObjsArray(objs, r.get(), ro) == RC_OK)
             for (const mbc::Row &o : ro)
                 named.push_back(mbc::text(o.get(), "OBJECT_ID"));
     }
@@ -159,14 +160,14 @@ short MBC_GetAffectedObjs(const char *owner_class, short link_type, short drop_r
                                      named.end();
                              }),
               out.end());
-    return 1;
+    return RC_OK;
 }
 
 short MBC_GetRuleObjects(const char *rule_class, const MDscEl *rule, const char *rule_obj_class, mbc::Rows &out)
 {
     RoleRef role;
-    if (MBC_GetRefrClassByLinkType(rule_class, 4, role) != 1 || role.cls != str_rtrimmed(rule_obj_class))
-        return 3;
+    if (MBC_GetRefrClassByLinkType(rule_class, 4, role) != RC_OK || role.cls != str_rtrimmed(rule_obj_class))
+        return RC_FAILED;
     return MBC_GetObjsArray(role, rule, out);
 }
 
@@ -174,14 +175,14 @@ short MBC_ComposeRealObjectKeys(const char *key_class, const MDscEl *logical, mb
 {
     out.clear();
     RoleRef role;
-    if (MBC_GetReferenceTo(key_class, "MBC_OBJECTS", role) != 1)
-        return 3;
-    if (MBC_GetObjsArray(role, logical, out) != 1)
-        return 3;
+    if (MBC_GetReferenceTo(key_class, "MBC_OBJECTS", role) != RC_OK)
+        return RC_FAILED;
+    if (MBC_GetObjsArray(role, logical, out) != RC_OK)
+        return RC_FAILED;
     std::stable_sort(out.begin(), out.end(), [](const mbc::Row &a, const mbc::Row &b) {
         return mbc::get_short(a.get(), "ORDER_NO", 0) < mbc::get_short(b.get(), "ORDER_NO", 0);
     });
-    return 1;
+    return RC_OK;
 }
 
 short MBC_GetRealObjectClass(const char *logical_class, const MDscEl *logical, short ref_type, std::string &real_class,
@@ -190,40 +191,40 @@ short MBC_GetRealObjectClass(const char *logical_class, const MDscEl *logical, s
     real.reset();
     real_class = mbc::text(logical, "OBJECT_CLASS");
     if (real_class.empty())
-        return 3;
+        return RC_FAILED;
     RoleRef keys_role;
-    if (MBC_GetRefrClassByRefType(logical_class, ref_type, keys_role) != 1)
-        return 3;
+    if (MBC_GetRefrClassByRefType(logical_class, ref_type, keys_role) != RC_OK)
+        return RC_FAILED;
     mbc::Rows keys;
-    if (MBC_ComposeRealObjectKeys(keys_role.cls.c_str(), logical, keys) != 1)
-        return 3;
+    if (MBC_ComposeRealObjectKeys(keys_role.cls.c_str(), logical, keys) != RC_OK)
+        return RC_FAILED;
     MDscOwner ident;
     void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), 0, 1, &block, real_class.c_str(), 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(ident.out(), 0, 1, &block, real_class.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     const short n = MDscCount(ident.d);
     for (short i = 0; i < static_cast<short>(keys.size()) && i < n; ++i) {
         if (mbc::get_short(keys[i].get(), "ORDER_NO", 0) >= 1000)
             continue;
-        if (mbc::set_text(ident.d, ident.d[i].name, mbc::text(keys[i].get(), "CLASS_KEY").c_str()) != 1)
-            return 3;
+        if (mbc::set_text(ident.d, ident.d[i].name, mbc::text(keys[i].get(), "CLASS_KEY").c_str()) != RC_OK)
+            return RC_FAILED;
     }
     mbc::Rows found;
     short rc = mbc::select_rows(real_class.c_str(), ident.d, found, end_mode);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         real = std::move(found.front());
-        return 1;
+        return RC_OK;
     }
-    if (rc != 5)
+    if (rc != RC_NOT_FOUND)
         return rc;
     if (!create)
-        return 5;
+        return RC_NOT_FOUND;
     MDscOwner record;
-    if (co::full_record(real_class.c_str(), record) != 1)
-        return 3;
+    if (co::full_record(real_class.c_str(), record) != RC_OK)
+        return RC_FAILED;
     for (const char *need : {"STATUS", "CREATE_DATE", "DATE_EFF_FROM", "DATE_EFF_THRU"})
         if (!mbc::has(record.d, need))
-            return 3;
+            return RC_FAILED;
     MDscCopyValues(record.d, ident.d, 0);
     mbc::set_short(record.d, "STATUS", 7);
     mbc::set_lng(record.d, "CREATE_DATE", DATE_Current());
@@ -235,14 +236,14 @@ short MBC_GetRealObjectClass(const char *logical_class, const MDscEl *logical, s
         AuthChecksOff unchecked;
         rc = mbc::insert_row(real_class.c_str(), record.d, end_mode);
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MBC_AuthObjectToCurrentProject(real_class.c_str(), record.d, end_mode);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = mbc::select_rows(real_class.c_str(), ident.d, found, end_mode);
-    if (rc != 1)
-        return rc == 5 ? 3 : rc;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? 3 : rc;
     real = std::move(found.front());
-    return 1;
+    return RC_OK;
 }
 
 short MBC_GetLogicalObject(const MDscEl *change, const std::string &object_id, std::string &logical_class,
@@ -251,8 +252,8 @@ short MBC_GetLogicalObject(const MDscEl *change, const std::string &object_id, s
     MbcRunState &st = mbc_state();
     if (st.logical.empty()) {
         mbc::Rows objs;
-        if (MBC_GetAffectedObjs(st.change_class.c_str(), 5, 0, change, st.logical_class, objs) != 1)
-            return 3;
+        if (MBC_GetAffectedObjs(st.change_class.c_str(), 5, 0, change, st.logical_class, objs) != RC_OK)
+            return RC_FAILED;
         for (mbc::Row &r : objs) {
             const std::string id = mbc::text(r.get(), "OBJECT_ID");
             st.logical[id] = std::move(r);
@@ -261,7 +262,7 @@ short MBC_GetLogicalObject(const MDscEl *change, const std::string &object_id, s
     logical_class = st.logical_class;
     const auto it = st.logical.find(object_id);
     if (it == st.logical.end())
-        return 5;
+        return RC_NOT_FOUND;
     out = mbc::copy_of(it->second.get());
-    return out ? 1 : 3;
+    return out ? RC_OK : RC_FAILED;
 }

@@ -9,6 +9,7 @@
 #include "core/entity.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -44,36 +45,36 @@ struct TransFlag {
 
 // MBC_SET and NEW_MBC_SET: DOC, ITEM and FOLDER as Arrays, EO as an Entity,
 // full rows; the EO from the options and the workflow context.
-short make_set(MethCtx *ctx, const char *name, SetHold &out)
+[[nodiscard]] short make_set(MethCtx *ctx, const char *name, SetHold &out)
 {
     char **members = nullptr, **classes = nullptr;
     short rc = VAULT_SET_GetDefaultNames(&members, &classes, 4);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const short kinds[4] = {1, 1, 1, 0}, key_only[4] = {0, 0, 0, 0};
     rc = VAULT_InitProcess(name, 4, kinds, key_only, members, classes, &out.s);
     VAULT_SET_FreeDefaultNames(members, classes);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         rc = VAULT_PrepareSet(ctx, "EO", out.s, 0, 2);
-        if (rc == 5)
-            rc = 1;
+        if (rc == RC_NOT_FOUND)
+            rc = RC_OK;
     }
     return rc;
 }
 
 // The container of the changes and the frame object it came from (none when
 // it is a named current object).
-short find_changes(MethCtx *ctx, const std::string &cls, DataObj **changes, FrmObject **source)
+[[nodiscard]] short find_changes(MethCtx *ctx, const std::string &cls, DataObj **changes, FrmObject **source)
 {
     *changes = nullptr;
     *source = nullptr;
     FrmFrame *frame = ctx->frame;
     if (frame == nullptr)
-        return 3;
+        return RC_FAILED;
     if (cometh::has_opt(ctx, "TOOL_FRAME")) {
         frame = TOOL_LoadToolFrame(ctx, ctx->frame, ctx->target);
         if (frame == nullptr)
-            return 3;
+            return RC_FAILED;
     }
     FrmObject *fo = ctx->target;
     std::string frm_obj;
@@ -81,44 +82,44 @@ short find_changes(MethCtx *ctx, const std::string &cls, DataObj **changes, FrmO
         fo = FRM_GetObjByID(frm_obj.c_str(), frame);
     if (DataObj *named = FRM_CurrObjGet(frame, cls.c_str(), 0)) {
         *changes = named;
-        return 1;
+        return RC_OK;
     }
     if (fo == nullptr || str_rtrimmed(fo->base_class) != cls || fo->internal == nullptr)
-        return 3;
+        return RC_FAILED;
     *changes = fo->internal;
     *source = fo;
-    return 1;
+    return RC_OK;
 }
 
 // The rows to perform, copied: the selected ones ("No": every row), never a
 // row marked deleted.
-short prepare(MethCtx *ctx, DataObj *changes, Array **copy)
+[[nodiscard]] short prepare(MethCtx *ctx, DataObj *changes, Array **copy)
 {
     *copy = nullptr;
     if (changes->kind != OBJ_ARRAY)
-        return 1;
+        return RC_OK;
     std::string selected;
     const bool every_row = cometh::opt(ctx, "MBC_SELECTED_PAR", 2, selected) == 1 && selected == "No";
     Array *a = static_cast<Array *>(changes);
     mbc::Rows rows;
-    if (mbc::rows_of(a, rows) != 1)
-        return 3;
+    if (mbc::rows_of(a, rows) != RC_OK)
+        return RC_FAILED;
     MDscOwner layout;
-    if (mbc::layout_of(ArrayGetMDsc(a), layout) != 1)
-        return 3;
+    if (mbc::layout_of(ArrayGetMDsc(a), layout) != RC_OK)
+        return RC_FAILED;
     const char *service[] = {"ZZ_UPDATE_ROW", "ZZ_SEL_MARK", "ZZ_ROW_ID"};
     MDscDeleteEl(layout.d, service, 3);
     if (ArrayCreateAdv(copy, layout.d, 0, 1, nullptr, 0, 0) != 1)
-        return 3;
+        return RC_FAILED;
     for (const mbc::Row &r : rows)
         if ((every_row || mbc::get_short(r.get(), "ZZ_SEL_MARK", 0) == 1) &&
             mbc::get_short(r.get(), "ZZ_UPDATE_ROW", 0) != 3 && ArrayAddRow(*copy, r.get(), 0) != 1)
-            return 3;
-    return 1;
+            return RC_FAILED;
+    return RC_OK;
 }
 
 // Writes the values into row r of the frame object (shown when it has a window).
-short write_row(FrmObject *list, MDscEl *values, const std::string &cls, int32_t row)
+[[nodiscard]] short write_row(FrmObject *list, MDscEl *values, const std::string &cls, int32_t row)
 {
     if (list->widget != nullptr)
         return FRM_Fro_UpdateEl(list, values, 0, cls.c_str(), row, FRM_GetRowMark(list, row, 1) == 1 ? 1 : 0);
@@ -128,25 +129,25 @@ short write_row(FrmObject *list, MDscEl *values, const std::string &cls, int32_t
 }
 
 // The performed rows back into the frame object's rows of the same change.
-short refresh(FrmObject *list, const std::string &cls, DataObj *performed)
+[[nodiscard]] short refresh(FrmObject *list, const std::string &cls, DataObj *performed)
 {
     if (performed->kind == OBJ_ENTITY)
         return write_row(list, static_cast<Entity *>(performed)->descr, cls, 0);
     mbc::Rows done, shown;
     Array *rows = frm_array_of(list);
-    if (mbc::rows_of(static_cast<Array *>(performed), done) != 1 || rows == nullptr || mbc::rows_of(rows, shown) != 1)
-        return 3;
+    if (mbc::rows_of(static_cast<Array *>(performed), done) != RC_OK || rows == nullptr || mbc::rows_of(rows, shown) != RC_OK)
+        return RC_FAILED;
     for (const mbc::Row &d : done) {
         const std::string key = mbc_object_key(cls.c_str(), d.get());
         for (size_t r = 0; r < shown.size(); ++r) {
             if (mbc_object_key(cls.c_str(), shown[r].get()) != key)
                 continue;
             const short rc = write_row(list, d.get(), cls, static_cast<int32_t>(r));
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -156,7 +157,7 @@ short METH_MBC_Perform(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_MBC_Perform");
     TransFlag inside_run;
     std::string cls = "MBC";
-    short rc = 1;
+    short rc = RC_OK;
     std::string option;
     const short orc = cometh::opt(ctx, "MBC_CLASS_NAME", 2, option);
     std::string cls_upper;
@@ -173,9 +174,9 @@ short METH_MBC_Perform(MethCtx *ctx, uint16_t)
         cls = cls_upper;
     DataObj *changes = nullptr;
     FrmObject *source = nullptr;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = find_changes(ctx, cls, &changes, &source);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         const DataObj *probe = changes;
         const MDscEl *layout = probe->kind == OBJ_ARRAY ? ArrayGetMDsc(static_cast<const Array *>(probe))
             : probe->kind == OBJ_ENTITY                 ? static_cast<const Entity *>(probe)->descr
@@ -184,25 +185,25 @@ short METH_MBC_Perform(MethCtx *ctx, uint16_t)
             rc = mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method Mass Bom Change", 1, cls.c_str());
     }
     SetHold mbc_set, new_set;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = make_set(ctx, "MBC_SET", mbc_set);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = make_set(ctx, "NEW_MBC_SET", new_set);
     const short interactive = cometh::has_opt(ctx, "MBC_INTERACTIVE") ? 1 : 0;
     Array *copy = nullptr;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = prepare(ctx, changes, &copy);
     co::ArrayHold copy_hold(copy);
     DataObj *performed = copy != nullptr ? static_cast<DataObj *>(copy) : changes;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MBC_Perform(mbc_set.s, new_set.s, cls.c_str(), performed, interactive, 2);
-    if (rc == 1 && source != nullptr && cometh::has_opt(ctx, "REFRESH_OBJ") && copy != nullptr)
+    if (rc == RC_OK && source != nullptr && cometh::has_opt(ctx, "REFRESH_OBJ") && copy != nullptr)
         rc = refresh(source, cls, performed);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         rc = FRB_EndTransaction(true);
     } else {
         const short rb = FRB_EndTransaction(false);
-        if (rc == 1 && rb != 1)
+        if (rc == RC_OK && rb != RC_OK)
             rc = rb;
     }
     return rc;

@@ -17,5 +17,5 @@
 
 struct MethCtx;
 
-short METH_MBC_Perform(MethCtx *ctx, uint16_t group);
-short MBC_RegisterMethods();
+[[nodiscard]] short METH_MBC_Perform(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short MBC_RegisterMethods();

@@ -7,6 +7,7 @@
 #include "core/entity.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -34,18 +35,18 @@ constexpr const char *kParentSavepoint = "MBC_PARENT";
 short store_status(const char *cls, MDscEl *row, const char *attr, short end_mode)
 {
     MDscOwner ident, values;
-    if (!mbc::has(row, attr) || co::ident_of(cls, row, ident) != 1 || mbc::attrs_of(cls, {attr}, row, values) != 1)
-        return 3;
+    if (!mbc::has(row, attr) || co::ident_of(cls, row, ident) != RC_OK || mbc::attrs_of(cls, {attr}, row, values) != RC_OK)
+        return RC_FAILED;
     const short rc = mbc::update_row(cls, ident.d, values.d, end_mode, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     mbc::Rows stored;
-    if (mbc::select_rows(cls, ident.d, stored, end_mode) == 1)
+    if (mbc::select_rows(cls, ident.d, stored, end_mode) == RC_OK)
         mbc::set_short(row, attr, mbc::get_short(stored.front().get(), attr, -1));
-    return 1;
+    return RC_OK;
 }
 
-short commit_now()
+[[nodiscard]] short commit_now()
 {
     return FRB_EndTransaction(true);
 }
@@ -60,11 +61,11 @@ std::string id_of(const MDscEl *change)
 short MBC_GetCurrentMBC(const char *change_class, const MDscEl *change, mbc::Row &out, short end_mode)
 {
     MDscOwner ident;
-    if (co::ident_of(change_class, change, ident) != 1)
-        return 3;
+    if (co::ident_of(change_class, change, ident) != RC_OK)
+        return RC_FAILED;
     mbc::Rows rows;
     const short rc = mbc::select_rows(change_class, ident.d, rows, end_mode);
-    if (rc == 1)
+    if (rc == RC_OK)
         out = std::move(rows.front());
     return rc;
 }
@@ -73,10 +74,10 @@ short MBC_DefineGroupMode(const char *change_class, short *confirmed)
 {
     *confirmed = 0;
     const short rc = MBC_AuthCheck(change_class, 103, nullptr, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
-    *confirmed = display_question("Q-1200-GROUPED_MBC_PROCESS", "MBC_Perform") == 1 ? 1 : 0;
-    return 1;
+    *confirmed = display_question("Q-1200-GROUPED_MBC_PROCESS", "MBC_Perform") == RC_OK ? 1 : 0;
+    return RC_OK;
 }
 
 short MBC_InternalMBCRulePerform(const char *rule_class, const MDscEl *change, Set *mbc_set, const MDscEl *,
@@ -86,101 +87,101 @@ short MBC_InternalMBCRulePerform(const char *rule_class, const MDscEl *change, S
     const MDscEl *rule = MBC_CurrentRule();
     const std::string parent_class = mbc::text(rule, "RULE_CLASS");
     short rc = MBC_AuthSetToPerform(mbc_set, parent_class.c_str(), 108);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::string logical_class;
     {
         mbc::Row none;
-        if (MBC_GetLogicalObject(change, "", logical_class, none) == 3 || mbc_state().logical.empty())
-            return 3;
+        if (MBC_GetLogicalObject(change, "", logical_class, none) == RC_FAILED || mbc_state().logical.empty())
+            return RC_FAILED;
     }
     // The rule's objects exist (made when new), replacing objects too.
     const short action = mbc::get_short(rule, "ACTION_TYPE", -1);
     std::string real_class;
     mbc::Row real;
     rc = MBC_CurrentRuleRealObject(real_class, real, 1, end_mode);
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     RoleRef objs;
-    if (MBC_GetRefrClassByLinkType(rule_class, 4, objs) != 1)
-        return 3;
+    if (MBC_GetRefrClassByLinkType(rule_class, 4, objs) != RC_OK)
+        return RC_FAILED;
     mbc::Rows rule_objects;
-    if (MBC_GetObjsArray(objs, rule, rule_objects) != 1)
-        return 3;
+    if (MBC_GetObjsArray(objs, rule, rule_objects) != RC_OK)
+        return RC_FAILED;
     if (action == 2)
         for (const mbc::Row &o : rule_objects) {
             if (mbc::get_short(o.get(), "REPLACEMENT", 0) != 1)
                 continue;
             std::string lc, rcls;
             mbc::Row lo, ro;
-            if (MBC_GetLogicalObject(change, mbc::text(o.get(), "OBJECT_ID"), lc, lo) != 1)
-                return 3;
+            if (MBC_GetLogicalObject(change, mbc::text(o.get(), "OBJECT_ID"), lc, lo) != RC_OK)
+                return RC_FAILED;
             rc = MBC_GetRealObjectClass(lc.c_str(), lo.get(), 4, rcls, ro, 1, end_mode);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
     // New-object marks of a new object of an insert or replace rule.
     if ((action == 0 || action == 2) && mbc::get_short(rule, "OBJ_NEW_OLD", 1) != 1 && real) {
         RoleRef marks;
-        if (MBC_GetRefrClassByRefType(logical_class.c_str(), 3, marks) == 1)
+        if (MBC_GetRefrClassByRefType(logical_class.c_str(), 3, marks) == RC_OK)
             for (const auto &[id, lo] : mbc_state().logical) {
                 std::string lrc;
                 mbc::Row lreal;
-                if (MBC_GetRealObjectClass(logical_class.c_str(), lo.get(), 4, lrc, lreal, 0, end_mode) != 1 ||
+                if (MBC_GetRealObjectClass(logical_class.c_str(), lo.get(), 4, lrc, lreal, 0, end_mode) != RC_OK ||
                     lrc != real_class ||
                     mbc_object_key(lrc.c_str(), lreal.get()) != mbc_object_key(real_class.c_str(), real.get()))
                     continue;
                 MDscOwner mark;
-                if (MBC_RoleKey(marks, lo.get(), mark) != 1)
-                    return 3;
+                if (MBC_RoleKey(marks, lo.get(), mark) != RC_OK)
+                    return RC_FAILED;
                 rc = mbc::insert_row(marks.cls.c_str(), mark.d, end_mode, 0);
-                if (rc != 1 && rc != 4)
+                if (rc != RC_OK && rc != RC_DUPLICATE)
                     return rc;
                 rc = MBC_AuthObjectToCurrentProject(real_class.c_str(), real.get(), end_mode);
-                if (rc != 1)
+                if (rc != RC_OK)
                     return rc;
             }
     }
     const short op = mbc::get_short(rule, "OPERATOR_TYPE", -1);
     const short link_type = mbc::get_short(rule, "RULE_LINK_TYPE", 0);
     std::vector<std::string> links;
-    if (MBC_GetRuleLinkClass(parent_class.c_str(), link_type, links) != 1)
-        return 3;
+    if (MBC_GetRuleLinkClass(parent_class.c_str(), link_type, links) != RC_OK)
+        return RC_FAILED;
     short skip_failures = 0;
     MBC_GetCurrentSetUpValue("TOP_RULEVALID", &skip_failures);
-    rc = 1;
+    rc = RC_OK;
     for (const std::string &link : links) {
         const double qty = mbc::class_has(link.c_str(), "QUANTITY") ? mbc::dbl(rule, "QUANTITY", 0) : 0;
         mbc::Rows parents;
-        if (MBC_SetRows(mbc_set, parent_class.c_str(), parents) != 1 || parents.empty())
-            return 3;
+        if (MBC_SetRows(mbc_set, parent_class.c_str(), parents) != RC_OK || parents.empty())
+            return RC_FAILED;
         for (const mbc::Row &p : parents) {
             // A parent passed over leaves nothing behind: its work since the
             // savepoint goes, and it has no new revision of this run.
             const std::string key = mbc_object_key(parent_class.c_str(), p.get());
             const bool had_revision = mbc_state().new_revisions.count(key) != 0;
             const bool nested = skip_failures == 1 && FSQL_GetTransState() == TRANS_CHANGES;
-            if (nested && FSQL_Savepoint(ESQL_SAVEPOINT_SET, kParentSavepoint) != 1)
-                return 3;
+            if (nested && FSQL_Savepoint(ESQL_SAVEPOINT_SET, kParentSavepoint) != RC_OK)
+                return RC_FAILED;
             rc = MBC_ExecuteRule(mbc_set, parent_class.c_str(), p.get(), objs.cls.c_str(), rule_objects, action, op,
                                  link_type, link.c_str(), qty, end_mode);
-            if (rc == 2)
-                rc = 1;
-            if (rc != 1 && skip_failures == 1 && nested) {
-                if (FSQL_Savepoint(ESQL_SAVEPOINT_ROLLBACK, kParentSavepoint) != 1)
-                    return 3;
+            if (rc == RC_REFUSED)
+                rc = RC_OK;
+            if (rc != RC_OK && skip_failures == 1 && nested) {
+                if (FSQL_Savepoint(ESQL_SAVEPOINT_ROLLBACK, kParentSavepoint) != RC_OK)
+                    return RC_FAILED;
                 if (!had_revision) {
                     mbc_state().new_revisions.erase(key);
                     MBC_SetVaultStatus(mbc_set, parent_class.c_str(), p.get(), 0);
                 }
-                rc = 1;
+                rc = RC_OK;
                 continue;
             }
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             if (nested && FSQL_GetTransState() == TRANS_CHANGES &&
-                FSQL_Savepoint(ESQL_SAVEPOINT_RELEASE, kParentSavepoint) != 1)
-                return 3;
+                FSQL_Savepoint(ESQL_SAVEPOINT_RELEASE, kParentSavepoint) != RC_OK)
+                return RC_FAILED;
         }
     }
     return rc;
@@ -190,24 +191,24 @@ short MBC_RulePerform(const char *rule_class, const MDscEl *change, Set *mbc_set
 {
     TraceScope trace("MBC_RulePerform");
     if (!mbc::has(rule, "RULE_STATUS"))
-        return 3;
+        return RC_FAILED;
     short rc = MBC_CheckRuleValidation(rule_class, change, mbc_set, rule, end_mode);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         if (!co::holds_ident(rule_class, rule))
             rc = mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea, 1, rule_class);
-        if (rc == 1) {
+        if (rc == RC_OK) {
             MBC_SetMBCRuleStatus(rule, 2);
             rc = store_status(rule_class, rule, "RULE_STATUS", end_mode);
         }
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         const short refs = mbc::get_short(rule, "RULE_ON_REFS", 0);
         if (refs == 0)
             rc = MBC_InternalMBCRulePerform(rule_class, change, mbc_set, rule, end_mode);
         else if (refs == 1)
             rc = TOP_InternalTOPRuleRefsPerform(mbc_set, end_mode);
     }
-    MBC_SetMBCRuleStatus(rule, rc == 1 ? 4 : 3);
+    MBC_SetMBCRuleStatus(rule, rc == RC_OK ? 4 : 3);
     store_status(rule_class, rule, "RULE_STATUS", end_mode);
     return rc;
 }
@@ -218,7 +219,7 @@ short MBC_PerformInternal(Set *mbc_set, const char *change_class, MDscEl *change
     MbcRunState &st = mbc_state();
     mbc::Row change;
     short rc = MBC_GetCurrentMBC(change_class, change_row, change, end_mode);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         mess_report("E-5006-MBC-NOT_EFFECTIVE", "TOP");
         return rc;
     }
@@ -226,7 +227,7 @@ short MBC_PerformInternal(Set *mbc_set, const char *change_class, MDscEl *change
     st.logical.clear();
     std::string rule_class;
     mbc::Rows rules;
-    if (MBC_GetAffectedObjs(change_class, 4, 0, change.get(), rule_class, rules) != 1 || rules.empty())
+    if (MBC_GetAffectedObjs(change_class, 4, 0, change.get(), rule_class, rules) != RC_OK || rules.empty())
         return mess_report("E-7003-TOP_HAS_NO_RULES", "TOP_Perform");
     std::stable_sort(rules.begin(), rules.end(), [](const mbc::Row &a, const mbc::Row &b) {
         return mbc::get_short(a.get(), "RULE_ORDER_NO", 0) < mbc::get_short(b.get(), "RULE_ORDER_NO", 0);
@@ -236,16 +237,16 @@ short MBC_PerformInternal(Set *mbc_set, const char *change_class, MDscEl *change
     short commit_mode = -1;
     MBC_GetCurrentSetUpValue("TOP_COMMIT", &commit_mode);
     for (mbc::Row &rule : rules) {
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         mbc::Rows objects;
-        if (MBC_GetRuleObjects(rule_class.c_str(), rule.get(), rule_obj_class.c_str(), objects) != 1 ||
+        if (MBC_GetRuleObjects(rule_class.c_str(), rule.get(), rule_obj_class.c_str(), objects) != RC_OK ||
             objects.empty()) {
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
         for (const mbc::Row &object : objects) {
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
             if (mbc::get_short(object.get(), "REPLACEMENT", 0) == 1 &&
                 mbc::get_short(rule.get(), "ACTION_TYPE", -1) == 2)
@@ -258,15 +259,15 @@ short MBC_PerformInternal(Set *mbc_set, const char *change_class, MDscEl *change
                 for (const auto &[k, v] : st.new_revisions)
                     kept[k] = mbc::copy_of(v.get());
             rc = MBC_CurrentRuleLoad(rule_class.c_str(), rule.get(), rule_obj_class.c_str(), object.get());
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = MBC_GetRuleSourceObjectsToSet(rule_class.c_str(), mbc_set, interaction, end_mode);
             const MDscEl *cur = MBC_CurrentRule();
             const bool passed_over =
-                rc == 1 && mbc::get_short(cur, "OBJ_NEW_OLD", 1) == 2 && mbc::get_short(cur, "REPLACEMENT", 0) != 1;
-            if (rc == 1 && !passed_over)
+                rc == RC_OK && mbc::get_short(cur, "OBJ_NEW_OLD", 1) == 2 && mbc::get_short(cur, "REPLACEMENT", 0) != 1;
+            if (rc == RC_OK && !passed_over)
                 rc = MBC_RulePerform(rule_class.c_str(), change.get(), mbc_set, rule.get(), end_mode);
             if (per_rule) {
-                if (rc != 1) {
+                if (rc != RC_OK) {
                     // The failed rule object's own work goes; its status stays failed.
                     FRB_EndTransaction(false);
                     st.new_revisions = std::move(kept);
@@ -274,7 +275,7 @@ short MBC_PerformInternal(Set *mbc_set, const char *change_class, MDscEl *change
                 }
                 MBC_SetMBCRuleStatus(rule.get(), 5);
                 short closed = store_status(rule_class.c_str(), rule.get(), "RULE_STATUS", end_mode);
-                if (closed == 1)
+                if (closed == RC_OK)
                     closed = commit_now();
                 if (commit_mode == 0)
                     rc = closed;
@@ -282,14 +283,14 @@ short MBC_PerformInternal(Set *mbc_set, const char *change_class, MDscEl *change
             MBC_ClearMBCSet(mbc_set, 1);
         }
     }
-    if (rc == 1 && commit_mode == 2) {
+    if (rc == RC_OK && commit_mode == 2) {
         for (mbc::Row &rule : rules) {
             MBC_SetMBCRuleStatus(rule.get(), 5);
             rc = store_status(rule_class.c_str(), rule.get(), "RULE_STATUS", end_mode);
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
         }
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = commit_now();
     }
     MBC_CurrentRuleDestroy();
@@ -309,78 +310,78 @@ short MBC_Perform(Set *mbc_set, Set *new_set, const char *change_class, DataObj 
     st.set_rows.clear();
     short interaction = 0, group_top = 0, authsetup = 0;
     short rc = MBC_GetSetupParameter(change_class, "TOP_INTERACTION", &interaction);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MBC_GetSetupParameter(change_class, "GROUP_TOP", &group_top);
-    if (rc == 1 && interactive)
+    if (rc == RC_OK && interactive)
         rc = MBC_GetSetupParameter(change_class, "TOP_AUTHSETUP", &authsetup);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     mbc::Rows rows;
     if (changes != nullptr && changes->kind == OBJ_ARRAY) {
         if (!co::holds_ident(change_class, ArrayGetMDsc(static_cast<Array *>(changes))))
             return mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea, 1, change_class);
-        if (mbc::rows_of(static_cast<Array *>(changes), rows) != 1)
-            return 3;
+        if (mbc::rows_of(static_cast<Array *>(changes), rows) != RC_OK)
+            return RC_FAILED;
     } else if (changes != nullptr && changes->kind == OBJ_ENTITY) {
         if (!co::holds_ident(change_class, static_cast<Entity *>(changes)->descr))
             return mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea, 1, change_class);
         rows.push_back(mbc::copy_of(static_cast<Entity *>(changes)->descr));
     } else {
-        return 3;
+        return RC_FAILED;
     }
     if (rows.size() > 1 && !interactive)
-        return 3;
+        return RC_FAILED;
     if (rows.size() > 1 && authsetup == 2) {
         short confirmed = 0;
         rc = MBC_DefineGroupMode(change_class, &confirmed);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (!confirmed)
-            return 3;
+            return RC_FAILED;
     }
     for (mbc::Row &row : rows) {
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         const std::string id = id_of(row.get());
         {
             // The whole stored row of the change.
             mbc::Row full;
             rc = MBC_GetCurrentMBC(change_class, row.get(), full, end_mode);
-            if (rc != 1) {
+            if (rc != RC_OK) {
                 mess_report("E-5006-MBC-NOT_EFFECTIVE", "TOP");
                 break;
             }
             row = std::move(full);
         }
         rc = MBC_AuthCheck(change_class, 100, row.get(), 0);
-        if (rc == 3) {
+        if (rc == RC_FAILED) {
             mess_report("E-5000-MBC-CAN_NOT_PERFORM", kArea, 1, id.c_str());
             break;
         }
-        if (rc != 1) {
+        if (rc != RC_OK) {
             mess_report("E-5001-MBC-NO_STATUS", kArea, 1, id.c_str());
             break;
         }
         rc = MBC_AuthCheckTopInEO(id.c_str(), nullptr);
-        if (rc == 1 && interactive && authsetup > 0)
+        if (rc == RC_OK && interactive && authsetup > 0)
             rc = MBC_DecideOnInternalMBCSettings(change_class, row.get(), end_mode);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         MBC_SetMBCStatus(row.get(), 4);
         rc = store_status(change_class, row.get(), "MBC_STATUS", end_mode);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = MBC_PerformInternal(mbc_set, change_class, row.get(), interaction, end_mode);
-        if (rc == 1) {
+        if (rc == RC_OK) {
             MBC_SetMBCStatus(row.get(), 5);
             rc = store_status(change_class, row.get(), "MBC_STATUS", end_mode);
         }
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = MBC_SetCompletedDate(row.get());
-        if (rc == 1 && changes->kind == OBJ_ENTITY)
+        if (rc == RC_OK && changes->kind == OBJ_ENTITY)
             MDscCopyValues(static_cast<Entity *>(changes)->descr, row.get(), 0);
     }
     // The performed rows back into the caller's Array (by position).
-    if (rc == 1 && changes->kind == OBJ_ARRAY)
+    if (rc == RC_OK && changes->kind == OBJ_ARRAY)
         for (size_t i = 0; i < rows.size(); ++i)
             ArrayCopyToRow(static_cast<Array *>(changes), static_cast<int32_t>(i), rows[i].get(), 0);
     st.change.reset();

@@ -21,11 +21,11 @@
 struct Set;
 struct DataObj;
 
-short MBC_Perform(Set *mbc_set, Set *new_set, const char *change_class, DataObj *changes, short interactive,
+[[nodiscard]] short MBC_Perform(Set *mbc_set, Set *new_set, const char *change_class, DataObj *changes, short interactive,
                   short end_mode);
-short MBC_PerformInternal(Set *mbc_set, const char *change_class, MDscEl *change, short interaction, short end_mode);
-short MBC_DefineGroupMode(const char *change_class, short *confirmed);
-short MBC_GetCurrentMBC(const char *change_class, const MDscEl *change, mbc::Row &out, short end_mode);
-short MBC_RulePerform(const char *rule_class, const MDscEl *change, Set *mbc_set, MDscEl *rule, short end_mode);
-short MBC_InternalMBCRulePerform(const char *rule_class, const MDscEl *change, Set *mbc_set, const MDscEl *rule,
+[[nodiscard]] short MBC_PerformInternal(Set *mbc_set, const char *change_class, MDscEl *change, short interaction, short end_mode);
+[[nodiscard]] short MBC_DefineGroupMode(const char *change_class, short *confirmed);
+[[nodiscard]] short MBC_GetCurrentMBC(const char *change_class, const MDscEl *change, mbc::Row &out, short end_mode);
+[[nodiscard]] short MBC_RulePerform(const char *rule_class, const MDscEl *change, Set *mbc_set, MDscEl *rule, short end_mode);
+[[nodiscard]] short MBC_InternalMBCRulePerform(const char *rule_class, const MDscEl *change, Set *mbc_set, const MDscEl *rule,
                                  short end_mode);

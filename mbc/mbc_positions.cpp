@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "meta/methods/meth_auth.h"
 #include "mbc/mbc_findno.h"
@@ -30,26 +31,26 @@ std::string rule_key()
     return mbc::text(r, "MBC_ID") + "|" + mbc::text(r, "POSITION_NUMBER");
 }
 
-short load_cache()
+[[nodiscard]] short load_cache()
 {
     const std::string key = rule_key();
     if (g_cache.rule == key)
-        return 1;
+        return RC_OK;
     g_cache = {};
     MDscOwner where;
-    if (mbc::add_from(where, MBC_CurrentRule(), "MBC_ID") != 1 ||
-        mbc::add_from(where, MBC_CurrentRule(), "POSITION_NUMBER") != 1)
-        return 3;
+    if (mbc::add_from(where, MBC_CurrentRule(), "MBC_ID") != RC_OK ||
+        mbc::add_from(where, MBC_CurrentRule(), "POSITION_NUMBER") != RC_OK)
+        return RC_FAILED;
     mbc::Rows affected;
     short rc = mbc::select_rows("RULE_AFFC_OBJS", where.d, affected, 2);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     for (const mbc::Row &a : affected) {
         MDscOwner k;
-        if (mbc::add_from(k, a.get(), "OBJECT_ID") != 1)
-            return 3;
+        if (mbc::add_from(k, a.get(), "OBJECT_ID") != RC_OK)
+            return RC_FAILED;
         mbc::Rows keys;
-        if (mbc::select_rows("OBJECTS_KEYS", k.d, keys, 2) != 1)
+        if (mbc::select_rows("OBJECTS_KEYS", k.d, keys, 2) != RC_OK)
             continue;
         // The logical object is named by the values of its key rows: each
         // pair of values it holds once may be the parent's key and revision.
@@ -69,7 +70,7 @@ short load_cache()
             }
     }
     g_cache.rule = key;
-    return 1;
+    return RC_OK;
 }
 
 // Sorted by PARENT_ITEM, PARENT_REVISION and FIND_NO.
@@ -85,60 +86,60 @@ void sort_designators(mbc::Rows &rows)
     });
 }
 
-short by_identity(const MDscEl *row, MDscOwner &id)
+[[nodiscard]] short by_identity(const MDscEl *row, MDscOwner &id)
 {
     id.reset();
-    return mbc::add_from(id, row, "ZZ_ID") == 1 && mbc::add_from(id, row, "DB_ZZ_ID") == 1 ? 1 : 3;
+    return mbc::add_from(id, row, "ZZ_ID") == RC_OK && mbc::add_from(id, row, "DB_ZZ_ID") == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short link_key(const MDscEl *row, const std::string &child, MDscOwner &out)
+[[nodiscard]] short link_key(const MDscEl *row, const std::string &child, MDscOwner &out)
 {
     out.reset();
-    if (mbc::add_from(out, row, "PARENT_ITEM") != 1 || mbc::add_from(out, row, "PARENT_REVISION") != 1 ||
-        mbc::add_from(out, row, "CHILD_ITEM") != 1 || mbc::add_from(out, row, "FIND_NO") != 1)
-        return 3;
+    if (mbc::add_from(out, row, "PARENT_ITEM") != RC_OK || mbc::add_from(out, row, "PARENT_REVISION") != RC_OK ||
+        mbc::add_from(out, row, "CHILD_ITEM") != RC_OK || mbc::add_from(out, row, "FIND_NO") != RC_OK)
+        return RC_FAILED;
     return child.empty() ? 1 : mbc::set_text(out.d, "CHILD_ITEM", child.c_str());
 }
 
-short read_link(const MDscEl *key, mbc::Row &out)
+[[nodiscard]] short read_link(const MDscEl *key, mbc::Row &out)
 {
     mbc::Rows rows;
     const short rc = mbc::select_rows(kLinks, key, rows, 2);
-    if (rc == 1)
+    if (rc == RC_OK)
         out = std::move(rows.front());
     return rc;
 }
 
-short set_quantity(const MDscEl *link, double quantity, short end_mode)
+[[nodiscard]] short set_quantity(const MDscEl *link, double quantity, short end_mode)
 {
     MDscOwner id, values;
-    if (by_identity(link, id) != 1 || mbc::attrs_of(kLinks, {"QUANTITY"}, nullptr, values) != 1)
-        return 3;
+    if (by_identity(link, id) != RC_OK || mbc::attrs_of(kLinks, {"QUANTITY"}, nullptr, values) != RC_OK)
+        return RC_FAILED;
     mbc::set_dbl(values.d, "QUANTITY", quantity);
     return mbc::update_row(kLinks, id.d, values.d, end_mode, 2);
 }
 
-short delete_by_identity(const char *cls, const MDscEl *row, short end_mode)
+[[nodiscard]] short delete_by_identity(const char *cls, const MDscEl *row, short end_mode)
 {
     MDscOwner id;
-    if (by_identity(row, id) != 1)
-        return 3;
+    if (by_identity(row, id) != RC_OK)
+        return RC_FAILED;
     return mbc::delete_row(cls, id.d, end_mode);
 }
 
 // After a group's designators left the link: delete the link when none stay
 // on it or the moved total reaches its quantity, else reduce its quantity.
-short settle_old_link(const MDscEl *link_key_values, double total, short end_mode)
+[[nodiscard]] short settle_old_link(const MDscEl *link_key_values, double total, short end_mode)
 {
     mbc::Row link;
     short rc = read_link(link_key_values, link);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     const int32_t remaining = mbc::count_rows(kDesignators, link_key_values);
     if (remaining < 0)
-        return 3;
+        return RC_FAILED;
     const double q = mbc::dbl(link.get(), "QUANTITY", 0);
     if (remaining == 0 || total >= q)
         return delete_by_identity(kLinks, link.get(), end_mode);
@@ -174,16 +175,16 @@ short MBC_GetParentPositionKeys(const MDscEl *parent, std::string &position_clas
     position_class.clear();
     keys.clear();
     if (!mbc::has(parent, "ITEM_KEY") || !mbc::has(parent, "REVISION"))
-        return 3;
-    if (load_cache() != 1)
-        return 3;
+        return RC_FAILED;
+    if (load_cache() != RC_OK)
+        return RC_FAILED;
     const auto it = g_cache.by_parent.find(mbc::text(parent, "ITEM_KEY") + "|" + mbc::text(parent, "REVISION"));
     if (it == g_cache.by_parent.end() || it->second.empty())
-        return 3;
+        return RC_FAILED;
     for (const mbc::Row &r : it->second.front())
         keys.push_back(mbc::copy_of(r.get()));
     if (keys.size() <= 2)
-        return 1;
+        return RC_OK;
     const MDscEl *kind = keys.back().get();
     for (const mbc::Row &r : keys)
         if (mbc::get_short(r.get(), "ORDER_NO", 0) > 2) {
@@ -191,7 +192,7 @@ short MBC_GetParentPositionKeys(const MDscEl *parent, std::string &position_clas
             break;
         }
     position_class = mbc::get_short(kind, "ORDER_NO", 0) >= 2000 ? kDesignators : kLinks;
-    return 1;
+    return RC_OK;
 }
 
 short MBC_FilterLinksByPositionKeys(const mbc::Rows &keys, mbc::Rows &links, const std::string &position_class)
@@ -199,7 +200,7 @@ short MBC_FilterLinksByPositionKeys(const mbc::Rows &keys, mbc::Rows &links, con
     const char *attr = position_class == kDesignators ? "DESIGNATION_KEY" : "FIND_NO";
     for (const mbc::Row &l : links)
         if (!mbc::has(l.get(), attr))
-            return 3;
+            return RC_FAILED;
     links.erase(std::remove_if(links.begin(), links.end(),
                                [&](const mbc::Row &l) {
                                    const std::string v = mbc::text(l.get(), attr);
@@ -208,149 +209,149 @@ short MBC_FilterLinksByPositionKeys(const mbc::Rows &keys, mbc::Rows &links, con
                                    });
                                }),
                 links.end());
-    return 1;
+    return RC_OK;
 }
 
 short MBC_RDDeleteAction(mbc::Rows &designators, short end_mode)
 {
     TraceScope trace("MBC_RDDeleteAction");
     if (designators.empty())
-        return 3;
+        return RC_FAILED;
     for (const auto &group : groups_of(designators)) {
         double total = 0;
-        short rc = 1;
+        short rc = RC_OK;
         {
             AuthChecksOff unchecked;
             for (const MDscEl *d : group) {
                 rc = delete_by_identity(kDesignators, d, end_mode);
-                if (rc != 1)
+                if (rc != RC_OK)
                     return rc;
                 total += mbc::dbl(d, "QUANTITY", 0);
             }
         }
         MDscOwner key;
-        if (link_key(group.front(), "", key) != 1)
-            return 3;
+        if (link_key(group.front(), "", key) != RC_OK)
+            return RC_FAILED;
         AuthChecksOff unchecked;
         rc = settle_old_link(key.d, total, end_mode);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short MBC_RDReplaceAction(const MDscEl *replacing_ref, mbc::Rows &designators, short end_mode)
 {
     TraceScope trace("MBC_RDReplaceAction");
     if (designators.empty())
-        return 3;
+        return RC_FAILED;
     const std::string child = mbc::text(replacing_ref, "CHILD_ITEM");
     int k = 0;
     for (const auto &group : groups_of(designators)) {
         ++k;
         const MDscEl *first = group.front();
         MDscOwner parent_child;
-        if (mbc::add_from(parent_child, first, "PARENT_ITEM") != 1 ||
-            mbc::add_from(parent_child, first, "PARENT_REVISION") != 1 ||
-            mbc::add_text(parent_child, "CHILD_ITEM", child, 39) != 1)
-            return 3;
+        if (mbc::add_from(parent_child, first, "PARENT_ITEM") != RC_OK ||
+            mbc::add_from(parent_child, first, "PARENT_REVISION") != RC_OK ||
+            mbc::add_text(parent_child, "CHILD_ITEM", child, 39) != RC_OK)
+            return RC_FAILED;
         mbc::Rows targets;
         short rc = mbc::select_rows(kLinks, parent_child.d, targets, 2);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
         AuthChecksOff unchecked;
         mbc::Row target;
         if (static_cast<int>(targets.size()) < k) {
             // A new link starts from an empty record and the class defaults.
             MDscOwner record;
-            if (co::full_record(kLinks, record) != 1)
-                return 3;
+            if (co::full_record(kLinks, record) != RC_OK)
+                return RC_FAILED;
             MDscCopyValues(record.d, parent_child.d, 0);
             MDscEl *made = nullptr;
             short has_values = 0;
             rc = MBC_Get_FindNo(kLinks, record.d, &made, &has_values);
             MDscOwner hold(made);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             mbc::set_text(record.d, "FIND_NO", mbc::text(made, "FIND_NO").c_str());
             if (mbc::has(record.d, "POSITION"))
                 mbc::set_text(record.d, "POSITION", mbc::text(made, "FIND_NO").c_str());
             mbc::set_dbl(record.d, "QUANTITY", 0);
             rc = mbc::insert_row(kLinks, record.d, end_mode);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             MDscOwner key;
-            if (link_key(record.d, "", key) != 1 || read_link(key.d, target) != 1)
-                return 3;
+            if (link_key(record.d, "", key) != RC_OK || read_link(key.d, target) != RC_OK)
+                return RC_FAILED;
         } else {
             target = std::move(targets[static_cast<size_t>(k - 1)]);
         }
         double total = 0;
         for (const MDscEl *d : group) {
             rc = delete_by_identity(kDesignators, d, end_mode);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             MDscOwner noid;
-            if (mbc::union_of_into(d, nullptr, noid) != 1)
-                return 3;
+            if (mbc::union_of_into(d, nullptr, noid) != RC_OK)
+                return RC_FAILED;
             const char *drop[] = {"ZZ_ID", "DB_ZZ_ID"};
             MDscDeleteEl(noid.d, drop, 2);
             mbc::set_text(noid.d, "CHILD_ITEM", child.c_str());
             mbc::set_text(noid.d, "FIND_NO", mbc::text(target.get(), "FIND_NO").c_str());
             rc = mbc::insert_row(kDesignators, noid.d, end_mode);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             total += mbc::dbl(d, "QUANTITY", 0);
         }
         MDscOwner old_key;
-        if (link_key(first, "", old_key) != 1)
-            return 3;
+        if (link_key(first, "", old_key) != RC_OK)
+            return RC_FAILED;
         rc = settle_old_link(old_key.d, total, end_mode);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         mbc::Row fresh;
         MDscOwner tkey;
-        if (link_key(target.get(), "", tkey) != 1 || read_link(tkey.d, fresh) != 1)
-            return 3;
+        if (link_key(target.get(), "", tkey) != RC_OK || read_link(tkey.d, fresh) != RC_OK)
+            return RC_FAILED;
         rc = set_quantity(fresh.get(), mbc::dbl(fresh.get(), "QUANTITY", 0) + total, end_mode);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short MBC_ChangeLocalAlternative(const MDscEl *link_row, const MDscEl *replacing_ref, short end_mode)
 {
     MDscOwner key;
-    if (link_key(link_row, mbc::text(replacing_ref, "CHILD_ITEM"), key) != 1)
-        return 3;
+    if (link_key(link_row, mbc::text(replacing_ref, "CHILD_ITEM"), key) != RC_OK)
+        return RC_FAILED;
     mbc::Rows rows;
     const short rc = mbc::select_rows(kAlternatives, key.d, rows, 2);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     AuthChecksOff unchecked;
     for (const mbc::Row &r : rows) {
         const short d = delete_by_identity(kAlternatives, r.get(), end_mode);
-        if (d != 1)
+        if (d != RC_OK)
             return d;
     }
-    return 1;
+    return RC_OK;
 }
 
 short MBC_CopyPositionRows(const MDscEl *old_parent, const MDscEl *new_parent, short end_mode)
 {
     for (const char *cls : {kDesignators, kAlternatives}) {
         MDscOwner where;
-        if (mbc::add_text(where, "PARENT_ITEM", mbc::text(old_parent, "ITEM_KEY"), 39) != 1 ||
-            mbc::add_text(where, "PARENT_REVISION", mbc::text(old_parent, "REVISION"), 7) != 1)
-            return 3;
+        if (mbc::add_text(where, "PARENT_ITEM", mbc::text(old_parent, "ITEM_KEY"), 39) != RC_OK ||
+            mbc::add_text(where, "PARENT_REVISION", mbc::text(old_parent, "REVISION"), 7) != RC_OK)
+            return RC_FAILED;
         mbc::Rows rows;
         short rc = mbc::select_rows(cls, where.d, rows, end_mode);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             continue;
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         for (const mbc::Row &r : rows) {
             MDscOwner copy;
@@ -359,15 +360,15 @@ short MBC_CopyPositionRows(const MDscEl *old_parent, const MDscEl *new_parent, s
             MDscDeleteEl(copy.d, drop, 2);
             mbc::set_text(copy.d, "PARENT_REVISION", mbc::text(new_parent, "REVISION").c_str());
             MDscOwner lk;
-            if (link_key(copy.d, "", lk) != 1)
-                return 3;
+            if (link_key(copy.d, "", lk) != RC_OK)
+                return RC_FAILED;
             if (mbc::count_rows(kLinks, lk.d) <= 0)
                 continue; // the new revision does not hold that link
             AuthChecksOff unchecked;
             rc = mbc::insert_row(cls, copy.d, end_mode, 0);
-            if (rc != 1 && rc != 4)
+            if (rc != RC_OK && rc != RC_DUPLICATE)
                 return rc;
         }
     }
-    return 1;
+    return RC_OK;
 }

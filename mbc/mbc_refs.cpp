@@ -6,6 +6,7 @@
 
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "meta/catalogue/catalogue.h"
@@ -28,25 +29,25 @@ short invalid()
 
 // The parent's reference of the link (the link's attributes that name the
 // parent member "M1") with the parent's values.
-short parent_ref_of(const char *link_class, const MDscEl *parent, MDscOwner &out)
+[[nodiscard]] short parent_ref_of(const char *link_class, const MDscEl *parent, MDscOwner &out)
 {
     co::MemberRef m;
-    if (co::link_member(link_class, "M1", m) != 1)
-        return 3;
+    if (co::link_member(link_class, "M1", m) != RC_OK)
+        return RC_FAILED;
     return co::ref_values(link_class, m, parent, out);
 }
 
-short select_designators(const char *ref_class, const MDscEl *parent_ref, const MDscEl *key, mbc::Rows &out)
+[[nodiscard]] short select_designators(const char *ref_class, const MDscEl *parent_ref, const MDscEl *key, mbc::Rows &out)
 {
     MDscOwner where;
-    if (mbc::union_of_into(parent_ref, key, where) != 1)
-        return 3;
+    if (mbc::union_of_into(parent_ref, key, where) != RC_OK)
+        return RC_FAILED;
     const short rc = mbc::select_rows(ref_class, where.d, out, 2);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 // Deletes one designator row by its identity.
-short delete_designator(const char *ref_class, const MDscEl *row, short end_mode)
+[[nodiscard]] short delete_designator(const char *ref_class, const MDscEl *row, short end_mode)
 {
     MDscOwner id;
     mbc::add_from(id, row, "ZZ_ID");
@@ -69,14 +70,14 @@ short TOP_GetRuleReferenceObject(MDscOwner &key, short selector)
     MbcRunState &st = mbc_state();
     std::string rule_class;
     mbc::Rows rules;
-    if (MBC_GetAffectedObjs(st.change_class.c_str(), 4, 0, st.change.get(), rule_class, rules) != 1)
-        return 3;
+    if (MBC_GetAffectedObjs(st.change_class.c_str(), 4, 0, st.change.get(), rule_class, rules) != RC_OK)
+        return RC_FAILED;
     RoleRef objs;
-    if (MBC_GetRefrClassByLinkType(rule_class.c_str(), 4, objs) != 1)
-        return 3;
+    if (MBC_GetRefrClassByLinkType(rule_class.c_str(), 4, objs) != RC_OK)
+        return RC_FAILED;
     mbc::Rows rows;
-    if (MBC_GetObjsArray(objs, rule, rows) != 1)
-        return 3;
+    if (MBC_GetObjsArray(objs, rule, rows) != RC_OK)
+        return RC_FAILED;
     rows.erase(std::remove_if(rows.begin(), rows.end(),
                               [&](const mbc::Row &r) {
                                   const short nno = mbc::get_short(r.get(), "OBJ_NEW_OLD", 1);
@@ -89,22 +90,22 @@ short TOP_GetRuleReferenceObject(MDscOwner &key, short selector)
                               }),
                rows.end());
     if (rows.size() > 1)
-        return 3;
+        return RC_FAILED;
     if (rows.empty())
-        return 1;
+        return RC_OK;
     std::string logical_class;
     mbc::Row logical;
-    if (MBC_GetLogicalObject(st.change.get(), mbc::text(rows.front().get(), "OBJECT_ID"), logical_class, logical) != 1)
-        return 3;
+    if (MBC_GetLogicalObject(st.change.get(), mbc::text(rows.front().get(), "OBJECT_ID"), logical_class, logical) != RC_OK)
+        return RC_FAILED;
     if (mbc::text(logical.get(), "OBJECT_CLASS") != "REFERENCE_DESIGNATION")
         return mess_report("E-6103-TOP-REF_NOT_DESIGNATION", "TOP Rule Validation");
     RoleRef keys_role;
     mbc::Rows keys;
-    if (MBC_GetRefrClassByRefType(logical_class.c_str(), 4, keys_role) != 1 ||
-        MBC_ComposeRealObjectKeys(keys_role.cls.c_str(), logical.get(), keys) != 1)
-        return 3;
-    if (mbc::attrs_of("REF_DES_DEF", {"DESIGNATION_KEY"}, nullptr, key) != 1)
-        return 3;
+    if (MBC_GetRefrClassByRefType(logical_class.c_str(), 4, keys_role) != RC_OK ||
+        MBC_ComposeRealObjectKeys(keys_role.cls.c_str(), logical.get(), keys) != RC_OK)
+        return RC_FAILED;
+    if (mbc::attrs_of("REF_DES_DEF", {"DESIGNATION_KEY"}, nullptr, key) != RC_OK)
+        return RC_FAILED;
     return mbc::set_text(key.d, "DESIGNATION_KEY", mbc::text(keys.back().get(), "CLASS_KEY").c_str());
 }
 
@@ -114,35 +115,35 @@ short TOP_PerformRemoveRefAction(const char *ref_class, const char *link_class, 
     const bool qty = mbc::class_has(link_class, "QUANTITY");
     mbc::Rows rows;
     short rc = select_designators(ref_class, parent_ref, key, rows);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     for (const mbc::Row &r : rows) {
         rc = delete_designator(ref_class, r.get(), end_mode);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (!qty)
             continue;
         MDscOwner link_ident;
         mbc::Rows links;
-        if (co::ident_of(link_class, r.get(), link_ident) != 1)
-            return 3;
+        if (co::ident_of(link_class, r.get(), link_ident) != RC_OK)
+            return RC_FAILED;
         rc = mbc::select_rows(link_class, link_ident.d, links, 2);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             continue;
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         const double q = mbc::dbl(links.front().get(), "QUANTITY", 0);
         if (q > 1) {
             MDscOwner values;
-            if (mbc::attrs_of(link_class, {"QUANTITY"}, nullptr, values) != 1)
-                return 3;
+            if (mbc::attrs_of(link_class, {"QUANTITY"}, nullptr, values) != RC_OK)
+                return RC_FAILED;
             mbc::set_dbl(values.d, "QUANTITY", q - 1);
             rc = mbc::update_row(link_class, link_ident.d, values.d, end_mode, 0);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 short TOP_PerformReplaceRefAction(const char *ref_class, const char *, const MDscEl *parent_ref, const MDscEl *old_key,
@@ -150,23 +151,23 @@ short TOP_PerformReplaceRefAction(const char *ref_class, const char *, const MDs
 {
     mbc::Rows rows;
     short rc = select_designators(ref_class, parent_ref, old_key, rows);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     for (const mbc::Row &r : rows) {
         rc = delete_designator(ref_class, r.get(), end_mode);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         MDscOwner moved;
-        if (mbc::union_of_into(r.get(), nullptr, moved) != 1)
-            return 3;
+        if (mbc::union_of_into(r.get(), nullptr, moved) != RC_OK)
+            return RC_FAILED;
         const char *drop[] = {"ZZ_ID", "DB_ZZ_ID"};
         MDscDeleteEl(moved.d, drop, 2);
         MDscCopyValues(moved.d, new_key, 0);
         rc = mbc::insert_row(ref_class, moved.d, end_mode);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short TOP_IsValidReferenceClass(const char *ref_class, const char *link_class, short *valid)
@@ -176,7 +177,7 @@ short TOP_IsValidReferenceClass(const char *ref_class, const char *link_class, s
     int16_t count = 0;
     const short rc = referencing_classes(link_class, &list, &count);
     std::unique_ptr<ClassRefRec[]> hold(list);
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     for (int16_t i = 0; i < count; ++i)
         if (str_rtrimmed(list[i].CLASS_ID) == str_rtrimmed(ref_class))
@@ -185,22 +186,22 @@ short TOP_IsValidReferenceClass(const char *ref_class, const char *link_class, s
     // key values rather than by a reference of the metadata.
     if (!*valid && str_rtrimmed(ref_class) == "REF_DES_DEF" && str_rtrimmed(link_class) == "ITEM_PS_DEF")
         *valid = 1;
-    return 1;
+    return RC_OK;
 }
 
 short TOP_CheckRefToLinkExsistance(const MDscEl *parent, const MDscEl *key, const char *link_class,
                                    const char *ref_class)
 {
     co::MemberRef m;
-    if (co::link_member(link_class, "M1", m) != 1)
-        return 3;
+    if (co::link_member(link_class, "M1", m) != RC_OK)
+        return RC_FAILED;
     if (!co::holds_ident(m.cls.c_str(), parent))
         return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "MBC_CheckValidation", 1, m.cls.c_str());
     MDscOwner pref, where;
-    if (co::ref_values(link_class, m, parent, pref) != 1 || mbc::union_of_into(pref.d, key, where) != 1)
-        return 3;
+    if (co::ref_values(link_class, m, parent, pref) != RC_OK || mbc::union_of_into(pref.d, key, where) != RC_OK)
+        return RC_FAILED;
     const int32_t n = mbc::count_rows(ref_class, where.d);
-    return n < 0 ? 3 : n > 0 ? 1 : 5;
+    return n < 0 ? 3 : n > 0 ? RC_OK : RC_NOT_FOUND;
 }
 
 short MBC_CheckValidationOnReferences(Set *mbc_set, const char *, short, short)
@@ -210,12 +211,12 @@ short MBC_CheckValidationOnReferences(Set *mbc_set, const char *, short, short)
     const short op = mbc::get_short(rule, "OPERATOR_TYPE", -1);
     const std::string rule_class = mbc::text(rule, "RULE_CLASS");
     std::vector<std::string> links;
-    if (MBC_GetRuleLinkClass(rule_class.c_str(), mbc::get_short(rule, "RULE_LINK_TYPE", 0), links) != 1)
-        return 3;
+    if (MBC_GetRuleLinkClass(rule_class.c_str(), mbc::get_short(rule, "RULE_LINK_TYPE", 0), links) != RC_OK)
+        return RC_FAILED;
     const std::string ref_class = TOP_RuleReferenceClass();
     for (const std::string &link : links) {
         short valid = 0;
-        if (TOP_IsValidReferenceClass(ref_class.c_str(), link.c_str(), &valid) != 1 || !valid) {
+        if (TOP_IsValidReferenceClass(ref_class.c_str(), link.c_str(), &valid) != RC_OK || !valid) {
             mess_report("E-6101-TOP-REFERENCE_NOT_CORRECT", kValidArea, 2, ref_class.c_str(), link.c_str());
             return invalid();
         }
@@ -228,31 +229,31 @@ short MBC_CheckValidationOnReferences(Set *mbc_set, const char *, short, short)
         if (action > 2)
             continue;
         co::MemberRef m;
-        if (co::link_member(link.c_str(), "M1", m) != 1)
-            return 3;
+        if (co::link_member(link.c_str(), "M1", m) != RC_OK)
+            return RC_FAILED;
         mbc::Rows parents;
         short rc = MBC_SetRows(mbc_set, m.cls.c_str(), parents);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             continue;
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         MDscOwner key;
         rc = TOP_GetRuleReferenceObject(key, 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (key.d == nullptr)
             return invalid(); // no old designation key: nothing may be selected by the parent alone
         for (const mbc::Row &p : parents) {
             rc = TOP_CheckRefToLinkExsistance(p.get(), key.d, link.c_str(), ref_class.c_str());
-            if (rc == 5) {
+            if (rc == RC_NOT_FOUND) {
                 mess_report("E-6102-TOP-REFERENCE_NOT_EXIST", kValidArea, 1, link.c_str());
                 return invalid();
             }
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 short TOP_InternalTOPRuleRefsPerform(Set *mbc_set, short end_mode)
@@ -261,42 +262,42 @@ short TOP_InternalTOPRuleRefsPerform(Set *mbc_set, short end_mode)
     const MDscEl *rule = MBC_CurrentRule();
     const std::string rule_class = mbc::text(rule, "RULE_CLASS");
     short rc = MBC_AuthSetToPerform(mbc_set, rule_class.c_str(), 108);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const short action = mbc::get_short(rule, "ACTION_TYPE", -1);
     std::vector<std::string> links;
-    if (MBC_GetRuleLinkClass(rule_class.c_str(), mbc::get_short(rule, "RULE_LINK_TYPE", 0), links) != 1)
-        return 3;
+    if (MBC_GetRuleLinkClass(rule_class.c_str(), mbc::get_short(rule, "RULE_LINK_TYPE", 0), links) != RC_OK)
+        return RC_FAILED;
     const std::string ref_class = TOP_RuleReferenceClass();
     MDscOwner old_key, new_key;
-    if (TOP_GetRuleReferenceObject(old_key, 0) != 1 || TOP_GetRuleReferenceObject(new_key, 1) != 1)
-        return 3;
+    if (TOP_GetRuleReferenceObject(old_key, 0) != RC_OK || TOP_GetRuleReferenceObject(new_key, 1) != RC_OK)
+        return RC_FAILED;
     // Without an old key (or, for a replace, a new one) the designators
     // would be chosen by the parent alone: the rule fails instead.
     if (old_key.d == nullptr || (action == 2 && new_key.d == nullptr))
-        return 3;
+        return RC_FAILED;
     mbc::Rows parents;
     rc = MBC_SetRows(mbc_set, rule_class.c_str(), parents);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     for (const std::string &link : links) {
         for (const mbc::Row &p : parents) {
             mbc::Row new_parent;
             short checked_out = 0;
             rc = MBC_NewRevisionOf(mbc_set, rule_class.c_str(), p.get(), new_parent, &checked_out, end_mode);
             MDscOwner pref;
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = parent_ref_of(link.c_str(), new_parent.get(), pref);
-            if (rc == 1 && action == 1)
+            if (rc == RC_OK && action == 1)
                 rc = TOP_PerformRemoveRefAction(ref_class.c_str(), link.c_str(), pref.d, old_key.d, end_mode);
-            else if (rc == 1 && action == 2)
+            else if (rc == RC_OK && action == 2)
                 rc = TOP_PerformReplaceRefAction(ref_class.c_str(), link.c_str(), pref.d, old_key.d, new_key.d,
                                                  end_mode);
-            if (rc == 1 && checked_out)
+            if (rc == RC_OK && checked_out)
                 rc = MBC_CheckInNewRevision(rule_class.c_str(), p.get(), new_parent.get(), end_mode);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
     }
-    return 1;
+    return RC_OK;
 }

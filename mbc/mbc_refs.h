@@ -12,19 +12,19 @@
 
 struct Set;
 
-short TOP_InternalTOPRuleRefsPerform(Set *mbc_set, short end_mode);
+[[nodiscard]] short TOP_InternalTOPRuleRefsPerform(Set *mbc_set, short end_mode);
 // The designation key of the rule's object (selector 0) or of its replacing
 // object (1) as a one-element descriptor DESIGNATION_KEY; 1 without a
 // descriptor when the rule has no such object; 3 for more than one.
-short TOP_GetRuleReferenceObject(MDscOwner &key, short selector);
-short TOP_PerformRemoveRefAction(const char *ref_class, const char *link_class, const MDscEl *parent_ref,
+[[nodiscard]] short TOP_GetRuleReferenceObject(MDscOwner &key, short selector);
+[[nodiscard]] short TOP_PerformRemoveRefAction(const char *ref_class, const char *link_class, const MDscEl *parent_ref,
                                  const MDscEl *key, short end_mode);
-short TOP_PerformReplaceRefAction(const char *ref_class, const char *link_class, const MDscEl *parent_ref,
+[[nodiscard]] short TOP_PerformReplaceRefAction(const char *ref_class, const char *link_class, const MDscEl *parent_ref,
                                   const MDscEl *old_key, const MDscEl *new_key, short end_mode);
-short TOP_IsValidReferenceClass(const char *ref_class, const char *link_class, short *valid);
+[[nodiscard]] short TOP_IsValidReferenceClass(const char *ref_class, const char *link_class, short *valid);
 // 1 when the parent carries the designator, 5 when not.
-short TOP_CheckRefToLinkExsistance(const MDscEl *parent, const MDscEl *key, const char *link_class,
+[[nodiscard]] short TOP_CheckRefToLinkExsistance(const MDscEl *parent, const MDscEl *key, const char *link_class,
                                    const char *ref_class);
-short MBC_CheckValidationOnReferences(Set *mbc_set, const char *rule_class, short top_rulevalid, short end_mode);
+[[nodiscard]] short MBC_CheckValidationOnReferences(Set *mbc_set, const char *rule_class, short top_rulevalid, short end_mode);
 // The rule's reference class ("REFERENCE_DESIGNATION" read as REF_DES_DEF).
 std::string TOP_RuleReferenceClass();

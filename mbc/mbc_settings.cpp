@@ -3,6 +3,7 @@
 
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "gui/frm_dialogs.h"
 #include "mbc/mbc_perform.h"
@@ -20,14 +21,14 @@ short MBC_DecideOnInternalMBCSettings(const char *change_class, const MDscEl *ch
 {
     mbc::Row full;
     short rc = MBC_GetCurrentMBC(change_class, change, full, end_mode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = MBC_AuthCheck(change_class, 101, full.get(), 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     short modes[kCount];
     for (short i = 0; i < kCount; ++i)
-        modes[i] = MBC_AuthCheck(kSettings[i], 102, full.get(), 0) == 1 ? -1 : 0;
+        modes[i] = MBC_AuthCheck(kSettings[i], 102, full.get(), 0) == RC_OK ? -1 : 0;
     return MBC_DefineProcessSetUpParameters(change_class, kSettings, kCount, nullptr, modes, nullptr, end_mode);
 }
 
@@ -40,20 +41,20 @@ short MBC_DefineProcessSetUpParameters(const char *change_class, const char *con
     for (short i = 0; i < count; ++i) {
         short v = 0;
         const short rc = MBC_GetSetupParameter(change_class, names[i], &v);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
-        if (mbc::add_short(values, names[i], v) != 1 || mbc::add_short(visibility, names[i], edit_modes[i]) != 1 ||
-            mbc::add_short(types, type_names[i], v) != 1)
+        if (mbc::add_short(values, names[i], v) != RC_OK || mbc::add_short(visibility, names[i], edit_modes[i]) != RC_OK ||
+            mbc::add_short(types, type_names[i], v) != RC_OK)
             return mess_report("E-5002-MBC-NO_MEMORY", "MBC_Perform");
     }
     const short rc =
         DCOM_Uif_CoiceBoxList("CHOICE_BOX_FRM", "CHOICE_BOX_DETAILS", values.d, nullptr, types.d, visibility.d,
                               "CHOICE_BOX_TIT", title != nullptr ? title : "TOP - Process Definition");
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     auto &kept = mbc_state().settings;
     kept.clear();
     for (short i = 0; i < count; ++i)
         kept.emplace_back(names[i], mbc::get_short(values.d, names[i], 0));
-    return 1;
+    return RC_OK;
 }

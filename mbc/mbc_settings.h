@@ -10,9 +10,9 @@
 
 #include "mbc/mbc_util.h"
 
-short MBC_DecideOnInternalMBCSettings(const char *change_class, const MDscEl *change, short end_mode);
+[[nodiscard]] short MBC_DecideOnInternalMBCSettings(const char *change_class, const MDscEl *change, short end_mode);
 // names and edit modes (-1 editable, 0 read-only) of count settings; title
 // and type names default to "TOP - Process Definition" and the built-in lists.
-short MBC_DefineProcessSetUpParameters(const char *change_class, const char *const *names, short count,
+[[nodiscard]] short MBC_DefineProcessSetUpParameters(const char *change_class, const char *const *names, short count,
                                        const char *title, const short *edit_modes, const char *const *type_names,
                                        short end_mode);

@@ -3,6 +3,7 @@
 
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "db/objdesc.h"
 #include "db/setup.h"
@@ -29,37 +30,37 @@ short MBC_CurrentRuleInit(const char *rule_class, short link_type, const MDscEl 
 {
     rule_obj_class.clear();
     RoleRef role;
-    if (MBC_GetRefrClassByLinkType(rule_class, link_type, role) != 1)
-        return 3;
+    if (MBC_GetRefrClassByLinkType(rule_class, link_type, role) != RC_OK)
+        return RC_FAILED;
     rule_obj_class = role.cls;
     MDscOwner rule_rec, obj_rec, layout;
-    if (co::full_record(rule_class, rule_rec) != 1 || co::full_record(rule_obj_class.c_str(), obj_rec) != 1)
-        return 3;
+    if (co::full_record(rule_class, rule_rec) != RC_OK || co::full_record(rule_obj_class.c_str(), obj_rec) != RC_OK)
+        return RC_FAILED;
     for (const char *name : kMbcRuleNames) {
         const MDscEl *from = mbc::has(rule_rec.d, name) ? rule_rec.d : mbc::has(obj_rec.d, name) ? obj_rec.d : nullptr;
         if (from == nullptr)
             return mess_report("E-5004-MBC-RULE_PARAM_MISSING", "MBC Rules", 1, name);
-        if (mbc::add_from(layout, from, name) != 1)
-            return 3;
+        if (mbc::add_from(layout, from, name) != RC_OK)
+            return RC_FAILED;
     }
     MDscSetEmptyAll(layout.d);
     if (rule_row != nullptr)
         MDscCopyValues(layout.d, rule_row, 0);
     g_state.rule.reset(layout.release());
-    return 1;
+    return RC_OK;
 }
 
 short MBC_CurrentRuleLoad(const char *rule_class, const MDscEl *rule_row, const char *, const MDscEl *rule_obj_row)
 {
     if (!g_state.rule)
-        return 3;
+        return RC_FAILED;
     const short rc = MBC_AuthCheck(rule_class, 106, rule_row, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscSetEmptyAll(g_state.rule.get());
     MDscCopyValues(g_state.rule.get(), rule_obj_row, 0);
     MDscCopyValues(g_state.rule.get(), rule_row, 0);
-    return 1;
+    return RC_OK;
 }
 
 void MBC_CurrentRuleDestroy()
@@ -76,7 +77,7 @@ short MBC_GetCuurentRuleAttribute(const char *name, MDscOwner &out)
 {
     out.reset();
     if (!g_state.rule || !mbc::has(g_state.rule.get(), name))
-        return 3;
+        return RC_FAILED;
     return mbc::add_from(out, g_state.rule.get(), name);
 }
 
@@ -108,9 +109,9 @@ short MBC_GetCurrentSetUpValue(const char *name, short *value)
     for (const auto &[n, v] : g_state.settings)
         if (n == name) {
             *value = v;
-            return 1;
+            return RC_OK;
         }
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 short MBC_GetSetupParameter(const char *cls, const char *name, short *value)
@@ -130,7 +131,7 @@ std::string mbc_object_key(const char *cls, const MDscEl *object)
 {
     MDscOwner ident;
     void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), 0, 0, &block, cls, 0) != 1)
+    if (MDscCreateIdentObj(ident.out(), 0, 0, &block, cls, 0) != RC_OK)
         return {};
     std::string key = cls;
     for (short i = 0; ident.d[i].name != nullptr; ++i) {
@@ -148,7 +149,7 @@ short MBC_IsInNewSet(const char *cls, const MDscEl *object, short *found)
     *found = 0;
     const std::string key = mbc_object_key(cls, object);
     if (key.empty())
-        return 3;
+        return RC_FAILED;
     *found = g_state.new_revisions.count(key) != 0 ? 1 : 0;
-    return 1;
+    return RC_OK;
 }

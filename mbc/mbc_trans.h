@@ -7,6 +7,6 @@
 #pragma once
 
 // 1 while a mass change runs inside its own transaction, else 0.
-short MBC_Chk_Trns();
+[[nodiscard]] short MBC_Chk_Trns();
 // Sets or clears the flag (the mass change; tests).
 void MBC_Set_Trns(short on);

@@ -6,6 +6,7 @@
 #include "core/array.h"
 #include "core/convert.h"
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "db/from_meta.h"
 #include "db/objdel.h"
@@ -38,7 +39,7 @@ T converted(const MDscEl *d, const char *name, short type, T def)
         return def;
     T out = 0;
     short status = 0;
-    if (FBAS_Conv_Value(e->value, e->type, e->length, 0, &out, type, sizeof out, &status) != 1)
+    if (FBAS_Conv_Value(e->value, e->type, e->length, 0, &out, type, sizeof out, &status) != RC_OK)
         return def;
     return out;
 }
@@ -57,34 +58,34 @@ int32_t lng(const MDscEl *d, const char *name, int32_t def)
 
 short set_dbl(MDscEl *d, const char *name, double value)
 {
-    return MDscSetValueType(d, name, KDT_DOUBLE_TYPE, 0, &value) == 1 ? 1 : 3;
+    return MDscSetValueType(d, name, KDT_DOUBLE_TYPE, 0, &value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short set_lng(MDscEl *d, const char *name, int32_t value)
 {
-    return MDscSetValueType(d, name, KDT_LONG_TYPE, 0, &value) == 1 ? 1 : 3;
+    return MDscSetValueType(d, name, KDT_LONG_TYPE, 0, &value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short add_text(MDscOwner &d, const char *name, const std::string &value, short length)
 {
     const short len = length > 0 ? length : static_cast<short>(value.size() + 1);
-    return MDscAddEl(d.out(), 1, name, KDT_STR_TYPE, len, 0, value.c_str()) == 1 ? 1 : 3;
+    return MDscAddEl(d.out(), 1, name, KDT_STR_TYPE, len, 0, value.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short add_short(MDscOwner &d, const char *name, short value)
 {
     int16_t v = value;
-    return MDscAddEl(d.out(), 1, name, KDT_SHORT_TYPE, 2, 0, &v) == 1 ? 1 : 3;
+    return MDscAddEl(d.out(), 1, name, KDT_SHORT_TYPE, 2, 0, &v) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short add_long(MDscOwner &d, const char *name, int32_t value, short type)
 {
-    return MDscAddEl(d.out(), 1, name, type, 4, 0, &value) == 1 ? 1 : 3;
+    return MDscAddEl(d.out(), 1, name, type, 4, 0, &value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short add_double(MDscOwner &d, const char *name, double value)
 {
-    return MDscAddEl(d.out(), 1, name, KDT_DOUBLE_TYPE, 8, 0, &value) == 1 ? 1 : 3;
+    return MDscAddEl(d.out(), 1, name, KDT_DOUBLE_TYPE, 8, 0, &value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short add_from(MDscOwner &d, const MDscEl *source, const char *name, const char *as)
@@ -92,14 +93,14 @@ short add_from(MDscOwner &d, const MDscEl *source, const char *name, const char 
     short idx = -1;
     const MDscEl *e = element(source, name, idx);
     if (e == nullptr)
-        return 3;
-    return MDscAddEl(d.out(), 1, as ? as : name, e->type, e->length, 0, e->value) == 1 ? 1 : 3;
+        return RC_FAILED;
+    return MDscAddEl(d.out(), 1, as ? as : name, e->type, e->length, 0, e->value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 Row copy_of(const MDscEl *d)
 {
     MDscOwner out;
-    if (d == nullptr || MDscCreateMDsc(out.out(), 0, 1, nullptr, d) != 1 || MDscCopyValues(out.d, d, 0) != 1)
+    if (d == nullptr || MDscCreateMDsc(out.out(), 0, 1, nullptr, d) != 1 || MDscCopyValues(out.d, d, 0) != RC_OK)
         return nullptr;
     return Row(out.release());
 }
@@ -109,11 +110,11 @@ short rows_of(Array *a, Rows &out)
     out.clear();
     for (int32_t i = 0; a != nullptr && i < a->row_count; ++i) {
         MDscOwner r;
-        if (co::row_copy(a, i, r) != 1)
-            return 3;
+        if (co::row_copy(a, i, r) != RC_OK)
+            return RC_FAILED;
         out.emplace_back(r.release());
     }
-    return 1;
+    return RC_OK;
 }
 
 short select_rows(const char *cls, const MDscEl *key, Rows &out, short end_mode)
@@ -121,7 +122,7 @@ short select_rows(const char *cls, const MDscEl *key, Rows &out, short end_mode)
     out.clear();
     co::ArrayHold a;
     const short rc = co::select_equal(cls, key, nullptr, &a.a, end_mode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return rows_of(a.a, out);
 }
@@ -135,7 +136,7 @@ int32_t count_rows(const char *cls, const MDscEl *key)
 bool class_has(const char *cls, const char *attr)
 {
     ClassAttr *found = nullptr;
-    return get_class(cls, nullptr) == 1 && get_attr_descriptor(cls, attr, &found, 0) == 1 && found != nullptr;
+    return get_class(cls, nullptr) == RC_OK && get_attr_descriptor(cls, attr, &found, 0) == RC_OK && found != nullptr;
 }
 
 short attrs_of(const char *cls, const std::vector<std::string> &names, const MDscEl *source, MDscOwner &out)
@@ -145,12 +146,12 @@ short attrs_of(const char *cls, const std::vector<std::string> &names, const MDs
         list.push_back(n.c_str());
     void *block = nullptr;
     out.reset();
-    if (MDscCreateDBObj_Part(out.out(), 0, 1, &block, cls, static_cast<short>(list.size()), list.data()) != 1)
-        return 3;
+    if (MDscCreateDBObj_Part(out.out(), 0, 1, &block, cls, static_cast<short>(list.size()), list.data()) != RC_OK)
+        return RC_FAILED;
     MDscSetEmptyAll(out.d);
     if (source != nullptr)
         MDscCopyValues(out.d, source, 0);
-    return 1;
+    return RC_OK;
 }
 
 short insert_row(const char *cls, MDscEl *record, short end_mode, short report_duplicates)
@@ -178,9 +179,9 @@ short union_of_into(const MDscEl *d1, const MDscEl *d2, MDscOwner &out)
     for (const MDscEl *d : {d1, d2})
         for (short i = 0; d != nullptr && d[i].name != nullptr; ++i)
             if (!has(out.d, d[i].name) &&
-                MDscAddEl(out.out(), 1, d[i].name, d[i].type, d[i].length, 0, d[i].value) != 1)
-                return 3;
-    return 1;
+                MDscAddEl(out.out(), 1, d[i].name, d[i].type, d[i].length, 0, d[i].value) != RC_OK)
+                return RC_FAILED;
+    return RC_OK;
 }
 
 } // namespace mbc
@@ -191,9 +192,9 @@ short layout_of(const MDscEl *layout, MDscOwner &out)
 {
     out.reset();
     for (short i = 0; layout != nullptr && layout[i].name != nullptr; ++i)
-        if (MDscAddEl(out.out(), 1, layout[i].name, layout[i].type, layout[i].length, 0, nullptr) != 1)
-            return 3;
-    return 1;
+        if (MDscAddEl(out.out(), 1, layout[i].name, layout[i].type, layout[i].length, 0, nullptr) != RC_OK)
+            return RC_FAILED;
+    return RC_OK;
 }
 
 } // namespace mbc

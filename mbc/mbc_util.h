@@ -36,16 +36,16 @@ short set_lng(MDscEl *d, const char *name, int32_t value);
 
 // Appends a typed element holding the value.
 short add_text(MDscOwner &d, const char *name, const std::string &value, short length = 0);
-short add_short(MDscOwner &d, const char *name, short value);
-short add_long(MDscOwner &d, const char *name, int32_t value, short type = 6);
-short add_double(MDscOwner &d, const char *name, double value);
+[[nodiscard]] short add_short(MDscOwner &d, const char *name, short value);
+[[nodiscard]] short add_long(MDscOwner &d, const char *name, int32_t value, short type = 6);
+[[nodiscard]] short add_double(MDscOwner &d, const char *name, double value);
 // Appends the source's element of that name (type, length and value).
 short add_from(MDscOwner &d, const MDscEl *source, const char *name, const char *as = nullptr);
 
 // A copy of a descriptor (names, types and values).
 Row copy_of(const MDscEl *d);
 // Every row of an Array as owned copies.
-short rows_of(Array *a, Rows &out);
+[[nodiscard]] short rows_of(Array *a, Rows &out);
 // Rows of cls whose attributes equal key (every attribute of the class);
 // 1, 5 none, else the failure.
 short select_rows(const char *cls, const MDscEl *key, Rows &out, short end_mode);
@@ -55,18 +55,18 @@ int32_t count_rows(const char *cls, const MDscEl *key);
 bool class_has(const char *cls, const char *attr);
 // A descriptor of the named attributes of cls, with the class's types and
 // the values of source (by name; absent ones empty).
-short attrs_of(const char *cls, const std::vector<std::string> &names, const MDscEl *source, MDscOwner &out);
+[[nodiscard]] short attrs_of(const char *cls, const std::vector<std::string> &names, const MDscEl *source, MDscOwner &out);
 
 // Storage with checks as they stand.
-short insert_row(const char *cls, MDscEl *record, short end_mode, short report_duplicates = 1);
-short update_row(const char *cls, const MDscEl *key, MDscEl *values, short end_mode, short ref_mode = 0);
-short delete_row(const char *cls, const MDscEl *key, short end_mode);
+[[nodiscard]] short insert_row(const char *cls, MDscEl *record, short end_mode, short report_duplicates = 1);
+[[nodiscard]] short update_row(const char *cls, const MDscEl *key, MDscEl *values, short end_mode, short ref_mode = 0);
+[[nodiscard]] short delete_row(const char *cls, const MDscEl *key, short end_mode);
 
 } // namespace mbc
 
 namespace mbc {
 // The names, types and lengths of a layout, with empty values.
-short layout_of(const MDscEl *layout, MDscOwner &out);
+[[nodiscard]] short layout_of(const MDscEl *layout, MDscOwner &out);
 // d1's elements followed by those of d2 it lacks (values copied); either may be null.
 short union_of_into(const MDscEl *d1, const MDscEl *d2, MDscOwner &out);
 } // namespace mbc

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "meta/catalogue/catalogue.h"
@@ -22,34 +23,34 @@ short invalid()
                        mbc::text(MBC_CurrentRule(), "POSITION_NUMBER").c_str());
 }
 
-short check_link(Set *mbc_set, const std::string &rule_class_of_objects, const std::string &object_alias,
+[[nodiscard]] short check_link(Set *mbc_set, const std::string &rule_class_of_objects, const std::string &object_alias,
                  const char *link_class, short top_rulevalid, short end_mode)
 {
     std::vector<co::MemberRef> members;
-    if (co::link_members(link_class, members) != 1)
-        return 3;
+    if (co::link_members(link_class, members) != RC_OK)
+        return RC_FAILED;
     for (const co::MemberRef &parent_end : members) {
         if (parent_end.alias == object_alias)
             continue;
         mbc::Rows parents;
         const short rc = MBC_SetRows(mbc_set, parent_end.cls.c_str(), parents);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             continue;
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         std::string real_class;
         mbc::Row real;
         const short found = MBC_CurrentRuleRealObject(real_class, real, 0, end_mode);
-        if (found == 5)
+        if (found == RC_NOT_FOUND)
             continue;
-        if (found != 1 || real_class != rule_class_of_objects)
-            return 3;
+        if (found != RC_OK || real_class != rule_class_of_objects)
+            return RC_FAILED;
         for (const mbc::Row &p : parents) {
             const short exists = MBC_CheckLinkExsistance(p.get(), parent_end.alias.c_str(), real.get(),
                                                          object_alias.c_str(), link_class);
-            if (exists == 1)
+            if (exists == RC_OK)
                 continue;
-            if (exists != 5)
+            if (exists != RC_NOT_FOUND)
                 return exists;
             if (top_rulevalid == 0) {
                 MDscOwner pid, oid;
@@ -58,11 +59,11 @@ short check_link(Set *mbc_set, const std::string &rule_class_of_objects, const s
                 const std::string ptext = pid.d && pid.d[0].name ? mbc::text(pid.d, pid.d[0].name) : "";
                 const std::string otext = oid.d && oid.d[0].name ? mbc::text(oid.d, oid.d[0].name) : "";
                 mess_report("E-7000-LINK_NOT_EXIST", "TOP Perform", 2, ptext.c_str(), otext.c_str());
-                return 3;
+                return RC_FAILED;
             }
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -71,12 +72,12 @@ short MBC_GetRuleOnRefsSign(const char *rule_class, const MDscEl *rule, short *s
 {
     *sign = mbc::get_short(rule, "RULE_ON_REFS", 0);
     if (!reread)
-        return 1;
+        return RC_OK;
     MDscOwner ident;
     mbc::Rows stored;
-    if (co::ident_of(rule_class, rule, ident) != 1 || mbc::select_rows(rule_class, ident.d, stored, end_mode) != 1)
-        return 3;
-    return mbc::get_short(stored.front().get(), "RULE_ON_REFS", 0) == *sign ? 1 : 3;
+    if (co::ident_of(rule_class, rule, ident) != RC_OK || mbc::select_rows(rule_class, ident.d, stored, end_mode) != RC_OK)
+        return RC_FAILED;
+    return mbc::get_short(stored.front().get(), "RULE_ON_REFS", 0) == *sign ? RC_OK : RC_FAILED;
 }
 
 short MBC_GetRuleLinkClass(const char *cls, short link_type, std::vector<std::string> &out)
@@ -86,19 +87,19 @@ short MBC_GetRuleLinkClass(const char *cls, short link_type, std::vector<std::st
     int16_t count = 0;
     const short rc = referencing_classes(cls, &list, &count);
     std::unique_ptr<ClassRefRec[]> hold(list);
-    if (rc != 1)
-        return rc == 5 ? 1 : 3;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
     for (int16_t i = 0; i < count; ++i) {
         const std::string c = str_rtrimmed(list[i].CLASS_ID);
         if (c.find("BASELINE") != std::string::npos || std::find(out.begin(), out.end(), c) != out.end())
             continue;
         ClassIdentRec *first = nullptr;
         int16_t n = 0;
-        if (get_identifiers(c.c_str(), &first, &n) != 1)
+        if (get_identifiers(c.c_str(), &first, &n) != RC_OK)
             continue;
         for (int16_t k = 0; k < n; ++k) {
             IdentRec *ident = nullptr;
-            if (get_ident(first[k].IDENTIFIER_ID, &ident) != 1 || ident == nullptr)
+            if (get_ident(first[k].IDENTIFIER_ID, &ident) != RC_OK || ident == nullptr)
                 continue;
             const bool fits =
                 (link_type == 100 || link_type == 101) ? ident->LINK_TYPE == 2 : ident->LINK_TYPE == link_type;
@@ -108,46 +109,46 @@ short MBC_GetRuleLinkClass(const char *cls, short link_type, std::vector<std::st
             }
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 short MBC_IsQuantityClass(const char *cls, short *out)
 {
     *out = mbc::class_has(cls, "QUANTITY") ? 1 : 0;
-    return 1;
+    return RC_OK;
 }
 
 short MBC_GetTrgClassAlias(const char *rule_class, short link_type, std::string &alias)
 {
     alias.clear();
     MDscOwner key;
-    if (mbc::add_text(key, "CLASS_ID", str_rtrimmed(rule_class), 33) != 1)
-        return 3;
+    if (mbc::add_text(key, "CLASS_ID", str_rtrimmed(rule_class), 33) != RC_OK)
+        return RC_FAILED;
     mbc::Rows rows;
-    if (mbc::select_rows("IDENT_LINKS", key.d, rows, 2) != 1)
-        return 3;
+    if (mbc::select_rows("IDENT_LINKS", key.d, rows, 2) != RC_OK)
+        return RC_FAILED;
     alias = link_type == 100 ? "M1" : link_type == 101 ? "M2" : mbc::text(rows.back().get(), "ALIAS_IN_LINK");
-    return 1;
+    return RC_OK;
 }
 
 short MBC_CheckLinkExsistance(const MDscEl *parent, const char *parent_alias, const MDscEl *object,
                               const char *object_alias, const char *link_class)
 {
     if (std::string(object_alias).find(',') != std::string::npos)
-        return 3;
+        return RC_FAILED;
     co::MemberRef pm, om;
-    if (co::link_member(link_class, parent_alias, pm) != 1 || co::link_member(link_class, object_alias, om) != 1)
-        return 3;
+    if (co::link_member(link_class, parent_alias, pm) != RC_OK || co::link_member(link_class, object_alias, om) != RC_OK)
+        return RC_FAILED;
     if (!co::holds_ident(pm.cls.c_str(), parent) || !co::holds_ident(om.cls.c_str(), object))
         return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "MBC_CheckValidation", 1, link_class);
     MDscOwner pref, oref, key;
-    if (co::ref_values(link_class, pm, parent, pref) != 1 || co::ref_values(link_class, om, object, oref) != 1 ||
-        mbc::union_of_into(pref.d, oref.d, key) != 1)
-        return 3;
+    if (co::ref_values(link_class, pm, parent, pref) != RC_OK || co::ref_values(link_class, om, object, oref) != RC_OK ||
+        mbc::union_of_into(pref.d, oref.d, key) != RC_OK)
+        return RC_FAILED;
     const int32_t n = mbc::count_rows(link_class, key.d);
     if (n < 0)
-        return 3;
-    return n > 0 ? 1 : 5;
+        return RC_FAILED;
+    return n > 0 ? RC_OK : RC_NOT_FOUND;
 }
 
 short MBC_CurrentRuleRealObject(std::string &real_class, mbc::Row &real, short create, short end_mode)
@@ -156,8 +157,8 @@ short MBC_CurrentRuleRealObject(std::string &real_class, mbc::Row &real, short c
     mbc::Row logical;
     const short rc = MBC_GetLogicalObject(mbc_state().change.get(), mbc::text(MBC_CurrentRule(), "OBJECT_ID"),
                                           logical_class, logical);
-    if (rc != 1)
-        return rc == 5 ? 5 : 3;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     return MBC_GetRealObjectClass(logical_class.c_str(), logical.get(), 4, real_class, real, create, end_mode);
 }
 
@@ -169,12 +170,12 @@ short MBC_CheckValidationOnObjects(Set *mbc_set, const char *, short top_ruleval
     const short link_type = mbc::get_short(rule, "RULE_LINK_TYPE", 0);
     const std::string rule_class = mbc::text(rule, "RULE_CLASS");
     std::vector<std::string> links;
-    if (MBC_GetRuleLinkClass(rule_class.c_str(), link_type, links) != 1)
-        return 3;
+    if (MBC_GetRuleLinkClass(rule_class.c_str(), link_type, links) != RC_OK)
+        return RC_FAILED;
     for (const std::string &link : links) {
         short qty = 0;
         MBC_IsQuantityClass(link.c_str(), &qty);
-        short rc = 1;
+        short rc = RC_OK;
         bool valid = true;
         if (action == 0) {
             valid = !qty || op == 4;
@@ -183,16 +184,16 @@ short MBC_CheckValidationOnObjects(Set *mbc_set, const char *, short top_ruleval
         } else if (action >= 1 && action <= 3) {
             std::string alias;
             rc = MBC_GetTrgClassAlias(rule_class.c_str(), link_type, alias);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = check_link(mbc_set, rule_class, alias, link.c_str(), top_rulevalid, end_mode);
-            valid = rc == 1;
+            valid = rc == RC_OK;
         }
         if (!valid) {
             invalid();
-            return 3;
+            return RC_FAILED;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 short MBC_CheckRuleValidation(const char *rule_class, const MDscEl *change, Set *mbc_set, const MDscEl *rule,
@@ -206,16 +207,16 @@ short MBC_CheckRuleValidation(const char *rule_class, const MDscEl *change, Set 
     if (action >= 0 && action <= 3 && (op < 0 || op > 4 || (op == 3 && mbc::dbl(rule, "QUANTITY", 0) == 0)))
         return invalid();
     short sign = 0;
-    if (MBC_GetRuleOnRefsSign(rule_class, rule, &sign, 0, end_mode) != 1)
-        return 3;
+    if (MBC_GetRuleOnRefsSign(rule_class, rule, &sign, 0, end_mode) != RC_OK)
+        return RC_FAILED;
     short valid_setup = 0;
     const short rc = MBC_GetSetupParameter(mbc_state().change_class.c_str(), "TOP_RULEVALID", &valid_setup);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     (void)change;
     if (sign == 0)
         return MBC_CheckValidationOnObjects(mbc_set, rule_class, valid_setup, end_mode);
     if (sign == 1)
         return MBC_CheckValidationOnReferences(mbc_set, rule_class, valid_setup, end_mode);
-    return 1;
+    return RC_OK;
 }

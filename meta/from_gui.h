@@ -30,7 +30,7 @@ short FRM_CurrObjSet(FrmFrame *frame, const char *name, DataObj *obj);
 // Look-ups in an open frame (gui/frm_desc.h); a failed look-up is reported
 // only while the lookup-messages switch is on.
 void FRM_SetLookupMsgSwitch(short on);
-short FRM_GetLookupMsgSwitch();
+[[nodiscard]] short FRM_GetLookupMsgSwitch();
 FrmObject *FRM_GetObjByID(const char *obj_id, FrmFrame *frame);
 FrmField *FRM_GetFldByID(const char *field_id, FrmObject *object);
 FrmField *FRM_GetFldByName(const char *attr, const char *cls, const char *alias, FrmObject *object);
@@ -57,12 +57,12 @@ short FRM_SetCurrRowByRowID(FrmObject *object, int32_t id);
 short FRM_GetRowNoByRowID(FrmObject *object, int32_t id, int32_t *row);
 short FRM_SetRowIDsForArray(FrmObject *object, int32_t first, int32_t last);
 short FRM_SetRowMark(FrmObject *object, int32_t row, short mark, short value);
-short FRM_GetRowMark(FrmObject *object, int32_t row, short mark);
+[[nodiscard]] short FRM_GetRowMark(FrmObject *object, int32_t row, short mark);
 Entity *frm_entity_of(FrmObject *object);
 Array *frm_array_of(FrmObject *object);
 
 // Descriptors of an object's rows (gui/frm_mdsc.h, gui/frm_obj.h).
-short FRM_MDscCreateClass(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object,
+[[nodiscard]] short FRM_MDscCreateClass(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object,
                           const char *cls, short naming);
 short FRM_MDscCopyClFromCurrRow(MDscEl **out, short name_mode, void **block, FrmObject *object, const char *cls,
                                 short naming);

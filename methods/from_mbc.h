@@ -6,4 +6,4 @@ struct MDscEl;
 
 // The next find number for a new link of link_class with the given values;
 // on 1 *out (freed by the caller) holds FIND_NO first and *has_values is 1.
-short MBC_Get_FindNo(const char *link_class, const MDscEl *values, MDscEl **out, short *has_values);
+[[nodiscard]] short MBC_Get_FindNo(const char *link_class, const MDscEl *values, MDscEl **out, short *has_values);

@@ -1,6 +1,7 @@
 // methods/gen_methods.cpp - the script names of the generic object methods.
 #include "methods/gen_methods.h"
 
+#include "core/result.h"
 #include "methods/admin/adm_methods.h"
 #include "methods/obj/obj_add.h"
 #include "methods/obj/obj_copy.h"
@@ -42,11 +43,11 @@ const short gen_method_count = static_cast<short>(sizeof gen_method_table / size
 short GEN_RegisterMethods()
 {
     if (ADM_RegisterMethods() != 1)
-        return 3;
+        return RC_FAILED;
     if (QUER_RegisterMethods() != 1)
-        return 3;
+        return RC_FAILED;
     if (LINK_RegisterMethods() != 1)
-        return 3;
+        return RC_FAILED;
     const short rc = METH_RegisterTable(gen_method_table, gen_method_count, METH_TABLE_A);
-    return rc == 1 ? LIST_RegisterMethods() : rc;
+    return rc == RC_OK ? LIST_RegisterMethods() : rc;
 }

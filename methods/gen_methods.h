@@ -10,4 +10,4 @@
 
 extern const MethTable gen_method_table[];
 extern const short gen_method_count;
-short GEN_RegisterMethods();
+[[nodiscard]] short GEN_RegisterMethods();

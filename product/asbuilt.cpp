@@ -15,6 +15,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -67,45 +68,45 @@ short select_rows(const char *cls, const MDscEl *key, const MDscEl *layout, cons
     MDscOwner k;
     if (key != nullptr && key->name != nullptr) {
         if (MDscCreateMDsc(&k.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key) != 1)
-            return 3;
-        if (MDscCopyValues(k.d, key, 0) != 1)
-            return 3;
+            return RC_FAILED;
+        if (MDscCopyValues(k.d, key, 0) != RC_OK)
+            return RC_FAILED;
     }
     const short rc = ETRN_SelectFromClassWithCond(cls, k.d, layout, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0, nullptr,
                                                   0, nullptr, condition.c_str(), TRANS_END_NO_ROLLBACK);
-    return rc == 1 || rc == 5 ? rc : 3;
+    return rc == RC_OK || rc == RC_NOT_FOUND ? rc : 3;
 }
 
 // Row r of the Array as a new descriptor with its own values.
-short row_at(Rows &rows, int32_t r, MDscOwner &row)
+[[nodiscard]] short row_at(Rows &rows, int32_t r, MDscOwner &row)
 {
     void *block = nullptr;
     if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows.a)) != 1)
-        return 3;
+        return RC_FAILED;
     if (ArraySetCurrent(rows.a, r) != 1 || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 1) != 1)
-        return 3;
-    return 1;
+        return RC_FAILED;
+    return RC_OK;
 }
 
 // A descriptor of the class's attributes (with identity when asked), empty.
-short class_row(const char *cls, short with_identity, MDscOwner &row)
+[[nodiscard]] short class_row(const char *cls, short with_identity, MDscOwner &row)
 {
-    return MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, with_identity, cls) == 1 ? 1 : 3;
+    return MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, with_identity, cls) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // A key of the given text elements, each with its value.
-short text_key(const std::vector<std::pair<std::string, std::string>> &elements, MDscOwner &key)
+[[nodiscard]] short text_key(const std::vector<std::pair<std::string, std::string>> &elements, MDscOwner &key)
 {
     for (const auto &[name, value] : elements)
         if (MDscAddEl(&key.d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) !=
-            1)
-            return 3;
-    return 1;
+            RC_OK)
+            return RC_FAILED;
+    return RC_OK;
 }
 
 // Copies every element of source that target holds by name; an empty
 // source text empties the target text.
-short copy_by_name(MDscEl *target, const MDscEl *source)
+[[nodiscard]] short copy_by_name(MDscEl *target, const MDscEl *source)
 {
     for (const MDscEl *e = source; e && e->name; ++e) {
         short idx = -1;
@@ -113,14 +114,14 @@ short copy_by_name(MDscEl *target, const MDscEl *source)
         if (idx < 0)
             continue;
         if (e->value != nullptr && !IfEmpty(e->type, e->value)) {
-            if (tree_copy_element(target, idx, *e) != 1)
-                return 3;
+            if (tree_copy_element(target, idx, *e) != RC_OK)
+                return RC_FAILED;
         } else if (type_is_text(target[idx].type)) {
-            if (MDscSetValueTypeN(target, idx, KDT_STR_TYPE, 0, "") != 1)
-                return 3;
+            if (MDscSetValueTypeN(target, idx, KDT_STR_TYPE, 0, "") != RC_OK)
+                return RC_FAILED;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 // The reference rows of cls to ITEM, grouped: the first group is the parent
@@ -132,7 +133,7 @@ void item_pairs(const char *cls, Pair &parent, Pair &child)
     child.clear();
     ClassRefRec *refs = nullptr;
     int16_t count = 0;
-    if (referenced_classes(cls, &refs, &count) == 1) {
+    if (referenced_classes(cls, &refs, &count) == RC_OK) {
         std::vector<std::pair<int16_t, Pair>> groups;
         for (int16_t i = 0; i < count; ++i) {
             if (!tree_same_name(refs[i].CLASS_REFERENCE, "ITEM"))
@@ -206,7 +207,7 @@ double built_number(const MDscEl *d, const char *name)
     }
     double out = 0;
     short status = 0;
-    if (FBAS_Conv_Value(el.value, el.type, el.length, 0, &out, KDT_DOUBLE_TYPE, 8, &status) != 1)
+    if (FBAS_Conv_Value(el.value, el.type, el.length, 0, &out, KDT_DOUBLE_TYPE, 8, &status) != RC_OK)
         return 0;
     return out;
 }
@@ -216,8 +217,8 @@ short built_set_text(MDscEl *d, const char *name, const std::string &value)
     short idx = -1;
     MDscFindValue(d, name, &idx);
     if (idx < 0)
-        return 1;
-    return MDscSetValueTypeN(d, idx, KDT_STR_TYPE, 0, value.c_str()) == 1 ? 1 : 3;
+        return RC_OK;
+    return MDscSetValueTypeN(d, idx, KDT_STR_TYPE, 0, value.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short built_set_number(MDscEl *d, const char *name, double value)
@@ -225,21 +226,21 @@ short built_set_number(MDscEl *d, const char *name, double value)
     short idx = -1;
     MDscFindValue(d, name, &idx);
     if (idx < 0)
-        return 1;
+        return RC_OK;
     switch (d[idx].type) {
     case KDT_SHORT_TYPE:
     case KDT_DB_ID_TYPE: {
         const int16_t v = static_cast<int16_t>(value);
-        return MDscSetValueTypeN(d, idx, KDT_SHORT_TYPE, 0, &v) == 1 ? 1 : 3;
+        return MDscSetValueTypeN(d, idx, KDT_SHORT_TYPE, 0, &v) == RC_OK ? RC_OK : RC_FAILED;
     }
     case KDT_LONG_TYPE:
     case KDT_OBJECT_ID_TYPE:
     case KDT_DATE_TYPE: {
         const int32_t v = static_cast<int32_t>(value);
-        return MDscSetValueTypeN(d, idx, d[idx].type, 0, &v) == 1 ? 1 : 3;
+        return MDscSetValueTypeN(d, idx, d[idx].type, 0, &v) == RC_OK ? RC_OK : RC_FAILED;
     }
     default:
-        return MDscSetValueTypeN(d, idx, KDT_DOUBLE_TYPE, 0, &value) == 1 ? 1 : 3;
+        return MDscSetValueTypeN(d, idx, KDT_DOUBLE_TYPE, 0, &value) == RC_OK ? RC_OK : RC_FAILED;
     }
 }
 
@@ -259,52 +260,52 @@ bool built_id_empty(const ObjectId &id)
 short built_id_key(MDscEl **out, const ObjectId &id)
 {
     MDscOwner key;
-    if (MDscAddEl(&key.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id.ZZ_ID) != 1 ||
-        MDscAddEl(&key.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &id.DB_ZZ_ID) != 1)
-        return 3;
+    if (MDscAddEl(&key.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id.ZZ_ID) != RC_OK ||
+        MDscAddEl(&key.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &id.DB_ZZ_ID) != RC_OK)
+        return RC_FAILED;
     *out = key.release();
-    return 1;
+    return RC_OK;
 }
 
 short built_read_node(const char *cls, const ObjectId &id, MDscEl **out)
 {
     MDscOwner key, row;
-    if (built_id_key(&key.d, id) != 1 || class_row(cls, 1, row) != 1)
-        return 3;
+    if (built_id_key(&key.d, id) != RC_OK || class_row(cls, 1, row) != RC_OK)
+        return RC_FAILED;
     Rows rows;
     const short rc = select_rows(cls, key.d, row.d, "", rows);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner node;
-    if (row_at(rows, 0, node) != 1)
-        return 3;
+    if (row_at(rows, 0, node) != RC_OK)
+        return RC_FAILED;
     *out = node.release();
-    return 1;
+    return RC_OK;
 }
 
 short built_id_by_ident(const char *cls, const MDscEl *row, ObjectId &id)
 {
     MDscOwner key;
-    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != RC_OK)
+        return RC_FAILED;
     for (MDscEl *e = key.d; e && e->name; ++e) {
         short idx = -1;
         MDscFindValue(row, e->name, &idx);
         if (idx >= 0 && row[idx].value != nullptr &&
-            tree_copy_element(key.d, static_cast<short>(e - key.d), row[idx]) != 1)
-            return 3;
+            tree_copy_element(key.d, static_cast<short>(e - key.d), row[idx]) != RC_OK)
+            return RC_FAILED;
     }
-    return ETRN_Rtrv_GetObjectID(cls, 1, key.d, &id, nullptr, TRANS_END_NO_ROLLBACK) == 1 ? 1 : 3;
+    return ETRN_Rtrv_GetObjectID(cls, 1, key.d, &id, nullptr, TRANS_END_NO_ROLLBACK) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short built_update_node(const char *cls, const ObjectId &id, const MDscEl *values)
 {
     MDscOwner stored, key, changed, link;
     short rc = built_read_node(cls, id, &stored.d);
-    if (rc != 1)
-        return rc == 5 ? 5 : 3;
-    if (built_id_key(&key.d, id) != 1)
-        return 3;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
+    if (built_id_key(&key.d, id) != RC_OK)
+        return RC_FAILED;
     for (const MDscEl *e = values; e && e->name; ++e) {
         if (!std::strcmp(e->name, "ZZ_ID") || !std::strcmp(e->name, "DB_ZZ_ID") || !std::strcmp(e->name, "ZZ_COUNTER"))
             continue;
@@ -316,25 +317,25 @@ short built_update_node(const char *cls, const ObjectId &id, const MDscEl *value
             continue;
         const bool is_link = !std::strcmp(e->name, "REF_TO_LINK") || !std::strcmp(e->name, "DB_REF_TO_LINK");
         if (MDscAddEl(is_link ? &link.d : &changed.d, 1, e->name, stored.d[at].type, stored.d[at].length, 0, nullptr) !=
-            1)
-            return 3;
+            RC_OK)
+            return RC_FAILED;
         MDscEl *target = is_link ? link.d : changed.d;
-        if (tree_copy_element(target, static_cast<short>(MDscCount(target) - 1), *e) != 1)
-            return 3;
+        if (tree_copy_element(target, static_cast<short>(MDscCount(target) - 1), *e) != RC_OK)
+            return RC_FAILED;
     }
     if (changed.d != nullptr) {
         rc = ETRN_UpdateObj(cls, 1, key.d, changed.d, 1, TRANS_END_NO_ROLLBACK, 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     // The link pair names the parent node by identity; a root's pair is 0
     // and names no row, so it is written as it stands.
     if (link.d != nullptr) {
         rc = META_DB_UpdateRecord(cls, key.d, link.d, TRANS_END_NO_ROLLBACK);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 // ---- engine ---------------------------------------------------------------
@@ -343,8 +344,8 @@ short BUILT_get_secondary_key(MDscEl **out, const char *cls)
 {
     TraceScope trace("BUILT_get_secondary_key");
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != RC_OK)
+        return RC_FAILED;
     const char *fourth = built_has(ident.d, "LOT_NO") ? "LOT_NO" : "EFFECTIVE_DATE";
     MDscOwner key;
     for (const char *name : {"CHILD_ITEM", "CHILD_REVISION", "SERIAL_NO", fourth}) {
@@ -352,22 +353,22 @@ short BUILT_get_secondary_key(MDscEl **out, const char *cls)
         MDscFindValue(ident.d, name, &idx);
         if (idx < 0)
             return mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea);
-        if (MDscAddEl(&key.d, 1, name, ident.d[idx].type, ident.d[idx].length, 0, nullptr) != 1)
-            return 3;
+        if (MDscAddEl(&key.d, 1, name, ident.d[idx].type, ident.d[idx].length, 0, nullptr) != RC_OK)
+            return RC_FAILED;
     }
     // Values of their own, empty.
     MDscOwner filled;
     if (MDscCreateMDsc(&filled.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d) != 1)
-        return 3;
+        return RC_FAILED;
     *out = filled.release();
-    return 1;
+    return RC_OK;
 }
 
 short IfRootSer(const MDscEl *row)
 {
     if (!built_has(row, "REF_TO_LINK"))
-        return 3;
-    return built_number(row, "REF_TO_LINK") == 0 && built_number(row, "DB_REF_TO_LINK") == 0 ? 1 : 3;
+        return RC_FAILED;
+    return built_number(row, "REF_TO_LINK") == 0 && built_number(row, "DB_REF_TO_LINK") == 0 ? RC_OK : RC_FAILED;
 }
 
 short BUILT_CheckStatus(const MDscEl *values, const char *cls, short mode)
@@ -388,22 +389,22 @@ short BUILT_CheckStatus(const MDscEl *values, const char *cls, short mode)
         }
     }
     MDscOwner key, layout;
-    if (text_key({{"ITEM_KEY", item}, {"REVISION", revision}}, key) != 1)
-        return 3;
+    if (text_key({{"ITEM_KEY", item}, {"REVISION", revision}}, key) != RC_OK)
+        return RC_FAILED;
     const short zero = 0;
     for (const char *name : {"STATUS", "SERIALIZED", "GENERIC"})
-        if (MDscAddEl(&layout.d, 1, name, KDT_SHORT_TYPE, 2, 0, &zero) != 1)
-            return 3;
+        if (MDscAddEl(&layout.d, 1, name, KDT_SHORT_TYPE, 2, 0, &zero) != RC_OK)
+            return RC_FAILED;
     Rows rows;
     const short rc = select_rows("ITEM", key.d, layout.d, "", rows);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner row;
-    if (row_at(rows, 0, row) != 1)
-        return 3;
+    if (row_at(rows, 0, row) != RC_OK)
+        return RC_FAILED;
     const char *flag = mode == 0 ? "STATUS" : mode == 1 ? "SERIALIZED" : "GENERIC";
     const double v = built_number(row.d, flag);
-    return (mode == 0 ? v == 0 : v == 1) ? 1 : 3;
+    return (mode == 0 ? v == 0 : v == 1) ? RC_OK : RC_FAILED;
 }
 
 bool BUILT_CheckEndItm(const MDscEl *key, const char *cls)
@@ -411,15 +412,15 @@ bool BUILT_CheckEndItm(const MDscEl *key, const char *cls)
     TraceScope trace("BUILT_CheckEndItm");
     MDscOwner layout;
     const short zero = 0;
-    if (MDscAddEl(&layout.d, 1, "END_ITEM", KDT_SHORT_TYPE, 2, 0, &zero) != 1)
+    if (MDscAddEl(&layout.d, 1, "END_ITEM", KDT_SHORT_TYPE, 2, 0, &zero) != RC_OK)
         return false;
     Rows rows;
-    if (select_rows(cls, key, layout.d, "", rows) != 1)
+    if (select_rows(cls, key, layout.d, "", rows) != RC_OK)
         return false;
     // Any matching row that is an end item answers (the rows come unordered).
     for (int32_t r = 0; r < rows.count(); ++r) {
         MDscOwner row;
-        if (row_at(rows, r, row) == 1 && built_number(row.d, "END_ITEM") == 1)
+        if (row_at(rows, r, row) == RC_OK && built_number(row.d, "END_ITEM") == 1)
             return true;
     }
     return false;
@@ -432,23 +433,23 @@ short BUILT_CheckAltExist(const MDscEl *node, const BuiltClasses &classes)
     if (item.empty())
         item = built_text(node, "CHILD_ITEM");
     MDscOwner layout;
-    if (MDscAddEl(&layout.d, 1, "ALTERNATE_ITEM", KDT_STR_TYPE, 38, 0, "") != 1)
-        return 3;
-    short rc = 5;
+    if (MDscAddEl(&layout.d, 1, "ALTERNATE_ITEM", KDT_STR_TYPE, 38, 0, "") != RC_OK)
+        return RC_FAILED;
+    short rc = RC_NOT_FOUND;
     if (!classes.global.empty()) {
         MDscOwner key;
-        if (text_key({{"ITEM_KEY", item}}, key) != 1)
-            return 3;
+        if (text_key({{"ITEM_KEY", item}}, key) != RC_OK)
+            return RC_FAILED;
         Rows rows;
         rc = select_rows(classes.global.c_str(), key.d, layout.d, "", rows);
     }
-    if (rc != 1 && !classes.local.empty()) {
+    if (rc != RC_OK && !classes.local.empty()) {
         MDscOwner key;
         if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, classes.link.c_str(), 0) !=
-            1)
-            return 3;
-        if (copy_by_name(key.d, node) != 1 || built_set_text(key.d, "CHILD_ITEM", item) != 1)
-            return 3;
+            RC_OK)
+            return RC_FAILED;
+        if (copy_by_name(key.d, node) != RC_OK || built_set_text(key.d, "CHILD_ITEM", item) != RC_OK)
+            return RC_FAILED;
         Rows rows;
         rc = select_rows(classes.local.c_str(), key.d, layout.d, "", rows);
     }
@@ -460,7 +461,7 @@ short BUILT_CheckRange(const char *serial, const char *from, const char *thru, s
     const std::string s = BUILT_shift_right(serial ? serial : "", width);
     const std::string f = BUILT_shift_right(from ? from : "", width);
     const std::string t = BUILT_shift_right(thru ? thru : "", width);
-    return f <= s && s <= t ? 1 : 3;
+    return f <= s && s <= t ? RC_OK : RC_FAILED;
 }
 
 std::string BUILT_shift_right(const std::string &text, short width)
@@ -478,19 +479,19 @@ short BUILT_GoUp(ObjectId &id, const char *cls, const MDscEl *effectivity)
     std::set<std::pair<int32_t, int16_t>> seen;
     while (true) {
         if (built_id_empty(id))
-            return 2;
+            return RC_REFUSED;
         if (!seen.insert({id.ZZ_ID, id.DB_ZZ_ID}).second)
-            return 2; // a loop in the data
+            return RC_REFUSED; // a loop in the data
         MDscOwner node;
         const short rc = built_read_node(cls, id, &node.d);
-        if (rc == 5)
-            return 5;
-        if (rc != 1)
-            return 3;
+        if (rc == RC_NOT_FOUND)
+            return RC_NOT_FOUND;
+        if (rc != RC_OK)
+            return RC_FAILED;
         if (built_text(node.d, "CHILD_ITEM") == end_item) {
             const std::string serial = built_text(node.d, "SERIAL_NO");
             if (serial.empty())
-                return 5;
+                return RC_NOT_FOUND;
             short width = 30;
             short idx = -1;
             MDscFindValue(node.d, "SERIAL_NO", &idx);
@@ -508,18 +509,18 @@ short BUILT_CheckEffectivity(const MDscEl *link_row, const BuiltClasses &classes
 {
     TraceScope trace("BUILT_CheckEffectivity");
     MDscOwner key, layout;
-    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, classes.link.c_str(), 0) != 1)
-        return 3;
-    if (copy_by_name(key.d, link_row) != 1)
-        return 3;
-    if (class_row(classes.serial.c_str(), 1, layout) != 1)
-        return 3;
+    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, classes.link.c_str(), 0) != RC_OK)
+        return RC_FAILED;
+    if (copy_by_name(key.d, link_row) != RC_OK)
+        return RC_FAILED;
+    if (class_row(classes.serial.c_str(), 1, layout) != RC_OK)
+        return RC_FAILED;
     Rows rows;
     short rc = select_rows(classes.serial.c_str(), key.d, layout.d, "", rows);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
-        return 3;
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
+        return RC_FAILED;
     // Each walk starts again at the parent, so rows naming different end
     // items are each checked against their own end item. The rows are
     // alternatives: one in range applies the link; else an end item without
@@ -529,12 +530,12 @@ short BUILT_CheckEffectivity(const MDscEl *link_row, const BuiltClasses &classes
     ObjectId reached{};
     for (int32_t r = 0; r < rows.count() && last != 1; ++r) {
         MDscOwner row;
-        if (row_at(rows, r, row) != 1)
-            return 3;
+        if (row_at(rows, r, row) != RC_OK)
+            return RC_FAILED;
         ObjectId walked = parent;
         short got = BUILT_GoUp(walked, classes.cls.c_str(), row.d);
-        if (got != 1 && got != 2 && got != 3 && got != 5)
-            return 3;
+        if (got != RC_OK && got != RC_REFUSED && got != RC_FAILED && got != RC_NOT_FOUND)
+            return RC_FAILED;
         if (weight(got) > weight(last)) {
             last = got;
             reached = walked;
@@ -544,13 +545,13 @@ short BUILT_CheckEffectivity(const MDscEl *link_row, const BuiltClasses &classes
         return last;
     MDscOwner id_key, flag;
     const short one = 1;
-    if (built_id_key(&id_key.d, reached) != 1 || MDscAddEl(&flag.d, 1, "END_ITEM", KDT_SHORT_TYPE, 2, 0, &one) != 1)
-        return 3;
+    if (built_id_key(&id_key.d, reached) != RC_OK || MDscAddEl(&flag.d, 1, "END_ITEM", KDT_SHORT_TYPE, 2, 0, &one) != RC_OK)
+        return RC_FAILED;
     rc = ETRN_UpdateObj(classes.cls.c_str(), 1, id_key.d, flag.d, 1, TRANS_END_NO_ROLLBACK, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
-    if (last == 5 && Delete_as_built_tree(reached, classes.cls.c_str()) != 1)
-        return 3;
+    if (last == 5 && Delete_as_built_tree(reached, classes.cls.c_str()) != RC_OK)
+        return RC_FAILED;
     return last;
 }
 
@@ -559,7 +560,7 @@ short AsBuilt_CopyItmPsTree(MDscEl *node, const ObjectId &parent, const BuiltCla
 {
     TraceScope trace("AsBuilt_CopyItmPsTree");
     if (levels != 0 && levels <= 1)
-        return 1;
+        return RC_OK;
     QuietScope quiet;
     const char *cls = classes.cls.c_str();
 
@@ -567,39 +568,39 @@ short AsBuilt_CopyItmPsTree(MDscEl *node, const ObjectId &parent, const BuiltCla
     MDscOwner key, layout;
     if (text_key({{"PARENT_ITEM", built_text(node, "PARENT_ITEM")},
                   {"PARENT_REVISION", built_text(node, "PARENT_REVISION")}},
-                 key) != 1)
-        return 3;
-    if (class_row(classes.link.c_str(), 1, layout) != 1)
-        return 3;
+                 key) != RC_OK)
+        return RC_FAILED;
+    if (class_row(classes.link.c_str(), 1, layout) != RC_OK)
+        return RC_FAILED;
     const std::string d = std::to_string(date);
     const std::string cond =
         " AND " + classes.link + ".DATE_EFF_FROM <= " + d + " AND " + classes.link + ".DATE_EFF_THRU > " + d;
     Rows links;
     short rc = select_rows(classes.link.c_str(), key.d, layout.d, cond, links);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
-        return 3;
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
+        return RC_FAILED;
 
     bool stop = false;
-    rc = 1;
-    for (int32_t l = 0; l < links.count() && rc == 1 && !stop; ++l) {
+    rc = RC_OK;
+    for (int32_t l = 0; l < links.count() && rc == RC_OK && !stop; ++l) {
         MDscOwner link;
-        if (row_at(links, l, link) != 1)
-            return 3;
+        if (row_at(links, l, link) != RC_OK)
+            return RC_FAILED;
         if (MDscSetEmptyAll(node) < 0)
-            return 3;
+            return RC_FAILED;
         const short eff = BUILT_CheckEffectivity(link.d, classes, parent);
-        if (eff == 5) {
+        if (eff == RC_NOT_FOUND) {
             stop = true;
-            rc = 6;
-        } else if (eff == 2) {
+            rc = RC_LOCKED;
+        } else if (eff == RC_REFUSED) {
             rc = mess_report("E-1025-ENDITM-NOT-FOUND", kArea);
             break;
-        } else if (eff == 3) {
+        } else if (eff == RC_FAILED) {
             continue;
-        } else if (eff != 1) {
-            rc = 3;
+        } else if (eff != RC_OK) {
+            rc = RC_FAILED;
             break;
         }
         const std::string child = built_text(link.d, "CHILD_ITEM");
@@ -618,26 +619,26 @@ short AsBuilt_CopyItmPsTree(MDscEl *node, const ObjectId &parent, const BuiltCla
                 continue;
             short idx = -1;
             MDscFindValue(node, e->name, &idx);
-            if (idx >= 0 && e->value != nullptr && tree_copy_element(node, idx, *e) != 1)
-                return 3;
+            if (idx >= 0 && e->value != nullptr && tree_copy_element(node, idx, *e) != RC_OK)
+                return RC_FAILED;
         }
-        if (built_set_text(node, "CHILD_REVISION", revision) != 1 ||
-            built_set_number(node, "REF_TO_LINK", parent.ZZ_ID) != 1 ||
-            built_set_number(node, "DB_REF_TO_LINK", parent.DB_ZZ_ID) != 1 ||
-            built_set_number(node, "EFFECTIVE_DATE", date) != 1)
-            return 3;
-        if (mask_id != nullptr && built_set_text(node, "MASK_ID", mask_id) != 1)
-            return 3;
+        if (built_set_text(node, "CHILD_REVISION", revision) != RC_OK ||
+            built_set_number(node, "REF_TO_LINK", parent.ZZ_ID) != RC_OK ||
+            built_set_number(node, "DB_REF_TO_LINK", parent.DB_ZZ_ID) != RC_OK ||
+            built_set_number(node, "EFFECTIVE_DATE", date) != RC_OK)
+            return RC_FAILED;
+        if (mask_id != nullptr && built_set_text(node, "MASK_ID", mask_id) != RC_OK)
+            return RC_FAILED;
         const short generic = BUILT_CheckStatus(node, cls, 2);
-        if (generic == 1 && built_set_number(node, "GENERIC", 1) != 1)
-            return 3;
-        if (!classes.global.empty() && BUILT_CheckAltExist(node, classes) == 1 &&
-            built_set_number(node, "ALT_VAL", 1) != 1)
-            return 3;
+        if (generic == RC_OK && built_set_number(node, "GENERIC", 1) != RC_OK)
+            return RC_FAILED;
+        if (!classes.global.empty() && BUILT_CheckAltExist(node, classes) == RC_OK &&
+            built_set_number(node, "ALT_VAL", 1) != RC_OK)
+            return RC_FAILED;
         int32_t units = 1;
-        if (BUILT_CheckStatus(node, cls, 1) == 1) {
-            if (built_set_number(node, "SERIALIZED", 1) != 1)
-                return 3;
+        if (BUILT_CheckStatus(node, cls, 1) == RC_OK) {
+            if (built_set_number(node, "SERIALIZED", 1) != RC_OK)
+                return RC_FAILED;
             short q = -1;
             MDscFindValue(node, "QUANTITY", &q);
             if (q >= 0 && node[q].value != nullptr && !IfEmpty(node[q].type, node[q].value) &&
@@ -656,47 +657,47 @@ short AsBuilt_CopyItmPsTree(MDscEl *node, const ObjectId &parent, const BuiltCla
         }
         MDscOwner templ;
         if (MDscCreateMDsc(&templ.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, node) != 1 ||
-            MDscCopyValues(templ.d, node, 0) != 1)
-            return 3;
-        for (int32_t j = 0; j < units && rc == 1; ++j) {
-            if (built_set_number(node, "ALT_QUANTITY", j) != 1)
-                return 3;
-            if (units != 1 && built_set_number(node, "QUANTITY", 1.0) != 1)
-                return 3;
+            MDscCopyValues(templ.d, node, 0) != RC_OK)
+            return RC_FAILED;
+        for (int32_t j = 0; j < units && rc == RC_OK; ++j) {
+            if (built_set_number(node, "ALT_QUANTITY", j) != RC_OK)
+                return RC_FAILED;
+            if (units != 1 && built_set_number(node, "QUANTITY", 1.0) != RC_OK)
+                return RC_FAILED;
             const short ins = ETRN_InsertObj(cls, node, 0, TRANS_END_NO_ROLLBACK, 1, 0, 0);
-            if (ins != 1) {
-                rc = ins == 3 ? 3 : ins;
+            if (ins != RC_OK) {
+                rc = ins == RC_FAILED ? 3 : ins;
                 break;
             }
             ObjectId id{};
-            if (built_id_by_ident(cls, node, id) != 1) {
-                rc = 3;
+            if (built_id_by_ident(cls, node, id) != RC_OK) {
+                rc = RC_FAILED;
                 break;
             }
-            if (built_set_text(node, "PARENT_ITEM", built_text(node, "CHILD_ITEM")) != 1 ||
-                built_set_text(node, "PARENT_REVISION", built_text(node, "CHILD_REVISION")) != 1)
-                return 3;
-            if (eff != 5) {
+            if (built_set_text(node, "PARENT_ITEM", built_text(node, "CHILD_ITEM")) != RC_OK ||
+                built_set_text(node, "PARENT_REVISION", built_text(node, "CHILD_REVISION")) != RC_OK)
+                return RC_FAILED;
+            if (eff != RC_NOT_FOUND) {
                 rc = AsBuilt_CopyItmPsTree(node, id, classes, date, mask_id, levels == 0 ? 0 : levels - 1);
-                if (rc == 6) {
+                if (rc == RC_LOCKED) {
                     MDscOwner idk;
-                    if (built_id_key(&idk.d, id) != 1)
-                        return 3;
+                    if (built_id_key(&idk.d, id) != RC_OK)
+                        return RC_FAILED;
                     if (BUILT_CheckEndItm(idk.d, cls)) {
                         stop = false;
-                        rc = 1;
+                        rc = RC_OK;
                     } else {
                         stop = true;
                     }
-                } else if (rc == 5) {
-                    rc = 1;
+                } else if (rc == RC_NOT_FOUND) {
+                    rc = RC_OK;
                 }
             }
-            if ((rc == 1 || rc == 6) && MDscCopyValues(node, templ.d, 0) != 1)
-                return 3;
+            if ((rc == RC_OK || rc == RC_LOCKED) && MDscCopyValues(node, templ.d, 0) != RC_OK)
+                return RC_FAILED;
         }
     }
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 short Delete_as_built_tree(const ObjectId &id, const char *cls)
@@ -710,27 +711,27 @@ short Delete_as_built_tree(const ObjectId &id, const char *cls)
     MDscOwner layout;
     const int32_t zero = 0;
     const int16_t zero_db = 0;
-    if (MDscAddEl(&layout.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &zero) != 1 ||
-        MDscAddEl(&layout.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &zero_db) != 1)
-        return 3;
+    if (MDscAddEl(&layout.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &zero) != RC_OK ||
+        MDscAddEl(&layout.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &zero_db) != RC_OK)
+        return RC_FAILED;
     for (std::size_t i = 0; i < level.size(); ++i) {
         MDscOwner key;
-        if (MDscAddEl(&key.d, 1, "REF_TO_LINK", KDT_LONG_TYPE, 4, 0, &level[i].ZZ_ID) != 1 ||
-            MDscAddEl(&key.d, 1, "DB_REF_TO_LINK", KDT_SHORT_TYPE, 2, 0, &level[i].DB_ZZ_ID) != 1)
-            return 3;
+        if (MDscAddEl(&key.d, 1, "REF_TO_LINK", KDT_LONG_TYPE, 4, 0, &level[i].ZZ_ID) != RC_OK ||
+            MDscAddEl(&key.d, 1, "DB_REF_TO_LINK", KDT_SHORT_TYPE, 2, 0, &level[i].DB_ZZ_ID) != RC_OK)
+            return RC_FAILED;
         Rows rows;
         const short rc = select_rows(cls, key.d, layout.d, "", rows);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             continue;
-        if (rc != 1)
-            return 3;
+        if (rc != RC_OK)
+            return RC_FAILED;
         for (int32_t r = 0; r < rows.count(); ++r) {
             MDscOwner row;
-            if (row_at(rows, r, row) != 1)
-                return 3;
+            if (row_at(rows, r, row) != RC_OK)
+                return RC_FAILED;
             const ObjectId child = built_id_of(row.d);
             if (built_id_empty(child))
-                return 3;
+                return RC_FAILED;
             if (!seen.insert({child.ZZ_ID, child.DB_ZZ_ID}).second)
                 continue;
             level.push_back(child);
@@ -739,35 +740,35 @@ short Delete_as_built_tree(const ObjectId &id, const char *cls)
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         MDscOwner key;
-        if (built_id_key(&key.d, *it) != 1)
-            return 3;
+        if (built_id_key(&key.d, *it) != RC_OK)
+            return RC_FAILED;
         const short rc = ETRN_DeleteObj(cls, 1, key.d, 1, TRANS_END_NO_ROLLBACK, 0);
-        if (rc != 1 && rc != 5)
-            return 3;
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short BUILT_DeleteMask(const MDscEl *key, const char *cls)
 {
     TraceScope trace("BUILT_DeleteMask");
     MDscOwner layout;
-    if (MDscAddEl(&layout.d, 1, "MASK_ID", KDT_STR_TYPE, 15, 0, "") != 1)
-        return 3;
+    if (MDscAddEl(&layout.d, 1, "MASK_ID", KDT_STR_TYPE, 15, 0, "") != RC_OK)
+        return RC_FAILED;
     Rows rows;
     short rc = select_rows(cls, key, layout.d, "", rows);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
-        return 3;
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
+        return RC_FAILED;
     MDscOwner row;
-    if (row_at(rows, 0, row) != 1)
-        return 3;
+    if (row_at(rows, 0, row) != RC_OK)
+        return RC_FAILED;
     MDscOwner cond;
-    if (text_key({{"MASK_ID", built_text(row.d, "MASK_ID")}}, cond) != 1)
-        return 3;
+    if (text_key({{"MASK_ID", built_text(row.d, "MASK_ID")}}, cond) != RC_OK)
+        return RC_FAILED;
     rc = ETRN_DeleteGroup(cls, 1, cond.d, 2, TRANS_END_NO_ROLLBACK, 0, 1);
-    return rc == 1 || rc == 5 ? 1 : 3;
+    return rc == RC_OK || rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
 }
 
 short BUILT_CheckSerExist(const MDscEl *key, const char *cls, short root_mode)
@@ -776,22 +777,22 @@ short BUILT_CheckSerExist(const MDscEl *key, const char *cls, short root_mode)
     MDscOwner layout;
     const int32_t zero = 0;
     const int16_t zero_db = 0;
-    if (MDscAddEl(&layout.d, 1, "REF_TO_LINK", KDT_LONG_TYPE, 4, 0, &zero) != 1 ||
-        MDscAddEl(&layout.d, 1, "DB_REF_TO_LINK", KDT_SHORT_TYPE, 2, 0, &zero_db) != 1)
-        return 3;
+    if (MDscAddEl(&layout.d, 1, "REF_TO_LINK", KDT_LONG_TYPE, 4, 0, &zero) != RC_OK ||
+        MDscAddEl(&layout.d, 1, "DB_REF_TO_LINK", KDT_SHORT_TYPE, 2, 0, &zero_db) != RC_OK)
+        return RC_FAILED;
     Rows rows;
     const short rc = select_rows(cls, key, layout.d, "", rows);
     if (root_mode == 0)
-        return rc == 1 ? 3 : rc == 5 ? 1 : rc;
-    if (rc != 1)
+        return rc == RC_OK ? 3 : rc == RC_NOT_FOUND ? 1 : rc;
+    if (rc != RC_OK)
         return rc;
     // Root when any matching row is one: the rows come in no fixed order.
     for (int32_t r = 0; r < rows.count(); ++r) {
         MDscOwner row;
-        if (row_at(rows, r, row) != 1)
-            return 3;
-        if (IfRootSer(row.d) == 1)
-            return 1;
+        if (row_at(rows, r, row) != RC_OK)
+            return RC_FAILED;
+        if (IfRootSer(row.d) == RC_OK)
+            return RC_OK;
     }
-    return 3;
+    return RC_FAILED;
 }

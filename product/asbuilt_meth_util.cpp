@@ -2,6 +2,7 @@
 #include "product/asbuilt_meth_util.h"
 
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "gui/frame.h"
 #include "meta/methods/meth_ctx.h"
@@ -14,7 +15,7 @@ short built_option(const MethCtx *ctx, const char *name, std::string &value)
     MDscEl el{};
     const short rc =
         DCOM_Gen_GetParameter(name, ctx ? ctx->options : nullptr, ctx ? ctx->cld : nullptr, 2, &handle, &el);
-    if (rc == 1 && el.value != nullptr) {
+    if (rc == RC_OK && el.value != nullptr) {
         value.assign(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length));
         value = str_rtrimmed(value.c_str());
     }

@@ -1,4 +1,5 @@
 // product/asbuilt_methods.cpp - the script methods of the as-built screens.
+#include "core/result.h"
 #include "product/asbuilt_meth_util.h"
 #include "product/asbuilt_methods.h"
 #include "product/asbuilt_options.h"
@@ -43,7 +44,7 @@ namespace {
 
 constexpr const char *kParentEntity = "AS_BUILT_PRNT";
 
-short missing(const char *method, const char *name)
+[[nodiscard]] short missing(const char *method, const char *name)
 {
     return mess_report("E-0129-COMM-WRONG_METH_OPTION", "AS Built", 2, method, name);
 }
@@ -65,26 +66,26 @@ Entity *parent_entity(const MethCtx *ctx, bool up)
 }
 
 // A copy of the entity's elements without the named one.
-short entity_without(const Entity *entity, const char *name, MDscOwner &out)
+[[nodiscard]] short entity_without(const Entity *entity, const char *name, MDscOwner &out)
 {
     if (MDscCreateMDsc(&out.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, entity->descr) != 1 ||
-        MDscCopyValues(out.d, entity->descr, 0) != 1)
-        return 3;
+        MDscCopyValues(out.d, entity->descr, 0) != RC_OK)
+        return RC_FAILED;
     const char *names[] = {name};
     MDscDeleteEl(out.d, names, 1);
-    return 1;
+    return RC_OK;
 }
 
 // The secondary key of cls filled from elements 1 to 4 of the panel values.
-short key_from_panel(const char *cls, const MDscEl *panel, MDscOwner &key)
+[[nodiscard]] short key_from_panel(const char *cls, const MDscEl *panel, MDscOwner &key)
 {
-    if (BUILT_get_secondary_key(&key.d, cls) != 1)
-        return 3;
+    if (BUILT_get_secondary_key(&key.d, cls) != RC_OK)
+        return RC_FAILED;
     const short n = MDscCount(panel);
     for (short i = 0; i < 4 && i + 1 < n; ++i)
-        if (tree_copy_element(key.d, i, panel[i + 1]) != 1)
-            return 3;
-    return 1;
+        if (tree_copy_element(key.d, i, panel[i + 1]) != RC_OK)
+            return RC_FAILED;
+    return RC_OK;
 }
 
 } // namespace
@@ -100,9 +101,9 @@ short BUILT_CheckSer(MethCtx *ctx, uint16_t)
     short rc = frm_array_of(target) != nullptr
         ? FRM_MDscCopyClFromSelectedRow(&values.d, MDSC_NAMES_EACH, nullptr, target, cls, 0, 0)
         : FRM_MDscCreateClass(&values.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, target, cls, 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = BUILT_CheckStatus(values.d, cls, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         mess_report("E-1030-COMM-NOTSERIALIZED", "As Built");
     return rc;
 }
@@ -111,28 +112,28 @@ short BUILT_CheckSerExistMethod(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_CheckSerExist");
     std::string cls, up, del;
-    if (built_option(ctx, "CLASS", cls) != 1 || cls.empty())
+    if (built_option(ctx, "CLASS", cls) != RC_OK || cls.empty())
         return missing("CheckSerExist", "CLASS");
-    const bool with_up = built_option(ctx, "UP", up) == 1;
-    const bool delete_serial = built_option(ctx, "DELETE_SERIAL", del) == 1;
+    const bool with_up = built_option(ctx, "UP", up) == RC_OK;
+    const bool delete_serial = built_option(ctx, "DELETE_SERIAL", del) == RC_OK;
     Entity *entity = parent_entity(ctx, with_up);
     if (entity == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     MDscOwner panel, key;
-    if (entity_without(entity, "ITEM_NAME", panel) != 1 || key_from_panel(cls.c_str(), panel.d, key) != 1)
-        return 3;
+    if (entity_without(entity, "ITEM_NAME", panel) != RC_OK || key_from_panel(cls.c_str(), panel.d, key) != RC_OK)
+        return RC_FAILED;
     MDscOwner norev;
     if (MDscCreateMDsc(&norev.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d) != 1 ||
-        MDscCopyValues(norev.d, key.d, 0) != 1)
-        return 3;
+        MDscCopyValues(norev.d, key.d, 0) != RC_OK)
+        return RC_FAILED;
     const char *rev[] = {"CHILD_REVISION"};
     MDscDeleteEl(norev.d, rev, 1);
     if (delete_serial) {
         MDscOwner layout;
-        if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, cls.c_str()) != 1)
-            return 3;
-        if (built_has(layout.d, "MASK_ID") && BUILT_DeleteMask(norev.d, cls.c_str()) != 1)
-            return 3;
+        if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, cls.c_str()) != RC_OK)
+            return RC_FAILED;
+        if (built_has(layout.d, "MASK_ID") && BUILT_DeleteMask(norev.d, cls.c_str()) != RC_OK)
+            return RC_FAILED;
     }
     const short first = BUILT_CheckSerExist(norev.d, cls.c_str(), 0);
     const short full = BUILT_CheckSerExist(key.d, cls.c_str(), 0);
@@ -146,19 +147,19 @@ short BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
     TraceScope trace("BUILT_FillAsBuiltTbl");
     const char *method = "FillAsBuiltTbl";
     std::string up, cls, lnk, ser, glob, local, suffix;
-    const bool with_up = built_option(ctx, "UP", up) == 1;
-    short rc = 1;
+    const bool with_up = built_option(ctx, "UP", up) == RC_OK;
+    short rc = RC_OK;
     bool suffix_only = false;
     for (auto [name, value] : {std::pair{"CLASS", &cls},
                                {"LNK_CL", &lnk},
                                {"SER_BASE", &ser},
                                {"ALT_GLOB", &glob},
                                {"LOCAL_BASE", &local}}) {
-        if (rc == 1 && (built_option(ctx, name, *value) != 1 || value->empty()))
+        if (rc == RC_OK && (built_option(ctx, name, *value) != RC_OK || value->empty()))
             rc = missing(method, name);
     }
-    if (rc == 1 && (built_option(ctx, "TYPE_SUFFIX", suffix) != 1 || suffix.empty())) {
-        rc = 5;
+    if (rc == RC_OK && (built_option(ctx, "TYPE_SUFFIX", suffix) != RC_OK || suffix.empty())) {
+        rc = RC_NOT_FOUND;
         suffix_only = true;
     }
     suffix = str_uppered(suffix);
@@ -166,33 +167,33 @@ short BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
     classes.cls = str_uppered(cls);
     classes.global = glob;
     char name[33] = "";
-    if (rc == 1 && CLASS_GetNewClass(lnk.c_str(), suffix.c_str(), name) == 1)
+    if (rc == RC_OK && CLASS_GetNewClass(lnk.c_str(), suffix.c_str(), name) == RC_OK)
         classes.link = name;
-    else if (rc == 1)
-        rc = 3;
-    if (rc == 1 && CLASS_GetNewClass(ser.c_str(), suffix.c_str(), name) == 1)
+    else if (rc == RC_OK)
+        rc = RC_FAILED;
+    if (rc == RC_OK && CLASS_GetNewClass(ser.c_str(), suffix.c_str(), name) == RC_OK)
         classes.serial = name;
-    else if (rc == 1)
-        rc = 3;
-    if (rc == 1 && CLASS_GetNewClass(local.c_str(), suffix.c_str(), name) == 1)
+    else if (rc == RC_OK)
+        rc = RC_FAILED;
+    if (rc == RC_OK && CLASS_GetNewClass(local.c_str(), suffix.c_str(), name) == RC_OK)
         classes.local = name;
-    else if (rc == 1)
-        rc = 3;
-    if (rc != 1) {
+    else if (rc == RC_OK)
+        rc = RC_FAILED;
+    if (rc != RC_OK) {
         mess_report("E-0129-COMM-WRONG_METH_OPTION", "AS_BUILT", 2, method, "TREE_TYPE");
-        return suffix_only ? 5 : 3;
+        return suffix_only ? RC_NOT_FOUND : RC_FAILED;
     }
 
     // The walk reads the structure, serial-effectivity and alternates
     // classes through their metadata: without it the walk would find no
     // children and leave a root that looks complete.
     for (const std::string *walked : {&classes.link, &classes.serial, &classes.local, &classes.global})
-        if (get_class(walked->c_str(), nullptr) != 1)
+        if (get_class(walked->c_str(), nullptr) != RC_OK)
             return mess_report("S-0238-COMM-INV_CLASS_ID", "AS_BUILT", 1, walked->c_str());
 
     Entity *entity = parent_entity(ctx, with_up);
     if (entity == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     short levels = 0;
     short idx = -1;
     MDscFindValue(entity->descr, "MAX_LVL", &idx);
@@ -221,73 +222,73 @@ short BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
             display_question_reply(nullptr, &reply, "Q-1029-Version-NOT-Active", "As Built", 2, entered.c_str(),
                                    item.c_str());
             if (reply == 3)
-                return 3;
+                return RC_FAILED;
             use_active = reply == 2;
         } else {
             const int answer =
                 display_question("Q-1038-Version-NOT-Active", "TRANSFER", 2, entered.c_str(), item.c_str());
-            if (answer != 1)
+            if (answer != RC_OK)
                 return static_cast<short>(answer);
             use_active = true;
         }
     }
-    if (use_active && MDscSetValueTypeN(panel, 2, KDT_STR_TYPE, 0, active.c_str()) != 1)
-        return 3;
+    if (use_active && MDscSetValueTypeN(panel, 2, KDT_STR_TYPE, 0, active.c_str()) != RC_OK)
+        return RC_FAILED;
 
     // The root row: the panel by position (element i to attribute i + 2),
     // then by name.
     MDscOwner row;
-    if (MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, classes.cls.c_str()) != 1)
-        return 3;
+    if (MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, classes.cls.c_str()) != RC_OK)
+        return RC_FAILED;
     const short attrs = MDscCount(row.d), given = MDscCount(panel);
     for (short i = 0; i < given && i + 2 < attrs; ++i)
-        if (tree_copy_element(row.d, static_cast<short>(i + 2), panel[i]) != 1)
-            return 3;
+        if (tree_copy_element(row.d, static_cast<short>(i + 2), panel[i]) != RC_OK)
+            return RC_FAILED;
     for (short i = 0; i < given; ++i) {
         short at = -1;
         MDscFindValue(row.d, panel[i].name, &at);
-        if (at >= 0 && tree_copy_element(row.d, at, panel[i]) != 1)
-            return 3;
+        if (at >= 0 && tree_copy_element(row.d, at, panel[i]) != RC_OK)
+            return RC_FAILED;
     }
     // The root's place: no parent, the first (only) unit.
     for (const char *name : {"REF_TO_LINK", "DB_REF_TO_LINK", "ALT_QUANTITY"})
-        if (built_set_number(row.d, name, 0) != 1)
-            return 3;
+        if (built_set_number(row.d, name, 0) != RC_OK)
+            return RC_FAILED;
     std::string mask;
     if (built_has(row.d, "MASK_ID")) {
         char *key = nullptr, *mask_id = nullptr;
         rc = generate_new_id_mask(classes.cls.c_str(), "MASK_ID", &key, &mask_id, 1);
-        if (rc == 1 && key != nullptr)
+        if (rc == RC_OK && key != nullptr)
             mask = str_rtrimmed(key);
         std::free(key);
         std::free(mask_id);
-        if (rc != 1)
+        if (rc != RC_OK)
             return trans_end(3);
-        if (built_set_text(row.d, "MASK_ID", mask) != 1)
-            return 3;
+        if (built_set_text(row.d, "MASK_ID", mask) != RC_OK)
+            return RC_FAILED;
     }
-    if (BUILT_CheckStatus(row.d, classes.cls.c_str(), 2) == 1 && built_set_number(row.d, "GENERIC", 1) != 1)
-        return 3;
-    if (built_set_number(row.d, "SERIALIZED", 1) != 1)
-        return 3;
+    if (BUILT_CheckStatus(row.d, classes.cls.c_str(), 2) == RC_OK && built_set_number(row.d, "GENERIC", 1) != RC_OK)
+        return RC_FAILED;
+    if (built_set_number(row.d, "SERIALIZED", 1) != RC_OK)
+        return RC_FAILED;
 
     ObjectId root{};
     rc = ETRN_InsertObj(classes.cls.c_str(), row.d, 0, TRANS_END_NO_ROLLBACK, 1, 0, 0);
-    if (rc == 1 && built_id_by_ident(classes.cls.c_str(), row.d, root) != 1)
-        rc = 3;
-    if (rc == 1) {
-        if (built_set_text(row.d, "PARENT_ITEM", built_text(row.d, "CHILD_ITEM")) != 1 ||
-            built_set_text(row.d, "PARENT_REVISION", built_text(row.d, "CHILD_REVISION")) != 1)
-            rc = 3;
+    if (rc == RC_OK && built_id_by_ident(classes.cls.c_str(), row.d, root) != RC_OK)
+        rc = RC_FAILED;
+    if (rc == RC_OK) {
+        if (built_set_text(row.d, "PARENT_ITEM", built_text(row.d, "CHILD_ITEM")) != RC_OK ||
+            built_set_text(row.d, "PARENT_REVISION", built_text(row.d, "CHILD_REVISION")) != RC_OK)
+            rc = RC_FAILED;
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = AsBuilt_CopyItmPsTree(row.d, root, classes, date, mask.empty() ? nullptr : mask.c_str(), levels);
-    if (rc == 1)
+    if (rc == RC_OK)
         return trans_end(1);
     trans_rollback();
     mess_report("W-0103-COMM-TRANS_ROLLBACK", "AsBuilt", 2, method, "Ok");
     mess_report("N-0204-TRANS-NO_ADD", "AsBuilt");
-    return rc == 6 ? 6 : 3;
+    return rc == RC_LOCKED ? RC_LOCKED : RC_FAILED;
 }
 
 short BUILT_SnglUpd(MethCtx *ctx, uint16_t)
@@ -298,16 +299,16 @@ short BUILT_SnglUpd(MethCtx *ctx, uint16_t)
     if (target == nullptr || cls.empty())
         return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method UPDATE");
     MDscOwner shown, values;
-    if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, target, cls.c_str(), 0) != 1)
-        return 3;
+    if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, target, cls.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     if (MDscCreateMDsc(&values.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, shown.d) != 1 ||
-        MDscCopyValues(values.d, shown.d, 0) != 1)
-        return 3;
+        MDscCopyValues(values.d, shown.d, 0) != RC_OK)
+        return RC_FAILED;
 
     ObjectId node{};
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     if (built_has(values.d, "ZZ_ID") && built_has(values.d, "DB_ZZ_ID")) {
         node = built_id_of(values.d);
         // Identifier attributes are written only where the frame edits one.
@@ -329,19 +330,19 @@ short BUILT_SnglUpd(MethCtx *ctx, uint16_t)
             MDscFindValue(values.d, e->name, &idx);
             if (idx < 0)
                 return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method UPDATE");
-            if (tree_copy_element(ident.d, static_cast<short>(e - ident.d), values.d[idx]) != 1)
-                return 3;
+            if (tree_copy_element(ident.d, static_cast<short>(e - ident.d), values.d[idx]) != RC_OK)
+                return RC_FAILED;
         }
-        if (ETRN_Rtrv_GetObjectID(cls.c_str(), 1, ident.d, &node, nullptr, TRANS_END_NO_ROLLBACK) != 1)
+        if (ETRN_Rtrv_GetObjectID(cls.c_str(), 1, ident.d, &node, nullptr, TRANS_END_NO_ROLLBACK) != RC_OK)
             return trans_end(3);
     }
     int32_t date = 0;
     char mask[16] = "";
     short rc = built_root_values(cls.c_str(), node, &date, mask);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = built_rekey_and_write(values.d, node, cls.c_str(), ctx, date, mask[0] ? mask : nullptr, 0);
-    if (rc == 6)
-        rc = 1;
+    if (rc == RC_LOCKED)
+        rc = RC_OK;
     rc = trans_end(rc);
     MESS_GetFocus();
     return rc;
@@ -351,25 +352,25 @@ short BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_DelAsBuiltObj");
     std::string cls, root_opt;
-    if (built_option(ctx, "CLASS", cls) != 1 || cls.empty())
+    if (built_option(ctx, "CLASS", cls) != RC_OK || cls.empty())
         cls = ctx->class_name != nullptr ? ctx->class_name : "";
-    const bool root_only = built_option(ctx, "ROOT", root_opt) == 1;
+    const bool root_only = built_option(ctx, "ROOT", root_opt) == RC_OK;
     Entity *entity = parent_entity(ctx, false);
     short rc = entity == nullptr ? 5 : 1;
     ObjectId id{};
-    if (rc == 1) {
+    if (rc == RC_OK) {
         MDscOwner panel, key;
-        if (entity_without(entity, "ITEM_NAME", panel) != 1 || key_from_panel(cls.c_str(), panel.d, key) != 1)
+        if (entity_without(entity, "ITEM_NAME", panel) != RC_OK || key_from_panel(cls.c_str(), panel.d, key) != RC_OK)
             return trans_end(3);
         const char *rev[] = {"CHILD_REVISION"};
         MDscDeleteEl(key.d, rev, 1);
         MDscOwner layout;
-        if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != 1)
+        if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != RC_OK)
             return trans_end(3);
         Array *rows = nullptr;
         rc = ETRN_SelectFromClass(cls.c_str(), key.d, layout.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 25, 0, nullptr, 0,
                                   nullptr, TRANS_END_NO_ROLLBACK);
-        if (rc == 1) {
+        if (rc == RC_OK) {
             // Under ROOT the unit's root row is the one deleted, wherever
             // the database lists it.
             rc = root_only ? 3 : 1;
@@ -379,12 +380,12 @@ short BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t)
                 if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) !=
                         1 ||
                     ArraySetCurrent(rows, r) != 1 || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != 1) {
-                    rc = 3;
+                    rc = RC_FAILED;
                     break;
                 }
-                if (!root_only || IfRootSer(row.d) == 1) {
+                if (!root_only || IfRootSer(row.d) == RC_OK) {
                     id = built_id_of(row.d);
-                    rc = 1;
+                    rc = RC_OK;
                     if (root_only || r == 0)
                         break;
                 }
@@ -395,17 +396,17 @@ short BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t)
             ArrayFree(rows, 1);
         }
     }
-    if (rc != 1) {
+    if (rc != RC_OK) {
         mess_report("E-1024-COMM-NOT_ENDITM", "As Built");
     } else {
         MDscOwner key;
-        rc = built_id_empty(id) || built_id_key(&key.d, id) != 1 ? 3 : 1;
-        if (rc == 1)
+        rc = built_id_empty(id) || built_id_key(&key.d, id) != RC_OK ? 3 : 1;
+        if (rc == RC_OK)
             rc = Delete_as_built_tree(id, cls.c_str());
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = ETRN_DeleteObj(cls.c_str(), 1, key.d, 1, TRANS_END_NO_ROLLBACK, 0);
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         return trans_end(1);
     trans_rollback();
     mess_report("N-0204-TRANS-NO_DELETE", "AsBuilt");
@@ -420,44 +421,44 @@ short BUILT_LoadRootTag(MethCtx *ctx, std::string &tag, const char *cls)
     if (entity == nullptr)
         entity = parent_entity(ctx, false);
     if (entity == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     MDscOwner key;
-    if (BUILT_get_secondary_key(&key.d, cls) != 1)
-        return 3;
+    if (BUILT_get_secondary_key(&key.d, cls) != RC_OK)
+        return RC_FAILED;
     for (auto [to, from] :
          {std::pair{"CHILD_ITEM", "ITEM_KEY"}, {"SERIAL_NO", "SERIAL_NO"}, {"EFFECTIVE_DATE", "EFFECTIVE_DATE"}}) {
         short at = -1, src = -1;
         MDscFindValue(key.d, to, &at);
         MDscFindValue(entity->descr, from, &src);
-        if (at >= 0 && src >= 0 && tree_copy_element(key.d, at, entity->descr[src]) != 1)
-            return 3;
+        if (at >= 0 && src >= 0 && tree_copy_element(key.d, at, entity->descr[src]) != RC_OK)
+            return RC_FAILED;
     }
     const char *rev[] = {"CHILD_REVISION"};
     MDscDeleteEl(key.d, rev, 1);
     MDscOwner layout;
-    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls) != 1)
-        return 3;
+    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls) != RC_OK)
+        return RC_FAILED;
     Array *rows = nullptr;
     short rc = ETRN_SelectFromClass(cls, key.d, layout.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 25, 0, nullptr, 0, nullptr,
                                     TRANS_END_NO_ROLLBACK);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         // The tree's tag is on its root; another row of the unit is taken
         // only when none is a root.
-        rc = 3;
+        rc = RC_FAILED;
         for (int32_t r = 0; r < rows->row_count; ++r) {
             MDscOwner row;
             void *block = nullptr;
             if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) != 1 ||
                 ArraySetCurrent(rows, r) != 1 || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != 1)
                 break;
-            if (rc == 3 || IfRootSer(row.d) == 1)
+            if (rc == RC_FAILED || IfRootSer(row.d) == RC_OK)
                 tag = built_text(row.d, "OPTION_TAG");
-            rc = 1;
-            if (IfRootSer(row.d) == 1)
+            rc = RC_OK;
+            if (IfRootSer(row.d) == RC_OK)
                 break;
         }
-    } else if (rc == 5) {
-        rc = 3;
+    } else if (rc == RC_NOT_FOUND) {
+        rc = RC_FAILED;
     }
     if (rows) {
         ArrayMDscToBase(rows);
@@ -471,33 +472,33 @@ short BUILT_SetTag(MethCtx *ctx, uint16_t)
     TraceScope trace("BUILT_SetTag");
     const char *method = "BuiltSetTag";
     std::string title_obj, cls, field, browser;
-    const bool with_title_obj = built_option(ctx, "LVL_TITLE_OBJ", title_obj) == 1 && !title_obj.empty();
-    if (built_option(ctx, "CLASS", cls) != 1 || cls.empty())
+    const bool with_title_obj = built_option(ctx, "LVL_TITLE_OBJ", title_obj) == RC_OK && !title_obj.empty();
+    if (built_option(ctx, "CLASS", cls) != RC_OK || cls.empty())
         return missing(method, "CLASS");
-    if (built_option(ctx, "TRGT_FLD", field) != 1 || field.empty())
+    if (built_option(ctx, "TRGT_FLD", field) != RC_OK || field.empty())
         return missing(method, "TRGT_FLD");
-    if (built_option(ctx, "BROWSER", browser) != 1 || browser.empty())
+    if (built_option(ctx, "BROWSER", browser) != RC_OK || browser.empty())
         return missing(method, "BROWSER");
     FrmObject *panel = with_title_obj ? FRM_GetObjByID(title_obj.c_str(), ctx->frame) : ctx->target;
     if (panel != nullptr)
         FRM_GetFldByID(str_uppered(field).c_str(), panel);
     FRM_GetObjByID(browser.c_str(), ctx->frame);
     std::string tag;
-    if (BUILT_LoadRootTag(ctx, tag, str_uppered(cls).c_str()) != 1 || tag.empty())
+    if (BUILT_LoadRootTag(ctx, tag, str_uppered(cls).c_str()) != RC_OK || tag.empty())
         tag = "*";
     Entity *entity = panel != nullptr ? frm_entity_of(panel) : nullptr;
     if (entity == nullptr || entity->descr == nullptr)
-        return 3;
+        return RC_FAILED;
     short at = -1;
     MDscFindValue(entity->descr, str_uppered(field).c_str(), &at);
     if (at < 0)
-        return 3;
-    if (MDscSetValueTypeN(entity->descr, at, KDT_STR_TYPE, 0, tag.c_str()) != 1)
-        return 3;
+        return RC_FAILED;
+    if (MDscSetValueTypeN(entity->descr, at, KDT_STR_TYPE, 0, tag.c_str()) != RC_OK)
+        return RC_FAILED;
     panel->pending = 1;
     if (with_title_obj)
         FRM_Fro_Refresh(panel);
-    return 1;
+    return RC_OK;
 }
 
 const MethTable asbuilt_method_table[] = {

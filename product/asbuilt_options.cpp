@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
@@ -39,46 +40,46 @@ short built_option(const MethCtx *ctx, const char *method, const char *name, std
 {
     if (gen::option(ctx, name, 2, value) == 1 && !str_rtrimmed(value).empty()) {
         value = str_rtrimmed(value);
-        return 1;
+        return RC_OK;
     }
     if (std::string(name) == "TYPE_SUFFIX")
-        return 5;
+        return RC_NOT_FOUND;
     return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, method, name), short(3);
 }
 
 // The classes named by BASE, TAG_TREE and GEN_OPTION_CLASS with TYPE_SUFFIX.
-short built_classes(const MethCtx *ctx, const char *method, optn::Classes &cls)
+[[nodiscard]] short built_classes(const MethCtx *ctx, const char *method, optn::Classes &cls)
 {
     std::string option, base, tag, suffix;
     short rc = built_option(ctx, method, "GEN_OPTION_CLASS", option);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = built_option(ctx, method, "BASE", base);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = built_option(ctx, method, "TAG_TREE", tag);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = built_option(ctx, method, "TYPE_SUFFIX", suffix);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     suffix = str_uppered(suffix);
     char link[33] = "", tags[33] = "";
-    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), link) != 1 ||
-        CLASS_GetNewClass(tag.c_str(), suffix.c_str(), tags) != 1)
-        return 3;
+    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), link) != RC_OK ||
+        CLASS_GetNewClass(tag.c_str(), suffix.c_str(), tags) != RC_OK)
+        return RC_FAILED;
     cls.link = str_rtrimmed(link);
     cls.tag = str_rtrimmed(tags);
     cls.option = option;
-    return 1;
+    return RC_OK;
 }
 
 // A lock wait the user chose to skip (6) ends the unit as a success.
-short end_unit(short rc)
+[[nodiscard]] short end_unit(short rc)
 {
-    return trans_end(rc == 6 ? 1 : rc);
+    return trans_end(rc == RC_LOCKED ? 1 : rc);
 }
 
 // The node's place: its stored rows up to the root, as path nodes standing
 // for their items. The first row's item is the given one.
-short node_path(const char *cls, const ObjectId &node, const std::string &first_item, optn::Path &path, ObjectId &root)
+[[nodiscard]] short node_path(const char *cls, const ObjectId &node, const std::string &first_item, optn::Path &path, ObjectId &root)
 {
     path.clear();
     std::set<std::pair<int32_t, int16_t>> seen;
@@ -88,8 +89,8 @@ short node_path(const char *cls, const ObjectId &node, const std::string &first_
             break; // rows pointing back at each other: the chain ends here
         Owned row;
         short rc = built_read_node(cls, at, &row.d);
-        if (rc != 1)
-            return rc == 5 ? mess_report("E-6016-TOP-OBJECT_NOT_EXIST", kArea), short(3) : rc;
+        if (rc != RC_OK)
+            return rc == RC_NOT_FOUND ? mess_report("E-6016-TOP-OBJECT_NOT_EXIST", kArea), short(3) : rc;
         MDscEl *values = nullptr;
         MDscAddEl(&values, 1, "ITEM_KEY", KDT_STR_TYPE, 39, 0,
                   path.empty() ? first_item.c_str() : built_text(row.d, "CHILD_ITEM").c_str());
@@ -105,30 +106,30 @@ short node_path(const char *cls, const ObjectId &node, const std::string &first_
 
 // The prescribed item: ALTERNATE_ITEM, else CHILD_ITEM (then written as
 // the node's ALTERNATE_ITEM).
-short prescribed_item(const char *cls, const ObjectId &node, const MDscEl *row, std::string &item)
+[[nodiscard]] short prescribed_item(const char *cls, const ObjectId &node, const MDscEl *row, std::string &item)
 {
     item = built_text(row, "ALTERNATE_ITEM");
     if (!item.empty())
-        return 1;
+        return RC_OK;
     item = built_text(row, "CHILD_ITEM");
     MDscOwner change;
-    if (MDscAddEl(change.out(), 1, "ALTERNATE_ITEM", KDT_STR_TYPE, 39, 0, item.c_str()) != 1)
-        return 3;
+    if (MDscAddEl(change.out(), 1, "ALTERNATE_ITEM", KDT_STR_TYPE, 39, 0, item.c_str()) != RC_OK)
+        return RC_FAILED;
     const short rc = built_update_node(cls, node, change.d);
-    return rc == 5 ? short(1) : rc;
+    return rc == RC_NOT_FOUND ? short(1) : rc;
 }
 
-short write_root_tag(const char *cls, const ObjectId &root, const std::string &tag)
+[[nodiscard]] short write_root_tag(const char *cls, const ObjectId &root, const std::string &tag)
 {
     MDscOwner change;
-    if (MDscAddEl(change.out(), 1, "OPTION_TAG", KDT_STR_TYPE, 16, 0, tag.c_str()) != 1)
-        return 3;
+    if (MDscAddEl(change.out(), 1, "OPTION_TAG", KDT_STR_TYPE, 16, 0, tag.c_str()) != RC_OK)
+        return RC_FAILED;
     const short rc = built_update_node(cls, root, change.d);
-    return rc == 5 ? short(1) : rc;
+    return rc == RC_NOT_FOUND ? short(1) : rc;
 }
 
 // The node's secondary key with a new item and revision, re-keyed in place.
-short give_item(const char *cls, ObjectId node, const MDscEl *row, const std::string &item, int32_t date,
+[[nodiscard]] short give_item(const char *cls, ObjectId node, const MDscEl *row, const std::string &item, int32_t date,
                 const char *mask, MethCtx *ctx, bool with_key)
 {
     char *rev = DVRS_REV_GetActiveRev("ITEM", item.c_str(), date, 1);
@@ -138,15 +139,15 @@ short give_item(const char *cls, ObjectId node, const MDscEl *row, const std::st
     std::free(rev);
     Owned values;
     if (with_key) {
-        if (BUILT_get_secondary_key(&values.d, cls) != 1)
-            return 3;
+        if (BUILT_get_secondary_key(&values.d, cls) != RC_OK)
+            return RC_FAILED;
         MDscCopyValues(values.d, row, 0);
     } else {
         MDscAddEl(&values.d, 1, "CHILD_ITEM", KDT_STR_TYPE, 39, 0, "");
         MDscAddEl(&values.d, 1, "CHILD_REVISION", KDT_STR_TYPE, 7, 0, "");
     }
-    if (built_set_text(values.d, "CHILD_ITEM", item) != 1 || built_set_text(values.d, "CHILD_REVISION", revision) != 1)
-        return 3;
+    if (built_set_text(values.d, "CHILD_ITEM", item) != RC_OK || built_set_text(values.d, "CHILD_REVISION", revision) != RC_OK)
+        return RC_FAILED;
     return BUILT_check_update(values.d, node, cls, ctx, date, mask, 1);
 }
 
@@ -163,7 +164,7 @@ short BUILT_Option(MethCtx *ctx, uint16_t)
     const std::string cls = browser_class(ctx);
     optn::Classes classes;
     short rc = built_classes(ctx, "BuiltOption", classes);
-    if (rc != 1)
+    if (rc != RC_OK)
         return end_unit(rc);
     // The selected node of the browser.
     auto selected = frm_kit().brow_get_selected_node;
@@ -173,8 +174,8 @@ short BUILT_Option(MethCtx *ctx, uint16_t)
     const ObjectId node = built_id_of(node_values.d);
     Owned row;
     rc = built_read_node(cls.c_str(), node, &row.d);
-    if (rc != 1)
-        return end_unit(rc == 5 ? (mess_report("E-6016-TOP-OBJECT_NOT_EXIST", kArea), short(3)) : rc);
+    if (rc != RC_OK)
+        return end_unit(rc == RC_NOT_FOUND ? (mess_report("E-6016-TOP-OBJECT_NOT_EXIST", kArea), short(3)) : rc);
     std::string generic;
     if ((rc = prescribed_item(cls.c_str(), node, row.d, generic)) != 1)
         return end_unit(rc);
@@ -198,7 +199,7 @@ short BUILT_Option(MethCtx *ctx, uint16_t)
     std::vector<optn::Option> options;
     rc = optn::get_available_option(classes, path, tag, "ITEM_NAME", date, options);
     if (options.empty()) {
-        mess_report(rc == 1 ? "E-0153-COMM-NO_GENERIC_OPTION" : "E-0150-COMM-ITEM_NOT_GENERIC", kArea, 1,
+        mess_report(rc == RC_OK ? "E-0153-COMM-NO_GENERIC_OPTION" : "E-0150-COMM-ITEM_NOT_GENERIC", kArea, 1,
                     generic.c_str());
         return end_unit(3);
     }
@@ -236,7 +237,7 @@ short BUILT_UpdateOptions(const ObjectId &root, const char *cls, const std::stri
                 " WHERE REF_TO_LINK = &1 AND DB_REF_TO_LINK = &2 ORDER BY ZZ_ID DESC",
             {cbom::number_bind(cls, "REF_TO_LINK", at.ZZ_ID), cbom::number_bind(cls, "DB_REF_TO_LINK", at.DB_ZZ_ID)},
             rows);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
         for (const cbom::Row &r : rows) {
             const ObjectId child{cbom::number(r.get(), "ZZ_ID"),
@@ -244,20 +245,20 @@ short BUILT_UpdateOptions(const ObjectId &root, const char *cls, const std::stri
             stack.push_back(child);
         }
         Owned row;
-        if (!(at.ZZ_ID == root.ZZ_ID && at.DB_ZZ_ID == root.DB_ZZ_ID) && built_read_node(cls, at, &row.d) == 1 &&
+        if (!(at.ZZ_ID == root.ZZ_ID && at.DB_ZZ_ID == root.DB_ZZ_ID) && built_read_node(cls, at, &row.d) == RC_OK &&
             built_number(row.d, "GENERIC") == 1)
             generic_nodes.push_back(at);
     }
-    short rc = 1;
+    short rc = RC_OK;
     for (const ObjectId &node : generic_nodes) {
         Owned row;
         rc = built_read_node(cls, node, &row.d);
-        if (rc == 5) { // gone with a structure rebuilt above it
-            rc = 1;
+        if (rc == RC_NOT_FOUND) { // gone with a structure rebuilt above it
+            rc = RC_OK;
             continue;
         }
         std::string generic;
-        if (rc != 1 || (rc = prescribed_item(cls, node, row.d, generic)) != 1)
+        if (rc != RC_OK || (rc = prescribed_item(cls, node, row.d, generic)) != 1)
             break;
         optn::Path path;
         ObjectId top{};
@@ -291,7 +292,7 @@ short BUILT_ChangeTag(MethCtx *ctx, uint16_t)
         return end_unit(3);
     const ObjectId root = built_id_of(root_values);
     Owned root_row;
-    if (built_read_node(cls.c_str(), root, &root_row.d) != 1)
+    if (built_read_node(cls.c_str(), root, &root_row.d) != RC_OK)
         return mess_report("E-6016-TOP-OBJECT_NOT_EXIST", kArea), end_unit(3);
     std::string old_tag = built_text(root_row.d, "OPTION_TAG");
     const bool was_empty = old_tag.empty();
@@ -299,7 +300,7 @@ short BUILT_ChangeTag(MethCtx *ctx, uint16_t)
         old_tag = optn::kWildcard;
     optn::Classes classes;
     short rc = built_classes(ctx, "BuiltChangeTag", classes);
-    if (rc != 1)
+    if (rc != RC_OK)
         return end_unit(rc);
     int32_t date = 0;
     char mask[16] = "";
@@ -319,16 +320,16 @@ short BUILT_ChangeTag(MethCtx *ctx, uint16_t)
     if (chosen != old_tag) {
         if (!was_empty) {
             const int answer = display_question("Q-1033-TAG-CONFLICT", kArea, 2, old_tag.c_str(), chosen.c_str());
-            if (answer != 1)
+            if (answer != RC_OK)
                 return end_unit(static_cast<short>(answer));
         }
         if ((rc = write_root_tag(cls.c_str(), root, chosen)) != 1)
             return end_unit(rc);
         rc = BUILT_UpdateOptions(root, cls.c_str(), chosen, date, classes.link.c_str(), classes.tag.c_str(),
                                  classes.option.c_str(), mask[0] ? mask : nullptr, ctx);
-        if (rc != 1) { // a structure copy's 6 undoes the change as well
+        if (rc != RC_OK) { // a structure copy's 6 undoes the change as well
             trans_rollback();
-            return rc == 6 ? short(3) : rc;
+            return rc == RC_LOCKED ? short(3) : rc;
         }
     }
     FRM_Fro_Refresh(panel);

@@ -28,10 +28,10 @@
 
 struct MethCtx;
 
-short BUILT_Option(MethCtx *ctx, uint16_t group);
-short BUILT_ChangeTag(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short BUILT_Option(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short BUILT_ChangeTag(MethCtx *ctx, uint16_t group);
 
 // Resolves every generic node of the tree below root again under tag.
-short BUILT_UpdateOptions(const ObjectId &root, const char *cls, const std::string &tag, int32_t date,
+[[nodiscard]] short BUILT_UpdateOptions(const ObjectId &root, const char *cls, const std::string &tag, int32_t date,
                           const char *link_cls, const char *tag_cls, const char *option_cls, const char *mask_id,
                           MethCtx *ctx);

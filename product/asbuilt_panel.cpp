@@ -3,6 +3,7 @@
 
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/trace.h"
 #include "gui/frm_mdsc.h"
@@ -15,15 +16,15 @@ short BUILT_KeepPanel(MethCtx *ctx, uint16_t)
     TraceScope trace("BUILT_KeepPanel");
     FrmObject *panel = ctx->target;
     if (panel == nullptr || ctx->cld == nullptr)
-        return 3;
+        return RC_FAILED;
     MDscOwner full;
-    if (FRM_Fro_UnloadEl(panel, 0, full.out()) != 1 || full.d == nullptr)
-        return 3;
+    if (FRM_Fro_UnloadEl(panel, 0, full.out()) != RC_OK || full.d == nullptr)
+        return RC_FAILED;
     MDscEl *plain = nullptr;
-    if (FRM_MDscCreateWithoutServ(&plain, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, full.d) != 1 ||
-        MDscCopyValues(plain, full.d, 0) != 1) {
+    if (FRM_MDscCreateWithoutServ(&plain, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, full.d) != RC_OK ||
+        MDscCopyValues(plain, full.d, 0) != RC_OK) {
         MDscFree(plain, 1);
-        return 3;
+        return RC_FAILED;
     }
     // The entity owns the descriptor from here on.
     return ECOM_AddEntToClientData(ctx->cld, plain, "AS_BUILT_PRNT");

@@ -17,8 +17,8 @@
 
 struct MethCtx;
 
-short BUILT_KeepPanel(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short BUILT_KeepPanel(MethCtx *ctx, uint16_t group);
 
 extern const MethTable asbuilt_panel_method_table[];
 extern const short asbuilt_panel_method_count;
-short BUILT_RegisterPanelMethods();
+[[nodiscard]] short BUILT_RegisterPanelMethods();

@@ -1,4 +1,5 @@
 // product/asbuilt_rekey.cpp - re-keying an as-built node (see asbuilt_rekey.h).
+#include "core/result.h"
 #include "product/asbuilt_meth_util.h"
 #include "product/asbuilt_rekey.h"
 
@@ -37,109 +38,109 @@ constexpr const char *kArea = "AS BUILT";
 constexpr const char *kPosition[] = {"REF_TO_LINK", "DB_REF_TO_LINK", "PARENT_ITEM", "PARENT_REVISION",
                                      "FIND_NO",     "ALT_QUANTITY",   "QUANTITY",    "UNIT_OF_MEASURE"};
 
-short copy_named(MDscEl *target, const MDscEl *source, const char *name)
+[[nodiscard]] short copy_named(MDscEl *target, const MDscEl *source, const char *name)
 {
     short t = -1, s = -1;
     MDscFindValue(target, name, &t);
     MDscFindValue(source, name, &s);
     if (t < 0 || s < 0)
-        return 1;
+        return RC_OK;
     if (source[s].value == nullptr)
-        return MDscFreeValueN(target, t) == 1 ? 1 : 3;
-    return MDscSetValueTypeN(target, t, source[s].type, 0, source[s].value) == 1 ? 1 : 3;
+        return MDscFreeValueN(target, t) == RC_OK ? RC_OK : RC_FAILED;
+    return MDscSetValueTypeN(target, t, source[s].type, 0, source[s].value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short copy_all(MDscEl *target, const MDscEl *source)
+[[nodiscard]] short copy_all(MDscEl *target, const MDscEl *source)
 {
     for (const MDscEl *e = source; e && e->name; ++e)
-        if (copy_named(target, source, e->name) != 1)
-            return 3;
-    return 1;
+        if (copy_named(target, source, e->name) != RC_OK)
+            return RC_FAILED;
+    return RC_OK;
 }
 
-short copy_position(MDscEl *target, const MDscEl *stored)
+[[nodiscard]] short copy_position(MDscEl *target, const MDscEl *stored)
 {
     for (const char *name : kPosition)
-        if (copy_named(target, stored, name) != 1)
-            return 3;
-    return 1;
+        if (copy_named(target, stored, name) != RC_OK)
+            return RC_FAILED;
+    return RC_OK;
 }
 
-short detach(MDscEl *values)
+[[nodiscard]] short detach(MDscEl *values)
 {
-    return built_set_number(values, "REF_TO_LINK", 0) == 1 && built_set_number(values, "DB_REF_TO_LINK", 0) == 1 ? 1
-                                                                                                                 : 3;
+    return built_set_number(values, "REF_TO_LINK", 0) == RC_OK && built_set_number(values, "DB_REF_TO_LINK", 0) == RC_OK ? RC_OK
+                                                                                                                 : RC_FAILED;
 }
 
-short update_by_id(const char *cls, const ObjectId &id, MDscEl *values)
+[[nodiscard]] short update_by_id(const char *cls, const ObjectId &id, MDscEl *values)
 {
     return built_update_node(cls, id, values);
 }
 
 // The root row of the unit named by key: its values and id. 1, 5 or 3.
-short existing_root(const char *cls, const MDscEl *key, MDscOwner &row, ObjectId &id)
+[[nodiscard]] short existing_root(const char *cls, const MDscEl *key, MDscOwner &row, ObjectId &id)
 {
     MDscOwner layout;
-    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls) != 1)
-        return 3;
+    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls) != RC_OK)
+        return RC_FAILED;
     MDscOwner k;
     if (MDscCreateMDsc(&k.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key) != 1 ||
-        MDscCopyValues(k.d, key, 0) != 1)
-        return 3;
+        MDscCopyValues(k.d, key, 0) != RC_OK)
+        return RC_FAILED;
     const int32_t zero = 0;
     const int16_t zero_db = 0;
-    if (MDscAddEl(&k.d, 1, "REF_TO_LINK", KDT_LONG_TYPE, 4, 0, &zero) != 1 ||
-        MDscAddEl(&k.d, 1, "DB_REF_TO_LINK", KDT_SHORT_TYPE, 2, 0, &zero_db) != 1)
-        return 3;
+    if (MDscAddEl(&k.d, 1, "REF_TO_LINK", KDT_LONG_TYPE, 4, 0, &zero) != RC_OK ||
+        MDscAddEl(&k.d, 1, "DB_REF_TO_LINK", KDT_SHORT_TYPE, 2, 0, &zero_db) != RC_OK)
+        return RC_FAILED;
     Array *rows = nullptr;
     short rc = ETRN_SelectFromClass(cls, k.d, layout.d, OPEN_FLEXIBLE, &rows, nullptr, 1, 1, 0, nullptr, 0, nullptr,
                                     TRANS_END_NO_ROLLBACK);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         void *block = nullptr;
         rc = MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) == 1 &&
                 ArraySetCurrent(rows, 0) == 1 && ArrayCopyFromCurrRow(rows, &row.d, 0, 1) == 1
             ? 1
             : 3;
-        if (rc == 1)
+        if (rc == RC_OK)
             id = built_id_of(row.d);
     }
     if (rows) {
         ArrayMDscToBase(rows);
         ArrayFree(rows, 1);
     }
-    return rc == 1 || rc == 5 ? rc : 3;
+    return rc == RC_OK || rc == RC_NOT_FOUND ? rc : 3;
 }
 
 // The classes of a copy from the context's options: 1, 3 reported, 5
 // without TYPE_SUFFIX.
-short copy_classes(MethCtx *ctx, const char *cls, BuiltClasses &classes)
+[[nodiscard]] short copy_classes(MethCtx *ctx, const char *cls, BuiltClasses &classes)
 {
     const char *method = ctx ? ctx->method_id : "";
     std::string base, ser, glob, local, suffix;
-    if (built_option(ctx, "BASE", base) != 1 || base.empty())
+    if (built_option(ctx, "BASE", base) != RC_OK || base.empty())
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "AS Built", 2, method, "BASE");
-    if (built_option(ctx, "SER_BASE", ser) != 1 || ser.empty())
+    if (built_option(ctx, "SER_BASE", ser) != RC_OK || ser.empty())
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "AS Built", 2, method, "SER_BASE");
     built_option(ctx, "ALT_GLOB", glob);
     built_option(ctx, "LOCAL_BASE", local);
-    if (built_option(ctx, "TYPE_SUFFIX", suffix) != 1 || suffix.empty())
-        return 5;
+    if (built_option(ctx, "TYPE_SUFFIX", suffix) != RC_OK || suffix.empty())
+        return RC_NOT_FOUND;
     suffix = str_uppered(suffix);
     char name[33] = "";
     classes.cls = cls;
-    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), name) != 1)
-        return 3;
+    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), name) != RC_OK)
+        return RC_FAILED;
     classes.link = name;
-    if (CLASS_GetNewClass(ser.c_str(), suffix.c_str(), name) != 1)
-        return 3;
+    if (CLASS_GetNewClass(ser.c_str(), suffix.c_str(), name) != RC_OK)
+        return RC_FAILED;
     classes.serial = name;
     if (!local.empty()) {
-        if (CLASS_GetNewClass(local.c_str(), suffix.c_str(), name) != 1)
-            return 3;
+        if (CLASS_GetNewClass(local.c_str(), suffix.c_str(), name) != RC_OK)
+            return RC_FAILED;
         classes.local = name;
     }
     classes.global = glob;
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -150,20 +151,20 @@ short BUILT_check_update(MDscEl *new_values, ObjectId &node, const char *cls, Me
     TraceScope trace("BUILT_check_update");
     MDscOwner stored;
     short rc = built_read_node(cls, node, &stored.d);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         return mess_report("E-6016-TOP-OBJECT_NOT_EXIST", kArea, 2, "", cls);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     // The new key: the stored unit, changed where the new values say.
     MDscOwner key, key_norev;
-    if (BUILT_get_secondary_key(&key.d, cls) != 1)
-        return 3;
+    if (BUILT_get_secondary_key(&key.d, cls) != RC_OK)
+        return RC_FAILED;
     for (MDscEl *e = key.d; e && e->name; ++e)
-        if (copy_named(key.d, stored.d, e->name) != 1 || copy_named(key.d, new_values, e->name) != 1)
-            return 3;
+        if (copy_named(key.d, stored.d, e->name) != RC_OK || copy_named(key.d, new_values, e->name) != RC_OK)
+            return RC_FAILED;
     if (MDscCreateMDsc(&key_norev.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d) != 1 ||
-        MDscCopyValues(key_norev.d, key.d, 0) != 1)
-        return 3;
+        MDscCopyValues(key_norev.d, key.d, 0) != RC_OK)
+        return RC_FAILED;
     const char *rev[] = {"CHILD_REVISION"};
     MDscDeleteEl(key_norev.d, rev, 1);
 
@@ -172,20 +173,20 @@ short BUILT_check_update(MDscEl *new_values, ObjectId &node, const char *cls, Me
         if (built_text(stored.d, e->name) != built_text(key.d, e->name))
             same = false;
     if (same)
-        return 1;
+        return RC_OK;
 
     short state = 5;
     if (!built_text(key.d, "SERIAL_NO").empty() || !built_text(key.d, "LOT_NO").empty()) {
-        if (BUILT_CheckSerExist(key.d, cls, 1) == 1) {
+        if (BUILT_CheckSerExist(key.d, cls, 1) == RC_OK) {
             state = 1;
         } else {
             rc = BUILT_CheckSerExist(key_norev.d, cls, 1);
-            if (rc == 1)
+            if (rc == RC_OK)
                 return mess_report("E-1029-SERIAL-CONFLICT", kArea);
-            if (rc == 3)
+            if (rc == RC_FAILED)
                 return mess_report("E-1027-SERIAL-USED", kArea);
-            if (rc != 5)
-                return 3;
+            if (rc != RC_NOT_FOUND)
+                return RC_FAILED;
         }
     }
     const bool old_unit = !built_text(stored.d, "SERIAL_NO").empty() || !built_text(stored.d, "LOT_NO").empty();
@@ -196,75 +197,75 @@ short BUILT_check_update(MDscEl *new_values, ObjectId &node, const char *cls, Me
         MDscOwner root;
         ObjectId root_id{};
         rc = existing_root(cls, key.d, root, root_id);
-        if (rc != 1)
-            return 3;
-        if (copy_all(new_values, root.d) != 1 || copy_position(new_values, stored.d) != 1)
-            return 3;
+        if (rc != RC_OK)
+            return RC_FAILED;
+        if (copy_all(new_values, root.d) != RC_OK || copy_position(new_values, stored.d) != RC_OK)
+            return RC_FAILED;
         if (old_unit) {
             // Exchange: the root moves here, the old unit becomes a root.
             rc = update_by_id(cls, root_id, new_values);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
-            if (copy_all(new_values, stored.d) != 1 || detach(new_values) != 1)
-                return 3;
-            return 1;
+            if (copy_all(new_values, stored.d) != RC_OK || detach(new_values) != RC_OK)
+                return RC_FAILED;
+            return RC_OK;
         }
         // A placeholder gives way to the built unit.
         MDscOwner id_key;
-        if (built_id_empty(node) || built_id_key(&id_key.d, node) != 1)
-            return 3;
-        if (Delete_as_built_tree(node, cls) != 1)
-            return 3;
+        if (built_id_empty(node) || built_id_key(&id_key.d, node) != RC_OK)
+            return RC_FAILED;
+        if (Delete_as_built_tree(node, cls) != RC_OK)
+            return RC_FAILED;
         rc = ETRN_DeleteObj(cls, 1, id_key.d, 1, TRANS_END_NO_ROLLBACK, 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         node = root_id;
-        return 1;
+        return RC_OK;
     }
 
     if (!(old_unit || was_end || replace))
-        return 1;
+        return RC_OK;
 
     // A new unit or a new item: a fresh structure below it.
-    if (replace && !old_unit && Delete_as_built_tree(node, cls) != 1)
-        return 3;
+    if (replace && !old_unit && Delete_as_built_tree(node, cls) != RC_OK)
+        return RC_FAILED;
     BuiltClasses classes;
     rc = copy_classes(ctx, cls, classes);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     ObjectId place = node;
     if (old_unit) {
         MDscOwner row;
-        if (MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls) != 1)
-            return 3;
-        if (copy_all(row.d, stored.d) != 1 || copy_all(row.d, new_values) != 1 || copy_position(row.d, stored.d) != 1)
-            return 3;
-        if (built_set_number(row.d, "END_ITEM", 0) != 1)
-            return 3;
+        if (MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls) != RC_OK)
+            return RC_FAILED;
+        if (copy_all(row.d, stored.d) != RC_OK || copy_all(row.d, new_values) != RC_OK || copy_position(row.d, stored.d) != RC_OK)
+            return RC_FAILED;
+        if (built_set_number(row.d, "END_ITEM", 0) != RC_OK)
+            return RC_FAILED;
         rc = ETRN_InsertObj(cls, row.d, 0, TRANS_END_NO_ROLLBACK, 1, 0, 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
-        if (built_id_by_ident(cls, row.d, place) != 1)
-            return 3;
+        if (built_id_by_ident(cls, row.d, place) != RC_OK)
+            return RC_FAILED;
     } else {
         rc = update_by_id(cls, node, new_values);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     MDscOwner fresh;
-    if (MDscCreateDBObj(&fresh.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls) != 1)
-        return 3;
+    if (MDscCreateDBObj(&fresh.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls) != RC_OK)
+        return RC_FAILED;
     std::string item = built_text(new_values, "CHILD_ITEM"), revision = built_text(new_values, "CHILD_REVISION");
     if (item.empty())
         item = built_text(stored.d, "CHILD_ITEM");
     if (revision.empty())
         revision = built_text(stored.d, "CHILD_REVISION");
-    if (built_set_text(fresh.d, "PARENT_ITEM", item) != 1 || built_set_text(fresh.d, "PARENT_REVISION", revision) != 1)
-        return 3;
+    if (built_set_text(fresh.d, "PARENT_ITEM", item) != RC_OK || built_set_text(fresh.d, "PARENT_REVISION", revision) != RC_OK)
+        return RC_FAILED;
     rc = AsBuilt_CopyItmPsTree(fresh.d, place, classes, date, mask_id, 0);
-    if (old_unit && (rc == 1 || rc == 6)) {
-        if (copy_all(new_values, stored.d) != 1 || detach(new_values) != 1)
-            return 3;
+    if (old_unit && (rc == RC_OK || rc == RC_LOCKED)) {
+        if (copy_all(new_values, stored.d) != RC_OK || detach(new_values) != RC_OK)
+            return RC_FAILED;
     }
     return rc;
 }
@@ -277,20 +278,20 @@ short built_rekey_and_write(MDscEl *new_values, ObjectId &node, const char *cls,
     // (parent, find number, unit index) with it, whatever the frame shows.
     MDscOwner full, stored;
     short rc = built_read_node(cls, node, &stored.d);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         return mess_report("E-6016-TOP-OBJECT_NOT_EXIST", kArea, 2, "", cls);
-    if (rc != 1)
-        return 3;
-    if (MDscCreateDBObj(&full.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls) != 1 ||
-        copy_all(full.d, stored.d) != 1 || copy_all(full.d, new_values) != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
+    if (MDscCreateDBObj(&full.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls) != RC_OK ||
+        copy_all(full.d, stored.d) != RC_OK || copy_all(full.d, new_values) != RC_OK)
+        return RC_FAILED;
     rc = BUILT_check_update(full.d, node, cls, ctx, date, mask_id, replace);
-    if (rc != 1 && rc != 6)
+    if (rc != RC_OK && rc != RC_LOCKED)
         return rc;
-    if (copy_all(new_values, full.d) != 1)
-        return 3;
+    if (copy_all(new_values, full.d) != RC_OK)
+        return RC_FAILED;
     const short write = update_by_id(cls, node, full.d);
-    if (write != 1)
+    if (write != RC_OK)
         return write;
     return rc;
 }
@@ -304,17 +305,17 @@ short built_root_values(const char *cls, const ObjectId &node, int32_t *date, ch
     while (!built_id_empty(id) && seen.insert({id.ZZ_ID, id.DB_ZZ_ID}).second) {
         MDscOwner row;
         const short rc = built_read_node(cls, id, &row.d);
-        if (rc != 1)
-            return rc == 5 ? 1 : 3;
-        if (IfRootSer(row.d) == 1) {
+        if (rc != RC_OK)
+            return rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
+        if (IfRootSer(row.d) == RC_OK) {
             const double d = built_number(row.d, "EFFECTIVE_DATE");
             if (d != 0 && d != KDT_EMPTY_DATE)
                 *date = static_cast<int32_t>(d);
             std::snprintf(mask_id, 16, "%s", built_text(row.d, "MASK_ID").c_str());
-            return 1;
+            return RC_OK;
         }
         id.ZZ_ID = static_cast<int32_t>(built_number(row.d, "REF_TO_LINK"));
         id.DB_ZZ_ID = static_cast<int16_t>(built_number(row.d, "DB_REF_TO_LINK"));
     }
-    return 1;
+    return RC_OK;
 }

@@ -1,5 +1,6 @@
 // product/asbuilt_replace.cpp - deviation, alternative and free-unit choice
 // of the as-built browser.
+#include "core/result.h"
 #include "product/asbuilt_meth_util.h"
 #include "product/asbuilt_replace.h"
 
@@ -59,36 +60,36 @@ struct ArrayHold {
 std::string dictionary_text(const char *key)
 {
     char text[128] = {};
-    if (DICT_GetAccess(key, text, sizeof text, 0) != 1)
+    if (DICT_GetAccess(key, text, sizeof text, 0) != RC_OK)
         return "";
     return str_rtrimmed(text);
 }
 
 // The values of the browser's selected node (of the panel's record when the
 // target has no browser window).
-short selected_node(FrmObject *browser, MDscOwner &out)
+[[nodiscard]] short selected_node(FrmObject *browser, MDscOwner &out)
 {
     if (browser == nullptr)
-        return 3;
+        return RC_FAILED;
     auto hook = frm_kit().brow_get_selected_node;
-    if (ECOM_GEN_FrmBrow(browser) == 1 || (browser->widget != nullptr && frm_entity_of(browser) == nullptr)) {
+    if (ECOM_GEN_FrmBrow(browser) == RC_OK || (browser->widget != nullptr && frm_entity_of(browser) == nullptr)) {
         if (browser->widget == nullptr || hook == nullptr)
-            return 3;
-        return hook(browser->widget, out.out()) == 1 && out.d != nullptr ? 1 : 3;
+            return RC_FAILED;
+        return hook(browser->widget, out.out()) == 1 && out.d != nullptr ? RC_OK : RC_FAILED;
     }
     Entity *e = frm_entity_of(browser);
     if (e == nullptr || e->descr == nullptr)
-        return 3;
+        return RC_FAILED;
     if (MDscCreateMDsc(out.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, e->descr) != 1 ||
-        MDscCopyValues(out.d, e->descr, 0) != 1)
-        return 3;
-    return 1;
+        MDscCopyValues(out.d, e->descr, 0) != RC_OK)
+        return RC_FAILED;
+    return RC_OK;
 }
 
-short text_element(MDscOwner &d, const char *name, const std::string &value)
+[[nodiscard]] short text_element(MDscOwner &d, const char *name, const std::string &value)
 {
-    return MDscAddEl(d.out(), 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) == 1 ? 1
-                                                                                                                  : 3;
+    return MDscAddEl(d.out(), 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) == RC_OK ? RC_OK
+                                                                                                                  : RC_FAILED;
 }
 
 // The node a replacement works on: the stored row of the selected node.
@@ -99,60 +100,60 @@ struct Node {
     int32_t date = 0;
 };
 
-short load_node(MethCtx *ctx, Node &node, bool report_missing)
+[[nodiscard]] short load_node(MethCtx *ctx, Node &node, bool report_missing)
 {
     node.cls = str_uppered(built_object_class(ctx->target, ctx));
     MDscOwner values;
-    if (node.cls.empty() || selected_node(ctx->target, values) != 1)
-        return 3;
+    if (node.cls.empty() || selected_node(ctx->target, values) != RC_OK)
+        return RC_FAILED;
     node.id = built_id_of(values.d);
     // A node frame that does not show the identity names the node by its
     // first identifier.
-    if (built_id_empty(node.id) && built_id_by_ident(node.cls.c_str(), values.d, node.id) != 1)
+    if (built_id_empty(node.id) && built_id_by_ident(node.cls.c_str(), values.d, node.id) != RC_OK)
         node.id = ObjectId{};
     const short rc = built_id_empty(node.id) ? 5 : built_read_node(node.cls.c_str(), node.id, node.row.out());
-    if (rc == 5 && report_missing)
+    if (rc == RC_NOT_FOUND && report_missing)
         return mess_report("E-6016-TOP-OBJECT_NOT_EXIST", kArea, 2, "", node.cls.c_str());
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     char mask[16] = "";
     return built_root_values(node.cls.c_str(), node.id, &node.date, mask);
 }
 
 // The prescribed item: ALTERNATE_ITEM, else CHILD_ITEM, which is then kept
 // in ALTERNATE_ITEM at once.
-short prescribed_item(Node &node, std::string &item)
+[[nodiscard]] short prescribed_item(Node &node, std::string &item)
 {
     item = built_text(node.row.d, "ALTERNATE_ITEM");
     if (!item.empty())
-        return 1;
+        return RC_OK;
     item = built_text(node.row.d, "CHILD_ITEM");
     if (!built_has(node.row.d, "ALTERNATE_ITEM"))
-        return 1;
+        return RC_OK;
     MDscOwner write;
-    if (text_element(write, "ALTERNATE_ITEM", item) != 1)
-        return 3;
+    if (text_element(write, "ALTERNATE_ITEM", item) != RC_OK)
+        return RC_FAILED;
     const short rc = built_update_node(node.cls.c_str(), node.id, write.d);
-    return rc == 1 ? built_set_text(node.row.d, "ALTERNATE_ITEM", item) : rc;
+    return rc == RC_OK ? built_set_text(node.row.d, "ALTERNATE_ITEM", item) : rc;
 }
 
 // Puts the chosen item into the node through the re-keying and writes the
 // re-keyed values back.
-short replace_item(MethCtx *ctx, Node &node, const std::string &item, const std::string &revision)
+[[nodiscard]] short replace_item(MethCtx *ctx, Node &node, const std::string &item, const std::string &revision)
 {
     MDscOwner values;
-    if (BUILT_get_secondary_key(values.out(), node.cls.c_str()) != 1)
-        return 3;
+    if (BUILT_get_secondary_key(values.out(), node.cls.c_str()) != RC_OK)
+        return RC_FAILED;
     for (MDscEl *e = values.d; e && e->name; ++e) {
         short at = -1;
         MDscFindValue(node.row.d, e->name, &at);
-        if (at >= 0 && tree_copy_element(values.d, static_cast<short>(e - values.d), node.row.d[at]) != 1)
-            return 3;
+        if (at >= 0 && tree_copy_element(values.d, static_cast<short>(e - values.d), node.row.d[at]) != RC_OK)
+            return RC_FAILED;
     }
-    if (built_set_text(values.d, "CHILD_ITEM", item) != 1 || built_set_text(values.d, "CHILD_REVISION", revision) != 1)
-        return 3;
+    if (built_set_text(values.d, "CHILD_ITEM", item) != RC_OK || built_set_text(values.d, "CHILD_REVISION", revision) != RC_OK)
+        return RC_FAILED;
     const short rc = built_rekey_and_write(values.d, node.id, node.cls.c_str(), ctx, node.date, nullptr, 1);
-    return rc == 6 ? 1 : rc;
+    return rc == RC_LOCKED ? 1 : rc;
 }
 
 std::string row_text(Array *a, int32_t row, const char *name)
@@ -167,32 +168,32 @@ std::string row_text(Array *a, int32_t row, const char *name)
 }
 
 // The chooser's answer: its first chosen row's values by name, or 3.
-short choose(Array *preset, MDscEl *layout, const char *cls, short load, const std::string &title, MethCtx *ctx,
+[[nodiscard]] short choose(Array *preset, MDscEl *layout, const char *cls, short load, const std::string &title, MethCtx *ctx,
              const std::vector<const char *> &names, std::vector<std::string> &chosen)
 {
     short result = 3;
     ArrayHold answer(built_chooser()(nullptr, nullptr, 7, preset, layout, nullptr, nullptr, cls, load, nullptr,
                                      title.empty() ? nullptr : title.c_str(), nullptr, ctx, 0, &result));
     if (answer.count() == 0)
-        return 3;
+        return RC_FAILED;
     chosen.clear();
     for (const char *name : names)
         chosen.push_back(row_text(answer.a, 0, name));
-    return 1;
+    return RC_OK;
 }
 
 // The alternatives of the prescribed item: ALTERNATE_ITEM of the rows of cls
 // matching key (bound), added to keys in order without repeats.
-short collect_alternatives(const char *cls, MDscEl *key, std::vector<std::string> &keys)
+[[nodiscard]] short collect_alternatives(const char *cls, MDscEl *key, std::vector<std::string> &keys)
 {
     MDscOwner layout;
-    if (MDscAddEl(layout.out(), 1, "ALTERNATE_ITEM", KDT_STR_TYPE, 38, 0, "") != 1)
-        return 3;
+    if (MDscAddEl(layout.out(), 1, "ALTERNATE_ITEM", KDT_STR_TYPE, 38, 0, "") != RC_OK)
+        return RC_FAILED;
     ArrayHold rows;
     const short rc = ETRN_SelectFromClass(cls, key, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0, nullptr, 0,
                                           nullptr, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
-        return rc == 5 ? 1 : 3;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
     for (int32_t r = 0; r < rows.count(); ++r) {
         const std::string alt = row_text(rows.a, r, "ALTERNATE_ITEM");
         bool known = alt.empty();
@@ -201,18 +202,18 @@ short collect_alternatives(const char *cls, MDscEl *key, std::vector<std::string
         if (!known)
             keys.push_back(alt);
     }
-    return 1;
+    return RC_OK;
 }
 
 std::string item_name(const std::string &key, const std::string &revision)
 {
     MDscOwner where, layout;
-    if (text_element(where, "ITEM_KEY", key) != 1 || text_element(where, "REVISION", revision) != 1 ||
-        MDscAddEl(layout.out(), 1, "ITEM_NAME", KDT_STR_TYPE, 80, 0, "") != 1)
+    if (text_element(where, "ITEM_KEY", key) != RC_OK || text_element(where, "REVISION", revision) != RC_OK ||
+        MDscAddEl(layout.out(), 1, "ITEM_NAME", KDT_STR_TYPE, 80, 0, "") != RC_OK)
         return "";
     ArrayHold rows;
     if (ETRN_SelectFromClass("ITEM", where.d, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0, nullptr, 0, nullptr,
-                             TRANS_END_NO_ROLLBACK) != 1)
+                             TRANS_END_NO_ROLLBACK) != RC_OK)
         return "";
     return rows.count() > 0 ? row_text(rows.a, 0, "ITEM_NAME") : "";
 }
@@ -228,124 +229,124 @@ std::string active_revision(const std::string &item, int32_t date)
 }
 
 // The list of items the dialogs offer: ITEM_KEY, ITEM_NAME, REVISION.
-short item_layout(MDscOwner &layout)
+[[nodiscard]] short item_layout(MDscOwner &layout)
 {
-    if (MDscAddEl(layout.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "") != 1 ||
-        MDscAddEl(layout.out(), 1, "ITEM_NAME", KDT_STR_TYPE, 80, 0, "") != 1 ||
-        MDscAddEl(layout.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "") != 1)
-        return 3;
-    return 1;
+    if (MDscAddEl(layout.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "") != RC_OK ||
+        MDscAddEl(layout.out(), 1, "ITEM_NAME", KDT_STR_TYPE, 80, 0, "") != RC_OK ||
+        MDscAddEl(layout.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "") != RC_OK)
+        return RC_FAILED;
+    return RC_OK;
 }
 
-short add_item_row(Array *rows, MDscEl *layout, const std::string &key, const std::string &name,
+[[nodiscard]] short add_item_row(Array *rows, MDscEl *layout, const std::string &key, const std::string &name,
                    const std::string &revision)
 {
-    if (MDscSetValueN(layout, 0, 0, key.c_str()) != 1 || MDscSetValueN(layout, 1, 0, name.c_str()) != 1 ||
-        MDscSetValueN(layout, 2, 0, revision.c_str()) != 1)
-        return 3;
-    return ArrayAddRow(rows, layout, 0) == 1 ? 1 : 3;
+    if (MDscSetValueN(layout, 0, 0, key.c_str()) != RC_OK || MDscSetValueN(layout, 1, 0, name.c_str()) != RC_OK ||
+        MDscSetValueN(layout, 2, 0, revision.c_str()) != RC_OK)
+        return RC_FAILED;
+    return ArrayAddRow(rows, layout, 0) == 1 ? RC_OK : RC_FAILED;
 }
 
-short deviation(MethCtx *ctx)
+[[nodiscard]] short deviation(MethCtx *ctx)
 {
     Node node;
     short rc = load_node(ctx, node, true);
     std::string prescribed;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = prescribed_item(node, prescribed);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner layout;
-    if (item_layout(layout) != 1)
-        return 3;
+    if (item_layout(layout) != RC_OK)
+        return RC_FAILED;
     std::vector<std::string> chosen;
     if (choose(nullptr, layout.d, "ITEM", 1, dictionary_text("STitSlctItem"), ctx, {"ITEM_KEY", "REVISION"}, chosen) !=
-            1 ||
+            RC_OK ||
         chosen[0].empty())
-        return 3;
+        return RC_FAILED;
     MDscOwner item;
-    if (text_element(item, "ITEM_KEY", chosen[0]) != 1 || text_element(item, "REVISION", chosen[1]) != 1)
-        return 3;
-    if (BUILT_CheckStatus(item.d, "ITEM", 0) == 1)
+    if (text_element(item, "ITEM_KEY", chosen[0]) != RC_OK || text_element(item, "REVISION", chosen[1]) != RC_OK)
+        return RC_FAILED;
+    if (BUILT_CheckStatus(item.d, "ITEM", 0) == RC_OK)
         return mess_report("E-1041-BUILT-ITEM_UNDEFINED", "");
     if (built_has(node.row.d, "DEV")) {
         MDscOwner dev;
         const int16_t flag = chosen[0] == prescribed ? 0 : 1;
-        if (MDscAddEl(dev.out(), 1, "DEV", KDT_SHORT_TYPE, 2, 0, &flag) != 1)
-            return 3;
+        if (MDscAddEl(dev.out(), 1, "DEV", KDT_SHORT_TYPE, 2, 0, &flag) != RC_OK)
+            return RC_FAILED;
         rc = built_update_node(node.cls.c_str(), node.id, dev.d);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     return replace_item(ctx, node, chosen[0], chosen[1]);
 }
 
-short missing(const char *method, const char *name)
+[[nodiscard]] short missing(const char *method, const char *name)
 {
     return mess_report("E-0129-COMM-WRONG_METH_OPTION", "AS Built", 2, method, name);
 }
 
-short alternate(MethCtx *ctx)
+[[nodiscard]] short alternate(MethCtx *ctx)
 {
     const char *method = "BuiltAlternate";
     Node node;
     short rc = load_node(ctx, node, true);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::string glob, local, base, suffix;
-    if (built_option(ctx, "ALT_GLOB", glob) != 1 || glob.empty())
+    if (built_option(ctx, "ALT_GLOB", glob) != RC_OK || glob.empty())
         return missing(method, "ALT_GLOB");
-    if (built_option(ctx, "LOCAL_BASE", local) != 1 || local.empty())
+    if (built_option(ctx, "LOCAL_BASE", local) != RC_OK || local.empty())
         return missing(method, "LOCAL_BASE");
-    if (built_option(ctx, "BASE", base) != 1 || base.empty())
+    if (built_option(ctx, "BASE", base) != RC_OK || base.empty())
         return missing(method, "BASE");
-    if (built_option(ctx, "TYPE_SUFFIX", suffix) != 1 || suffix.empty())
-        return 5;
+    if (built_option(ctx, "TYPE_SUFFIX", suffix) != RC_OK || suffix.empty())
+        return RC_NOT_FOUND;
     suffix = str_uppered(suffix);
     char link[64] = "", local_cls[64] = "";
-    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), link) != 1 ||
-        CLASS_GetNewClass(local.c_str(), suffix.c_str(), local_cls) != 1)
-        return 3;
+    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), link) != RC_OK ||
+        CLASS_GetNewClass(local.c_str(), suffix.c_str(), local_cls) != RC_OK)
+        return RC_FAILED;
     std::string prescribed;
     if ((rc = prescribed_item(node, prescribed)) != 1)
         return rc;
 
     std::vector<std::string> keys;
     MDscOwner global_key, local_key;
-    if (text_element(global_key, "ITEM_KEY", prescribed) != 1 ||
-        collect_alternatives(str_uppered(glob).c_str(), global_key.d, keys) != 1)
-        return 3;
-    if (MDscCreateIdentObj(local_key.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, link, 0) != 1)
-        return 3;
+    if (text_element(global_key, "ITEM_KEY", prescribed) != RC_OK ||
+        collect_alternatives(str_uppered(glob).c_str(), global_key.d, keys) != RC_OK)
+        return RC_FAILED;
+    if (MDscCreateIdentObj(local_key.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, link, 0) != RC_OK)
+        return RC_FAILED;
     for (MDscEl *e = local_key.d; e && e->name; ++e) {
         short at = -1;
         MDscFindValue(node.row.d, e->name, &at);
-        if (at >= 0 && tree_copy_element(local_key.d, static_cast<short>(e - local_key.d), node.row.d[at]) != 1)
-            return 3;
+        if (at >= 0 && tree_copy_element(local_key.d, static_cast<short>(e - local_key.d), node.row.d[at]) != RC_OK)
+            return RC_FAILED;
     }
-    if (built_set_text(local_key.d, "CHILD_ITEM", prescribed) != 1 ||
-        collect_alternatives(local_cls, local_key.d, keys) != 1)
-        return 3;
+    if (built_set_text(local_key.d, "CHILD_ITEM", prescribed) != RC_OK ||
+        collect_alternatives(local_cls, local_key.d, keys) != RC_OK)
+        return RC_FAILED;
 
     // Each alternative at its active revision; one without any is left out.
     MDscOwner layout;
     ArrayHold offer;
-    if (item_layout(layout) != 1 || ArrayCreateAdv(&offer.a, layout.d, 0, 1, nullptr, 0, 0) != 1)
-        return 3;
+    if (item_layout(layout) != RC_OK || ArrayCreateAdv(&offer.a, layout.d, 0, 1, nullptr, 0, 0) != 1)
+        return RC_FAILED;
     for (const std::string &key : keys) {
         const std::string revision = active_revision(key, node.date);
-        if (!revision.empty() && add_item_row(offer.a, layout.d, key, item_name(key, revision), revision) != 1)
-            return 3;
+        if (!revision.empty() && add_item_row(offer.a, layout.d, key, item_name(key, revision), revision) != RC_OK)
+            return RC_FAILED;
     }
     if (offer.count() == 0)
         return mess_report("E-1026-ALTERNATE-NOT-FOUND", kArea);
     // The prescribed item itself, so that the user can go back to it.
-    if (add_item_row(offer.a, layout.d, prescribed, "", "") != 1)
-        return 3;
+    if (add_item_row(offer.a, layout.d, prescribed, "", "") != RC_OK)
+        return RC_FAILED;
     std::vector<std::string> chosen;
-    if (choose(offer.a, layout.d, str_uppered(glob).c_str(), 0, "", ctx, {"ITEM_KEY", "REVISION"}, chosen) != 1 ||
+    if (choose(offer.a, layout.d, str_uppered(glob).c_str(), 0, "", ctx, {"ITEM_KEY", "REVISION"}, chosen) != RC_OK ||
         chosen[0].empty())
-        return 3;
+        return RC_FAILED;
     const std::string revision = active_revision(chosen[0], node.date);
     if (revision.empty())
         return mess_report("E-1031-COMM-NO-REVISION", kArea, 1, chosen[1].c_str());
@@ -377,12 +378,12 @@ short BUILT_SelectFreeSer(MethCtx *ctx, uint16_t)
     TraceScope trace("BUILT_SelectFreeSer");
     FrmObject *target = ctx->target;
     if (target == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string cls, root_opt;
-    if (built_option(ctx, "CLASS", cls) != 1 || cls.empty())
+    if (built_option(ctx, "CLASS", cls) != RC_OK || cls.empty())
         cls = built_object_class(target, ctx);
     cls = str_uppered(cls);
-    const bool root_only = built_option(ctx, "ROOT", root_opt) == 1;
+    const bool root_only = built_option(ctx, "ROOT", root_opt) == RC_OK;
 
     // The unit's item and revision: the first two values of the target's
     // current object (service fields left out).
@@ -394,53 +395,53 @@ short BUILT_SelectFreeSer(MethCtx *ctx, uint16_t)
         if (row < 0 ||
             MDscCreateMDsc(current.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) != 1 ||
             ArrayCopyFromRow(rows, row, &current.d, 0, 1) != 1)
-            return 3;
+            return RC_FAILED;
     } else if (Entity *e = frm_entity_of(target); e != nullptr && e->descr != nullptr) {
         if (MDscCreateMDsc(current.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, e->descr) != 1 ||
-            MDscCopyValues(current.d, e->descr, 0) != 1)
-            return 3;
+            MDscCopyValues(current.d, e->descr, 0) != RC_OK)
+            return RC_FAILED;
     } else {
-        return 3;
+        return RC_FAILED;
     }
     MDscDeleteEl(current.d, kServiceFields, 3);
     if (MDscCount(current.d) < 2)
-        return 3;
+        return RC_FAILED;
     MDscOwner key;
-    if (text_element(key, "CHILD_ITEM", tree_value_text(current.d[0])) != 1 ||
-        text_element(key, "CHILD_REVISION", tree_value_text(current.d[1])) != 1)
-        return 3;
+    if (text_element(key, "CHILD_ITEM", tree_value_text(current.d[0])) != RC_OK ||
+        text_element(key, "CHILD_REVISION", tree_value_text(current.d[1])) != RC_OK)
+        return RC_FAILED;
     if (root_only) {
         const int32_t zero = 0;
         const int16_t dbzero = 0;
-        if (MDscAddEl(key.out(), 1, "REF_TO_LINK", KDT_LONG_TYPE, 4, 0, &zero) != 1 ||
-            MDscAddEl(key.out(), 1, "DB_REF_TO_LINK", KDT_SHORT_TYPE, 2, 0, &dbzero) != 1)
-            return 3;
+        if (MDscAddEl(key.out(), 1, "REF_TO_LINK", KDT_LONG_TYPE, 4, 0, &zero) != RC_OK ||
+            MDscAddEl(key.out(), 1, "DB_REF_TO_LINK", KDT_SHORT_TYPE, 2, 0, &dbzero) != RC_OK)
+            return RC_FAILED;
     }
     MDscOwner layout;
-    if (MDscAddEl(layout.out(), 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, "") != 1)
-        return 3;
+    if (MDscAddEl(layout.out(), 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, "") != RC_OK)
+        return RC_FAILED;
     ArrayHold rows;
     if (ETRN_SelectFromClass(cls.c_str(), key.d, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0, nullptr, 0,
-                             nullptr, TRANS_END_NO_ROLLBACK) != 1)
-        return 3;
+                             nullptr, TRANS_END_NO_ROLLBACK) != RC_OK)
+        return RC_FAILED;
     ArrayHold offer;
     if (ArrayCreateAdv(&offer.a, layout.d, 0, 1, nullptr, 0, 0) != 1)
-        return 3;
+        return RC_FAILED;
     std::set<std::string> seen;
     for (int32_t r = 0; r < rows.count(); ++r) {
         const std::string serial = row_text(rows.a, r, "SERIAL_NO");
         if (serial.empty() || !seen.insert(serial).second)
             continue;
-        if (MDscSetValueN(layout.d, 0, 0, serial.c_str()) != 1 || ArrayAddRow(offer.a, layout.d, 0) != 1)
-            return 3;
+        if (MDscSetValueN(layout.d, 0, 0, serial.c_str()) != RC_OK || ArrayAddRow(offer.a, layout.d, 0) != 1)
+            return RC_FAILED;
     }
     if (offer.count() == 0)
-        return 3;
+        return RC_FAILED;
     std::vector<std::string> chosen;
-    if (choose(offer.a, layout.d, cls.c_str(), 0, dictionary_text("STitFreeSer"), ctx, {"SERIAL_NO"}, chosen) != 1 ||
+    if (choose(offer.a, layout.d, cls.c_str(), 0, dictionary_text("STitFreeSer"), ctx, {"SERIAL_NO"}, chosen) != RC_OK ||
         chosen[0].empty())
-        return 3;
-    return FRM_Fro_SetValueByID(target, "SERIAL_NO", chosen[0].c_str(), row, 1) == 1 ? 1 : 3;
+        return RC_FAILED;
+    return FRM_Fro_SetValueByID(target, "SERIAL_NO", chosen[0].c_str(), row, 1) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 const MethTable asbuilt_replace_method_table[] = {

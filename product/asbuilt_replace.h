@@ -37,10 +37,10 @@ using BuiltChooser = Array *(*)(const char *frame_id, const char *list_id, int32
                                 short empty_row, short *result);
 BuiltChooser &built_chooser();
 
-short BUILT_Deviation(MethCtx *ctx, uint16_t group);
-short BUILT_Alternate(MethCtx *ctx, uint16_t group);
-short BUILT_SelectFreeSer(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short BUILT_Deviation(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short BUILT_Alternate(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short BUILT_SelectFreeSer(MethCtx *ctx, uint16_t group);
 
 extern const MethTable asbuilt_replace_method_table[];
 extern const short asbuilt_replace_method_count;
-short BUILT_RegisterReplaceMethods();
+[[nodiscard]] short BUILT_RegisterReplaceMethods();

@@ -15,6 +15,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -41,7 +42,7 @@ struct SelfReference {
 
 // WHERE of the children: each referencing column bound to the node's value
 // of its referenced column, then the join to the second table.
-short s_create_asblt_where(const char *link_class, const SelfReference &self, const MDscEl *node,
+[[nodiscard]] short s_create_asblt_where(const char *link_class, const SelfReference &self, const MDscEl *node,
                            const std::string &join, std::string &where, std::vector<QueryDescrEl> &values,
                            std::vector<std::vector<char>> &storage)
 {
@@ -62,7 +63,7 @@ short s_create_asblt_where(const char *link_class, const SelfReference &self, co
             std::to_string(i + 1);
     }
     where += join;
-    return 1;
+    return RC_OK;
 }
 
 // SELECT of the node's elements: from the second class where the element is
@@ -74,10 +75,10 @@ void s_create_asblt_select(const char *link_class, const std::string &second, co
     for (short i = 0; layout[i].name; ++i) {
         const char *name = layout[i].name;
         std::string table;
-        if (!second.empty() && is_class_attribute(second.c_str(), name) == 1 &&
-            is_class_attribute(link_class, name) != 1)
+        if (!second.empty() && is_class_attribute(second.c_str(), name) == RC_OK &&
+            is_class_attribute(link_class, name) != RC_OK)
             table = second;
-        else if (is_class_attribute(link_class, name) == 1)
+        else if (is_class_attribute(link_class, name) == RC_OK)
             table = link_class;
         else
             continue;
@@ -93,14 +94,14 @@ void s_create_asblt_select(const char *link_class, const std::string &second, co
         (second.empty() ? std::string() : ", &" + second + " " + second);
 }
 
-short load_asbuilt_children(FrmObject *browser, MDscEl *node, Array **children)
+[[nodiscard]] short load_asbuilt_children(FrmObject *browser, MDscEl *node, Array **children)
 {
     MethCtx *ctx = tree_opener(browser);
     MDscOwner layout;
-    if (FRM_MDscCreateWithoutServ(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, node) != 1)
-        return 3;
+    if (FRM_MDscCreateWithoutServ(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, node) != RC_OK)
+        return RC_FAILED;
     std::string link;
-    if (tree_option(ctx, "LNK_CL", link) != 1)
+    if (tree_option(ctx, "LNK_CL", link) != RC_OK)
         return static_cast<short>(mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "AsBuiltLoad", "LNK_CL"));
     link = str_rtrimmed(link);
     if (!fsql::valid_identifier(link))
@@ -108,8 +109,8 @@ short load_asbuilt_children(FrmObject *browser, MDscEl *node, Array **children)
 
     ClassRefRec *refs = nullptr;
     short count = 0;
-    if (referenced_classes(link.c_str(), &refs, &count) == 3)
-        return 3;
+    if (referenced_classes(link.c_str(), &refs, &count) == RC_FAILED)
+        return RC_FAILED;
     char *second_class = nullptr, *second_attr = nullptr;
     DCOM_get_add_tab(browser, link.c_str(), &second_class, &second_attr);
     std::string second = second_class ? second_class : "";
@@ -145,8 +146,8 @@ short load_asbuilt_children(FrmObject *browser, MDscEl *node, Array **children)
     std::vector<QueryDescrEl> values;
     std::vector<std::vector<char>> storage;
     if (s_create_asblt_where(link.c_str(), self, node, second.empty() ? std::string() : join, where, values, storage) !=
-        1)
-        return 3;
+        RC_OK)
+        return RC_FAILED;
     values.push_back(QueryDescrEl{});
 
     ProcSettings *s = settings_get();
@@ -154,7 +155,7 @@ short load_asbuilt_children(FrmObject *browser, MDscEl *node, Array **children)
     s->notifications_on = 0;
     ArrayOwner rows;
     short rc = ArrayCreateAdv(&rows.a, layout.d, 0, 1, nullptr, 16, 0) == 1 ? 1 : 3;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         std::string text;
         std::vector<SelListEl> sel;
         std::vector<short> targets;
@@ -166,15 +167,15 @@ short load_asbuilt_children(FrmObject *browser, MDscEl *node, Array **children)
             MDscAddEl(&classes.d, 1, second.c_str(), KDT_STR_TYPE, 32, 0, second.c_str());
         rc = SelectToArray(text.c_str(), sel.data(), values.data(), classes.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 16,
                            0, nullptr, 16, targets.data());
-        if (rc == 5)
-            rc = 1;
+        if (rc == RC_NOT_FOUND)
+            rc = RC_OK;
     }
     s->notifications_on = notifications;
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     *children = rows.a;
     rows.a = nullptr;
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -183,7 +184,7 @@ short AsBuiltLoad(FrmObject *browser, MDscEl *node, char *text, short *count, ch
                   short depth_flag, Array **children)
 {
     TraceScope trace("DCOM_load_asbuilt");
-    short rc = 1;
+    short rc = RC_OK;
     if (depth_flag == 0 && children) {
         *children = nullptr;
         rc = load_asbuilt_children(browser, node, children);

@@ -17,6 +17,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -58,13 +59,13 @@ int32_t date_of(const MDscEl *row, const char *name)
     return d == KDT_EMPTY_DATE || d == KDT_EMPTY_LONG ? 0 : d;
 }
 
-short set_param(Set *cld, const char *name, const std::string &value)
+[[nodiscard]] short set_param(Set *cld, const char *name, const std::string &value)
 {
     if (!cld)
-        return 3;
+        return RC_FAILED;
     MDscOwner pair;
-    if (MDscAddEl(pair.out(), 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) != 1)
-        return 3;
+    if (MDscAddEl(pair.out(), 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) != RC_OK)
+        return RC_FAILED;
     return ECOM_GEN_MDscToParam(pair.d, cld, "PARAM");
 }
 
@@ -94,9 +95,9 @@ short BASE_CopyDocPsTree(MDscEl *link_rec, const char *link_cls, const char *fro
     TraceScope trace("BASE_CopyDocPsTree");
     (void)flags;
     classref::Group parent, child;
-    if (classref::parent_child(link_cls, kDocClass, parent, child) != 1 || parent.empty() ||
+    if (classref::parent_child(link_cls, kDocClass, parent, child) != RC_OK || parent.empty() ||
         child.size() != parent.size())
-        return 3;
+        return RC_FAILED;
     std::vector<std::string> pkey;
     for (const auto &p : parent)
         pkey.push_back(cbom::text(link_rec, p.attr.c_str()));
@@ -113,9 +114,9 @@ short BASE_CopyDocPsTree(MDscEl *link_rec, const char *link_cls, const char *fro
     }
     std::vector<cbom::Row> rows;
     short rc = cbom::select_rows(sql, binds, rows);
-    if (rc == 5)
-        return 5;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_NOT_FOUND;
+    if (rc != RC_OK)
         return rc;
 
     // The child document revision: released, else under change.
@@ -133,44 +134,44 @@ short BASE_CopyDocPsTree(MDscEl *link_rec, const char *link_cls, const char *fro
             dbinds.push_back(cbom::text_bind(kDocClass, parent[i].ref_attr.c_str(), ckey.back()));
         }
         cbom::Row doc;
-        short found = 5;
+        short found = RC_NOT_FOUND;
         for (int32_t status : {7, 8}) {
             auto b = dbinds;
             b.push_back(cbom::number_bind(kDocClass, "STATUS", status));
             found = cbom::select_row(doc_sql, b, doc);
-            if (found != 5)
+            if (found != RC_NOT_FOUND)
                 break;
         }
-        if (found == 5)
+        if (found == RC_NOT_FOUND)
             continue;
-        if (found != 1)
+        if (found != RC_OK)
             return found;
         if (!BASE_InEffect(date_of(doc.get(), "DATE_EFF_FROM"), date_of(doc.get(), "DATE_EFF_THRU"), date))
             continue;
 
         cbom::Row rec = cbom::copy_row(link_rec);
         if (!rec)
-            return 3;
+            return RC_FAILED;
         for (size_t i = 0; i < child.size(); ++i)
-            if (cbom::set_text(rec.get(), child[i].attr.c_str(), ckey[i]) != 1)
-                return 3;
+            if (cbom::set_text(rec.get(), child[i].attr.c_str(), ckey[i]) != RC_OK)
+                return RC_FAILED;
         cbom::Row stored = cbom::copy_row(rec.get());
         rc = cbom::insert(link_cls, stored.get());
-        if (rc == 4)
+        if (rc == RC_DUPLICATE)
             break; // this link is stored already: the structure came back here
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         ++counted;
 
         // Descend: the child becomes the parent of the next level.
         for (size_t i = 0; i < parent.size(); ++i)
-            if (cbom::set_text(rec.get(), parent[i].attr.c_str(), ckey[i]) != 1)
-                return 3;
+            if (cbom::set_text(rec.get(), parent[i].attr.c_str(), ckey[i]) != RC_OK)
+                return RC_FAILED;
         rc = BASE_CopyDocPsTree(rec.get(), link_cls, from_cls, flags, date);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
     }
-    return counted ? 1 : 5;
+    return counted ? RC_OK : RC_NOT_FOUND;
 }
 
 short BASE_SaveDocLbox(MethCtx *ctx, short flags, int32_t date)
@@ -186,8 +187,8 @@ short BASE_SaveDocLbox(MethCtx *ctx, short flags, int32_t date)
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 1, method), short(3);
     MDscOwner rec;
     void *block = nullptr;
-    if (MDscCreateDBObj(rec.out(), 0, 1, &block, 1, link_cls.c_str()) != 1)
-        return 3;
+    if (MDscCreateDBObj(rec.out(), 0, 1, &block, 1, link_cls.c_str()) != RC_OK)
+        return RC_FAILED;
     FrmObject *list = FRM_GetObjByID(lbox.c_str(), ctx->frame);
     Array *rows = gen::array_of(list);
     if (!rows)
@@ -201,31 +202,31 @@ short BASE_SaveDocLbox(MethCtx *ctx, short flags, int32_t date)
         MDscCopyValues(rec.d, values, 0);
 
     int copied = 0;
-    short rc = 1;
+    short rc = RC_OK;
     for (int32_t r = 0; r < rows->row_count; ++r) {
         MDscEl *row = nullptr;
         if (ArrayCopyFromRow(rows, r, &row, 0, 0) != 1) {
             MDscFree(row, 1);
-            return 3;
+            return RC_FAILED;
         }
         MDscCopyValues(rec.d, row, 0);
         const std::string f4 = MDscCount(row) > 3 ? str_rtrimmed(gen::element_text(row[3])) : "";
         const std::string f5 = MDscCount(row) > 4 ? str_rtrimmed(gen::element_text(row[4])) : "";
         MDscFree(row, 1);
         rc = BASE_CopyDocPsTree(rec.d, link_cls.c_str(), from_cls.c_str(), flags, date);
-        if (rc == 5) {
+        if (rc == RC_NOT_FOUND) {
             mess_report("W-0105-COMM-BASELINE_NOCHLDRN", kArea, 2, f4.c_str(), f5.c_str());
             break;
         }
-        if (rc != 1) {
+        if (rc != RC_OK) {
             mess_report("E-3056-COMM-ERR_RETURNED", kArea, 1, "CopyDocPsTree");
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
         ++copied;
     }
-    if (rc == 1 && copied == 0)
-        return 5;
+    if (rc == RC_OK && copied == 0)
+        return RC_NOT_FOUND;
     return rc;
 }
 
@@ -237,36 +238,36 @@ short BASE_SaveBaseline(MethCtx *ctx, uint16_t)
         return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kArea), short(3);
     MDscOwner shared;
     if (FRM_MDscCreateClass(shared.out(), MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, ctx->target, cls.c_str(), 0) !=
-        1)
-        return 3;
+        RC_OK)
+        return RC_FAILED;
     cbom::Row rec = cbom::copy_row(shared.d);
     if (!rec)
-        return 3;
+        return RC_FAILED;
     int32_t date = date_of(rec.get(), "CREATE_DATE");
     if (date == 0) {
         date = DATE_Current();
         if (cbom::has(rec.get(), "CREATE_DATE"))
             MDscSetValue(rec.get(), "CREATE_DATE", 0, &date);
-        else if (cbom::add_date(rec, "CREATE_DATE", date) != 1)
-            return 3;
+        else if (cbom::add_date(rec, "CREATE_DATE", date) != RC_OK)
+            return RC_FAILED;
     }
     short rc = cbom::insert(cls.c_str(), rec.get());
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = BASE_SaveDocLbox(ctx, 2, date);
-    if (rc == 1 && trans_commit() == 1)
-        return 1;
+    if (rc == RC_OK && trans_commit() == RC_OK)
+        return RC_OK;
     trans_rollback();
     mess_report("W-0103-COMM-TRANS_ROLLBACK", kArea, 2, ctx->frame ? ctx->frame->FRM_ID : "", "Ok");
     display_notification("N-0204-TRANS-NO_ADD", kArea);
     MESS_GetFocus();
-    return 3;
+    return RC_FAILED;
 }
 
 short BASE_AddPrepare(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("BASE_AddPrepare");
     short rc = DCOM_CheckGroupSign(ctx, group, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MethCtx *inv = gen::invoking_ctx(ctx);
     std::string cond;
@@ -293,8 +294,8 @@ short BASE_AddPrepare(MethCtx *ctx, uint16_t group)
     if (date == 0)
         date = DATE_Current();
     cond += "DATE_EFF_FROM <= " + std::to_string(date) + " AND DATE_EFF_THRU > " + std::to_string(date);
-    if (inv && inv->options && DCOM_GEN_AnalizeParam(inv->options, ctx->cld, "PARAM") != 1)
-        return 3;
+    if (inv && inv->options && DCOM_GEN_AnalizeParam(inv->options, ctx->cld, "PARAM") != RC_OK)
+        return RC_FAILED;
     return set_param(ctx->cld, "ADD_COND", cond);
 }
 
@@ -302,7 +303,7 @@ short BASE_InitDateCurrent(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BASE_InitDateCurrent");
     if (!ctx->target)
-        return 3;
+        return RC_FAILED;
     const int32_t today = DATE_Current();
     return FRM_Pnl_SetValueByName("CREATE_DATE", ctx->class_name, nullptr, ctx->target, &today, 1);
 }
@@ -311,7 +312,7 @@ short BASE_InitMeth(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("BASE_InitMeth");
     short rc = DCOM_CheckGroupSign(ctx, group, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MethCtx *inv = gen::invoking_ctx(ctx);
     FrmObject *invoking = ctx->frame ? ctx->frame->invoking_obj : nullptr;
@@ -319,7 +320,7 @@ short BASE_InitMeth(MethCtx *ctx, uint16_t group)
     if (!inv || !rows)
         return mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea), short(3);
     int32_t row = -1;
-    if (inv->row_count != 1 || !inv->row_ids || FRM_GetRowNoByRowID(invoking, inv->row_ids[0], &row) != 1 || row < 0)
+    if (inv->row_count != 1 || !inv->row_ids || FRM_GetRowNoByRowID(invoking, inv->row_ids[0], &row) != RC_OK || row < 0)
         return mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea), short(3);
     const std::string link_cls = gen::option_value(ctx, "LINK_CLASS"), trg = gen::option_value(ctx, "TRG");
     const bool trg_name = !trg.empty() && trg.size() <= 32 &&
@@ -327,18 +328,18 @@ short BASE_InitMeth(MethCtx *ctx, uint16_t group)
     if (link_cls.empty() || !trg_name || !classref::known_class(link_cls.c_str()))
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 1, "BASEInitMeth"), short(3);
     classref::Group parent, child;
-    if (classref::parent_child(link_cls.c_str(), kDocClass, parent, child) != 1 || parent.size() < 2 ||
+    if (classref::parent_child(link_cls.c_str(), kDocClass, parent, child) != RC_OK || parent.size() < 2 ||
         child.size() < 2)
-        return 3;
+        return RC_FAILED;
     const std::string base_cls = str_rtrimmed(invoking->base_class);
     std::string doc_cls = ctx->target ? str_rtrimmed(ctx->target->base_class) : std::string();
     if (doc_cls.empty())
         doc_cls = kDocClass;
     MDscOwner base_ident, doc_ident;
     void *b1 = nullptr, *b2 = nullptr;
-    if (MDscCreateIdentObj(base_ident.out(), 0, 1, &b1, base_cls.c_str(), 0) != 1 ||
-        MDscCreateIdentObj(doc_ident.out(), 0, 1, &b2, doc_cls.c_str(), 0) != 1 || MDscCount(doc_ident.d) < 2)
-        return 3;
+    if (MDscCreateIdentObj(base_ident.out(), 0, 1, &b1, base_cls.c_str(), 0) != RC_OK ||
+        MDscCreateIdentObj(doc_ident.out(), 0, 1, &b2, doc_cls.c_str(), 0) != RC_OK || MDscCount(doc_ident.d) < 2)
+        return RC_FAILED;
     const std::string battr = base_ident.d[0].name, key = doc_ident.d[0].name, rev = doc_ident.d[1].name;
     short idx = -1;
     const void *bv = ArrayFindValue(rows, row, battr.c_str(), &idx);
@@ -352,19 +353,19 @@ short BASE_InitMeth(MethCtx *ctx, uint16_t group)
         "." + key + " AND BLT." + parent[1].attr + " = " + trg + "." + rev + ") OR (BLT." + child[0].attr + " = " +
         trg + "." + key + " AND BLT." + child[1].attr + " = " + trg + "." + rev + ")) AND BLT." + battr + " = " +
         quoted(b) + ")";
-    if (set_param(ctx->cld, "ADD_COND", cond) != 1)
-        return 3;
+    if (set_param(ctx->cld, "ADD_COND", cond) != RC_OK)
+        return RC_FAILED;
 
     if (FRM_CurrObjGet(ctx->frame, base_cls.c_str(), 1))
-        return 1;
+        return RC_OK;
     MDscOwner full;
     void *fb = nullptr;
-    if (MDscCreateDBObj(full.out(), 0, 1, &fb, 1, base_cls.c_str()) != 1)
-        return 3;
+    if (MDscCreateDBObj(full.out(), 0, 1, &fb, 1, base_cls.c_str()) != RC_OK)
+        return RC_FAILED;
     MDscEl *selected = nullptr;
     if (ArrayCopyFromRow(rows, row, &selected, 0, 0) != 1) {
         MDscFree(selected, 1);
-        return 3;
+        return RC_FAILED;
     }
     MDscCopyValues(full.d, selected, 0);
     MDscFree(selected, 1);
@@ -375,14 +376,14 @@ short BASE_InitMeth(MethCtx *ctx, uint16_t group)
         MDscSetEmptyAll(base_ident.d);
         MDscCopyValues(base_ident.d, full.d, 0);
         rc = db_retrieve(base_cls.c_str(), 0, base_ident.d, full.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
     }
     cbom::Row copy = cbom::copy_row(full.d);
     MDscEl *owned = copy.release();
     Entity *entity = EntityCreate(base_cls.c_str(), &owned, 1);
     if (!entity)
-        return 3;
+        return RC_FAILED;
     rc = FRM_CurrObjSet(ctx->frame, base_cls.c_str(), entity);
     ObjFree(entity, 1);
     return rc;
@@ -409,11 +410,11 @@ void set_field_text(FrmObject *panel, const std::string &field, const std::strin
 }
 
 // The frame's title line, when the frame has one, for the class.
-short frame_title(MethCtx *ctx, const std::string &cls)
+[[nodiscard]] short frame_title(MethCtx *ctx, const std::string &cls)
 {
-    short rc = 1;
+    short rc = RC_OK;
     char *title_key = nullptr, *title_field = nullptr, *icon = nullptr;
-    if (DCOM_Gen_FindTitlePars(ctx, &title_key, &title_field, &icon) == 1) {
+    if (DCOM_Gen_FindTitlePars(ctx, &title_key, &title_field, &icon) == RC_OK) {
         const std::string tit_obj = either(ctx, "TIT_OBJ");
         FrmObject *panel = tit_obj.empty() ? ctx->target : FRM_GetObjByID(tit_obj.c_str(), ctx->frame);
         const std::string name = title_field ? str_rtrimmed(title_field) : "TITLE";
@@ -431,7 +432,7 @@ short frame_title(MethCtx *ctx, const std::string &cls)
 
 // The designation of the frame's current object of cls into the designation
 // field and OBJ_DSGN, then the frame title for title_cls.
-short designation_title(MethCtx *ctx, const std::string &cls, const std::string &title_cls, std::string &field)
+[[nodiscard]] short designation_title(MethCtx *ctx, const std::string &cls, const std::string &title_cls, std::string &field)
 {
     field = either(ctx, "DSGN_FLD");
     if (field.empty())
@@ -440,7 +441,7 @@ short designation_title(MethCtx *ctx, const std::string &cls, const std::string 
     std::string tmpl;
     if (!tmpl_key.empty()) {
         char text[257] = "";
-        tmpl = DICT_GetAccess(tmpl_key.c_str(), text, sizeof text, 0) == 1 ? str_rtrimmed(text) : tmpl_key;
+        tmpl = DICT_GetAccess(tmpl_key.c_str(), text, sizeof text, 0) == RC_OK ? str_rtrimmed(text) : tmpl_key;
     }
     DataObj *object = cls.empty() ? nullptr : FRM_CurrObjGet(ctx->frame, cls.c_str(), 1);
     if (!object)
@@ -450,13 +451,13 @@ short designation_title(MethCtx *ctx, const std::string &cls, const std::string 
                                       descr.empty() ? nullptr : descr.c_str(), ObjGetMDsc(object), 1, &text);
     std::string designation = text ? str_rtrimmed(text) : "";
     std::free(text);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (designation.size() > 80)
         designation.resize(80);
     set_field_text(ctx->target, field, designation);
-    if (ctx->cld && set_param(ctx->cld, "OBJ_DSGN", designation) != 1)
-        return 3;
+    if (ctx->cld && set_param(ctx->cld, "OBJ_DSGN", designation) != RC_OK)
+        return RC_FAILED;
     return frame_title(ctx, title_cls);
 }
 
@@ -476,13 +477,13 @@ short BASE_LnkInitTitle(MethCtx *ctx, uint16_t)
     TraceScope trace("BASE_LnkInitTitle");
     char link[33] = "", trg[33] = "", src[33] = "";
     short rc = DCOM_Link_GetParam(ctx, link, trg, src);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // The member classes by basic alias ("M1", "M2" ...) in reference order.
     std::vector<std::string> members;
     ClassStructure *st = nullptr;
-    if (get_class_structure(link, &st) != 1 || !st)
-        return 3;
+    if (get_class_structure(link, &st) != RC_OK || !st)
+        return RC_FAILED;
     std::vector<short> groups;
     for (int16_t i = 0; i < st->count; ++i) {
         const std::string ref = str_rtrimmed(st->attrs[i].CLASS_REFERENCE);
@@ -503,7 +504,7 @@ short BASE_LnkInitTitle(MethCtx *ctx, uint16_t)
         MDscOwner all;
         void *b = nullptr;
         short idx = -1;
-        if (MDscCreateDBObj(all.out(), 0, 1, &b, 0, source_cls.c_str()) == 1)
+        if (MDscCreateDBObj(all.out(), 0, 1, &b, 0, source_cls.c_str()) == RC_OK)
             MDscFindValue(all.d, descr.c_str(), &idx);
         if (idx < 0)
             return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "DESCR_NAME"), short(3);
@@ -519,7 +520,7 @@ short BASE_LnkInitTitle(MethCtx *ctx, uint16_t)
         if (str_rtrimmed(header->fields[i].id) == field)
             text = str_rtrimmed(header->fields[i].title);
     if (!header)
-        return 1;
+        return RC_OK;
     if (text.size() > 80)
         text.resize(80);
     set_field_text(ctx->target, field + "1", text);
@@ -548,28 +549,28 @@ short BASE_NoBaseInitTitle(MethCtx *ctx, uint16_t)
     FrmObject *source = up && !prnt.empty() ? FRM_GetObjByID(prnt.c_str(), up) : nullptr;
     MDscEl *values = gen::entity_values(source);
     if (!ctx->target || fld.empty() || !values || src.empty())
-        return 3;
+        return RC_FAILED;
     std::vector<std::string> parts;
     std::istringstream words(src);
     for (std::string name; words >> name;) {
         short idx = -1;
         MDscFindValue(values, name.c_str(), &idx);
         if (idx < 0)
-            return 3;
+            return RC_FAILED;
         parts.push_back(str_rtrimmed(gen::element_text(values[idx])));
     }
     std::string text = BASE_JoinTitleValues(parts.data(), static_cast<int>(parts.size()));
     if (text.size() > 80)
         text.resize(80);
     short rc = FRM_Fro_SetValueByID(ctx->target, fld.c_str(), text.c_str(), -1, 1);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     for (short i = 0; i < ctx->target->field_count; ++i)
         if (str_rtrimmed(ctx->target->fields[i].id) == fld) {
             std::snprintf(ctx->target->fields[i].title, sizeof ctx->target->fields[i].title, "%s", text.c_str());
             break;
         }
-    return 1;
+    return RC_OK;
 }
 
 short BASE_UpdMaintScr(MethCtx *ctx, uint16_t)
@@ -586,14 +587,14 @@ short BASE_UpdMaintScr(MethCtx *ctx, uint16_t)
         list = inv->target;
     Array *rows = gen::array_of(list);
     if (!source || !rows)
-        return 3;
+        return RC_FAILED;
     const std::string cls = str_rtrimmed(source->base_class);
     MDscOwner record;
-    if (FRM_MDscCreateClass(record.out(), MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, source, cls.c_str(), 0) != 1)
-        return 3;
+    if (FRM_MDscCreateClass(record.out(), MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, source, cls.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     cbom::Row row = cbom::copy_row(record.d);
     if (!row)
-        return 3;
+        return RC_FAILED;
     int32_t zz_id = 0;
     short db_id = 0;
     if (cbom::has(row.get(), "ZZ_ID") && (cbom::number(row.get(), "ZZ_ID") == 0)) {
@@ -601,8 +602,8 @@ short BASE_UpdMaintScr(MethCtx *ctx, uint16_t)
         void *ib = nullptr;
         MDscOwner full;
         void *fb = nullptr;
-        if (MDscCreateIdentObj(ident.out(), 0, 1, &ib, cls.c_str(), 0) == 1 &&
-            MDscCreateDBObj(full.out(), 0, 1, &fb, 1, cls.c_str()) == 1) {
+        if (MDscCreateIdentObj(ident.out(), 0, 1, &ib, cls.c_str(), 0) == RC_OK &&
+            MDscCreateDBObj(full.out(), 0, 1, &fb, 1, cls.c_str()) == RC_OK) {
             MDscCopyValues(ident.d, row.get(), 0);
             if (db_retrieve(cls.c_str(), 0, ident.d, full.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) == 1) {
                 zz_id = cbom::number(full.d, "ZZ_ID");
@@ -626,13 +627,13 @@ short BASE_UpdMaintScr(MethCtx *ctx, uint16_t)
             at = r + 1;
     }
     short rc = FRM_Tbl_InsertRow(list, row.get(), 0, at, 1, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (ctx->target) {
         ctx->target->pending = 1;
         FRM_Pnl_Update(ctx->target);
     }
-    return 1;
+    return RC_OK;
 }
 
 short BASE_CheckStatus(MethCtx *ctx, uint16_t)
@@ -645,12 +646,12 @@ short BASE_CheckStatus(MethCtx *ctx, uint16_t)
                short(3);
     for (short i = 0; i < ctx->row_count && ctx->row_ids; ++i) {
         int32_t row = -1;
-        if (FRM_GetRowNoByRowID(ctx->target, ctx->row_ids[i], &row) != 1 || row < 0)
+        if (FRM_GetRowNoByRowID(ctx->target, ctx->row_ids[i], &row) != RC_OK || row < 0)
             return mess_report("E-0233-COMM-NO_CURR_ROW", kArea), short(3);
         short idx = -1;
         const void *v = ArrayFindValue(rows, row, "STATUS", &idx);
         if (idx < 0 || !v)
-            return 1;
+            return RC_OK;
         int16_t status = 0;
         std::memcpy(&status, v, sizeof status);
         if (status != 7 && status != 8)
@@ -658,7 +659,7 @@ short BASE_CheckStatus(MethCtx *ctx, uint16_t)
                                ctx->class_name ? ctx->class_name : ""),
                    short(3);
     }
-    return 1;
+    return RC_OK;
 }
 
 const MethTable baseline_method_table[] = {

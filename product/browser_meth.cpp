@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
@@ -113,17 +114,17 @@ Entity *cld_entity(Set *cld, const char *name)
 
 // The level count of a VALUE_LEVEL entity: 1, 5 without the entity, 3
 // (E-3122) when its element is missing or not a short.
-short level_of(Set *cld, const char *routine, short *levels)
+[[nodiscard]] short level_of(Set *cld, const char *routine, short *levels)
 {
     Entity *e = cld_entity(cld, "VALUE_LEVEL");
     if (e == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     short at = -1;
     const void *value = MDscFindValue(e->descr, "VALUE_LEVEL", &at);
     if (at < 0 || value == nullptr || e->descr[at].type != KDT_SHORT_TYPE)
         return static_cast<short>(mess_report("E-3122-COMM-INV_CLIENT_DATA", kArea, 1, routine));
     std::memcpy(levels, value, sizeof *levels);
-    return 1;
+    return RC_OK;
 }
 
 // Stores a copy of values as an Entity named name among the frame's current objects.
@@ -131,14 +132,14 @@ short set_current(FrmFrame *frame, const char *name, const MDscEl *values)
 {
     MDscEl *copy = nullptr;
     void *block = nullptr;
-    if (MDscCreateMDsc(&copy, 0, 1, &block, values) != 1 || MDscCopyValues(copy, values, 0) != 1) {
+    if (MDscCreateMDsc(&copy, 0, 1, &block, values) != 1 || MDscCopyValues(copy, values, 0) != RC_OK) {
         MDscFree(copy, 1);
-        return 3;
+        return RC_FAILED;
     }
     Entity *entity = EntityCreate(name, &copy, 1);
     if (entity == nullptr) {
         MDscFree(copy, 1);
-        return 3;
+        return RC_FAILED;
     }
     FRM_CurrObjFree(frame, name);
     const short rc = FRM_CurrObjSet(frame, name, entity);
@@ -147,20 +148,20 @@ short set_current(FrmFrame *frame, const char *name, const MDscEl *values)
 }
 
 // The class's main identifier filled by name from values. 1 or 3.
-short identifier_from(const char *cls, const MDscEl *values, MDscOwner &ident)
+[[nodiscard]] short identifier_from(const char *cls, const MDscEl *values, MDscOwner &ident)
 {
     void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls, 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls, 0) != RC_OK)
+        return RC_FAILED;
     MDscCopyValues(ident.d, values, 0);
-    return 1;
+    return RC_OK;
 }
 
 // Whether the identifier values of cls agree in a and b (texts without trailing blanks).
 bool same_identifier(const char *cls, const MDscEl *a, const MDscEl *b)
 {
     MDscOwner ident;
-    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != 1)
+    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != RC_OK)
         return false;
     for (short i = 0; ident.d[i].name != nullptr; ++i) {
         short ia = -1, ib = -1;
@@ -187,14 +188,14 @@ bool same_values(const MDscEl *a, const MDscEl *b)
 }
 
 // The whole object of cls designated by the identifier values in values.
-short read_object(const char *cls, const MDscEl *values, MDscOwner &object)
+[[nodiscard]] short read_object(const char *cls, const MDscEl *values, MDscOwner &object)
 {
     MDscOwner ident;
-    if (identifier_from(cls, values, ident) != 1)
-        return 3;
+    if (identifier_from(cls, values, ident) != RC_OK)
+        return RC_FAILED;
     void *block = nullptr;
-    if (MDscCreateDBObj(object.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 1, cls) != 1)
-        return 3;
+    if (MDscCreateDBObj(object.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 1, cls) != RC_OK)
+        return RC_FAILED;
     return db_retrieve(cls, 0, ident.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
 }
 
@@ -217,7 +218,7 @@ int32_t row_of(FrmObject *list, const char *cls, const MDscEl *values)
     Array *a = frm_array_of(list);
     for (int32_t r = 0; a != nullptr && r < a->row_count; ++r) {
         MDscOwner row;
-        if (FRM_MDscCopyClFromRow(row.out(), MDSC_NAMES_EACH, nullptr, list, cls, 0, r) != 1)
+        if (FRM_MDscCopyClFromRow(row.out(), MDSC_NAMES_EACH, nullptr, list, cls, 0, r) != RC_OK)
             continue;
         if (same_identifier(cls, row.d, values))
             return r;
@@ -227,14 +228,14 @@ int32_t row_of(FrmObject *list, const char *cls, const MDscEl *values)
 
 // COND_FLD of the browser frame: one text element per NAME=VALUE pair, or
 // one element holding the whole text.
-short store_conditions(FrmFrame *frame, const std::string &text, bool whole)
+[[nodiscard]] short store_conditions(FrmFrame *frame, const std::string &text, bool whole)
 {
     if (frame->cld == nullptr)
         frame->cld = SetCreate("CLD");
     MDscEl *d = nullptr;
     if (whole) {
-        if (MDscAddEl(&d, 1, "COND_FLD", KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) != 1)
-            return 3;
+        if (MDscAddEl(&d, 1, "COND_FLD", KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) != RC_OK)
+            return RC_FAILED;
     } else {
         std::size_t p = 0;
         while (p < text.size()) {
@@ -248,14 +249,14 @@ short store_conditions(FrmFrame *frame, const std::string &text, bool whole)
                 continue;
             const std::string name = str_uppered(pair.substr(0, eq)), value = pair.substr(eq + 1);
             if (MDscAddEl(&d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) !=
-                1) {
+                RC_OK) {
                 MDscFree(d, 1);
-                return 3;
+                return RC_FAILED;
             }
         }
     }
     if (d == nullptr)
-        return 1;
+        return RC_OK;
     return ECOM_AddEntToClientData(frame->cld, d, "COND_FLD");
 }
 
@@ -276,7 +277,7 @@ void set_header(const MethCtx *ctx, FrmFrame *frame, const std::string &cls, con
     icon = icon.substr(0, 32);
     if (title.empty() && !cls.empty()) {
         ClassCtlgRec *rec = nullptr;
-        if (get_class(cls.c_str(), &rec) == 1 && rec != nullptr)
+        if (get_class(cls.c_str(), &rec) == RC_OK && rec != nullptr)
             title = trimmed(rec->CLASS_NAME);
         else
             mess_report("S-0238-COMM-INV_CLASS_ID", "Methods", 1, cls.c_str());
@@ -285,7 +286,7 @@ void set_header(const MethCtx *ctx, FrmFrame *frame, const std::string &cls, con
     if (FrmObject *header = FRM_GetObjByID(title_obj.c_str(), frame)) {
         char text[81] = "";
         std::string shown = title;
-        if (!title.empty() && DICT_GetAccess(title.c_str(), text, sizeof text, 0) == 1 && text[0] != '\0' &&
+        if (!title.empty() && DICT_GetAccess(title.c_str(), text, sizeof text, 0) == RC_OK && text[0] != '\0' &&
             std::strcmp(text, "--NF--") != 0)
             shown = trimmed(text);
         shown = shown.substr(0, 80);
@@ -300,7 +301,7 @@ void set_header(const MethCtx *ctx, FrmFrame *frame, const std::string &cls, con
 }
 
 // Draws the tree of the browser panel through the named node function.
-short draw_tree(FrmFrame *frame, FrmObject *panel, short levels, const std::string &function, const char *routine)
+[[nodiscard]] short draw_tree(FrmFrame *frame, FrmObject *panel, short levels, const std::string &function, const char *routine)
 {
     auto loader = reinterpret_cast<FrmBrowLoader>(METH_GetNotUnifFunction(function.c_str()));
     if (loader == nullptr)
@@ -336,22 +337,22 @@ std::string class_of(const MethCtx *ctx)
 
 // The as-built root: the class's object found from AS_BUILT_PRNT of the
 // context's client data, loaded into the panel. 1, 5 without a parent, 3.
-short load_as_built_root(const MethCtx *from, const std::string &given_class, FrmObject *panel)
+[[nodiscard]] short load_as_built_root(const MethCtx *from, const std::string &given_class, FrmObject *panel)
 {
     std::string cls = option(from, "CLASS");
     if (cls.empty())
         cls = given_class;
     Entity *parent = from != nullptr ? cld_entity(from->cld, "AS_BUILT_PRNT") : nullptr;
     if (parent == nullptr || parent->descr == nullptr || parent->descr[0].name == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     Entity *target = frm_entity_of(panel);
     if (target == nullptr || target->descr == nullptr)
         return static_cast<short>(mess_report("E-0500-GUI-HANDLE_NULL", kArea));
     // The work copy of the panel's layout, filled by position, then by name.
     MDscOwner work;
     void *block = nullptr;
-    if (FRM_MDscCreateWithoutServ(work.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, target->descr) != 1)
-        return 3;
+    if (FRM_MDscCreateWithoutServ(work.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, target->descr) != RC_OK)
+        return RC_FAILED;
     MDscCopyValuesByOrder(work.d, parent->descr, 0);
     MDscCopyValues(work.d, parent->descr, 0);
     char *add_class = nullptr, *add_attr = nullptr;
@@ -360,8 +361,8 @@ short load_as_built_root(const MethCtx *from, const std::string &given_class, Fr
     std::free(add_class);
     std::free(add_attr);
     MDscOwner key;
-    if (BUILT_get_secondary_key(key.out(), cls.c_str()) != 1)
-        return 3;
+    if (BUILT_get_secondary_key(key.out(), cls.c_str()) != RC_OK)
+        return RC_FAILED;
     const char *revision = "CHILD_REVISION";
     MDscDeleteEl(key.d, &revision, 1);
     MDscCopyValues(key.d, work.d, 0);
@@ -372,9 +373,9 @@ short load_as_built_root(const MethCtx *from, const std::string &given_class, Fr
     Array *found = nullptr;
     const short rc = ETRN_SelectFromClass(cls.c_str(), key.d, work.d, OPEN_FLEXIBLE, &found, nullptr, 1, 25, 0, nullptr,
                                           0, nullptr, TRANS_END_NO_ROLLBACK);
-    if (rc != 1 || found == nullptr || found->row_count == 0) {
+    if (rc != RC_OK || found == nullptr || found->row_count == 0) {
         ArrayFree(found, 1);
-        return 3;
+        return RC_FAILED;
     }
     ArrayMDscToRow(found, 0);
     FRM_Pnl_SetValueByMDsc(panel, ArrayGetMDsc(found), 0, nullptr, 1);
@@ -386,7 +387,7 @@ short load_as_built_root(const MethCtx *from, const std::string &given_class, Fr
         if (at >= 0 && value != nullptr)
             FRM_Pnl_SetValueByID(added.c_str(), panel, value, 1);
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -401,10 +402,10 @@ short METH_Frm_Level(MethCtx *ctx, uint16_t)
         id = "LEVEL_FRM";
     FrmFrame *frame = FRM_Frm_ReadDB(id.c_str(), ctx, 1, ctx->frame, ctx->target, nullptr, 1);
     if (frame == nullptr)
-        return 2;
+        return RC_REFUSED;
     short reply = 0;
     const short rc = FRM_Frm_Processing(frame, &reply, 1, 1);
-    return rc == 1 && reply != 0 ? 1 : 2;
+    return rc == RC_OK && reply != 0 ? RC_OK : RC_REFUSED;
 }
 
 short LVL_InitDisplay(MethCtx *ctx, uint16_t)
@@ -416,9 +417,9 @@ short LVL_InitDisplay(MethCtx *ctx, uint16_t)
     short levels = 0;
     // Without the setup value the field stays as it is (empty: every level).
     const short rc = STUP_GetValue("TREE_LEVELS_NUM", &levels, KDT_SHORT_TYPE, 2, link_class.c_str());
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     FrmLookupQuiet quiet;
     return ctx->target != nullptr ? FRM_Pnl_SetValueByID("VALUE_LEVEL", ctx->target, &levels, 1) : 3;
@@ -429,39 +430,39 @@ short LVL_SaveLevel(MethCtx *ctx, uint16_t)
     TraceScope trace("LVL_SaveLevel");
     Entity *panel = ctx->target != nullptr ? frm_entity_of(ctx->target) : nullptr;
     if (panel == nullptr || panel->descr == nullptr)
-        return 3;
+        return RC_FAILED;
     MethCtx *invoking = gen::invoking_ctx(ctx);
     FrmFrame *receiver = invoking_frame(ctx->frame);
     if (has(ctx, "INVOKE") || has(invoking, "INVOKE"))
         receiver = invoking_frame(receiver);
     if (receiver == nullptr)
-        return 3;
+        return RC_FAILED;
     MDscEl *copy = nullptr;
     void *block = nullptr;
-    if (FRM_MDscCreateWithoutServ(&copy, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, panel->descr) != 1 ||
+    if (FRM_MDscCreateWithoutServ(&copy, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, panel->descr) != RC_OK ||
         copy == nullptr || copy[0].name == nullptr) {
         MDscFree(copy, 1);
-        return 3;
+        return RC_FAILED;
     }
     MDscCopyValues(copy, panel->descr, 0);
-    if (MDscChangeNameN(copy, "VALUE_LEVEL", 0, 0) != 1) {
+    if (MDscChangeNameN(copy, "VALUE_LEVEL", 0, 0) != RC_OK) {
         MDscFree(copy, 1);
-        return 3;
+        return RC_FAILED;
     }
     if (receiver->cld == nullptr)
         receiver->cld = SetCreate("CLD");
-    if (ECOM_AddEntToClientData(receiver->cld, copy, "VALUE_LEVEL") != 1)
-        return 3;
+    if (ECOM_AddEntToClientData(receiver->cld, copy, "VALUE_LEVEL") != RC_OK)
+        return RC_FAILED;
     if (!has(ctx, "NO_CLS"))
         return GEN_CloseFrame(ctx->frame, 1);
-    return 1;
+    return RC_OK;
 }
 
 namespace {
 
 // Steps 2 to 7 of both open methods; the loaded frame in *out (null when the
 // method ends), the level count and its text.
-short open_browser(MethCtx *ctx, const char *routine, bool draw, bool checked, FrmFrame **out, short *levels,
+[[nodiscard]] short open_browser(MethCtx *ctx, const char *routine, bool draw, bool checked, FrmFrame **out, short *levels,
                    std::string *cls)
 {
     *out = nullptr;
@@ -469,39 +470,39 @@ short open_browser(MethCtx *ctx, const char *routine, bool draw, bool checked, F
     const bool ok = open_options(ctx, routine, frame_id, link_class, function);
     *cls = class_of(ctx);
     if (!ok || !checked)
-        return 3;
+        return RC_FAILED;
     const bool no_level = draw && has(ctx, "NO_LEVEL");
     if (!no_level) {
         const short rc = METH_Frm_Level(ctx, 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     FrmFrame *frame = FRM_Frm_ReadDB(frame_id.c_str(), ctx, 1, ctx->frame, ctx->target, nullptr, 1);
     if (frame == nullptr)
-        return 3;
+        return RC_FAILED;
     const std::string conditions = option(ctx, "COND_FLD");
-    if (!conditions.empty() && store_conditions(frame, conditions, !draw) != 1) {
+    if (!conditions.empty() && store_conditions(frame, conditions, !draw) != RC_OK) {
         FRM_Frm_Close(frame, 0);
-        return 3;
+        return RC_FAILED;
     }
     std::string level_text;
     *levels = 2;
     if (!no_level) {
-        if (level_of(ctx->frame != nullptr ? ctx->frame->cld : nullptr, routine, levels) != 1) {
+        if (level_of(ctx->frame != nullptr ? ctx->frame->cld : nullptr, routine, levels) != RC_OK) {
             if (cld_entity(ctx->frame != nullptr ? ctx->frame->cld : nullptr, "VALUE_LEVEL") == nullptr)
                 mess_report("E-3122-COMM-INV_CLIENT_DATA", kArea, 1, routine);
             FRM_Frm_Close(frame, 0);
-            return 3;
+            return RC_FAILED;
         }
         level_text = std::to_string(*levels);
     }
     set_header(ctx, frame, *cls, level_text);
     short reply = 1;
     const short rc = FRM_Frm_Processing(frame, &reply, 1, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     *out = frame;
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -511,21 +512,21 @@ short METH_Frm_BrowOpenDraw(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_Frm_BrowOpenDraw");
     MethCtx check = *ctx;
     check.options = "1";
-    const bool one = METH_CheckListEmpty(&check, 1) == 1;
+    const bool one = METH_CheckListEmpty(&check, 1) == RC_OK;
     if (!one)
         mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea);
     FrmFrame *frame = nullptr;
     short levels = 2;
     std::string cls;
     short rc = open_browser(ctx, "METH_Frm_BrowOpenDraw", true, one, &frame, &levels, &cls);
-    if (rc != 1 || frame == nullptr)
+    if (rc != RC_OK || frame == nullptr)
         return rc;
     FrmObject *panel = default_object(frame);
     if (panel == nullptr)
-        return 3;
+        return RC_FAILED;
     if (has(ctx, "SPEC_RTRV")) {
         rc = load_as_built_root(ctx, cls, panel);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     } else {
         int32_t row_id = -1;
@@ -535,11 +536,11 @@ short METH_Frm_BrowOpenDraw(MethCtx *ctx, uint16_t)
         }
         if (!cls.empty() && ctx->target != nullptr) {
             MDscOwner values;
-            if (FRM_MDscCopyClFromCurrRow(values.out(), MDSC_NAMES_EACH, nullptr, ctx->target, cls.c_str(), 0) == 1 &&
+            if (FRM_MDscCopyClFromCurrRow(values.out(), MDSC_NAMES_EACH, nullptr, ctx->target, cls.c_str(), 0) == RC_OK &&
                 values.d != nullptr && FRM_CurrObjGet(frame, cls.c_str(), 0) == nullptr)
                 set_current(frame, cls.c_str(), values.d);
             rc = DCOM_Obj_RetrieveDB(cls.c_str(), ctx->target, row_id, panel);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
     }
@@ -565,10 +566,10 @@ short BROW_BrowserDraw(MethCtx *ctx, uint16_t)
     TraceScope trace("BROW_BrowserDraw");
     FrmFrame *browser = browser_frame(ctx);
     if (browser == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmObject *panel = default_object(browser);
     if (panel == nullptr)
-        return 3;
+        return RC_FAILED;
     const MethCtx *opener = browser->invocation_ctx;
     const std::string link_class = option(opener, "LNK_CL"), function = option(opener, "FUNCTION");
     if (link_class.empty())
@@ -576,17 +577,17 @@ short BROW_BrowserDraw(MethCtx *ctx, uint16_t)
     if (function.empty())
         missing_option("BROW_BrowserDraw", "FUNCTION");
     if (link_class.empty() || function.empty())
-        return 3;
+        return RC_FAILED;
     std::string level_obj = option(opener, "LVL_TITLE_OBJ", 0);
     if (level_obj.empty())
         level_obj = "LEVEL_TIT_OBJ";
     short levels = 0;
     short rc = level_of(browser->cld, "BROW_BrowserDraw", &levels);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         rc = level_of(invoking_frame(browser) != nullptr ? invoking_frame(browser)->cld : nullptr, "BROW_BrowserDraw",
                       &levels);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     {
         FrmLookupQuiet quiet;
         if (FrmObject *level = FRM_GetObjByID(level_obj.c_str(), browser))
@@ -601,7 +602,7 @@ short BROW_ChangeScale(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_ChangeScale");
     if (ctx->target == nullptr)
-        return 1;
+        return RC_OK;
     const short zoom = option(ctx, "SCALE") == "+" ? 1 : 0;
     return frm_kit().brow_scale != nullptr ? frm_kit().brow_scale(ctx->target, zoom) : 3;
 }
@@ -612,7 +613,7 @@ short BROW_DrawSubtree(MethCtx *ctx, uint16_t)
     FrmFrame *browser = browser_frame(ctx);
     FrmObject *panel = browser != nullptr ? browser->dflt_activ_obj : nullptr;
     if (panel == nullptr)
-        return browser != nullptr ? 1 : 3;
+        return browser != nullptr ? RC_OK : RC_FAILED;
     return frm_kit().brow_draw_subtree != nullptr ? frm_kit().brow_draw_subtree(panel) : 3;
 }
 
@@ -622,7 +623,7 @@ short BROW_DelSlcNode(MethCtx *ctx, uint16_t)
     FrmFrame *browser = browser_frame(ctx);
     FrmObject *panel = browser != nullptr ? browser->dflt_activ_obj : nullptr;
     if (panel == nullptr)
-        return browser != nullptr ? 1 : 3;
+        return browser != nullptr ? RC_OK : RC_FAILED;
     return frm_kit().brow_del_node != nullptr ? frm_kit().brow_del_node(panel) : 3;
 }
 
@@ -630,7 +631,7 @@ short BROW_HideSubtree(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_HideSubtree");
     if (ctx->target == nullptr)
-        return 1;
+        return RC_OK;
     return frm_kit().brow_hide_subtree != nullptr ? frm_kit().brow_hide_subtree(ctx->target) : 3;
 }
 
@@ -638,7 +639,7 @@ short BROW_DrillSubtree(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_DrillSubtree");
     if (ctx->target == nullptr)
-        return 1;
+        return RC_OK;
     return frm_kit().brow_drill_subtree != nullptr ? frm_kit().brow_drill_subtree(ctx->target) : 3;
 }
 
@@ -648,7 +649,7 @@ short BROW_BrowserClear(MethCtx *ctx, uint16_t)
     FrmFrame *browser = is_browser(ctx->frame) ? ctx->frame : invoking_frame(ctx->frame);
     FrmObject *panel = default_object(browser);
     if (panel == nullptr)
-        return 3;
+        return RC_FAILED;
     FRM_Pnl_ClearAll(panel, 1);
     return frm_kit().brow_clear != nullptr ? frm_kit().brow_clear(browser, panel) : 3;
 }
@@ -660,11 +661,11 @@ short BROW_CheckSlctNode(MethCtx *ctx, uint16_t)
     TraceScope trace("BROW_CheckSlctNode");
     FrmObject *panel = default_object(ctx->frame);
     if (panel == nullptr)
-        return 3;
+        return RC_FAILED;
     MDscEl *values = nullptr;
     if (frm_kit().brow_selected == nullptr || frm_kit().brow_selected(panel, &values) != 1 || values == nullptr) {
         MDscFree(values, 1);
-        return 3;
+        return RC_FAILED;
     }
     if (ctx->frame->cld == nullptr)
         ctx->frame->cld = SetCreate("CLD");
@@ -682,16 +683,16 @@ short BROW_SetSlctNode(MethCtx *ctx, uint16_t)
     }
     FrmObject *panel = default_object(browser);
     if (panel == nullptr)
-        return 3;
+        return RC_FAILED;
     MDscEl *values = nullptr;
     if (frm_kit().brow_selected == nullptr || frm_kit().brow_selected(panel, &values) != 1 || values == nullptr) {
         MDscFree(values, 1);
-        return 3;
+        return RC_FAILED;
     }
     MDscOwner node(values);
     MDscOwner object;
     const short rc = read_object(cls.c_str(), node.d, object);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return set_current(ctx->frame, cls.c_str(), object.d);
 }
@@ -708,21 +709,21 @@ short BROW_SetPrntNode(MethCtx *ctx, uint16_t)
         target = invoking != nullptr ? invoking->target : nullptr;
         cls = trimmed(invoking != nullptr ? invoking->class_name : nullptr);
         if (!is_browser(browser))
-            return 1;
+            return RC_OK;
     }
     if (target == nullptr)
         target = browser->dflt_activ_obj;
     if (target == nullptr || frm_kit().brow_parent_of_selected == nullptr)
-        return 3;
+        return RC_FAILED;
     MDscEl *values = nullptr;
     if (frm_kit().brow_parent_of_selected(target, &values) != 1 || values == nullptr) {
         MDscFree(values, 1);
-        return 3;
+        return RC_FAILED;
     }
     MDscOwner parent(values);
     MDscOwner ident;
-    if (identifier_from(cls.c_str(), parent.d, ident) != 1)
-        return 3;
+    if (identifier_from(cls.c_str(), parent.d, ident) != RC_OK)
+        return RC_FAILED;
     return set_current(browser, cls.c_str(), ident.d);
 }
 
@@ -731,10 +732,10 @@ short BROW_SetDropNode(MethCtx *ctx, uint16_t)
     TraceScope trace("BROW_SetDropNode");
     FrmFrame *browser = browser_frame(ctx);
     if (browser == nullptr || browser->dflt_activ_obj == nullptr)
-        return 3;
+        return RC_FAILED;
     Entity *drop = cld_entity(browser->cld, "DROP");
     if (drop == nullptr || drop->descr == nullptr || drop->descr[0].name == nullptr)
-        return 3;
+        return RC_FAILED;
     return frm_kit().brow_find_node != nullptr ? frm_kit().brow_find_node(browser->dflt_activ_obj, drop->descr) : 3;
 }
 
@@ -744,15 +745,15 @@ short BUILT_CheckRootNode(MethCtx *ctx, uint16_t)
     FrmFrame *browser = browser_frame(ctx);
     FrmObject *panel = browser != nullptr ? browser->dflt_activ_obj : ctx->target;
     if (panel == nullptr || frm_kit().brow_selected == nullptr || frm_kit().brow_root == nullptr)
-        return 3;
+        return RC_FAILED;
     MDscEl *selected = nullptr, *root = nullptr;
     if (frm_kit().brow_selected(panel, &selected) != 1 || selected == nullptr) {
         MDscFree(selected, 1);
-        return 3;
+        return RC_FAILED;
     }
     MDscOwner node(selected);
     frm_kit().brow_root(panel, &root);
-    return root != nullptr && same_values(node.d, root) && same_values(root, node.d) ? 1 : 3;
+    return root != nullptr && same_values(node.d, root) && same_values(root, node.d) ? RC_OK : RC_FAILED;
 }
 
 // ---- detail frames on a node --------------------------------------------------------
@@ -764,7 +765,7 @@ short BROW_SingleUpdate(MethCtx *ctx, uint16_t)
     FrmObject *tree = default_object(browser);
     FrmObject *panel = ctx->target;
     if (tree == nullptr || panel == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmObject *list = originating_list(browser);
     const std::string method_class = trimmed(ctx->class_name);
     short ref_mode = 0;
@@ -778,12 +779,12 @@ short BROW_SingleUpdate(MethCtx *ctx, uint16_t)
     const std::string cls = trimmed(panel->base_class);
     MDscOwner fields;
     short rc = FRM_MDscCopyClFromCurrRow(fields.out(), MDSC_NAMES_EACH, nullptr, panel, cls.c_str(), 0);
-    if (rc != 1 || fields.d == nullptr)
-        return 3;
+    if (rc != RC_OK || fields.d == nullptr)
+        return RC_FAILED;
     // The key: the identity pair when the panel holds it, else the identifier.
     MDscOwner ident;
-    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     bool ident_on_panel = true, ident_editable = false;
     {
         FrmLookupQuiet quiet;
@@ -803,22 +804,22 @@ short BROW_SingleUpdate(MethCtx *ctx, uint16_t)
         for (const char *name : names) {
             short at = -1;
             const void *v = MDscFindValue(fields.d, name, &at);
-            if (MDscAddEl(key.out(), 1, name, fields.d[at].type, fields.d[at].length, 0, v) != 1)
-                return 3;
+            if (MDscAddEl(key.out(), 1, name, fields.d[at].type, fields.d[at].length, 0, v) != RC_OK)
+                return RC_FAILED;
         }
     } else {
         if (!ident_on_panel)
             return static_cast<short>(mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method UPDATE", 1, cls.c_str()));
         if (MDscCreateMDsc(key.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, ident.d) != 1 ||
-            MDscCopyValues(key.d, ident.d, 0) != 1)
-            return 3;
+            MDscCopyValues(key.d, ident.d, 0) != RC_OK)
+            return RC_FAILED;
     }
     // The identifier finds the list row only when it cannot have been changed.
     const bool finds_row = ident_on_panel && !(by_ids && ident_editable);
     MDscOwner values;
     if (MDscCreateMDsc(values.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, fields.d) != 1 ||
-        MDscCopyValues(values.d, fields.d, 0) != 1)
-        return 3;
+        MDscCopyValues(values.d, fields.d, 0) != RC_OK)
+        return RC_FAILED;
     std::vector<std::string> dropped = {"ZZ_ID", "DB_ZZ_ID"};
     // A generic update never writes the password: the stored form is only
     // ever set by the password change.
@@ -832,7 +833,7 @@ short BROW_SingleUpdate(MethCtx *ctx, uint16_t)
             MDscDeleteEl(values.d, &n, 1);
         }
     if (values.d == nullptr || values.d[0].name == nullptr)
-        return 1;
+        return RC_OK;
     for (short i = 0; values.d[i].name != nullptr; ++i)
         if (values.d[i].type == KDT_STR_TYPE && values.d[i].value != nullptr) {
             char *t = static_cast<char *>(values.d[i].value);
@@ -840,14 +841,14 @@ short BROW_SingleUpdate(MethCtx *ctx, uint16_t)
                 t[n - 1] = '\0';
         }
     rc = ETRN_UpdateObj(cls.c_str(), 0, key.d, values.d, ref_mode, 1, 1);
-    if (rc == 2) {
+    if (rc == RC_REFUSED) {
         rc = DCOM_Obj_ExistReferences(cls.c_str(), key.d, values.d, ask ? 1 : 0);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = trans_commit();
-    } else if (rc != 1) {
+    } else if (rc != RC_OK) {
         FSQL_ReportResult(rc);
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc == 0 ? 3 : rc;
     if (list != nullptr && finds_row && FRM_CheckClassReference(list, cls.c_str()) == 1) {
         const int32_t row = row_of(list, cls.c_str(), ident.d);
@@ -865,7 +866,7 @@ short BROW_SingleUpdate(MethCtx *ctx, uint16_t)
     if (option(ctx, "CLOSE") != "0")
         GEN_CloseFrame(ctx->frame, 1);
     MESS_GetFocus();
-    return 1;
+    return RC_OK;
 }
 
 short BROW_InitNodeDisplay(MethCtx *ctx, uint16_t)
@@ -873,7 +874,7 @@ short BROW_InitNodeDisplay(MethCtx *ctx, uint16_t)
     TraceScope trace("BROW_InitNodeDisplay");
     FrmObject *panel = ctx->target;
     if (panel == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string cls = trimmed(panel->base_class);
     if (cls.empty())
         cls = trimmed(ctx->class_name);
@@ -892,26 +893,26 @@ short BROW_SetIntrObj(MethCtx *ctx, uint16_t)
     TraceScope trace("BROW_SetIntrObj");
     Entity *detail = ctx->target != nullptr ? frm_entity_of(ctx->target) : nullptr;
     if (detail == nullptr || detail->descr == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmFrame *browser = invoking_frame(ctx->frame);
     FrmObject *tree = default_object(browser);
     if (tree == nullptr)
-        return 3;
+        return RC_FAILED;
     const std::string cls = trimmed(ctx->target->base_class);
     if (ctx->frame != nullptr && FRM_GetMode(ctx->frame->cld) == 7 && !cls.empty()) {
         MDscOwner object;
-        if (read_object(cls.c_str(), detail->descr, object) == 1) {
+        if (read_object(cls.c_str(), detail->descr, object) == RC_OK) {
             mess_report("S-0402-TRANS-DUPLICATEDKEY", kArea, 1, cls.c_str());
             GEN_CloseFrame(ctx->frame, 0);
-            return 3;
+            return RC_FAILED;
         }
     }
     Entity *browser_values = frm_entity_of(tree);
     if (browser_values == nullptr || browser_values->descr == nullptr)
-        return 3;
+        return RC_FAILED;
     MDscCopyValues(browser_values->descr, detail->descr, 0);
     tree->pending = 1;
-    return 1;
+    return RC_OK;
 }
 
 short BROW_CheckRootNode(MethCtx *ctx, uint16_t)
@@ -920,28 +921,28 @@ short BROW_CheckRootNode(MethCtx *ctx, uint16_t)
     const MethCtx *opener = ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
     const std::string cls = trimmed(ctx->class_name);
     if (opener == nullptr || cls != trimmed(opener->class_name) || ctx->target == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmFrame *browser = invoking_frame(ctx->frame);
     FrmObject *tree = browser != nullptr ? browser->dflt_activ_obj : nullptr;
     Entity *root = tree != nullptr ? frm_entity_of(tree) : nullptr;
     Entity *detail = frm_entity_of(ctx->target);
     if (root == nullptr || detail == nullptr)
-        return 3;
-    return same_identifier(cls.c_str(), detail->descr, root->descr) ? 1 : 3;
+        return RC_FAILED;
+    return same_identifier(cls.c_str(), detail->descr, root->descr) ? RC_OK : RC_FAILED;
 }
 
 short BROW_DelRowParentFrm(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_DelRowParentFrm");
     if (option(ctx, "DEL_PRNT") == "0")
-        return 1;
+        return RC_OK;
     FrmFrame *browser = is_browser(ctx->frame) ? ctx->frame : invoking_frame(ctx->frame);
     FrmObject *list = originating_list(browser);
-    short rc = 1;
+    short rc = RC_OK;
     if (list != nullptr && ctx->target != nullptr) {
         const std::string cls = trimmed(ctx->target->base_class);
         MDscOwner fields;
-        if (FRM_MDscCopyClFromCurrRow(fields.out(), MDSC_NAMES_EACH, nullptr, ctx->target, cls.c_str(), 0) == 1) {
+        if (FRM_MDscCopyClFromCurrRow(fields.out(), MDSC_NAMES_EACH, nullptr, ctx->target, cls.c_str(), 0) == RC_OK) {
             const int32_t row = row_of(list, cls.c_str(), fields.d);
             if (row >= 0)
                 rc = FRM_Tbl_DeleteRow(list, row);
@@ -954,7 +955,7 @@ short BROW_DelRowParentFrm(MethCtx *ctx, uint16_t)
 short METH_IfBrowsInvk(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_IfBrowsInvk");
-    return is_browser(invoking_frame(ctx->frame)) ? 1 : 3;
+    return is_browser(invoking_frame(ctx->frame)) ? RC_OK : RC_FAILED;
 }
 
 short BROW_SetLnkTit(MethCtx *ctx, uint16_t)
@@ -970,12 +971,12 @@ short BROW_SetLnkTit(MethCtx *ctx, uint16_t)
     std::string pattern;
     if (!templ_key.empty()) {
         char text[256] = "";
-        if (DICT_GetAccess(templ_key.substr(0, 32).c_str(), text, sizeof text, 0) == 1 &&
+        if (DICT_GetAccess(templ_key.substr(0, 32).c_str(), text, sizeof text, 0) == RC_OK &&
             std::strcmp(text, "--NF--") != 0)
             pattern = trimmed(text);
     }
     descr = descr.substr(0, 32);
-    if (pattern.empty() && !descr.empty() && is_class_attribute(cls.c_str(), descr.c_str()) != 1)
+    if (pattern.empty() && !descr.empty() && is_class_attribute(cls.c_str(), descr.c_str()) != RC_OK)
         return static_cast<short>(mess_report("E-0125-COMM-WRONG_ATTR_NAME", kArea, 1, descr.c_str()));
     DataObj *current = FRM_CurrObjGet(ctx->frame, cls.c_str(), 0);
     Entity *object = current != nullptr && current->kind == OBJ_ENTITY ? static_cast<Entity *>(current) : nullptr;
@@ -984,15 +985,15 @@ short BROW_SetLnkTit(MethCtx *ctx, uint16_t)
     char *designation = nullptr;
     const short rc = ETRN_ObjectDesignation(cls.c_str(), pattern.empty() ? nullptr : pattern.c_str(),
                                             descr.empty() ? nullptr : descr.c_str(), object->descr, 1, &designation);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         std::free(designation);
         return rc;
     }
     MDscEl *d = nullptr;
     const std::string text = designation != nullptr ? designation : "";
     std::free(designation);
-    if (MDscAddEl(&d, 1, "OBJ_DSGN", KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) != 1)
-        return 3;
+    if (MDscAddEl(&d, 1, "OBJ_DSGN", KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) != RC_OK)
+        return RC_FAILED;
     if (ctx->frame->cld == nullptr)
         ctx->frame->cld = SetCreate("CLD");
     Entity *param = cld_entity(ctx->frame->cld, "PARAM");
@@ -1003,7 +1004,7 @@ short BROW_SetLnkTit(MethCtx *ctx, uint16_t)
         const char *name = "OBJ_DSGN";
         MDscDeleteEl(param->descr, &name, 1);
     }
-    return MDscAddEl(&param->descr, 1, "OBJ_DSGN", KDT_STR_TYPE, add.d[0].length, 0, add.d[0].value) == 1 ? 1 : 3;
+    return MDscAddEl(&param->descr, 1, "OBJ_DSGN", KDT_STR_TYPE, add.d[0].length, 0, add.d[0].value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // ---- as-built parents --------------------------------------------------------------
@@ -1013,7 +1014,7 @@ short BUILT_SaveLevel(MethCtx *ctx, uint16_t)
     TraceScope trace("BUILT_SaveLevel");
     Entity *panel = ctx->target != nullptr ? frm_entity_of(ctx->target) : nullptr;
     if (panel == nullptr || panel->descr == nullptr)
-        return 3;
+        return RC_FAILED;
     if (!has(ctx, "TRANSF")) {
         short at = -1;
         MDscFindValue(panel->descr, "SERIAL_NO", &at);
@@ -1024,18 +1025,18 @@ short BUILT_SaveLevel(MethCtx *ctx, uint16_t)
     if (has(ctx, "UP"))
         receiver = invoking_frame(receiver);
     if (receiver == nullptr)
-        return 3;
+        return RC_FAILED;
     MDscEl *copy = nullptr;
     void *block = nullptr;
     if (MDscCreateMDsc(&copy, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, panel->descr) != 1 ||
-        MDscCopyValues(copy, panel->descr, 0) != 1) {
+        MDscCopyValues(copy, panel->descr, 0) != RC_OK) {
         MDscFree(copy, 1);
-        return 3;
+        return RC_FAILED;
     }
     if (receiver->cld == nullptr)
         receiver->cld = SetCreate("CLD");
-    if (ECOM_AddEntToClientData(receiver->cld, copy, "AS_BUILT_PRNT") != 1)
-        return 3;
+    if (ECOM_AddEntToClientData(receiver->cld, copy, "AS_BUILT_PRNT") != RC_OK)
+        return RC_FAILED;
     return GEN_CloseFrame(ctx->frame, 1);
 }
 
@@ -1043,7 +1044,7 @@ short BUILT_SetIntrObj(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_SetIntrObj");
     if (ctx->target == nullptr)
-        return 3;
+        return RC_FAILED;
     return load_as_built_root(ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr, trimmed(ctx->class_name),
                               ctx->target);
 }
@@ -1082,9 +1083,9 @@ short BROW_RegisterMethods()
         {"BUILTSetIntrObj", BUILT_SetIntrObj},
         {"BUILTChkIfRoot", BUILT_CheckRootNode},
     };
-    short rc = 1;
+    short rc = RC_OK;
     for (const Entry &e : entries)
-        if (METH_RegisterHandler(e.name, e.handler) != 1)
-            rc = 3;
+        if (METH_RegisterHandler(e.name, e.handler) != RC_OK)
+            rc = RC_FAILED;
     return rc;
 }

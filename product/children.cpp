@@ -19,6 +19,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -53,7 +54,7 @@ std::vector<std::string> main_ident_keys(const char *cls)
 {
     std::vector<std::string> keys;
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != 1)
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != RC_OK)
         return keys;
     for (const MDscEl *el = ident.d; el && el->name; ++el)
         keys.emplace_back(el->name);
@@ -97,7 +98,7 @@ struct UnitRow {
     short rule = 0;
 };
 
-short select_unit_rows(const char *table, const std::string &parent, const std::string &revision,
+[[nodiscard]] short select_unit_rows(const char *table, const std::string &parent, const std::string &revision,
                        const std::string &find_no, bool with_position, std::vector<UnitRow> &out)
 {
     std::string text = std::string("SELECT TPPROJECT_ID, END_ITEM, PROGRAM_ID, UNIT_SERIES, UNIT_FROM, UNIT_THRU, "
@@ -115,14 +116,14 @@ short select_unit_rows(const char *table, const std::string &parent, const std::
     }
     ArrayOwner rows;
     short rc = ArraySelect(text.c_str(), markers.data(), OPEN_FLEXIBLE, &rows.a, 0, 16, 0, nullptr, 16);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
-        return 3;
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
+        return RC_FAILED;
     MDscEl *d = ArrayGetMDsc(rows.a);
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
         if (ArrayMDscToRow(rows.a, r) != 1)
-            return 3;
+            return RC_FAILED;
         UnitRow u;
         u.project = tree_value_text(d[0]);
         u.end_item = tree_value_text(d[1]);
@@ -143,11 +144,11 @@ short select_unit_rows(const char *table, const std::string &parent, const std::
         ArrayMDscToBase(rows.a);
         out.push_back(u);
     }
-    return 1;
+    return RC_OK;
 }
 
 // POSITION of the part-list row of a parent revision and find number; 5 when missing.
-short part_list_position(const std::string &parent, const std::string &revision, const std::string &find_no,
+[[nodiscard]] short part_list_position(const std::string &parent, const std::string &revision, const std::string &find_no,
                          std::string &position)
 {
     std::vector<std::string> vals = {parent, revision, find_no};
@@ -163,13 +164,13 @@ short part_list_position(const std::string &parent, const std::string &revision,
     short rc = ArraySelect("SELECT POSITION FROM ITEM_PS_DEF WHERE PARENT_ITEM=&1 AND PARENT_REVISION=&2 AND "
                            "FIND_NO=&3",
                            markers.data(), OPEN_FLEXIBLE, &rows.a, 1, 0, 0, nullptr, 1);
-    if (rc != 1)
-        return rc == 5 ? 5 : 3;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     const MDscEl *d = ArrayGetMDsc(rows.a);
     ArrayMDscToRow(rows.a, 0);
     position = tree_value_text(d[0]);
     ArrayMDscToBase(rows.a);
-    return 1;
+    return RC_OK;
 }
 
 short set_text(Array *rows, int32_t r, const char *name, const std::string &text)
@@ -177,10 +178,10 @@ short set_text(Array *rows, int32_t r, const char *name, const std::string &text
     short idx = -1;
     ArrayFindValue(rows, r, name, &idx);
     if (idx < 0)
-        return 1;
+        return RC_OK;
     const MDscEl &el = ArrayGetMDsc(rows)[idx];
     std::string cut = text.substr(0, static_cast<size_t>(el.length));
-    return ArraySetValueType(rows, r, name, KDT_STR_TYPE, cut.c_str()) == 1 ? 1 : 3;
+    return ArraySetValueType(rows, r, name, KDT_STR_TYPE, cut.c_str()) == 1 ? RC_OK : RC_FAILED;
 }
 
 } // namespace
@@ -210,7 +211,7 @@ void DCOM_ValueLevelDateMask(const MethCtx *ctx, int32_t *date, short *mask)
     if (d && d->value && !IfEmpty(d->type, d->value)) {
         int32_t v = 0;
         short st = 0;
-        if (FBAS_Conv_Value(d->value, d->type, d->length, 0, &v, KDT_DATE_TYPE, 4, &st) == 1 && v != KDT_EMPTY_DATE)
+        if (FBAS_Conv_Value(d->value, d->type, d->length, 0, &v, KDT_DATE_TYPE, 4, &st) == RC_OK && v != KDT_EMPTY_DATE)
             *date = v;
     }
     const MDscEl *s = find_el(vl->descr, "UD_STATUS");
@@ -240,7 +241,7 @@ short DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mas
             rest.push_back(k);
     }
     if (!had_revision || rest.empty() || !rows)
-        return 3;
+        return RC_FAILED;
     const std::string key_name = rest.front();
     // Keys already decided: a row of one of them at i has been kept. (Moving
     // on by one after a kept key would skip the row of another key that a
@@ -251,12 +252,12 @@ short DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mas
         short kidx = -1;
         ArrayFindValue(rows, i, key_name.c_str(), &kidx);
         if (kidx < 0)
-            return 3;
+            return RC_FAILED;
         ArrayMDscToRow(rows, i);
         std::string key = tree_value_text(ArrayGetMDsc(rows)[kidx]);
         ArrayMDscToBase(rows);
         if (key.empty())
-            return 3;
+            return RC_FAILED;
         if (decided.count(key)) {
             ++i;
             continue;
@@ -270,7 +271,7 @@ short DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mas
             short ridx = -1;
             ArrayFindValue(rows, j, "REVISION", &ridx);
             if (ridx < 0)
-                return 3;
+                return RC_FAILED;
             ArrayMDscToRow(rows, j);
             const std::string row_key = tree_value_text(ArrayGetMDsc(rows)[kidx]);
             const std::string rev = tree_value_text(ArrayGetMDsc(rows)[ridx]);
@@ -284,12 +285,12 @@ short DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mas
                 continue;
             }
             if (ArrayDeleteN(rows, j) != 1)
-                return 3;
+                return RC_FAILED;
             if (deleted)
                 *deleted = 1;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 short prune_extended_unit(Array *children, const MethCtx *ctx, const MDscEl *node)
@@ -318,30 +319,30 @@ short prune_extended_unit(Array *children, const MethCtx *ctx, const MDscEl *nod
         short fidx = -1;
         ArrayFindValue(children, r, "FIND_NO", &fidx);
         if (fidx < 0)
-            return 3;
+            return RC_FAILED;
         ArrayMDscToRow(children, r);
         const std::string find_no = tree_value_text(ArrayGetMDsc(children)[fidx]);
         ArrayMDscToBase(children);
         std::vector<UnitRow> effs;
-        if (select_unit_rows(table, parent, revision, find_no, ad, effs) != 1)
-            return 3;
+        if (select_unit_rows(table, parent, revision, find_no, ad, effs) != RC_OK)
+            return RC_FAILED;
         if (unit <= 0 || effs.empty()) {
             if (ad) {
                 std::string position;
                 short rc = part_list_position(parent, revision, find_no, position);
-                if (rc != 1)
+                if (rc != RC_OK)
                     return rc;
-                if (set_text(children, r, "FIND_NO", position + "/1") != 1)
-                    return 3;
+                if (set_text(children, r, "FIND_NO", position + "/1") != RC_OK)
+                    return RC_FAILED;
             }
             ++r;
             continue;
         }
         MDscOwner copy;
         if (ArrayCopyFromRow(children, r, &copy.d, 0, 1) != 1)
-            return 3;
+            return RC_FAILED;
         if (ArrayDeleteN(children, r) != 1)
-            return 3;
+            return RC_FAILED;
         double own_qty = 0;
         const MDscEl *q = find_el(copy.d, "QUANTITY");
         if (q && q->value)
@@ -368,12 +369,12 @@ short prune_extended_unit(Array *children, const MethCtx *ctx, const MDscEl *nod
                 }
             }
             if (ArrayInsN(children, insert_at, copy.d, 1) != 1)
-                return 3;
+                return RC_FAILED;
             ++insert_at;
         }
         r = insert_at;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_load_children(FrmObject *browser, MDscEl *node, Array **children)
@@ -383,17 +384,17 @@ short DCOM_load_children(FrmObject *browser, MDscEl *node, Array **children)
         *children = nullptr;
     MethCtx *ctx = tree_opener(browser);
     MDscOwner layout;
-    if (FRM_MDscCreateWithoutServ(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, node) != 1)
-        return 3;
+    if (FRM_MDscCreateWithoutServ(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, node) != RC_OK)
+        return RC_FAILED;
     MDscOwner aliases;
-    if (DCOM_Link_GetExtAliases(ctx, 0, &aliases.d) != 1)
-        return 3;
+    if (DCOM_Link_GetExtAliases(ctx, 0, &aliases.d) != RC_OK)
+        return RC_FAILED;
     std::string link_class, trg, prn;
-    if (tree_option(ctx, "LNK_CL", link_class) != 1)
+    if (tree_option(ctx, "LNK_CL", link_class) != RC_OK)
         return static_cast<short>(
             mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "DCOM_load_children", "LNK_CL"));
-    if (tree_option(ctx, "TRG", trg) == 3 || tree_option(ctx, "PRN", prn) == 3)
-        return 3;
+    if (tree_option(ctx, "TRG", trg) == RC_FAILED || tree_option(ctx, "PRN", prn) == RC_FAILED)
+        return RC_FAILED;
     if (trg.empty())
         trg = "M2";
     if (prn.empty())
@@ -402,24 +403,24 @@ short DCOM_load_children(FrmObject *browser, MDscEl *node, Array **children)
     for (const std::string &basic : {std::string("LNK"), trg, prn}) {
         short idx = -1;
         MDscFindValue(aliases.d, basic.c_str(), &idx);
-        if (idx < 0 && MDscAddEl(&aliases.d, 1, basic.c_str(), KDT_STR_TYPE, 32, 0, basic.c_str()) != 1)
-            return 3;
+        if (idx < 0 && MDscAddEl(&aliases.d, 1, basic.c_str(), KDT_STR_TYPE, 32, 0, basic.c_str()) != RC_OK)
+            return RC_FAILED;
     }
 
     LinkDescr *ld = nullptr;
     short count = 0;
-    if (DQUR_CreateLinkDescriptor(link_class.c_str(), aliases.d, trg.c_str(), &ld, &count) != 1) {
+    if (DQUR_CreateLinkDescriptor(link_class.c_str(), aliases.d, trg.c_str(), &ld, &count) != RC_OK) {
         delete[] ld;
-        return 3;
+        return RC_FAILED;
     }
     std::unique_ptr<LinkDescr[]> ld_owner(ld);
     const char *trg_alias = nullptr;
     const char *lnk_alias = nullptr;
     char child_class[33] = "";
-    if (DQUR_GetExtAliasByBasicAlias(ld, count, trg.c_str(), &trg_alias) != 1 ||
-        DQUR_GetExtAliasByBasicAlias(ld, count, "LNK", &lnk_alias) != 1 ||
-        DQUR_GetClassByBasicAlias(link_class.c_str(), ld, count, trg.c_str(), child_class) != 1)
-        return 3;
+    if (DQUR_GetExtAliasByBasicAlias(ld, count, trg.c_str(), &trg_alias) != RC_OK ||
+        DQUR_GetExtAliasByBasicAlias(ld, count, "LNK", &lnk_alias) != RC_OK ||
+        DQUR_GetClassByBasicAlias(link_class.c_str(), ld, count, trg.c_str(), child_class) != RC_OK)
+        return RC_FAILED;
     const std::vector<std::string> ident = main_ident_keys(child_class);
 
     TreeQuery q;
@@ -429,51 +430,51 @@ short DCOM_load_children(FrmObject *browser, MDscEl *node, Array **children)
             const MDscEl *node_el = find_el(node, layout.d[i].name);
             FrmField *field = browser ? FRM_GetFldByID(layout.d[i].name, browser) : nullptr;
             const std::string column = field && field->name[0] ? field->name : layout.d[i].name;
-            const bool in_child = is_class_attribute(child_class, column.c_str()) == 1;
+            const bool in_child = is_class_attribute(child_class, column.c_str()) == RC_OK;
             if (in_child) {
                 q.select(trg_alias, column.c_str(), i);
                 if (contains(ident, column) && node_el &&
                     q.equals(prn.c_str(), child_class, column.c_str(), *node_el) != 1)
-                    return 3;
-            } else if (is_class_attribute(link_class.c_str(), column.c_str()) == 1) {
+                    return RC_FAILED;
+            } else if (is_class_attribute(link_class.c_str(), column.c_str()) == RC_OK) {
                 q.select(lnk_alias, column.c_str(), i);
             }
         }
     }
     std::string add_from, add_cond;
     Set *own_cld = tree_frame_cld(browser);
-    if (tree_param(own_cld, "ADD_FROM", add_from) == 3 || tree_param(own_cld, "ADD_COND", add_cond) == 3)
-        return 3;
+    if (tree_param(own_cld, "ADD_FROM", add_from) == RC_FAILED || tree_param(own_cld, "ADD_COND", add_cond) == RC_FAILED)
+        return RC_FAILED;
 
     ArrayOwner rows;
     if (ArrayCreateAdv(&rows.a, layout.d, 0, 1, nullptr, 16, 0) != 1)
-        return 3;
+        return RC_FAILED;
     short rc =
         q.run(link_class.c_str(), aliases.d, trg.c_str(), add_from.c_str(), add_cond.c_str(), ctx, layout.d, &rows.a);
-    if (rc != 1 && rc != 5)
-        return 3;
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
 
     short effe_mode = 0;
     STUP_GetValue("EFFE_MODE", &effe_mode, KDT_SHORT_TYPE, 2, nullptr);
     if (effe_mode == 2 || effe_mode == 3) {
         rc = prune_extended_unit(rows.a, ctx, node);
-        if (rc != 1) {
+        if (rc != RC_OK) {
             *children = rows.release();
             return rc;
         }
     }
     std::string flag;
-    if (tree_option(ctx, "REV_PRUNE", flag) == 1) {
+    if (tree_option(ctx, "REV_PRUNE", flag) == RC_OK) {
         int32_t date = 0;
         short mask = 255;
         DCOM_ValueLevelDateMask(ctx, &date, &mask);
-        if (DCOM_PruneRev(child_class, rows.a, date, mask, 0, nullptr, nullptr) != 1) {
+        if (DCOM_PruneRev(child_class, rows.a, date, mask, 0, nullptr, nullptr) != RC_OK) {
             *children = rows.release();
-            return 3;
+            return RC_FAILED;
         }
     }
-    rc = 1;
-    if (tree_option(ctx, "SORT_BY_FN", flag) == 1) {
+    rc = RC_OK;
+    if (tree_option(ctx, "SORT_BY_FN", flag) == RC_OK) {
         MDscOwner key;
         MDscAddEl(&key.d, 1, "FIND_NO", KDT_STR_TYPE, 4, 0, nullptr);
         rc = static_cast<short>(ArraySort(rows.a, key.d, nullptr));
@@ -497,21 +498,21 @@ short DCOM_Get_linked(const char *target_alias, const char *source_alias, const 
 {
     TraceScope trace("DCOM_Get_linked");
     MDscOwner aliases;
-    if (MDscAddEl(&aliases.d, 1, target_alias, KDT_STR_TYPE, 32, 0, "TRG") != 1 ||
-        MDscAddEl(&aliases.d, 1, source_alias, KDT_STR_TYPE, 32, 0, "SRC") != 1)
-        return 3;
+    if (MDscAddEl(&aliases.d, 1, target_alias, KDT_STR_TYPE, 32, 0, "TRG") != RC_OK ||
+        MDscAddEl(&aliases.d, 1, source_alias, KDT_STR_TYPE, 32, 0, "SRC") != RC_OK)
+        return RC_FAILED;
     LinkDescr *ld = nullptr;
     short count = 0;
-    if (DQUR_CreateLinkDescriptor(link_class, aliases.d, target_alias, &ld, &count) != 1) {
+    if (DQUR_CreateLinkDescriptor(link_class, aliases.d, target_alias, &ld, &count) != RC_OK) {
         delete[] ld;
-        return 3;
+        return RC_FAILED;
     }
     std::unique_ptr<LinkDescr[]> ld_owner(ld);
     char source_class[33] = "";
     const char *lnk_alias = nullptr;
-    if (DQUR_GetClassByBasicAlias(link_class, ld, count, source_alias, source_class) != 1 ||
-        DQUR_GetExtAliasByBasicAlias(ld, count, "LNK", &lnk_alias) != 1)
-        return 3;
+    if (DQUR_GetClassByBasicAlias(link_class, ld, count, source_alias, source_class) != RC_OK ||
+        DQUR_GetExtAliasByBasicAlias(ld, count, "LNK", &lnk_alias) != RC_OK)
+        return RC_FAILED;
     TreeQuery q;
     bool after = false;
     for (short i = 0; columns && columns[i].name; ++i) {
@@ -523,9 +524,9 @@ short DCOM_Get_linked(const char *target_alias, const char *source_alias, const 
     }
     for (const MDscEl *k = source_key; k && k->name; ++k)
         if (q.equals(source_alias, source_class, k->name, *k) != 1)
-            return 3;
+            return RC_FAILED;
     short rc = q.run(link_class, aliases.d, target_alias, add_from, add_cond, nullptr, columns, result);
-    return rc == 1 || rc == 5 ? 1 : 3;
+    return rc == RC_OK || rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
 }
 
 void DCOM_get_add_tab(FrmObject *object, const char *cls, char **add_class, char **add_attr)
@@ -556,21 +557,21 @@ short DCOM_ChangePartQuatity(double quantity, int32_t date_from, const MDscEl *l
     if (date_from == KDT_EMPTY_DATE || date_from < DATE_Current())
         return static_cast<short>(mess_report("E-6002-DATE-NOT_VALID", kQtyArea));
     MDscOwner old_row;
-    if (MDscCreateDBObj(&old_row.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, kLink) != 1)
-        return 3;
+    if (MDscCreateDBObj(&old_row.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, kLink) != RC_OK)
+        return RC_FAILED;
     short rc = db_retrieve(kLink, 1, link_key, old_row.d, nullptr, OPEN_FLEXIBLE, 0);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         return static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kQtyArea));
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     const double *old_qty = static_cast<const double *>(MDscFindValue(old_row.d, "QUANTITY", nullptr));
     if (old_qty && *old_qty == quantity)
         return static_cast<short>(mess_report("W-9120-QUANTITY_EQUAL", kQtyArea));
 
     MDscOwner new_row;
     if (MDscCreateMDsc(&new_row.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, old_row.d) != 1 ||
-        MDscCopyValues(new_row.d, old_row.d, 0) != 1)
-        return 3;
+        MDscCopyValues(new_row.d, old_row.d, 0) != RC_OK)
+        return RC_FAILED;
     const int32_t forever = KDT_DATE_FOREVER;
     MDscSetValue(new_row.d, "QUANTITY", 0, &quantity);
     MDscSetValue(new_row.d, "DATE_EFF_FROM", 0, &date_from);
@@ -582,23 +583,23 @@ short DCOM_ChangePartQuatity(double quantity, int32_t date_from, const MDscEl *l
     {
         MDscOwner find_no;
         short has_values = 0;
-        if (MBC_Get_FindNo(kLink, old_row.d, &find_no.d, &has_values) != 1)
-            return 3;
+        if (MBC_Get_FindNo(kLink, old_row.d, &find_no.d, &has_values) != RC_OK)
+            return RC_FAILED;
         if (has_values == 1)
             MDscSetValueType(new_row.d, "FIND_NO", KDT_STR_TYPE, 0, find_no.d[0].value);
     }
 
     store::StoreTxn txn(0);
     rc = ETRN_InsertObj(kLink, new_row.d, 1, 0, 1, 1, 1);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         MDscOwner change;
         MDscAddEl(&change.d, 1, "DATE_EFF_THRU", KDT_DATE_TYPE, 4, 0, &date_from);
         MDscOwner key_of_old;
         if (ETRN_MDscCreateMDscID(&key_of_old.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, old_row.d, nullptr) !=
-            1)
-            rc = 3;
+            RC_OK)
+            rc = RC_FAILED;
         else
             rc = ETRN_UpdateObj(kLink, 1, key_of_old.d, change.d, 0, 0, 1);
     }
-    return txn.finish(rc == 1 ? 1 : (rc == 0 ? 3 : rc), "DCOM_ChangePartQuatity") == 1 ? 1 : 3;
+    return txn.finish(rc == RC_OK ? 1 : (rc == 0 ? 3 : rc), "DCOM_ChangePartQuatity") == 1 ? RC_OK : RC_FAILED;
 }

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "db/from_meta.h"
 
@@ -22,15 +23,15 @@ std::string trimmed(const char *s)
 bool known_class(const char *cls)
 {
     ClassStructure *st = nullptr;
-    return cls && *cls && get_class_structure(cls, &st) == 1 && st;
+    return cls && *cls && get_class_structure(cls, &st) == RC_OK && st;
 }
 
 short groups_to(const char *cls, const char *ref_cls, std::vector<Group> &groups)
 {
     groups.clear();
     ClassStructure *st = nullptr;
-    if (get_class_structure(cls, &st) != 1 || !st)
-        return 3;
+    if (get_class_structure(cls, &st) != RC_OK || !st)
+        return RC_FAILED;
     std::vector<short> order;
     std::map<short, Group> by_group;
     const std::string target = trimmed(ref_cls);
@@ -44,18 +45,18 @@ short groups_to(const char *cls, const char *ref_cls, std::vector<Group> &groups
     }
     for (short g : order)
         groups.push_back(by_group[g]);
-    return groups.empty() ? 5 : 1;
+    return groups.empty() ? RC_NOT_FOUND : RC_OK;
 }
 
 short parent_child(const char *cls, const char *ref_cls, Group &parent, Group &child)
 {
     std::vector<Group> groups;
     short rc = groups_to(cls, ref_cls, groups);
-    if (rc == 3)
-        return 3;
-    if (rc != 1 || groups.size() < 2) {
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    if (rc != RC_OK || groups.size() < 2) {
         mess_report("S-0037-TRANS-IS_NOT_REFERENCE", "Links", 2, cls, ref_cls);
-        return 3;
+        return RC_FAILED;
     }
     parent = groups[0];
     child.clear();
@@ -69,7 +70,7 @@ short parent_child(const char *cls, const char *ref_cls, Group &parent, Group &c
     for (const Pair &c : groups[1])
         if (std::none_of(child.begin(), child.end(), [&](const Pair &x) { return x.attr == c.attr; }))
             child.push_back(c);
-    return 1;
+    return RC_OK;
 }
 
 short refs_to(const char *cls, const char *ref_cls, Group &refs)

@@ -20,13 +20,13 @@ struct Pair {
 using Group = std::vector<Pair>;
 
 // Every group of cls that refers to ref_cls.
-short groups_to(const char *cls, const char *ref_cls, std::vector<Group> &groups);
+[[nodiscard]] short groups_to(const char *cls, const char *ref_cls, std::vector<Group> &groups);
 // The first two groups of cls to ref_cls, the second put in the order of the
 // first by referenced attribute (the parent and child ends of a link).
-short parent_child(const char *cls, const char *ref_cls, Group &parent, Group &child);
+[[nodiscard]] short parent_child(const char *cls, const char *ref_cls, Group &parent, Group &child);
 // The names of the attributes of cls referring to ref_cls (any group), in
 // structure order, with the attributes they name.
-short refs_to(const char *cls, const char *ref_cls, Group &refs);
+[[nodiscard]] short refs_to(const char *cls, const char *ref_cls, Group &refs);
 // 1 when cls is a class of the catalogue.
 bool known_class(const char *cls);
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/convert.h"
 #include "core/dates.h"
@@ -114,7 +115,7 @@ struct SetupReader {
     short rc = 1;
     void read(const char *name, short &value)
     {
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = cbom_setup(name, value);
     }
 };
@@ -179,23 +180,23 @@ short DCBOM_CopyListFind(const CopyList &list, const char *source_key, char **ne
 {
     const CopyListNode *n = list.find(source_key);
     if (!n)
-        return 5;
+        return RC_NOT_FOUND;
     if (new_key)
         *new_key = dup(n->new_key);
     if (new_revision)
         *new_revision = dup(n->new_revision);
     if (flag)
         *flag = n->subtree_done;
-    return 1;
+    return RC_OK;
 }
 
 short DCBOM_CopyListMarkDone(CopyList &list, const char *source_key)
 {
     CopyListNode *n = list.find(source_key);
     if (!n)
-        return 5;
+        return RC_NOT_FOUND;
     n->subtree_done = 1;
-    return 1;
+    return RC_OK;
 }
 
 short DCBOM_CopyListAdd(CopyList &list, const char *source_key, const char *source_revision, const char *new_key,
@@ -206,7 +207,7 @@ short DCBOM_CopyListAdd(CopyList &list, const char *source_key, const char *sour
     node.source_revision = cbom::rtrim(source_revision ? source_revision : "");
     node.new_key = cbom::rtrim(new_key ? new_key : "");
     node.new_revision = cbom::rtrim(new_revision ? new_revision : "");
-    return list.add(std::move(node)) ? 1 : 4;
+    return list.add(std::move(node)) ? RC_OK : RC_DUPLICATE;
 }
 
 void DCBOM_CopyListFree(CopyList &list)
@@ -220,7 +221,7 @@ short cbom_setup(const char *name, short &value, const char *cls)
 {
     int16_t v = 0;
     const short rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, cls);
-    if (rc == 1)
+    if (rc == RC_OK)
         value = v;
     return rc;
 }
@@ -231,7 +232,7 @@ short cbom_not_released(short allow, const char *word, const std::string &key, c
         return static_cast<short>(
             mess_report("E-9042-COPY-BOM-OBJ_UNDEFINED", kArea, 3, word, key.c_str(), revision.c_str()));
     if (unattended())
-        return 1;
+        return RC_OK;
     return static_cast<short>(
         display_question("Q-0016-COPY-BOM-OBJ_UNDEFINED", kArea, 3, word, key.c_str(), revision.c_str()));
 }
@@ -239,7 +240,7 @@ short cbom_not_released(short allow, const char *word, const std::string &key, c
 short cbom_ask_duplicate(const char *word, const std::string &key)
 {
     if (unattended())
-        return 1;
+        return RC_OK;
     return static_cast<short>(display_question("Q-0017-COPY-BOM-DUP_OBJ", kArea, 2, word, key.c_str()));
 }
 
@@ -248,17 +249,17 @@ short cbom_mask_key(const std::string &mask, const std::string &source, size_t w
 {
     key.clear();
     char *made = nullptr;
-    if (DCBOM_CopyBomMask(mask.c_str(), source.c_str(), &made) != 1)
-        return 3;
+    if (DCBOM_CopyBomMask(mask.c_str(), source.c_str(), &made) != RC_OK)
+        return RC_FAILED;
     if (!made)
-        return 1;
+        return RC_OK;
     std::string k = made;
     std::free(made);
     if (k.size() > width)
         return static_cast<short>(
             mess_report("E-9047-COPY-BOM-MASK_TOO_LONG", kArea, 3, word, k.c_str(), std::to_string(width).c_str()));
     key = k;
-    return 1;
+    return RC_OK;
 }
 
 short cbom_generate(const char *cls, const char *key_name, bool store, std::string &key, bool report_missing)
@@ -271,12 +272,12 @@ short cbom_generate(const char *cls, const char *key_name, bool store, std::stri
         MDscOwner rev;
         const char *project = GetCurrentProject() ? GetCurrentProject() : "";
         const short rc = DVRS_REV_GetStartRevID(cls, project, &rev.d, 0);
-        if (rc != 1)
-            return rc == 3 ? 5 : rc;
+        if (rc != RC_OK)
+            return rc == RC_FAILED ? 5 : rc;
         short at = -1;
         const char *text = static_cast<const char *>(MDscFindValue(rev.d, "REVISION", &at));
         key = cbom::rtrim(text ? text : "");
-        return key.empty() ? 5 : 1;
+        return key.empty() ? RC_NOT_FOUND : RC_OK;
     }
     char mask_id[16] = "";
     char base[MASK_TEXT_LEN + 1] = "";
@@ -285,10 +286,10 @@ short cbom_generate(const char *cls, const char *key_name, bool store, std::stri
     std::snprintf(project, sizeof project, "%s", GetCurrentProject() ? GetCurrentProject() : "");
     const short rc = SystemGenName(cls, key_name, mask_id, base, made, project, nullptr, 0, report_missing ? 1 : 0,
                                    store ? 1 : 0, -1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     key = cbom::rtrim(made);
-    return key.empty() ? 5 : 1;
+    return key.empty() ? RC_NOT_FOUND : RC_OK;
 }
 
 // ---------------------------------------------------------------- key mask
@@ -296,17 +297,17 @@ short cbom_generate(const char *cls, const char *key_name, bool store, std::stri
 short DCBOM_CopyBomMask(const char *mask, const char *source_id, char **target)
 {
     if (!mask || !target)
-        return 1;
+        return RC_OK;
     const std::string m = cbom::rtrim(mask);
     const std::string up = str_uppered(m);
     const std::string id = cbom::rtrim(source_id ? source_id : "");
     static const std::string kMarker = "<SOURCE ID>";
     const size_t at = up.find(kMarker);
     if (at == std::string::npos)
-        return 1;
+        return RC_OK;
     const std::string made = m.substr(0, at) + id + m.substr(at + kMarker.size());
     *target = strdup(made.c_str());
-    return *target ? 1 : 3;
+    return *target ? RC_OK : RC_FAILED;
 }
 
 // ---------------------------------------------------------------- active revision
@@ -327,12 +328,12 @@ std::string first_key_column(const char *cls)
     return c + "_KEY";
 }
 
-short pool_owned(const char *table, const std::string &key, bool &owned)
+[[nodiscard]] short pool_owned(const char *table, const std::string &key, bool &owned)
 {
     owned = false;
     char pool[16] = "";
     short rc = STUP_GetValue("POOL_PROJ", pool, KDT_STR_TYPE, 15, nullptr);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string t = cbom::rtrim(table);
     const std::string key_col = t == "DOC_PROJECT" ? "DOC_KEY" : t == "FOLDER_PROJECT" ? "FOLDER_KEY" : "ITEM_KEY";
@@ -340,10 +341,10 @@ short pool_owned(const char *table, const std::string &key, bool &owned)
     rc = cbom::select_count(
         "SELECT COUNT(*) FROM " + t + " WHERE " + key_col + " = &1 AND PROJECT_ID = &2 AND ZZ_OWNER = 1",
         {text_bind(t.c_str(), key_col.c_str(), key), text_bind(t.c_str(), "PROJECT_ID", cbom::rtrim(pool))}, n);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     owned = n > 0;
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -364,7 +365,7 @@ short DCBOM_CopyBomIsStandard(const char *class_name, const char *project_link_t
         bool owned = false;
         const short rc =
             pool_owned(project_link_table, cbom::text(object, first_key_column(class_name).c_str()), owned);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (owned)
             return *is_standard = 1, 1;
@@ -376,14 +377,14 @@ short DCBOM_CopyBomIsStandard(const char *class_name, const char *project_link_t
     if (anonymous && cbom::has(object, "ORDER_POLICY")) {
         MDscEl *type = nullptr;
         const short id = static_cast<short>(cbom::number(object, "ORDER_POLICY"));
-        if (UDTP_GetMDscById_Simple("UNCH_ORDER_POLICY", id, &type) == 1 && type) {
+        if (UDTP_GetMDscById_Simple("UNCH_ORDER_POLICY", id, &type) == RC_OK && type) {
             const std::string code = cbom::text(type, "TYPE_CODE");
             if (!code.empty() && code[0] == '2')
                 *is_standard = 1;
         }
         MDscFree(type, 1);
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCBOM_AccessToProject(const char *link_table, const char *project, const char *key, short owner, short pool_test)
@@ -392,23 +393,23 @@ short DCBOM_AccessToProject(const char *link_table, const char *project, const c
     if (pool_test) {
         bool owned = false;
         const short rc = pool_owned(link_table, cbom::rtrim(key), owned);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (owned)
-            return 1;
+            return RC_OK;
     }
     const std::string key_col = t == "DOC_PROJECT" ? "DOC_KEY" : t == "FOLDER_PROJECT" ? "FOLDER_KEY" : "ITEM_KEY";
     MDscEl *row = nullptr;
     const int16_t own = owner;
     short rc = MDscAddEl(&row, 1, key_col.c_str(), KDT_STR_TYPE, 38, 0, cbom::rtrim(key).c_str());
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscAddEl(&row, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, cbom::rtrim(project).c_str());
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscAddEl(&row, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &own);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = cbom::insert(t.c_str(), row);
     else
-        rc = 3;
+        rc = RC_FAILED;
     MDscFree(row, 1);
     return rc;
 }
@@ -443,7 +444,7 @@ Row new_object_row(const MDscEl *source, const char *key_name, const std::string
     return row;
 }
 
-short copy_ref_designators(const MDscEl *source_link, const MDscEl *new_link, CopyBomLog &log, const std::string &ind,
+[[nodiscard]] short copy_ref_designators(const MDscEl *source_link, const MDscEl *new_link, CopyBomLog &log, const std::string &ind,
                            const std::string &n)
 {
     std::vector<Row> rows;
@@ -454,19 +455,19 @@ short copy_ref_designators(const MDscEl *source_link, const MDscEl *new_link, Co
          text_bind("REF_DES_DEF", "CHILD_ITEM", cbom::text(source_link, "CHILD_ITEM")),
          text_bind("REF_DES_DEF", "FIND_NO", cbom::text(source_link, "FIND_NO"))},
         rows);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     for (Row &r : rows) {
         for (const char *f : {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM", "FIND_NO"})
             cbom::set_text(r.get(), f, cbom::text(new_link, f));
         rc = cbom::insert("REF_DES_DEF", r.get());
-        if (rc != 1 && rc != 4)
+        if (rc != RC_OK && rc != RC_DUPLICATE)
             return rc;
     }
     DCBOM_LogLine(log, "%sPart #%s Reference Designation copied", 2, ind.c_str(), n.c_str());
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -499,7 +500,7 @@ struct PartListLevel {
     int32_t root_from = 0, root_thru = 0;
 };
 
-short read_part_list_setup(PartListSetup &s)
+[[nodiscard]] short read_part_list_setup(PartListSetup &s)
 {
     SetupReader sr;
     sr.read("CB_LEVELS", s.levels);
@@ -516,27 +517,27 @@ short read_part_list_setup(PartListSetup &s)
 
 // The source item read and tested: 2 when it is standard (not copied), 1 to
 // go on; at the root the parameters gain the root's window of effect.
-short read_source(PartListLevel &l)
+[[nodiscard]] short read_source(PartListLevel &l)
 {
     short rc =
         cbom::select_row("SELECT * FROM ITEM WHERE ITEM_KEY = &1 AND REVISION = &2",
                          {text_bind("ITEM", "ITEM_KEY", l.key), text_bind("ITEM", "REVISION", l.revision)}, l.item);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         rc = static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea));
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     short standard = 0;
     rc = DCBOM_CopyBomIsStandard("ITEM", "ITEM_PROJECT", l.item.get(), &standard);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (standard) {
         DCBOM_LogLine(l.log, "%sItem %s %s is Standard. Exit", 3, l.ind.c_str(), l.key.c_str(), l.revision.c_str());
-        return 2;
+        return RC_REFUSED;
     }
     if (cbom::number(l.item.get(), "STATUS") < 7) {
         rc = cbom_not_released(l.setup.not_released, "Item", l.key, l.revision);
         DCBOM_LogLine(l.log, "%sItem %s %s is Undefined!", 3, l.ind.c_str(), l.key.c_str(), l.revision.c_str());
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     if (l.depth == 0) {
@@ -551,12 +552,12 @@ short read_source(PartListLevel &l)
     l.project = cbom::text(l.params, "TRG_PROJECT_ID");
     l.root_from = cbom::number(l.params, "ROOT_FROM");
     l.root_thru = cbom::number(l.params, "ROOT_THRU");
-    return 1;
+    return RC_OK;
 }
 
 // The copy's key and revision by the target key rules: 1, 2 when the level
 // ends here (a copy reused whole, a missing manual key), else a failure.
-short choose_target_key(PartListLevel &l)
+[[nodiscard]] short choose_target_key(PartListLevel &l)
 {
     if (l.depth > 0) {
         if (const CopyListNode *n = l.copy_list.find(l.key.c_str());
@@ -568,7 +569,7 @@ short choose_target_key(PartListLevel &l)
                 l.complete = true;
                 DCBOM_LogLine(l.log, "%sNew Item ID: %s, New Revision: %s", 3, l.ind.c_str(), l.nkey.c_str(),
                               l.nrev.c_str());
-                return 2;
+                return RC_REFUSED;
             }
         }
     }
@@ -579,72 +580,72 @@ short choose_target_key(PartListLevel &l)
         if (l.nkey.empty() && l.depth == 1) {
             DCBOM_LogLine(l.log, "%sManual ID for Item %s %s is Missing. Exit", 3, l.ind.c_str(), l.key.c_str(),
                           l.revision.c_str());
-            return 2;
+            return RC_REFUSED;
         }
     }
     const std::string item_mask = cbom::text(l.params, "TRG_ITEM_MASK");
     if (l.nkey.empty() && !l.setup.target_id && !item_mask.empty()) {
         const short rc = cbom_mask_key(item_mask, l.key, cbom::column_width("ITEM", "ITEM_KEY"), "Item", l.nkey);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    if (l.nkey.empty() && (cbom_generate("ITEM", "ITEM_KEY", true, l.nkey) != 1 || l.nkey.empty())) {
+    if (l.nkey.empty() && (cbom_generate("ITEM", "ITEM_KEY", true, l.nkey) != RC_OK || l.nkey.empty())) {
         DCBOM_LogLine(l.log, "%sFaild to generate new parent_item id", 1, l.ind.c_str());
-        return 3;
+        return RC_FAILED;
     }
     const size_t key_width = cbom::column_width("ITEM", "ITEM_KEY");
     if (l.nkey.size() > key_width)
         return static_cast<short>(mess_report("E-9047-COPY-BOM-MASK_TOO_LONG", kArea, 3, "Item", l.nkey.c_str(),
                                               std::to_string(key_width).c_str()));
     if (l.nrev.empty() &&
-        (cbom_generate("ITEM", "REVISION", false, l.nrev) != 1 || l.nrev.empty() ||
+        (cbom_generate("ITEM", "REVISION", false, l.nrev) != RC_OK || l.nrev.empty() ||
          l.nrev.size() > cbom::column_width("ITEM", "REVISION"))) {
         DCBOM_LogLine(l.log, "%sFailed to generate new revision", 1, l.ind.c_str());
-        return 3;
+        return RC_FAILED;
     }
     l.nkey = str_uppered(l.nkey);
     l.nrev = str_uppered(l.nrev);
     DCBOM_LogLine(l.log, "%sNew Item ID: %s, New Revision: %s", 3, l.ind.c_str(), l.nkey.c_str(), l.nrev.c_str());
-    return 1;
+    return RC_OK;
 }
 
 // The new ITEM row inserted, listed and linked to the target project as its
 // owner. 1, 2 when a duplicate is to be linked as it stands, else a failure.
-short insert_copy(PartListLevel &l)
+[[nodiscard]] short insert_copy(PartListLevel &l)
 {
     Row fresh = new_object_row(l.item.get(), "ITEM_KEY", l.nkey, l.nrev, l.params, true);
     if (!fresh)
         return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
     short rc = cbom::insert("ITEM", fresh.get());
-    if (rc == 4) {
+    if (rc == RC_DUPLICATE) {
         if (l.depth == 0 || !l.setup.duplicate) {
             mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Item", l.nkey.c_str());
         } else {
             const short answer = cbom_ask_duplicate("Item", l.nkey);
-            rc = answer == 1 ? 2 : answer;
+            rc = answer == RC_OK ? 2 : answer;
         }
         DCBOM_LogLine(l.log, "%sItem %s already exist!", 2, l.ind.c_str(), l.nkey.c_str());
-        if (rc == 2)
+        if (rc == RC_REFUSED)
             l.nkey.clear(), l.nrev.clear();
         return rc;
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     DCBOM_LogLine(l.log, "%sItem Copied Successfully", 1, l.ind.c_str());
     rc = DCBOM_CopyListAdd(l.copy_list, l.key.c_str(), l.revision.c_str(), l.nkey.c_str(), l.nrev.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = DCBOM_AccessToProject("ITEM_PROJECT", l.project.c_str(), l.nkey.c_str(), 1, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     DCBOM_LogLine(l.log, "%sItem Linked to Project %s", 2, l.ind.c_str(), l.project.c_str());
-    return 1;
+    return RC_OK;
 }
 
 // One structure row of the source (number n): the child copied (outside link
 // mode) or linked to the project as it stands, and the new structure row
 // written under the copy, with its designators when the setup says so.
-short copy_child(PartListLevel &l, const MDscEl *link, const std::string &n)
+[[nodiscard]] short copy_child(PartListLevel &l, const MDscEl *link, const std::string &n)
 {
     const std::string child = cbom::text(link, "CHILD_ITEM");
     std::string child_key, child_rev;
@@ -652,12 +653,12 @@ short copy_child(PartListLevel &l, const MDscEl *link, const std::string &n)
     if (!l.link_mode) {
         char *active = nullptr;
         const short found = DCBOM_GetActiveRev(child.c_str(), l.root_from, l.root_thru, &active);
-        if (found != 1) {
+        if (found != RC_OK) {
             DCBOM_LogLine(l.log, "%sPart #%s ID: %s No active version found!", 3, l.ind.c_str(), n.c_str(),
                           child.c_str());
-            if (found == 5)
+            if (found == RC_NOT_FOUND)
                 mess_report("E-1031-COMM-NO-REVISION", kArea, 1, child.c_str());
-            return found == 5 ? 3 : found;
+            return found == RC_NOT_FOUND ? 3 : found;
         }
         const std::string active_rev = active;
         std::free(active);
@@ -670,11 +671,11 @@ short copy_child(PartListLevel &l, const MDscEl *link, const std::string &n)
         child_rev = cr ? cr : "";
         std::free(ck);
         std::free(cr);
-        if (crc == 1) {
+        if (crc == RC_OK) {
             copied = true;
             DCBOM_LogLine(l.log, "%sPart #%s New ID: %s New Revision: %s", 4, l.ind.c_str(), n.c_str(),
                           child_key.c_str(), child_rev.c_str());
-        } else if (crc == 2) {
+        } else if (crc == RC_REFUSED) {
             // Reused whole: the parent links that copy; otherwise the source child.
             copied = !child_key.empty();
         } else {
@@ -683,7 +684,7 @@ short copy_child(PartListLevel &l, const MDscEl *link, const std::string &n)
     }
     if (!copied) {
         const short rc = DCBOM_AccessToProject("ITEM_PROJECT", l.project.c_str(), child.c_str(), 0, 1);
-        if (rc != 1 && rc != 4)
+        if (rc != RC_OK && rc != RC_DUPLICATE)
             return rc;
     }
     Row new_link = cbom::copy_row(link);
@@ -697,19 +698,19 @@ short copy_child(PartListLevel &l, const MDscEl *link, const std::string &n)
         cbom::set_text(new_link.get(), "CHILD_ITEM", child_key);
     Row kept = cbom::copy_row(new_link.get());
     const short rc = cbom::insert("ITEM_PS_DEF", new_link.get());
-    if (rc != 1 && rc != 4)
+    if (rc != RC_OK && rc != RC_DUPLICATE)
         return rc;
     DCBOM_LogLine(l.log, "%sPart #%s linked to Parent %s", 3, l.ind.c_str(), n.c_str(), l.nkey.c_str());
     return l.setup.ref_designators ? copy_ref_designators(link, kept.get(), l.log, l.ind, n) : short(1);
 }
 
 // The level rules, then every structure row of the source in turn.
-short walk_children(PartListLevel &l)
+[[nodiscard]] short walk_children(PartListLevel &l)
 {
     const short levels = l.setup.all_levels ? 999 : l.setup.levels;
     if (l.depth >= levels && !l.setup.link_target_source) {
         l.complete = true;
-        return 2;
+        return RC_REFUSED;
     }
     if (!l.setup.copy_subtree || (l.setup.link_target_source && l.depth >= levels))
         l.link_mode = true;
@@ -721,18 +722,18 @@ short walk_children(PartListLevel &l)
         "SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 ORDER BY ZZ_ID",
         {text_bind("ITEM_PS_DEF", "PARENT_ITEM", l.key), text_bind("ITEM_PS_DEF", "PARENT_REVISION", l.revision)},
         links);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         if (l.depth == 0) {
             DCBOM_LogLine(l.log, "%sFirst level Item has no parts!", 1, l.ind.c_str());
             mess_report("E-9043-COPY-BOM-NO_PARTS", kArea, 2, l.key.c_str(), l.revision.c_str());
-            return 5;
+            return RC_NOT_FOUND;
         }
-        rc = 1;
+        rc = RC_OK;
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     DCBOM_LogLine(l.log, "%sItem has %s Part(s)", 2, l.ind.c_str(), std::to_string(links.size()).c_str());
-    for (size_t i = 0; i < links.size() && rc == 1; ++i)
+    for (size_t i = 0; i < links.size() && rc == RC_OK; ++i)
         rc = copy_child(l, links[i].get(), std::to_string(i + 1));
     return rc;
 }
@@ -750,24 +751,24 @@ short DCBOM_CopyPartList(const char *source_key, const char *source_revision, sh
                   std::to_string(depth).c_str());
 
     short rc = read_part_list_setup(l.setup);
-    if (rc == 1 && depth == 0 && l.setup.manual && !manual_ids) {
+    if (rc == RC_OK && depth == 0 && l.setup.manual && !manual_ids) {
         mess_report("E-9040-COPY-BOM-NO_MNL_ID", kArea);
         DCBOM_LogLine(log, "%sAll Manual IDs are missing!", 1, l.ind.c_str());
-        rc = 3;
+        rc = RC_FAILED;
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = read_source(l);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = choose_target_key(l);
-    if (rc == 1 && !l.reuse)
+    if (rc == RC_OK && !l.reuse)
         rc = insert_copy(l);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = walk_children(l);
 
-    if (rc == 2 && l.complete)
-        rc = 1;
-    DCBOM_LogLine(log, "%sEnd Copy Part List, %s\n", 2, l.ind.c_str(), rc == 1 ? "Succeeded." : "Failed.");
-    if (rc == 1 || rc == 2) {
+    if (rc == RC_REFUSED && l.complete)
+        rc = RC_OK;
+    DCBOM_LogLine(log, "%sEnd Copy Part List, %s\n", 2, l.ind.c_str(), rc == RC_OK ? "Succeeded." : "Failed.");
+    if (rc == RC_OK || rc == RC_REFUSED) {
         if (new_key && !l.nkey.empty())
             *new_key = dup(l.nkey);
         if (new_revision && !l.nrev.empty())
@@ -780,7 +781,7 @@ short DCBOM_CopyPartList(const char *source_key, const char *source_revision, sh
 
 namespace {
 
-short store_overrides(const MDscEl *setup)
+[[nodiscard]] short store_overrides(const MDscEl *setup)
 {
     for (short i = 0; setup && setup[i].name; ++i) {
         const MDscEl &el = setup[i];
@@ -790,19 +791,19 @@ short store_overrides(const MDscEl *setup)
             if (el.value)
                 FBAS_Conv_Value(el.value, el.type, el.length, 0, &v, KDT_SHORT_TYPE, 2, &st);
             const short rc = STUP_SetValue(el.name, &v, KDT_SHORT_TYPE, 2, "*");
-            if (rc != 1 && rc != 5)
+            if (rc != RC_OK && rc != RC_NOT_FOUND)
                 return rc;
             continue;
         }
         const void *rows = nullptr;
         short count = 0;
-        if (UDTP_GetAccess("DOC_TYPE", "dummy", 0, &rows, &count) == 1)
+        if (UDTP_GetAccess("DOC_TYPE", "dummy", 0, &rows, &count) == RC_OK)
             for (short pos = 0; pos < count; ++pos) {
                 short id = 0;
-                if (UDTP_GetIdByNo("DOC_TYPE", "dummy", 0, pos, &id) != 1)
+                if (UDTP_GetIdByNo("DOC_TYPE", "dummy", 0, pos, &id) != RC_OK)
                     continue;
                 const short rc = STUP_DelValue("DOC_TYPE", std::to_string(id).c_str());
-                if (rc != 1 && rc != 5)
+                if (rc != RC_OK && rc != RC_NOT_FOUND)
                     return rc;
             }
         const MDscEl *nested = static_cast<const MDscEl *>(el.value);
@@ -812,11 +813,11 @@ short store_overrides(const MDscEl *setup)
             if (nested[j].value)
                 FBAS_Conv_Value(nested[j].value, nested[j].type, nested[j].length, 0, &v, KDT_SHORT_TYPE, 2, &st);
             const short rc = STUP_SetValue("DOC_TYPE", &v, KDT_SHORT_TYPE, 2, nested[j].name);
-            if (rc != 1 && rc != 5)
+            if (rc != RC_OK && rc != RC_NOT_FOUND)
                 return rc;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 // The working copy of the parameters with their defaults.
@@ -861,58 +862,58 @@ short DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *man
     Set *journal_before = FRB_SetGet();
     const bool had_journal = journal_before != nullptr;
 
-    short rc = 1;
+    short rc = RC_OK;
     const std::string user = GetCurrentUser() ? cbom::rtrim(GetCurrentUser()) : "";
     const int16_t *type = GetCurrentUserType();
     const int user_type = type ? *type : -1;
     if (user_type < 3) {
         mess_report("E-9041-COPY-BOM-USER_NOT_DESIGNER", kArea);
         DCBOM_LogLine(log, "User %s is not allowed to perform Copy BOM", 1, user.c_str());
-        rc = 3;
+        rc = RC_FAILED;
     }
     const std::string target = cbom::text(params, "TRG_PROJECT_ID");
-    if (rc == 1 && user_type < 7 && !target.empty()) {
+    if (rc == RC_OK && user_type < 7 && !target.empty()) {
         int32_t rows = 0;
         rc = cbom::select_count(
             "SELECT COUNT(*) FROM USER_PROJECT WHERE USER_NAME = &1 AND PROJECT_ID = &2",
             {text_bind("USER_PROJECT", "USER_NAME", user), text_bind("USER_PROJECT", "PROJECT_ID", target)}, rows);
-        if (rc == 1 && rows == 0)
-            rc = 5;
-        if (rc != 1) {
+        if (rc == RC_OK && rows == 0)
+            rc = RC_NOT_FOUND;
+        if (rc != RC_OK) {
             mess_report("E-9046-COPY-BOM-NO_AUTH_TO_PROJ", kArea, 2, user.c_str(), target.c_str());
             DCBOM_LogLine(log, "User %s is not authorized to target project %s", 2, user.c_str(), target.c_str());
         }
     }
-    if (rc == 1 && setup) {
+    if (rc == RC_OK && setup) {
         rc = store_overrides(setup);
-        if (rc != 1)
+        if (rc != RC_OK)
             DCBOM_LogLine(log, "Copy BOM Setup loading failed", 0);
     }
 
     MDscEl *work = nullptr;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         work = working_params(params).release();
         for (const char *name : {"ITEM_KEY", "REVISION"})
-            if (rc == 1 && cbom::text(work, name).empty())
+            if (rc == RC_OK && cbom::text(work, name).empty())
                 rc = static_cast<short>(mess_report("E-1032-ATTR-EMPTY", kArea, 1, name));
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         const std::string key = cbom::text(work, "ITEM_KEY"), rev = cbom::text(work, "REVISION");
         rc = DCBOM_CopyPartList(key.c_str(), rev.c_str(), 0, log, copy_list, work, manual_ids, new_key, new_revision);
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = DCBOM_CopyDocuments(copy_list, work, log);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = DCBOM_CopyFolders(copy_list, work, log);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = DCBOM_CopyOtherLinks(copy_list, log);
-    DCBOM_LogLine(log, "End Copy BOM, %s", 1, rc == 1 ? "Succeeded." : "Failed.");
+    DCBOM_LogLine(log, "End Copy BOM, %s", 1, rc == RC_OK ? "Succeeded." : "Failed.");
     DCBOM_LogLine(log, nullptr, 0);
 
-    if (rc != 1 && !had_journal && FRB_SetGet() != nullptr) {
+    if (rc != RC_OK && !had_journal && FRB_SetGet() != nullptr) {
         // Files copied by this run go again; the caller's rollback takes the rows.
         const short undone = FRB_RollBack();
-        if (undone != 1)
+        if (undone != RC_OK)
             mess_report("E-1036-COMM-FILE_RB_FAILURE", kArea);
     }
     DCBOM_CopyListFree(copy_list);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/convert.h"
@@ -54,7 +55,7 @@ struct ArrayHold {
     }
 };
 
-short run_select(const std::string &text, const std::vector<Bind> &binds, int32_t max_rows, ArrayHold &out)
+[[nodiscard]] short run_select(const std::string &text, const std::vector<Bind> &binds, int32_t max_rows, ArrayHold &out)
 {
     // Text values get room beyond their length: the layer may fit them to the column.
     std::vector<std::vector<char>> texts;
@@ -84,7 +85,7 @@ Row copy_row(const MDscEl *source)
     MDscEl *d = nullptr;
     if (MDscCreateMDsc(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, source) != 1)
         return Row();
-    if (MDscCopyValues(d, source, 0) != 1) {
+    if (MDscCopyValues(d, source, 0) != RC_OK) {
         MDscFree(d, 1);
         return Row();
     }
@@ -96,33 +97,33 @@ short select_rows(const std::string &text, const std::vector<Bind> &binds, std::
     rows.clear();
     ArrayHold h;
     const short rc = run_select(text, binds, 0, h);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     for (int32_t r = 0; r < h.a->row_count; ++r) {
         if (ArrayMDscToRow(h.a, r) != 1)
-            return 3;
+            return RC_FAILED;
         Row row = copy_row(ArrayGetMDsc(h.a));
         ArrayMDscToBase(h.a);
         if (!row)
-            return 3;
+            return RC_FAILED;
         rows.push_back(std::move(row));
     }
-    return rows.empty() ? 5 : 1;
+    return rows.empty() ? RC_NOT_FOUND : RC_OK;
 }
 
 short select_row(const std::string &text, const std::vector<Bind> &binds, Row &row)
 {
     ArrayHold h;
     const short rc = run_select(text, binds, 1, h);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (h.a->row_count < 1)
-        return 5;
+        return RC_NOT_FOUND;
     if (ArrayMDscToRow(h.a, 0) != 1)
-        return 3;
+        return RC_FAILED;
     row = copy_row(ArrayGetMDsc(h.a));
     ArrayMDscToBase(h.a);
-    return row ? 1 : 3;
+    return row ? RC_OK : RC_FAILED;
 }
 
 short select_count(const std::string &text, const std::vector<Bind> &binds, int32_t &count)
@@ -130,12 +131,12 @@ short select_count(const std::string &text, const std::vector<Bind> &binds, int3
     count = 0;
     Row row;
     const short rc = select_row(text, binds, row);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     count = number(row.get(), row.get()[0].name);
-    return 1;
+    return RC_OK;
 }
 
 namespace {
@@ -165,7 +166,7 @@ int32_t number_el(const MDscEl &el)
         return static_cast<int32_t>(std::strtol(static_cast<const char *>(el.value), nullptr, 10));
     int32_t v = 0;
     short st = 0;
-    if (FBAS_Conv_Value(el.value, el.type, el.length, 0, &v, KDT_LONG_TYPE, 4, &st) != 1 || st == -1)
+    if (FBAS_Conv_Value(el.value, el.type, el.length, 0, &v, KDT_LONG_TYPE, 4, &st) != RC_OK || st == -1)
         return 0;
     return v;
 }
@@ -209,15 +210,15 @@ bool empty_value(const MDscEl *row, const char *name)
 short set_text(MDscEl *row, const char *name, const std::string &value)
 {
     if (!has(row, name))
-        return 5;
-    return MDscSetValueType(row, name, KDT_STR_TYPE, 0, value.c_str()) == 1 ? 1 : 3;
+        return RC_NOT_FOUND;
+    return MDscSetValueType(row, name, KDT_STR_TYPE, 0, value.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short set_number(MDscEl *row, const char *name, int32_t value)
 {
     if (!has(row, name))
-        return 5;
-    return MDscSetValueType(row, name, KDT_LONG_TYPE, 0, &value) == 1 ? 1 : 3;
+        return RC_NOT_FOUND;
+    return MDscSetValueType(row, name, KDT_LONG_TYPE, 0, &value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 void drop(MDscEl *row, std::initializer_list<const char *> names)
@@ -230,22 +231,22 @@ void drop(MDscEl *row, std::initializer_list<const char *> names)
 short add_text(Row &row, const char *name, short length, const std::string &value)
 {
     if (has(row.get(), name))
-        return 1;
+        return RC_OK;
     MDscEl *d = row.release();
     std::string v = value.substr(0, static_cast<size_t>(length));
     const short rc = MDscAddEl(&d, 1, name, KDT_STR_TYPE, length, 0, v.c_str());
     row.reset(d);
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short add_date(Row &row, const char *name, int32_t value)
 {
     if (has(row.get(), name))
-        return 1;
+        return RC_OK;
     MDscEl *d = row.release();
     const short rc = MDscAddEl(&d, 1, name, KDT_DATE_TYPE, 4, 0, &value);
     row.reset(d);
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short insert(const char *cls, MDscEl *row)

@@ -37,7 +37,7 @@ short select_rows(const std::string &text, const std::vector<Bind> &binds, std::
 // The first row only. 1, 5 none, else the select's code.
 short select_row(const std::string &text, const std::vector<Bind> &binds, Row &row);
 // The number of rows of a COUNT(*) select; 1 or the select's code.
-short select_count(const std::string &text, const std::vector<Bind> &binds, int32_t &count);
+[[nodiscard]] short select_count(const std::string &text, const std::vector<Bind> &binds, int32_t &count);
 
 // An owned copy of a descriptor with its values.
 Row copy_row(const MDscEl *source);
@@ -61,7 +61,7 @@ short add_date(Row &row, const char *name, int32_t value);
 // transaction open and unrolled on failure. The row's identity elements are
 // dropped first so that the store gives new ones. 1, 4 duplicate, else the
 // store's code.
-short insert(const char *cls, MDscEl *row);
+[[nodiscard]] short insert(const char *cls, MDscEl *row);
 
 // The width of a text column of the schema (0 when unknown).
 size_t column_width(const char *table, const char *column);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/dates.h"
 #include "core/mdsc.h"
@@ -32,7 +33,7 @@ constexpr const char *kArea = "Copy BOM";
 
 std::string ok_text(short rc)
 {
-    return rc == 1 ? "Succeeded." : "Failed.";
+    return rc == RC_OK ? "Succeeded." : "Failed.";
 }
 
 bool unattended_run()
@@ -42,7 +43,7 @@ bool unattended_run()
 
 // The target area of the copied files: a work area named by TRG_AREA, else
 // the session's working area.
-short target_area(const std::string &trg_area, std::string &area_key, std::string &directory)
+[[nodiscard]] short target_area(const std::string &trg_area, std::string &area_key, std::string &directory)
 {
     if (!trg_area.empty()) {
         MDscEl *area = nullptr;
@@ -50,25 +51,25 @@ short target_area(const std::string &trg_area, std::string &area_key, std::strin
         AreaInfo info;
         const short rc = vault_resolve_area(area, info, true, false, OPEN_FLEXIBLE, 0);
         MDscFree(area, 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (info.kind == AREA_KIND_WORK) {
             area_key = trg_area;
             directory = info.local_folder().empty() ? info.area_folder : info.local_folder();
             if (!directory.empty() && directory.back() != '/')
                 directory += '/';
-            return 1;
+            return RC_OK;
         }
     }
     char key[31] = "", folder[DSET_PATH_SIZE] = "";
     const short rc = ECOM_GetWorkAreaName(key, folder, OPEN_FLEXIBLE, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     area_key = cbom::rtrim(key);
     directory = folder;
     if (!directory.empty() && directory.back() != '/')
         directory += '/';
-    return 1;
+    return RC_OK;
 }
 
 // base1.ext, base2.ext ... : the first that the target directory lacks.
@@ -89,7 +90,7 @@ struct DocSetup {
     short target_doc_id = 0, target_file_id = 0, not_released = 0, duplicate = 0, file_exists = 0;
 };
 
-short copy_datasets(const std::string &n, const std::string &src_doc, const std::string &src_rev,
+[[nodiscard]] short copy_datasets(const std::string &n, const std::string &src_doc, const std::string &src_rev,
                     const std::string &new_doc, const std::string &new_rev, const DocSetup &s, const MDscEl *params,
                     const std::string &area_key, const std::string &directory, CopyBomLog &log)
 {
@@ -97,12 +98,12 @@ short copy_datasets(const std::string &n, const std::string &src_doc, const std:
     short rc = cbom::select_rows(
         "SELECT * FROM DOC_DATASET WHERE DOC_KEY = &1 AND REVISION = &2 ORDER BY ZZ_ID",
         {text_bind("DOC_DATASET", "DOC_KEY", src_doc), text_bind("DOC_DATASET", "REVISION", src_rev)}, links);
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
-    rc = 1;
+    rc = RC_OK;
     DCBOM_LogLine(log, "\tDoc #%s has %s Dataset(s) linked", 2, n.c_str(), std::to_string(links.size()).c_str());
     const std::string file_mask = cbom::text(params, "TRG_FILE_MASK");
-    for (size_t i = 0; i < links.size() && rc == 1; ++i) {
+    for (size_t i = 0; i < links.size() && rc == RC_OK; ++i) {
         const std::string m = std::to_string(i + 1);
         const MDscEl *link = links[i].get();
         const std::string dkey = cbom::text(link, "DSET_KEY"), drev = cbom::text(link, "DSET_REVISION");
@@ -110,21 +111,21 @@ short copy_datasets(const std::string &n, const std::string &src_doc, const std:
         Row source;
         rc = cbom::select_row("SELECT * FROM DATASET WHERE DSET_KEY = &1 AND REVISION = &2",
                               {text_bind("DATASET", "DSET_KEY", dkey), text_bind("DATASET", "REVISION", drev)}, source);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             rc = static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea));
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         std::string nkey, nrev;
         rc = cbom_generate("DATASET", "DSET_KEY", true, nkey);
-        if (rc == 1) {
+        if (rc == RC_OK) {
             // Without a generation mask a new dataset starts at generation 1.
             rc = cbom_generate("DATASET", "REVISION", false, nrev, false);
-            if (rc == 5)
-                nrev = "1", rc = 1;
+            if (rc == RC_NOT_FOUND)
+                nrev = "1", rc = RC_OK;
         }
-        if (rc != 1) {
-            if (rc == 5)
-                rc = 3;
+        if (rc != RC_OK) {
+            if (rc == RC_NOT_FOUND)
+                rc = RC_FAILED;
             DCBOM_LogLine(log, "\tDoc #%s Faild to generate new id", 1, n.c_str());
             break;
         }
@@ -133,7 +134,7 @@ short copy_datasets(const std::string &n, const std::string &src_doc, const std:
         std::string name;
         if (!s.target_file_id && !file_mask.empty()) {
             rc = cbom_mask_key(file_mask, src_name, cbom::column_width("DATASET", "DSET_NAME"), "Dataset", name);
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
             if (!name.empty() && !vault_dset_name_ok(name)) {
                 rc = static_cast<short>(mess_report("E-9048-COPY-BOM-BAD_FILE_NAME", kArea, 1, name.c_str()));
@@ -151,7 +152,7 @@ short copy_datasets(const std::string &n, const std::string &src_doc, const std:
 
         Row fresh = cbom::copy_row(source.get());
         if (!fresh)
-            return 3;
+            return RC_FAILED;
         cbom::set_text(fresh.get(), "AREA_KEY", area_key);
         cbom::set_text(fresh.get(), "DSET_KEY", nkey);
         cbom::set_text(fresh.get(), "REVISION", nrev);
@@ -160,7 +161,7 @@ short copy_datasets(const std::string &n, const std::string &src_doc, const std:
         cbom::set_text(fresh.get(), "ORIG_AREA_KEY", "");
         Row target = cbom::copy_row(fresh.get());
         rc = cbom::insert("DATASET", fresh.get());
-        if (rc == 4) {
+        if (rc == RC_DUPLICATE) {
             DCBOM_LogLine(log, "\tDataset #%s Name already exist!", 1, m.c_str());
             if (!s.duplicate) {
                 mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Dataset", name.c_str());
@@ -169,12 +170,12 @@ short copy_datasets(const std::string &n, const std::string &src_doc, const std:
             rc = cbom_ask_duplicate("Dataset", name);
             continue; // yes: skipped; the next one follows with 1
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
 
         short exists = 0, replace = 0;
         rc = ECOM_MDscFileExistCheck(target.get(), &exists, OPEN_FLEXIBLE, 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         if (exists) {
             DCBOM_LogLine(log, "\tDataset #%s The file %s%s already exist!", 3, m.c_str(), directory.c_str(),
@@ -187,12 +188,12 @@ short copy_datasets(const std::string &n, const std::string &src_doc, const std:
             if (!unattended_run())
                 rc = static_cast<short>(
                     display_question("Q-0018-COPY-BOM-FILE_EXIST", kArea, 2, name.c_str(), directory.c_str()));
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
             replace = 1;
         }
         rc = ECOM_MDscCopyFile(target.get(), source.get(), replace, OPEN_FLEXIBLE, 0);
-        if (rc != 1) {
+        if (rc != RC_OK) {
             mess_report("E-9045-COPY-BOM-COPY_FILE_ERROR", kArea, 4, src_name.c_str(), dkey.c_str(), directory.c_str(),
                         name.c_str());
             DCBOM_LogLine(log, "\tDataset #%s Failed to copy file %s", 2, m.c_str(), src_name.c_str());
@@ -202,19 +203,19 @@ short copy_datasets(const std::string &n, const std::string &src_doc, const std:
         if (!replace && (rc = FRB_SetAdd(nullptr, target.get(), source.get(), FRB_MODE_COPY)) != 1)
             break;
         rc = ECOM_MDscChangeFileModeOwner(target.get(), -1, -1, 128, OPEN_FLEXIBLE, 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         DCBOM_LogLine(log, "\tDataset #%s Copied successfully", 1, m.c_str());
 
         Row new_link = cbom::copy_row(link);
         if (!new_link)
-            return 3;
+            return RC_FAILED;
         cbom::set_text(new_link.get(), "DOC_KEY", new_doc);
         cbom::set_text(new_link.get(), "REVISION", new_rev);
         cbom::set_text(new_link.get(), "DSET_KEY", nkey);
         cbom::set_text(new_link.get(), "DSET_REVISION", nrev);
         rc = cbom::insert("DOC_DATASET", new_link.get());
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         DCBOM_LogLine(log, "\tDataset #%s linked to new Doc %s", 2, m.c_str(), new_doc.c_str());
     }
@@ -227,13 +228,13 @@ namespace {
 
 // The new key of a document or folder: the stage's list, the mask, or a
 // generated one; the revision from the class's mask, not stored.
-short choose_key(const CopyList &list, const std::string &source, short no_mask, const std::string &mask,
+[[nodiscard]] short choose_key(const CopyList &list, const std::string &source, short no_mask, const std::string &mask,
                  const char *cls, const char *key_name, const char *word, std::string &key, std::string &rev,
                  bool &reused)
 {
     reused = false;
     char *k = nullptr, *r = nullptr;
-    if (DCBOM_CopyListFind(list, source.c_str(), &k, &r, nullptr) == 1) {
+    if (DCBOM_CopyListFind(list, source.c_str(), &k, &r, nullptr) == RC_OK) {
         key = k ? k : "";
         rev = r ? r : "";
         reused = true;
@@ -241,23 +242,23 @@ short choose_key(const CopyList &list, const std::string &source, short no_mask,
     std::free(k);
     std::free(r);
     if (reused)
-        return 1;
-    short rc = 1;
+        return RC_OK;
+    short rc = RC_OK;
     if (!no_mask && !mask.empty())
         rc = cbom_mask_key(mask, source, cbom::column_width(cls, key_name), word, key);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (key.empty()) {
         rc = cbom_generate(cls, key_name, true, key);
-        if (rc != 1 || key.empty())
-            return 5;
+        if (rc != RC_OK || key.empty())
+            return RC_NOT_FOUND;
     }
     rc = cbom_generate(cls, "REVISION", false, rev);
-    if (rc != 1 || rev.empty())
-        return 5;
+    if (rc != RC_OK || rev.empty())
+        return RC_NOT_FOUND;
     key = str_uppered(key);
     rev = str_uppered(rev);
-    return 1;
+    return RC_OK;
 }
 
 Row new_object_row(const MDscEl *source, const char *key_name, const std::string &key, const std::string &rev,
@@ -287,21 +288,21 @@ short DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyB
     DCBOM_LogLine(log, "\n\tStart Copy Documents", 0);
     DocSetup s;
     short rc = cbom_setup("CB_TRG_DOC_ID", s.target_doc_id);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = cbom_setup("CB_TRG_FILE_ID", s.target_file_id);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = cbom_setup("CB_NOT_RELEASED", s.not_released);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = cbom_setup("CB_DUPLICATE", s.duplicate);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = cbom_setup("CB_FILE_EXISTS", s.file_exists);
     const std::string project = cbom::text(params, "TRG_PROJECT_ID");
     const std::string doc_mask = cbom::text(params, "TRG_DOC_MASK");
     std::string area_key, directory;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = target_area(cbom::text(params, "TRG_AREA"), area_key, directory);
     CopyList docs;
-    for (auto item = copy_list.begin(); item != copy_list.end() && rc == 1; ++item) {
+    for (auto item = copy_list.begin(); item != copy_list.end() && rc == RC_OK; ++item) {
         std::vector<Row> rows;
         rc = cbom::select_rows(
             "SELECT ITEM_DOC.*, DOC.ZZ_SYSTIME AS DOC_SYSTIME FROM ITEM_DOC, DOC WHERE ITEM_DOC.ITEM_KEY = &1 AND "
@@ -310,14 +311,14 @@ short DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyB
             {text_bind("ITEM_DOC", "ITEM_KEY", item->source_key.c_str()),
              text_bind("ITEM_DOC", "ITEM_REVISION", item->source_revision.c_str())},
             rows);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             break;
-        rc = 1;
+        rc = RC_OK;
         DCBOM_LogLine(log, "\n\tItem %s %s has %s Document(s) linked", 3, item->source_key.c_str(),
                       item->source_revision.c_str(), std::to_string(rows.size()).c_str());
         std::vector<std::string> seen;
         int n_count = 0;
-        for (size_t i = 0; i < rows.size() && rc == 1; ++i) {
+        for (size_t i = 0; i < rows.size() && rc == RC_OK; ++i) {
             const MDscEl *link = rows[i].get();
             const std::string dkey = cbom::text(link, "DOC_KEY"), drev = cbom::text(link, "DOC_REVISION");
             bool dup_key = false;
@@ -331,25 +332,25 @@ short DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyB
             Row doc;
             rc = cbom::select_row("SELECT * FROM DOC WHERE DOC_KEY = &1 AND REVISION = &2",
                                   {text_bind("DOC", "DOC_KEY", dkey), text_bind("DOC", "REVISION", drev)}, doc);
-            if (rc == 5)
+            if (rc == RC_NOT_FOUND)
                 rc = static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea));
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
             short mode = 0;
             const std::string type = std::to_string(cbom::number(doc.get(), "DOC_TYPE"));
             rc = cbom_setup("DOC_TYPE", mode, type.c_str());
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
             if (mode != 0 && cbom::number(doc.get(), "STATUS") < 7) {
                 rc = cbom_not_released(s.not_released, "Document", dkey, drev);
                 DCBOM_LogLine(log, "\tDoc %s %s is Undefined!", 2, dkey.c_str(), drev.c_str());
-                if (rc != 1)
+                if (rc != RC_OK)
                     break;
             }
             if (mode == 2) {
                 short standard = 0;
                 rc = DCBOM_CopyBomIsStandard("DOC", "DOC_PROJECT", doc.get(), &standard);
-                if (rc != 1)
+                if (rc != RC_OK)
                     break;
                 if (standard)
                     mode = 1;
@@ -358,9 +359,9 @@ short DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyB
                 continue;
             if (mode == 1) {
                 rc = DCBOM_AccessToProject("DOC_PROJECT", project.c_str(), dkey.c_str(), 1, 1);
-                if (rc == 4)
-                    rc = 1;
-                if (rc != 1)
+                if (rc == RC_DUPLICATE)
+                    rc = RC_OK;
+                if (rc != RC_OK)
                     break;
             }
             std::string nkey, nrev;
@@ -369,38 +370,38 @@ short DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyB
                 bool reused = false;
                 rc =
                     choose_key(docs, dkey, s.target_doc_id, doc_mask, "DOC", "DOC_KEY", "Document", nkey, nrev, reused);
-                if (rc == 5) {
+                if (rc == RC_NOT_FOUND) {
                     DCBOM_LogLine(log, "\tDoc #%s Faild to generate new id", 1, n.c_str());
-                    rc = 3;
+                    rc = RC_FAILED;
                 }
-                if (rc != 1)
+                if (rc != RC_OK)
                     break;
                 DCBOM_LogLine(log, "\tDoc #%s New ID: %s, New Revision: %s", 3, n.c_str(), nkey.c_str(), nrev.c_str());
                 if (!reused) {
                     Row fresh = new_object_row(doc.get(), "DOC_KEY", nkey, nrev, params, true);
                     if (!fresh)
-                        return 3;
+                        return RC_FAILED;
                     rc = cbom::insert("DOC", fresh.get());
-                    if (rc == 4) {
+                    if (rc == RC_DUPLICATE) {
                         if (!s.duplicate) {
                             mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Document", nkey.c_str());
                         } else {
                             rc = cbom_ask_duplicate("Document", nkey);
-                            if (rc == 1)
+                            if (rc == RC_OK)
                                 mode = 1;
                         }
                         DCBOM_LogLine(log, "\tDoc #%s ID already exist!", 1, n.c_str());
-                        if (rc != 1)
+                        if (rc != RC_OK)
                             break;
-                    } else if (rc != 1) {
+                    } else if (rc != RC_OK) {
                         break;
                     } else {
                         inserted = true;
                         DCBOM_LogLine(log, "\tDoc #%s Copied Successfully", 1, n.c_str());
                         rc = DCBOM_CopyListAdd(docs, dkey.c_str(), drev.c_str(), nkey.c_str(), nrev.c_str());
-                        if (rc == 1)
+                        if (rc == RC_OK)
                             rc = DCBOM_AccessToProject("DOC_PROJECT", project.c_str(), nkey.c_str(), 1, 0);
-                        if (rc != 1)
+                        if (rc != RC_OK)
                             break;
                         DCBOM_LogLine(log, "\tDoc #%s Linked to Project %s", 2, n.c_str(), project.c_str());
                     }
@@ -408,7 +409,7 @@ short DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyB
             }
             Row new_link = cbom::copy_row(link);
             if (!new_link)
-                return 3;
+                return RC_FAILED;
             cbom::drop(new_link.get(), {"DOC_SYSTIME"});
             cbom::set_text(new_link.get(), "ITEM_KEY", item->new_key.c_str());
             cbom::set_text(new_link.get(), "ITEM_REVISION", item->new_revision.c_str());
@@ -417,9 +418,9 @@ short DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyB
                 cbom::set_text(new_link.get(), "DOC_REVISION", nrev);
             }
             rc = cbom::insert("ITEM_DOC", new_link.get());
-            if (rc == 4)
+            if (rc == RC_DUPLICATE)
                 mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Document", (mode == 2 ? nkey : dkey).c_str());
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
             DCBOM_LogLine(log, "\tDoc #%s linked to new Item %s", 2, n.c_str(), item->new_key.c_str());
             if (mode == 2 && inserted)
@@ -437,16 +438,16 @@ short DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBom
     DCBOM_LogLine(log, "\n\tStart Copy Folders", 0);
     short copy_folders = 0, target_id = 0, not_released = 0, duplicate = 0;
     short rc = cbom_setup("CB_CPY_FOLDERS", copy_folders);
-    if (rc == 1 && copy_folders)
+    if (rc == RC_OK && copy_folders)
         rc = cbom_setup("CB_TRG_FLDR_ID", target_id);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = cbom_setup("CB_NOT_RELEASED", not_released);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = cbom_setup("CB_DUPLICATE", duplicate);
     const std::string mask = cbom::text(params, "TRG_FOLDER_MASK");
     const std::string project = cbom::text(params, "TRG_PROJECT_ID");
     CopyList folders;
-    for (auto item = copy_list.begin(); item != copy_list.end() && rc == 1 && copy_folders; ++item) {
+    for (auto item = copy_list.begin(); item != copy_list.end() && rc == RC_OK && copy_folders; ++item) {
         std::vector<Row> rows;
         rc = cbom::select_rows(
             "SELECT FOLDER_ITEM.*, FOLDER.ZZ_SYSTIME AS FOLDER_SYSTIME FROM FOLDER_ITEM, FOLDER WHERE "
@@ -456,14 +457,14 @@ short DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBom
             {text_bind("FOLDER_ITEM", "ITEM_KEY", item->source_key.c_str()),
              text_bind("FOLDER_ITEM", "ITEM_REVISION", item->source_revision.c_str())},
             rows);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             break;
-        rc = 1;
+        rc = RC_OK;
         DCBOM_LogLine(log, "\n\tItem %s %s has %s Folder(s) linked", 3, item->source_key.c_str(),
                       item->source_revision.c_str(), std::to_string(rows.size()).c_str());
         std::vector<std::string> seen;
         int n_count = 0;
-        for (size_t i = 0; i < rows.size() && rc == 1; ++i) {
+        for (size_t i = 0; i < rows.size() && rc == RC_OK; ++i) {
             const MDscEl *link = rows[i].get();
             const std::string fkey = cbom::text(link, "FOLDER_KEY"), frev = cbom::text(link, "FOLDER_REVISION");
             bool dup_key = false;
@@ -479,20 +480,20 @@ short DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBom
             rc = cbom::select_row("SELECT * FROM FOLDER WHERE FOLDER_KEY = &1 AND REVISION = &2",
                                   {text_bind("FOLDER", "FOLDER_KEY", fkey), text_bind("FOLDER", "REVISION", frev)},
                                   folder);
-            if (rc == 5)
+            if (rc == RC_NOT_FOUND)
                 rc = static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea));
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
             if (cbom::number(folder.get(), "STATUS") < 7) {
                 rc = cbom_not_released(not_released, "Folder", fkey, frev);
                 DCBOM_LogLine(log, "\tFolder %s %s is Undefined!", 2, fkey.c_str(), frev.c_str());
-                if (rc != 1)
+                if (rc != RC_OK)
                     break;
             }
             if (!link_mode) {
                 short standard = 0;
                 rc = DCBOM_CopyBomIsStandard("FOLDER", "FOLDER_PROJECT", folder.get(), &standard);
-                if (rc != 1)
+                if (rc != RC_OK)
                     break;
                 link_mode = standard != 0;
             }
@@ -500,38 +501,38 @@ short DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBom
             if (!link_mode) {
                 bool reused = false;
                 rc = choose_key(folders, fkey, target_id, mask, "FOLDER", "FOLDER_KEY", "Folder", nkey, nrev, reused);
-                if (rc == 5) {
+                if (rc == RC_NOT_FOUND) {
                     DCBOM_LogLine(log, "\tFolder #%s Faild to generate new id", 1, n.c_str());
-                    rc = 3;
+                    rc = RC_FAILED;
                 }
-                if (rc != 1)
+                if (rc != RC_OK)
                     break;
                 DCBOM_LogLine(log, "\tFolder #%s New ID: %s, New Revision: %s", 3, n.c_str(), nkey.c_str(),
                               nrev.c_str());
                 if (!reused) {
                     Row fresh = new_object_row(folder.get(), "FOLDER_KEY", nkey, nrev, params, false);
                     if (!fresh)
-                        return 3;
+                        return RC_FAILED;
                     rc = cbom::insert("FOLDER", fresh.get());
-                    if (rc == 4) {
+                    if (rc == RC_DUPLICATE) {
                         if (!duplicate) {
                             mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Folder", nkey.c_str());
                         } else {
                             rc = cbom_ask_duplicate("Folder", nkey);
-                            if (rc == 1)
+                            if (rc == RC_OK)
                                 link_mode = true;
                         }
                         DCBOM_LogLine(log, "\tFolder #%s ID already exist!", 1, n.c_str());
-                        if (rc != 1)
+                        if (rc != RC_OK)
                             break;
-                    } else if (rc != 1) {
+                    } else if (rc != RC_OK) {
                         break;
                     } else {
                         DCBOM_LogLine(log, "\tFolder #%s Copied Successfully", 1, n.c_str());
                         rc = DCBOM_CopyListAdd(folders, fkey.c_str(), frev.c_str(), nkey.c_str(), nrev.c_str());
-                        if (rc == 1)
+                        if (rc == RC_OK)
                             rc = DCBOM_AccessToProject("FOLDER_PROJECT", project.c_str(), nkey.c_str(), 1, 0);
-                        if (rc != 1)
+                        if (rc != RC_OK)
                             break;
                         DCBOM_LogLine(log, "\tFolder #%s Linked to Project %s", 2, n.c_str(), project.c_str());
                     }
@@ -539,14 +540,14 @@ short DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBom
             }
             if (link_mode) {
                 rc = DCBOM_AccessToProject("FOLDER_PROJECT", project.c_str(), fkey.c_str(), 1, 1);
-                if (rc == 4)
-                    rc = 1;
-                if (rc != 1)
+                if (rc == RC_DUPLICATE)
+                    rc = RC_OK;
+                if (rc != RC_OK)
                     break;
             }
             Row new_link = cbom::copy_row(link);
             if (!new_link)
-                return 3;
+                return RC_FAILED;
             cbom::drop(new_link.get(), {"FOLDER_SYSTIME"});
             cbom::set_text(new_link.get(), "ITEM_KEY", item->new_key.c_str());
             cbom::set_text(new_link.get(), "ITEM_REVISION", item->new_revision.c_str());
@@ -555,7 +556,7 @@ short DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBom
                 cbom::set_text(new_link.get(), "FOLDER_REVISION", nrev);
             }
             rc = cbom::insert("FOLDER_ITEM", new_link.get());
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
             DCBOM_LogLine(log, "\tFolder #%s linked to new Item %s", 2, n.c_str(), item->new_key.c_str());
         }
@@ -577,15 +578,15 @@ short DCBOM_CopyOtherLinks(const CopyList &copy_list, CopyBomLog &log)
                    {"CB_LNK_MATERIAL", "MATERIAL_ITEM", true},
                    {"CB_LNK_NOTES", "NOTE_ITEM", true}};
     short on[4] = {0, 0, 0, 0};
-    short rc = 1;
-    for (int t = 0; t < 4 && rc == 1; ++t)
+    short rc = RC_OK;
+    for (int t = 0; t < 4 && rc == RC_OK; ++t)
         rc = cbom_setup(kTables[t].setup, on[t]);
-    for (int t = 0; t < 4 && rc == 1; ++t) {
+    for (int t = 0; t < 4 && rc == RC_OK; ++t) {
         if (!on[t])
             continue;
         const char *table = kTables[t].table;
         DCBOM_LogLine(log, "\n\tCopy links in table %s", 1, table);
-        for (auto item = copy_list.begin(); item != copy_list.end() && rc == 1; ++item) {
+        for (auto item = copy_list.begin(); item != copy_list.end() && rc == RC_OK; ++item) {
             std::vector<Row> rows;
             std::vector<cbom::Bind> binds = {text_bind(table, "ITEM_KEY", item->source_key.c_str())};
             std::string text = std::string("SELECT * FROM ") + table + " WHERE ITEM_KEY = &1";
@@ -594,16 +595,16 @@ short DCBOM_CopyOtherLinks(const CopyList &copy_list, CopyBomLog &log)
                 binds.push_back(text_bind(table, "REVISION", item->source_revision.c_str()));
             }
             rc = cbom::select_rows(text + " ORDER BY ZZ_ID", binds, rows);
-            if (rc != 1 && rc != 5)
+            if (rc != RC_OK && rc != RC_NOT_FOUND)
                 break;
-            rc = 1;
+            rc = RC_OK;
             DCBOM_LogLine(log, "\t\tItem %s %s has %s link(s)", 3, item->source_key.c_str(),
                           item->source_revision.c_str(), std::to_string(rows.size()).c_str());
-            for (size_t i = 0; i < rows.size() && rc == 1; ++i) {
+            for (size_t i = 0; i < rows.size() && rc == RC_OK; ++i) {
                 cbom::set_text(rows[i].get(), "ITEM_KEY", item->new_key.c_str());
                 cbom::set_text(rows[i].get(), "REVISION", item->new_revision.c_str());
                 rc = cbom::insert(table, rows[i].get());
-                if (rc == 1)
+                if (rc == RC_OK)
                     DCBOM_LogLine(log, "\t\t\tLink #%s copied to new Item %s", 2, std::to_string(i + 1).c_str(),
                                   item->new_key.c_str());
             }

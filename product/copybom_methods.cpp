@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/convert.h"
@@ -107,8 +108,8 @@ short METH_CopyBom(MethCtx *ctx, uint16_t)
     char *key = nullptr, *rev = nullptr, *log = nullptr;
     short rc = DCBOM_CopyBom(params, nullptr, manual ? manual->slot_dsc : nullptr, &key, &rev, &log);
     // Files and rows of the copy stand or go together.
-    const short ended = FRB_EndTransaction(rc == 1);
-    if (rc == 1 && ended != 1)
+    const short ended = FRB_EndTransaction(rc == RC_OK);
+    if (rc == RC_OK && ended != RC_OK)
         rc = ended;
 
     // The new item joins the list it was copied from when it belongs to the
@@ -116,9 +117,9 @@ short METH_CopyBom(MethCtx *ctx, uint16_t)
     const std::string target = cbom::text(params, "TRG_PROJECT_ID");
     const std::string current = cbom::rtrim(GetCurrentProject() ? GetCurrentProject() : "");
     FrmObject *list = opener_target(ctx);
-    if (rc == 1 && !target.empty() && target == current && list && key && rev) {
+    if (rc == RC_OK && !target.empty() && target == current && list && key && rev) {
         MDscEl *row = nullptr;
-        if (FRM_MDscCreateClass(&row, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, list, list->base_class, 0) == 1) {
+        if (FRM_MDscCreateClass(&row, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, list, list->base_class, 0) == RC_OK) {
             MDscEl *ident = nullptr;
             MDscAddEl(&ident, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, key);
             MDscAddEl(&ident, 1, "REVISION", KDT_STR_TYPE, 6, 0, rev);
@@ -131,8 +132,8 @@ short METH_CopyBom(MethCtx *ctx, uint16_t)
         }
         MDscFree(row, 1);
     }
-    mess_report("W-9046-COPY-BOM-END", kArea, 2, rc == 1 ? "Succeeded" : "Failed", log ? log : "");
-    if (rc == 1 && ctx->frame)
+    mess_report("W-9046-COPY-BOM-END", kArea, 2, rc == RC_OK ? "Succeeded" : "Failed", log ? log : "");
+    if (rc == RC_OK && ctx->frame)
         ctx->frame->closed = 1;
     std::free(key);
     std::free(rev);
@@ -144,18 +145,18 @@ short METH_CopyBomMask(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CopyBomMask");
     std::string up, mask_field, id_field, trg_field;
-    const bool sv_up = METH_GetOption(ctx, "SV_UP", up) == 1;
+    const bool sv_up = METH_GetOption(ctx, "SV_UP", up) == RC_OK;
     FrmObject *panel = sv_up ? opener_target(ctx) : ctx->target;
     if (!panel)
         return static_cast<short>(mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", "Methods"));
     short by_generator = 0;
     short rc = cbom_setup("CB_TRG_ITM_ID", by_generator);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::string proposal;
     if (by_generator) {
         rc = cbom_generate("ITEM", "ITEM_KEY", false, proposal);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     } else {
         if ((rc = METH_GetOption(ctx, "MASK", mask_field)) != 1)
@@ -169,8 +170,8 @@ short METH_CopyBomMask(MethCtx *ctx, uint16_t)
             proposal = made;
         std::free(made);
     }
-    if (proposal.empty() || METH_GetOption(ctx, "TRG", trg_field) != 1)
-        return 1;
+    if (proposal.empty() || METH_GetOption(ctx, "TRG", trg_field) != RC_OK)
+        return RC_OK;
     proposal = str_uppered(proposal);
     FrmField *field = FRM_GetFldByID(trg_field.c_str(), panel);
     if (!field)
@@ -195,7 +196,7 @@ short METH_CopyBomManualIDInitFrm(MethCtx *ctx, uint16_t)
     short rc =
         cbom::select_row("SELECT DATE_EFF_FROM, DATE_EFF_THRU FROM ITEM WHERE ITEM_KEY = &1 AND REVISION = &2",
                          {cbom::text_bind("ITEM", "ITEM_KEY", key), cbom::text_bind("ITEM", "REVISION", rev)}, item);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const int32_t from = std::max(cbom::number_at(item.get(), 0), src_date == KDT_EMPTY_DATE ? 0 : src_date);
     const int32_t thru = cbom::number_at(item.get(), 1);
@@ -204,22 +205,22 @@ short METH_CopyBomManualIDInitFrm(MethCtx *ctx, uint16_t)
         "ORDER BY CHILD_ITEM",
         {cbom::text_bind("ITEM_PS_DEF", "PARENT_ITEM", key), cbom::text_bind("ITEM_PS_DEF", "PARENT_REVISION", rev)},
         rows);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     FrmFrame *copy_frame = opener_frame(ctx);
     FrmObject *manual = copy_frame ? FRM_GetObjByID(kManualObject, copy_frame) : nullptr;
     for (const cbom::Row &r : rows) {
         const std::string child = cbom::text_at(r.get(), 0);
         char *active = nullptr;
-        if (DCBOM_GetActiveRev(child.c_str(), from, thru, &active) != 1)
-            return 5;
+        if (DCBOM_GetActiveRev(child.c_str(), from, thru, &active) != RC_OK)
+            return RC_NOT_FOUND;
         const std::string active_rev = active;
         std::free(active);
         cbom::Row child_row;
         rc = cbom::select_row(
             "SELECT * FROM ITEM WHERE ITEM_KEY = &1 AND REVISION = &2",
             {cbom::text_bind("ITEM", "ITEM_KEY", child), cbom::text_bind("ITEM", "REVISION", active_rev)}, child_row);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         short standard = 0;
         if ((rc = DCBOM_CopyBomIsStandard("ITEM", "ITEM_PROJECT", child_row.get(), &standard)) != 1)
@@ -236,7 +237,7 @@ short METH_CopyBomManualIDInitFrm(MethCtx *ctx, uint16_t)
         MDscAddEl(&line, 1, "TRG_ITEM_DESC", KDT_STR_TYPE, 60, 0, cbom::text(child_row.get(), "ITEM_NAME").c_str());
         rc = FRM_Tbl_AddRow(list, line, 0, 0, 0);
         MDscFree(line, 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     return FRM_SetRowIDsForArray(list, -1, -1);
@@ -281,7 +282,7 @@ short METH_CopyBomManualIDSet(MethCtx *ctx, uint16_t)
     }
     manual->slot_dsc = fresh;
     MDscFree(kept, 1);
-    return 1;
+    return RC_OK;
 }
 
 namespace {
@@ -292,11 +293,11 @@ std::vector<short> doc_type_ids()
     std::vector<short> ids;
     const void *rows = nullptr;
     short count = 0;
-    if (UDTP_GetAccess("DOC_TYPE", "dummy", 0, &rows, &count) != 1)
+    if (UDTP_GetAccess("DOC_TYPE", "dummy", 0, &rows, &count) != RC_OK)
         return ids;
     for (short pos = 0; pos < count; ++pos) {
         short id = 0;
-        if (UDTP_GetIdByNo("DOC_TYPE", "dummy", 0, pos, &id) == 1)
+        if (UDTP_GetIdByNo("DOC_TYPE", "dummy", 0, pos, &id) == RC_OK)
             ids.push_back(id);
     }
     return ids;
@@ -312,26 +313,26 @@ short METH_CopyBomLoadSetup(MethCtx *ctx, uint16_t)
         // The store lends its own element: its value is converted into the panel's.
         MDscEl stored{};
         const short rc = STUP_GetMDsc(values[i].name, &stored, "*");
-        if (rc == 5 || (rc == 1 && !stored.value))
+        if (rc == RC_NOT_FOUND || (rc == RC_OK && !stored.value))
             continue;
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
-        if (MDscSetValueTypeN(values, i, stored.type, 0, stored.value) != 1)
-            return 3;
+        if (MDscSetValueTypeN(values, i, stored.type, 0, stored.value) != RC_OK)
+            return RC_FAILED;
     }
     ctx->target->pending = 1;
     char dflt[33] = "";
     short rc = STUP_GetValue("DOC_TYPE", dflt, KDT_STR_TYPE, 32, "*");
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     FrmObject *types = ctx->frame ? FRM_GetObjByID("DOC_TYPE_LBOX", ctx->frame) : nullptr;
     if (!types)
-        return 1;
+        return RC_OK;
     for (short id : doc_type_ids()) {
         const std::string cls = std::to_string(id);
         char value[33] = "";
         rc = STUP_GetValue("DOC_TYPE", value, KDT_STR_TYPE, 32, cls.c_str());
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
         if (cbom::rtrim(value) == cbom::rtrim(dflt))
             continue;
@@ -340,10 +341,10 @@ short METH_CopyBomLoadSetup(MethCtx *ctx, uint16_t)
         MDscAddEl(&line, 1, "VALUE_ID", KDT_STR_TYPE, 32, 0, cbom::rtrim(value).c_str());
         rc = FRM_Tbl_AddRow(types, line, 0, 0, 0);
         MDscFree(line, 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short METH_CopyBomUnloadSetup(MethCtx *ctx, uint16_t)
@@ -352,12 +353,12 @@ short METH_CopyBomUnloadSetup(MethCtx *ctx, uint16_t)
     const MDscEl *values = panel_values(ctx->target);
     for (short i = 0; values && values[i].name; ++i) {
         const short rc = STUP_SetValue(values[i].name, values[i].value, values[i].type, values[i].length, "*");
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
     }
     for (short id : doc_type_ids()) {
         const short rc = STUP_DelValue("DOC_TYPE", std::to_string(id).c_str());
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
     }
     FrmObject *types = ctx->frame ? FRM_GetObjByID("DOC_TYPE_LBOX", ctx->frame) : nullptr;
@@ -374,10 +375,10 @@ short METH_CopyBomUnloadSetup(MethCtx *ctx, uint16_t)
         FBAS_Conv_Value(mode, el.type, el.length, 0, &v, KDT_SHORT_TYPE, 2, &st);
         const short rc =
             STUP_SetValue("DOC_TYPE", &v, KDT_SHORT_TYPE, 2, cbom::rtrim(static_cast<const char *>(cls)).c_str());
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 namespace {

@@ -13,12 +13,12 @@
 
 struct MethCtx;
 
-short METH_CopyBom(MethCtx *ctx, uint16_t group);
-short METH_CopyBomMask(MethCtx *ctx, uint16_t group);
-short METH_CopyBomManualIDInitFrm(MethCtx *ctx, uint16_t group);
-short METH_CopyBomManualIDSet(MethCtx *ctx, uint16_t group);
-short METH_CopyBomLoadSetup(MethCtx *ctx, uint16_t group);
-short METH_CopyBomUnloadSetup(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_CopyBom(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_CopyBomMask(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_CopyBomManualIDInitFrm(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_CopyBomManualIDSet(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_CopyBomLoadSetup(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_CopyBomUnloadSetup(MethCtx *ctx, uint16_t group);
 
 // Puts the six methods into the method table.
-short CBOM_RegisterMethods();
+[[nodiscard]] short CBOM_RegisterMethods();

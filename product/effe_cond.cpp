@@ -9,6 +9,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/session.h"
@@ -61,36 +62,36 @@ std::string link_key_match(const char *row, const char *link_qual)
 
 // The tree type's suffix at three levels: 1 with *from set, 3 when absent or
 // unusable (the latter reported).
-short suffix_of(const MethCtx *ctx, std::string &suffix, const MethCtx **from)
+[[nodiscard]] short suffix_of(const MethCtx *ctx, std::string &suffix, const MethCtx **from)
 {
     const short rc = effe::opt3(ctx, "TYPE_SUFFIX", suffix, from);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     if (!tree_valid_suffix(suffix))
         return static_cast<short>(mess_report("S-0020-INVALID_VALUE", kModeArea, 2, suffix.c_str(), "TYPE_SUFFIX"));
-    return 1;
+    return RC_OK;
 }
 
 // The panel's date element named by field: 1 with the date, 3 when the panel
 // has no such element.
-short panel_date(FrmObject *panel, const std::string &field, int32_t *date)
+[[nodiscard]] short panel_date(FrmObject *panel, const std::string &field, int32_t *date)
 {
     Entity *e = frm_entity_of(panel);
     short idx = -1;
     if (e && e->descr)
         MDscFindValue(e->descr, field.c_str(), &idx);
     if (idx < 0)
-        return 3;
+        return RC_FAILED;
     const MDscEl &el = e->descr[idx];
     *date = KDT_EMPTY_DATE;
     if (!el.value || IfEmpty(el.type, el.value))
-        return 1;
+        return RC_OK;
     if (el.type == KDT_DATE_TYPE || el.type == KDT_LONG_TYPE) {
         std::memcpy(date, el.value, sizeof *date);
-        return 1;
+        return RC_OK;
     }
     const std::string text = tree_value_text(el);
-    return DATE_ToInternal(text.c_str(), date) == 1 ? 1 : 3;
+    return DATE_ToInternal(text.c_str(), date) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 } // namespace
@@ -132,10 +133,10 @@ short EFFE_SerialCond(const char *link_qual, const char *serial_class, const std
                       const std::string &serial, bool tree, const char *area, std::string &out)
 {
     std::string e_lit, s_lit;
-    if (effe::sql_literal(end_item, area, "END_ITEM", e_lit) != 1)
-        return 3;
-    if (!serial.empty() && effe::sql_literal(serial, area, "SERIAL", s_lit) != 1)
-        return 3;
+    if (effe::sql_literal(end_item, area, "END_ITEM", e_lit) != RC_OK)
+        return RC_FAILED;
+    if (!serial.empty() && effe::sql_literal(serial, area, "SERIAL", s_lit) != RC_OK)
+        return RC_FAILED;
     std::string positive = "EXISTS (SELECT 1 FROM " + std::string(serial_class) + " FRM WHERE " +
                            link_key_match("FRM", link_qual) + " AND RTRIM(FRM.END_ITEM) = " + e_lit;
     if (!serial.empty())
@@ -148,7 +149,7 @@ short EFFE_SerialCond(const char *link_qual, const char *serial_class, const std
         negative += " AND RTRIM(SER.END_ITEM) = " + e_lit;
     negative += ")";
     out = "(" + positive + " OR " + negative + ")";
-    return 1;
+    return RC_OK;
 }
 
 short EFFE_InitAddCond(MethCtx *ctx, uint16_t)
@@ -157,7 +158,7 @@ short EFFE_InitAddCond(MethCtx *ctx, uint16_t)
     const bool all = effe::has(ctx, "ALL_VERS");
     effe::UpScope up(ctx, effe::has(ctx, "UP"));
     if (up.failed())
-        return 3;
+        return RC_FAILED;
     int32_t date = DATE_Current();
     std::string fields;
     if (effe::opt(ctx, "FRM_FLD_ID", fields) == 1 && !effe::first_word(fields).empty()) {
@@ -165,9 +166,9 @@ short EFFE_InitAddCond(MethCtx *ctx, uint16_t)
         effe::opt(ctx, "FRM_OBJ_ID", obj_id);
         FrmObject *object = effe::object_of(ctx, effe::rtrim(obj_id), true);
         if (!object)
-            return 3;
-        if (effe::is_panel(object) && panel_date(object, effe::first_word(fields), &date) != 1)
-            return 3;
+            return RC_FAILED;
+        if (effe::is_panel(object) && panel_date(object, effe::first_word(fields), &date) != RC_OK)
+            return RC_FAILED;
     }
     std::string cond;
     const bool dated = date != KDT_EMPTY_DATE;
@@ -189,20 +190,20 @@ short EFFE_AddCondSer(MethCtx *ctx, uint16_t)
     const bool reg = effe::has(ctx, "REG");
     effe::UpScope up(ctx, effe::has(ctx, "UP"));
     if (up.failed())
-        return 3;
+        return RC_FAILED;
     std::string suffix;
     const MethCtx *from = nullptr;
-    if (suffix_of(ctx, suffix, &from) != 1)
-        return 3;
+    if (suffix_of(ctx, suffix, &from) != RC_OK)
+        return RC_FAILED;
     const std::string serial_class = "SRL_EFFCT_" + suffix;
     std::string obj_id, end_field, fields;
     effe::opt_in(from->options, ctx->cld, "FRM_OBJ_ID", obj_id);
-    if (effe::opt_in(from->options, ctx->cld, "END_ITEM", end_field) != 1 || effe::rtrim(end_field).empty())
+    if (effe::opt_in(from->options, ctx->cld, "END_ITEM", end_field) != RC_OK || effe::rtrim(end_field).empty())
         end_field = "END_ITEM";
     effe::opt_in(from->options, ctx->cld, "FRM_FLD_ID", fields);
     FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), true);
     if (!panel)
-        return 3;
+        return RC_FAILED;
     const std::string end_item = effe::panel_text(panel, effe::rtrim(end_field).c_str());
     const std::string serial_field = effe::first_word(fields);
     const std::string serial = serial_field.empty() ? std::string() : effe::panel_text(panel, serial_field.c_str());
@@ -216,8 +217,8 @@ short EFFE_AddCondSer(MethCtx *ctx, uint16_t)
     std::string cond;
     if (!reg) {
         if (!end_item.empty()) {
-            if (EFFE_SerialCond("LNK", serial_class.c_str(), end_item, serial, false, kSerialArea, cond) != 1)
-                return 3;
+            if (EFFE_SerialCond("LNK", serial_class.c_str(), end_item, serial, false, kSerialArea, cond) != RC_OK)
+                return RC_FAILED;
         } else if (!serial.empty()) {
             mess_report("W-0107-COMM-NO_ENDITEM", kSerialArea);
             FRM_Pnl_ClrValueByID(serial_field.c_str(), panel, 0);
@@ -237,8 +238,8 @@ short EFFE_TreeAddCond(MethCtx *ctx, uint16_t)
     TraceScope trace("EFFE_TreeAddCond");
     std::string suffix;
     const MethCtx *from = nullptr;
-    if (suffix_of(ctx, suffix, &from) != 1)
-        return 3;
+    if (suffix_of(ctx, suffix, &from) != RC_OK)
+        return RC_FAILED;
     const std::string table = "ITEM_PS_" + suffix;
     const std::string serial_class = "SRL_EFFCT_" + suffix;
     MethCtx *inv = effe::invoking(ctx);
@@ -249,7 +250,7 @@ short EFFE_TreeAddCond(MethCtx *ctx, uint16_t)
     if (mode == 0) {
         int32_t date = KDT_EMPTY_DATE;
         const short rc = effe::date_in(ctx->options, ctx->cld, "EFF_DATE", &date);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         const short set = date != KDT_EMPTY_DATE ? effe::set_param(target, "ADD_COND", EFFE_DateCond(table.c_str(), date))
                                                  : effe::del_param(target, "ADD_COND");
@@ -260,9 +261,9 @@ short EFFE_TreeAddCond(MethCtx *ctx, uint16_t)
     if (mode == 1) {
         std::string serial, end_item;
         short rc = effe::opt(ctx, "EFF_SERIAL", serial);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = effe::opt(ctx, "END_ITEM", end_item);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         serial = effe::rtrim(serial);
         end_item = effe::rtrim(end_item);
@@ -270,13 +271,13 @@ short EFFE_TreeAddCond(MethCtx *ctx, uint16_t)
         effe::del_param(target, "ADD_FROM");
         if (!end_item.empty()) {
             std::string cond;
-            if (EFFE_SerialCond(table.c_str(), serial_class.c_str(), end_item, serial, true, kSerialArea, cond) != 1)
-                return 3;
+            if (EFFE_SerialCond(table.c_str(), serial_class.c_str(), end_item, serial, true, kSerialArea, cond) != RC_OK)
+                return RC_FAILED;
             return effe::set_param(target, "ADD_COND", cond);
         }
         if (!serial.empty())
             mess_report("W-0107-COMM-NO_ENDITEM", kSerialArea);
-        return 1;
+        return RC_OK;
     }
     effe::del_param(target, "ADD_COND");
     return effe::del_param(target, "ADD_FROM");
@@ -287,11 +288,11 @@ short EFFE_DocTreeAddCond(MethCtx *ctx, uint16_t)
     TraceScope trace("EFFE_DocTreeAddCond");
     std::string trg;
     const MethCtx *from = nullptr;
-    if (effe::opt3(ctx, "TRG", trg, &from) != 1 || effe::rtrim(trg).empty())
-        return 5;
+    if (effe::opt3(ctx, "TRG", trg, &from) != RC_OK || effe::rtrim(trg).empty())
+        return RC_NOT_FOUND;
     std::string qual;
-    if (effe::opt_in(from->options, ctx->cld, effe::rtrim(trg).c_str(), qual) != 1)
-        return 5;
+    if (effe::opt_in(from->options, ctx->cld, effe::rtrim(trg).c_str(), qual) != RC_OK)
+        return RC_NOT_FOUND;
     qual = effe::rtrim(qual);
     // The qualifier names a table or alias of the query: a plain name only.
     bool plain = !qual.empty() && qual.size() <= 32;
@@ -301,7 +302,7 @@ short EFFE_DocTreeAddCond(MethCtx *ctx, uint16_t)
         return static_cast<short>(mess_report("S-0020-INVALID_VALUE", kModeArea, 2, qual.c_str(), trg.c_str()));
     int32_t date = KDT_EMPTY_DATE;
     const short rc = effe::date_in(from->options, ctx->cld, "EFF_DATE", &date);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MethCtx *inv = effe::invoking(ctx);
     Set *target = inv ? inv->cld : ctx->cld;
@@ -316,12 +317,12 @@ short METH_SetEffeLinkMode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SetEffeLinkMode");
     if (!ctx->cld)
-        return 3;
+        return RC_FAILED;
     const int16_t mode = GetCurrLinkEffMode();
     MDscEl *d = nullptr;
-    if (MDscAddEl(&d, 1, "EFFE_MODE", KDT_SHORT_TYPE, 2, 0, &mode) != 1) {
+    if (MDscAddEl(&d, 1, "EFFE_MODE", KDT_SHORT_TYPE, 2, 0, &mode) != RC_OK) {
         MDscFree(d, 1);
-        return 3;
+        return RC_FAILED;
     }
     return ECOM_AddEntToClientData(ctx->cld, d, "EFFE_MODE");
 }

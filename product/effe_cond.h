@@ -45,11 +45,11 @@ std::string EFFE_NewestRevCond();
 // a row of end item E covering s (s empty: any row of E), or no row for the
 // link at all (tree: no row of E). E must not be empty. 1, or 3 when a value
 // holds a refused character (reported in area).
-short EFFE_SerialCond(const char *link_qual, const char *serial_class, const std::string &end_item,
+[[nodiscard]] short EFFE_SerialCond(const char *link_qual, const char *serial_class, const std::string &end_item,
                       const std::string &serial, bool tree, const char *area, std::string &out);
 
-short EFFE_InitAddCond(MethCtx *ctx, uint16_t group);
-short EFFE_AddCondSer(MethCtx *ctx, uint16_t group);
-short EFFE_TreeAddCond(MethCtx *ctx, uint16_t group);
-short EFFE_DocTreeAddCond(MethCtx *ctx, uint16_t group);
-short METH_SetEffeLinkMode(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_InitAddCond(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_AddCondSer(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_TreeAddCond(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_DocTreeAddCond(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_SetEffeLinkMode(MethCtx *ctx, uint16_t group);

@@ -17,6 +17,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/trace.h"
 #include "db/fsql_cursor.h"
@@ -33,7 +34,7 @@ constexpr const char *kArea = "Date Effectivity";
 constexpr short kReadKind = 19; // SelectTransaction kind of the neighbour read (slot 19)
 constexpr long kReleased = 7;
 
-short inconsistent()
+[[nodiscard]] short inconsistent()
 {
     return static_cast<short>(mess_report("E-1021-DB_INCONSIST", kArea));
 }
@@ -47,23 +48,23 @@ bool get_date(const MDscEl *dsc, const char *name, int32_t *out)
     return true;
 }
 
-short set_date(MDscEl *dsc, const char *name, int32_t value)
+[[nodiscard]] short set_date(MDscEl *dsc, const char *name, int32_t value)
 {
     short i = store::find_el(dsc, name);
     if (i < 0)
-        return 1;
+        return RC_OK;
     return MDscSetValueTypeN(dsc, i, KDT_LONG_TYPE, 0, &value);
 }
 
 // Reads a setup value; absent CONSIST_MODE and any failure are reported.
-short read_setup(const char *name, short *value, bool required)
+[[nodiscard]] short read_setup(const char *name, short *value, bool required)
 {
     short rc = store::setup_short(name, value);
-    if (rc == 1 && *value == KDT_EMPTY_SHORT)
-        rc = 5;
-    if (rc == 1)
+    if (rc == RC_OK && *value == KDT_EMPTY_SHORT)
+        rc = RC_NOT_FOUND;
+    if (rc == RC_OK)
         return 1;
-    if (rc == 5 && !required) {
+    if (rc == RC_NOT_FOUND && !required) {
         *value = 0;
         return 1;
     }
@@ -79,17 +80,17 @@ bool may_ask_user()
 
 // The released revisions of the record's object whose intervals overlap
 // [from, thru), in the class's full layout.
-short read_neighbours(const char *cls, const MDscEl *key, int32_t from, int32_t thru, bool with_status,
+[[nodiscard]] short read_neighbours(const char *cls, const MDscEl *key, int32_t from, int32_t thru, bool with_status,
                       std::vector<MDscEl *> *rows)
 {
     MDscOwner full;
     short rc = MDscCreateDBObj(&full.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::string text;
     SqldaOwner in;
     rc = sql_create(SQL_KIND_SELECT, cls, &text, &in.s, key, full.d, nullptr, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     char extra[160];
     std::snprintf(extra, sizeof extra, " AND DATE_EFF_FROM < %ld AND DATE_EFF_THRU > %ld", static_cast<long>(thru),
@@ -99,16 +100,16 @@ short read_neighbours(const char *cls, const MDscEl *key, int32_t from, int32_t 
         text += " AND STATUS = 7";
     SqlCursor *cur = nullptr;
     rc = SelectTransaction(text.c_str(), in.s, full.d, kReadKind, OPEN_FLEXIBLE, &cur);
-    while (rc == 1) {
+    while (rc == RC_OK) {
         MDscEl *row = nullptr;
         rc = FetchDB(&row, cur);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         MDscEl *copy = nullptr;
         rc = MDscCreateMDsc(&copy, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, full.d);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = MDscCopyValuesByOrder(copy, row, 0);
-        if (rc != 1) {
+        if (rc != RC_OK) {
             if (copy)
                 MDscFree(copy, 1);
             break;
@@ -116,21 +117,21 @@ short read_neighbours(const char *cls, const MDscEl *key, int32_t from, int32_t 
         rows->push_back(copy);
     }
     close_cursor(&cur);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 // Writes a repaired neighbour's dates through the object store.
-short write_neighbour(const char *cls, const MDscEl *row, int32_t from, int32_t thru, short end_mode)
+[[nodiscard]] short write_neighbour(const char *cls, const MDscEl *row, int32_t from, int32_t thru, short end_mode)
 {
     MDscOwner key, values;
     short rc = MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCopyValues(key.d, row, 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscAddEl(&values.d, 1, "DATE_EFF_FROM", KDT_LONG_TYPE, 4, 0, &from);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscAddEl(&values.d, 1, "DATE_EFF_THRU", KDT_LONG_TYPE, 4, 0, &thru);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // Nested in the caller's storing operation: its end mode ends the work.
     short mode = static_cast<short>(end_mode & ~TRANS_END_COMMIT) | TRANS_END_NO_ROLLBACK;
@@ -142,7 +143,7 @@ short write_neighbour(const char *cls, const MDscEl *row, int32_t from, int32_t 
 short S_need_cosist(const MDscEl *record)
 {
     if (!record)
-        return 2;
+        return RC_REFUSED;
     return store::has_el(record, "STATUS") && store::has_el(record, "DATE_EFF_FROM") &&
             store::has_el(record, "REVISION")
         ? 1
@@ -155,29 +156,29 @@ short EFFE_MrpConsist(MDscEl *record, const char *cls_in, short fix_mode, short 
     const std::string cls = store::class_key(cls_in);
     int32_t from = 0, thru = 0;
     if (!get_date(record, "DATE_EFF_FROM", &from) || !get_date(record, "DATE_EFF_THRU", &thru))
-        return 1;
+        return RC_OK;
     if (thru < from)
         return inconsistent();
 
     // The object's key: identifier 0 without REVISION.
     MDscOwner ident0;
     short rc = MDscCreateIdentObj(&ident0.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (!store::has_el(ident0.d, "REVISION"))
-        return 1;
+        return RC_OK;
     const char *drop[] = {"REVISION"};
     MDscDeleteEl(ident0.d, drop, 1);
     rc = MDscCopyValues(ident0.d, record, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     ClassAttr *status_attr = nullptr;
-    const bool with_status = get_attr_descriptor(cls.c_str(), "STATUS", &status_attr, 0) == 1;
+    const bool with_status = get_attr_descriptor(cls.c_str(), "STATUS", &status_attr, 0) == RC_OK;
 
     std::vector<MDscEl *> rows;
     rc = read_neighbours(cls.c_str(), ident0.d, from, thru, with_status, &rows);
     std::unique_ptr<std::vector<MDscEl *>, void (*)(std::vector<MDscEl *> *)> hold(&rows, store::free_rows);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
 
     bool decided = false, repair = false, overlaps = false;
@@ -192,7 +193,7 @@ short EFFE_MrpConsist(MDscEl *record, const char *cls_in, short fix_mode, short 
         if (!decided) {
             decided = true;
             if (fix_mode == 2)
-                repair = display_question("Q-1027-MRP_CONST_FIX", kArea) == 1;
+                repair = display_question("Q-1027-MRP_CONST_FIX", kArea) == RC_OK;
             else
                 repair = fix_mode == 1;
             if (repair) {
@@ -212,14 +213,14 @@ short EFFE_MrpConsist(MDscEl *record, const char *cls_in, short fix_mode, short 
         if (n_thru < n_from)
             n_thru = n_from;
         rc = write_neighbour(cls.c_str(), n, n_from, n_thru, end_mode);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     if (overlaps && !repair)
         return inconsistent();
     if (overlaps) {
         rc = set_date(record, "DATE_EFF_FROM", nf);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = set_date(record, "DATE_EFF_THRU", nt);
     }
     return rc;
@@ -228,25 +229,25 @@ short EFFE_MrpConsist(MDscEl *record, const char *cls_in, short fix_mode, short 
 short EFFE_Consistancy(MDscEl *record, const char *cls, short already_released, short end_mode)
 {
     TraceScope trace("EFFE_Consistancy");
-    if (S_need_cosist(record) != 1)
-        return 1;
+    if (S_need_cosist(record) != RC_OK)
+        return RC_OK;
     if (store::el_long(record, "STATUS", -1) != kReleased)
-        return 1;
+        return RC_OK;
     if (!store::has_el(record, "DATE_EFF_THRU"))
-        return 1;
+        return RC_OK;
     short mode = 0, fix = 0;
     short rc = read_setup("CONSIST_MODE", &mode, true);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = read_setup("CONSIST_FIX", &fix, false);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (fix == 1 && already_released)
         fix = 2;
     if (fix == 2 && !may_ask_user())
         fix = 0;
     if (mode != 0)
-        return 1;
+        return RC_OK;
     return EFFE_MrpConsist(record, cls, fix, end_mode);
 }
 
@@ -256,22 +257,22 @@ short EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *
     const std::string cls = store::class_key(cls_in);
     MDscOwner row;
     short rc = MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
-    if (S_need_cosist(row.d) != 1)
-        return 2;
-    if (S_need_cosist(stored) == 1) {
+    if (S_need_cosist(row.d) != RC_OK)
+        return RC_REFUSED;
+    if (S_need_cosist(stored) == RC_OK) {
         rc = MDscCopyValues(row.d, stored, 0);
     } else {
         rc = db_retrieve(cls.c_str(), 1, stored, row.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const short released = store::el_long(row.d, "STATUS", -1) == kReleased ? 1 : 0;
     rc = MDscCopyValues(row.d, *new_values, 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = EFFE_Consistancy(row.d, cls.c_str(), released, end_mode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
 
     MDscOwner out;
@@ -279,16 +280,16 @@ short EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *
     const bool add_dates = !store::has_el(*new_values, "DATE_EFF_FROM") &&
         !store::has_el(*new_values, "DATE_EFF_THRU") && store::has_el(row.d, "DATE_EFF_FROM") &&
         store::has_el(row.d, "DATE_EFF_THRU");
-    if (rc == 1 && add_dates) {
+    if (rc == RC_OK && add_dates) {
         short f = store::find_el(row.d, "DATE_EFF_FROM"), t = store::find_el(row.d, "DATE_EFF_THRU");
         rc = MDscAddEl(&out.d, 1, "DATE_EFF_FROM", row.d[f].type, row.d[f].length, 0, nullptr);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = MDscAddEl(&out.d, 1, "DATE_EFF_THRU", row.d[t].type, row.d[t].length, 0, nullptr);
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCopyValues(out.d, row.d, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     *new_values = out.release();
-    return 1;
+    return RC_OK;
 }

@@ -22,5 +22,5 @@
 struct MDscEl;
 
 // 1 when the record holds STATUS, DATE_EFF_FROM and REVISION, else 2.
-short S_need_cosist(const MDscEl *record);
-short EFFE_MrpConsist(MDscEl *record, const char *cls, short fix_mode, short end_mode);
+[[nodiscard]] short S_need_cosist(const MDscEl *record);
+[[nodiscard]] short EFFE_MrpConsist(MDscEl *record, const char *cls, short fix_mode, short end_mode);

@@ -13,6 +13,7 @@
 #include "core/mdsc_owner.h"
 #include "core/memwrap.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "gui/frame.h"
@@ -45,7 +46,7 @@ short opt_in(const char *text, Set *cld, const char *name, std::string &value)
     MethOptHandle handle = nullptr;
     MDscEl el{};
     const short rc = DCOM_Gen_GetParameter(name, text, cld, 2, &handle, &el);
-    if (rc == 1)
+    if (rc == RC_OK)
         value = tree_value_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
@@ -66,7 +67,7 @@ bool has(const MethCtx *ctx, const char *name)
 short opt2(const MethCtx *ctx, const char *name, std::string &value)
 {
     short rc = opt(ctx, name, value);
-    if (rc != 5)
+    if (rc != RC_NOT_FOUND)
         return rc;
     const MethCtx *inv = invoking(ctx);
     return inv ? opt(inv, name, value) : 5;
@@ -78,12 +79,12 @@ short opt3(const MethCtx *ctx, const char *name, std::string &value, const MethC
     levels(ctx, level);
     for (const MethCtx *c : level) {
         const short rc = opt(c, name, value);
-        if (rc == 1 && from)
+        if (rc == RC_OK && from)
             *from = c;
-        if (rc != 5)
+        if (rc != RC_NOT_FOUND)
             return rc;
     }
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 short date_in(const char *text, Set *cld, const char *name, int32_t *date)
@@ -92,7 +93,7 @@ short date_in(const char *text, Set *cld, const char *name, int32_t *date)
     MethOptHandle handle = nullptr;
     MDscEl el{};
     short rc = DCOM_Gen_GetParameter(name, text, cld, 2, &handle, &el);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         if (!el.value || IfEmpty(el.type, el.value)) {
             *date = KDT_EMPTY_DATE;
         } else if (el.type == KDT_DATE_TYPE || el.type == KDT_LONG_TYPE) {
@@ -106,8 +107,8 @@ short date_in(const char *text, Set *cld, const char *name, int32_t *date)
                 *date = KDT_EMPTY_DATE;
             else if (digits)
                 *date = static_cast<int32_t>(std::strtol(t.c_str(), nullptr, 10));
-            else if (DATE_ToInternal(t.c_str(), date) != 1)
-                rc = 3;
+            else if (DATE_ToInternal(t.c_str(), date) != RC_OK)
+                rc = RC_FAILED;
         }
     }
     DCOM_Gen_ParamHandlFree(&handle);
@@ -124,11 +125,11 @@ std::string param_text(Set *cld, const char *name)
 short set_param(Set *cld, const char *name, const std::string &value)
 {
     if (!cld)
-        return 3;
+        return RC_FAILED;
     MDscOwner d;
     const short len = static_cast<short>(value.size() < 1 ? 1 : value.size());
-    if (value.size() > 32000 || MDscAddEl(d.out(), 1, name, KDT_STR_TYPE, len, 0, value.c_str()) != 1)
-        return 3;
+    if (value.size() > 32000 || MDscAddEl(d.out(), 1, name, KDT_STR_TYPE, len, 0, value.c_str()) != RC_OK)
+        return RC_FAILED;
     return ECOM_GEN_MDscToParam(d.d, cld, "PARAM");
 }
 
@@ -200,7 +201,7 @@ short panel_set_text(FrmObject *panel, const char *name, const std::string &text
     if (e && e->descr)
         MDscFindValue(e->descr, name, &idx);
     if (idx < 0)
-        return 3;
+        return RC_FAILED;
     const MDscEl &el = e->descr[idx];
     if (text.empty())
         return FRM_Pnl_ClrValueByID(name, panel, 0);
@@ -209,8 +210,8 @@ short panel_set_text(FrmObject *panel, const char *name, const std::string &text
     char buf[64] = {};
     short status = 0;
     if (FBAS_Conv_Value(text.c_str(), KDT_STR_TYPE, static_cast<short>(text.size()), 0, buf, el.type, el.length,
-                        &status) != 1)
-        return 3;
+                        &status) != RC_OK)
+        return RC_FAILED;
     return FRM_Pnl_SetValueByID(name, panel, buf, 0);
 }
 
@@ -249,10 +250,10 @@ short sql_literal(const std::string &value, const char *area, const char *field,
             return static_cast<short>(mess_report("E-0015-WRONG-VALUE_ENTERED", area, 1, field));
     char *quoted = FBAS_select_prepare(value.c_str());
     if (!quoted)
-        return 3;
+        return RC_FAILED;
     out = quoted;
     PRL_Free(quoted);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace effe

@@ -34,18 +34,18 @@ short opt_in(const char *text, Set *cld, const char *name, std::string &value);
 short opt(const MethCtx *ctx, const char *name, std::string &value);
 bool has(const MethCtx *ctx, const char *name);
 // The own, then the invoking context.
-short opt2(const MethCtx *ctx, const char *name, std::string &value);
+[[nodiscard]] short opt2(const MethCtx *ctx, const char *name, std::string &value);
 // The three levels; *from (when given) receives the level that supplied it.
-short opt3(const MethCtx *ctx, const char *name, std::string &value, const MethCtx **from = nullptr);
+[[nodiscard]] short opt3(const MethCtx *ctx, const char *name, std::string &value, const MethCtx **from = nullptr);
 // A date option: the option text of text, then cld's PARAM (a date element
 // as it stands, a text as an internal date "YYYYMMDD" or in the process
 // template). *date is KDT_EMPTY_DATE for an empty value. 1, 5, 3 (reported).
-short date_in(const char *text, Set *cld, const char *name, int32_t *date);
+[[nodiscard]] short date_in(const char *text, Set *cld, const char *name, int32_t *date);
 
 // The value of an element of the PARAM entity as a text; "" when absent.
 std::string param_text(Set *cld, const char *name);
 // name=value (a text element) replaces the element of PARAM in cld. 1 or 3.
-short set_param(Set *cld, const char *name, const std::string &value);
+[[nodiscard]] short set_param(Set *cld, const char *name, const std::string &value);
 // Removes the element from PARAM of cld (nothing there is no error).
 short del_param(Set *cld, const char *name);
 
@@ -85,6 +85,6 @@ std::string first_word(const std::string &text);
 // A typed value as a quoted SQL text literal: 1, or 3 after
 // E-0015-WRONG-VALUE_ENTERED (area, argument field) when the value holds a
 // line end, a control character or one of & [ ] \ .
-short sql_literal(const std::string &value, const char *area, const char *field, std::string &out);
+[[nodiscard]] short sql_literal(const std::string &value, const char *area, const char *field, std::string &out);
 
 } // namespace effe

@@ -13,6 +13,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -43,7 +44,7 @@ std::string key_field(const std::string &cls)
 {
     MDscOwner ident;
     void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls.c_str(), 0) != 1)
+    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls.c_str(), 0) != RC_OK)
         return {};
     for (short i = 0; ident.d && ident.d[i].name; ++i)
         if (std::strcmp(ident.d[i].name, "REVISION") != 0)
@@ -60,22 +61,22 @@ std::string active_rev(const std::string &cls, const std::string &key, int32_t d
 }
 
 // Values of a list row (its first selected one in ctx) or a panel, copied.
-short source_values(FrmObject *object, const MethCtx *inv, MethCtx *own, MDscOwner &out)
+[[nodiscard]] short source_values(FrmObject *object, const MethCtx *inv, MethCtx *own, MDscOwner &out)
 {
     if (effe::is_panel(object))
         return MDscCreateMDsc(out.out(), 0, 1, nullptr, frm_entity_of(object)->descr) == 1 &&
-                       MDscCopyValues(out.d, frm_entity_of(object)->descr, 0) == 1
+                       MDscCopyValues(out.d, frm_entity_of(object)->descr, 0) == RC_OK
                    ? 1
                    : 3;
     if (!effe::is_list(object) || !inv || inv->row_count != 1 || !inv->row_ids)
-        return 3;
+        return RC_FAILED;
     int32_t row = -1;
-    if (FRM_GetRowNoByRowID(object, inv->row_ids[0], &row) != 1 || row < 0)
-        return 3;
+    if (FRM_GetRowNoByRowID(object, inv->row_ids[0], &row) != RC_OK || row < 0)
+        return RC_FAILED;
     ArraySetCurrent(frm_array_of(object), row);
     if (own)
         own->position = 0;
-    return FRM_Fro_UnloadEl(object, row, out.out()) == 1 ? 1 : 3;
+    return FRM_Fro_UnloadEl(object, row, out.out()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 } // namespace
@@ -86,12 +87,12 @@ short EFFE_AddActiveRev(MethCtx *ctx, uint16_t)
     int32_t date = DATE_Current();
     std::string text;
     if (effe::opt(ctx, "DATE", text) == 1 && !effe::rtrim(text).empty() &&
-        DATE_ToInternal(effe::rtrim(text).c_str(), &date) != 1)
+        DATE_ToInternal(effe::rtrim(text).c_str(), &date) != RC_OK)
         date = DATE_Current();
     const bool fallback = !effe::has(ctx, "NODATE");
     effe::UpScope up(ctx, effe::has(ctx, "UP"));
     if (up.failed())
-        return 3;
+        return RC_FAILED;
     std::string cls;
     if (effe::opt(ctx, "CLASS", cls) != 1 || effe::rtrim(cls).empty())
         cls = ctx->class_name ? ctx->class_name : "";
@@ -102,18 +103,18 @@ short EFFE_AddActiveRev(MethCtx *ctx, uint16_t)
     if (!object)
         object = ctx->target;
     if (!object || cls.empty())
-        return 3;
+        return RC_FAILED;
     const std::string key = key_field(cls);
     if (key.empty())
-        return 3;
+        return RC_FAILED;
     if (effe::is_panel(object)) {
         const std::string rev = active_rev(cls, effe::panel_text(object, key.c_str()), date);
         if (rev.empty())
-            return 3;
+            return RC_FAILED;
         return effe::panel_set_text(object, "REVISION", effe::rtrim(rev));
     }
     if (!effe::is_list(object))
-        return 3;
+        return RC_FAILED;
     Array *rows = frm_array_of(object);
     for (int32_t row = 0; row < rows->row_count;) {
         const std::string value = effe::row_text(object, row, key.c_str());
@@ -124,8 +125,8 @@ short EFFE_AddActiveRev(MethCtx *ctx, uint16_t)
             effective = 0;
         }
         if (rev.empty()) {
-            if (FRM_Fro_DeleteEl(object, row) != 1)
-                return 3;
+            if (FRM_Fro_DeleteEl(object, row) != RC_OK)
+                return RC_FAILED;
             continue;
         }
         bool has_flag = false;
@@ -133,12 +134,12 @@ short EFFE_AddActiveRev(MethCtx *ctx, uint16_t)
         if (has_flag)
             FRM_Tbl_SetValueByID(object, "CHILD_ITEM_EFF", row, &effective, 0);
         const std::string trimmed = effe::rtrim(rev);
-        if (FRM_Tbl_SetValueByID(object, "REVISION", row, trimmed.c_str(), 0) != 1)
-            return 3;
+        if (FRM_Tbl_SetValueByID(object, "REVISION", row, trimmed.c_str(), 0) != RC_OK)
+            return RC_FAILED;
         ++row;
     }
     object->pending = 1;
-    return 1;
+    return RC_OK;
 }
 
 short EFFE_SetCurObj(MethCtx *ctx, uint16_t)
@@ -146,24 +147,24 @@ short EFFE_SetCurObj(MethCtx *ctx, uint16_t)
     TraceScope trace("EFFE_SetCurObj");
     // SRC is what this method finds out: only the link class and the target.
     char link_class[33] = "", target[200] = "";
-    if (DCOM_Link_GetParam(ctx, link_class, target, nullptr) != 1)
-        return 3;
+    if (DCOM_Link_GetParam(ctx, link_class, target, nullptr) != RC_OK)
+        return RC_FAILED;
     char **aliases = nullptr;
     short alias_count = 0;
-    if (DCOM_MakeAliasList(target, &aliases, &alias_count) != 1 || alias_count < 1) {
+    if (DCOM_MakeAliasList(target, &aliases, &alias_count) != RC_OK || alias_count < 1) {
         std::free(aliases);
-        return 3;
+        return RC_FAILED;
     }
     const std::string first = aliases[0];
     std::free(aliases);
     MDscOwner alias_d;
-    if (MDscAddEl(alias_d.out(), 1, first.c_str(), KDT_STR_TYPE, 32, 0, first.c_str()) != 1)
-        return 3;
+    if (MDscAddEl(alias_d.out(), 1, first.c_str(), KDT_STR_TYPE, 32, 0, first.c_str()) != RC_OK)
+        return RC_FAILED;
     LinkDescrOwner ld;
     char target_class[33] = "";
-    if (DQUR_CreateLinkDescriptor(link_class, alias_d.d, first.c_str(), &ld.ld, &ld.count) != 1 ||
-        DQUR_GetClassByBasicAlias(link_class, ld.ld, ld.count, first.c_str(), target_class) != 1)
-        return 3;
+    if (DQUR_CreateLinkDescriptor(link_class, alias_d.d, first.c_str(), &ld.ld, &ld.count) != RC_OK ||
+        DQUR_GetClassByBasicAlias(link_class, ld.ld, ld.count, first.c_str(), target_class) != RC_OK)
+        return RC_FAILED;
     // The source member: the first field of the invoking frame object whose
     // class is that of another member.
     FrmObject *inv_obj = ctx->frame ? ctx->frame->invoking_obj : nullptr;
@@ -176,7 +177,7 @@ short EFFE_SetCurObj(MethCtx *ctx, uint16_t)
             if (ld.ld[m].member_no < 0)
                 continue;
             char member_class[33] = "";
-            if (DQUR_GetClassByLinkDescrEl(link_class, ld.ld, m, member_class) != 1)
+            if (DQUR_GetClassByLinkDescrEl(link_class, ld.ld, m, member_class) != RC_OK)
                 continue;
             const std::string basic = "M" + std::to_string(ld.ld[m].member_no + 1);
             if (basic != first && str_rtrimmed(member_class) == str_rtrimmed(field.cls)) {
@@ -189,17 +190,17 @@ short EFFE_SetCurObj(MethCtx *ctx, uint16_t)
     if (source_alias.empty())
         return static_cast<short>(mess_report("S-0020-COMM-CLASS_IS_NOT_RFRNCD", "Linked Objects"));
     MDscOwner params;
-    if (MDscAddEl(params.out(), 1, "SRC_CL", KDT_STR_TYPE, 32, 0, source_class.c_str()) != 1 ||
-        MDscAddEl(params.out(), 1, "LNK_CL", KDT_STR_TYPE, 32, 0, str_rtrimmed(link_class).c_str()) != 1 ||
-        MDscAddEl(params.out(), 1, "TRG", KDT_STR_TYPE, 199, 0, str_rtrimmed(target).c_str()) != 1 ||
-        MDscAddEl(params.out(), 1, "SRC", KDT_STR_TYPE, 32, 0, source_alias.c_str()) != 1 ||
-        ECOM_GEN_MDscToParam(params.d, ctx->cld, "PARAM") != 1)
-        return 3;
+    if (MDscAddEl(params.out(), 1, "SRC_CL", KDT_STR_TYPE, 32, 0, source_class.c_str()) != RC_OK ||
+        MDscAddEl(params.out(), 1, "LNK_CL", KDT_STR_TYPE, 32, 0, str_rtrimmed(link_class).c_str()) != RC_OK ||
+        MDscAddEl(params.out(), 1, "TRG", KDT_STR_TYPE, 199, 0, str_rtrimmed(target).c_str()) != RC_OK ||
+        MDscAddEl(params.out(), 1, "SRC", KDT_STR_TYPE, 32, 0, source_alias.c_str()) != RC_OK ||
+        ECOM_GEN_MDscToParam(params.d, ctx->cld, "PARAM") != RC_OK)
+        return RC_FAILED;
 
     MDscOwner ident;
     void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, source_class.c_str(), 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, source_class.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     MethCtx *inv = effe::invoking(ctx);
     DataObj *handed = inv && inv->cld ? SetGetAddressByName(inv->cld, "LNKD_OBJ") : nullptr;
     if (handed && handed->kind == OBJ_ENTITY) {
@@ -212,25 +213,25 @@ short EFFE_SetCurObj(MethCtx *ctx, uint16_t)
         int32_t current = 0;
         if (ArrayGetCurrent(a, &current, nullptr) != 1 || current < 0)
             current = 0;
-        if (a->row_count > 0 && FRM_Fro_UnloadEl(inv_obj, current, row.out()) == 1)
+        if (a->row_count > 0 && FRM_Fro_UnloadEl(inv_obj, current, row.out()) == RC_OK)
             MDscCopyValues(ident.d, row.d, 0);
     }
     if (ctx->frame && !FRM_CurrObjGet(ctx->frame, source_class.c_str(), 1)) {
         MDscEl *copy = nullptr;
-        if (MDscCreateMDsc(&copy, 0, 1, nullptr, ident.d) != 1 || MDscCopyValues(copy, ident.d, 0) != 1) {
+        if (MDscCreateMDsc(&copy, 0, 1, nullptr, ident.d) != 1 || MDscCopyValues(copy, ident.d, 0) != RC_OK) {
             MDscFree(copy, 1);
-            return 3;
+            return RC_FAILED;
         }
         Entity *e = EntityCreate(source_class.c_str(), &copy, 1);
         if (!e)
-            return 3;
+            return RC_FAILED;
         const short rc = FRM_CurrObjSet(ctx->frame, source_class.c_str(), e);
         ObjFree(e, 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     char *designation = nullptr;
-    if (ETRN_ObjectDesignation(source_class.c_str(), nullptr, nullptr, ident.d, 0, &designation) == 1 && designation) {
+    if (ETRN_ObjectDesignation(source_class.c_str(), nullptr, nullptr, ident.d, 0, &designation) == RC_OK && designation) {
         // Kept as a quoted text, as the titles that substitute it expect.
         const std::string text = designation;
         std::free(designation);
@@ -238,43 +239,43 @@ short EFFE_SetCurObj(MethCtx *ctx, uint16_t)
         for (char c : text)
             quoted += c == '\'' ? std::string("''") : std::string(1, c);
         quoted += "'";
-        if (effe::set_param(ctx->cld, "OBJ_DSGN", quoted) != 1)
-            return 3;
+        if (effe::set_param(ctx->cld, "OBJ_DSGN", quoted) != RC_OK)
+            return RC_FAILED;
     } else {
         std::free(designation);
     }
     if (handed)
         SetDelElByName(inv->cld, "LNKD_OBJ");
-    return 1;
+    return RC_OK;
 }
 
 short EFFE_InitPanelFromArray(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("EFFE_InitPanelFromArray");
     short rc = DCOM_CheckGroupSign(ctx, group, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (!effe::is_panel(ctx->target) || !ctx->class_name)
-        return 3;
+        return RC_FAILED;
     MethCtx *inv = effe::invoking(ctx);
     MDscOwner values;
     DataObj *handed = inv && inv->cld ? SetGetAddressByName(inv->cld, "LNKD_OBJ") : nullptr;
     if (handed && handed->kind == OBJ_ENTITY) {
         if (MDscCreateMDsc(values.out(), 0, 1, nullptr, static_cast<Entity *>(handed)->descr) != 1 ||
-            MDscCopyValues(values.d, static_cast<Entity *>(handed)->descr, 0) != 1)
-            return 3;
-    } else if (source_values(ctx->frame ? ctx->frame->invoking_obj : nullptr, inv, ctx, values) != 1) {
-        return 3;
+            MDscCopyValues(values.d, static_cast<Entity *>(handed)->descr, 0) != RC_OK)
+            return RC_FAILED;
+    } else if (source_values(ctx->frame ? ctx->frame->invoking_obj : nullptr, inv, ctx, values) != RC_OK) {
+        return RC_FAILED;
     }
     const std::string cls = effe::rtrim(ctx->class_name);
     MDscOwner ident, object;
     void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls.c_str(), 0) != 1 ||
-        MDscCopyValues(ident.d, values.d, 0) != 1 ||
-        MDscCreateDBObj(object.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != 1)
-        return 3;
+    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls.c_str(), 0) != RC_OK ||
+        MDscCopyValues(ident.d, values.d, 0) != RC_OK ||
+        MDscCreateDBObj(object.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != RC_OK)
+        return RC_FAILED;
     rc = db_retrieve(cls.c_str(), 0, ident.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return FRM_Pnl_SetValueByMDsc(ctx->target, object.d, 1, nullptr, 0);
 }
@@ -285,25 +286,25 @@ short EFFE_InitTreeTypeFld(MethCtx *ctx, uint16_t)
     std::string obj_id, field, title;
     effe::opt(ctx, "FRM_OBJ_ID", obj_id);
     FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), false);
-    if (!effe::is_panel(panel) || effe::opt2(ctx, "TREE_FLD", field) != 1)
-        return 3;
+    if (!effe::is_panel(panel) || effe::opt2(ctx, "TREE_FLD", field) != RC_OK)
+        return RC_FAILED;
     field = effe::rtrim(field);
-    if (effe::opt2(ctx, "TREE_TIT", title) != 1) {
+    if (effe::opt2(ctx, "TREE_TIT", title) != RC_OK) {
         MethCtx *inv = effe::invoking(ctx);
         FrmObject *other = inv && inv->frame ? FRM_GetObjByID(effe::rtrim(obj_id).c_str(), inv->frame) : nullptr;
         if (effe::rtrim(obj_id).empty() && inv)
             other = inv->target;
         bool found = false;
         if (!effe::is_panel(other))
-            return 3;
+            return RC_FAILED;
         title = effe::panel_text(other, field.c_str(), &found);
         if (!found)
-            return 3;
+            return RC_FAILED;
     }
-    if (effe::panel_set_text(panel, field.c_str(), effe::rtrim(title)) != 1)
-        return 3;
+    if (effe::panel_set_text(panel, field.c_str(), effe::rtrim(title)) != RC_OK)
+        return RC_FAILED;
     panel->pending = 1;
-    return 1;
+    return RC_OK;
 }
 
 short EFFE_InitForDate(MethCtx *ctx, uint16_t)
@@ -313,7 +314,7 @@ short EFFE_InitForDate(MethCtx *ctx, uint16_t)
     effe::opt(ctx, "FRM_OBJ_ID", obj_id);
     FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), false);
     if (!effe::is_panel(panel))
-        return 3;
+        return RC_FAILED;
     if (effe::opt(ctx, "FRM_FLD_ID", fields) != 1 || effe::rtrim(fields).empty())
         fields = "CREATE_DATE";
     const int32_t today = DATE_Current();
@@ -323,11 +324,11 @@ short EFFE_InitForDate(MethCtx *ctx, uint16_t)
         const size_t end = fields.find(' ', pos);
         const std::string name = fields.substr(pos, end - pos);
         pos = end;
-        if (FRM_Pnl_SetValueByID(name.c_str(), panel, &today, 0) != 1)
-            return 3;
+        if (FRM_Pnl_SetValueByID(name.c_str(), panel, &today, 0) != RC_OK)
+            return RC_FAILED;
     }
     panel->pending = 1;
-    return 1;
+    return RC_OK;
 }
 
 short METH_EFFE_InitDisplay(MethCtx *ctx, uint16_t)
@@ -335,25 +336,25 @@ short METH_EFFE_InitDisplay(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_EFFE_InitDisplay");
     MethCtx *inv = effe::invoking(ctx);
     if (!inv || inv->row_count < 1 || !inv->row_ids)
-        return 1;
+        return RC_OK;
     FrmObject *list = inv->target;
     if (!effe::is_list(list) || !ctx->class_name || !effe::is_panel(ctx->target))
-        return 3;
-    if (FRM_SetCurrRowByRowID(list, inv->row_ids[0]) != 1)
-        return 3;
+        return RC_FAILED;
+    if (FRM_SetCurrRowByRowID(list, inv->row_ids[0]) != RC_OK)
+        return RC_FAILED;
     int32_t row = -1;
     MDscOwner values;
-    if (FRM_GetRowNoByRowID(list, inv->row_ids[0], &row) != 1 || FRM_Fro_UnloadEl(list, row, values.out()) != 1)
-        return 3;
+    if (FRM_GetRowNoByRowID(list, inv->row_ids[0], &row) != RC_OK || FRM_Fro_UnloadEl(list, row, values.out()) != RC_OK)
+        return RC_FAILED;
     const std::string cls = effe::rtrim(ctx->class_name);
     MDscOwner ident, object;
     void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls.c_str(), 0) != 1 ||
-        MDscCopyValues(ident.d, values.d, 0) != 1 ||
-        MDscCreateDBObj(object.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != 1)
-        return 3;
+    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls.c_str(), 0) != RC_OK ||
+        MDscCopyValues(ident.d, values.d, 0) != RC_OK ||
+        MDscCreateDBObj(object.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != RC_OK)
+        return RC_FAILED;
     const short rc = db_retrieve(cls.c_str(), 0, ident.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return FRM_Pnl_SetValueByMDsc(ctx->target, object.d, 1, nullptr, 0);
 }
@@ -362,8 +363,8 @@ short EFFE_InitValuesFromCD(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_InitValuesFromCD");
     std::string invoke, name, obj_id;
-    if (effe::opt2(ctx, "INVOKE", invoke) != 1 || effe::opt(ctx, "CLD_OBJ", name) != 1)
-        return 1;
+    if (effe::opt2(ctx, "INVOKE", invoke) != RC_OK || effe::opt(ctx, "CLD_OBJ", name) != 1)
+        return RC_OK;
     name = effe::rtrim(name);
     const MethCtx *level[3];
     effe::levels(ctx, level);
@@ -372,15 +373,15 @@ short EFFE_InitValuesFromCD(MethCtx *ctx, uint16_t)
         found = level[i]->cld ? SetGetAddressByName(level[i]->cld, name.c_str()) : nullptr;
     if (!found || found->kind != OBJ_ENTITY || !static_cast<Entity *>(found)->descr ||
         !static_cast<Entity *>(found)->descr[0].name)
-        return 3;
+        return RC_FAILED;
     effe::opt(ctx, "FRM_OBJ", obj_id);
     FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), false);
     if (!effe::is_panel(panel) || !frm_entity_of(panel)->descr)
-        return 3;
-    if (MDscCopyValues(frm_entity_of(panel)->descr, static_cast<Entity *>(found)->descr, 0) != 1)
-        return 3;
+        return RC_FAILED;
+    if (MDscCopyValues(frm_entity_of(panel)->descr, static_cast<Entity *>(found)->descr, 0) != RC_OK)
+        return RC_FAILED;
     panel->pending = 1;
-    return 1;
+    return RC_OK;
 }
 
 short EFFE_InitValuesToCD(MethCtx *ctx, uint16_t)
@@ -388,19 +389,19 @@ short EFFE_InitValuesToCD(MethCtx *ctx, uint16_t)
     TraceScope trace("EFFE_InitValuesToCD");
     std::string cls, obj_id, name;
     const MethCtx *from = nullptr;
-    if (srl::serial_class(ctx, cls, &from) != 1)
-        return 3;
+    if (srl::serial_class(ctx, cls, &from) != RC_OK)
+        return RC_FAILED;
     effe::opt_in(from->options, ctx->cld, "FRM_OBJ", obj_id);
     FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), false);
     if (!effe::is_panel(panel) || !frm_entity_of(panel)->descr)
-        return 3;
-    if (effe::opt2(ctx, "CLD_OBJ", name) != 1 || effe::rtrim(name).empty())
+        return RC_FAILED;
+    if (effe::opt2(ctx, "CLD_OBJ", name) != RC_OK || effe::rtrim(name).empty())
         name = "PARAM";
     MDscEl *record = nullptr;
-    if (MDscCreateDBObj(&record, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != 1 ||
-        MDscCopyValues(record, frm_entity_of(panel)->descr, 0) != 1) {
+    if (MDscCreateDBObj(&record, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != RC_OK ||
+        MDscCopyValues(record, frm_entity_of(panel)->descr, 0) != RC_OK) {
         MDscFree(record, 1);
-        return 3;
+        return RC_FAILED;
     }
     return ECOM_AddEntToClientData(ctx->cld, record, effe::rtrim(name).c_str());
 }
@@ -409,33 +410,33 @@ short EFFE_SetAltrItemClassID(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_SetAltrItemClassID");
     std::string suffix;
-    if (effe::opt3(ctx, "TYPE_SUFFIX", suffix) != 1 || srl::check_suffix(effe::rtrim(suffix)) != 1 || !ctx->frame)
-        return 3;
+    if (effe::opt3(ctx, "TYPE_SUFFIX", suffix) != RC_OK || srl::check_suffix(effe::rtrim(suffix)) != RC_OK || !ctx->frame)
+        return RC_FAILED;
     suffix = effe::rtrim(suffix);
     for (const auto &[object, base] : {std::pair{"ALTR", "ALTR_LCL_"}, std::pair{"NT_PS", "NOTE_PS_"}}) {
         const std::string value = base + suffix;
         MDscEl *d = nullptr;
-        if (MDscAddEl(&d, 1, "ITEM", KDT_STR_TYPE, 32, 0, value.c_str()) != 1) {
+        if (MDscAddEl(&d, 1, "ITEM", KDT_STR_TYPE, 32, 0, value.c_str()) != RC_OK) {
             MDscFree(d, 1);
-            return 3;
+            return RC_FAILED;
         }
         Entity *e = EntityCreate(object, &d, 1);
         if (!e)
-            return 3;
+            return RC_FAILED;
         const short rc = FRM_CurrObjSet(ctx->frame, object, e);
         ObjFree(e, 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short EFFE_InitTitle(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_InitTitle");
     std::string title;
-    if (effe::opt2(ctx, "TITLE", title) != 1 || effe::rtrim(title).empty())
-        return 3;
+    if (effe::opt2(ctx, "TITLE", title) != RC_OK || effe::rtrim(title).empty())
+        return RC_FAILED;
     return DCOM_Gen_TitleInit(ctx, ctx->class_name, effe::rtrim(title).c_str(), nullptr, nullptr, nullptr);
 }
 
@@ -446,10 +447,10 @@ short EFFE_EmptyVisibleFields(MethCtx *ctx, uint16_t)
     effe::opt(ctx, "FRM_FLD_ID", obj_id);
     FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), false);
     if (!effe::is_panel(panel))
-        return 3;
+        return RC_FAILED;
     for (short f = 0; f < panel->field_count; ++f)
         if (panel->fields[f].visibility != 0)
             FRM_Pnl_ClrValueByID(panel->fields[f].id, panel, 0);
     panel->pending = 1;
-    return 1;
+    return RC_OK;
 }

@@ -24,14 +24,14 @@
 
 struct MethCtx;
 
-short EFFE_AddActiveRev(MethCtx *ctx, uint16_t group);
-short EFFE_SetCurObj(MethCtx *ctx, uint16_t group);
-short EFFE_InitPanelFromArray(MethCtx *ctx, uint16_t group);
-short EFFE_InitTreeTypeFld(MethCtx *ctx, uint16_t group);
-short EFFE_InitForDate(MethCtx *ctx, uint16_t group);
-short METH_EFFE_InitDisplay(MethCtx *ctx, uint16_t group);
-short EFFE_InitValuesFromCD(MethCtx *ctx, uint16_t group);
-short EFFE_InitValuesToCD(MethCtx *ctx, uint16_t group);
-short EFFE_SetAltrItemClassID(MethCtx *ctx, uint16_t group);
-short EFFE_InitTitle(MethCtx *ctx, uint16_t group);
-short EFFE_EmptyVisibleFields(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_AddActiveRev(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_SetCurObj(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_InitPanelFromArray(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_InitTreeTypeFld(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_InitForDate(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_EFFE_InitDisplay(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_InitValuesFromCD(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_InitValuesToCD(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_SetAltrItemClassID(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_InitTitle(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_EmptyVisibleFields(MethCtx *ctx, uint16_t group);

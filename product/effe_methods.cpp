@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "core/unaligned.h"
@@ -46,7 +47,7 @@ short METH_DATEEFFC_NullToForever(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_DATEEFFC_NullToForever");
     std::string field_id;
     short rc = METH_GetOption(ctx, "NOTNULL_DATE_FLD", field_id);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (blank(ctx->class_name))
         return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", "Method ADD");
@@ -55,12 +56,12 @@ short METH_DATEEFFC_NullToForever(MethCtx *ctx, uint16_t)
         return mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", "Methods");
     FrmField *field = field_of(field_id.c_str(), panel);
     if (field == nullptr)
-        return 3;
+        return RC_FAILED;
     if (field->data_type != KDT_DATE_TYPE)
-        return 1;
+        return RC_OK;
     const void *value = FRM_Pnl_GetValueByID(field->id, panel);
     if (value != nullptr && unaligned_load<int32_t>(value) != KDT_EMPTY_DATE)
-        return 1;
+        return RC_OK;
     const int32_t forever = KDT_DATE_FOREVER;
     return FRM_Pnl_SetValueByID(field->id, panel, &forever, 1);
 }
@@ -73,15 +74,15 @@ short METH_DATEEFFC_CheckSep(MethCtx *ctx, uint16_t)
         return mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", "Methods");
     FrmField *field = field_of(kSeparatorField, panel);
     if (field == nullptr)
-        return 3;
+        return RC_FAILED;
     const auto *value = static_cast<const char *>(FRM_Pnl_GetValueByID(field->id, panel));
     const unsigned char first = value != nullptr ? static_cast<unsigned char>(value[0]) : 0;
     if (first == 0 || !(first < 128 && std::isalnum(first)))
-        return 1;
+        return RC_OK;
     FRM_Pnl_ClrValueByID(field->id, panel, 0);
     mess_report("E-3055-COMM-OBLIG_ATTR", "Setup");
     FRM_Fro_Refresh(panel);
-    return 1;
+    return RC_OK;
 }
 
 const MethTable effe_method_table[] = {
@@ -93,5 +94,5 @@ const short effe_method_count = static_cast<short>(sizeof effe_method_table / si
 short EFFE_RegisterMethods()
 {
     const short rc = METH_RegisterTable(effe_method_table, effe_method_count, METH_TABLE_A);
-    return rc == 1 ? EFFE_RegisterCondMethods() : rc;
+    return rc == RC_OK ? EFFE_RegisterCondMethods() : rc;
 }

@@ -22,14 +22,14 @@
 // without the option; 3 without a class (E-0101-COMM-CLASS_NOT_SPECIFIED),
 // when the target is no panel (E-0226-COMM-IS_NOT_IMPLEMENTED) or the field
 // is not found (reported).
-short METH_DATEEFFC_NullToForever(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_DATEEFFC_NullToForever(MethCtx *ctx, uint16_t group);
 
 // The target panel's field SEPERATOR must not begin with a letter or a digit:
 // such a value is emptied, E-3055-COMM-OBLIG_ATTR reported and the panel
 // shown again; the result is still 1. 3 when the panel has no such field.
-short METH_DATEEFFC_CheckSep(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_DATEEFFC_CheckSep(MethCtx *ctx, uint16_t group);
 
 // The rows of the two methods, for METH_RegisterTable (table A).
 extern const MethTable effe_method_table[];
 extern const short effe_method_count;
-short EFFE_RegisterMethods();
+[[nodiscard]] short EFFE_RegisterMethods();

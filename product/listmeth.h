@@ -19,9 +19,9 @@
 
 struct MethCtx;
 
-short METH_SetSelectedAsCurr(MethCtx *ctx, uint16_t group);
-short LIFE_SaveLink(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_SetSelectedAsCurr(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short LIFE_SaveLink(MethCtx *ctx, uint16_t group);
 
 extern const MethTable listmeth_method_table[];
 extern const short listmeth_method_count;
-short LIFE_RegisterMethods();
+[[nodiscard]] short LIFE_RegisterMethods();

@@ -10,6 +10,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -31,7 +32,7 @@ constexpr std::size_t kDictTextLength = 80;
 std::string opt(const MethCtx *ctx, const char *name)
 {
     std::string v;
-    if (tree_option(ctx, name, v) != 1)
+    if (tree_option(ctx, name, v) != RC_OK)
         return "";
     str_rtrim(v);
     return v;
@@ -42,7 +43,7 @@ std::string opt(const MethCtx *ctx, const char *name)
 std::string title_text(const std::string &key)
 {
     char text[kDictTextLength + 1] = {};
-    std::string out = DICT_GetAccess(key.c_str(), text, sizeof text, 0) == 1 ? str_rtrimmed(text) : key;
+    std::string out = DICT_GetAccess(key.c_str(), text, sizeof text, 0) == RC_OK ? str_rtrimmed(text) : key;
     if (out.size() > kDictTextLength)
         out.resize(kDictTextLength);
     return out;
@@ -87,11 +88,11 @@ short METH_AddUdtpToList(MethCtx *ctx, uint16_t)
     const std::string obj_id = opt(ctx, "FRM_OBJ");
     FrmObject *list = obj_id.empty() ? ctx->target : FRM_GetObjByID(obj_id.c_str(), ctx->frame);
     if (list == nullptr)
-        return 3;
+        return RC_FAILED;
     const std::string fld_id = opt(ctx, "FRM_FLD");
     FrmField *field = fld_id.empty() ? ctx->field : FRM_GetFldByID(fld_id.c_str(), list);
     if (field == nullptr || field->ref == nullptr || field->ref->type_name[0] == '\0')
-        return 3;
+        return RC_FAILED;
     const std::string frame = opt(ctx, "FRAME"), lbox = opt(ctx, "LBOX"), title_obj = opt(ctx, "TITLE_OBJ");
     std::string title_key = opt(ctx, "TITLE");
     if (title_key.empty())
@@ -101,25 +102,25 @@ short METH_AddUdtpToList(MethCtx *ctx, uint16_t)
     const short rc = listpick_dialogs().udtp(
         frame.empty() ? nullptr : frame.c_str(), lbox.empty() ? nullptr : lbox.c_str(), field->ref->type_name,
         title_obj.empty() ? nullptr : title_obj.c_str(), title.c_str(), nullptr, nullptr, 0, chosen.out());
-    if (rc != 1 || chosen.d == nullptr)
-        return rc == 1 ? 3 : rc;
+    if (rc != RC_OK || chosen.d == nullptr)
+        return rc == RC_OK ? 3 : rc;
     const char *value_name[] = {"VALUE"};
     MDscDeleteEl(chosen.d, value_name, 1);
     if (MDscCount(chosen.d) < 1)
-        return 3;
+        return RC_FAILED;
     // The value under the field's identifier.
     MDscOwner row;
-    if (MDscAddEl(row.out(), 1, field->id, chosen.d[0].type, chosen.d[0].length, 0, nullptr) != 1 ||
-        tree_copy_element(row.d, 0, chosen.d[0]) != 1)
-        return 3;
+    if (MDscAddEl(row.out(), 1, field->id, chosen.d[0].type, chosen.d[0].length, 0, nullptr) != RC_OK ||
+        tree_copy_element(row.d, 0, chosen.d[0]) != RC_OK)
+        return RC_FAILED;
     const std::string value = tree_value_text(row.d[0]);
     Array *rows = frm_array_of(list);
     if (rows == nullptr)
-        return 3;
+        return RC_FAILED;
     for (int32_t r = 0; r < rows->row_count; ++r)
         if (cell_text(rows, r, field->id) == value)
-            return 1;
-    return FRM_Tbl_AddRow(list, row.d, 0, 0, 1) == 1 ? 1 : 3;
+            return RC_OK;
+    return FRM_Tbl_AddRow(list, row.d, 0, 0, 1) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short METH_GetAttr(MethCtx *ctx, uint16_t)
@@ -128,10 +129,10 @@ short METH_GetAttr(MethCtx *ctx, uint16_t)
     FrmObject *list = ctx->target;
     Array *rows = frm_array_of(list);
     if (rows == nullptr || ctx->row_count <= 0 || ctx->row_ids == nullptr)
-        return 3;
+        return RC_FAILED;
     int32_t row = -1;
-    if (FRM_GetRowNoByRowID(list, ctx->row_ids[0], &row) != 1 || row < 0)
-        return 3;
+    if (FRM_GetRowNoByRowID(list, ctx->row_ids[0], &row) != RC_OK || row < 0)
+        return RC_FAILED;
     std::string class_fld = opt(ctx, "CLASS_FLD"), attr_fld = opt(ctx, "ATTR_FLD");
     if (class_fld.empty())
         class_fld = "CLASS_ID";
@@ -142,15 +143,15 @@ short METH_GetAttr(MethCtx *ctx, uint16_t)
         cls = cell_text(rows, row, class_fld.c_str());
     FrmField *field = FRM_GetFldByID(attr_fld.c_str(), list);
     if (cls.empty() || field == nullptr)
-        return 3;
+        return RC_FAILED;
 
     MDscOwner attrs;
-    if (MDscCreateDBObj(attrs.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls.c_str()) != 1)
-        return 3;
+    if (MDscCreateDBObj(attrs.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls.c_str()) != RC_OK)
+        return RC_FAILED;
     MDscOwner layout;
     const short length = field->data_length > 0 ? field->data_length : 32;
-    if (MDscAddEl(layout.out(), 1, field->id, KDT_STR_TYPE, static_cast<short>(length + 1), 0, "") != 1)
-        return 3;
+    if (MDscAddEl(layout.out(), 1, field->id, KDT_STR_TYPE, static_cast<short>(length + 1), 0, "") != RC_OK)
+        return RC_FAILED;
     ArrayHold offer;
     if (ArrayCreateAdv(&offer.a, layout.d, 0, 1, nullptr, 0, 0) != 1)
         return mess_report("S-0200-COMM-NOMEMORY", "Life Cycle");
@@ -158,7 +159,7 @@ short METH_GetAttr(MethCtx *ctx, uint16_t)
         const std::string name = e->name;
         if (name.rfind("ZZ_", 0) == 0 || name == "DB_ZZ_ID")
             continue;
-        if (MDscSetValueN(layout.d, 0, 0, name.c_str()) != 1 || ArrayAddRow(offer.a, layout.d, 0) != 1)
+        if (MDscSetValueN(layout.d, 0, 0, name.c_str()) != RC_OK || ArrayAddRow(offer.a, layout.d, 0) != 1)
             return mess_report("S-0200-COMM-NOMEMORY", "Life Cycle");
     }
     const std::string title = title_text("STitSlctAttr");
@@ -167,9 +168,9 @@ short METH_GetAttr(MethCtx *ctx, uint16_t)
     chosen.a = listpick_dialogs().from_list(nullptr, nullptr, 7, offer.a, layout.d, nullptr, nullptr, cls.c_str(), 0,
                                             nullptr, title.c_str(), nullptr, ctx, 0, &result);
     if (chosen.a == nullptr || chosen.a->row_count == 0)
-        return 5;
+        return RC_NOT_FOUND;
     const std::string value = cell_text(chosen.a, 0, field->id);
-    return FRM_Fro_SetValueByID(list, field->id, value.c_str(), row, 1) == 1 ? 1 : 3;
+    return FRM_Fro_SetValueByID(list, field->id, value.c_str(), row, 1) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 const MethTable listpick_method_table[] = {

@@ -31,9 +31,9 @@ struct ListPickDialogs {
 };
 ListPickDialogs &listpick_dialogs();
 
-short METH_AddUdtpToList(MethCtx *ctx, uint16_t group);
-short METH_GetAttr(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_AddUdtpToList(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_GetAttr(MethCtx *ctx, uint16_t group);
 
 extern const MethTable listpick_method_table[];
 extern const short listpick_method_count;
-short LIST_RegisterPickMethods();
+[[nodiscard]] short LIST_RegisterPickMethods();

@@ -11,6 +11,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -86,86 +87,86 @@ std::string text_of(const MDscEl *d, const char *name)
 }
 
 // The selected node of a browser (a copy the holder frees).
-short selected_node(FrmObject *browser, MDscOwner &out)
+[[nodiscard]] short selected_node(FrmObject *browser, MDscOwner &out)
 {
     auto hook = frm_kit().brow_get_selected_node;
     if (browser == nullptr || browser->widget == nullptr || hook == nullptr)
-        return 3;
-    return hook(browser->widget, out.out()) == 1 && out.d != nullptr ? 1 : 3;
+        return RC_FAILED;
+    return hook(browser->widget, out.out()) == 1 && out.d != nullptr ? RC_OK : RC_FAILED;
 }
 
 // Row r of a list as a descriptor of its layout less the service fields.
-short row_values(Array *rows, int32_t r, MDscOwner &out)
+[[nodiscard]] short row_values(Array *rows, int32_t r, MDscOwner &out)
 {
     MDscOwner all;
     void *block = nullptr;
     if (MDscCreateMDsc(all.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) != 1 ||
         ArrayCopyFromRow(rows, r, &all.d, 0, 1) != 1)
-        return 3;
-    if (FRM_MDscCreateWithoutServ(out.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, all.d) != 1)
-        return 3;
-    return MDscCopyValues(out.d, all.d, 0) == 1 ? 1 : 3;
+        return RC_FAILED;
+    if (FRM_MDscCreateWithoutServ(out.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, all.d) != RC_OK)
+        return RC_FAILED;
+    return MDscCopyValues(out.d, all.d, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // The opener's one selected row of the list, made the list's current row.
-short one_selected_row(const MethCtx *ctx, FrmObject *list, int32_t &row)
+[[nodiscard]] short one_selected_row(const MethCtx *ctx, FrmObject *list, int32_t &row)
 {
     const MethCtx *opener = opener_of(ctx);
     if (opener == nullptr || opener->row_count != 1 || opener->row_ids == nullptr)
         return mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea);
     if (list == nullptr || frm_array_of(list) == nullptr)
-        return 3;
-    if (FRM_SetCurrRowByRowID(list, opener->row_ids[0]) != 1 ||
-        FRM_GetRowNoByRowID(list, opener->row_ids[0], &row) != 1 || row < 0)
-        return 3;
-    return 1;
+        return RC_FAILED;
+    if (FRM_SetCurrRowByRowID(list, opener->row_ids[0]) != RC_OK ||
+        FRM_GetRowNoByRowID(list, opener->row_ids[0], &row) != RC_OK || row < 0)
+        return RC_FAILED;
+    return RC_OK;
 }
 
 // The values that name the object for the registry: its identity when the
 // values hold it, else its main identifier. 1, or 5 when they hold neither.
-short class_part(const char *cls, const MDscEl *values, MDscOwner &out)
+[[nodiscard]] short class_part(const char *cls, const MDscEl *values, MDscOwner &out)
 {
     short zz = -1, db = -1;
     MDscFindValue(values, "ZZ_ID", &zz);
     MDscFindValue(values, "DB_ZZ_ID", &db);
     if (zz >= 0 && db >= 0) {
         for (short at : {zz, db})
-            if (MDscAddEl(out.out(), 1, values[at].name, values[at].type, values[at].length, 0, values[at].value) != 1)
-                return 3;
-        return 1;
+            if (MDscAddEl(out.out(), 1, values[at].name, values[at].type, values[at].length, 0, values[at].value) != RC_OK)
+                return RC_FAILED;
+        return RC_OK;
     }
-    if (MDscCreateIdentObj(out.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(out.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != RC_OK)
+        return RC_FAILED;
     for (MDscEl *e = out.d; e && e->name; ++e) {
         short at = -1;
         MDscFindValue(values, e->name, &at);
         if (at < 0)
-            return 5;
-        if (tree_copy_element(out.d, static_cast<short>(e - out.d), values[at]) != 1)
-            return 3;
+            return RC_NOT_FOUND;
+        if (tree_copy_element(out.d, static_cast<short>(e - out.d), values[at]) != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 // Registers the object as shown by the calling frame: 1, or 2 when another
 // frame shows it (that frame is brought forward).
-short register_shown(MethCtx *ctx, const char *cls, const MDscEl *values, int32_t mode)
+[[nodiscard]] short register_shown(MethCtx *ctx, const char *cls, const MDscEl *values, int32_t mode)
 {
     MDscOwner part;
     const short rc = class_part(cls, values, part);
-    if (rc == 5)
-        return 1; // nothing names the object: it is not registered
-    if (rc != 1)
-        return 3;
+    if (rc == RC_NOT_FOUND)
+        return RC_OK; // nothing names the object: it is not registered
+    if (rc != RC_OK)
+        return RC_FAILED;
     return BCOM_ObjectRegistration(ctx->frame, mode, cls, part.d, TRANS_END_NO_ROLLBACK);
 }
 
 // The parent location as the frame's current object under the class name.
-short store_parent(MethCtx *ctx, const std::string &cls, MDscEl *&descr)
+[[nodiscard]] short store_parent(MethCtx *ctx, const std::string &cls, MDscEl *&descr)
 {
     Entity *entity = EntityCreate(cls.c_str(), &descr, 1);
     if (entity == nullptr)
-        return 3;
+        return RC_FAILED;
     const short rc = FRM_CurrObjSet(ctx->frame, cls.c_str(), entity);
     ObjFree(entity, 1);
     return rc;
@@ -174,66 +175,66 @@ short store_parent(MethCtx *ctx, const std::string &cls, MDscEl *&descr)
 // The add frame's panel under a parent: every field but the first emptied,
 // the first read-only and holding the parent's identifier, which is also
 // stored as the frame's current object.
-short prepare_add(MethCtx *ctx, const std::string &cls, const MDscEl *parent)
+[[nodiscard]] short prepare_add(MethCtx *ctx, const std::string &cls, const MDscEl *parent)
 {
     FrmObject *panel = ctx->target;
     if (panel == nullptr || panel->field_count < 1)
-        return 3;
+        return RC_FAILED;
     const short rc = register_shown(ctx, cls.c_str(), parent, FRM_GetMode(ctx->frame->cld));
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string id = text_of(parent, kId);
     for (short i = 1; i < panel->field_count; ++i)
         FRM_Pnl_ClrValueByID(panel->fields[i].id, panel, 1);
     FRM_Fld_SetAccess(&panel->fields[0], 0, 1);
     FrmField *id_field = FRM_GetFldByID(kId, panel);
-    if (id_field != nullptr && FRM_Pnl_SetValueByID(kId, panel, id.c_str(), 1) != 1)
-        return 3;
+    if (id_field != nullptr && FRM_Pnl_SetValueByID(kId, panel, id.c_str(), 1) != RC_OK)
+        return RC_FAILED;
     const short length = id_field != nullptr && id_field->data_length > 0 ? id_field->data_length : 40;
     MDscEl *descr = nullptr;
-    if (MDscAddEl(&descr, 1, kId, KDT_STR_TYPE, static_cast<short>(length + 1), 0, id.c_str()) != 1) {
+    if (MDscAddEl(&descr, 1, kId, KDT_STR_TYPE, static_cast<short>(length + 1), 0, id.c_str()) != RC_OK) {
         MDscFree(descr, 1);
-        return 3;
+        return RC_FAILED;
     }
     return store_parent(ctx, cls, descr);
 }
 
 // Appends the places the record is located in to the list: the first object
 // the links give for the record, then the first for that one, and so on.
-short append_locations(FrmObject *list, MDscOwner &record)
+[[nodiscard]] short append_locations(FrmObject *list, MDscOwner &record)
 {
     std::set<std::string> seen = {text_of(record.d, kId)};
     for (int depth = 0; depth < kMaxChain; ++depth) {
         ArrayHold found;
         const short rc = DCOM_load_children(list, record.d, &found.a);
-        if (rc == 5 || (rc == 1 && (found.a == nullptr || found.a->row_count == 0)))
-            return 1;
-        if (rc != 1)
+        if (rc == RC_NOT_FOUND || (rc == RC_OK && (found.a == nullptr || found.a->row_count == 0)))
+            return RC_OK;
+        if (rc != RC_OK)
             return rc;
         MDscOwner next;
-        if (row_values(found.a, 0, next) != 1)
-            return 3;
+        if (row_values(found.a, 0, next) != RC_OK)
+            return RC_FAILED;
         const std::string id = text_of(next.d, kId);
         if (!seen.insert(id).second)
             return mess_report("W-3097-LOC-LOOP", kArea, 1, id.c_str()), short(1);
-        if (FRM_Tbl_AddRow(list, next.d, 0, 0, 1) != 1 || MDscCopyValues(record.d, next.d, 0) != 1)
-            return 3;
+        if (FRM_Tbl_AddRow(list, next.d, 0, 0, 1) != RC_OK || MDscCopyValues(record.d, next.d, 0) != RC_OK)
+            return RC_FAILED;
     }
     return mess_report("W-3097-LOC-LOOP", kArea, 1, text_of(record.d, kId).c_str()), short(1);
 }
 
 // The start record of a where-located list: the list's row layout filled
 // by name from the object's values.
-short start_record(FrmObject *list, const MDscEl *values, MDscOwner &record)
+[[nodiscard]] short start_record(FrmObject *list, const MDscEl *values, MDscOwner &record)
 {
     Array *rows = frm_array_of(list);
     if (rows == nullptr)
-        return 3;
+        return RC_FAILED;
     if (FRM_MDscCreateWithoutServ(record.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, ArrayGetMDsc(rows)) !=
-        1)
-        return 3;
+        RC_OK)
+        return RC_FAILED;
     MDscSetEmptyAll(record.d);
-    return MDscCopyValues(record.d, values, 0) == 1 ? 1 : 3;
+    return MDscCopyValues(record.d, values, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 } // namespace
@@ -243,18 +244,18 @@ short TREE_LocInitAdd(MethCtx *ctx, uint16_t)
     TraceScope trace("TREE_LocInitAdd");
     const std::string cls = opener_class(ctx);
     MDscOwner node;
-    if (selected_node(invoking(ctx), node) != 1)
-        return 3;
+    if (selected_node(invoking(ctx), node) != RC_OK)
+        return RC_FAILED;
     // The node's location as it is stored now.
     MDscOwner ident, stored;
-    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1 ||
-        MDscCreateDBObj(stored.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != 1)
-        return 3;
+    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != RC_OK ||
+        MDscCreateDBObj(stored.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != RC_OK)
+        return RC_FAILED;
     MDscSetEmptyAll(ident.d);
-    if (MDscCopyValues(ident.d, node.d, 0) != 1)
-        return 3;
+    if (MDscCopyValues(ident.d, node.d, 0) != RC_OK)
+        return RC_FAILED;
     const short rc = db_retrieve(cls.c_str(), 0, ident.d, stored.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return prepare_add(ctx, cls, stored.d);
 }
@@ -265,16 +266,16 @@ short LOCR_LocInitAdd(MethCtx *ctx, uint16_t)
     const std::string cls = opener_class(ctx);
     FrmObject *source = invoking(ctx);
     MDscOwner parent;
-    if (source != nullptr && ECOM_GEN_FrmBrow(source) == 1) {
-        if (selected_node(source, parent) != 1)
-            return 3;
+    if (source != nullptr && ECOM_GEN_FrmBrow(source) == RC_OK) {
+        if (selected_node(source, parent) != RC_OK)
+            return RC_FAILED;
     } else {
         int32_t row = -1;
         const short rc = one_selected_row(ctx, source, row);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
-        if (row_values(frm_array_of(source), row, parent) != 1)
-            return 3;
+        if (row_values(frm_array_of(source), row, parent) != RC_OK)
+            return RC_FAILED;
     }
     return prepare_add(ctx, cls, parent.d);
 }
@@ -285,34 +286,34 @@ short LOCR_LocInitDel(MethCtx *ctx, uint16_t)
     const std::string cls = opener_class(ctx);
     FrmObject *source = invoking(ctx);
     MDscOwner parent;
-    if (source != nullptr && ECOM_GEN_FrmBrow(source) == 1) {
+    if (source != nullptr && ECOM_GEN_FrmBrow(source) == RC_OK) {
         // The parent of the selected node; the root has none.
         auto hook = frm_kit().brow_get_parent_selected_node;
         if (source->widget == nullptr || hook == nullptr)
-            return 3;
+            return RC_FAILED;
         const short rc = hook(source->widget, parent.out());
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     } else {
         Entity *record = frm_entity_of(ctx->target);
         if (record == nullptr || record->descr == nullptr)
-            return 3;
+            return RC_FAILED;
         ArrayHold found;
         const short rc = DCOM_load_children(ctx->target, record->descr, &found.a);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
-        if (rc == 1 && found.a != nullptr && found.a->row_count > 0 && row_values(found.a, 0, parent) != 1)
-            return 3;
+        if (rc == RC_OK && found.a != nullptr && found.a->row_count > 0 && row_values(found.a, 0, parent) != RC_OK)
+            return RC_FAILED;
     }
     MDscEl *ident = nullptr;
-    if (MDscCreateIdentObj(&ident, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1) {
+    if (MDscCreateIdentObj(&ident, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != RC_OK) {
         MDscFree(ident, 1);
-        return 3;
+        return RC_FAILED;
     }
     MDscSetEmptyAll(ident);
-    if (parent.d != nullptr && MDscCopyValues(ident, parent.d, 0) != 1) {
+    if (parent.d != nullptr && MDscCopyValues(ident, parent.d, 0) != RC_OK) {
         MDscFree(ident, 1);
-        return 3;
+        return RC_FAILED;
     }
     return store_parent(ctx, cls, ident);
 }
@@ -324,15 +325,15 @@ short LOCR_WhereLoc(MethCtx *ctx, uint16_t)
     FrmObject *source = invoking(ctx);
     int32_t row = -1;
     short rc = one_selected_row(ctx, source, row);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner values, record;
-    if (row_values(frm_array_of(source), row, values) != 1)
-        return 3;
+    if (row_values(frm_array_of(source), row, values) != RC_OK)
+        return RC_FAILED;
     if ((rc = register_shown(ctx, cls.c_str(), values.d, kWhereMode)) != 1)
         return rc;
-    if (start_record(ctx->target, values.d, record) != 1)
-        return 3;
+    if (start_record(ctx->target, values.d, record) != RC_OK)
+        return RC_FAILED;
     return append_locations(ctx->target, record);
 }
 
@@ -341,13 +342,13 @@ short LOCR_BrwWhereLoc(MethCtx *ctx, uint16_t)
     TraceScope trace("LOCR_BrwWhereLoc");
     const std::string cls = opener_class(ctx);
     MDscOwner node, record;
-    if (selected_node(invoking(ctx), node) != 1)
-        return 3;
+    if (selected_node(invoking(ctx), node) != RC_OK)
+        return RC_FAILED;
     short rc = register_shown(ctx, cls.c_str(), node.d, kWhereMode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
-    if (start_record(ctx->target, node.d, record) != 1)
-        return 3;
+    if (start_record(ctx->target, node.d, record) != RC_OK)
+        return RC_FAILED;
     return append_locations(ctx->target, record);
 }
 
@@ -355,16 +356,16 @@ short LOCR_BrwInitTitl(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_BrwInitTitl");
     std::string field;
-    if (tree_option(ctx, "FRM_FLD_ID", field) != 1 || str_rtrimmed(field.c_str()).empty())
+    if (tree_option(ctx, "FRM_FLD_ID", field) != RC_OK || str_rtrimmed(field.c_str()).empty())
         field = "DSGN_FLD";
     str_rtrim(field);
     MDscOwner node;
-    if (selected_node(invoking(ctx), node) != 1)
-        return 1;
+    if (selected_node(invoking(ctx), node) != RC_OK)
+        return RC_OK;
     short idx = -1;
     MDscFindValue(node.d, kId, &idx);
     if (idx < 0)
-        return 1;
+        return RC_OK;
     const std::string id = tree_value_text(node.d[idx]);
     return FRM_Pnl_SetValueByID(field.c_str(), ctx->target, id.c_str(), 0);
 }

@@ -30,13 +30,13 @@
 
 struct MethCtx;
 
-short TREE_LocInitAdd(MethCtx *ctx, uint16_t group);
-short LOCR_LocInitAdd(MethCtx *ctx, uint16_t group);
-short LOCR_LocInitDel(MethCtx *ctx, uint16_t group);
-short LOCR_WhereLoc(MethCtx *ctx, uint16_t group);
-short LOCR_BrwWhereLoc(MethCtx *ctx, uint16_t group);
-short LOCR_BrwInitTitl(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short TREE_LocInitAdd(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short LOCR_LocInitAdd(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short LOCR_LocInitDel(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short LOCR_WhereLoc(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short LOCR_BrwWhereLoc(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short LOCR_BrwInitTitl(MethCtx *ctx, uint16_t group);
 
 extern const MethTable locations_method_table[];
 extern const short locations_method_count;
-short LOCR_RegisterMethods();
+[[nodiscard]] short LOCR_RegisterMethods();

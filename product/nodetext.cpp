@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "gui/frame.h"
 #include "product/tree_util.h"
@@ -76,5 +77,5 @@ short DCOM_NodeText(FrmObject *browser, const MDscEl *node, const char *cls, con
         else
             std::snprintf(icon, 33, "prlicon.%.24s", (cls && *cls) ? cls : first_class.c_str());
     }
-    return 1;
+    return RC_OK;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -39,10 +40,10 @@ bool present(const MethCtx *ctx, const char *name)
     return gen::has_option(ctx, name, 2);
 }
 
-short spawn_argv(const std::vector<std::string> &argv)
+[[nodiscard]] short spawn_argv(const std::vector<std::string> &argv)
 {
     if (argv.empty() || argv[0].empty())
-        return 3;
+        return RC_FAILED;
     std::vector<const char *> args;
     for (const std::string &a : argv)
         args.push_back(a.c_str());
@@ -51,10 +52,10 @@ short spawn_argv(const std::vector<std::string> &argv)
 }
 
 // Asks whether to show a report and shows it on yes.
-short offer_report(const char *question, const char *area, const std::string &key, const std::string &name,
+[[nodiscard]] short offer_report(const char *question, const char *area, const std::string &key, const std::string &name,
                    const std::string &report)
 {
-    if (display_question(question, area, 3, key.c_str(), name.c_str(), report.c_str()) != 1)
+    if (display_question(question, area, 3, key.c_str(), name.c_str(), report.c_str()) != RC_OK)
         return 1;
     return OBSL_ShowReport(report);
 }
@@ -65,7 +66,7 @@ std::vector<std::string> OBSL_ViewerArgv(const std::string &report)
 {
     char viewer[256] = "";
     std::string program = kDefaultViewer;
-    if (STUP_GetValue("REPORT_VIEWER", viewer, KDT_STR_TYPE, sizeof viewer - 1, nullptr) == 1 &&
+    if (STUP_GetValue("REPORT_VIEWER", viewer, KDT_STR_TYPE, sizeof viewer - 1, nullptr) == RC_OK &&
         !str_rtrimmed(viewer).empty())
         program = str_rtrimmed(viewer);
     return {program, report};
@@ -87,41 +88,41 @@ short METH_ObsoleteItem(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_ObsoleteItem");
     const char *area = "Obsolete Item";
     if (!present(ctx, "ITEM_KEY") || !present(ctx, "REVISION") || !present(ctx, "OBSOLETE"))
-        return 5;
+        return RC_NOT_FOUND;
     const std::string key = opt(ctx, "ITEM_KEY"), rev = opt(ctx, "REVISION");
     const int obsolete = std::atoi(opt(ctx, "OBSOLETE").c_str());
     const int answer = display_question("Q-0019-OBSOLETE-ITEM", area, 3, key.c_str(), rev.c_str(),
                                         obsolete == 1 ? "from Obsolete to Active" : "to Obsolete");
-    if (answer != 1)
+    if (answer != RC_OK)
         return static_cast<short>(answer);
     short rc = DCOM_ObsoleteItem(key.c_str(), rev.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // The current row of the target list takes the new state.
     if (!ctx->target || !ctx->row_ids || ctx->position < 0 || ctx->position >= ctx->row_count)
-        return 1;
+        return RC_OK;
     int32_t row = -1;
-    if (FRM_GetRowNoByRowID(ctx->target, ctx->row_ids[ctx->position], &row) != 1 || row < 0)
-        return 1;
+    if (FRM_GetRowNoByRowID(ctx->target, ctx->row_ids[ctx->position], &row) != RC_OK || row < 0)
+        return RC_OK;
     const int16_t state = static_cast<int16_t>(1 - obsolete);
     MDscOwner value;
-    if (MDscAddEl(value.out(), 1, "GENERIC", KDT_SHORT_TYPE, 2, 0, &state) != 1)
-        return 3;
+    if (MDscAddEl(value.out(), 1, "GENERIC", KDT_SHORT_TYPE, 2, 0, &state) != RC_OK)
+        return RC_FAILED;
     // Shown at once where the list has a window; the row's values in any case.
     rc = ctx->target->widget ? FRM_Fro_UpdateEl(ctx->target, value.d, 0, "ITEM", row, 0)
                              : FRM_MDscCopyClToRow(value.d, ctx->target, "ITEM", 0, row);
-    return rc == 5 ? short(1) : rc;
+    return rc == RC_NOT_FOUND ? short(1) : rc;
 }
 
 short METH_CheckValidation(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CheckValidation");
     char *report = nullptr;
-    short rc = 1;
+    short rc = RC_OK;
     if (opt(ctx, "CLASS") == "DOC") {
         const char *area = "Check Doc's Validity";
         if (!present(ctx, "DOC_KEY") || !present(ctx, "REVISION"))
-            return 5;
+            return RC_NOT_FOUND;
         const std::string key = opt(ctx, "DOC_KEY"), rev = opt(ctx, "REVISION");
         std::string name = opt(ctx, "DOC_NAME");
         if (name.empty())
@@ -132,14 +133,14 @@ short METH_CheckValidation(MethCtx *ctx, uint16_t)
             std::free(report);
             return offer_report("Q-0022-CHECK_DOC_VALID-FAILED", area, key, name, path);
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         mess_report("E-9141-CHECK_DOC_VALID-OK", area, 2, key.c_str(), rev.c_str());
-        return 1;
+        return RC_OK;
     }
     const char *area = "Check Validation";
     if (!present(ctx, "ITEM_KEY") || !present(ctx, "REVISION") || !present(ctx, "ITEM_NAME"))
-        return 5;
+        return RC_NOT_FOUND;
     const std::string key = opt(ctx, "ITEM_KEY"), rev = opt(ctx, "REVISION"), name = opt(ctx, "ITEM_NAME");
     rc = DCOM_CheckValidation(key.c_str(), rev.c_str(), &report);
     if (report) {
@@ -147,10 +148,10 @@ short METH_CheckValidation(MethCtx *ctx, uint16_t)
         std::free(report);
         return offer_report("Q-0021-CHECK_VALID-FAILED", area, key, name, path);
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     mess_report("E-9140-CHECK_VALID-OK", area, 2, key.c_str(), name.c_str());
-    return 1;
+    return RC_OK;
 }
 
 short NOTE_AddCond(MethCtx *ctx, uint16_t)
@@ -173,7 +174,7 @@ short NOTE_AddCond(MethCtx *ctx, uint16_t)
         short idx = -1;
         const void *v = MDscFindValue(values, n.c_str(), &idx);
         if (idx < 0)
-            return 3;
+            return RC_FAILED;
         int16_t on = 0;
         if (v && values[idx].type == KDT_SHORT_TYPE)
             std::memcpy(&on, v, sizeof on);
@@ -185,7 +186,7 @@ short NOTE_AddCond(MethCtx *ctx, uint16_t)
     if (all)
         return DCOM_GEN_DeleteParam("ADD_COND", ctx->cld, "PARAM");
     if (checked.empty())
-        return 1;
+        return RC_OK;
     std::string cond;
     for (const std::string &n : checked) {
         const FrmField *field = nullptr;
@@ -199,8 +200,8 @@ short NOTE_AddCond(MethCtx *ctx, uint16_t)
         cond += str_rtrimmed(field->usage) + "=" + str_rtrimmed(field->id) + " ";
     }
     MDscOwner pair;
-    if (MDscAddEl(pair.out(), 1, "ADD_COND", KDT_STR_TYPE, static_cast<short>(cond.size() + 1), 0, cond.c_str()) != 1)
-        return 3;
+    if (MDscAddEl(pair.out(), 1, "ADD_COND", KDT_STR_TYPE, static_cast<short>(cond.size() + 1), 0, cond.c_str()) != RC_OK)
+        return RC_FAILED;
     return ECOM_GEN_MDscToParam(pair.d, ctx->cld, "PARAM");
 }
 

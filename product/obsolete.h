@@ -33,12 +33,12 @@ std::vector<std::string> OBSL_ViewerArgv(const std::string &report);
 using ObslLauncher = std::function<short(const std::vector<std::string> &argv)>;
 ObslLauncher &obsl_launcher();
 // Shows a report in the viewer.
-short OBSL_ShowReport(const std::string &report);
+[[nodiscard]] short OBSL_ShowReport(const std::string &report);
 
-short METH_ObsoleteItem(MethCtx *ctx, uint16_t group);
-short METH_CheckValidation(MethCtx *ctx, uint16_t group);
-short NOTE_AddCond(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_ObsoleteItem(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_CheckValidation(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short NOTE_AddCond(MethCtx *ctx, uint16_t group);
 
 extern const MethTable obsolete_method_table[];
 extern const short obsolete_method_count;
-short OBSL_RegisterMethods();
+[[nodiscard]] short OBSL_RegisterMethods();

@@ -11,6 +11,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_trans.h"
@@ -42,7 +43,7 @@ std::string value_of(const LinkId &link, const std::string &name)
 }
 
 // A descriptor of text elements (the widths of the class's columns).
-short text_dsc(const std::string &cls, const LinkId &values, MDscOwner &out)
+[[nodiscard]] short text_dsc(const std::string &cls, const LinkId &values, MDscOwner &out)
 {
     for (const auto &[name, value] : values) {
         size_t width = cbom::column_width(cls.c_str(), name.c_str());
@@ -50,35 +51,35 @@ short text_dsc(const std::string &cls, const LinkId &values, MDscOwner &out)
             width = std::max<size_t>(value.size(), 1);
         if (value.size() > width)
             return mess_report("E-0221-COMM-INVCONVERSION", kArea, 1, name.c_str()), short(3);
-        if (MDscAddEl(out.out(), 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(width + 1), 0, value.c_str()) != 1)
-            return 3;
+        if (MDscAddEl(out.out(), 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(width + 1), 0, value.c_str()) != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
-short delete_where(const std::string &cls, const LinkId &cond, short mode)
+[[nodiscard]] short delete_where(const std::string &cls, const LinkId &cond, short mode)
 {
     MDscOwner d;
-    if (text_dsc(cls, cond, d) != 1)
-        return 3;
+    if (text_dsc(cls, cond, d) != RC_OK)
+        return RC_FAILED;
     const short rc = ETRN_DeleteGroup(cls.c_str(), 0, d.d, mode, TRANS_END_NO_ROLLBACK, 0, 1);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
-short insert_row(const std::string &cls, const LinkId &values)
+[[nodiscard]] short insert_row(const std::string &cls, const LinkId &values)
 {
     MDscOwner d;
-    if (text_dsc(cls, values, d) != 1)
-        return 3;
+    if (text_dsc(cls, values, d) != RC_OK)
+        return RC_FAILED;
     const short rc = ETRN_InsertObj(cls.c_str(), d.d, 1, TRANS_END_NO_ROLLBACK, 0, 1, 1);
-    return rc == 4 ? 1 : rc;
+    return rc == RC_DUPLICATE ? 1 : rc;
 }
 
-short delete_mode(const std::string &cls)
+[[nodiscard]] short delete_mode(const std::string &cls)
 {
     int16_t mode = DEL_REF_CASCADE;
     int16_t v = 0;
-    if (STUP_GetValue("DELETE_SIGN", &v, KDT_SHORT_TYPE, 2, cls.c_str()) == 1 && v >= 0 && v <= 2)
+    if (STUP_GetValue("DELETE_SIGN", &v, KDT_SHORT_TYPE, 2, cls.c_str()) == RC_OK && v >= 0 && v <= 2)
         mode = v;
     return mode;
 }
@@ -94,43 +95,43 @@ short tag_link_refs(const Classes &cls, std::vector<std::pair<std::string, std::
     out.clear();
     classref::Group refs;
     short rc = classref::refs_to(cls.tag.c_str(), cls.link.c_str(), refs);
-    if (rc == 3)
-        return 3;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
     for (const auto &p : refs)
         out.emplace_back(p.attr, p.ref_attr);
     if (!out.empty())
-        return 1;
+        return RC_OK;
     MDscOwner ident;
     void *b = nullptr;
-    if (MDscCreateIdentObj(ident.out(), 0, 1, &b, cls.link.c_str(), 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(ident.out(), 0, 1, &b, cls.link.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     for (short i = 0; ident.d[i].name; ++i)
         if (has_attr(cls.tag, ident.d[i].name))
             out.emplace_back(ident.d[i].name, ident.d[i].name);
     if (out.empty())
         return mess_report("S-0037-TRANS-IS_NOT_REFERENCE", kArea, 2, cls.tag.c_str(), cls.link.c_str()), short(3);
-    return 1;
+    return RC_OK;
 }
 
 namespace {
 
 // The tag class's attributes that name the structure link, with values.
-short tag_link_values(const Classes &cls, const LinkId &link, LinkId &out)
+[[nodiscard]] short tag_link_values(const Classes &cls, const LinkId &link, LinkId &out)
 {
     std::vector<std::pair<std::string, std::string>> refs;
-    if (tag_link_refs(cls, refs) != 1)
-        return 3;
+    if (tag_link_refs(cls, refs) != RC_OK)
+        return RC_FAILED;
     out.clear();
     for (const auto &[attr, ref_attr] : refs)
         out.emplace_back(attr, value_of(link, ref_attr));
-    return 1;
+    return RC_OK;
 }
 
 bool has_attr(const std::string &cls, const std::string &attr)
 {
     MDscOwner d;
     void *b = nullptr;
-    if (MDscCreateDBObj(d.out(), 0, 1, &b, 0, cls.c_str()) != 1)
+    if (MDscCreateDBObj(d.out(), 0, 1, &b, 0, cls.c_str()) != RC_OK)
         return false;
     short idx = -1;
     MDscFindValue(d.d, attr.c_str(), &idx);
@@ -142,23 +143,23 @@ bool has_attr(const std::string &cls, const std::string &attr)
 short option_refs(const Classes &cls, std::string &generic_attr, std::string &option_attr)
 {
     std::vector<classref::Group> groups;
-    if (classref::groups_to(cls.option.c_str(), cls.item.c_str(), groups) != 1 || groups.size() < 2)
+    if (classref::groups_to(cls.option.c_str(), cls.item.c_str(), groups) != RC_OK || groups.size() < 2)
         return mess_report("S-0037-TRANS-IS_NOT_REFERENCE", kArea, 2, cls.option.c_str(), cls.item.c_str()), short(3);
     generic_attr = groups[0][0].attr;
     option_attr = groups[1][0].attr;
-    return 1;
+    return RC_OK;
 }
 
 short link_id(const Classes &cls, const Path &path, size_t parent, size_t child, LinkId &out)
 {
     out.clear();
     classref::Group pg, cg;
-    if (classref::parent_child(cls.link.c_str(), cls.item.c_str(), pg, cg) != 1)
-        return 3;
+    if (classref::parent_child(cls.link.c_str(), cls.item.c_str(), pg, cg) != RC_OK)
+        return RC_FAILED;
     MDscOwner ident;
     void *b = nullptr;
-    if (MDscCreateIdentObj(ident.out(), 0, 1, &b, cls.link.c_str(), 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(ident.out(), 0, 1, &b, cls.link.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     for (short i = 0; ident.d[i].name; ++i) {
         const std::string name = ident.d[i].name;
         auto in = [&](const classref::Group &g) {
@@ -173,14 +174,14 @@ short link_id(const Classes &cls, const Path &path, size_t parent, size_t child,
             value = cbom::text(path[child].values.get(), name.c_str());
         out.emplace_back(name, value);
     }
-    return 1;
+    return RC_OK;
 }
 
 short get_tag(const Classes &cls, const LinkId &link, const std::string &parent_tag, std::string &son_tag)
 {
     LinkId refs;
-    if (tag_link_values(cls, link, refs) != 1)
-        return 3;
+    if (tag_link_values(cls, link, refs) != RC_OK)
+        return RC_FAILED;
     std::string sql = "SELECT SON_TAG FROM " + cls.tag + " WHERE ";
     std::vector<cbom::Bind> binds;
     for (const auto &[name, value] : refs) {
@@ -191,36 +192,36 @@ short get_tag(const Classes &cls, const LinkId &link, const std::string &parent_
     sql += "PARENT_TAG = &" + std::to_string(binds.size());
     cbom::Row row;
     const short rc = cbom::select_row(sql, binds, row);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     son_tag = cbom::text(row.get(), "SON_TAG");
-    return 1;
+    return RC_OK;
 }
 
 short fill_all_tags(const Classes &cls, Path &path, std::string &tag)
 {
     TraceScope trace("fill_all_tags");
     if (path.empty())
-        return 3;
+        return RC_FAILED;
     std::string current = path.back().tag;
     bool defined = true;
     for (size_t i = path.size() - 1; i-- > 0;) {
         LinkId link;
-        if (link_id(cls, path, i + 1, i, link) != 1)
-            return 3;
+        if (link_id(cls, path, i + 1, i, link) != RC_OK)
+            return RC_FAILED;
         std::string son;
         short rc = get_tag(cls, link, current, son);
-        if (rc == 1) {
+        if (rc == RC_OK) {
             if (defined)
                 path[i].tag = son;
             current = son;
-        } else if (rc == 5) {
+        } else if (rc == RC_NOT_FOUND) {
             defined = false;
             path[i].tag = kUndefined;
             rc = get_tag(cls, link, kWildcard, son);
-            if (rc == 1)
+            if (rc == RC_OK)
                 current = son;
-            else if (rc == 5)
+            else if (rc == RC_NOT_FOUND)
                 current = kUndefined;
             else
                 return rc;
@@ -228,7 +229,7 @@ short fill_all_tags(const Classes &cls, Path &path, std::string &tag)
             return rc;
     }
     tag = current;
-    return 1;
+    return RC_OK;
 }
 
 short get_available_option(const Classes &cls, Path &path, const std::string &root_tag, const std::string &descr,
@@ -237,18 +238,18 @@ short get_available_option(const Classes &cls, Path &path, const std::string &ro
     TraceScope trace("get_available_option");
     out.clear();
     if (path.empty())
-        return 3;
+        return RC_FAILED;
     path.back().tag = root_tag;
     std::string tag;
     short rc = fill_all_tags(cls, path, tag);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (path.size() == 1)
         tag = root_tag;
     path[0].tag = tag;
     std::string g, o;
-    if (option_refs(cls, g, o) != 1)
-        return 3;
+    if (option_refs(cls, g, o) != RC_OK)
+        return RC_FAILED;
     const std::string key = cbom::text(path[0].values.get(), o.c_str());
     const std::string under = tag == kUndefined ? kWildcard : tag;
     std::vector<cbom::Bind> binds = {cbom::text_bind(cls.option.c_str(), g.c_str(), key),
@@ -258,29 +259,29 @@ short get_available_option(const Classes &cls, Path &path, const std::string &ro
         rc = cbom::select_rows("SELECT DISTINCT " + o + " FROM " + cls.option + " WHERE " + g +
                                    " = &1 AND OPTION_TAG = &2 ORDER BY " + o,
                                binds, rows);
-        if (rc == 5)
-            return 1;
-        if (rc != 1)
+        if (rc == RC_NOT_FOUND)
+            return RC_OK;
+        if (rc != RC_OK)
             return rc;
         for (const cbom::Row &r : rows)
             out.push_back({cbom::text(r.get(), o.c_str()), "", ""});
-        return 1;
+        return RC_OK;
     }
     // With a description: the option items joined with the item class, each
     // kept in its revision in effect at the date.
     if (!has_attr(cls.item, descr))
         return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, descr.c_str()), short(3);
     std::vector<classref::Group> groups;
-    if (classref::groups_to(cls.option.c_str(), cls.item.c_str(), groups) != 1 || groups.size() < 2)
-        return 3;
+    if (classref::groups_to(cls.option.c_str(), cls.item.c_str(), groups) != RC_OK || groups.size() < 2)
+        return RC_FAILED;
     const std::string item_key = groups[1][0].ref_attr;
     rc = cbom::select_rows("SELECT DISTINCT A." + item_key + ", A." + descr + ", A.REVISION FROM " + cls.option +
                                " X, " + cls.item + " A WHERE A." + item_key + " = X." + o + " AND X." + g +
                                " = &1 AND X.OPTION_TAG = &2 ORDER BY A." + item_key,
                            binds, rows);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     std::map<std::string, std::string> active;
     for (const cbom::Row &r : rows) {
@@ -293,7 +294,7 @@ short get_available_option(const Classes &cls, Path &path, const std::string &ro
         if (cbom::text_at(r.get(), 2) == active[k])
             out.push_back({k, cbom::text_at(r.get(), 1), cbom::text_at(r.get(), 2)});
     }
-    return 1;
+    return RC_OK;
 }
 
 short new_tag(const Classes &cls, std::string &tag)
@@ -302,9 +303,9 @@ short new_tag(const Classes &cls, std::string &tag)
     char base[MASK_TEXT_LEN + 1] = "";
     char made[MASK_TEXT_LEN + 1] = "";
     const short rc = SystemGenName(cls.option.c_str(), "OPTION_TAG", mask_id, base, made, "", nullptr, 0, 0, 1, -1);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         return mess_report("W-1013-COMM-FINDNOMASK", kArea, 1, cls.option.c_str()), short(3);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     tag = rtrim(made);
     return tag.empty() ? short(3) : short(1);
@@ -314,27 +315,27 @@ short update_option(const Classes &cls, Path &path, const std::vector<std::strin
 {
     TraceScope trace("update_option");
     if (path.empty())
-        return 3;
+        return RC_FAILED;
     std::string g, o;
-    if (option_refs(cls, g, o) != 1)
-        return 3;
+    if (option_refs(cls, g, o) != RC_OK)
+        return RC_FAILED;
     const std::string key = cbom::text(path[0].values.get(), o.c_str());
     std::string tag = path[0].tag;
     const bool undefined = std::any_of(path.begin(), path.end(), [](const Node &n) { return n.tag == kUndefined; });
-    short rc = 1;
+    short rc = RC_OK;
     if (!undefined)
         rc = delete_where(cls.option, {{g, key}, {"OPTION_TAG", tag}}, DEL_REF_CASCADE);
     else
         rc = new_tag(cls, tag);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     for (const std::string &item : chosen) {
         rc = insert_row(cls.option, {{g, key}, {"OPTION_TAG", tag}, {o, item}});
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     path[0].tag = tag;
-    return 1;
+    return RC_OK;
 }
 
 short update_tag(const Classes &cls, Path &path)
@@ -346,11 +347,11 @@ short update_tag(const Classes &cls, Path &path)
             u = static_cast<long>(i);
     for (size_t i = 0; i + 1 < path.size(); ++i) {
         LinkId link, refs;
-        if (link_id(cls, path, i + 1, i, link) != 1 || tag_link_values(cls, link, refs) != 1)
-            return 3;
+        if (link_id(cls, path, i + 1, i, link) != RC_OK || tag_link_values(cls, link, refs) != RC_OK)
+            return RC_FAILED;
         LinkId rec = refs;
         rec.emplace_back("SON_TAG", path[i].tag);
-        short rc = 1;
+        short rc = RC_OK;
         if (static_cast<long>(i) < u) {
             std::string fresh;
             if ((rc = new_tag(cls, fresh)) != 1)
@@ -368,7 +369,7 @@ short update_tag(const Classes &cls, Path &path)
             return rc;
         return insert_row(cls.tag, rec);
     }
-    return 1;
+    return RC_OK;
 }
 
 short possible_tags(const Classes &cls, const MDscEl *item, const std::vector<std::string> &extra,
@@ -378,8 +379,8 @@ short possible_tags(const Classes &cls, const MDscEl *item, const std::vector<st
     tags.clear();
     classref::Group pg, cg;
     std::vector<std::pair<std::string, std::string>> refs;
-    if (classref::parent_child(cls.link.c_str(), cls.item.c_str(), pg, cg) != 1 || tag_link_refs(cls, refs) != 1)
-        return 3;
+    if (classref::parent_child(cls.link.c_str(), cls.item.c_str(), pg, cg) != RC_OK || tag_link_refs(cls, refs) != RC_OK)
+        return RC_FAILED;
     std::string sql = "SELECT DISTINCT T.PARENT_TAG FROM " + cls.tag + " T, " + cls.link + " I WHERE";
     for (size_t i = 0; i < refs.size(); ++i)
         sql += (i ? " AND T." : " T.") + refs[i].first + " = I." + refs[i].second;
@@ -391,14 +392,14 @@ short possible_tags(const Classes &cls, const MDscEl *item, const std::vector<st
     sql += " ORDER BY T.PARENT_TAG";
     std::vector<cbom::Row> rows;
     const short rc = cbom::select_rows(sql, binds, rows);
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     for (const cbom::Row &r : rows)
         tags.push_back(cbom::text_at(r.get(), 0));
     for (const std::string &t : extra)
         if (std::find(tags.begin(), tags.end(), t) == tags.end())
             tags.push_back(t);
-    return tags.empty() ? 5 : 1;
+    return tags.empty() ? RC_NOT_FOUND : RC_OK;
 }
 
 // ---------------------------------------------------------------- deletion
@@ -409,7 +410,7 @@ struct DbTagStore : TagStore {
     const Classes &cls;
     explicit DbTagStore(const Classes &c) : cls(c) {}
 
-    short used_as_child(const std::string &item, const std::string &tag, bool &used) override
+    [[nodiscard]] short used_as_child(const std::string &item, const std::string &tag, bool &used) override
     {
         int32_t n = 0;
         const short rc = cbom::select_count(
@@ -419,12 +420,12 @@ struct DbTagStore : TagStore {
         used = n > 0;
         return rc;
     }
-    short rows_below(const std::string &item, const std::string &tag, std::vector<TagRow> &out) override
+    [[nodiscard]] short rows_below(const std::string &item, const std::string &tag, std::vector<TagRow> &out) override
     {
         out.clear();
         std::vector<std::pair<std::string, std::string>> refs;
-        if (tag_link_refs(cls, refs) != 1)
-            return 3;
+        if (tag_link_refs(cls, refs) != RC_OK)
+            return RC_FAILED;
         std::string sql = "SELECT SON_TAG";
         for (const auto &p : refs)
             sql += ", " + p.first;
@@ -434,9 +435,9 @@ struct DbTagStore : TagStore {
                                            {cbom::text_bind(cls.tag.c_str(), "PARENT_ITEM", item),
                                             cbom::text_bind(cls.tag.c_str(), "PARENT_TAG", tag)},
                                            rows);
-        if (rc == 5)
-            return 1;
-        if (rc != 1)
+        if (rc == RC_NOT_FOUND)
+            return RC_OK;
+        if (rc != RC_OK)
             return rc;
         for (const cbom::Row &r : rows) {
             TagRow t;
@@ -448,38 +449,38 @@ struct DbTagStore : TagStore {
             t.son_tag = cbom::text(r.get(), "SON_TAG");
             out.push_back(std::move(t));
         }
-        return 1;
+        return RC_OK;
     }
-    short delete_row(const TagRow &row) override
+    [[nodiscard]] short delete_row(const TagRow &row) override
     {
         LinkId cond = row.link;
         cond.emplace_back("PARENT_TAG", row.parent_tag);
         return delete_where(cls.tag, cond, delete_mode(cls.tag));
     }
-    short delete_options(const std::string &item, const std::string &tag) override
+    [[nodiscard]] short delete_options(const std::string &item, const std::string &tag) override
     {
         std::string g, o;
-        if (option_refs(cls, g, o) != 1)
-            return 3;
+        if (option_refs(cls, g, o) != RC_OK)
+            return RC_FAILED;
         return delete_where(cls.option, {{g, item}, {"OPTION_TAG", tag}}, DEL_REF_CASCADE);
     }
 };
 
 using Chain = std::vector<std::pair<std::string, std::string>>;
 
-short delete_below(TagStore &store, const std::string &tag, const std::string &item, Chain &chain)
+[[nodiscard]] short delete_below(TagStore &store, const std::string &tag, const std::string &item, Chain &chain)
 {
     const std::pair<std::string, std::string> here{item, tag};
     if (std::find(chain.begin(), chain.end(), here) != chain.end()) {
         mess_report("W-3097-OPTN-TAG_LOOP", kArea, 2, item.c_str(), tag.c_str());
-        return 1;
+        return RC_OK;
     }
     bool used = false;
     short rc = store.used_as_child(item, tag, used);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (used)
-        return 2;
+        return RC_REFUSED;
     std::vector<TagRow> rows;
     if ((rc = store.rows_below(item, tag, rows)) != 1)
         return rc;
@@ -492,9 +493,9 @@ short delete_below(TagStore &store, const std::string &tag, const std::string &i
         // A child tag still used elsewhere keeps what hangs below it; the
         // other rows of this tag are deleted all the same.
         rc = delete_below(store, row.son_tag, row.child_item, chain);
-        if (rc == 2)
-            rc = 1;
-        if (rc != 1)
+        if (rc == RC_REFUSED)
+            rc = RC_OK;
+        if (rc != RC_OK)
             break;
     }
     chain.pop_back();

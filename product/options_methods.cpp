@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/dates.h"
@@ -41,7 +42,7 @@ constexpr const char *kArea = "Generic Options";
 std::string dict_text(const char *key)
 {
     char text[256] = "";
-    if (DICT_GetAccess(key, text, sizeof text, 0) == 1 && text[0])
+    if (DICT_GetAccess(key, text, sizeof text, 0) == RC_OK && text[0])
         return str_rtrimmed(text);
     return key;
 }
@@ -55,12 +56,12 @@ std::string text_of(const MDscEl *values, const std::string &name)
 
 // The classes named by the method's options; class names are checked
 // against the catalogue.
-short read_classes(const MethCtx *ctx, optn::Classes &cls, bool need_options)
+[[nodiscard]] short read_classes(const MethCtx *ctx, optn::Classes &cls, bool need_options)
 {
     const std::string link = gen::option_value(ctx, "ITEM_TREE"), tag = gen::option_value(ctx, "TAG_TREE"),
                       option = gen::option_value(ctx, "GEN_OPTION_CLASS");
     if (need_options && (link.empty() || tag.empty()))
-        return 5;
+        return RC_NOT_FOUND;
     if (!link.empty())
         cls.link = link;
     if (!tag.empty())
@@ -70,25 +71,25 @@ short read_classes(const MethCtx *ctx, optn::Classes &cls, bool need_options)
     for (const std::string *c : {&cls.link, &cls.tag, &cls.option})
         if (!classref::known_class(c->c_str()))
             return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, c->c_str()), short(3);
-    return 1;
+    return RC_OK;
 }
 
 // The root's tag: field TAG_FLD of the panel TAG_OBJ of the calling frame.
-short root_tag(const MethCtx *ctx, std::string &tag)
+[[nodiscard]] short root_tag(const MethCtx *ctx, std::string &tag)
 {
     const std::string obj = gen::option_value(ctx, "TAG_OBJ"), fld = gen::option_value(ctx, "TAG_FLD");
     if (obj.empty() || fld.empty())
-        return 5;
+        return RC_NOT_FOUND;
     MDscEl *values = gen::entity_values(FRM_GetObjByID(obj.c_str(), ctx->frame));
     if (!values)
         return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "TAG_OBJ"), short(3);
     tag = text_of(values, fld);
     if (tag.empty())
         tag = optn::kWildcard;
-    return 1;
+    return RC_OK;
 }
 
-short default_check_buttons(const std::vector<std::string> &labels, std::vector<short> &states,
+[[nodiscard]] short default_check_buttons(const std::vector<std::string> &labels, std::vector<short> &states,
                             const std::string &title)
 {
     MDscOwner values, titles;
@@ -96,14 +97,14 @@ short default_check_buttons(const std::vector<std::string> &labels, std::vector<
         char name[32];
         std::snprintf(name, sizeof name, "FIELD-%zu", j);
         const int16_t state = states[j];
-        if (MDscAddEl(values.out(), 1, name, KDT_SHORT_TYPE, 2, 0, &state) != 1 ||
+        if (MDscAddEl(values.out(), 1, name, KDT_SHORT_TYPE, 2, 0, &state) != RC_OK ||
             MDscAddEl(titles.out(), 1, name, KDT_STR_TYPE, static_cast<short>(labels[j].size() + 1), 0,
-                      labels[j].c_str()) != 1)
-            return 3;
+                      labels[j].c_str()) != RC_OK)
+            return RC_FAILED;
     }
     const short rc =
         DCOM_Uif_CheckButtonList("CHK_BUT_FRM", "CHK_BUT_DETAILS", values.d, titles.d, "CHK_BUT_TIT", title.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     for (size_t j = 0; j < labels.size(); ++j) {
         int16_t v = 0;
@@ -111,17 +112,17 @@ short default_check_buttons(const std::vector<std::string> &labels, std::vector<
             std::memcpy(&v, values.d[j].value, sizeof v);
         states[j] = v == 1 ? 1 : 0;
     }
-    return 1;
+    return RC_OK;
 }
 
-short default_choose(const std::vector<std::string> &choices, const std::string &title, std::string &chosen)
+[[nodiscard]] short default_choose(const std::vector<std::string> &choices, const std::string &title, std::string &chosen)
 {
     MDscOwner layout;
-    if (MDscAddEl(layout.out(), 1, "PARENT_TAG", KDT_STR_TYPE, 16, 0, "") != 1)
-        return 3;
+    if (MDscAddEl(layout.out(), 1, "PARENT_TAG", KDT_STR_TYPE, 16, 0, "") != RC_OK)
+        return RC_FAILED;
     Array *preset = nullptr;
     if (ArrayCreateAdv(&preset, layout.d, 0, 0, nullptr, static_cast<int32_t>(choices.size()) + 1, 0) != 1)
-        return 3;
+        return RC_FAILED;
     for (const std::string &c : choices) {
         MDscOwner row;
         MDscAddEl(row.out(), 1, "PARENT_TAG", KDT_STR_TYPE, 16, 0, c.c_str());
@@ -134,7 +135,7 @@ short default_choose(const std::vector<std::string> &choices, const std::string 
     if (!picked || picked->row_count == 0) {
         if (picked)
             ArrayFree(picked, 1);
-        return 5;
+        return RC_NOT_FOUND;
     }
     short idx = -1;
     const void *v = ArrayFindValue(picked, 0, "PARENT_TAG", &idx);
@@ -143,12 +144,12 @@ short default_choose(const std::vector<std::string> &choices, const std::string 
     return chosen.empty() ? short(5) : short(1);
 }
 
-short choose_tag(const optn::Classes &cls, const MDscEl *item, const std::vector<std::string> &extra,
+[[nodiscard]] short choose_tag(const optn::Classes &cls, const MDscEl *item, const std::vector<std::string> &extra,
                  std::string &chosen)
 {
     std::vector<std::string> tags;
     const short rc = optn::possible_tags(cls, item, extra, tags);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return optn_ui().choose(tags, dict_text("STitSlctTag"), chosen) == 1 ? short(1) : short(5);
 }
@@ -164,7 +165,7 @@ std::vector<int32_t> selected_rows(MethCtx *ctx, uint16_t group)
         if (!group && i != ctx->position)
             continue;
         int32_t row = -1;
-        if (ctx->row_ids[i] == -1 || FRM_GetRowNoByRowID(ctx->target, ctx->row_ids[i], &row) != 1 || row < 0)
+        if (ctx->row_ids[i] == -1 || FRM_GetRowNoByRowID(ctx->target, ctx->row_ids[i], &row) != RC_OK || row < 0)
             continue;
         out.push_back(ctx->row_ids[i]);
     }
@@ -176,12 +177,12 @@ struct Member {
     std::string cls;
     classref::Group group;
 };
-short link_members(const std::string &link, std::vector<Member> &out)
+[[nodiscard]] short link_members(const std::string &link, std::vector<Member> &out)
 {
     out.clear();
     ClassStructure *st = nullptr;
-    if (get_class_structure(link.c_str(), &st) != 1 || !st)
-        return 3;
+    if (get_class_structure(link.c_str(), &st) != RC_OK || !st)
+        return RC_FAILED;
     std::vector<std::pair<short, std::string>> seen;
     for (int16_t i = 0; i < st->count; ++i) {
         const std::string ref = str_rtrimmed(st->attrs[i].CLASS_REFERENCE);
@@ -243,15 +244,15 @@ short OPTN_BrowserPath(FrmObject *browser, optn::Path &path)
     auto hook = frm_kit().brow_parent_list;
     Array *list = nullptr;
     if (!hook || !browser)
-        return 3;
+        return RC_FAILED;
     short rc = hook(browser, &list);
-    if (rc != 1 || !list)
-        return rc == 1 ? short(3) : rc;
+    if (rc != RC_OK || !list)
+        return rc == RC_OK ? short(3) : rc;
     for (int32_t r = 0; r < list->row_count; ++r) {
         MDscEl *row = nullptr;
         if (ArrayCopyFromRow(list, r, &row, 0, 0) != 1) {
             MDscFree(row, 1);
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
         optn::Node node;
@@ -269,7 +270,7 @@ short OPTN_GetOption(MethCtx *ctx, uint16_t)
     TraceScope trace("OPTN_GetOption");
     optn::Path path;
     short rc = OPTN_BrowserPath(ctx->target, path);
-    if (rc != 1)
+    if (rc != RC_OK)
         return trans_end(rc);
     if (cbom::number(path[0].values.get(), "GENERIC") != 1)
         return mess_report("E-0150-COMM-ITEM_NOT_GENERIC", kArea), trans_end(3);
@@ -278,15 +279,15 @@ short OPTN_GetOption(MethCtx *ctx, uint16_t)
     if ((rc = read_classes(ctx, cls, true)) != 1 || (rc = root_tag(ctx, tag)) != 1)
         return trans_end(rc);
     std::string g, o;
-    if (optn::option_refs(cls, g, o) != 1)
+    if (optn::option_refs(cls, g, o) != RC_OK)
         return trans_end(3);
     char descr_name[33] = "";
     std::string descr = "DESCRIPTION";
-    if (ETRN_DfltDescriptionName(cls.item.c_str(), descr_name) == 1 && descr_name[0])
+    if (ETRN_DfltDescriptionName(cls.item.c_str(), descr_name) == RC_OK && descr_name[0])
         descr = str_rtrimmed(descr_name);
     const std::string generic = cbom::text(path[0].values.get(), o.c_str());
     std::vector<classref::Group> groups;
-    if (classref::groups_to(cls.option.c_str(), cls.item.c_str(), groups) != 1 || groups.size() < 2)
+    if (classref::groups_to(cls.option.c_str(), cls.item.c_str(), groups) != RC_OK || groups.size() < 2)
         return trans_end(3);
     const std::string item_key = groups[1][0].ref_attr;
     std::vector<cbom::Row> all;
@@ -294,9 +295,9 @@ short OPTN_GetOption(MethCtx *ctx, uint16_t)
         cbom::select_rows("SELECT DISTINCT A." + item_key + ", A." + descr + " FROM " + cls.item + " A, " + cls.option +
                               " X WHERE A." + item_key + " = X." + o + " AND X." + g + " = &1 ORDER BY A." + item_key,
                           {cbom::text_bind(cls.option.c_str(), g.c_str(), generic)}, all);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         return mess_report("E-0151-COMM-NO_GENERIC_OPTION", kArea, 1, generic.c_str()), trans_end(3);
-    if (rc != 1)
+    if (rc != RC_OK)
         return trans_end(rc);
     std::vector<std::string> keys, labels;
     for (const cbom::Row &r : all) {
@@ -328,7 +329,7 @@ short OPTN_GetOption(MethCtx *ctx, uint16_t)
     if (path[0].tag != optn::kUndefined && states == kept)
         return trans_end(1);
     rc = optn::update_option(cls, path, chosen);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = optn::update_tag(cls, path);
     return trans_end(rc);
 }
@@ -338,7 +339,7 @@ short OPTN_SetSubTag(MethCtx *ctx, uint16_t)
     TraceScope trace("OPTN_SetSubTag");
     optn::Path path;
     short rc = OPTN_BrowserPath(ctx->target, path);
-    if (rc != 1)
+    if (rc != RC_OK)
         return trans_end(rc);
     optn::Classes cls;
     std::string root;
@@ -351,16 +352,16 @@ short OPTN_SetSubTag(MethCtx *ctx, uint16_t)
     const bool defined = path[0].tag != optn::kUndefined;
     std::string chosen;
     rc = choose_tag(cls, path[0].values.get(), {}, chosen);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         return trans_end(1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return trans_end(rc);
     path[0].tag = chosen;
     if (chosen == old)
         return trans_end(1);
     if (defined && path.size() > 1) {
         optn::LinkId link;
-        if (optn::link_id(cls, path, 1, 0, link) != 1)
+        if (optn::link_id(cls, path, 1, 0, link) != RC_OK)
             return trans_end(3);
         MDscOwner cond;
         for (const char *name : {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM", "FIND_NO"}) {
@@ -373,10 +374,10 @@ short OPTN_SetSubTag(MethCtx *ctx, uint16_t)
         MDscAddEl(cond.out(), 1, "PARENT_TAG", KDT_STR_TYPE, static_cast<short>(path[1].tag.size() + 1), 0,
                   path[1].tag.c_str());
         rc = ETRN_DeleteGroup(cls.tag.c_str(), 0, cond.d, DEL_REF_CASCADE, TRANS_END_NO_ROLLBACK, 0, 1);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return trans_end(rc);
         rc = optn::S_OPTN_RecursiveDelOpt(cls, old, cbom::text(path[0].values.get(), "ITEM_KEY"));
-        if (rc != 1 && rc != 2)
+        if (rc != RC_OK && rc != RC_REFUSED)
             return trans_end(rc);
     }
     return trans_end(optn::update_tag(cls, path));
@@ -392,10 +393,10 @@ short OPTN_ChangeTag(MethCtx *ctx, uint16_t)
     FrmObject *panel = ctx->field ? ctx->field->owner : nullptr;
     MDscEl *values = gen::entity_values(panel);
     if (!root || !values || !ctx->field)
-        return 3;
+        return RC_FAILED;
     optn::Classes cls;
     short rc = read_classes(ctx, cls, true);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string current = text_of(values, ctx->field->id);
     std::vector<std::string> extra = {current};
@@ -403,8 +404,8 @@ short OPTN_ChangeTag(MethCtx *ctx, uint16_t)
         extra.push_back(optn::kWildcard);
     std::string chosen;
     rc = choose_tag(cls, root, extra, chosen);
-    if (rc != 1)
-        return rc == 5 ? short(1) : rc;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? short(1) : rc;
     rc = FRM_Fro_SetValueByID(panel, ctx->field->id, chosen.c_str(), -1, 1);
     FRM_Pnl_Update(panel);
     return rc;
@@ -424,7 +425,7 @@ short OPTN_DelTag(MethCtx *ctx, uint16_t)
     const std::string tag = text_of(values, fld);
     optn::Classes cls;
     short rc = read_classes(ctx, cls, false);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string brows = gen::option_value(ctx, "BROWS_OBJ");
     FrmObject *browser = brows.empty() ? nullptr : FRM_GetObjByID(brows.c_str(), ctx->frame);
@@ -432,11 +433,11 @@ short OPTN_DelTag(MethCtx *ctx, uint16_t)
     if (auto hook = frm_kit().brow_root; hook && browser)
         hook(browser, &root);
     if (!root || tag.empty())
-        return 3;
-    if (display_question("Q-0009-COMM-DELETE_OPTION", kArea, 2, "", tag.c_str()) != 1)
-        return 1;
+        return RC_FAILED;
+    if (display_question("Q-0009-COMM-DELETE_OPTION", kArea, 2, "", tag.c_str()) != RC_OK)
+        return RC_OK;
     rc = optn::S_OPTN_RecursiveDelOpt(cls, tag, text_of(root, "ITEM_KEY"));
-    return trans_end(rc == 2 ? short(1) : rc);
+    return trans_end(rc == RC_REFUSED ? short(1) : rc);
 }
 
 short OPTN_Delete(MethCtx *ctx, uint16_t group)
@@ -449,10 +450,10 @@ short OPTN_Delete(MethCtx *ctx, uint16_t group)
         return mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea), trans_end(3);
     char link[33] = "", trg[33] = "", src[33] = "";
     short rc = DCOM_Link_GetParam(ctx, link, trg, src);
-    if (rc != 1)
+    if (rc != RC_OK)
         return trans_end(rc);
     std::vector<Member> members;
-    if (!classref::known_class(link) || link_members(link, members) != 1)
+    if (!classref::known_class(link) || link_members(link, members) != RC_OK)
         return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "LNK_CL"), trans_end(3);
     const Member *t = member_of(members, trg), *s = member_of(members, src);
     if (!t || !s)
@@ -463,7 +464,7 @@ short OPTN_Delete(MethCtx *ctx, uint16_t group)
     // The key: the link's main identifier less IDENT_EXCEPTION.
     MDscOwner ident;
     void *ib = nullptr;
-    if (MDscCreateIdentObj(ident.out(), 0, 1, &ib, link, 0) != 1)
+    if (MDscCreateIdentObj(ident.out(), 0, 1, &ib, link, 0) != RC_OK)
         return trans_end(3);
     std::vector<std::string> except;
     // Both widen what a delete removes or asks: from the method's own options only.
@@ -473,7 +474,7 @@ short OPTN_Delete(MethCtx *ctx, uint16_t group)
     const bool noquest = gen::has_option(ctx, "NOQUEST", 0);
     for (int32_t id : selected_rows(ctx, group)) {
         int32_t row = -1;
-        if (FRM_GetRowNoByRowID(ctx->target, id, &row) != 1 || row < 0)
+        if (FRM_GetRowNoByRowID(ctx->target, id, &row) != RC_OK || row < 0)
             continue;
         MDscEl *values = nullptr;
         if (ArrayCopyFromRow(rows, row, &values, 0, 0) != 1) {
@@ -499,17 +500,17 @@ short OPTN_Delete(MethCtx *ctx, uint16_t group)
             return trans_end(rc);
         const std::string a = text_of(source, s->group[0].ref_attr),
                           b = cbom::text(key.get(), t->group[0].attr.c_str());
-        int answer = 1;
+        int answer = RC_OK;
         if (count > 1)
             answer = display_question("Q-0010-COMM-DELETE_USED_OPTION", kArea, 2, a.c_str(), b.c_str());
         else if (!noquest)
             answer = display_question("Q-0009-COMM-DELETE_OPTION", kArea, 2, a.c_str(), b.c_str());
-        if (answer != 1)
+        if (answer != RC_OK)
             continue;
         rc = ETRN_DeleteGroup(link, 0, key.get(), DEL_REF_CASCADE, TRANS_END_NO_ROLLBACK, 0, 1);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return trans_end(rc);
-        if (FRM_GetRowNoByRowID(ctx->target, id, &row) == 1 && row >= 0)
+        if (FRM_GetRowNoByRowID(ctx->target, id, &row) == RC_OK && row >= 0)
             FRM_Fro_DeleteEl(ctx->target, row);
     }
     return trans_end(1);
@@ -520,14 +521,14 @@ short OPTN_Add(MethCtx *ctx, uint16_t group)
     TraceScope trace("OPTN_Add");
     Array *rows = gen::array_of(ctx->target);
     if (!rows || ctx->row_count <= 0)
-        return 1;
+        return RC_OK;
     const bool closing = gen::option_value(ctx, "CLOSE", 2) != "0";
     char link[33] = "", trg[33] = "", src[33] = "";
     short rc = DCOM_Link_GetParam(ctx, link, trg, src);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::vector<Member> members;
-    if (!classref::known_class(link) || link_members(link, members) != 1)
+    if (!classref::known_class(link) || link_members(link, members) != RC_OK)
         return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "LNK_CL"), short(3);
     const Member *t = member_of(members, trg), *s = member_of(members, src);
     if (!t || !s)
@@ -537,8 +538,8 @@ short OPTN_Add(MethCtx *ctx, uint16_t group)
         return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", kArea, 1, s->cls.c_str()), short(3);
     MDscOwner full;
     void *fb = nullptr;
-    if (MDscCreateDBObj(full.out(), 0, 1, &fb, 0, link) != 1)
-        return 3;
+    if (MDscCreateDBObj(full.out(), 0, 1, &fb, 0, link) != RC_OK)
+        return RC_FAILED;
     // SET_FLD: NAME=VALUE pairs separated by blanks.
     std::vector<std::pair<std::string, std::string>> sets;
     std::istringstream words(gen::option_value(ctx, "SET_FLD", 2));
@@ -549,12 +550,12 @@ short OPTN_Add(MethCtx *ctx, uint16_t group)
     bool first_shown = false;
     for (int32_t id : selected_rows(ctx, group)) {
         int32_t row = -1;
-        if (FRM_GetRowNoByRowID(ctx->target, id, &row) != 1 || row < 0)
+        if (FRM_GetRowNoByRowID(ctx->target, id, &row) != RC_OK || row < 0)
             continue;
         MDscEl *values = nullptr;
         if (ArrayCopyFromRow(rows, row, &values, 0, 0) != 1) {
             MDscFree(values, 1);
-            return 3;
+            return RC_FAILED;
         }
         cbom::Row rec = cbom::copy_row(full.d);
         MDscSetEmptyAll(rec.get());
@@ -564,21 +565,21 @@ short OPTN_Add(MethCtx *ctx, uint16_t group)
             cbom::set_text(rec.get(), n.c_str(), v);
         put_member(rec, *t, values);
         rc = cbom::insert(link, rec.get());
-        if (rc != 1 && rc != 4 && rc != 5) {
+        if (rc != RC_OK && rc != RC_DUPLICATE && rc != RC_NOT_FOUND) {
             MDscFree(values, 1);
             return rc;
         }
-        if (invoking && FRM_Fro_AddEl(invoking, values, 0, 0, 0) == 1 && !first_shown)
+        if (invoking && FRM_Fro_AddEl(invoking, values, 0, 0, 0) == RC_OK && !first_shown)
             first_shown = true;
         MDscFree(values, 1);
-        if (!closing && FRM_GetRowNoByRowID(ctx->target, id, &row) == 1 && row >= 0)
+        if (!closing && FRM_GetRowNoByRowID(ctx->target, id, &row) == RC_OK && row >= 0)
             FRM_Fro_DeleteEl(ctx->target, row);
     }
     if (invoking)
         FRM_Fro_Refresh(invoking);
     if (closing && ctx->frame)
         ctx->frame->closed = 1;
-    return 1;
+    return RC_OK;
 }
 
 short OPTN_CheckGeneric(MethCtx *ctx, uint16_t)
@@ -588,7 +589,7 @@ short OPTN_CheckGeneric(MethCtx *ctx, uint16_t)
     if (cls.empty())
         cls = str_rtrimmed(ctx->class_name ? ctx->class_name : "");
     if (!classref::known_class(cls.c_str()))
-        return 3;
+        return RC_FAILED;
     cbom::Row object;
     DataObj *linked = ctx->cld ? SetGetAddressByName(ctx->cld, "LNKD_OBJ") : nullptr;
     if (linked)
@@ -596,17 +597,17 @@ short OPTN_CheckGeneric(MethCtx *ctx, uint16_t)
     else if (Array *rows = gen::array_of(ctx->target); rows && ctx->row_ids && ctx->row_count > 0) {
         int32_t row = -1;
         MDscEl *values = nullptr;
-        if (FRM_GetRowNoByRowID(ctx->target, ctx->row_ids[0], &row) == 1 && row >= 0 &&
+        if (FRM_GetRowNoByRowID(ctx->target, ctx->row_ids[0], &row) == RC_OK && row >= 0 &&
             ArrayCopyFromRow(rows, row, &values, 0, 0) == 1)
             object = cbom::copy_row(values);
         MDscFree(values, 1);
     }
     if (!object)
-        return 3;
+        return RC_FAILED;
     MDscOwner ident;
     void *ib = nullptr;
-    if (MDscCreateIdentObj(ident.out(), 0, 1, &ib, cls.c_str(), 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(ident.out(), 0, 1, &ib, cls.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     std::string sql = "SELECT GENERIC FROM " + cls + " WHERE ";
     std::vector<cbom::Bind> binds;
     for (short i = 0; ident.d[i].name; ++i) {
@@ -614,8 +615,8 @@ short OPTN_CheckGeneric(MethCtx *ctx, uint16_t)
         sql += (i ? " AND " : "") + std::string(ident.d[i].name) + " = &" + std::to_string(binds.size());
     }
     cbom::Row found;
-    if (cbom::select_row(sql, binds, found) != 1)
-        return 3;
+    if (cbom::select_row(sql, binds, found) != RC_OK)
+        return RC_FAILED;
     return cbom::number(found.get(), "GENERIC") == 1 ? short(1) : short(3);
 }
 

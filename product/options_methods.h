@@ -42,18 +42,18 @@ struct OptnUi {
 OptnUi &optn_ui();
 
 // The path of a browser frame object's selected node (to the root).
-short OPTN_BrowserPath(FrmObject *browser, optn::Path &path);
+[[nodiscard]] short OPTN_BrowserPath(FrmObject *browser, optn::Path &path);
 // The label of an option item's check button.
 std::string OPTN_ButtonLabel(const std::string &key, const std::string &description);
 
-short OPTN_GetOption(MethCtx *ctx, uint16_t group);
-short OPTN_SetSubTag(MethCtx *ctx, uint16_t group);
-short OPTN_ChangeTag(MethCtx *ctx, uint16_t group);
-short OPTN_DelTag(MethCtx *ctx, uint16_t group);
-short OPTN_Delete(MethCtx *ctx, uint16_t group);
-short OPTN_Add(MethCtx *ctx, uint16_t group);
-short OPTN_CheckGeneric(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short OPTN_GetOption(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short OPTN_SetSubTag(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short OPTN_ChangeTag(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short OPTN_DelTag(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short OPTN_Delete(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short OPTN_Add(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short OPTN_CheckGeneric(MethCtx *ctx, uint16_t group);
 
 extern const MethTable options_method_table[];
 extern const short options_method_count;
-short OPTN_RegisterMethods();
+[[nodiscard]] short OPTN_RegisterMethods();

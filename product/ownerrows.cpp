@@ -11,6 +11,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "db/clsel.h"
@@ -29,12 +30,12 @@ short LIST_OwnerRowsLoad(MethCtx *ctx, uint16_t)
     FrmObject *list = ctx->target;
     FrmObject *invoking = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
     if (frm_array_of(list) == nullptr || invoking == nullptr)
-        return 3;
+        return RC_FAILED;
     const std::string row_class = str_rtrimmed(list->base_class);
     const std::string owner_class = str_rtrimmed(invoking->base_class);
     ClassStructure *st = nullptr;
-    if (row_class.empty() || get_class_structure(row_class.c_str(), &st) != 1 || st == nullptr)
-        return 3;
+    if (row_class.empty() || get_class_structure(row_class.c_str(), &st) != RC_OK || st == nullptr)
+        return RC_FAILED;
     const char *ref_attr = nullptr;
     for (int16_t i = 0; i < st->count && ref_attr == nullptr; ++i)
         if (str_rtrimmed(st->attrs[i].CLASS_REFERENCE) == owner_class)
@@ -46,16 +47,16 @@ short LIST_OwnerRowsLoad(MethCtx *ctx, uint16_t)
         return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "Objects", 1, owner_class.c_str());
     MDscOwner ref_own, ref_src;
     void *b1 = nullptr, *b2 = nullptr;
-    if (ETRN_MDscCreateReference(ref_own.out(), 0, 1, &b1, row_class.c_str(), ref_attr, 1) != 1 ||
-        ETRN_MDscCreateReference(ref_src.out(), 0, 1, &b2, row_class.c_str(), ref_attr, 0) != 1)
-        return 3;
+    if (ETRN_MDscCreateReference(ref_own.out(), 0, 1, &b1, row_class.c_str(), ref_attr, 1) != RC_OK ||
+        ETRN_MDscCreateReference(ref_src.out(), 0, 1, &b2, row_class.c_str(), ref_attr, 0) != RC_OK)
+        return RC_FAILED;
     MDscSetEmptyAll(ref_src.d);
-    if (MDscCopyValues(ref_src.d, ObjGetMDsc(owner), 0) != 1 || MDscCopyValuesByOrder(ref_own.d, ref_src.d, 0) != 1)
-        return 3;
+    if (MDscCopyValues(ref_src.d, ObjGetMDsc(owner), 0) != RC_OK || MDscCopyValuesByOrder(ref_own.d, ref_src.d, 0) != RC_OK)
+        return RC_FAILED;
 
     MDscOwner layout;
-    if (MDscCreateDBObj(layout.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, row_class.c_str()) != 1)
-        return 3;
+    if (MDscCreateDBObj(layout.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, row_class.c_str()) != RC_OK)
+        return RC_FAILED;
     Array *found = nullptr;
     const short rc = ETRN_SelectFromClass(row_class.c_str(), ref_own.d, layout.d, OPEN_FLEXIBLE, &found, nullptr, 0, 25,
                                           0, nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
@@ -69,7 +70,7 @@ short LIST_OwnerRowsLoad(MethCtx *ctx, uint16_t)
             }
         }
     } hold{found};
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     // The rows in ORDER_ID order where the class keeps one.
     std::vector<std::pair<std::string, int32_t>> order;
@@ -88,11 +89,11 @@ short LIST_OwnerRowsLoad(MethCtx *ctx, uint16_t)
     std::stable_sort(order.begin(), order.end());
     FRM_Tbl_DeleteAll(list, 0);
     for (const auto &[key, r] : order) {
-        if (ArrayCopyFromRow(found, r, &layout.d, 0, 1) != 1 || FRM_Tbl_AddRow(list, layout.d, 0, 0, 0) != 1)
-            return 3;
+        if (ArrayCopyFromRow(found, r, &layout.d, 0, 1) != 1 || FRM_Tbl_AddRow(list, layout.d, 0, 0, 0) != RC_OK)
+            return RC_FAILED;
     }
     FRM_Tbl_Refresh(list);
-    return 1;
+    return RC_OK;
 }
 
 const MethTable ownerrows_method_table[] = {

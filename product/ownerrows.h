@@ -20,8 +20,8 @@
 
 struct MethCtx;
 
-short LIST_OwnerRowsLoad(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short LIST_OwnerRowsLoad(MethCtx *ctx, uint16_t group);
 
 extern const MethTable ownerrows_method_table[];
 extern const short ownerrows_method_count;
-short LIST_RegisterOwnerRowsMethods();
+[[nodiscard]] short LIST_RegisterOwnerRowsMethods();

@@ -14,6 +14,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -121,15 +122,15 @@ short option(const MethCtx *ctx, const char *method, const char *name, std::stri
              const char *area = kArea)
 {
     const short rc = ctx ? tree_option(ctx, name, out) : 5;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         str_rtrim(out);
-        return 1;
+        return RC_OK;
     }
-    if (rc == 5 && !required)
-        return 5;
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND && !required)
+        return RC_NOT_FOUND;
+    if (rc == RC_NOT_FOUND)
         mess_report("E-0129-COMM-WRONG_METH_OPTION", area, 2, method, name);
-    return 3;
+    return RC_FAILED;
 }
 
 // The context a frame was opened with.
@@ -139,29 +140,29 @@ MethCtx *opener_of(FrmFrame *frame)
 }
 
 // The designator class of the options RF_DSGN (own) and TYPE_SUFFIX.
-short designator_class(const char *method, const MethCtx *own, const MethCtx *suffix_ctx, std::string &cls)
+[[nodiscard]] short designator_class(const char *method, const MethCtx *own, const MethCtx *suffix_ctx, std::string &cls)
 {
     std::string base, suffix;
     short rc = option(own, method, "RF_DSGN", base, true);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = option(suffix_ctx, method, "TYPE_SUFFIX", suffix, true);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     char out[64] = {};
-    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), out) != 1)
-        return 3;
+    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), out) != RC_OK)
+        return RC_FAILED;
     cls = str_rtrimmed(out);
-    return 1;
+    return RC_OK;
 }
 
 // The link key of row of the part list, by name.
-short link_key_of_row(const char *link_class, Array *list, int32_t row, MDscOwner &key)
+[[nodiscard]] short link_key_of_row(const char *link_class, Array *list, int32_t row, MDscOwner &key)
 {
     void *block = nullptr;
-    if (MDscCreateIdentObj(key.out(), 0, 1, &block, link_class, 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(key.out(), 0, 1, &block, link_class, 0) != RC_OK)
+        return RC_FAILED;
     MDscSetEmptyAll(key.d);
-    return ArrayCopyFromRow(list, row, &key.d, 0, 0) == 1 ? 1 : 3;
+    return ArrayCopyFromRow(list, row, &key.d, 0, 0) == 1 ? RC_OK : RC_FAILED;
 }
 
 // The part-list frame object and row of the designator frame's opener.
@@ -172,27 +173,27 @@ struct PartListRow {
     MethCtx *plist_opener = nullptr;
 };
 
-short part_list_row(MethCtx *ctx, const char *method, PartListRow &out)
+[[nodiscard]] short part_list_row(MethCtx *ctx, const char *method, PartListRow &out)
 {
     MethCtx *opener = opener_of(ctx->frame);
     std::string lbox, menu;
     short rc = option(opener, method, "LBOX", lbox, true);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const bool by_menu = option(opener, method, "MENU", menu, false) == 1;
     FrmFrame *plist_frame = opener->frame;
     if (!plist_frame)
-        return 3;
+        return RC_FAILED;
     out.plist_opener = opener_of(plist_frame);
     out.list = FRM_GetObjByID(lbox.c_str(), plist_frame);
     out.rows = gen::array_of(out.list);
     if (!out.rows)
-        return 3;
+        return RC_FAILED;
     if (by_menu) {
         if (opener->row_count <= 0 || !opener->row_ids)
             return mess_report("E-0248-COMM-NO_SELECTED_ROWS", "");
-        if (FRM_SetCurrRowByRowID(out.list, opener->row_ids[0]) != 1)
-            return 3;
+        if (FRM_SetCurrRowByRowID(out.list, opener->row_ids[0]) != RC_OK)
+            return RC_FAILED;
     }
     out.row = out.rows->cur_index;
     return out.row >= 0 ? 1 : mess_report("E-0233-COMM-NO_CURR_ROW", kArea);
@@ -209,26 +210,26 @@ struct DesignatorList {
     Array *list = nullptr;
 };
 
-short designator_list(MethCtx *ctx, const char *method, DesignatorList &out)
+[[nodiscard]] short designator_list(MethCtx *ctx, const char *method, DesignatorList &out)
 {
     short rc = part_list_row(ctx, method, out.pl);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = option(out.pl.plist_opener, method, "LNK_CL", out.link_class, true);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = designator_class(method, ctx, out.pl.plist_opener, out.rd_class);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
-    if (link_key_of_row(out.link_class.c_str(), out.pl.rows, out.pl.row, out.key) != 1)
-        return 3;
+    if (link_key_of_row(out.link_class.c_str(), out.pl.rows, out.pl.row, out.key) != RC_OK)
+        return RC_FAILED;
     out.list = gen::array_of(ctx->target);
-    return out.list ? 1 : 3;
+    return out.list ? RC_OK : RC_FAILED;
 }
 
 // The marker text of a dictionary key cut to the field's data length.
 std::string marker(const char *key, short length)
 {
     char text[128] = {};
-    if (DICT_GetAccess(key, text, sizeof text, 0) != 1)
+    if (DICT_GetAccess(key, text, sizeof text, 0) != RC_OK)
         std::snprintf(text, sizeof text, "%s", key);
     std::string s = str_rtrimmed(text);
     if (length > 0 && s.size() > static_cast<size_t>(length))
@@ -236,11 +237,11 @@ std::string marker(const char *key, short length)
     return s;
 }
 
-short set_row_text(FrmObject *list, const char *field_id, int32_t row, const std::string &text, short show)
+[[nodiscard]] short set_row_text(FrmObject *list, const char *field_id, int32_t row, const std::string &text, short show)
 {
     FrmField *field = FRM_GetFldByID(field_id, list);
     if (!field)
-        return 3;
+        return RC_FAILED;
     std::string v = text;
     if (field->data_length > 0 && v.size() > static_cast<size_t>(field->data_length))
         v.resize(static_cast<size_t>(field->data_length));
@@ -262,24 +263,24 @@ short DCOM_RD_addrange(const MDscEl *record, Array **designators, const char *ke
     const bool no_number = from == KDT_EMPTY_SHORT;
     if (!no_number && (from > thru || from < 0)) {
         mess_report("E-1033-ATTR-NEGATIVE", "RD");
-        return 6;
+        return RC_LOCKED;
     }
     if (!*designators) {
         MDscOwner layout;
-        if (MDscCreateDBObj(layout.out(), 0, 0, nullptr, 0, kBaseClass) != 1)
-            return 3;
+        if (MDscCreateDBObj(layout.out(), 0, 0, nullptr, 0, kBaseClass) != RC_OK)
+            return RC_FAILED;
         if (ArrayCreateAdv(designators, layout.d, 0, 1, nullptr, 0, 0) != 1)
-            return 3;
+            return RC_FAILED;
     }
     Array *a = *designators;
     MDscOwner tmpl;
     void *block = nullptr;
     if (MDscCreateMDsc(tmpl.out(), 0, 1, &block, ArrayGetMDsc(a)) != 1)
-        return 3;
+        return RC_FAILED;
     MDscDeleteEl(tmpl.d, kServiceFields, 3);
     MDscSetEmptyAll(tmpl.d);
-    if (record && MDscCopyValues(tmpl.d, record, 0) != 1)
-        return 3;
+    if (record && MDscCopyValues(tmpl.d, record, 0) != RC_OK)
+        return RC_FAILED;
     short key_idx = -1;
     MDscFindValue(tmpl.d, kKey, &key_idx);
     if (key_idx < 0)
@@ -300,13 +301,13 @@ short DCOM_RD_addrange(const MDscEl *record, Array **designators, const char *ke
             mess_report("E-9006-TRANS-DUPLICATEDKEY", kArea);
             continue;
         }
-        if (MDscSetValueN(tmpl.d, key_idx, 0, designator.c_str()) != 1)
-            return 3;
+        if (MDscSetValueN(tmpl.d, key_idx, 0, designator.c_str()) != RC_OK)
+            return RC_FAILED;
         if (ArrayAddRow(a, tmpl.d, 0) != 1)
-            return 3;
+            return RC_FAILED;
         present.insert(designator);
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl *link_id, Array *designators,
@@ -314,8 +315,8 @@ short DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl 
 {
     TraceScope trace("DCOM_RD_SaveDb");
     auto finish = [](short rc) {
-        if (rc == 1)
-            return trans_commit() == 1 ? short(1) : short(3);
+        if (rc == RC_OK)
+            return trans_commit() == RC_OK ? short(1) : short(3);
         trans_rollback();
         return rc;
     };
@@ -325,14 +326,14 @@ short DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl 
     }
     MDscOwner link;
     void *lb = nullptr;
-    if (MDscCreateDBObj(link.out(), 0, 1, &lb, 1, link_class) != 1)
+    if (MDscCreateDBObj(link.out(), 0, 1, &lb, 1, link_class) != RC_OK)
         return finish(3);
     short rc = db_retrieve(link_class, 0, link_id, link.d, nullptr, OPEN_UPDATE, TRANS_END_NO_ROLLBACK);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         mess_report("E-0112-COMM-NOT_FOUND", "Part List");
         return finish(5);
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return finish(rc);
     const bool as_required = number_of(link.d, "AS_REQUIRED", 0) != 0;
     const double stored = number_of(link.d, "QUANTITY", 0);
@@ -342,19 +343,19 @@ short DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl 
 
     MDscOwner rec;
     void *rb = nullptr;
-    if (MDscCreateDBObj(rec.out(), 0, 1, &rb, 0, rd_class) != 1)
+    if (MDscCreateDBObj(rec.out(), 0, 1, &rb, 0, rd_class) != RC_OK)
         return finish(3);
     short qty_idx = -1;
     MDscFindValue(rec.d, "QUANTITY", &qty_idx);
     const bool has_quantity = qty_idx >= 0;
     const int32_t rows = designators ? designators->row_count : 0;
     double total = 0;
-    for (int32_t r = 0; rc == 1 && r < rows; ++r) {
+    for (int32_t r = 0; rc == RC_OK && r < rows; ++r) {
         MDscSetEmptyAll(rec.d);
         // The row's values, then the link's key: a row never moves to
         // another link.
-        if (ArrayCopyFromRow(designators, r, &rec.d, 0, 0) != 1 || MDscCopyValues(rec.d, link_id, 0) != 1) {
-            rc = 3;
+        if (ArrayCopyFromRow(designators, r, &rec.d, 0, 0) != 1 || MDscCopyValues(rec.d, link_id, 0) != RC_OK) {
+            rc = RC_FAILED;
             break;
         }
         if (number_of(rec.d, "DESIGNATION_LOAD", 0) != 0)
@@ -366,24 +367,24 @@ short DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl 
     const std::string total_text = std::to_string(whole);
     int reply = MESS_REPLY_NO;
     bool asked = false;
-    if (whole == 0 && rc == 1 && rows > 0) {
+    if (whole == 0 && rc == RC_OK && rows > 0) {
         mess_report("W-1034-NO-LOAD", "RD", 1, total_text.c_str());
-    } else if (stored != total && rows > 0 && !as_required && rc == 1 && settings_get()->interactive) {
+    } else if (stored != total && rows > 0 && !as_required && rc == RC_OK && settings_get()->interactive) {
         const std::string stored_text = quantity_text(stored);
         display_question_reply(nullptr, &reply, "Q-1030-QUANTITY-CONFLICT", "RD", 2, stored_text.c_str(),
                                total_text.c_str());
         asked = true;
     }
     if ((reply == MESS_REPLY_YES && asked) || force == 1) {
-        if (total > 0 && rc == 1) {
+        if (total > 0 && rc == RC_OK) {
             MDscOwner upd;
-            if (MDscAddEl(upd.out(), 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, &total) != 1)
+            if (MDscAddEl(upd.out(), 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, &total) != RC_OK)
                 return finish(3);
             rc = ETRN_UpdateObj(link_class, 0, link_id, upd.d, 2, TRANS_END_NO_ROLLBACK, 1);
         }
     }
-    if (rc == 1 && asked && reply == MESS_REPLY_CANCEL)
-        rc = 3;
+    if (rc == RC_OK && asked && reply == MESS_REPLY_CANCEL)
+        rc = RC_FAILED;
     return finish(rc);
 }
 
@@ -397,10 +398,10 @@ short RD_InitYesNo(MethCtx *ctx, uint16_t)
     if (option(ctx, kMethod, "UP", flag, false) == 1) {
         MethCtx *up = opener_of(ctx->frame);
         if (!up)
-            return 3;
+            return RC_FAILED;
         copy = DCOM_Gen_MthdCopyWithOptions(up, ctx->options);
         if (!copy)
-            return 3;
+            return RC_FAILED;
         copy->frame = up->frame;
         work = copy;
     }
@@ -411,11 +412,11 @@ short RD_InitYesNo(MethCtx *ctx, uint16_t)
     MethCtx *plist_opener = opener_of(work->frame);
     std::string link_class, rd_class, lbox, refr_fld, where;
     short rc = option(plist_opener, kMethod, "LNK_CL", link_class, true);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = designator_class(kMethod, work, plist_opener, rd_class);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = option(work, kMethod, "REFR_FLD", refr_fld, true);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const bool where_used = option(work, kMethod, "WHERE_USED", where, false) == 1;
     FrmObject *list = work->target;
@@ -423,12 +424,12 @@ short RD_InitYesNo(MethCtx *ctx, uint16_t)
         list = FRM_GetObjByID(lbox.c_str(), work->frame);
     Array *rows = gen::array_of(list);
     if (!rows)
-        return 3;
+        return RC_FAILED;
     if (rows->row_count == 0)
-        return 1;
+        return RC_OK;
     FrmField *field = FRM_GetFldByID(refr_fld.c_str(), list);
     if (!field)
-        return 3;
+        return RC_FAILED;
     const std::string yes = marker("RDExist", field->data_length);
     const std::string no = marker("RDNotExist", field->data_length);
 
@@ -449,7 +450,7 @@ short RD_InitYesNo(MethCtx *ctx, uint16_t)
     rc = ETRN_SelectFromClass(rd_class.c_str(), cond.d, sel.d, OPEN_FLEXIBLE, &found, nullptr, 0, 16, 0, nullptr, 16,
                               nullptr, TRANS_END_NO_ROLLBACK);
     ArrayOwner found_owner{found};
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     auto key_of = [&](Array *a, int32_t r) {
         std::string k;
@@ -461,9 +462,9 @@ short RD_InitYesNo(MethCtx *ctx, uint16_t)
     for (int32_t r = 0; found && r < found->row_count; ++r)
         with.insert(key_of(found, r));
     for (int32_t r = 0; r < rows->row_count; ++r)
-        if (set_row_text(list, refr_fld.c_str(), r, with.count(key_of(rows, r)) ? yes : no, 0) != 1)
-            return 3;
-    return 1;
+        if (set_row_text(list, refr_fld.c_str(), r, with.count(key_of(rows, r)) ? yes : no, 0) != RC_OK)
+            return RC_FAILED;
+    return RC_OK;
 }
 
 short RD_LoadLbox(MethCtx *ctx, uint16_t)
@@ -471,29 +472,29 @@ short RD_LoadLbox(MethCtx *ctx, uint16_t)
     TraceScope trace("RD_LoadLbox");
     constexpr const char *kMethod = "RDLoadLbox";
     if (!opener_of(ctx->frame))
-        return 3;
+        return RC_FAILED;
     DesignatorList d;
     short rc = designator_list(ctx, kMethod, d);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string &rd_class = d.rd_class;
     const MDscOwner &key = d.key;
     Array *list = d.list;
     MDscOwner layout;
-    if (MDscCreateDBObj(layout.out(), 0, 0, nullptr, 0, rd_class.c_str()) != 1)
-        return 3;
+    if (MDscCreateDBObj(layout.out(), 0, 0, nullptr, 0, rd_class.c_str()) != RC_OK)
+        return RC_FAILED;
     Array *found = nullptr;
     rc = ETRN_SelectFromClass(rd_class.c_str(), key.d, layout.d, OPEN_FLEXIBLE, &found, nullptr, 0, 16, 0, nullptr, 16,
                               nullptr, TRANS_END_NO_ROLLBACK);
     ArrayOwner found_owner{found};
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     for (int32_t r = 0; r < found->row_count; ++r) {
         MDscOwner row;
         if (ArrayCopyFromRow(found, r, row.out(), 0, 0) != 1 || ArrayAddRow(list, row.d, 0) != 1)
-            return 3;
+            return RC_FAILED;
     }
     return FRM_SetRowIDsForArray(ctx->target, 0, -1);
 }
@@ -509,14 +510,14 @@ short RD_AddRange(MethCtx *ctx, uint16_t)
     FrmObject *list_obj = opener ? opener->target : nullptr;
     Array *list = gen::array_of(list_obj);
     if (!panel || !list)
-        return 3;
+        return RC_FAILED;
     const MDscEl *rec = panel->descr;
     const std::string key = text_of(rec, "DESGN_KEY");
     if (key.empty())
         return result;
     const int16_t from = static_cast<int16_t>(number_of(rec, "RD_FROM", KDT_EMPTY_SHORT));
     const int16_t thru = static_cast<int16_t>(number_of(rec, "RD_THRU", KDT_EMPTY_SHORT));
-    if (DCOM_RD_addrange(rec, &list, key.c_str(), from, thru) == 1) {
+    if (DCOM_RD_addrange(rec, &list, key.c_str(), from, thru) == RC_OK) {
         FRM_SetRowIDsForArray(list_obj, 0, -1);
         list_obj->pending = 1;
         FRM_Fro_Refresh(list_obj);
@@ -536,40 +537,40 @@ short RD_SaveDb(MethCtx *ctx, uint16_t)
     constexpr const char *kMethod = "RDSaveDb";
     std::string refr_fld;
     if (!opener_of(ctx->frame))
-        return 3;
+        return RC_FAILED;
     DesignatorList d;
     short rc = option(ctx, kMethod, "REFR_FLD", refr_fld, true);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = designator_list(ctx, kMethod, d);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const PartListRow &pl = d.pl;
     const std::string &link_class = d.link_class, &rd_class = d.rd_class;
     const MDscOwner &key = d.key;
     Array *list = d.list;
     rc = DCOM_RD_SaveDb(link_class.c_str(), rd_class.c_str(), key.d, list, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner link;
-    if (MDscAddEl(link.out(), 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, nullptr) != 1)
-        return 3;
+    if (MDscAddEl(link.out(), 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, nullptr) != RC_OK)
+        return RC_FAILED;
     rc = db_retrieve(link_class.c_str(), 0, key.d, link.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         return mess_report("E-0112-COMM-NOT_FOUND", "Part List"), short(5);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (ArraySetValue(pl.rows, pl.row, "QUANTITY", link.d[0].value) != 1)
-        return 3;
+        return RC_FAILED;
     FrmField *field = FRM_GetFldByID(refr_fld.c_str(), pl.list);
     if (!field)
-        return 3;
+        return RC_FAILED;
     const std::string text = marker(list->row_count > 0 ? "RDExist" : "RDNotExist", field->data_length);
-    if (set_row_text(pl.list, refr_fld.c_str(), pl.row, text, 1) != 1)
-        return 3;
+    if (set_row_text(pl.list, refr_fld.c_str(), pl.row, text, 1) != RC_OK)
+        return RC_FAILED;
     pl.list->pending = 1;
     FRM_Fro_Refresh(pl.list);
     ctx->frame->closed = 1;
-    return 1;
+    return RC_OK;
 }
 
 short RD_FindRD(MethCtx *ctx, uint16_t)
@@ -578,28 +579,28 @@ short RD_FindRD(MethCtx *ctx, uint16_t)
     constexpr const char *kMethod = "RDFindRD";
     const void *sample_value = ctx->target ? FRM_Pnl_GetValueByID("SAMPLE", ctx->target) : nullptr;
     if (!sample_value)
-        return 3;
+        return RC_FAILED;
     const std::string sample = str_rtrimmed(static_cast<const char *>(sample_value));
     if (sample.empty())
         return mess_report("E-0516-GUI-EMPTY_SAMPLE", "");
     MethCtx *opener = opener_of(ctx->frame);
     if (!opener)
-        return 3;
+        return RC_FAILED;
     if (!opener->frame)
-        return 3;
+        return RC_FAILED;
     MethCtx *plist_opener = opener_of(opener->frame);
     std::string lbox, link_class, rd_class;
     short rc = option(opener, kMethod, "LBOX", lbox, true);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = option(plist_opener, kMethod, "LNK_CL", link_class, true);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = designator_class(kMethod, opener, plist_opener, rd_class);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     FrmObject *list_obj = FRM_GetObjByID(lbox.c_str(), opener->frame);
     Array *rows = gen::array_of(list_obj);
     if (!rows)
-        return 3;
+        return RC_FAILED;
     if (rows->row_count == 0)
         return mess_report("E-0004-TRANS-RECORD_NOT_FOUND", ""), short(5);
     MDscOwner cond;
@@ -608,18 +609,18 @@ short RD_FindRD(MethCtx *ctx, uint16_t)
     MDscAddEl(cond.out(), 1, kKey, KDT_STR_TYPE, 16, 0, sample.c_str());
     MDscOwner ident;
     void *ib = nullptr;
-    if (MDscCreateIdentObj(ident.out(), 0, 1, &ib, link_class.c_str(), 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(ident.out(), 0, 1, &ib, link_class.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     Array *found = nullptr;
     rc = ETRN_SelectFromClass(rd_class.c_str(), cond.d, ident.d, OPEN_FLEXIBLE, &found, nullptr, 1, 16, 0, nullptr, 16,
                               nullptr, TRANS_END_NO_ROLLBACK);
     ArrayOwner found_owner{found};
-    if (rc == 5 || (rc == 1 && found->row_count == 0))
+    if (rc == RC_NOT_FOUND || (rc == RC_OK && found->row_count == 0))
         return mess_report("E-0004-TRANS-RECORD_NOT_FOUND", ""), short(5);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (ArrayCopyFromRow(found, 0, &ident.d, 0, 0) != 1)
-        return 3;
+        return RC_FAILED;
     for (int32_t r = 0; r < rows->row_count; ++r) {
         bool same = true;
         for (short i = 0; same && ident.d[i].name; ++i)
@@ -630,9 +631,9 @@ short RD_FindRD(MethCtx *ctx, uint16_t)
         ArraySetCurrent(rows, r);
         FRM_Fro_SelectEl(list_obj, r);
         ctx->frame->closed = 1;
-        return 1;
+        return RC_OK;
     }
-    return 3;
+    return RC_FAILED;
 }
 
 const MethTable refdes_method_table[] = {

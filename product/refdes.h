@@ -37,7 +37,7 @@ struct MethCtx;
 // designator would not fit DESIGNATION_KEY (E-1034-ATTR-LONG; the rows added
 // before stay). A designator already in the Array is reported
 // (E-9006-TRANS-DUPLICATEDKEY) and skipped.
-short DCOM_RD_addrange(const MDscEl *record, Array **designators, const char *key, int16_t from, int16_t thru);
+[[nodiscard]] short DCOM_RD_addrange(const MDscEl *record, Array **designators, const char *key, int16_t from, int16_t thru);
 
 // Replaces the designators of the link link_id (a descriptor holding the
 // link key) by the rows of designators (null: none), checks the link's
@@ -45,15 +45,15 @@ short DCOM_RD_addrange(const MDscEl *record, Array **designators, const char *ke
 // process is interactive; force 1 takes the total without asking) and ends
 // the transaction: commit on 1, rollback otherwise. 1, 3, 5 when the link is
 // missing (E-0112-COMM-NOT_FOUND), or a database step's code.
-short DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl *link_id, Array *designators,
+[[nodiscard]] short DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl *link_id, Array *designators,
                      short force);
 
-short RD_InitYesNo(MethCtx *ctx, uint16_t group);
-short RD_LoadLbox(MethCtx *ctx, uint16_t group);
-short RD_AddRange(MethCtx *ctx, uint16_t group);
-short RD_SaveDb(MethCtx *ctx, uint16_t group);
-short RD_FindRD(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short RD_InitYesNo(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short RD_LoadLbox(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short RD_AddRange(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short RD_SaveDb(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short RD_FindRD(MethCtx *ctx, uint16_t group);
 
 extern const MethTable refdes_method_table[];
 extern const short refdes_method_count;
-short RD_RegisterMethods();
+[[nodiscard]] short RD_RegisterMethods();

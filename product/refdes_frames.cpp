@@ -5,6 +5,7 @@
 
 #include "core/array.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "gui/frm_desc.h"
@@ -20,33 +21,33 @@ constexpr const char *kArea = "REFERENCE DESIGNATION";
 
 // A required option of the context (its text, then PARAM); an absent one is
 // reported. 1 or 3.
-short required(const MethCtx *ctx, const char *method, const char *name, std::string &out, const char *area = kArea)
+[[nodiscard]] short required(const MethCtx *ctx, const char *method, const char *name, std::string &out, const char *area = kArea)
 {
-    if (ctx != nullptr && tree_option(ctx, name, out) == 1) {
+    if (ctx != nullptr && tree_option(ctx, name, out) == RC_OK) {
         str_rtrim(out);
-        return 1;
+        return RC_OK;
     }
     return mess_report("E-0129-COMM-WRONG_METH_OPTION", area, 2, method, name);
 }
 
 // The frame to open and the designator class: FRAME and RF_DSGN of the
 // method, TYPE_SUFFIX of the context that opened the calling frame.
-short frame_and_class(const MethCtx *ctx, const char *method, std::string &frame, std::string &cls)
+[[nodiscard]] short frame_and_class(const MethCtx *ctx, const char *method, std::string &frame, std::string &cls)
 {
     std::string base, suffix;
     short rc = required(ctx, method, "FRAME", frame, "Reference Designation");
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = required(ctx, method, "RF_DSGN", base);
     const MethCtx *opener = ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = required(opener, method, "TYPE_SUFFIX", suffix);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     char out[64] = {};
-    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), out) != 1)
-        return 3;
+    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), out) != RC_OK)
+        return RC_FAILED;
     cls = str_rtrimmed(out);
-    return 1;
+    return RC_OK;
 }
 
 FrmFrame *load(MethCtx *ctx, const std::string &frame, const std::string &cls)
@@ -62,11 +63,11 @@ short RD_LoadFrm(MethCtx *ctx, uint16_t)
     TraceScope trace("RD_LoadFrm");
     std::string frame, cls;
     const short rc = frame_and_class(ctx, "RDLoadFrm", frame, cls);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     FrmFrame *f = load(ctx, frame, cls);
     if (f == nullptr)
-        return 3;
+        return RC_FAILED;
     short reply = 1;
     return FRM_Frm_Processing(f, &reply, 1, 1);
 }
@@ -82,16 +83,16 @@ short RD_FindLoad(MethCtx *ctx, uint16_t)
         return mess_report("E-0601-FRM-FRO-EMPTY", "", 1, list->id);
     std::string frame, cls;
     const short rc = frame_and_class(ctx, "RDFindLoad", frame, cls);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     FrmFrame *f = load(ctx, frame, cls);
     if (f == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmObject *title = FRM_GetObjByID("FIND_TITLE", f);
     FrmObject *attrs = FRM_GetObjByID("FIND_RD_ATTR", f);
     if (title == nullptr || attrs == nullptr) {
         FRM_Frm_Close(f, 0);
-        return 3;
+        return RC_FAILED;
     }
     FRM_Pnl_SetValueByID("DESGN_KEY", attrs, "Designation Key", 0);
     if (ctx->frame != nullptr && ctx->frame->modal == 1)

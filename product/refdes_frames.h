@@ -19,9 +19,9 @@
 
 struct MethCtx;
 
-short RD_LoadFrm(MethCtx *ctx, uint16_t group);
-short RD_FindLoad(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short RD_LoadFrm(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short RD_FindLoad(MethCtx *ctx, uint16_t group);
 
 extern const MethTable refdes_frames_method_table[];
 extern const short refdes_frames_method_count;
-short RD_RegisterFrameMethods();
+[[nodiscard]] short RD_RegisterFrameMethods();

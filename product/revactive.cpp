@@ -14,6 +14,7 @@
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "db/fsql_arraysel.h"
@@ -41,9 +42,9 @@ char *DVRS_REV_GetActiveRev(const char *cls, const char *key, int32_t date, shor
     if (table.empty() || !fsql::valid_identifier(table))
         return nullptr;
     MDscOwner attrs, ident;
-    if (MDscCreateDBObj(&attrs.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, table.c_str()) != 1)
+    if (MDscCreateDBObj(&attrs.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, table.c_str()) != RC_OK)
         return nullptr;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, table.c_str(), 0) != 1)
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, table.c_str(), 0) != RC_OK)
         return nullptr;
     if (!has(ident.d, "REVISION"))
         return nullptr;
@@ -94,7 +95,7 @@ char *DVRS_REV_GetActiveRev(const char *cls, const char *key, int32_t date, shor
     Array *rows = nullptr;
     const short rc = ArraySelect(text.c_str(), values.data(), OPEN_FLEXIBLE, &rows, 1, 1, 0, nullptr, 0);
     char *result = nullptr;
-    if (rc == 1 && rows != nullptr && rows->row_count > 0) {
+    if (rc == RC_OK && rows != nullptr && rows->row_count > 0) {
         const void *rev = ArrayGetValue(rows, 0, 0);
         if (rev != nullptr)
             result = strdup(str_rtrimmed(static_cast<const char *>(rev)).c_str());

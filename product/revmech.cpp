@@ -20,6 +20,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -61,7 +62,7 @@ void end_ok(short flags)
         trans_commit();
 }
 
-short end_failed(short rc, short flags)
+[[nodiscard]] short end_failed(short rc, short flags)
 {
     if (!(flags & REV_FLAG_NO_ROLLBACK))
         trans_rollback();
@@ -70,16 +71,16 @@ short end_failed(short rc, short flags)
 
 // Gives *dsc a REVISION element of the class's definition (made when *dsc is
 // null) holding value.
-short put_revision(const char *cls, MDscEl **dsc, const char *value)
+[[nodiscard]] short put_revision(const char *cls, MDscEl **dsc, const char *value)
 {
     if (*dsc == nullptr || !has_el(*dsc, kRevision)) {
         const char *names[] = {kRevision};
         MDscOwner el;
         short rc = MDscCreateDBObj_Part(&el.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 1, names);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         rc = MDscMerge(dsc, 1, 0, el.d);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     return MDscSetValueType(*dsc, kRevision, KDT_STR_TYPE, 0, value);
@@ -88,10 +89,10 @@ short put_revision(const char *cls, MDscEl **dsc, const char *value)
 // Rows of the class with the identifier's key and this revision.
 long count_revision(const char *cls, MDscEl *ident, const std::string &rev)
 {
-    if (MDscSetValueType(ident, kRevision, KDT_STR_TYPE, 0, rev.c_str()) != 1)
+    if (MDscSetValueType(ident, kRevision, KDT_STR_TYPE, 0, rev.c_str()) != RC_OK)
         return -1;
     long count = 0;
-    if (META_GetCount(cls, ident, &count, OPEN_FLEXIBLE, 2) != 1)
+    if (META_GetCount(cls, ident, &count, OPEN_FLEXIBLE, 2) != RC_OK)
         return -1;
     return count;
 }
@@ -100,7 +101,7 @@ long count_revision(const char *cls, MDscEl *ident, const std::string &rev)
 std::string dict_text(const char *key, std::size_t max, const char *fallback)
 {
     char buf[128] = "";
-    if (DICT_GetAccess(key, buf, std::min(sizeof buf, max + 1), 0) == 1 && !str_rtrimmed(buf).empty())
+    if (DICT_GetAccess(key, buf, std::min(sizeof buf, max + 1), 0) == RC_OK && !str_rtrimmed(buf).empty())
         return str_rtrimmed(buf);
     return fallback;
 }
@@ -130,41 +131,41 @@ void show_collected_messages()
 }
 
 // Asks for the identifier until the user gives one the key does not use yet.
-short ask_revision(const char *cls, const std::string &key, const std::string &current, MDscEl *ident,
+[[nodiscard]] short ask_revision(const char *cls, const std::string &key, const std::string &current, MDscEl *ident,
                    const std::string &proposal, short sysgen, std::string *answer)
 {
     const std::string text = fill_question(dict_text("DlgQRev", 64, kDefaultQuestion), {cls, "\n", key, "\n", current});
     const std::string third = dict_text("DlgAutomatic", 15, "DlgAutomatic");
     short type = 0, length = 0;
-    if (get_db_attribute_type("DOC", kRevision, &type, &length) != 1 || length <= 0)
+    if (get_db_attribute_type("DOC", kRevision, &type, &length) != RC_OK || length <= 0)
         length = 6;
     std::string offered = proposal;
     for (;;) {
         const char *user = GetCurrentUser();
         if (user != nullptr && std::strncmp(user, kWorkflowUser, std::strlen(kWorkflowUser)) == 0)
-            return 3;
+            return RC_FAILED;
         if (g_prompt == nullptr)
-            return 3;
+            return RC_FAILED;
         std::vector<char> value(static_cast<std::size_t>(length) + 1, '\0');
         std::snprintf(value.data(), value.size(), "%s", offered.c_str());
         short button = 0;
         const bool offer_third = sysgen == 2 && g_auto_answer == 0;
         if (g_prompt(text.c_str(), value.data(), static_cast<short>(value.size()),
                      offer_third ? third.c_str() : nullptr, &button) != 1)
-            return 3;
+            return RC_FAILED;
         if (button != 1 && button != 2)
-            return 3;
+            return RC_FAILED;
         if (button == 2)
             g_auto_answer = 1;
         const std::string typed = str_uppered(str_rtrimmed(value.data()));
         if (typed.empty())
-            return 3; // an empty identifier is no answer
+            return RC_FAILED; // an empty identifier is no answer
         const long count = count_revision(cls, ident, typed);
         if (count < 0)
-            return 3;
+            return RC_FAILED;
         if (count == 0) {
             *answer = typed;
-            return 1;
+            return RC_OK;
         }
         mess_report("E-9005-REVISION_EXIST", kArea, 3, cls, key.c_str(), typed.c_str());
         show_collected_messages();
@@ -174,7 +175,7 @@ short ask_revision(const char *cls, const std::string &key, const std::string &c
 
 // Generates from the current revision on, passing over identifiers the key
 // already uses. 1 with the identifier, else the generator's failure.
-short generate(const char *cls, const char *project, const MaskRow &mask, const std::string &current, MDscEl *ident,
+[[nodiscard]] short generate(const char *cls, const char *project, const MaskRow &mask, const std::string &current, MDscEl *ident,
                short level, std::string *out)
 {
     std::string base = current;
@@ -184,21 +185,21 @@ short generate(const char *cls, const char *project, const MaskRow &mask, const 
         char key[MASK_TEXT_LEN + 1] = "";
         std::snprintf(base_key, sizeof base_key, "%s", base.c_str());
         const short rc = SystemGenName(cls, kRevision, mask_id, base_key, key, project, &mask, level, 0, 0, -1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         const std::string candidate = str_rtrimmed(key);
         if (candidate.empty() || candidate == base)
-            return 3; // the mask gives nothing new
+            return RC_FAILED; // the mask gives nothing new
         const long count = count_revision(cls, ident, candidate);
         if (count < 0)
-            return 3;
+            return RC_FAILED;
         if (count == 0) {
             *out = candidate;
-            return 1;
+            return RC_OK;
         }
         base = candidate;
     }
-    return 3;
+    return RC_FAILED;
 }
 
 Array *answers()
@@ -213,11 +214,11 @@ bool is_panel(const FrmObject &o)
     return o.kind == 0 || o.kind == 8 || o.kind == 9;
 }
 
-short set_field(FrmObject *o, FrmField *f, short type, short length, const void *value)
+[[nodiscard]] short set_field(FrmObject *o, FrmField *f, short type, short length, const void *value)
 {
     MDscOwner one;
     short rc = MDscAddEl(&one.d, 1, f->id, type, length, 0, value);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return FRM_Pnl_SetValueByMDsc(o, one.d, 1, nullptr, 0);
 }
@@ -245,15 +246,15 @@ short DVRS_REV_IfRevMechClass(const char *cls, short *has_mechanism)
     *has_mechanism = 0;
     MDscOwner attrs;
     const short rc = MDscCreateDBObj(&attrs.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, cls);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         mess_report("S-0329-VERS-NO_CLASS_DESCR", kArea, 1, cls != nullptr ? cls : "");
         return rc;
     }
     for (const char *name : {"REVISION", "PREV_REVISION", "CREATE_DATE", "DATE_APPROVAL", "STATUS"})
         if (!has_el(attrs.d, name))
-            return 1;
+            return RC_OK;
     *has_mechanism = 1;
-    return 1;
+    return RC_OK;
 }
 
 short DVRS_REV_GetStartRevID(const char *cls, const char *project, MDscEl **dsc, short flags)
@@ -263,12 +264,12 @@ short DVRS_REV_GetStartRevID(const char *cls, const char *project, MDscEl **dsc,
         trans_commit();
     MaskRow mask{};
     short rc = get_mask(project, cls, kRevision, &mask);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         mess_report("E-1019-VERS-NO_REVISION_MASK", kArea, 1, kRevision);
         return end_failed(3, flags);
     }
     rc = put_revision(cls, dsc, str_rtrimmed(mask.CURRENT_KEY).c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return end_failed(rc, flags);
     end_ok(flags);
     return 1;
@@ -280,7 +281,7 @@ short VRS_REV_GetFollowRevID(const char *cls, const char *project, const MDscEl 
     TraceScope trace("VRS_REV_GetFollowRevID");
     MDscOwner ident;
     short rc = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return end_failed(rc, flags);
     if (!has_el(current, kRevision)) {
         mess_report("S-0255-COMM-NOPARAM-AVAIL", kArea, 1, kRevision);
@@ -296,16 +297,16 @@ short VRS_REV_GetFollowRevID(const char *cls, const char *project, const MDscEl 
     if (flags & REV_FLAG_COMMIT)
         trans_commit();
     rc = put_revision(cls, result, "");
-    if (rc != 1)
+    if (rc != RC_OK)
         return end_failed(rc, flags);
     MDscCopyValues(ident.d, current, 0);
     rc = define_following_revision(cls, project, current_rev.c_str(), key.c_str(), result, ident.d, level, flags);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (has_el(*result, "PREV_REVISION"))
         MDscSetValueType(*result, "PREV_REVISION", KDT_STR_TYPE, 0, current_rev.c_str());
     end_ok(flags);
-    return 1;
+    return RC_OK;
 }
 
 short define_following_revision(const char *cls_in, const char *project, const char *current_in, const char *key_in,
@@ -320,7 +321,7 @@ short define_following_revision(const char *cls_in, const char *project, const c
     bool looked_up_nothing = false;
     if (s->api_mode && s->rev_answer_mode == 2 && !s->rev_manual_only) {
         char answer[8] = "";
-        if (GetNewRevision(cls.c_str(), key.c_str(), current.c_str(), answer) == 1)
+        if (GetNewRevision(cls.c_str(), key.c_str(), current.c_str(), answer) == RC_OK)
             return put_revision(cls.c_str(), result, answer);
         looked_up_nothing = true;
     }
@@ -330,10 +331,10 @@ short define_following_revision(const char *cls_in, const char *project, const c
     MaskRow mask{};
     short type = 0, length = 0;
     short mrc = get_mask(project, cls.c_str(), kRevision, &mask);
-    if (mrc == 1)
+    if (mrc == RC_OK)
         mrc = get_db_attribute_type(cls.c_str(), kRevision, &type, &length);
     short sysgen = 0;
-    if (mrc != 1) {
+    if (mrc != RC_OK) {
         if (!s->rev_manual_only) {
             trans_rollback();
             mess_report("S-0254-COMM-NOMASK_AVAIL", kArea, 2, kRevision, cls.c_str());
@@ -344,11 +345,11 @@ short define_following_revision(const char *cls_in, const char *project, const c
         if (registered)
             generated = true;
         else if (!s->rev_manual_only)
-            generated = generate(cls.c_str(), project, mask, current, ident, level, &id) == 1;
+            generated = generate(cls.c_str(), project, mask, current, ident, level, &id) == RC_OK;
         sysgen = DCOM_MSK_GetSysGenSign(cls.c_str());
     }
 
-    short rc = 1;
+    short rc = RC_OK;
     if (s->api_mode) {
         if (generated) {
             if (s->new_rev_pending && str_rtrimmed(s->new_rev_old) == current) {
@@ -358,16 +359,16 @@ short define_following_revision(const char *cls_in, const char *project, const c
         } else if (s->rev_answer_mode == 2 || s->rev_answer_mode == 1) {
             char answer[8] = "";
             if (s->rev_answer_mode == 2 && !looked_up_nothing &&
-                GetNewRevision(cls.c_str(), key.c_str(), current.c_str(), answer) == 1) {
+                GetNewRevision(cls.c_str(), key.c_str(), current.c_str(), answer) == RC_OK) {
                 id = answer;
             } else {
                 rc = AppendKeysToRevisionArray(cls.c_str(), current.c_str(), key.c_str());
                 id = REV_PLACEHOLDER;
             }
-            if (rc == 1)
+            if (rc == RC_OK)
                 restart_message_buffering(nullptr, nullptr);
         } else {
-            rc = 3;
+            rc = RC_FAILED;
         }
     } else if (MBC_Chk_Trns()) {
         rc = generated ? 1 : 3;
@@ -378,11 +379,11 @@ short define_following_revision(const char *cls_in, const char *project, const c
             show_collected_messages();
         std::string answer;
         rc = ask_revision(cls.c_str(), key, current, ident, generated ? id : std::string(), sysgen, &answer);
-        if (rc == 1)
+        if (rc == RC_OK)
             id = answer;
     }
 
-    if (rc != 1)
+    if (rc != RC_OK)
         return end_failed(rc, flags);
     end_ok(flags);
     return put_revision(cls.c_str(), result, id.c_str());
@@ -393,7 +394,7 @@ short GetNewRevision(const char *cls, const char *key, const char *current_rev, 
     TraceScope trace("GetNewRevision");
     Array *a = answers();
     if (a == nullptr || a->row_count <= 0)
-        return 5;
+        return RC_NOT_FOUND;
     const std::string c = str_rtrimmed(cls), k = str_rtrimmed(key), o = str_rtrimmed(current_rev);
     for (int32_t r = 0; r < a->row_count; ++r) {
         short f = -1;
@@ -413,14 +414,14 @@ short GetNewRevision(const char *cls, const char *key, const char *current_rev, 
         if (nf < 0 || nr == nullptr) {
             settings_get()->rev_placeholder_used = 1;
             std::snprintf(answer, 7, "%s", REV_PLACEHOLDER);
-            return 1;
+            return RC_OK;
         }
         const std::string value = str_uppered(str_rtrimmed(nr));
         ArraySetValueN(a, r, nf, value.c_str());
         std::snprintf(answer, 7, "%s", value.c_str());
-        return 1;
+        return RC_OK;
     }
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 short AppendKeysToRevisionArray(const char *cls, const char *current_rev, const char *key)
@@ -433,21 +434,21 @@ short AppendKeysToRevisionArray(const char *cls, const char *current_rev, const 
     MDscOwner row;
     const int32_t zero = 0;
     const std::string c = str_rtrimmed(cls), k = str_rtrimmed(key), o = str_rtrimmed(current_rev);
-    if (MDscAddEl(&row.d, 1, "ERROR_ID", KDT_LONG_TYPE, 4, 0, &zero) != 1 ||
-        MDscAddEl(&row.d, 1, "CLASS", KDT_STR_TYPE, 6, 0, c.substr(0, 6).c_str()) != 1 ||
-        MDscAddEl(&row.d, 1, "KEY", KDT_STR_TYPE, 38, 0, k.substr(0, 38).c_str()) != 1 ||
-        MDscAddEl(&row.d, 1, "OLD_REVISION", KDT_STR_TYPE, 6, 0, o.substr(0, 6).c_str()) != 1 ||
-        MDscAddEl(&row.d, 1, "NEW_REVISION", KDT_STR_TYPE, 6, 0, "") != 1)
-        return 3;
+    if (MDscAddEl(&row.d, 1, "ERROR_ID", KDT_LONG_TYPE, 4, 0, &zero) != RC_OK ||
+        MDscAddEl(&row.d, 1, "CLASS", KDT_STR_TYPE, 6, 0, c.substr(0, 6).c_str()) != RC_OK ||
+        MDscAddEl(&row.d, 1, "KEY", KDT_STR_TYPE, 38, 0, k.substr(0, 38).c_str()) != RC_OK ||
+        MDscAddEl(&row.d, 1, "OLD_REVISION", KDT_STR_TYPE, 6, 0, o.substr(0, 6).c_str()) != RC_OK ||
+        MDscAddEl(&row.d, 1, "NEW_REVISION", KDT_STR_TYPE, 6, 0, "") != RC_OK)
+        return RC_FAILED;
     if (*s->rev_answers == nullptr) {
         MDscOwner layout;
         if (MDscCreateMDsc(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, row.d) != 1)
-            return 3;
+            return RC_FAILED;
         if (ArrayCreateAdv(s->rev_answers, layout.d, 1, 1, nullptr, 10, 0) != 1)
-            return 3;
+            return RC_FAILED;
         layout.release();
     }
-    return ArrayAddRow(*s->rev_answers, row.d, 0) == 1 ? 1 : 3;
+    return ArrayAddRow(*s->rev_answers, row.d, 0) == 1 ? RC_OK : RC_FAILED;
 }
 
 short restart_message_buffering(char *buffer_classes, char *show_classes)
@@ -472,18 +473,18 @@ short restart_message_buffering(char *buffer_classes, char *show_classes)
     if (show_classes != nullptr)
         std::memcpy(show_classes, second, sizeof second);
     if (s->buffer_top <= s->buffer_bottom)
-        return 1; // no level to restart
+        return RC_OK; // no level to restart
     MESS_ExitBuffering();
-    return MESS_SetBuffering(first, second) == 1 ? 1 : 3;
+    return MESS_SetBuffering(first, second) == 1 ? RC_OK : RC_FAILED;
 }
 
 namespace {
 
-short first_or_last(RevFirstLastArgs *args, bool first)
+[[nodiscard]] short first_or_last(RevFirstLastArgs *args, bool first)
 {
     MDscOwner ident;
     short rc = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, args->cls, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return end_failed(rc, args->flags);
     std::string key_attr;
     for (short i = 0; ident.d[i].name != nullptr; ++i) {
@@ -506,7 +507,7 @@ short first_or_last(RevFirstLastArgs *args, bool first)
         (first ? "min(" : "max(") + date + ") from &A A where " + key_attr + " = &2)";
     if (*args->result == nullptr) {
         rc = MDscCreateDBObj(args->result, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, args->cls);
-        if (rc != 1)
+        if (rc != RC_OK)
             return end_failed(rc, args->flags);
     }
     short idx = -1;
@@ -522,19 +523,19 @@ short first_or_last(RevFirstLastArgs *args, bool first)
     std::snprintf(sel[0].table, sizeof sel[0].table, "A");
     std::snprintf(sel[0].column, sizeof sel[0].column, "*");
     MDscOwner classes;
-    if (MDscAddEl(&classes.d, 1, "A", KDT_STR_TYPE, 32, 0, args->cls) != 1)
+    if (MDscAddEl(&classes.d, 1, "A", KDT_STR_TYPE, 32, 0, args->cls) != RC_OK)
         return end_failed(3, args->flags);
     DynSelect *ds = nullptr;
     rc = OpenCursor(text.c_str(), sel, values, classes.d, 1, OPEN_FLEXIBLE, &ds);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = ExecFetch(*args->result, 0, 0, nullptr, &ds);
     ExecCloseCursor(&ds);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         end_ok(args->flags);
-        return 1;
+        return RC_OK;
     }
-    if (rc == 5)
-        return 5;
+    if (rc == RC_NOT_FOUND)
+        return RC_NOT_FOUND;
     return end_failed(rc, args->flags);
 }
 
@@ -556,7 +557,7 @@ short DVRS_REV_InitRevFields(const char *cls, FrmFrame *frame, const char *proje
 {
     TraceScope trace("DVRS_REV_InitRevFields");
     if (frame == nullptr)
-        return 3;
+        return RC_FAILED;
     const int32_t today = DATE_Current(), empty = KDT_EMPTY_DATE, forever = KDT_DATE_FOREVER;
     const int16_t status = 0;
     std::string start;
@@ -568,12 +569,12 @@ short DVRS_REV_InitRevFields(const char *cls, FrmFrame *frame, const char *proje
         for (short f = 0; f < object.field_count; ++f) {
             FrmField *field = &object.fields[f];
             const std::string name = str_rtrimmed(field->name);
-            short rc = 1;
+            short rc = RC_OK;
             if (name == kRevision) {
                 if (!have_start) {
                     MDscOwner d;
                     rc = DVRS_REV_GetStartRevID(cls, project, &d.d, flags);
-                    if (rc != 1)
+                    if (rc != RC_OK)
                         return rc;
                     start = gen::text_value(d.d, kRevision);
                     have_start = true;
@@ -594,18 +595,18 @@ short DVRS_REV_InitRevFields(const char *cls, FrmFrame *frame, const char *proje
                 rc = set_field(&object, field, KDT_SHORT_TYPE, 2, &status);
                 field->access = 0;
             }
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 short DVRS_REV_MDscInitRevFields(const char *cls, MDscEl **dsc, const char *project, short flags)
 {
     TraceScope trace("DVRS_REV_MDscInitRevFields");
     short rc = DVRS_REV_GetStartRevID(cls, project, dsc, flags);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const int32_t today = DATE_Current(), empty = KDT_EMPTY_DATE;
     const int16_t status = 0;
@@ -624,7 +625,7 @@ short DVRS_REV_SetDispRevFields(FrmFrame *frame)
 {
     TraceScope trace("DVRS_REV_SetDispRevFields");
     if (frame == nullptr)
-        return 1;
+        return RC_OK;
     for (short o = 0; o < frame->object_count; ++o) {
         FrmObject &object = frame->objects[o];
         if (!is_panel(object) && object.kind != 1)
@@ -633,7 +634,7 @@ short DVRS_REV_SetDispRevFields(FrmFrame *frame)
             if (DVRS_REV_MDscMayUpdRevField(object.fields[f].name) == 0)
                 object.fields[f].access = 0;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DVRS_REV_MDscMayUpdRevField(const char *attr)

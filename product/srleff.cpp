@@ -12,6 +12,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/sqllists.h"
 #include "core/trace.h"
@@ -41,7 +42,7 @@ using namespace srl;
 namespace {
 
 // SERIAL_FROM .. SERIAL_THRU of a record checked (E-0604 on a reversed range).
-short check_range(const MDscEl *record)
+[[nodiscard]] short check_range(const MDscEl *record)
 {
     const std::string from = value_text(record, "SERIAL_FROM");
     const std::string thru = value_text(record, "SERIAL_THRU");
@@ -55,16 +56,16 @@ short check_range(const MDscEl *record)
     } else if (!from_num && !thru_num && std::strcmp(from.c_str(), thru.c_str()) > 0) {
         return static_cast<short>(mess_report("E-0604-FRM-INVALID_SER_RNG", kArea, 2, from.c_str(), thru.c_str()));
     }
-    return 1;
+    return RC_OK;
 }
 
 // The end item of the record: 1 when it is a serialised item, else 3 after
 // E-1022 (also for a missing end item: a range needs one).
-short check_end_item(const MDscEl *record)
+[[nodiscard]] short check_end_item(const MDscEl *record)
 {
     const std::string end_item = value_text(record, "END_ITEM");
     if (!end_item.empty() && EFFE_CheckSerialized(end_item.c_str()) == 1)
-        return 1;
+        return RC_OK;
     return static_cast<short>(mess_report("E-1022-COMM-NOTSERIALIZED_ENDITM", kArea, 1, end_item.c_str()));
 }
 
@@ -83,20 +84,20 @@ FrmObject *source_panel(const MethCtx *ctx, const MethCtx *from)
 
 // The reference handling of the serial class (DELETE_SIGN); without a setup
 // value the most careful one: referencing objects refuse the change.
-short delete_sign(const std::string &cls, short *sign)
+[[nodiscard]] short delete_sign(const std::string &cls, short *sign)
 {
     *sign = 0;
-    if (STUP_GetValue("DELETE_SIGN", sign, KDT_SHORT_TYPE, 2, cls.c_str()) != 1 || *sign == KDT_EMPTY_SHORT)
+    if (STUP_GetValue("DELETE_SIGN", sign, KDT_SHORT_TYPE, 2, cls.c_str()) != RC_OK || *sign == KDT_EMPTY_SHORT)
         *sign = 0;
-    return 1;
+    return RC_OK;
 }
 
 // The identifier 0 of cls with the values of source.
 short ident_of(const std::string &cls, const MDscEl *source, MDscOwner &ident)
 {
     void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls.c_str(), 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     return MDscCopyValues(ident.d, source, 0);
 }
 
@@ -108,8 +109,8 @@ short EFFE_CheckSerialized(const char *end_item)
     Array *rows = nullptr;
     const short rc = bound_select("SELECT SERIALIZED FROM ITEM WHERE ITEM_KEY = &1", {{"ITEM", "ITEM_KEY", end_item}},
                                   &rows);
-    short result = rc == 1 ? 3 : rc == 5 ? 5 : 3;
-    if (rc == 1 && rows && rows->row_count > 0) {
+    short result = rc == RC_OK ? 3 : rc == RC_NOT_FOUND ? 5 : 3;
+    if (rc == RC_OK && rows && rows->row_count > 0) {
         MDscEl el = ArrayGetMDsc(rows)[0];
         el.value = ArrayGetValue(rows, 0, 0);
         result = tree_value_short(el) == 1 ? 1 : 3;
@@ -123,17 +124,17 @@ short EFFE_SerSaveEffe(MethCtx *ctx, uint16_t)
     TraceScope trace("EFFE_SerSaveEffe");
     std::string cls;
     const MethCtx *from = nullptr;
-    if (serial_class(ctx, cls, &from) != 1)
-        return 3;
+    if (serial_class(ctx, cls, &from) != RC_OK)
+        return RC_FAILED;
     MDscOwner record;
-    if (MDscCreateDBObj(record.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != 1)
-        return 3;
+    if (MDscCreateDBObj(record.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != RC_OK)
+        return RC_FAILED;
     FrmObject *panel = source_panel(ctx, from);
     if (!panel)
-        return 3;
+        return RC_FAILED;
     Entity *values = frm_entity_of(panel);
-    if (!values || MDscCopyValues(record.d, values->descr, 0) != 1)
-        return 3;
+    if (!values || MDscCopyValues(record.d, values->descr, 0) != RC_OK)
+        return RC_FAILED;
     DataObj *attr = ctx->cld ? SetGetAddressByName(ctx->cld, "ATTR_VALUES") : nullptr;
     MethCtx *inv = effe::invoking(ctx);
     if (!attr && inv && inv->cld)
@@ -145,19 +146,19 @@ short EFFE_SerSaveEffe(MethCtx *ctx, uint16_t)
     if (attr != values) {
         // Only the columns of a range: a link attribute of the same name
         // (QUANTITY, DATE_EFF_FROM ...) is not the range's.
-        if (copy_range_values(record.d, static_cast<Entity *>(attr)->descr) != 1)
-            return 3;
+        if (copy_range_values(record.d, static_cast<Entity *>(attr)->descr) != RC_OK)
+            return RC_FAILED;
     }
     default_end(record.d, "SERIAL_FROM", "00000000");
     default_end(record.d, "SERIAL_THRU", "99999999");
-    if (check_range(record.d) != 1 || check_end_item(record.d) != 1)
-        return 3;
+    if (check_range(record.d) != RC_OK || check_end_item(record.d) != RC_OK)
+        return RC_FAILED;
     const short rc = ETRN_InsertObj(cls.c_str(), record.d, 0, TRANS_END_CALLER, 1, 1, 1);
-    if (rc != 1)
-        return rc == 4 ? 3 : rc;
+    if (rc != RC_OK)
+        return rc == RC_DUPLICATE ? 3 : rc;
     if (inv && inv->cld)
         return ECOM_GEN_MDscToParam(record.d, inv->cld, "SERIAL_CLASS");
-    return 1;
+    return RC_OK;
 }
 
 short EFFE_SerUpdtEffe(MethCtx *ctx, uint16_t)
@@ -165,35 +166,35 @@ short EFFE_SerUpdtEffe(MethCtx *ctx, uint16_t)
     TraceScope trace("EFFE_SerUpdtEffe");
     std::string cls;
     const MethCtx *from = nullptr;
-    if (serial_class(ctx, cls, &from) != 1)
-        return 3;
+    if (serial_class(ctx, cls, &from) != RC_OK)
+        return RC_FAILED;
     MDscOwner record;
-    if (MDscCreateDBObj(record.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != 1)
-        return 3;
+    if (MDscCreateDBObj(record.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != RC_OK)
+        return RC_FAILED;
     FrmObject *panel = source_panel(ctx, from);
     if (!panel)
-        return 3;
+        return RC_FAILED;
     Entity *values = frm_entity_of(panel);
-    if (!values || MDscCopyValues(record.d, values->descr, 0) != 1)
-        return 3;
+    if (!values || MDscCopyValues(record.d, values->descr, 0) != RC_OK)
+        return RC_FAILED;
     default_end(record.d, "SERIAL_THRU", "99999999");
-    if (check_range(record.d) != 1 || check_end_item(record.d) != 1)
-        return 3;
+    if (check_range(record.d) != RC_OK || check_end_item(record.d) != RC_OK)
+        return RC_FAILED;
     short sign = 0;
-    if (delete_sign(cls, &sign) != 1)
-        return 3;
+    if (delete_sign(cls, &sign) != RC_OK)
+        return RC_FAILED;
     std::string old_name;
-    if (effe::opt2(ctx, "CLD_OBJ", old_name) != 1)
-        return 5;
+    if (effe::opt2(ctx, "CLD_OBJ", old_name) != RC_OK)
+        return RC_NOT_FOUND;
     DataObj *old = ctx->cld ? SetGetAddressByName(ctx->cld, effe::rtrim(old_name).c_str()) : nullptr;
     if (!old || old->kind != OBJ_ENTITY || !static_cast<Entity *>(old)->descr ||
         MDscIfEmpty(static_cast<Entity *>(old)->descr) == 1)
-        return 3;
+        return RC_FAILED;
     MDscOwner key;
-    if (ident_of(cls, static_cast<Entity *>(old)->descr, key) != 1)
-        return 3;
+    if (ident_of(cls, static_cast<Entity *>(old)->descr, key) != RC_OK)
+        return RC_FAILED;
     const short rc = ETRN_UpdateObj(cls.c_str(), 0, key.d, record.d, sign, TRANS_END_CALLER, 1);
-    return rc == 1 ? 1 : rc == 5 ? 5 : 3;
+    return rc == RC_OK ? 1 : rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
 }
 
 short EFFE_SerDeleEffe(MethCtx *ctx, uint16_t)
@@ -201,20 +202,20 @@ short EFFE_SerDeleEffe(MethCtx *ctx, uint16_t)
     TraceScope trace("EFFE_SerDeleEffe");
     std::string cls;
     const MethCtx *from = nullptr;
-    if (serial_class(ctx, cls, &from) != 1)
-        return 3;
+    if (serial_class(ctx, cls, &from) != RC_OK)
+        return RC_FAILED;
     FrmObject *panel = source_panel(ctx, from);
     if (!panel)
-        return 3;
+        return RC_FAILED;
     Entity *values = frm_entity_of(panel);
     MDscOwner key;
-    if (!values || ident_of(cls, values->descr, key) != 1)
-        return 3;
+    if (!values || ident_of(cls, values->descr, key) != RC_OK)
+        return RC_FAILED;
     short sign = 0;
-    if (delete_sign(cls, &sign) != 1)
-        return 3;
+    if (delete_sign(cls, &sign) != RC_OK)
+        return RC_FAILED;
     const short rc = ETRN_DeleteObj(cls.c_str(), 0, key.d, sign, TRANS_END_CALLER, 0);
-    return rc == 1 ? 1 : rc == 5 ? 5 : 3;
+    return rc == RC_OK ? 1 : rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
 }
 
 short EFFE_DispalySerialLbox(MethCtx *ctx, uint16_t)
@@ -222,34 +223,34 @@ short EFFE_DispalySerialLbox(MethCtx *ctx, uint16_t)
     TraceScope trace("EFFE_DispalySerialLbox");
     effe::UpScope up(ctx, effe::has(ctx, "UP"));
     if (up.failed())
-        return 3;
+        return RC_FAILED;
     std::string panel_id, lbox, suffix, link_class;
     effe::opt(ctx, "FRM_OBJ_ID", panel_id);
     FrmObject *panel = effe::object_of(ctx, effe::rtrim(panel_id), false);
     if (!effe::is_panel(panel))
-        return 3;
+        return RC_FAILED;
     if (effe::opt(ctx, "LBOX", lbox) != 1)
-        return 5;
+        return RC_NOT_FOUND;
     FrmObject *list = effe::object_of(ctx, effe::rtrim(lbox), false);
     if (!effe::is_list(list) || effe::rtrim(lbox).empty())
-        return 3;
-    if (effe::opt2(ctx, "TYPE_SUFFIX", suffix) != 1 || effe::opt2(ctx, "LNK_CL", link_class) != 1)
-        return 5;
+        return RC_FAILED;
+    if (effe::opt2(ctx, "TYPE_SUFFIX", suffix) != RC_OK || effe::opt2(ctx, "LNK_CL", link_class) != RC_OK)
+        return RC_NOT_FOUND;
     suffix = effe::rtrim(suffix);
     link_class = effe::rtrim(link_class);
-    if (check_suffix(suffix) != 1)
-        return 3;
+    if (check_suffix(suffix) != RC_OK)
+        return RC_FAILED;
     const std::string cls = "SRL_EFFCT_" + suffix;
     const std::string end_item = effe::panel_text(panel, "END_ITEM");
     const std::string for_serial = effe::panel_text(panel, "FOR_SERIAL");
 
     MDscOwner ident;
     void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, link_class.c_str(), 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, link_class.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     MDscOwner range;
-    if (MDscCreateDBObj(range.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != 1)
-        return 3;
+    if (MDscCreateDBObj(range.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != RC_OK)
+        return RC_FAILED;
 
     Array *rows = frm_array_of(list);
     const int32_t original = rows->row_count;
@@ -257,20 +258,20 @@ short EFFE_DispalySerialLbox(MethCtx *ctx, uint16_t)
     for (int32_t done = 0; done < original; ++done) {
         // The key of this row's link, completed from the panel.
         MDscOwner key;
-        if (link_pattern(list, row, panel, link_class, ident.d, end_item, key) != 1)
-            return 3;
+        if (link_pattern(list, row, panel, link_class, ident.d, end_item, key) != RC_OK)
+            return RC_FAILED;
         Array *ranges = nullptr;
         short rc = ETRN_SelectFromClassSimple(cls.c_str(), key.d, range.d, OPEN_FLEXIBLE, &ranges, nullptr, 0, 8, 0,
                                               nullptr, 8, nullptr, 1, TRANS_END_NO_ROLLBACK);
-        if (rc != 1 && rc != 5) {
+        if (rc != RC_OK && rc != RC_NOT_FOUND) {
             free_rows(ranges);
-            return 3;
+            return RC_FAILED;
         }
         // An own copy: the row changes, and insertions may move the rows.
         MDscEl *before = nullptr;
         if (ArrayCopyFromRow(frm_array_of(list), row, &before, 0, 1) != 1) {
             free_rows(ranges);
-            return 3;
+            return RC_FAILED;
         }
         MDscOwner before_owner(before);
         int32_t inserted = 0;
@@ -288,9 +289,9 @@ short EFFE_DispalySerialLbox(MethCtx *ctx, uint16_t)
             }
             MDscOwner copy;
             if (ArrayCopyFromRow(frm_array_of(list), row, copy.out(), 0, 1) != 1 ||
-                MDscCopyValues(copy.d, before, 0) != 1)
+                MDscCopyValues(copy.d, before, 0) != RC_OK)
                 continue;
-            if (FRM_Tbl_InsertRow(list, copy.d, 0, row + inserted + 1, 0, 0) != 1)
+            if (FRM_Tbl_InsertRow(list, copy.d, 0, row + inserted + 1, 0, 0) != RC_OK)
                 continue;
             ++inserted;
             write_range(list, row + inserted, one.d);
@@ -300,7 +301,7 @@ short EFFE_DispalySerialLbox(MethCtx *ctx, uint16_t)
     }
     FRM_SetRowIDsForArray(list, 0, frm_array_of(list)->row_count - 1);
     list->pending = 1;
-    return 1;
+    return RC_OK;
 }
 
 short EFFE_InitEndItemFrm(MethCtx *ctx, uint16_t)
@@ -308,10 +309,10 @@ short EFFE_InitEndItemFrm(MethCtx *ctx, uint16_t)
     TraceScope trace("EFFE_InitEndItemFrm");
     FrmObject *list = ctx->target;
     if (!effe::is_list(list))
-        return 3;
+        return RC_FAILED;
     std::string value;
     enum { Serialized, EndItem, WhereUsed, Default } mode = Default;
-    if (effe::opt3(ctx, "SERIALIZED", value) == 1)
+    if (effe::opt3(ctx, "SERIALIZED", value) == RC_OK)
         mode = Serialized;
     else if (end_item_option(ctx, "END_ITEM"))
         mode = EndItem;
@@ -325,18 +326,18 @@ short EFFE_InitEndItemFrm(MethCtx *ctx, uint16_t)
         sql = "SELECT * FROM ITEM WHERE END_ITEM_FLG = 1";
     } else {
         std::string suffix, key, revision;
-        if (effe::opt3(ctx, "TYPE_SUFFIX", suffix) != 1 || effe::opt3(ctx, "ITEM_KEY", key) != 1)
-            return 3;
+        if (effe::opt3(ctx, "TYPE_SUFFIX", suffix) != RC_OK || effe::opt3(ctx, "ITEM_KEY", key) != RC_OK)
+            return RC_FAILED;
         suffix = effe::rtrim(suffix);
-        if (check_suffix(suffix) != 1)
-            return 3;
+        if (check_suffix(suffix) != RC_OK)
+            return RC_FAILED;
         const std::string cls = "SRL_EFFCT_" + suffix;
         if (mode == WhereUsed) {
             sql = "SELECT ITEM.* FROM ITEM, " + cls + " SER WHERE ITEM.ITEM_KEY = SER.END_ITEM AND SER.CHILD_ITEM = &1";
             binds.push_back({cls, "CHILD_ITEM", effe::rtrim(key)});
         } else {
-            if (effe::opt3(ctx, "REVISION", revision) != 1)
-                return 3;
+            if (effe::opt3(ctx, "REVISION", revision) != RC_OK)
+                return RC_FAILED;
             revision = effe::rtrim(revision);
             sql = "SELECT ITEM.* FROM ITEM, " + cls +
                   " SER WHERE ITEM.ITEM_KEY = SER.END_ITEM AND SER.PARENT_ITEM = &1 AND SER.PARENT_REVISION = &2";
@@ -352,29 +353,29 @@ short EFFE_EndItemOk(MethCtx *ctx, uint16_t)
     TraceScope trace("EFFE_EndItemOk");
     FrmObject *list = ctx->target;
     if (!effe::is_list(list) || ctx->row_count != 1 || !ctx->row_ids)
-        return 3;
+        return RC_FAILED;
     std::string panel_id, from_field, to_field;
-    if (effe::opt2(ctx, "FRM_OBJ_ID", panel_id) != 1)
-        return 5;
+    if (effe::opt2(ctx, "FRM_OBJ_ID", panel_id) != RC_OK)
+        return RC_NOT_FOUND;
     MethCtx *inv = effe::invoking(ctx);
     if (!inv || !inv->frame)
-        return 3;
+        return RC_FAILED;
     FrmObject *panel = FRM_GetObjByID(effe::rtrim(panel_id).c_str(), inv->frame);
     if (!effe::is_panel(panel))
-        return 3;
+        return RC_FAILED;
     if (effe::opt(ctx, "FROM", from_field) != 1 || effe::opt(ctx, "TO", to_field) != 1)
-        return 5;
+        return RC_NOT_FOUND;
     // The chosen row by its id (ids are not positions once a list was refilled).
     int32_t row = -1;
-    if (FRM_GetRowNoByRowID(list, ctx->row_ids[0], &row) != 1 || row < 0)
-        return 3;
+    if (FRM_GetRowNoByRowID(list, ctx->row_ids[0], &row) != RC_OK || row < 0)
+        return RC_FAILED;
     bool found = false;
     const std::string value = effe::row_text(list, row, effe::rtrim(from_field).c_str(), &found);
     if (!found)
-        return 3;
-    if (effe::panel_set_text(panel, effe::rtrim(to_field).c_str(), value) != 1)
-        return 3;
+        return RC_FAILED;
+    if (effe::panel_set_text(panel, effe::rtrim(to_field).c_str(), value) != RC_OK)
+        return RC_FAILED;
     panel->pending = 1;
     FRM_Fro_Refresh(panel); // shows it where the panel has a widget
-    return 1;
+    return RC_OK;
 }

@@ -45,18 +45,18 @@ struct MDscEl;
 
 // 1 when the first ITEM row of the key has SERIALIZED 1, 3 when it has not,
 // 5 when there is none. Reports nothing.
-short EFFE_CheckSerialized(const char *end_item);
+[[nodiscard]] short EFFE_CheckSerialized(const char *end_item);
 
-short EFFE_SerSaveEffe(MethCtx *ctx, uint16_t group);
-short EFFE_SerUpdtEffe(MethCtx *ctx, uint16_t group);
-short EFFE_SerDeleEffe(MethCtx *ctx, uint16_t group);
-short EFFE_DispalySerialLbox(MethCtx *ctx, uint16_t group);
-short EFFE_InitEndItemFrm(MethCtx *ctx, uint16_t group);
-short EFFE_EndItemOk(MethCtx *ctx, uint16_t group);
-short EFFE_FillRngValues(MethCtx *ctx, uint16_t group);
-short EFFE_SaveRngAll(MethCtx *ctx, uint16_t group);
-short EFFE_CheckNewChild(MethCtx *ctx, uint16_t group);
-short EFFE_MassCheckRange(MethCtx *ctx, uint16_t group);
-short METH_ChangePartQuatity(MethCtx *ctx, uint16_t group);
-short METH_ChkFindNumber(MethCtx *ctx, uint16_t group);
-short METH_Chk_Positive(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_SerSaveEffe(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_SerUpdtEffe(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_SerDeleEffe(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_DispalySerialLbox(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_InitEndItemFrm(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_EndItemOk(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_FillRngValues(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_SaveRngAll(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_CheckNewChild(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short EFFE_MassCheckRange(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_ChangePartQuatity(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_ChkFindNumber(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Chk_Positive(MethCtx *ctx, uint16_t group);

@@ -9,6 +9,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/sqllists.h"
 #include "core/strutil.h"
 #include "core/types.h"
@@ -30,20 +31,20 @@ namespace srl {
 short check_suffix(const std::string &suffix)
 {
     if (tree_valid_suffix(suffix))
-        return 1;
+        return RC_OK;
     return static_cast<short>(mess_report("S-0020-INVALID_VALUE", kArea, 2, suffix.c_str(), "TYPE_SUFFIX"));
 }
 
 short serial_class(const MethCtx *ctx, std::string &cls, const MethCtx **from)
 {
     std::string suffix;
-    if (effe::opt3(ctx, "TYPE_SUFFIX", suffix, from) != 1)
-        return 3;
+    if (effe::opt3(ctx, "TYPE_SUFFIX", suffix, from) != RC_OK)
+        return RC_FAILED;
     suffix = effe::rtrim(suffix);
-    if (check_suffix(suffix) != 1)
-        return 3;
+    if (check_suffix(suffix) != RC_OK)
+        return RC_FAILED;
     cls = "SRL_EFFCT_" + suffix;
-    return 1;
+    return RC_OK;
 }
 
 std::string value_text(const MDscEl *record, const char *name)
@@ -71,10 +72,10 @@ short copy_range_values(MDscEl *record, const MDscEl *source)
         MDscFindValue(record, name, &t);
         if (s < 0 || t < 0 || !source[s].value)
             continue;
-        if (MDscSetValueTypeN(record, t, source[s].type, 0, source[s].value) != 1)
-            return 3;
+        if (MDscSetValueTypeN(record, t, source[s].type, 0, source[s].value) != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 bool covers(const MDscEl *range, const std::string &serial)
@@ -132,16 +133,16 @@ short fill_list(FrmObject *list, const std::string &sql, const std::vector<Bind>
 {
     Array *found = nullptr;
     const short rc = bound_select(sql, binds, &found);
-    if (rc != 1 && rc != 5) {
+    if (rc != RC_OK && rc != RC_NOT_FOUND) {
         free_rows(found);
-        return 3;
+        return RC_FAILED;
     }
     FRM_Fro_ClearAll(list, 0);
-    short result = 1;
-    for (int32_t r = 0; found && r < found->row_count && result == 1; ++r) {
+    short result = RC_OK;
+    for (int32_t r = 0; found && r < found->row_count && result == RC_OK; ++r) {
         MDscOwner row;
         if (ArrayCopyFromRow(found, r, row.out(), 1, 1) != 1)
-            result = 3;
+            result = RC_FAILED;
         else
             result = FRM_Fro_AddEl(list, row.d, 0, 0, 0);
     }
@@ -161,7 +162,7 @@ short link_pattern(FrmObject *list, int32_t row, FrmObject *panel, const std::st
         if (value.empty()) {
             ClassAttr *attr = nullptr;
             std::string source = ident[i].name;
-            if (get_attr_descriptor(link_class.c_str(), ident[i].name, &attr, 0) == 1 && attr &&
+            if (get_attr_descriptor(link_class.c_str(), ident[i].name, &attr, 0) == RC_OK && attr &&
                 !str_rtrimmed(attr->ATTR_REFERENCE).empty() && !str_rtrimmed(attr->CLASS_REFERENCE).empty())
                 source = str_rtrimmed(attr->ATTR_REFERENCE);
             value = effe::panel_text(panel, source.c_str());
@@ -169,12 +170,12 @@ short link_pattern(FrmObject *list, int32_t row, FrmObject *panel, const std::st
                 value = effe::panel_text(panel, ident[i].name);
         }
         const short len = static_cast<short>(ident[i].length > 0 ? ident[i].length : 38);
-        if (MDscAddEl(key.out(), 1, ident[i].name, KDT_STR_TYPE, len, 0, value.c_str()) != 1)
-            return 3;
+        if (MDscAddEl(key.out(), 1, ident[i].name, KDT_STR_TYPE, len, 0, value.c_str()) != RC_OK)
+            return RC_FAILED;
     }
-    if (!end_item.empty() && MDscAddEl(key.out(), 1, "END_ITEM", KDT_STR_TYPE, 38, 0, end_item.c_str()) != 1)
-        return 3;
-    return key.d ? 1 : 3;
+    if (!end_item.empty() && MDscAddEl(key.out(), 1, "END_ITEM", KDT_STR_TYPE, 38, 0, end_item.c_str()) != RC_OK)
+        return RC_FAILED;
+    return key.d ? RC_OK : RC_FAILED;
 }
 
 bool end_item_option(const MethCtx *ctx, const char *name)
@@ -182,11 +183,11 @@ bool end_item_option(const MethCtx *ctx, const char *name)
     const MethCtx *level[3];
     effe::levels(ctx, level);
     std::string value;
-    if (effe::opt_in(level[2]->options, ctx->cld, name, value) == 1)
+    if (effe::opt_in(level[2]->options, ctx->cld, name, value) == RC_OK)
         return true;
     if (level[1] != ctx && effe::opt(level[1], name, value) == 1)
         return true;
-    return effe::opt_in(nullptr, level[2]->cld, name, value) == 1;
+    return effe::opt_in(nullptr, level[2]->cld, name, value) == RC_OK;
 }
 
 } // namespace srl

@@ -10,6 +10,7 @@
 #include "core/convert.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "db/clsel.h"
 #include "db/fsql_trans.h"
@@ -39,8 +40,8 @@ void TreeQuery::select(const char *alias, const char *attribute, short target)
 short TreeQuery::equals(const char *alias, const char *cls, const char *attribute, const MDscEl &value)
 {
     ClassAttr *attr = nullptr;
-    if (get_attr_descriptor(cls, attribute, &attr, 1) != 1 || !attr)
-        return 3;
+    if (get_attr_descriptor(cls, attribute, &attr, 1) != RC_OK || !attr)
+        return RC_FAILED;
     const short type = attr->ATTR_TYPE;
     const short len = attr->VALUE_LEN;
     const size_t room = static_cast<size_t>(len) + 16;
@@ -53,9 +54,9 @@ short TreeQuery::equals(const char *alias, const char *cls, const char *attribut
             std::snprintf(static_cast<char *>(v), static_cast<size_t>(len) + 1, "%s", text.c_str());
         } else {
             short status = 0;
-            if (FBAS_Conv_Value(value.value, value.type, value.length, 0, v, type, len, &status) != 1) {
+            if (FBAS_Conv_Value(value.value, value.type, value.length, 0, v, type, len, &status) != RC_OK) {
                 std::free(v);
-                return 3;
+                return RC_FAILED;
             }
         }
     } else {
@@ -67,7 +68,7 @@ short TreeQuery::equals(const char *alias, const char *cls, const char *attribut
     std::snprintf(c.element.column, sizeof c.element.column, "%s", attribute);
     c.element.value = v;
     conds.push_back(c);
-    return 1;
+    return RC_OK;
 }
 
 short TreeQuery::run(const char *link_class, const MDscEl *aliases, const char *target, const char *add_from,
@@ -87,7 +88,7 @@ short TreeQuery::run(const char *link_class, const MDscEl *aliases, const char *
     // The values moved into the value list, which frees them.
     for (QueryCondRec &cond : conds)
         cond.element.value = nullptr;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         std::vector<SelListEl> list(s.size());
         std::memset(list.data(), 0, sizeof(SelListEl) * list.size());
         for (size_t i = 0; i + 1 < s.size(); ++i) {
@@ -95,7 +96,7 @@ short TreeQuery::run(const char *link_class, const MDscEl *aliases, const char *
             std::snprintf(list[i].column, sizeof list[i].column, "%.32s", s[i].attribute);
         }
         if (!*rows && ArrayCreateAdv(rows, const_cast<MDscEl *>(layout), 0, 1, nullptr, 16, 0) != 1) {
-            rc = 3;
+            rc = RC_FAILED;
         } else {
             rc = SelectToArray(statement, list.data(), values, classes, OPEN_FLEXIBLE, rows, nullptr, 0, 16, 0, nullptr,
                                16, targets.data());
@@ -112,11 +113,11 @@ short tree_option(const MethCtx *ctx, const char *name, std::string &value)
 {
     value.clear();
     if (!ctx)
-        return 5;
+        return RC_NOT_FOUND;
     MethOptHandle handle = nullptr;
     MDscEl el{};
     const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &el);
-    if (rc == 1)
+    if (rc == RC_OK)
         value = tree_value_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
@@ -126,11 +127,11 @@ short tree_param(Set *cld, const char *name, std::string &value)
 {
     value.clear();
     if (!cld)
-        return 5;
+        return RC_NOT_FOUND;
     MethOptHandle handle = nullptr;
     MDscEl el{};
     const short rc = DCOM_Gen_GetParameter(name, nullptr, cld, 1, &handle, &el);
-    if (rc == 1)
+    if (rc == RC_OK)
         value = tree_value_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;

@@ -27,7 +27,7 @@ struct TreeQuery {
     void select(const char *alias, const char *attribute, short target);
     // A condition "alias.attribute = value" whose value is converted to the
     // attribute's type in cls. 1 or 3.
-    short equals(const char *alias, const char *cls, const char *attribute, const MDscEl &value);
+    [[nodiscard]] short equals(const char *alias, const char *cls, const char *attribute, const MDscEl &value);
     // Builds the query by links for target and runs it into *rows (created
     // over layout when null). 1, 5 (no row) or 3.
     short run(const char *link_class, const MDscEl *aliases, const char *target, const char *add_from,
@@ -35,9 +35,9 @@ struct TreeQuery {
 };
 
 // Options of the context: its option text, then its PARAM. 1, 5, 3.
-short tree_option(const MethCtx *ctx, const char *name, std::string &value);
+[[nodiscard]] short tree_option(const MethCtx *ctx, const char *name, std::string &value);
 // An element of the PARAM entity of a client-data Set. 1, 5, 3.
-short tree_param(Set *cld, const char *name, std::string &value);
+[[nodiscard]] short tree_param(Set *cld, const char *name, std::string &value);
 // The method context that opened the browser's frame (null when none).
 MethCtx *tree_opener(FrmObject *browser);
 // The Set of the browser frame's own client data (null when none).

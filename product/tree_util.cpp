@@ -8,6 +8,7 @@
 #include "core/convert.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 
@@ -29,7 +30,7 @@ std::string tree_value_text(const MDscEl &el)
     char text[600] = "";
     short status = 0;
     if (FBAS_Conv_Value(el.value, el.type, el.length, static_cast<short>(mdsc_precision(el)), text, KDT_STR_TYPE,
-                        sizeof text - 1, &status) != 1)
+                        sizeof text - 1, &status) != RC_OK)
         return {};
     return str_rtrimmed(text);
 }
@@ -40,7 +41,7 @@ short tree_value_short(const MDscEl &el)
         return 0;
     short out = 0;
     short status = 0;
-    if (FBAS_Conv_Value(el.value, el.type, el.length, 0, &out, KDT_SHORT_TYPE, 2, &status) != 1)
+    if (FBAS_Conv_Value(el.value, el.type, el.length, 0, &out, KDT_SHORT_TYPE, 2, &status) != RC_OK)
         return 0;
     return out;
 }
@@ -48,12 +49,12 @@ short tree_value_short(const MDscEl &el)
 short tree_copy_element(MDscEl *target, short n, const MDscEl &source)
 {
     if (n < 0 || n >= MDscCount(target))
-        return 1;
+        return RC_OK;
     if (!source.value)
-        return 1;
+        return RC_OK;
     if (target[n].type == source.type && target[n].length == source.length)
-        return MDscSetValueN(target, n, 0, source.value) == 1 ? 1 : 3;
-    return MDscSetValueTypeN(target, n, source.type, 0, source.value) == 1 ? 1 : 3;
+        return MDscSetValueN(target, n, 0, source.value) == RC_OK ? RC_OK : RC_FAILED;
+    return MDscSetValueTypeN(target, n, source.type, 0, source.value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short tree_spill_rows(Array *rows, FILE *file, const char *path)
@@ -62,7 +63,7 @@ short tree_spill_rows(Array *rows, FILE *file, const char *path)
     const int32_t size = MDscValuesLayout(layout, nullptr, nullptr);
     for (int32_t r = 0; r < rows->row_count; ++r) {
         if (ArrayMDscToRow(rows, r) != 1)
-            return 3;
+            return RC_FAILED;
         const bool ok = std::fwrite(layout[0].value, static_cast<size_t>(size), 1, file) == 1;
         ArrayMDscToBase(rows);
         if (!ok)

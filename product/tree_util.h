@@ -14,12 +14,12 @@ std::string tree_value_key(const MDscEl &el);
 // The element's value as a text ("" when empty).
 std::string tree_value_text(const MDscEl &el);
 // The element's value as a Short (converted; 0 when it does not convert).
-short tree_value_short(const MDscEl &el);
+[[nodiscard]] short tree_value_short(const MDscEl &el);
 // Copies source's value into element n of target (converting). 1 or 3.
-short tree_copy_element(MDscEl *target, short n, const MDscEl &source);
+[[nodiscard]] short tree_copy_element(MDscEl *target, short n, const MDscEl &source);
 // Writes every row of the Array (its values block) to the file, in row
 // order. 1, or 3 after E-3028-COMM-I_O_ERROR.
-short tree_spill_rows(Array *rows, FILE *file, const char *path);
+[[nodiscard]] short tree_spill_rows(Array *rows, FILE *file, const char *path);
 // The rows an Array holds room for (its row count for per-row storage).
 int32_t tree_array_rows(const Array *rows);
 // Names equal when case and trailing blanks are ignored.

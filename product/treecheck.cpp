@@ -16,6 +16,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/setup.h"
@@ -50,11 +51,11 @@ void add_related(const std::string &cls, const std::string &key, const std::stri
     g_related.push_back({cls, key, revision});
 }
 
-short setup_short(const char *name, const char *cls, short &value)
+[[nodiscard]] short setup_short(const char *name, const char *cls, short &value)
 {
     int16_t v = 0;
     const short rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, cls);
-    if (rc == 1)
+    if (rc == RC_OK)
         value = v;
     return rc;
 }
@@ -67,21 +68,21 @@ MDscEl *key_dsc(const char *key_name, const std::string &key, const std::string 
     return d;
 }
 
-short append(Array *&result, const IntgChkRow &r)
+[[nodiscard]] short append(Array *&result, const IntgChkRow &r)
 {
     if (!result) {
         MDscEl *layout = IntgChk_ResultLayout();
         const int rc = ArrayCreateAdv(&result, layout, 0, 1, nullptr, 16, 0);
         MDscFree(layout, 1);
         if (rc != 1)
-            return 3;
+            return RC_FAILED;
     }
     MDscEl *row = IntgChk_ResultLayout();
     MDscEl *filled = nullptr;
     MDscCreateMDsc(&filled, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, row);
     MDscFree(row, 1);
     if (!filled)
-        return 3;
+        return RC_FAILED;
     MDscSetEmptyAll(filled);
     auto text = [&](short n, const std::string &v) { MDscSetValueTypeN(filled, n, KDT_STR_TYPE, 0, v.c_str()); };
     auto date = [&](short n, int32_t v) {
@@ -104,12 +105,12 @@ short append(Array *&result, const IntgChkRow &r)
     date(13, r.found_from);
     const int rc = ArrayAddRow(result, filled, 1);
     MDscFree(filled, 1);
-    return rc == 1 ? 1 : 3;
+    return rc == 1 ? RC_OK : RC_FAILED;
 }
 
 // The parent's window and its child revisions. The selects name every
 // column once: joined columns of one name would share a value.
-short read_tree(bool doc, const std::string &key, const std::string &revision, std::vector<IntgChkRow> &out)
+[[nodiscard]] short read_tree(bool doc, const std::string &key, const std::string &revision, std::vector<IntgChkRow> &out)
 {
     const char *table = doc ? "DOC" : "ITEM";
     const char *key_col = doc ? "DOC_KEY" : "ITEM_KEY";
@@ -117,9 +118,9 @@ short read_tree(bool doc, const std::string &key, const std::string &revision, s
     short rc = cbom::select_row(std::string("SELECT DATE_EFF_FROM, DATE_EFF_THRU FROM ") + table + " WHERE " + key_col +
                                     " = &1 AND REVISION = &2",
                                 {text_bind(table, key_col, key), text_bind(table, "REVISION", revision)}, parent);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     std::vector<Row> rows;
     if (!doc)
@@ -135,9 +136,9 @@ short read_tree(bool doc, const std::string &key, const std::string &revision, s
             "WHERE L.DOC_KEY = &1 AND L.REVISION = &2 AND C.DOC_KEY = L.DOC_KEY1 AND C.REVISION = L.REVISION1 AND "
             "C.DATE_EFF_FROM <> C.DATE_EFF_THRU ORDER BY C.DOC_KEY, C.DATE_EFF_FROM",
             {text_bind("DOC_PS", "DOC_KEY", key), text_bind("DOC_PS", "REVISION", revision)}, rows);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     for (const Row &row : rows) {
         const MDscEl *d = row.get();
@@ -165,10 +166,10 @@ short read_tree(bool doc, const std::string &key, const std::string &revision, s
         }
         out.push_back(std::move(r));
     }
-    return 1;
+    return RC_OK;
 }
 
-short collect_related(bool doc, const std::string &key, const std::string &revision, short relations)
+[[nodiscard]] short collect_related(bool doc, const std::string &key, const std::string &revision, short relations)
 {
     struct Query {
         bool for_doc;
@@ -191,15 +192,15 @@ short collect_related(bool doc, const std::string &key, const std::string &revis
         std::vector<Row> rows;
         const short rc = cbom::select_rows(
             q.text, {text_bind(q.table, q.key_col, key), text_bind(q.table, q.rev_col, revision)}, rows);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
         for (const Row &r : rows)
             add_related(q.cls, cbom::text_at(r.get(), 0), cbom::text_at(r.get(), 1));
     }
-    return 1;
+    return RC_OK;
 }
 
-short check_tree(bool doc, const std::string &key, const std::string &revision, int checks, short relations,
+[[nodiscard]] short check_tree(bool doc, const std::string &key, const std::string &revision, int checks, short relations,
                  Array *&result)
 {
     const std::string link = std::string(doc ? "DOC:" : "ITEM:") + key + "/" + revision;
@@ -207,12 +208,12 @@ short check_tree(bool doc, const std::string &key, const std::string &revision, 
         if (!g_loop_reported)
             mess_report("W-3095-COMM-TREE_LOOP", kLoopArea, 1, (key + " " + revision).c_str());
         g_loop_reported = true;
-        return 1;
+        return RC_OK;
     }
     g_chain.push_back(link);
     std::vector<IntgChkRow> rows;
     short rc = read_tree(doc, key, revision, rows);
-    for (size_t first = 0; rc == 1 && first < rows.size();) {
+    for (size_t first = 0; rc == RC_OK && first < rows.size();) {
         size_t last = first;
         while (last + 1 < rows.size() && rows[last + 1].child_key == rows[first].child_key)
             ++last;
@@ -220,13 +221,13 @@ short check_tree(bool doc, const std::string &key, const std::string &revision, 
                  : IntgChk_ItemParentChild(checks, relations, rows, first, last, result);
         first = last + 1;
     }
-    if (rc == 1 && IntgChk_CollectRelated)
+    if (rc == RC_OK && IntgChk_CollectRelated)
         rc = collect_related(doc, key, revision, relations);
     g_chain.pop_back();
     return rc;
 }
 
-short parent_child(bool doc, int checks, short relations, std::vector<IntgChkRow> &rows, size_t first, size_t last,
+[[nodiscard]] short parent_child(bool doc, int checks, short relations, std::vector<IntgChkRow> &rows, size_t first, size_t last,
                    Array *&result)
 {
     const char *cls = doc ? "DOC" : "ITEM";
@@ -253,7 +254,7 @@ short parent_child(bool doc, int checks, short relations, std::vector<IntgChkRow
     short links_in = 0;
     if (doc) {
         const short rc = setup_short("CHILD_LINKS_IN", "DOC", links_in);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     int undefined = 0;
@@ -262,7 +263,7 @@ short parent_child(bool doc, int checks, short relations, std::vector<IntgChkRow
         IntgChkRow &r = rows[i];
         if (checks & 0x001) {
             const short rc = check_tree(doc, r.child_key, r.child_revision, checks, relations, result);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
         if (tracked && i != start) {
@@ -294,9 +295,9 @@ short parent_child(bool doc, int checks, short relations, std::vector<IntgChkRow
             {text_bind("DOC", "DOC_KEY", tail.child_key), number_bind("DOC", "DATE_EFF_FROM", tail.child_from),
              number_bind("DOC", "DATE_EFF_FROM", to), number_bind("DOC", "DATE_EFF_THRU", from)},
             found);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
-        if (rc == 1) {
+        if (rc == RC_OK) {
             tail.error_code |= 0x40;
             tail.found_revision = cbom::text_at(found.get(), 0);
             tail.found_from = cbom::number_at(found.get(), 1);
@@ -314,10 +315,10 @@ short parent_child(bool doc, int checks, short relations, std::vector<IntgChkRow
         if (!(code & 0x40))
             r.found_revision.clear(), r.found_from = 0;
         const short rc = append(result, r);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -371,10 +372,10 @@ short IntgChk_MaskByChecks(int checks, int32_t &code, const char *class_name)
         if (checks & 0x100)
             keep |= 0x10;
     } else {
-        return 3;
+        return RC_FAILED;
     }
     code &= keep;
-    return 1;
+    return RC_OK;
 }
 
 short STUP_GetRequiredChecks(int &checks)
@@ -389,7 +390,7 @@ short STUP_GetRequiredChecks(int &checks)
     for (const auto &c : kChecks) {
         short v = 0;
         const short rc = setup_short(c.key, c.cls, v);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (v)
             checks |= c.bit;
@@ -407,7 +408,7 @@ short STUP_GetRequiredRelations(short &relations)
     for (const auto &r : kRelations) {
         short v = 0;
         const short rc = setup_short(r.key, r.cls, v);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (v == 3 || v == 4)
             relations = static_cast<short>(relations | r.bit);
@@ -444,21 +445,21 @@ short OBJECT_CheckIntegrity(const MDscEl *object, const char *class_name, int ch
     g_related.clear();
     g_chain.clear();
     g_loop_reported = false;
-    short rc = 1;
+    short rc = RC_OK;
     if (checks == 0)
         rc = STUP_GetRequiredChecks(checks);
-    if (rc == 1 && relations == 0)
+    if (rc == RC_OK && relations == 0)
         rc = STUP_GetRequiredRelations(relations);
-    if (rc == 1 && !result) {
+    if (rc == RC_OK && !result) {
         MDscEl *layout = IntgChk_ResultLayout();
         rc = ArrayCreateAdv(&result, layout, 0, 1, nullptr, 16, 0) == 1 ? 1 : 3;
         MDscFree(layout, 1);
     }
     const bool doc = class_name && std::strncmp(class_name, "DOC", 3) == 0;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = doc ? IntgChk_DocTree(object, checks, relations, result)
                  : IntgChk_ItemTree(object, checks, relations, result);
-    if (rc == 1 && !g_related.empty()) {
+    if (rc == RC_OK && !g_related.empty()) {
         IntgChk_CollectRelated = 0;
         const std::vector<RelatedRow> related = g_related;
         for (const RelatedRow &r : related) {
@@ -466,7 +467,7 @@ short OBJECT_CheckIntegrity(const MDscEl *object, const char *class_name, int ch
             rc = r.cls == "DOC" ? IntgChk_DocTree(key, checks, relations, result)
                                 : IntgChk_ItemTree(key, checks, relations, result);
             MDscFree(key, 1);
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
         }
     }
@@ -531,7 +532,7 @@ short DCHK_DocValidity(const char *doc_key, const char *revision, const char *de
             ArrayFree(result, 1);
         }
     };
-    if (rc != 1 || !result || result->row_count == 0) {
+    if (rc != RC_OK || !result || result->row_count == 0) {
         free_result();
         return rc;
     }
@@ -542,7 +543,7 @@ short DCHK_DocValidity(const char *doc_key, const char *revision, const char *de
         if (fd >= 0)
             ::close(fd);
         free_result();
-        return 3;
+        return RC_FAILED;
     }
     if (report_name)
         *report_name = strdup(path.c_str());
@@ -569,5 +570,5 @@ short DCHK_DocValidity(const char *doc_key, const char *revision, const char *de
     const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
     const bool closed = std::fclose(f) == 0;
     free_result();
-    return written && closed ? 1 : 3;
+    return written && closed ? RC_OK : RC_FAILED;
 }

@@ -46,17 +46,17 @@ struct IntgChkRow {
     int32_t found_from = 0;
 };
 
-short OBJECT_CheckIntegrity(const MDscEl *object, const char *class_name, int checks, short relations, Array *&result);
-short STUP_GetRequiredChecks(int &checks);
-short STUP_GetRequiredRelations(short &relations);
-short IntgChk_ItemTree(const MDscEl *parent, int checks, short relations, Array *&result);
-short IntgChk_DocTree(const MDscEl *parent, int checks, short relations, Array *&result);
-short IntgChk_ItemParentChild(int checks, short relations, std::vector<IntgChkRow> &rows, size_t first, size_t last,
+[[nodiscard]] short OBJECT_CheckIntegrity(const MDscEl *object, const char *class_name, int checks, short relations, Array *&result);
+[[nodiscard]] short STUP_GetRequiredChecks(int &checks);
+[[nodiscard]] short STUP_GetRequiredRelations(short &relations);
+[[nodiscard]] short IntgChk_ItemTree(const MDscEl *parent, int checks, short relations, Array *&result);
+[[nodiscard]] short IntgChk_DocTree(const MDscEl *parent, int checks, short relations, Array *&result);
+[[nodiscard]] short IntgChk_ItemParentChild(int checks, short relations, std::vector<IntgChkRow> &rows, size_t first, size_t last,
                               Array *&result);
-short IntgChk_DocParentChild(int checks, short relations, std::vector<IntgChkRow> &rows, size_t first, size_t last,
+[[nodiscard]] short IntgChk_DocParentChild(int checks, short relations, std::vector<IntgChkRow> &rows, size_t first, size_t last,
                              Array *&result);
 short IntgChk_MaskByChecks(int checks, int32_t &code, const char *class_name);
-short DCHK_DocValidity(const char *doc_key, const char *revision, const char *description, char **report_name);
+[[nodiscard]] short DCHK_DocValidity(const char *doc_key, const char *revision, const char *description, char **report_name);
 
 extern short IntgChk_CollectRelated;
 

@@ -9,6 +9,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "gui/frm_mdsc.h"
@@ -30,18 +31,18 @@ std::string text_of(const MDscEl *d, const char *name)
 }
 
 // The selected (else current) row of the list, as its class's fields.
-short selected_object(FrmObject *list, std::string &cls, MDscOwner &values)
+[[nodiscard]] short selected_object(FrmObject *list, std::string &cls, MDscOwner &values)
 {
     if (list == nullptr || frm_array_of(list) == nullptr)
-        return 3;
+        return RC_FAILED;
     cls = str_rtrimmed(list->base_class);
     if (cls != "ITEM" && cls != "DOC")
         return mess_report("E-0113-COMM-NOTIMPLEM-ONARRAY", kArea, 1, cls.c_str());
-    if (FRM_MDscCopyClFromSelectedRow(values.out(), MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0, 0) == 1)
-        return 1;
+    if (FRM_MDscCopyClFromSelectedRow(values.out(), MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0, 0) == RC_OK)
+        return RC_OK;
     MDscFree(values.d, 1);
     values.d = nullptr;
-    return FRM_MDscCopyClFromCurrRow(values.out(), MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0) == 1
+    return FRM_MDscCopyClFromCurrRow(values.out(), MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0) == RC_OK
         ? 1
         : mess_report("E-0248-COMM-NO_SELECTED_ROWS", "");
 }
@@ -53,18 +54,18 @@ short IntgChk_ListCheck(MethCtx *ctx, uint16_t)
     TraceScope trace("IntgChk_ListCheck");
     FrmObject *target = ctx->target;
     if (frm_array_of(target) == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string cls;
     MDscOwner values;
     short rc = selected_object(ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr, cls, values);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string key_name = cls == "ITEM" ? "ITEM_KEY" : "DOC_KEY";
     MDscOwner object;
     const std::string key = text_of(values.d, key_name.c_str()), revision = text_of(values.d, "REVISION");
-    if (MDscAddEl(object.out(), 1, key_name.c_str(), KDT_STR_TYPE, 39, 0, key.c_str()) != 1 ||
-        MDscAddEl(object.out(), 1, "REVISION", KDT_STR_TYPE, 7, 0, revision.c_str()) != 1)
-        return 3;
+    if (MDscAddEl(object.out(), 1, key_name.c_str(), KDT_STR_TYPE, 39, 0, key.c_str()) != RC_OK ||
+        MDscAddEl(object.out(), 1, "REVISION", KDT_STR_TYPE, 7, 0, revision.c_str()) != RC_OK)
+        return RC_FAILED;
     Array *result = nullptr;
     rc = OBJECT_CheckIntegrity(object.d, cls.c_str(), 0, 0, result);
     struct Hold {
@@ -77,18 +78,18 @@ short IntgChk_ListCheck(MethCtx *ctx, uint16_t)
             }
         }
     } hold{result};
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     FRM_Tbl_DeleteAll(target, 0);
     if (result == nullptr || result->row_count == 0) {
         FRM_Tbl_Refresh(target);
         mess_report("N-0210-CHK-NO_FINDINGS", kArea, 2, key.c_str(), revision.c_str());
-        return 1;
+        return RC_OK;
     }
-    if (FRM_Tbl_AddArray(target, result, 0) != 1)
-        return 3;
+    if (FRM_Tbl_AddArray(target, result, 0) != RC_OK)
+        return RC_FAILED;
     FRM_Tbl_Refresh(target);
-    return 1;
+    return RC_OK;
 }
 
 short DCHK_ValidityMethod(MethCtx *ctx, uint16_t)
@@ -97,16 +98,16 @@ short DCHK_ValidityMethod(MethCtx *ctx, uint16_t)
     std::string cls;
     MDscOwner values;
     short rc = selected_object(ctx->target, cls, values);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (cls != "DOC")
         return mess_report("E-0113-COMM-NOTIMPLEM-ONARRAY", kArea, 1, cls.c_str());
     const std::string key = text_of(values.d, "DOC_KEY"), revision = text_of(values.d, "REVISION");
     char *report = nullptr;
     rc = DCHK_DocValidity(key.c_str(), revision.c_str(), text_of(values.d, "DOC_NAME").c_str(), &report);
-    if (rc == 1 && report != nullptr)
+    if (rc == RC_OK && report != nullptr)
         mess_report("N-0211-CHK-REPORT_WRITTEN", kArea, 2, key.c_str(), report);
-    else if (rc == 1)
+    else if (rc == RC_OK)
         mess_report("N-0210-CHK-NO_FINDINGS", kArea, 2, key.c_str(), revision.c_str());
     std::free(report);
     return rc;

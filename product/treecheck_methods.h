@@ -18,9 +18,9 @@
 
 struct MethCtx;
 
-short IntgChk_ListCheck(MethCtx *ctx, uint16_t group);
-short DCHK_ValidityMethod(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short IntgChk_ListCheck(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short DCHK_ValidityMethod(MethCtx *ctx, uint16_t group);
 
 extern const MethTable treecheck_method_table[];
 extern const short treecheck_method_count;
-short IntgChk_RegisterMethods();
+[[nodiscard]] short IntgChk_RegisterMethods();

@@ -24,6 +24,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/strutil.h"
 #include "core/tmpname.h"
@@ -174,7 +175,7 @@ std::string record_key(const Walk &w)
     return key;
 }
 
-short write_record(Walk &w)
+[[nodiscard]] short write_record(Walk &w)
 {
     if (std::fwrite(w.record[0].value, static_cast<size_t>(w.record_size), 1, w.file) != 1) {
         const char *why = std::strerror(errno);
@@ -182,7 +183,7 @@ short write_record(Walk &w)
         return static_cast<short>(mess_report("E-0207-COMM-FILE-ERROPEN", kAreaBuild, 2, w.path, why));
     }
     ++g_walk.count;
-    return 1;
+    return RC_OK;
 }
 
 void notify_processing(const Walk &w)
@@ -200,7 +201,7 @@ void point_markers(Walk &w)
     }
 }
 
-short tree_root_create(Walk &w)
+[[nodiscard]] short tree_root_create(Walk &w)
 {
     std::memset(w.record[0].value, 0, static_cast<size_t>(w.record_size));
     MDscSetEmptyAll(w.record);
@@ -210,25 +211,25 @@ short tree_root_create(Walk &w)
             continue;
         if (w.markers[i].typed)
             v = static_cast<const MDscEl *>(v)->value;
-        if (v && MDscSetValueN(w.record, w.positions[i], 0, v) != 1)
-            return 3;
+        if (v && MDscSetValueN(w.record, w.positions[i], 0, v) != RC_OK)
+            return RC_FAILED;
     }
     const short level = 0;
-    return MDscSetValue(w.record, TREE_LEVEL_NAME, 0, &level) == 1 ? 1 : 3;
+    return MDscSetValue(w.record, TREE_LEVEL_NAME, 0, &level) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short make_record(Walk &w, const MDscEl *row_layout)
+[[nodiscard]] short make_record(Walk &w, const MDscEl *row_layout)
 {
     MDscOwner rec;
     if (MDscCreateMDsc(&rec.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, row_layout) != 1 ||
-        MDscAddEl(&rec.d, 1, TREE_LEVEL_NAME, KDT_SHORT_TYPE, 2, 0, nullptr) != 1 ||
-        MDscAllocValuesBlock(rec.d, &w.record_size) != 1)
+        MDscAddEl(&rec.d, 1, TREE_LEVEL_NAME, KDT_SHORT_TYPE, 2, 0, nullptr) != RC_OK ||
+        MDscAllocValuesBlock(rec.d, &w.record_size) != RC_OK)
         return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kAreaBuild));
     for (short i = 0; i < w.key_count; ++i)
         if (w.positions[i] < 0 || w.positions[i] >= MDscCount(rec.d) - 1)
             return static_cast<short>(mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaBuild));
     w.record = rec.release();
-    return 1;
+    return RC_OK;
 }
 
 void free_rows(Array *a)
@@ -278,7 +279,7 @@ bool copy_key(const Walk &w, const MDscEl *d, AheadKey *out)
     MDscEl *values = nullptr;
     for (short i = 0; i < w.key_count; ++i) {
         const MDscEl &el = d[w.positions[i]];
-        if (MDscAddEl(&values, 1, el.name, el.type, el.length, 0, el.value) != 1) {
+        if (MDscAddEl(&values, 1, el.name, el.type, el.length, 0, el.value) != RC_OK) {
             MDscFree(values, 1);
             return false;
         }
@@ -338,9 +339,9 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
            *view = nullptr;
     bool ok = MDscCreateMDsc(&copy, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, layout) == 1;
     w.layout.reset(copy);
-    ok = ok && MDscAddEl(&tag, 1, kBatchTag, KDT_LONG_TYPE, 4, 0, nullptr) == 1;
+    ok = ok && MDscAddEl(&tag, 1, kBatchTag, KDT_LONG_TYPE, 4, 0, nullptr) == RC_OK;
     MDscPtr tag_owner(tag);
-    ok = ok && MDscAddEl(&row_no, 1, kBatchRowNo, KDT_LONG_TYPE, 4, 0, nullptr) == 1;
+    ok = ok && MDscAddEl(&row_no, 1, kBatchRowNo, KDT_LONG_TYPE, 4, 0, nullptr) == RC_OK;
     MDscPtr row_no_owner(row_no);
     ok = ok && MDscCreateMDscUnion(&head, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, tag, layout) == 1;
     MDscPtr head_owner(head);
@@ -350,7 +351,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
     w.batch_row.reset(row);
     ok = ok && MDscCreateMDsc(&view, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, layout) == 1;
     w.batch_view.reset(view);
-    ok = ok && create_dyn_sel_list(full, &w.batch_sel) == 1;
+    ok = ok && create_dyn_sel_list(full, &w.batch_sel) == RC_OK;
     if (!ok)
         return false;
     for (short i = 0; view[i].name; ++i)
@@ -362,7 +363,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
 // Reads the sons of up to kBatchKeys keys in one statement: sons[k] gets the
 // rows of keys[k] (null when it has none). 1, or 3 (nothing reported: the
 // caller reads one key at a time instead).
-short read_batch(Walk &w, const std::vector<AheadKey *> &keys, std::vector<Array *> &sons)
+[[nodiscard]] short read_batch(Walk &w, const std::vector<AheadKey *> &keys, std::vector<Array *> &sons)
 {
     const int n = static_cast<int>(keys.size());
     std::vector<QueryDescrEl> values(static_cast<std::size_t>(w.marker_count + kBatchKeys * w.key_count + 1));
@@ -393,32 +394,32 @@ short read_batch(Walk &w, const std::vector<AheadKey *> &keys, std::vector<Array
     SqlCursor *cursor = nullptr;
     short rc = open_cursor_base(w.batch_text.c_str(), w.batch_sel, values.data(), 17, &cursor, OPEN_FLEXIBLE, 1);
     MDscEl *row = w.batch_row.get();
-    while (rc == 1) {
+    while (rc == RC_OK) {
         rc = exec_fetch(row[0].value, 0, cursor);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         const int k = *static_cast<const int32_t *>(row[0].value) - 1;
         if (k < 0 || k >= n)
             continue; // a repeat of the last key
         Array *&a = sons[static_cast<std::size_t>(k)];
         if (!a && ArrayCreateAdv(&a, w.layout.get(), 0, 1, nullptr, 32, 0) != 1) {
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
         if (ArrayInternalType(a) == 2 && a->free_rows == nullptr &&
             ArraySizeChange(a, a->row_count + std::max<int32_t>(32, a->row_count)) != 1) {
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
         if (ArrayAddRow(a, w.batch_view.get(), 1) != 1) {
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
     }
     if (cursor)
         close_cursor(&cursor);
     MESS_ExitBuffering();
-    if (rc != 5)
+    if (rc != RC_NOT_FOUND)
         return drop();
     for (Array *a : sons)
         if (a && a->row_count < tree_array_rows(a) && ArraySizeChange(a, a->row_count) != 1)
@@ -432,7 +433,7 @@ short read_batch(Walk &w, const std::vector<AheadKey *> &keys, std::vector<Array
 // their budget or the depth limit is reached. The sons of first are kept, or handed out in
 // *first_rows when they do not fit the budget. 1, 5 (first has no sons), or
 // 3 (batching is then off for the build and nothing was read for first).
-short read_ahead(Walk &w, AheadKey first, std::vector<AheadKey> siblings, Array **first_rows)
+[[nodiscard]] short read_ahead(Walk &w, AheadKey first, std::vector<AheadKey> siblings, Array **first_rows)
 {
     *first_rows = nullptr;
     std::deque<AheadKey> waiting;
@@ -445,7 +446,7 @@ short read_ahead(Walk &w, AheadKey first, std::vector<AheadKey> siblings, Array 
             waiting.push_back(std::move(k));
     int read = 0;
     bool first_read = false;
-    short first_rc = 5;
+    short first_rc = RC_NOT_FOUND;
     while (!waiting.empty() && (read == 0 || w.cache_bytes < TREE_SONS_CACHE_BYTES / 4 * kReadAheadQuarters)) {
         std::vector<AheadKey> batch;
         while (!waiting.empty() && static_cast<int>(batch.size()) < kBatchKeys) {
@@ -495,64 +496,64 @@ short read_ahead(Walk &w, AheadKey first, std::vector<AheadKey> siblings, Array 
 // a new Array grown as needed and shrunk to the rows read, so a kept level
 // costs its rows only. The select list and the row are made once a build.
 // 1 with *out, 5 (no sons, *out null), or 3.
-short read_one(Walk &w, const MDscEl *layout, Array **out)
+[[nodiscard]] short read_one(Walk &w, const MDscEl *layout, Array **out)
 {
     *out = nullptr;
     if (!w.one_row) {
         MDscEl *row = nullptr;
         if (MDscCreateMDsc(&row, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, layout) != 1) {
             MDscFree(row, 1);
-            return 3;
+            return RC_FAILED;
         }
         w.one_row.reset(row);
-        if (create_dyn_sel_list(layout, &w.one_sel) != 1)
-            return 3;
+        if (create_dyn_sel_list(layout, &w.one_sel) != RC_OK)
+            return RC_FAILED;
     }
     MDscEl *row = w.one_row.get();
     SqlCursor *cursor = nullptr;
     short rc = open_cursor_base(w.text, w.one_sel, w.markers, 17, &cursor, OPEN_FLEXIBLE, 1);
-    while (rc == 1) {
+    while (rc == RC_OK) {
         rc = exec_fetch(row[0].value, 0, cursor);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         Array *&a = *out;
         if (!a && ArrayCreateAdv(&a, const_cast<MDscEl *>(layout), 0, 1, nullptr, 8, 0) != 1) {
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
         if (ArrayInternalType(a) == 2 && a->free_rows == nullptr &&
             ArraySizeChange(a, a->row_count + std::max<int32_t>(8, a->row_count)) != 1) {
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
         if (ArrayAddRow(a, row, 1) != 1) {
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
     }
     if (cursor)
         close_cursor(&cursor);
-    if (rc == 5 && *out && (*out)->row_count < tree_array_rows(*out) && ArraySizeChange(*out, (*out)->row_count) != 1)
-        rc = 3;
-    if (rc != 5) {
+    if (rc == RC_NOT_FOUND && *out && (*out)->row_count < tree_array_rows(*out) && ArraySizeChange(*out, (*out)->row_count) != 1)
+        rc = RC_FAILED;
+    if (rc != RC_NOT_FOUND) {
         free_rows(*out);
         *out = nullptr;
-        return 3;
+        return RC_FAILED;
     }
-    return *out ? 1 : 5;
+    return *out ? RC_OK : RC_NOT_FOUND;
 }
 
 // The sons of the node whose son key is `key` (the markers point at it):
 // kept from earlier in this build, else read ahead in batches together with
 // what the walk will need next, else (batching off) from the SELECT for this
 // key alone; kept while the budget lasts.
-short level_sons(Walk &w, Array *parent, const std::string &key, Array **rows, ArrayHolder &own,
+[[nodiscard]] short level_sons(Walk &w, Array *parent, const std::string &key, Array **rows, ArrayHolder &own,
                  std::vector<AheadKey> siblings, int depth_left)
 {
     auto hit = w.cache.find(key);
     if (hit != w.cache.end()) {
         *rows = hit->second.rows; // null: the key has no sons
-        return hit->second.rows ? 1 : 5;
+        return hit->second.rows ? RC_OK : RC_NOT_FOUND;
     }
     if (w.batched) {
         AheadKey first;
@@ -561,21 +562,21 @@ short level_sons(Walk &w, Array *parent, const std::string &key, Array **rows, A
             first.key = key;
             Array *handed = nullptr;
             const short rc = read_ahead(w, std::move(first), std::move(siblings), &handed);
-            if (rc != 3) {
+            if (rc != RC_FAILED) {
                 hit = w.cache.find(key);
                 if (hit != w.cache.end()) {
                     *rows = hit->second.rows;
-                    return hit->second.rows ? 1 : 5;
+                    return hit->second.rows ? RC_OK : RC_NOT_FOUND;
                 }
                 own.a = handed;
                 *rows = own.a;
-                return own.a ? 1 : 5;
+                return own.a ? RC_OK : RC_NOT_FOUND;
             }
         }
     }
     const short rc = read_one(w, ArrayGetMDsc(parent), &own.a);
-    if (rc != 1 && rc != 5)
-        return 3;
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
     *rows = own.a;
     if (keep_sons(w, key, *rows, sons_bytes(key, *rows)))
         own.a = nullptr;
@@ -604,7 +605,7 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
     return out;
 }
 
-short one_level_sons(Walk &w, Array *parent, short level, const std::string &key)
+[[nodiscard]] short one_level_sons(Walk &w, Array *parent, short level, const std::string &key)
 {
     TraceScope trace("one_level_sons");
     ArrayHolder own;
@@ -619,18 +620,18 @@ short one_level_sons(Walk &w, Array *parent, short level, const std::string &key
         rc = ArraySelect(w.text, w.markers, OPEN_FLEXIBLE, &own.a, 0, 100, 0, nullptr, 100);
         rows_array = own.a;
     }
-    if (rc != 1 && rc != 5)
-        return 3;
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
     bool root_written = false;
     if (!w.record) {
         if (!rows_array)
             return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kAreaBuild));
-        if (make_record(w, ArrayGetMDsc(rows_array)) != 1 || tree_root_create(w) != 1)
-            return 3;
+        if (make_record(w, ArrayGetMDsc(rows_array)) != RC_OK || tree_root_create(w) != RC_OK)
+            return RC_FAILED;
         w.batched = prepare_batch(w, ArrayGetMDsc(rows_array));
         notify_processing(w);
-        if (write_record(w) != 1)
-            return 3;
+        if (write_record(w) != RC_OK)
+            return RC_FAILED;
         w.on_path.insert(record_key(w));
         root_written = true;
     }
@@ -647,14 +648,14 @@ short one_level_sons(Walk &w, Array *parent, short level, const std::string &key
             w.levels.push_back({rows_array, -1, level});
             for (int32_t r = 0; r < rows; ++r) {
                 if (ArrayMDscToRow(rows_array, r) != 1)
-                    return 3;
+                    return RC_FAILED;
                 short copied = MDscCopyValuesByOrder(w.record, ArrayGetMDsc(rows_array), 0);
                 ArrayMDscToBase(rows_array);
-                if (copied != 1 || MDscSetValueN(w.record, level_el, 0, &level) != 1)
-                    return 3;
+                if (copied != RC_OK || MDscSetValueN(w.record, level_el, 0, &level) != RC_OK)
+                    return RC_FAILED;
                 notify_processing(w);
-                if (write_record(w) != 1)
-                    return 3;
+                if (write_record(w) != RC_OK)
+                    return RC_FAILED;
                 if (g_walk.limit != 0 && level >= g_walk.limit - 1)
                     continue;
                 std::string son_key = record_key(w);
@@ -671,19 +672,19 @@ short one_level_sons(Walk &w, Array *parent, short level, const std::string &key
                 w.levels.back().at = r;
                 rc = one_level_sons(w, rows_array, level, son_key);
                 w.on_path.erase(placed);
-                if (rc != 1)
+                if (rc != RC_OK)
                     return rc;
             }
         }
     }
     if (level >= g_walk.deepest)
         g_walk.deepest = level;
-    return 1;
+    return RC_OK;
 }
 
 // Attribute index of the son alias's first key column and the whole run of
 // key columns (one reference group).
-short son_key_columns(const char *link_class, const char *son_alias, const MDscEl *aliases,
+[[nodiscard]] short son_key_columns(const char *link_class, const char *son_alias, const MDscEl *aliases,
                       std::vector<std::string> &columns)
 {
     // The link row itself has no key to follow to a next level.
@@ -693,14 +694,14 @@ short son_key_columns(const char *link_class, const char *son_alias, const MDscE
     short count = 0;
     short rc = DQUR_CreateLinkDescriptor(link_class, aliases, son_alias, &ld, &count);
     std::unique_ptr<LinkDescr[]> owner(ld);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     short el = -1;
-    if (DQUR_GetElNoByBasicAlias(ld, count, son_alias, &el) != 1)
-        return 3;
+    if (DQUR_GetElNoByBasicAlias(ld, count, son_alias, &el) != RC_OK)
+        return RC_FAILED;
     ClassStructure *cs = nullptr;
-    if (get_class_structure(link_class, &cs) != 1 || !cs)
-        return 3;
+    if (get_class_structure(link_class, &cs) != RC_OK || !cs)
+        return RC_FAILED;
     const short k = ld[el].attr_index;
     if (k < 0 || k >= cs->count)
         return static_cast<short>(mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaTrees));
@@ -712,13 +713,13 @@ short son_key_columns(const char *link_class, const char *son_alias, const MDscE
         if (group == 0)
             break;
     }
-    return 1;
+    return RC_OK;
 }
 
-short read_depth_limit(const char *link_class)
+[[nodiscard]] short read_depth_limit(const char *link_class)
 {
     short levels = 0;
-    if (STUP_GetValue("TREE_LEVELS_NUM", &levels, KDT_SHORT_TYPE, 2, link_class) == 1 && levels > 0)
+    if (STUP_GetValue("TREE_LEVELS_NUM", &levels, KDT_SHORT_TYPE, 2, link_class) == RC_OK && levels > 0)
         return levels;
     DataObj *cfg = FRM_CurrObjGet(nullptr, "BASE_CONFIG", 0);
     if (cfg && cfg->kind == OBJ_ENTITY) {
@@ -736,13 +737,13 @@ short read_depth_limit(const char *link_class)
     return TREE_DEFAULT_LEVELS;
 }
 
-short open_temp(char *path)
+[[nodiscard]] short open_temp(char *path)
 {
     char name[TMPNAME_MAX] = "";
     if (!FBAS_tmpnam(name))
-        return 3;
+        return RC_FAILED;
     std::snprintf(path, 260, "%.259s", name);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -791,13 +792,13 @@ short DCOM_CreateTreeFile(const char *select_text, QueryDescrEl *markers, const 
     }
     w.file = file.get();
     short rc = one_level_sons(w, nullptr, 0, std::string());
-    if (std::fclose(file.release()) != 0 && rc == 1)
+    if (std::fclose(file.release()) != 0 && rc == RC_OK)
         rc =
             static_cast<short>(mess_report("E-0207-COMM-FILE-ERROPEN", kAreaBuild, 2, tree_path, std::strerror(errno)));
     *record = w.record;
     if (depth_limit && (g_walk.limit == 0 || g_walk.deepest < g_walk.limit))
         *depth_limit = static_cast<short>(g_walk.deepest + 1);
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short DCOM_SelectTreeFile(const char *link_class, const char *son_alias, const char *select_text, SelColumn *sel,
@@ -806,14 +807,14 @@ short DCOM_SelectTreeFile(const char *link_class, const char *son_alias, const c
 {
     TraceScope trace("DCOM_SelectTreeFile");
     char *text = nullptr;
-    if (ClassesSubstitution(select_text, &text, aliases) != 1) {
+    if (ClassesSubstitution(select_text, &text, aliases) != RC_OK) {
         std::free(text);
-        return 3;
+        return RC_FAILED;
     }
     std::unique_ptr<char, decltype(&std::free)> text_owner(text, &std::free);
     std::vector<std::string> columns;
-    if (son_key_columns(link_class, son_alias, aliases, columns) != 1)
-        return 3;
+    if (son_key_columns(link_class, son_alias, aliases, columns) != RC_OK)
+        return RC_FAILED;
     std::string link_alias;
     for (const MDscEl *a = aliases; a && a->name; ++a) {
         if (a->value && str_rtrimmed(static_cast<const char *>(a->value)) == str_rtrimmed(link_class)) {
@@ -851,8 +852,8 @@ short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *s
         spill_path[0] = '\0';
     const short limit = read_depth_limit(link_class);
     char tree_path[260] = "";
-    if (open_temp(tree_path) != 1)
-        return 3;
+    if (open_temp(tree_path) != RC_OK)
+        return RC_FAILED;
     struct Remove {
         const char *p;
         ~Remove() { std::remove(p); }
@@ -860,11 +861,11 @@ short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *s
 
     MDscOwner record;
     if (DCOM_SelectTreeFile(link_class, son_alias, select_text, sel, markers, aliases, unused, &record.d, tree_path,
-                            limit) != 1)
-        return 3;
+                            limit) != RC_OK)
+        return RC_FAILED;
     FilePtr in(FBAS_OpenFile(tree_path, "rb"));
     if (!in)
-        return 3;
+        return RC_FAILED;
     // The builder handed the descriptor back with its values block.
     const int32_t record_size = MDscValuesLayout(record.d, nullptr, nullptr);
     if (!record.d || !record.d[0].value)
@@ -885,13 +886,13 @@ short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *s
         if (grows && batch > 0 && batch < len && shrink)
             len = batch;
         if (ArrayCreateAdv(target, record.d, 0, 1, buffer, len, 0) != 1)
-            return 3;
+            return RC_FAILED;
         arr = *target;
         target_positions = nullptr;
     }
     MDscOwner work;
     if (MDscCreateMDsc(&work.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, ArrayGetMDsc(arr)) != 1)
-        return 3;
+        return RC_FAILED;
     if (growth == 0 && batch > 0)
         batch = std::min(batch, len - start);
     if (growth == 0 && batch <= 0 && len - start > 0)
@@ -904,27 +905,27 @@ short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *s
     bool have = read_next(); // the root is not loaded
     have = read_next();
     FilePtr spill;
-    short rc = 1;
+    short rc = RC_OK;
     int32_t in_batch = 0;
-    while (have && rc == 1) {
+    while (have && rc == RC_OK) {
         MDscSetEmptyAll(work.d);
         if (target_positions) {
-            for (short i = 0; i < record_count - 1 && rc == 1; ++i)
+            for (short i = 0; i < record_count - 1 && rc == RC_OK; ++i)
                 if (target_positions[i] >= 0)
                     rc = tree_copy_element(work.d, target_positions[i], record.d[i]);
         } else if (by_position) {
-            rc = MDscCopyValuesByOrder(work.d, record.d, 0) == 1 ? 1 : 3;
+            rc = MDscCopyValuesByOrder(work.d, record.d, 0) == RC_OK ? 1 : 3;
         } else {
-            rc = MDscCopyValues(work.d, record.d, 0) == 1 ? 1 : 3;
+            rc = MDscCopyValues(work.d, record.d, 0) == RC_OK ? 1 : 3;
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         if (grows && growth > 0 && arr->free_rows == nullptr && ArraySizeChange(arr, arr->row_count + growth) != 1) {
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
         if (ArrayAddRow(arr, work.d, 1) != 1) {
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
         ++in_batch;
@@ -932,20 +933,20 @@ short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *s
         if (have && batch > 0 && in_batch >= batch) {
             if (!spill) {
                 char name[260] = "";
-                if (open_temp(name) != 1) {
-                    rc = 3;
+                if (open_temp(name) != RC_OK) {
+                    rc = RC_FAILED;
                     break;
                 }
                 if (spill_path)
                     std::snprintf(spill_path, 260, "%s", name);
                 spill.reset(FBAS_OpenFile(name, "wb"));
                 if (!spill) {
-                    rc = 3;
+                    rc = RC_FAILED;
                     break;
                 }
             }
             rc = tree_spill_rows(arr, spill.get(), spill_path ? spill_path : "");
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
             ArrayFreeValues(arr);
             in_batch = 0;
@@ -953,9 +954,9 @@ short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *s
     }
     in.reset();
     spill.reset();
-    if (rc == 1 && grows && shrink && arr->row_count > 0 && tree_array_rows(arr) > arr->row_count)
+    if (rc == RC_OK && grows && shrink && arr->row_count > 0 && tree_array_rows(arr) > arr->row_count)
         ArraySizeChange(arr, arr->row_count);
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short DCOM_SaveTreeFileName(const char *spill_path, Set *cld, FrmObject *object)
@@ -968,7 +969,7 @@ short DCOM_SaveTreeFileName(const char *spill_path, Set *cld, FrmObject *object)
         MDsc empty = nullptr;
         Entity *e = EntityCreate("TREES", &empty, 1);
         if (!e || SetAddEl(cld, e, 1) != 1)
-            return 3;
+            return RC_FAILED;
         found = SetGetAddressByName(cld, "TREES");
     }
     if (!found || found->kind != OBJ_ENTITY)
@@ -986,10 +987,10 @@ short DCOM_SaveTreeFileName(const char *spill_path, Set *cld, FrmObject *object)
         } else {
             rc = MDscAddEl(&fresh.d, 1, el->name, el->type, el->length, 0, el->value);
         }
-        if (rc != 1)
-            return 3;
+        if (rc != RC_OK)
+            return RC_FAILED;
     }
-    if (!replaced && MDscAddEl(&fresh.d, 1, name.c_str(), KDT_STR_TYPE, len, 0, spill_path) != 1)
-        return 3;
-    return EntityMDscChange(trees, fresh.release(), 1) == 1 ? 1 : 3;
+    if (!replaced && MDscAddEl(&fresh.d, 1, name.c_str(), KDT_STR_TYPE, len, 0, spill_path) != RC_OK)
+        return RC_FAILED;
+    return EntityMDscChange(trees, fresh.release(), 1) == 1 ? RC_OK : RC_FAILED;
 }

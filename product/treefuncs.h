@@ -4,4 +4,4 @@
 #pragma once
 
 // Registers TREELoadChild, AsBuiltLoad and LoadImpact. 1, or 3.
-short DCOM_RegisterTreeFunctions();
+[[nodiscard]] short DCOM_RegisterTreeFunctions();

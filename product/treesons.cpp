@@ -9,6 +9,7 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/recfile.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/trace.h"
 
@@ -45,29 +46,29 @@ short DCOM_Tools_UnloadNodeSonsToIntrF(const MDscEl *parent_key, Array *children
 {
     TraceScope trace("DCOM_Tools_UnloadNodeSonsToIntrF");
     if (children == nullptr || children->row_count <= 0)
-        return 1;
+        return RC_OK;
     if (file == nullptr)
         return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "Files Control"));
     const DateTemplate dates(date_template);
     const BaseRow restore{children};
     std::string parent_text;
     if (parent_key != nullptr && FLST_Tools_AppendString(&parent_text, parent_key, empty_fields, 1) != 1)
-        return 3;
+        return RC_FAILED;
     for (int32_t r = 0; r < children->row_count; ++r) {
         if (ArrayMDscToRow(children, r) != 1)
-            return 3;
+            return RC_FAILED;
         std::string record = parent_text + "\n";
         const int appended = FLST_Tools_AppendString(&record, ArrayGetMDsc(children), empty_fields, 1);
         ArrayMDscToBase(children);
         if (appended != 1)
-            return 3;
+            return RC_FAILED;
         record += "\n";
         if (std::fputs(record.c_str(), file) < 0 || std::fflush(file) != 0) {
             const int err = errno;
             mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, std::strerror(err));
             errno = 0;
-            return 3;
+            return RC_FAILED;
         }
     }
-    return 1;
+    return RC_OK;
 }

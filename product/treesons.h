@@ -22,5 +22,5 @@
 struct Array;
 struct MDscEl;
 
-short DCOM_Tools_UnloadNodeSonsToIntrF(const MDscEl *parent_key, Array *children, FILE *file, const char *date_template,
+[[nodiscard]] short DCOM_Tools_UnloadNodeSonsToIntrF(const MDscEl *parent_key, Array *children, FILE *file, const char *date_template,
                                        short empty_fields);

@@ -13,6 +13,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -86,7 +87,7 @@ short option(const char *text, Set *cld, const char *name, std::string &value)
     MethOptHandle handle = nullptr;
     MDscEl el{};
     const short rc = DCOM_Gen_GetParameter(name, text, cld, 2, &handle, &el);
-    if (rc == 1)
+    if (rc == RC_OK)
         value = el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE
             ? trimmed(std::string(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length)))
             : element_text(el);
@@ -100,14 +101,14 @@ short option(const MethCtx *ctx, const char *name, std::string &value)
 }
 
 // A required option: 1, or 3 with E-0129 reported.
-short required(const MethCtx *ctx, const char *method, const char *name, std::string &value)
+[[nodiscard]] short required(const MethCtx *ctx, const char *method, const char *name, std::string &value)
 {
     const short rc = option(ctx, name, value);
-    if (rc == 3)
-        return 3;
-    if (rc != 1 || value.empty())
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    if (rc != RC_OK || value.empty())
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, method, name);
-    return 1;
+    return RC_OK;
 }
 
 std::vector<std::string> base_names(const std::string &text)
@@ -159,47 +160,47 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
 
 // Sets a text field of the panel when the panel has the field and its data
 // holds the element: 1 (also when skipped), else the setting's code.
-short set_text_field(FrmObject *panel, const std::string &field_id, const std::string &value, short show)
+[[nodiscard]] short set_text_field(FrmObject *panel, const std::string &field_id, const std::string &value, short show)
 {
     if (field_of(field_id, panel) == nullptr)
-        return 1;
+        return RC_OK;
     if (panel_element(panel, field_id) == nullptr)
-        return 1;
+        return RC_OK;
     return FRM_Pnl_SetValueByID(str_uppered(field_id).c_str(), panel, value.c_str(), show);
 }
 
 // A class name that may become a table name, built from base and suffix.
-short class_name(const std::string &base, const std::string &suffix, std::string &out)
+[[nodiscard]] short class_name(const std::string &base, const std::string &suffix, std::string &out)
 {
     char buf[33] = "";
-    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), buf) != 1)
-        return 3;
+    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), buf) != RC_OK)
+        return RC_FAILED;
     out = buf;
     if (!esql_valid_identifier(out) || out[0] < 'A' || out[0] > 'Z')
         return mess_report("S-0020-INVALID_VALUE", kArea, 2, out.c_str(), "CLASS_ID");
-    return 1;
+    return RC_OK;
 }
 
 // A suffix that names tables; an empty one only where allowed.
-short check_suffix(const std::string &suffix, const char *option_name, bool may_be_empty)
+[[nodiscard]] short check_suffix(const std::string &suffix, const char *option_name, bool may_be_empty)
 {
     if (suffix.empty() && may_be_empty)
-        return 1;
+        return RC_OK;
     if (tree_valid_suffix(suffix))
-        return 1;
+        return RC_OK;
     return mess_report("S-0020-INVALID_VALUE", kArea, 2, suffix.c_str(), option_name);
 }
 
 // Removes what a failed creation made: 3, or 0 when a removal failed.
-short undo_creation(const std::vector<std::string> &classes, const std::vector<std::string> &metas,
+[[nodiscard]] short undo_creation(const std::vector<std::string> &classes, const std::vector<std::string> &metas,
                     const std::string &suffix)
 {
     short result = 3;
     for (const std::string &cls : classes)
-        if (FSQL_TableExists(cls.c_str()) == 1 && CLASS_DeleteReferences(cls.c_str(), suffix.c_str()) != 1)
+        if (FSQL_TableExists(cls.c_str()) == 1 && CLASS_DeleteReferences(cls.c_str(), suffix.c_str()) != RC_OK)
             result = 0;
     for (const std::string &cls : metas)
-        if (CLASS_DeleteUpdateMeta(cls.c_str(), suffix.c_str()) != 1)
+        if (CLASS_DeleteUpdateMeta(cls.c_str(), suffix.c_str()) != RC_OK)
             result = 0;
     if (FSQL_GetTransState() != TRANS_IDLE)
         trans_commit();
@@ -209,61 +210,61 @@ short undo_creation(const std::vector<std::string> &classes, const std::vector<s
 // The new TREE_TYPE row: the target frame object's fields of the class,
 // with the suffix that named the tables and, where the frame shows none,
 // the title of the options.
-short tree_type_row(MethCtx *ctx, const std::string &suffix, const std::string &title, MDscOwner &row)
+[[nodiscard]] short tree_type_row(MethCtx *ctx, const std::string &suffix, const std::string &title, MDscOwner &row)
 {
-    if (MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, ctx->class_name) != 1)
-        return 3;
+    if (MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, ctx->class_name) != RC_OK)
+        return RC_FAILED;
     if (ctx->target != nullptr) {
         MDscOwner shown;
         if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, ctx->target, ctx->class_name,
-                                0) != 1)
-            return 3;
+                                0) != RC_OK)
+            return RC_FAILED;
         for (const MDscEl *e = shown.d; e && e->name; ++e) {
             if (e->value == nullptr)
                 continue;
             short idx = -1;
             MDscFindValue(row.d, e->name, &idx);
-            if (idx >= 0 && MDscSetValueTypeN(row.d, idx, e->type, 0, e->value) != 1)
-                return 3;
+            if (idx >= 0 && MDscSetValueTypeN(row.d, idx, e->type, 0, e->value) != RC_OK)
+                return RC_FAILED;
         }
     }
     const std::string upper_suffix = str_uppered(suffix);
-    if (MDscSetValue(row.d, "SUFFIX", 0, upper_suffix.c_str()) != 1)
-        return 3;
+    if (MDscSetValue(row.d, "SUFFIX", 0, upper_suffix.c_str()) != RC_OK)
+        return RC_FAILED;
     short idx = -1;
     const void *shown_title = MDscFindValue(row.d, "TYPE_TITLE", &idx);
     if (idx >= 0 && !title.empty() && (shown_title == nullptr || blank(static_cast<const char *>(shown_title))))
-        if (MDscSetValue(row.d, "TYPE_TITLE", 0, title.c_str()) != 1)
-            return 3;
-    return 1;
+        if (MDscSetValue(row.d, "TYPE_TITLE", 0, title.c_str()) != RC_OK)
+            return RC_FAILED;
+    return RC_OK;
 }
 
 // Adds the inserted row to the list the calling frame was opened from.
-short add_to_list(MethCtx *ctx, const MDscEl *row)
+[[nodiscard]] short add_to_list(MethCtx *ctx, const MDscEl *row)
 {
     FrmObject *list = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
     if (!is_table(list))
-        return 1;
+        return RC_OK;
     MDscOwner shown;
-    if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, list, ctx->class_name, 0) != 1)
-        return 3;
+    if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, list, ctx->class_name, 0) != RC_OK)
+        return RC_FAILED;
     for (MDscEl *e = shown.d; e && e->name; ++e) {
         short idx = -1;
         const void *v = MDscFindValue(row, e->name, &idx);
         if (idx >= 0 && v != nullptr &&
-            MDscSetValueTypeN(shown.d, static_cast<short>(e - shown.d), row[idx].type, 0, v) != 1)
-            return 3;
+            MDscSetValueTypeN(shown.d, static_cast<short>(e - shown.d), row[idx].type, 0, v) != RC_OK)
+            return RC_FAILED;
     }
     short zz = -1, db = -1;
     MDscFindValue(shown.d, "ZZ_ID", &zz);
     MDscFindValue(shown.d, "DB_ZZ_ID", &db);
     if (zz >= 0 && db >= 0) {
         ObjectId id{};
-        if (ETRN_Rtrv_GetObjectID(ctx->class_name, 1, row, &id, nullptr, TRANS_END_NO_ROLLBACK) != 1)
-            return 3;
-        if (MDscSetValueTypeN(shown.d, zz, KDT_OBJECT_ID_TYPE, 0, &id.ZZ_ID) != 1 ||
-            MDscSetValueTypeN(shown.d, db, KDT_DB_ID_TYPE, 0, &id.DB_ZZ_ID) != 1)
-            return 3;
+        if (ETRN_Rtrv_GetObjectID(ctx->class_name, 1, row, &id, nullptr, TRANS_END_NO_ROLLBACK) != RC_OK)
+            return RC_FAILED;
+        if (MDscSetValueTypeN(shown.d, zz, KDT_OBJECT_ID_TYPE, 0, &id.ZZ_ID) != RC_OK ||
+            MDscSetValueTypeN(shown.d, db, KDT_DB_ID_TYPE, 0, &id.DB_ZZ_ID) != RC_OK)
+            return RC_FAILED;
     }
     const int32_t last = FRM_Fro_GetLastSelectedElNum(list);
     const int32_t at = last < 0 ? 0 : last + 1;
@@ -271,36 +272,36 @@ short add_to_list(MethCtx *ctx, const MDscEl *row)
 }
 
 // The steps of the creation; created and metas collect what this run made.
-short create_tree_type(MethCtx *ctx, std::string &suffix, std::vector<std::string> &created,
+[[nodiscard]] short create_tree_type(MethCtx *ctx, std::string &suffix, std::vector<std::string> &created,
                        std::vector<std::string> &metas)
 {
     const char *method = "CreateTreeType";
     std::string tables, base, copy, title;
     // The list of tables must be given; an empty one records only the row.
     short rc = option(ctx, "TREE_TYPE_TABLES", tables);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         rc = mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, method, "TREE_TYPE_TABLES");
-    if (rc == 1 && option(ctx, "BASE_TYPE_SUFFIX", base) == 3)
-        rc = 3;
-    if (rc == 1)
+    if (rc == RC_OK && option(ctx, "BASE_TYPE_SUFFIX", base) == 3)
+        rc = RC_FAILED;
+    if (rc == RC_OK)
         rc = required(ctx, method, "NEW_TYPE_SUFFIX", suffix);
-    if (rc == 1 && option(ctx, "COPY_INFO", copy) == 3)
-        rc = 3;
+    if (rc == RC_OK && option(ctx, "COPY_INFO", copy) == 3)
+        rc = RC_FAILED;
     option(ctx, "NEW_TYPE_TITLE", title);
     const std::vector<std::string> names = base_names(tables);
     mess_report("N-0207-TRANS-CREATE_TREE_TYPE", "TRNS");
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     base = str_uppered(base);
     suffix = str_uppered(suffix);
-    if (check_suffix(base, "BASE_TYPE_SUFFIX", true) != 1 || check_suffix(suffix, "NEW_TYPE_SUFFIX", false) != 1)
-        return 3;
+    if (check_suffix(base, "BASE_TYPE_SUFFIX", true) != RC_OK || check_suffix(suffix, "NEW_TYPE_SUFFIX", false) != RC_OK)
+        return RC_FAILED;
 
     // Names of both types first: nothing is created unless every one is valid.
     std::vector<std::string> from(names.size()), to(names.size());
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (class_name(names[i], base, from[i]) != 1 || class_name(names[i], suffix, to[i]) != 1)
-            return 3;
+        if (class_name(names[i], base, from[i]) != RC_OK || class_name(names[i], suffix, to[i]) != RC_OK)
+            return RC_FAILED;
     for (const std::string &t : from)
         if (FSQL_TableExists(t.c_str()) != 1)
             return mess_report("S-0004-TRANS-TABNOTFOUND", "Tree Type", 1, t.c_str());
@@ -312,26 +313,26 @@ short create_tree_type(MethCtx *ctx, std::string &suffix, std::vector<std::strin
     std::vector<bool> existed(names.size()), covered(names.size(), false);
     for (std::size_t i = 0; i < names.size(); ++i)
         existed[i] = FSQL_TableExists(to[i].c_str()) == 1;
-    for (std::size_t i = 0; rc == 1 && i < names.size(); ++i) {
+    for (std::size_t i = 0; rc == RC_OK && i < names.size(); ++i) {
         if (!existed[i] && FSQL_TableExists(to[i].c_str()) == 1) {
             covered[i] = true;
             continue;
         }
         rc = CLASS_CreateReferences(from[i].c_str(), base.c_str(), suffix.c_str());
-        if (rc == 1)
+        if (rc == RC_OK)
             created.push_back(to[i]);
     }
     mess_report("N-0209-TRANS-UPDATE_REFERENCES", "TRNS");
-    for (std::size_t i = 0; rc == 1 && i < names.size(); ++i) {
+    for (std::size_t i = 0; rc == RC_OK && i < names.size(); ++i) {
         if (!covered[i])
             rc = CLASS_CreateUpdateMeta(from[i].c_str(), to[i].c_str(), base.c_str(), suffix.c_str(), nullptr, nullptr);
-        if (rc == 1 && !covered[i]) {
+        if (rc == RC_OK && !covered[i]) {
             metas.push_back(to[i]);
             rc = trans_commit();
         }
-        if (rc == 1 && copy == "1") {
+        if (rc == RC_OK && copy == "1") {
             free_buffers();
-            if (CLASS_CreateCopyRecs(from[i].c_str(), to[i].c_str()) != 1) {
+            if (CLASS_CreateCopyRecs(from[i].c_str(), to[i].c_str()) != RC_OK) {
                 trans_rollback();
                 mess_report("S-0432-TRANS-COULD NOT PERFORM DATA COPY", kArea);
             }
@@ -341,110 +342,110 @@ short create_tree_type(MethCtx *ctx, std::string &suffix, std::vector<std::strin
     FSQL_FreeAllDescriptions();
 
     MDscOwner row;
-    if (rc == 1 && blank(ctx->class_name))
+    if (rc == RC_OK && blank(ctx->class_name))
         rc = mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", "Method ADD");
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = tree_type_row(ctx, suffix, title, row);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = ETRN_InsertObj(ctx->class_name, row.d, 1, TRANS_END_NO_ROLLBACK, 1, 1, 1);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = add_to_list(ctx, row.d);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = trans_commit();
     return rc;
 }
 
 // The suffix of the TREE_TYPE row with the title: 1, 5 none, 6 several, 3.
-short suffix_of_title(const char *cls, const std::string &title, std::string &suffix)
+[[nodiscard]] short suffix_of_title(const char *cls, const std::string &title, std::string &suffix)
 {
     const char *names[] = {"TYPE_TITLE"};
     const short types[] = {KDT_STR_TYPE};
     const short lengths[] = {15};
     MDscOwner where;
     if (MDscCreate(&where.d, MDSC_NAMES_EACH, 1, nullptr, 1, names, types, lengths) != 1)
-        return 3;
-    if (MDscSetValue(where.d, "TYPE_TITLE", 0, title.c_str()) != 1)
-        return 3;
+        return RC_FAILED;
+    if (MDscSetValue(where.d, "TYPE_TITLE", 0, title.c_str()) != RC_OK)
+        return RC_FAILED;
     long count = 0;
-    if (META_GetCount(cls, where.d, &count, 1, TRANS_END_NO_ROLLBACK) != 1)
-        return 3;
+    if (META_GetCount(cls, where.d, &count, 1, TRANS_END_NO_ROLLBACK) != RC_OK)
+        return RC_FAILED;
     if (count > 1)
-        return 6;
+        return RC_LOCKED;
     if (count == 0)
-        return 5;
+        return RC_NOT_FOUND;
     const char *rnames[] = {"SUFFIX"};
     const short rlengths[] = {3};
     MDscOwner result;
     if (MDscCreate(&result.d, MDSC_NAMES_EACH, 1, nullptr, 1, rnames, types, rlengths) != 1)
-        return 3;
+        return RC_FAILED;
     const short rc = META_DB_RetrieveRecord(cls, where.d, result.d, 1, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     suffix = str_uppered(element_text(result.d[0]));
-    return 1;
+    return RC_OK;
 }
 
 // Removes the row of the deleted type from the list the calling frame was
 // opened from: the opener's current row, when it shows that title.
-short remove_from_list(MethCtx *ctx, const std::string &title)
+[[nodiscard]] short remove_from_list(MethCtx *ctx, const std::string &title)
 {
     FrmObject *list = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
     if (!is_table(list))
-        return 1;
+        return RC_OK;
     const MethCtx *opener = ctx->frame->invocation_ctx;
     if (opener == nullptr || opener->row_ids == nullptr || opener->position < 0 ||
         opener->position >= opener->row_count)
         return mess_report("E-0233-COMM-NO_CURR_ROW", "Method DELETE");
     int32_t row = -1;
-    if (FRM_GetRowNoByRowID(list, opener->row_ids[opener->position], &row) != 1)
-        return 3;
+    if (FRM_GetRowNoByRowID(list, opener->row_ids[opener->position], &row) != RC_OK)
+        return RC_FAILED;
     const void *shown = FRM_Fro_GetValueByName(list, "TYPE_TITLE", ctx->class_name, nullptr, row);
     if (shown != nullptr && trimmed(static_cast<const char *>(shown)) != title)
-        return 1;
+        return RC_OK;
     return FRM_Tbl_DeleteRow(list, row);
 }
 
 // Deletes the TREE_TYPE row of the title (the one whose suffix was checked),
 // whatever row the list shows as current.
-short delete_row(MethCtx *ctx, const std::string &title)
+[[nodiscard]] short delete_row(MethCtx *ctx, const std::string &title)
 {
     const char *names[] = {"TYPE_TITLE"};
     const short types[] = {KDT_STR_TYPE};
     const short lengths[] = {15};
     MDscOwner key;
     if (MDscCreate(&key.d, MDSC_NAMES_EACH, 1, nullptr, 1, names, types, lengths) != 1)
-        return 3;
-    if (MDscSetValue(key.d, "TYPE_TITLE", 0, title.c_str()) != 1)
-        return 3;
+        return RC_FAILED;
+    if (MDscSetValue(key.d, "TYPE_TITLE", 0, title.c_str()) != RC_OK)
+        return RC_FAILED;
     const short rc = ETRN_DeleteGroup(ctx->class_name, 1, key.d, 2, 0, 1, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return remove_from_list(ctx, title);
 }
 
-short delete_tree_type(MethCtx *ctx, std::string &suffix)
+[[nodiscard]] short delete_tree_type(MethCtx *ctx, std::string &suffix)
 {
     const char *method = "DeleteTreeType";
     std::string tables, title;
     short rc = option(ctx, "TREE_TYPE_TABLES", tables);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         rc = mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, method, "TREE_TYPE_TABLES");
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = required(ctx, method, "TYPE_TITLE", title);
-    if (rc == 1 && option(ctx, "TYPE_SUFFIX", suffix) != 1)
-        rc = 5;
-    if (rc == 1 && suffix.empty())
-        rc = 5;
+    if (rc == RC_OK && option(ctx, "TYPE_SUFFIX", suffix) != 1)
+        rc = RC_NOT_FOUND;
+    if (rc == RC_OK && suffix.empty())
+        rc = RC_NOT_FOUND;
     mess_report("N-0208-TRANS-DELETE_TREE_TYPE", "TRNS");
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     suffix = str_uppered(suffix);
-    if (check_suffix(suffix, "TYPE_SUFFIX", false) != 1)
-        return 3;
+    if (check_suffix(suffix, "TYPE_SUFFIX", false) != RC_OK)
+        return RC_FAILED;
 
     long count = 0;
-    if (META_GetCount(kTreeTypeClass, nullptr, &count, 1, TRANS_END_NO_ROLLBACK) != 1)
-        return 3;
+    if (META_GetCount(kTreeTypeClass, nullptr, &count, 1, TRANS_END_NO_ROLLBACK) != RC_OK)
+        return RC_FAILED;
     if (count < 2)
         return mess_report("E-2007-TREE_TYPE-ERROR", "Method DEL");
     if (blank(ctx->class_name))
@@ -453,53 +454,53 @@ short delete_tree_type(MethCtx *ctx, std::string &suffix)
     // The title, the suffix and the row deleted must name one tree type.
     std::string held;
     rc = suffix_of_title(ctx->class_name, title, held);
-    if (rc == 6)
+    if (rc == RC_LOCKED)
         return mess_report("E-0002-TRANS-DUPLICATED_KEY", "Tree Type", 1, "TYPE_TITLE"), 6;
-    if (rc == 5 || (rc == 1 && held != suffix))
+    if (rc == RC_NOT_FOUND || (rc == RC_OK && held != suffix))
         return mess_report("S-0003-TRANS-ATTNOTFOUND", "Tree Type", 2, "TYPE_TITLE", kTreeTypeClass);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
 
     const std::vector<std::string> names = base_names(tables);
     std::vector<std::string> classes;
     for (const std::string &base : names) {
         std::string cls;
-        if (class_name(base, suffix, cls) != 1)
-            return 3;
+        if (class_name(base, suffix, cls) != RC_OK)
+            return RC_FAILED;
         // Only a class that the catalogue knows is ever dropped.
-        if (get_class(cls.c_str(), nullptr) != 1)
+        if (get_class(cls.c_str(), nullptr) != RC_OK)
             return mess_report("S-0004-TRANS-TABNOTFOUND", "Tree Type", 1, cls.c_str());
         classes.push_back(cls);
     }
     for (const std::string &cls : classes)
-        if (FSQL_TableExists(cls.c_str()) == 1 && CLASS_DeleteReferences(cls.c_str(), suffix.c_str()) != 1)
-            return 0;
+        if (FSQL_TableExists(cls.c_str()) == 1 && CLASS_DeleteReferences(cls.c_str(), suffix.c_str()) != RC_OK)
+            return RC_DB_ERROR;
     mess_report("N-0209-TRANS-UPDATE_REFERENCES", "TRNS");
     for (const std::string &cls : classes)
-        if (CLASS_DeleteUpdateMeta(cls.c_str(), suffix.c_str()) != 1)
-            return 0;
+        if (CLASS_DeleteUpdateMeta(cls.c_str(), suffix.c_str()) != RC_OK)
+            return RC_DB_ERROR;
     free_buffers();
     FSQL_FreeAllDescriptions();
 
     rc = delete_row(ctx, title);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return trans_commit();
 }
 
 // Reads the dialog panel named by OBJ_NAME: 1 with the panel, else 3.
-short dialog_panel(MethCtx *ctx, const char *method, FrmObject **panel)
+[[nodiscard]] short dialog_panel(MethCtx *ctx, const char *method, FrmObject **panel)
 {
     std::string name;
-    if (METH_GetOption(ctx, "OBJ_NAME", name) != 1 || trimmed(name).empty())
+    if (METH_GetOption(ctx, "OBJ_NAME", name) != RC_OK || trimmed(name).empty())
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, method, "OBJ_NAME");
     *panel = FRM_GetObjByID(trimmed(name).c_str(), ctx->frame);
-    return *panel != nullptr ? 1 : 3;
+    return *panel != nullptr ? RC_OK : RC_FAILED;
 }
 
 // A dialog element: 1 with its text, else 3 reported (also when it must
 // not be empty and is).
-short dialog_element(FrmObject *panel, const char *method, const char *name, bool not_empty, std::string &value,
+[[nodiscard]] short dialog_element(FrmObject *panel, const char *method, const char *name, bool not_empty, std::string &value,
                      short *as_short = nullptr)
 {
     const MDscEl *el = panel_element(panel, name);
@@ -513,7 +514,7 @@ short dialog_element(FrmObject *panel, const char *method, const char *name, boo
     }
     if (not_empty && value.empty())
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, method, name);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -533,7 +534,7 @@ short TREE_CreateTreeType(MethCtx *ctx, uint16_t)
     TraceScope trace("TREE_CreateTreeType");
     std::string suffix;
     std::vector<std::string> created, metas;
-    if (create_tree_type(ctx, suffix, created, metas) == 1)
+    if (create_tree_type(ctx, suffix, created, metas) == RC_OK)
         return 1;
     if (FSQL_GetTransState() != TRANS_IDLE)
         trans_rollback();
@@ -546,7 +547,7 @@ short TREE_DeleteTreeType(MethCtx *ctx, uint16_t)
     TraceScope trace("TREE_DeleteTreeType");
     std::string suffix;
     const short rc = delete_tree_type(ctx, suffix);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         if (FSQL_GetTransState() != TRANS_IDLE)
             trans_rollback();
         mess_report("N-0206-TRANS-NO_DELETE", "TRNS");
@@ -559,15 +560,15 @@ short TREE_NewTreeType(MethCtx *ctx, uint16_t)
     TraceScope trace("TREE_NewTreeType");
     const char *method = "NewTreeType";
     FrmObject *panel = nullptr;
-    if (dialog_panel(ctx, method, &panel) != 1)
-        return 3;
+    if (dialog_panel(ctx, method, &panel) != RC_OK)
+        return RC_FAILED;
     std::string base, title, suffix, copy;
     short copy_value = -1;
-    if (dialog_element(panel, method, "BASE_TYPE_SUFFIX", false, base) != 1 ||
-        dialog_element(panel, method, "NEW_TYPE_TITLE", true, title) != 1 ||
-        dialog_element(panel, method, "NEW_TYPE_SUFFIX", true, suffix) != 1 ||
-        dialog_element(panel, method, "COPY_INFO", false, copy, &copy_value) != 1)
-        return 3;
+    if (dialog_element(panel, method, "BASE_TYPE_SUFFIX", false, base) != RC_OK ||
+        dialog_element(panel, method, "NEW_TYPE_TITLE", true, title) != RC_OK ||
+        dialog_element(panel, method, "NEW_TYPE_SUFFIX", true, suffix) != RC_OK ||
+        dialog_element(panel, method, "COPY_INFO", false, copy, &copy_value) != RC_OK)
+        return RC_FAILED;
     std::string text;
     if (!base.empty())
         text += "BASE_TYPE_SUFFIX=" + base + ",";
@@ -582,12 +583,12 @@ short TREE_RemTreeType(MethCtx *ctx, uint16_t)
     TraceScope trace("TREE_RemTreeType");
     const char *method = "RemTreeType";
     FrmObject *panel = nullptr;
-    if (dialog_panel(ctx, method, &panel) != 1)
-        return 3;
+    if (dialog_panel(ctx, method, &panel) != RC_OK)
+        return RC_FAILED;
     std::string suffix, title;
-    if (dialog_element(panel, method, "TYPE_SUFFIX", false, suffix) != 1 ||
-        dialog_element(panel, method, "TYPE_TITLE", true, title) != 1)
-        return 3;
+    if (dialog_element(panel, method, "TYPE_SUFFIX", false, suffix) != RC_OK ||
+        dialog_element(panel, method, "TYPE_TITLE", true, title) != RC_OK)
+        return RC_FAILED;
     std::string text;
     if (!suffix.empty())
         text += "TYPE_SUFFIX=" + suffix + ",";
@@ -600,27 +601,27 @@ short TREE_GetLinkClassBySuffix(MethCtx *ctx, uint16_t)
     TraceScope trace("TREE_GetLinkClassBySuffix");
     const char *method = "GetLinkClassBySuffix";
     std::string table, suffix_fld, link_fld;
-    if (required(ctx, method, "TREE_TYPE_TABLE", table) != 1)
-        return 3;
+    if (required(ctx, method, "TREE_TYPE_TABLE", table) != RC_OK)
+        return RC_FAILED;
     if (option(ctx, "SUFFIX_FLD", suffix_fld) != 1 || suffix_fld.empty())
-        return 5;
-    if (required(ctx, method, "TYPE_LINK_FLD", link_fld) != 1)
-        return 3;
+        return RC_NOT_FOUND;
+    if (required(ctx, method, "TYPE_LINK_FLD", link_fld) != RC_OK)
+        return RC_FAILED;
     std::string suffix;
     FrmObject *target = ctx->target;
     if (is_panel(target)) {
         const MDscEl *el = panel_element(target, suffix_fld);
         if (el == nullptr)
-            return 3;
+            return RC_FAILED;
         suffix = element_text(*el);
     }
     char cls[33] = "";
-    if (CLASS_GetNewClass(table.c_str(), suffix.c_str(), cls) != 1)
-        return 3;
+    if (CLASS_GetNewClass(table.c_str(), suffix.c_str(), cls) != RC_OK)
+        return RC_FAILED;
     if (target == nullptr || field_of(link_fld, target) == nullptr)
-        return 1;
+        return RC_OK;
     if (panel_element(target, link_fld) == nullptr)
-        return 3;
+        return RC_FAILED;
     return FRM_Pnl_SetValueByID(str_uppered(link_fld).c_str(), target, str_uppered(cls).c_str(), 0);
 }
 
@@ -629,17 +630,17 @@ short TREE_GetTreeType(MethCtx *ctx, uint16_t)
     TraceScope trace("TREE_GetTreeType");
     std::string title, title_fld;
     short rc = option(ctx, "TYPE_TITLE", title);
-    if (rc == 3)
-        return 3;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
     const MethCtx *opener = ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
-    if ((rc != 1 || title.empty()) && opener != nullptr)
+    if ((rc != RC_OK || title.empty()) && opener != nullptr)
         rc = option(opener->options, opener->cld, "TYPE_TITLE", title);
-    if (rc != 1 || title.empty())
+    if (rc != RC_OK || title.empty())
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "GetTreeType", "TYPE_TITLE");
     if (option(ctx, "TITLE_FLD", title_fld) != 1 || title_fld.empty())
-        return 5;
+        return RC_NOT_FOUND;
     if (!is_panel(ctx->target))
-        return 1;
+        return RC_OK;
     return set_text_field(ctx->target, title_fld, title, 1);
 }
 
@@ -648,24 +649,24 @@ short TREE_GetDefTreeType(MethCtx *ctx, uint16_t)
     TraceScope trace("TREE_GetDefTreeType");
     const char *method = "GetDefTreeType";
     std::string base, title, suffix, suffix_fld, title_fld, link_fld;
-    if (required(ctx, method, "BASE", base) != 1 || required(ctx, method, "TYPE_TITLE", title) != 1)
-        return 3;
+    if (required(ctx, method, "BASE", base) != RC_OK || required(ctx, method, "TYPE_TITLE", title) != RC_OK)
+        return RC_FAILED;
     if (option(ctx, "TYPE_SUFFIX", suffix) != 1 || option(ctx, "SUFFIX_FLD", suffix_fld) != 1 ||
         option(ctx, "TITLE_FLD", title_fld) != 1)
-        return 5;
-    if (required(ctx, method, "TYPE_LINK_FLD", link_fld) != 1)
-        return 3;
+        return RC_NOT_FOUND;
+    if (required(ctx, method, "TYPE_LINK_FLD", link_fld) != RC_OK)
+        return RC_FAILED;
     suffix = str_uppered(suffix);
     // Only the suffix is upper-cased: the base name stays as configured.
     const std::string link = suffix.empty() ? base : base + "_" + suffix;
     if (link.size() > 32)
         return mess_report("E-1021-ATTR-ATTRTOOLONG", "Attributes", 1, link.c_str());
     if (!is_panel(ctx->target))
-        return 1;
+        return RC_OK;
     short rc = set_text_field(ctx->target, suffix_fld, suffix, 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = set_text_field(ctx->target, link_fld, link, 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = set_text_field(ctx->target, title_fld, title, 1);
     return rc;
 }
@@ -675,10 +676,10 @@ short TREE_CheckChangePriv(MethCtx *, uint16_t)
     TraceScope trace("TREE_CheckChangePriv");
     int16_t value = 0;
     const short rc = STUP_GetValue("TREE_TYPE_CHANGE", &value, KDT_SHORT_TYPE, sizeof value, "*");
-    if (rc == 1 && value == 1)
-        return 1;
+    if (rc == RC_OK && value == 1)
+        return RC_OK;
     mess_report("E-0033-AUTH-NOAUTH", kArea, 1, "TREE_TYPE_CHANGE");
-    return rc == 1 ? 3 : 5;
+    return rc == RC_OK ? RC_FAILED : RC_NOT_FOUND;
 }
 
 const MethTable treetype_method_table[] = {

@@ -31,15 +31,15 @@
 // 1 when text is a usable tree-type suffix (1 to 3 letters or digits).
 bool tree_valid_suffix(const std::string &suffix);
 
-short TREE_CreateTreeType(MethCtx *ctx, uint16_t group);
-short TREE_DeleteTreeType(MethCtx *ctx, uint16_t group);
-short TREE_NewTreeType(MethCtx *ctx, uint16_t group);
-short TREE_RemTreeType(MethCtx *ctx, uint16_t group);
-short TREE_GetLinkClassBySuffix(MethCtx *ctx, uint16_t group);
-short TREE_GetTreeType(MethCtx *ctx, uint16_t group);
-short TREE_GetDefTreeType(MethCtx *ctx, uint16_t group);
-short TREE_CheckChangePriv(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short TREE_CreateTreeType(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short TREE_DeleteTreeType(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short TREE_NewTreeType(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short TREE_RemTreeType(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short TREE_GetLinkClassBySuffix(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short TREE_GetTreeType(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short TREE_GetDefTreeType(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short TREE_CheckChangePriv(MethCtx *ctx, uint16_t group);
 
 extern const MethTable treetype_method_table[];
 extern const short treetype_method_count;
-short TREE_RegisterMethods();
+[[nodiscard]] short TREE_RegisterMethods();

@@ -19,6 +19,7 @@
 #include "core/mess.h"
 #include "core/privfile.h"
 #include "core/recfile.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/tmpname.h"
 #include "core/trace.h"
@@ -78,7 +79,7 @@ std::vector<std::string> main_ident_keys(const char *cls)
 {
     std::vector<std::string> keys;
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != 1)
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != RC_OK)
         return keys;
     for (const MDscEl *el = ident.d; el && el->name; ++el)
         keys.emplace_back(el->name);
@@ -87,21 +88,21 @@ std::vector<std::string> main_ident_keys(const char *cls)
 
 // The class's attributes as a descriptor with values (identity per flag,
 // ZZ_COUNTER dropped for the no-counter flag).
-short class_layout(const char *cls, short with_zz_id, short no_counter, MDscEl **out)
+[[nodiscard]] short class_layout(const char *cls, short with_zz_id, short no_counter, MDscEl **out)
 {
-    if (MDscCreateDBObj(out, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, with_zz_id ? 1 : 0, cls) != 1)
-        return 3;
+    if (MDscCreateDBObj(out, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, with_zz_id ? 1 : 0, cls) != RC_OK)
+        return RC_FAILED;
     if (no_counter) {
         const char *names[] = {"ZZ_COUNTER"};
         MDscDeleteEl(*out, names, 1);
     }
-    return 1;
+    return RC_OK;
 }
 
 std::string udt_of(const char *cls, const char *attr)
 {
     ClassAttr *a = nullptr;
-    if (get_attr_descriptor(cls, attr, &a, 0) != 1 || !a)
+    if (get_attr_descriptor(cls, attr, &a, 0) != RC_OK || !a)
         return {};
     const std::string udt = str_rtrimmed(a->UDTP_REFERENCE);
     if (!udt.empty())
@@ -136,7 +137,7 @@ public:
     ~Unload() { UDTP_FrameFree(kUdtOwner); }
 
     // Writes the node's columns (as the out layout says) as one record.
-    short write_record(const std::vector<OutColumn> &columns, const MDscEl *node)
+    [[nodiscard]] short write_record(const std::vector<OutColumn> &columns, const MDscEl *node)
     {
         std::vector<std::string> names;
         std::vector<const char *> name_ptrs;
@@ -151,18 +152,18 @@ public:
         MDscOwner out;
         if (MDscCreate(&out.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(columns.size()),
                        name_ptrs.data(), types.data(), lengths.data()) != 1)
-            return 3;
+            return RC_FAILED;
         for (size_t i = 0; i < columns.size(); ++i) {
             const OutColumn &c = columns[i];
             const MDscEl &src = node[c.source];
             if (!c.udt_col) {
-                if (src.value && MDscSetValueN(out.d, static_cast<short>(i), 0, src.value) != 1)
-                    return 3;
+                if (src.value && MDscSetValueN(out.d, static_cast<short>(i), 0, src.value) != RC_OK)
+                    return RC_FAILED;
                 continue;
             }
             const std::string text = expansion(c, src);
-            if (MDscSetValueTypeN(out.d, static_cast<short>(i), KDT_STR_TYPE, 0, text.c_str()) != 1)
-                return 3;
+            if (MDscSetValueTypeN(out.d, static_cast<short>(i), KDT_STR_TYPE, 0, text.c_str()) != RC_OK)
+                return RC_FAILED;
         }
         for (const MDscEl *el = out.d; el->name; ++el) {
             if (!el->value || !type_is_text(el->type) || IfEmpty(el->type, el->value))
@@ -173,7 +174,7 @@ public:
         }
         return put(out.d, nullptr, nullptr);
     }
-    short write_parent_key(const std::vector<std::string> &ident, const MDscEl *parent)
+    [[nodiscard]] short write_parent_key(const std::vector<std::string> &ident, const MDscEl *parent)
     {
         MDscOwner key;
         for (const std::string &k : ident) {
@@ -181,8 +182,8 @@ public:
             MDscFindValue(parent, k.c_str(), &idx);
             if (idx < 0)
                 continue;
-            if (MDscAddEl(&key.d, 1, k.c_str(), parent[idx].type, parent[idx].length, 0, parent[idx].value) != 1)
-                return 3;
+            if (MDscAddEl(&key.d, 1, k.c_str(), parent[idx].type, parent[idx].length, 0, parent[idx].value) != RC_OK)
+                return RC_FAILED;
         }
         for (const MDscEl *el = key.d; el && el->name; ++el) {
             if (tree_value_text(*el).find_first_of("\r\n") != std::string::npos)
@@ -190,19 +191,19 @@ public:
         }
         return put(key.d, nullptr, nullptr);
     }
-    short empty_line()
+    [[nodiscard]] short empty_line()
     {
         if (std::fputs("\n", file_) < 0 || std::fflush(file_) != 0) {
             const int err = errno;
             mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, std::strerror(err));
             errno = 0;
-            return 3;
+            return RC_FAILED;
         }
-        return 1;
+        return RC_OK;
     }
-    short put(const MDscEl *d, const char *name, const char *value)
+    [[nodiscard]] short put(const MDscEl *d, const char *name, const char *value)
     {
-        return FLST_Tools_PutString(file_, d, name, value, empty_fields_, date_template_) == 1 ? 1 : 3;
+        return FLST_Tools_PutString(file_, d, name, value, empty_fields_, date_template_) == 1 ? RC_OK : RC_FAILED;
     }
 
 private:
@@ -213,7 +214,7 @@ private:
         const short id = tree_value_short(attr);
         MDscOwner value;
         short position = UDTP_NO_POSITION;
-        if (UDTP_GetMDscById(c.udt_type.c_str(), kUdtOwner, 2, id, &value.d, &position) != 1 ||
+        if (UDTP_GetMDscById(c.udt_type.c_str(), kUdtOwner, 2, id, &value.d, &position) != RC_OK ||
             position == UDTP_NO_POSITION)
             return kDeleted;
         short idx = -1;
@@ -267,19 +268,19 @@ struct Context {
     std::vector<std::string> child_ident;
 };
 
-short DCOM_ToolsLoadChildrenIntoArray(const Context &cx, const MDscEl *parent, Array **rows)
+[[nodiscard]] short DCOM_ToolsLoadChildrenIntoArray(const Context &cx, const MDscEl *parent, Array **rows)
 {
     TreeQuery q;
     for (short i = 0; cx.layout[i].name; ++i) {
         const char *name = cx.layout[i].name;
         const bool root_part = i < cx.root_count;
-        if (root_part && is_class_attribute(cx.child_class, name) == 1) {
+        if (root_part && is_class_attribute(cx.child_class, name) == RC_OK) {
             q.select(cx.child_ext.c_str(), name, i);
             bool in_ident = false;
             for (const std::string &k : cx.child_ident)
                 in_ident = in_ident || tree_same_name(k.c_str(), name);
             if (in_ident && q.equals(cx.parent_alias, cx.child_class, name, parent[i]) != 1)
-                return 3;
+                return RC_FAILED;
         } else if (!root_part) {
             q.select(cx.link_ext.c_str(), name, i);
         }
@@ -298,13 +299,13 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
 {
     TraceScope trace("DCOM_Tools_UnloadTreeToIntrf");
     if (depth_limit == 0)
-        return 1;
+        return RC_OK;
     if (depth_limit < -1 || !root_ident || !link_class || !*link_class || !root_class || !*root_class)
-        return 3;
+        return RC_FAILED;
 
     const std::vector<std::string> root_ident_keys = main_ident_keys(root_class);
     if (root_ident_keys.empty())
-        return 3;
+        return RC_FAILED;
     for (const std::string &k : root_ident_keys) {
         short idx = -1;
         MDscFindValue(root_ident, k.c_str(), &idx);
@@ -331,35 +332,35 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
         errno = 0;
         if (via_temp)
             std::remove(temp);
-        return 3;
+        return RC_FAILED;
     }
     const short saved_layout = FLST_GetFileFormat();
     FLST_SwitchFileFormat(2);
 
-    short rc = 1;
+    short rc = RC_OK;
     {
         Unload out(file.get(), empty_fields, date_template);
         if (relation && relation->name && relation->title && *relation->name && *relation->title)
             rc = out.put(nullptr, relation->name, relation->title);
 
         MDscOwner root_values, link_values;
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = class_layout(root_class, with_zz_id, no_zz_counter, &root_values.d);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = class_layout(link_class, with_zz_id, no_zz_counter, &link_values.d);
-        if (rc == 1) {
+        if (rc == RC_OK) {
             const short r = db_retrieve(root_class, 0, root_ident, root_values.d, nullptr, OPEN_FLEXIBLE, 0);
-            if (r == 5)
+            if (r == RC_NOT_FOUND)
                 rc = static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea));
-            else if (r != 1)
-                rc = 3;
+            else if (r != RC_OK)
+                rc = RC_FAILED;
         }
         // The node layout: the root's attributes, then the link's.
         MDscOwner layout;
-        if (rc == 1 &&
+        if (rc == RC_OK &&
             (MDscCreateMDsc(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, root_values.d) != 1 ||
-             MDscMerge(&layout.d, 1, 0, link_values.d) != 1))
-            rc = 3;
+             MDscMerge(&layout.d, 1, 0, link_values.d) != RC_OK))
+            rc = RC_FAILED;
         if (layout.d)
             MDscFreeValues(layout.d);
         std::vector<OutColumn> root_columns, link_columns;
@@ -370,28 +371,28 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
         Context cx{root_class, link_class, nullptr, parent_alias, child_alias, add_from, add_cond,
                    root_count, layout.d,   {},      {},           "",          {}};
         MDscOwner member_aliases;
-        if (rc == 1) {
-            if (MDscMerge(&member_aliases.d, 1, 0, aliases) != 1)
-                rc = 3;
+        if (rc == RC_OK) {
+            if (MDscMerge(&member_aliases.d, 1, 0, aliases) != RC_OK)
+                rc = RC_FAILED;
             for (const char *basic : {"LNK", parent_alias, child_alias}) {
                 short idx = -1;
                 MDscFindValue(member_aliases.d, basic, &idx);
-                if (rc == 1 && idx < 0 && MDscAddEl(&member_aliases.d, 1, basic, KDT_STR_TYPE, 32, 0, basic) != 1)
-                    rc = 3;
+                if (rc == RC_OK && idx < 0 && MDscAddEl(&member_aliases.d, 1, basic, KDT_STR_TYPE, 32, 0, basic) != RC_OK)
+                    rc = RC_FAILED;
             }
             cx.aliases = member_aliases.d;
         }
-        if (rc == 1) {
+        if (rc == RC_OK) {
             LinkDescr *ld = nullptr;
             short count = 0;
             short r = DQUR_CreateLinkDescriptor(link_class, cx.aliases, child_alias, &ld, &count);
             std::unique_ptr<LinkDescr[]> owner(ld);
             const char *child_ext = nullptr;
             const char *link_ext = nullptr;
-            if (r != 1 || DQUR_GetExtAliasByBasicAlias(ld, count, child_alias, &child_ext) != 1 ||
-                DQUR_GetExtAliasByBasicAlias(ld, count, "LNK", &link_ext) != 1 ||
-                DQUR_GetClassByBasicAlias(link_class, ld, count, child_alias, cx.child_class) != 1) {
-                rc = 3;
+            if (r != RC_OK || DQUR_GetExtAliasByBasicAlias(ld, count, child_alias, &child_ext) != RC_OK ||
+                DQUR_GetExtAliasByBasicAlias(ld, count, "LNK", &link_ext) != RC_OK ||
+                DQUR_GetClassByBasicAlias(link_class, ld, count, child_alias, cx.child_class) != RC_OK) {
+                rc = RC_FAILED;
             } else {
                 cx.child_ext = str_rtrimmed(child_ext);
                 cx.link_ext = str_rtrimmed(link_ext);
@@ -401,22 +402,22 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
 
         // The root, pruned like every node; its children are unloaded in any case.
         std::vector<std::shared_ptr<const Node>> parents;
-        if (rc == 1) {
+        if (rc == RC_OK) {
             ArrayOwner root_rows;
             rc = ArrayCreateAdv(&root_rows.a, layout.d, 0, 1, nullptr, 1, 0) == 1 ? 1 : 3;
             MDscOwner root_node;
-            if (rc == 1 &&
+            if (rc == RC_OK &&
                 (MDscCreateMDsc(&root_node.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, layout.d) != 1 ||
-                 MDscCopyValuesByOrder(root_node.d, root_values.d, 0) != 1 ||
+                 MDscCopyValuesByOrder(root_node.d, root_values.d, 0) != RC_OK ||
                  ArrayAddRow(root_rows.a, root_node.d, 1) != 1))
-                rc = 3;
-            if (rc == 1 && DCOM_PruneRev(root_class, root_rows.a, date, status_mask, 0, nullptr, nullptr) != 1)
-                rc = 3;
-            if (rc == 1 && root_rows.a->row_count == 1) {
+                rc = RC_FAILED;
+            if (rc == RC_OK && DCOM_PruneRev(root_class, root_rows.a, date, status_mask, 0, nullptr, nullptr) != RC_OK)
+                rc = RC_FAILED;
+            if (rc == RC_OK && root_rows.a->row_count == 1) {
                 rc = out.empty_line();
-                if (rc == 1)
+                if (rc == RC_OK)
                     rc = out.write_record(root_columns, root_node.d);
-                if (rc == 1)
+                if (rc == RC_OK)
                     rc = out.empty_line();
             }
             auto root = std::make_shared<Node>();
@@ -426,39 +427,39 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
         }
 
         bool loop_reported = false;
-        for (short level = 1; rc == 1 && !parents.empty() && (depth_limit == -1 || level <= depth_limit); ++level) {
+        for (short level = 1; rc == RC_OK && !parents.empty() && (depth_limit == -1 || level <= depth_limit); ++level) {
             std::vector<std::shared_ptr<const Node>> next;
             for (const std::shared_ptr<const Node> &parent : parents) {
                 ArrayOwner rows;
                 short r = DCOM_ToolsLoadChildrenIntoArray(cx, parent->values.d, &rows.a);
-                if (r == 5 || (r == 1 && rows.a->row_count == 0))
+                if (r == RC_NOT_FOUND || (r == RC_OK && rows.a->row_count == 0))
                     continue;
-                if (r != 1) {
-                    rc = 3;
+                if (r != RC_OK) {
+                    rc = RC_FAILED;
                     break;
                 }
-                if (DCOM_PruneRev(root_class, rows.a, date, status_mask, 0, nullptr, nullptr) != 1) {
-                    rc = 3;
+                if (DCOM_PruneRev(root_class, rows.a, date, status_mask, 0, nullptr, nullptr) != RC_OK) {
+                    rc = RC_FAILED;
                     break;
                 }
-                for (int32_t i = 0; rc == 1 && i < rows.a->row_count; ++i) {
+                for (int32_t i = 0; rc == RC_OK && i < rows.a->row_count; ++i) {
                     auto child = std::make_shared<Node>();
                     if (ArrayCopyFromRow(rows.a, i, &child->values.d, 0, 1) != 1) {
-                        rc = 3;
+                        rc = RC_FAILED;
                         break;
                     }
                     rc = out.write_parent_key(root_ident_keys, parent->values.d);
-                    if (rc == 1)
+                    if (rc == RC_OK)
                         rc = out.empty_line();
-                    if (rc == 1)
+                    if (rc == RC_OK)
                         rc = out.write_record(root_columns, child->values.d);
-                    if (rc == 1)
+                    if (rc == RC_OK)
                         rc = out.empty_line();
-                    if (rc == 1)
+                    if (rc == RC_OK)
                         rc = out.write_record(link_columns, child->values.d);
-                    if (rc == 1)
+                    if (rc == RC_OK)
                         rc = out.empty_line();
-                    if (rc != 1)
+                    if (rc != RC_OK)
                         break;
                     child->key = node_key(child->values.d, root_ident_keys);
                     if (on_chain(parent.get(), child->key)) {
@@ -472,19 +473,19 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
                     child->parent = parent;
                     next.push_back(std::move(child));
                 }
-                if (rc != 1)
+                if (rc != RC_OK)
                     break;
             }
             parents.swap(next);
         }
     }
 
-    if (std::fclose(file.release()) != 0 && rc == 1)
+    if (std::fclose(file.release()) != 0 && rc == RC_OK)
         rc = static_cast<short>(mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, path));
     if (via_temp) {
         const int added = PRL_addfile(chosen, temp);
-        if (rc == 1 && added != 1)
-            rc = 3;
+        if (rc == RC_OK && added != 1)
+            rc = RC_FAILED;
         std::remove(temp);
     }
     FLST_SwitchFileFormat(saved_layout);

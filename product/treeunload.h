@@ -39,7 +39,7 @@ struct TreeRelation {
     const char *title;
 };
 
-short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_class, const char *link_class,
+[[nodiscard]] short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_class, const char *link_class,
                                    const MDscEl *aliases, const char *parent_alias, const char *child_alias,
                                    const char *add_from, const char *add_cond, short status_mask, short via_temp,
                                    int32_t date, short depth_limit, const TreeRelation *relation,

@@ -11,6 +11,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "db/clsel.h"
@@ -44,7 +45,7 @@ std::vector<std::string> main_ident_keys(const char *cls)
 {
     std::vector<std::string> keys;
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != 1)
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != RC_OK)
         return keys;
     for (const MDscEl *el = ident.d; el && el->name; ++el)
         keys.emplace_back(el->name);
@@ -72,15 +73,15 @@ void element_column(FrmObject *browser, const char *element, std::string &attr, 
 // class has the ZZ_SYSTIME of the newest-first rule.
 bool keeps_revisions(const char *cls)
 {
-    return contains(main_ident_keys(cls), "REVISION") && is_class_attribute(cls, "ZZ_SYSTIME") == 1;
+    return contains(main_ident_keys(cls), "REVISION") && is_class_attribute(cls, "ZZ_SYSTIME") == RC_OK;
 }
 
-short parent_of_selected(FrmObject *browser, MDscEl **out)
+[[nodiscard]] short parent_of_selected(FrmObject *browser, MDscEl **out)
 {
     auto hook = frm_kit().brow_get_parent_selected_node;
     *out = nullptr;
     if (browser && browser->widget && hook && hook(browser->widget, out) == 1 && *out)
-        return 1;
+        return RC_OK;
     MDscFree(*out, 1);
     *out = nullptr;
     return static_cast<short>(mess_report("E-0524-GUI-BROW_PARENT_NODE", "GUI"));
@@ -91,9 +92,9 @@ short set_text(Array *rows, int32_t r, const char *name, const std::string &valu
     short idx = -1;
     ArrayFindValue(rows, r, name, &idx);
     if (idx < 0)
-        return 1;
+        return RC_OK;
     std::string cut = value.substr(0, static_cast<size_t>(ArrayGetMDsc(rows)[idx].length));
-    return ArraySetValueType(rows, r, name, KDT_STR_TYPE, cut.c_str()) == 1 ? 1 : 3;
+    return ArraySetValueType(rows, r, name, KDT_STR_TYPE, cut.c_str()) == 1 ? RC_OK : RC_FAILED;
 }
 
 MDscEl *member_aliases(const std::string &trg, const std::string &src, const std::string &link_class)
@@ -106,25 +107,25 @@ MDscEl *member_aliases(const std::string &trg, const std::string &src, const std
 }
 
 // Link classes of an object node through which it is used at least once.
-short object_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Array **children)
+[[nodiscard]] short object_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Array **children)
 {
     const std::string cls = text_of(node, "CLASS_ID");
     ArrayOwner rows;
     MDscOwner key;
     MDscAddEl(&key.d, 1, "BASE_CLASS", KDT_STR_TYPE, 32, 0, cls.c_str());
     if (ArrayCreateAdv(&rows.a, layout, 0, 1, nullptr, 16, 0) != 1)
-        return 3;
+        return RC_FAILED;
     MDscOwner imp_layout;
-    if (MDscCreateDBObj(&imp_layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 0, "IMP_LNK_CL") != 1)
-        return 3;
+    if (MDscCreateDBObj(&imp_layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 0, "IMP_LNK_CL") != RC_OK)
+        return RC_FAILED;
     Array *imp = nullptr;
     short rc = ETRN_SelectFromClass("IMP_LNK_CL", key.d, imp_layout.d, OPEN_FLEXIBLE, &imp, nullptr, 0, 16, 0, nullptr,
                                     16, nullptr, 0);
     ArrayOwner imp_owner{imp};
-    if (rc != 1 && rc != 5)
-        return 3;
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
     if (imp && ArrayCopyToExisted(rows.a, imp, 0) != 1)
-        return 3;
+        return RC_FAILED;
 
     // The used object's key, by the main identifier of its class.
     const std::vector<std::string> ident = main_ident_keys(cls.c_str());
@@ -146,8 +147,8 @@ short object_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Array **
     }
     std::string add_from, add_cond;
     Set *own_cld = tree_frame_cld(browser);
-    if (tree_param(own_cld, "ADD_FROM", add_from) == 3 || tree_param(own_cld, "ADD_COND", add_cond) == 3)
-        return 3;
+    if (tree_param(own_cld, "ADD_FROM", add_from) == RC_FAILED || tree_param(own_cld, "ADD_COND", add_cond) == RC_FAILED)
+        return RC_FAILED;
 
     int32_t r = 0;
     short result = 1;
@@ -167,7 +168,7 @@ short object_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Array **
         }
         char link_class[40] = "";
         rc = DCOM_TreeTypeLinkClass(configured.c_str(), link_class, sizeof link_class);
-        if (rc != 1) {
+        if (rc != RC_OK) {
             result = rc;
             break;
         }
@@ -178,7 +179,7 @@ short object_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Array **
             short count = 0;
             rc = DQUR_CreateLinkDescriptor(link_class, aliases.d, trg.c_str(), &ld, &count);
             std::unique_ptr<LinkDescr[]> owner(ld);
-            if (rc != 1 || DQUR_GetClassByBasicAlias(link_class, ld, count, src.c_str(), src_class) != 1) {
+            if (rc != RC_OK || DQUR_GetClassByBasicAlias(link_class, ld, count, src.c_str(), src_class) != RC_OK) {
                 result = 3;
                 break;
             }
@@ -187,13 +188,13 @@ short object_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Array **
         q.select("TRG", "COUNT", 0);
         for (const Cond &c : conds)
             if (q.equals(src.c_str(), src_class, c.attr.c_str(), *c.value) != 1)
-                return 3;
+                return RC_FAILED;
         MDscOwner count_layout;
         MDscAddEl(&count_layout.d, 1, "COUNT", KDT_LONG_TYPE, 4, 0, nullptr);
         ArrayOwner counted;
         rc = q.run(link_class, aliases.d, trg.c_str(), add_from.c_str(), add_cond.c_str(), tree_opener(browser),
                    count_layout.d, &counted.a);
-        if (rc != 1 && rc != 5) {
+        if (rc != RC_OK && rc != RC_NOT_FOUND) {
             result = 3;
             break;
         }
@@ -205,7 +206,7 @@ short object_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Array **
         }
         if (total == 0) {
             if (ArrayDeleteN(rows.a, r) != 1)
-                return 3;
+                return RC_FAILED;
         } else {
             ++r;
         }
@@ -216,32 +217,32 @@ short object_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Array **
 }
 
 // Objects that use the object above the node through its link class.
-short link_class_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Array **children)
+[[nodiscard]] short link_class_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Array **children)
 {
     const std::string configured = text_of(node, "LNK_CL");
     const std::string trg = text_of(node, "TRG"), src = text_of(node, "SRC");
     char link_class[40] = "";
     short rc = DCOM_TreeTypeLinkClass(configured.c_str(), link_class, sizeof link_class);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner aliases(member_aliases(trg, src, link_class));
     LinkDescr *ld = nullptr;
     short count = 0;
     rc = DQUR_CreateLinkDescriptor(link_class, aliases.d, trg.c_str(), &ld, &count);
     std::unique_ptr<LinkDescr[]> owner(ld);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     char user_class[33] = "";
     const char *lnk_alias = nullptr;
     short trg_el = -1;
-    if (DQUR_GetClassByBasicAlias(link_class, ld, count, trg.c_str(), user_class) != 1 ||
-        DQUR_GetExtAliasByBasicAlias(ld, count, "LNK", &lnk_alias) != 1 ||
-        DQUR_GetElNoByBasicAlias(ld, count, trg.c_str(), &trg_el) != 1)
-        return 3;
+    if (DQUR_GetClassByBasicAlias(link_class, ld, count, trg.c_str(), user_class) != RC_OK ||
+        DQUR_GetExtAliasByBasicAlias(ld, count, "LNK", &lnk_alias) != RC_OK ||
+        DQUR_GetElNoByBasicAlias(ld, count, trg.c_str(), &trg_el) != RC_OK)
+        return RC_FAILED;
 
     MDscOwner above;
-    if (parent_of_selected(browser, &above.d) != 1)
-        return 3;
+    if (parent_of_selected(browser, &above.d) != RC_OK)
+        return RC_FAILED;
     const std::string object_class = text_of(above.d, "CLASS_ID");
     const std::vector<std::string> ident = main_ident_keys(object_class.c_str());
 
@@ -251,10 +252,10 @@ short link_class_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Arra
         for (short i = 0; layout[i].name; ++i) {
             std::string attr, field_cls;
             element_column(browser, layout[i].name, attr, field_cls);
-            const bool user_field = field_cls.empty() ? is_class_attribute(user_class, attr.c_str()) == 1
+            const bool user_field = field_cls.empty() ? is_class_attribute(user_class, attr.c_str()) == RC_OK
                                                       : tree_same_name(field_cls.c_str(), user_class);
             const bool link_field = !user_field &&
-                (field_cls.empty() ? is_class_attribute(link_class, attr.c_str()) == 1
+                (field_cls.empty() ? is_class_attribute(link_class, attr.c_str()) == RC_OK
                                    : tree_same_name(field_cls.c_str(), configured.c_str()) ||
                          tree_same_name(field_cls.c_str(), link_class));
             if (user_field)
@@ -267,20 +268,20 @@ short link_class_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Arra
                 short idx = -1;
                 MDscFindValue(above.d, layout[i].name, &idx);
                 if (idx >= 0 && q.equals(src.c_str(), object_class.c_str(), attr.c_str(), above.d[idx]) != 1)
-                    return 3;
+                    return RC_FAILED;
             }
         }
     }
     std::string add_from, add_cond;
     Set *own_cld = tree_frame_cld(browser);
-    if (tree_param(own_cld, "ADD_FROM", add_from) == 3 || tree_param(own_cld, "ADD_COND", add_cond) == 3)
-        return 3;
+    if (tree_param(own_cld, "ADD_FROM", add_from) == RC_FAILED || tree_param(own_cld, "ADD_COND", add_cond) == RC_FAILED)
+        return RC_FAILED;
 
     // Only the newest revision of each user, unless the link names the revision.
     if (keeps_revisions(user_class)) {
         ClassStructure *cs = nullptr;
-        if (get_class_structure(link_class, &cs) != 1 || !cs)
-            return 3;
+        if (get_class_structure(link_class, &cs) != RC_OK || !cs)
+            return RC_FAILED;
         const short first = ld[trg_el].attr_index;
         bool names_revision = false;
         std::string key_attr, link_attr;
@@ -309,16 +310,16 @@ short link_class_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Arra
 
     ArrayOwner rows;
     if (ArrayCreateAdv(&rows.a, layout, 0, 1, nullptr, 16, 0) != 1)
-        return 3;
+        return RC_FAILED;
     rc = q.run(link_class, aliases.d, trg.c_str(), add_from.c_str(), add_cond.c_str(), tree_opener(browser), layout,
                &rows.a);
-    if (rc != 1 && rc != 5)
-        return 3;
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
     for (int32_t r = 0; r < rows.a->row_count; ++r)
-        if (set_text(rows.a, r, "CLASS_ID", user_class) != 1 || set_text(rows.a, r, "LNK_CL", configured) != 1)
-            return 3;
+        if (set_text(rows.a, r, "CLASS_ID", user_class) != RC_OK || set_text(rows.a, r, "LNK_CL", configured) != RC_OK)
+            return RC_FAILED;
     *children = rows.release();
-    return 1;
+    return RC_OK;
 }
 
 // The node text of a link-class node: the shown fields without a class, each
@@ -333,7 +334,7 @@ void link_node_text(FrmObject *browser, const MDscEl *node, char *text, short *c
             continue;
         std::string value = text_of(node, f.id);
         char dict[65] = "";
-        if (!value.empty() && DICT_GetAccess(value.c_str(), dict, sizeof dict, 0) == 1 && dict[0])
+        if (!value.empty() && DICT_GetAccess(value.c_str(), dict, sizeof dict, 0) == RC_OK && dict[0])
             value = str_rtrimmed(dict);
         if (out.size() + value.size() + 1 < TREE_NODE_TEXT_MAX)
             out += value + "\n";
@@ -357,12 +358,12 @@ short DCOM_TreeTypeLinkClass(const char *configured, char *out, int size)
     const size_t def = name.find("_DEF");
     if (def != std::string::npos) {
         char suffix[7] = "";
-        if (STUP_GetValue("BASE_TYPE_SUFFIX", suffix, KDT_STR_TYPE, 6, nullptr) != 1 || !str_rtrimmed(suffix)[0])
-            return 5;
+        if (STUP_GetValue("BASE_TYPE_SUFFIX", suffix, KDT_STR_TYPE, 6, nullptr) != RC_OK || !str_rtrimmed(suffix)[0])
+            return RC_NOT_FOUND;
         name = name.substr(0, def + 1) + str_rtrimmed(suffix) + name.substr(def + 4);
     }
     std::snprintf(out, static_cast<size_t>(size), "%s", name.c_str());
-    return 1;
+    return RC_OK;
 }
 
 short LoadImpact(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon, short depth_flag,
@@ -370,12 +371,12 @@ short LoadImpact(FrmObject *browser, MDscEl *node, char *text, short *count, cha
 {
     TraceScope trace("DCOM_load_impact");
     const bool link_node = !text_of(node, "TRG").empty();
-    short rc = 1;
+    short rc = RC_OK;
     if (depth_flag == 0 && children) {
         *children = nullptr;
         MDscOwner layout;
-        if (FRM_MDscCreateWithoutServ(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, node) != 1)
-            return 3;
+        if (FRM_MDscCreateWithoutServ(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, node) != RC_OK)
+            return RC_FAILED;
         rc = link_node ? link_class_children(browser, node, layout.d, children)
                        : object_children(browser, node, layout.d, children);
     }

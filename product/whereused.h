@@ -24,9 +24,9 @@ struct Array;
 struct MDscEl;
 struct FrmObject;
 
-short LoadImpact(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon, short depth_flag,
+[[nodiscard]] short LoadImpact(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon, short depth_flag,
                  Array **children);
 
 // The link class to query for a configured name: 1 with the name in out,
 // 5 when the name needs BASE_TYPE_SUFFIX and it is not set.
-short DCOM_TreeTypeLinkClass(const char *configured, char *out, int size);
+[[nodiscard]] short DCOM_TreeTypeLinkClass(const char *configured, char *out, int size);

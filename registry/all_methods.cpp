@@ -1,6 +1,7 @@
 // registry/all_methods.cpp - every handler table of the suite, registered once.
 #include "registry/all_methods.h"
 
+#include "core/result.h"
 #include "mbc/mbc_method.h"
 #include "methods/client/client_methods.h"
 #include "methods/frame/frm_header.h"
@@ -95,8 +96,8 @@ short METH_RegisterAllMethods()
     };
     for (Registration registration : registrations) {
         const short rc = registration();
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_trans.h"
@@ -54,7 +55,7 @@ protected:
         fsql_test_codes().clear();
         db_ = std::make_unique<ScratchDatabase>();
         ASSERT_TRUE(db_->error().empty()) << db_->error();
-        ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), 1) << esql_ca()->sqlerrm;
+        ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), RC_OK) << esql_ca()->sqlerrm;
     }
     void TearDown() override
     {

@@ -24,6 +24,7 @@
 
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "db/fsql_sqlda.h"
 #include "db/schema_create.h"
@@ -122,7 +123,7 @@ protected:
         for (const std::string &row : seed_rows())
             ASSERT_EQ(esql_execute_immediate(row.c_str()), 0) << row;
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
         free_buffers();
         UDTP_FreeAll();
         FSQL_FreeAllDescriptions();
@@ -156,7 +157,7 @@ protected:
         EXPECT_EQ(esql_execute_immediate(buf), 0) << buf << esql_ca()->sqlerrm;
         return id;
     }
-    void commit() { EXPECT_EQ(trans_commit(), 1); }
+    void commit() { EXPECT_EQ(trans_commit(), RC_OK); }
     // The codes reported since the last call; collected messages are shown at
     // the end of a transaction, so an open one is committed first.
     std::vector<std::string> codes()
@@ -174,7 +175,7 @@ inline MDscEl *strings(std::vector<std::pair<std::string, std::string>> pairs, s
 {
     MDscEl *d = nullptr;
     for (auto &[n, v] : pairs)
-        EXPECT_EQ(MDscAddEl(&d, 1, n.c_str(), KDT_STR_TYPE, length, 0, v.c_str()), 1);
+        EXPECT_EQ(MDscAddEl(&d, 1, n.c_str(), KDT_STR_TYPE, length, 0, v.c_str()), RC_OK);
     return d;
 }
 

@@ -18,6 +18,7 @@
 #include "core/array.h"
 #include "core/convert.h"
 #include "core/entity.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "db/fsql_arraysel.h"
 #include "db/schema_catalog.h"
@@ -67,7 +68,7 @@ inline std::vector<std::string> select_rows(const std::string &select)
     std::vector<std::string> out;
     Array *a = nullptr;
     const short rc = ArraySelect(select.c_str(), nullptr, OPEN_FLEXIBLE, &a, 0, 10, 0, nullptr, 0);
-    EXPECT_TRUE(rc == 1 || rc == 5) << select;
+    EXPECT_TRUE(rc == RC_OK || rc == RC_NOT_FOUND) << select;
     for (int32_t r = 0; a != nullptr && r < a->row_count; ++r) {
         std::string line;
         MDscEl *d = ObjGetMDsc(a);

@@ -1,4 +1,5 @@
 // tools/erp_binding.cpp - the binding to the ERP's export library.
+#include "core/result.h"
 #include "core/strutil.h"
 #include "tools/erp_binding.h"
 
@@ -67,19 +68,19 @@ void report_failure(const char *func_name, long kind, const std::string &text)
 }
 
 // Reads the ERP's company and compares it with the setup value.
-short check_company()
+[[nodiscard]] short check_company()
 {
     erp::Record rec;
     short rc = rec.build("VESK_COMPANY");
-    if (rc != 1)
-        return rc == 5 ? mess_report("E-0360-COMM-INCOR_FLD", "DLL_initialize_vesk_interface", 1, "COMPANY") : 3;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? mess_report("E-0360-COMM-INCOR_FLD", "DLL_initialize_vesk_interface", 1, "COMPANY") : 3;
     short idx = -1;
     MDscFindValue(rec.d, "COMPANY", &idx);
     if (idx < 0)
         return mess_report("E-0360-COMM-INCOR_FLD", "DLL_initialize_vesk_interface", 1, "COMPANY");
     std::vector<char> mine(static_cast<size_t>(rec.d[idx].length) + 2, '\0');
     if (STUP_GetValue("VESK_COMPANY", mine.data(), KDT_STR_TYPE, static_cast<short>(rec.d[idx].length + 1), nullptr) !=
-        1)
+        RC_OK)
         mine[0] = '\0';
     const std::string setup = erp::rtrim(mine.data());
     if ((rc = rec.run()) != 1)
@@ -89,22 +90,22 @@ short check_company()
         if (setup != theirs)
             return mess_report("E-0003-CONNECTIVITY-ERR", "DLL_initialize_vesk_interface", 2, setup.c_str(),
                                theirs.c_str());
-        return 1;
+        return RC_OK;
     }
     rc = erp::exec("UPDATE SYS_CONFIG SET CLASS_ID = &1, PREF_VALUE = &2 WHERE PREF_NAME = &3",
                    {cbom::text_bind("SYS_CONFIG", "CLASS_ID", "*"), cbom::text_bind("SYS_CONFIG", "PREF_VALUE", theirs),
                     cbom::text_bind("SYS_CONFIG", "PREF_NAME", "VESK_COMPANY")});
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         erp::rollback();
         return mess_report("E-0236-COMM-NO_SETUP_DEFINED", "DLL_initialize_vesk_interface", 1, "VESK_COMPANY");
     }
-    if (rc != 1) {
+    if (rc != RC_OK) {
         erp::rollback();
-        return 3;
+        return RC_FAILED;
     }
     erp::commit();
     STUP_Free();
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -128,7 +129,7 @@ short DLL_initialize_vesk_interface()
         return mess_report("E-8002-COMM-DLL_FUNC_FAIL", "DLL_initialize_vesk_interface", 2, "initialize_vesk_interface",
                            kLibTitle);
     short rc = static_cast<short>(init());
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = check_company();
     return rc;
 }
@@ -137,8 +138,8 @@ short DLL_end_vesk_interface()
 {
     TraceScope trace("DLL_end_vesk_interface");
     if (!g_lib)
-        return 1;
-    short rc = 1;
+        return RC_OK;
+    short rc = RC_OK;
     auto end = reinterpret_cast<VpdmExpEndFn>(erp_lib_symbol(g_lib, "end_vesk_interface"));
     if (!end)
         rc = mess_report("E-8002-COMM-DLL_FUNC_FAIL", "DLL_end_vesk_interface", 2, "end_vesk_interface", kLibTitle);
@@ -159,8 +160,8 @@ short MDscCreateByObj(const char *object, char *lib_name, char *func_name, MDscE
     short rc = cbom::select_rows("SELECT LIB_NAME, FUNC_NAME, FIELD_NAME, LENGTH, USES_DEFAULT, DEF_VAL FROM DLL_PARAM "
                                  "WHERE OBJECT = &1 ORDER BY ORDER_NO",
                                  {cbom::text_bind("DLL_PARAM", "OBJECT", object ? object : "")}, rows);
-    if (rc != 1)
-        return rc == 5 ? 5 : 3;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     copy_name(lib_name, 31, cbom::text(rows[0].get(), "LIB_NAME"));
     copy_name(func_name, 61, cbom::text(rows[0].get(), "FUNC_NAME"));
     std::vector<std::string> names;
@@ -183,7 +184,7 @@ short MDscCreateByObj(const char *object, char *lib_name, char *func_name, MDscE
                    name_ptrs.data(), types.data(), lengths.data()) != 1 ||
         !d) {
         MDscFree(d, 1);
-        return 3;
+        return RC_FAILED;
     }
     for (size_t i = 0; i < rows.size(); ++i) {
         std::string value;
@@ -194,14 +195,14 @@ short MDscCreateByObj(const char *object, char *lib_name, char *func_name, MDscE
         std::memcpy(buffer, value.data(), value.size());
     }
     *record = d;
-    return 1;
+    return RC_OK;
 }
 
 short DLL_Execute_MDsc_Func(const char *func_name, const char *lib_name, MDscEl *record)
 {
     TraceScope trace("DLL_Execute_MDsc_Func");
     if (!g_lib)
-        return 1;
+        return RC_OK;
     auto generic = reinterpret_cast<VpdmExpGenericFn>(erp_lib_symbol(g_lib, "generic_func"));
     if (!generic)
         return mess_report("E-8002-COMM-DLL_FUNC_FAIL", "DLL_Execute_MDsc_Func", 2, func_name ? func_name : "",
@@ -220,7 +221,7 @@ short DLL_Execute_Arr_Func(const char *func_name, const char *lib_name, Array *r
 {
     TraceScope trace("DLL_Execute_Arr_Func");
     if (!g_lib)
-        return 1;
+        return RC_OK;
     auto generic = reinterpret_cast<VpdmExpArrayFn>(erp_lib_symbol(g_lib, "arr_generic_func"));
     if (!generic)
         return mess_report("E-8002-COMM-DLL_FUNC_FAIL", "DLL_Execute_Arr_Func", 2, func_name ? func_name : "",
@@ -233,7 +234,7 @@ short DLL_Execute_Arr_Func(const char *func_name, const char *lib_name, Array *r
     std::vector<VpdmExpRecord> rows(static_cast<size_t>(n));
     for (int32_t r = 0; r < n; ++r) {
         if (ArrayMDscToRow(records, r) != 1)
-            return 3;
+            return RC_FAILED;
         MDscEl *d = ArrayGetMDsc(records);
         for (short i = 0; d && d[i].name; ++i)
             if (type_is_text(d[i].type) && d[i].value) {
@@ -269,7 +270,7 @@ short DLL_Execute_Arr_Func(const char *func_name, const char *lib_name, Array *r
     if (records)
         ArrayMDscToBase(records);
     if (rc == 1)
-        return 1;
+        return RC_OK;
     report_failure(func_name, kind, text);
     return rc == 0 ? 3 : static_cast<short>(rc);
 }
@@ -279,13 +280,13 @@ short DLL_WriteInterfaceLog(short code, const char *text1, const char *text2, co
     TraceScope trace("DLL_WriteInterfaceLog");
     erp::Record rec;
     if (rec.build("VESK_LOG") != 1)
-        return 1;
+        return RC_OK;
     if (rec.set("CODE", std::to_string(code)) != 1 || rec.set("STR1", text1 ? text1 : "") != 1 ||
         rec.set("STR2", text2 ? text2 : "") != 1 || rec.set("STR3", text3 ? text3 : "") != 1 ||
         rec.set("RETURN_CODE", "") != 1)
-        return 1;
+        return RC_OK;
     rec.run();
-    return 1;
+    return RC_OK;
 }
 
 namespace erp {
@@ -328,11 +329,11 @@ short Record::set(const char *name, const std::string &value)
     short idx = -1;
     void *v = MDscFindValue(d, name, &idx);
     if (idx < 0 || !v || !type_is_text(d[idx].type))
-        return 5;
+        return RC_NOT_FOUND;
     const size_t n = std::min(value.size(), static_cast<size_t>(d[idx].length));
     std::memset(v, 0, static_cast<size_t>(d[idx].length) + 1);
     std::memcpy(v, value.data(), n);
-    return 1;
+    return RC_OK;
 }
 
 void Record::clear_values()

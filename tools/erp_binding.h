@@ -24,12 +24,12 @@
 struct MDscEl;
 struct Array;
 
-short DLL_initialize_vesk_interface();
+[[nodiscard]] short DLL_initialize_vesk_interface();
 short DLL_end_vesk_interface();
 // lib_name: 31 bytes, func_name: 61 bytes (either may be null).
-short MDscCreateByObj(const char *object, char *lib_name, char *func_name, MDscEl **record);
-short DLL_Execute_MDsc_Func(const char *func_name, const char *lib_name, MDscEl *record);
-short DLL_Execute_Arr_Func(const char *func_name, const char *lib_name, Array *records);
+[[nodiscard]] short MDscCreateByObj(const char *object, char *lib_name, char *func_name, MDscEl **record);
+[[nodiscard]] short DLL_Execute_MDsc_Func(const char *func_name, const char *lib_name, MDscEl *record);
+[[nodiscard]] short DLL_Execute_Arr_Func(const char *func_name, const char *lib_name, Array *records);
 short DLL_WriteInterfaceLog(short code, const char *text1, const char *text2, const char *text3);
 // Whether the library is loaded.
 bool DLL_vesk_loaded();
@@ -46,7 +46,7 @@ struct Record {
     Record &operator=(const Record &) = delete;
     ~Record();
     // Builds the record of the object; 1, 5 (no DLL_PARAM rows) or 3.
-    short build(const char *object);
+    [[nodiscard]] short build(const char *object);
     // Runs the object's function on the record.
     short run();
     // Field access by name: "" when absent; set gives 5 when absent.

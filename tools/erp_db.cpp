@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_lists.h"
 #include "db/fsql_trans.h"
@@ -50,7 +51,7 @@ Row table_record(const char *table)
 {
     MDscEl *d = nullptr;
     void *block = nullptr;
-    if (MDscCreateDBObj(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 1, table) != 1 || !d) {
+    if (MDscCreateDBObj(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 1, table) != RC_OK || !d) {
         MDscFree(d, 1);
         return Row();
     }

@@ -21,7 +21,7 @@ using cbom::Row;
 // of binds. 1, 5 no row touched, 4 duplicate, 6 lock (rolled back), 0 or 3.
 short exec(const std::string &text, const std::vector<Bind> &binds);
 // The same with values taken from descriptor elements (their own types).
-short exec_typed(const std::string &text, const std::vector<const MDscEl *> &values);
+[[nodiscard]] short exec_typed(const std::string &text, const std::vector<const MDscEl *> &values);
 // A whole record of a table (every column, values empty); null on failure.
 Row table_record(const char *table);
 // Cuts trailing blanks.

@@ -1,4 +1,5 @@
 // tools/erp_extract.cpp - the extract of items and their part lists to the ERP.
+#include "core/result.h"
 #include "core/strutil.h"
 #include "tools/erp_extract.h"
 
@@ -53,7 +54,7 @@ std::string child_revision(const std::string &key, int32_t extract_date, int32_t
                           "ORDER BY DATE_EFF_FROM",
                           {text_bind("ITEM", "ITEM_KEY", key), number_bind("ITEM", "DATE_EFF_FROM", extract_date),
                            number_bind("ITEM", "DATE_EFF_FROM", limit)},
-                          rows) != 1)
+                          rows) != RC_OK)
         return std::string();
     for (const Row &r : rows)
         if (cbom::number(r.get(), "DATE_EFF_FROM") < cbom::number(r.get(), "DATE_EFF_THRU"))
@@ -67,26 +68,26 @@ bool same_mode(int32_t a, int32_t b)
 }
 
 // Sends one item to its target projects (the item row is given).
-short extract_item(ExtractRun &run, const MDscEl *item, const std::vector<std::string> &projects, bool parent_to_order,
+[[nodiscard]] short extract_item(ExtractRun &run, const MDscEl *item, const std::vector<std::string> &projects, bool parent_to_order,
                    bool no_bom, Statuses &status)
 {
     const std::string key = cbom::text(item, "ITEM_KEY"), rev = cbom::text(item, "REVISION");
     run.log.item_key = key;
     run.log.revision = rev;
-    short rc = 1;
+    short rc = RC_OK;
     const bool to_order = cbom::number(item, "ORDER_POLICY") == 1;
     if (!to_order && parent_to_order)
         rc = mess_report("E-0135-TO_ORDER_CHILD", kArea, 1, key.c_str());
-    if (rc == 1) {
+    if (rc == RC_OK) {
         int32_t mode = -1;
         rc = get_item_project_effe_mode(&mode, key.c_str());
-        if (rc == 1 && !same_mode(mode, run.effe_mode))
+        if (rc == RC_OK && !same_mode(mode, run.effe_mode))
             rc = mess_report("E-2030-COMM-AD_MISMATCH_EFFE", kArea, 1, key.c_str());
     }
     Row table;
     Record online;
     MDscEl *record = nullptr;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         if (run.online()) {
             rc = online.build("ZXDPR410");
             record = online.d;
@@ -96,17 +97,17 @@ short extract_item(ExtractRun &run, const MDscEl *item, const std::vector<std::s
             rc = record ? 1 : 3;
         }
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = copy_into(record, item, "ITEM", run.owner);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         std::fill(status.begin(), status.end(), 0);
         return rc;
     }
-    for (size_t p = 0; p < projects.size() && rc == 1; ++p) {
+    for (size_t p = 0; p < projects.size() && rc == RC_OK; ++p) {
         if (status[p] != 1)
             continue;
         cbom::set_text(record, "PROJECT", projects[p]);
-        short wrc = 1;
+        short wrc = RC_OK;
         if (run.online()) {
             wrc = online.run();
         } else {
@@ -116,50 +117,50 @@ short extract_item(ExtractRun &run, const MDscEl *item, const std::vector<std::s
                                      {text_bind("ZXDPR410", "ITEM_KEY", key), text_bind("ZXDPR410", "REVISION", rev),
                                       text_bind("ZXDPR410", "PROJECT", projects[p])},
                                      present);
-            if (wrc == 1 && present == 0) {
+            if (wrc == RC_OK && present == 0) {
                 wrc = DCOM_check_revision_sequence(key, rev, projects[p]);
-                if (wrc == 1) {
+                if (wrc == RC_OK) {
                     Row copy = cbom::copy_row(record);
                     wrc = copy ? insert_interface_row("ZXDPR410", copy.get()) : 3;
                 }
             }
         }
-        const bool ok = wrc == 1;
+        const bool ok = wrc == RC_OK;
         end_write(run, ok);
         run.log.to_project = projects[p];
         DCOM_LogTranfer(run.log, ok ? 1 : 3, ok && no_bom ? 3 : 1, run.mode == 1);
         if (!ok) {
             status[p] = 0;
             if (run.mode != 1) {
-                rc = wrc == 5 ? 3 : wrc;
+                rc = wrc == RC_NOT_FOUND ? 3 : wrc;
                 if (run.mode == 2)
                     commit();
             }
         }
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         const short urc = exec("UPDATE ITEM SET TRANS_VESK = 2 WHERE ITEM_KEY = &1 AND REVISION = &2",
                                {text_bind("ITEM", "ITEM_KEY", key), text_bind("ITEM", "REVISION", rev)});
-        if (urc != 1 && urc != 5)
-            rc = 3;
-        end_write(run, rc == 1);
+        if (urc != RC_OK && urc != RC_NOT_FOUND)
+            rc = RC_FAILED;
+        end_write(run, rc == RC_OK);
     }
     return rc;
 }
 
 // One item and everything below it. status: the projects of the caller.
-short extract_online(ExtractRun &run, const std::string &key, const std::string &rev, int level,
+[[nodiscard]] short extract_online(ExtractRun &run, const std::string &key, const std::string &rev, int level,
                      const std::vector<std::string> &projects, int32_t extract_date, int32_t limit,
                      bool parent_to_order, Statuses &status)
 {
     Row item;
     short rc = item_row(key, rev, item);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         std::fill(status.begin(), status.end(), 0);
-        return rc == 5 ? mess_report("E-1035-COMM-NO-REVISION", "EXTRACT", 2, key.c_str(), rev.c_str()) : 3;
+        return rc == RC_NOT_FOUND ? mess_report("E-1035-COMM-NO-REVISION", "EXTRACT", 2, key.c_str(), rev.c_str()) : 3;
     }
     if (cbom::number(item.get(), "IN_HOUSE") == 1)
-        return 2;
+        return RC_REFUSED;
     const bool below_top = level != 1;
     const bool to_order = cbom::number(item.get(), "ORDER_POLICY") == 1;
     const bool blank_only = to_order && below_top;
@@ -175,8 +176,8 @@ short extract_online(ExtractRun &run, const std::string &key, const std::string 
             std::fill(status.begin(), status.end(), 0);
     };
     rc = extract_item(run, item.get(), projs, parent_to_order, no_bom, st);
-    if (rc == 2)
-        return 2;
+    if (rc == RC_REFUSED)
+        return RC_REFUSED;
     if (!any_set(st)) {
         give_back();
         return rc;
@@ -191,20 +192,20 @@ short extract_online(ExtractRun &run, const std::string &key, const std::string 
                                    number_bind(lc, "DATE_EFF_THRU", extract_date),
                                    number_bind(lc, "DATE_EFF_FROM", run.effe_mode == 0 ? limit : extract_date)},
                                   links.rows);
-    if (src == 5) {
+    if (src == RC_NOT_FOUND) {
         rc = extract_leaf_link(run, key, rev, projs, extract_date, st);
         give_back();
         return rc;
     }
-    if (src != 1) {
+    if (src != RC_OK) {
         give_back();
-        return 3;
+        return RC_FAILED;
     }
     Statuses kept = st;
-    for (size_t i = 0; i < links.rows.size() && rc == 1; ++i) {
+    for (size_t i = 0; i < links.rows.size() && rc == RC_OK; ++i) {
         Row &link = links.rows[i];
-        if (cbom::add_text(link, "CHILD_REVISION", 6, "") != 1) {
-            rc = 3;
+        if (cbom::add_text(link, "CHILD_REVISION", 6, "") != RC_OK) {
+            rc = RC_FAILED;
             break;
         }
         const std::string child = cbom::text(link.get(), "CHILD_ITEM");
@@ -226,15 +227,15 @@ short extract_online(ExtractRun &run, const std::string &key, const std::string 
             for (size_t p = 0; p < st.size(); ++p)
                 if (child_st[p] != 1)
                     kept[p] = 0;
-            rc = crc == 2 ? 1 : crc;
-            if (run.fatal && rc == 1)
-                rc = 3;
+            rc = crc == RC_REFUSED ? 1 : crc;
+            if (run.fatal && rc == RC_OK)
+                rc = RC_FAILED;
         }
     }
     for (size_t p = 0; p < st.size(); ++p)
         if (kept[p] != 1)
             st[p] = 0;
-    if (rc == 1 && !no_bom)
+    if (rc == RC_OK && !no_bom)
         rc = extract_bom_links(run, links, projs, blank_only, extract_date, st);
     give_back();
     return rc;
@@ -263,7 +264,7 @@ short item_row(const std::string &key, const std::string &revision, Row &row)
 short insert_interface_row(const char *table, MDscEl *row)
 {
     const short rc = cbom::insert(table, row);
-    return rc == 4 ? 1 : rc;
+    return rc == RC_DUPLICATE ? 1 : rc;
 }
 
 short copy_into(MDscEl *record, const MDscEl *source, const char *cls, const std::string &owner)
@@ -277,7 +278,7 @@ short copy_into(MDscEl *record, const MDscEl *source, const char *cls, const std
             while (n > 0 && v[n - 1] == ' ')
                 v[--n] = '\0';
         }
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 } // namespace erp
@@ -313,22 +314,22 @@ short get_item_project_effe_mode(int32_t *mode, const char *item_key)
     short rc = cbom::select_row("SELECT P.PREF_VALUE FROM PROJ_CONFIG P, ITEM_PROJECT I WHERE I.ITEM_KEY = &1 AND "
                                 "I.ZZ_OWNER = 1 AND P.PROJECT_ID = I.PROJECT_ID AND P.PREF_NAME = 'EFFE_MODE'",
                                 {text_bind("ITEM_PROJECT", "ITEM_KEY", item_key ? item_key : "")}, row);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         int32_t owned = 0;
         rc = cbom::select_count("SELECT COUNT(*) FROM PROJ_CONFIG P, ITEM_PROJECT I WHERE I.ITEM_KEY = &1 AND "
                                 "I.ZZ_OWNER = 1 AND P.PROJECT_ID = I.PROJECT_ID",
                                 {text_bind("ITEM_PROJECT", "ITEM_KEY", item_key ? item_key : "")}, owned);
-        if (rc == 1 && owned == 0)
+        if (rc == RC_OK && owned == 0)
             rc = cbom::select_row("SELECT PREF_VALUE FROM PROJ_CONFIG WHERE PROJECT_ID = '*' AND PREF_NAME = "
                                   "'EFFE_MODE'",
                                   {}, row);
-        else if (rc == 1)
-            rc = 5;
+        else if (rc == RC_OK)
+            rc = RC_NOT_FOUND;
     }
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         return mess_report("E-0236-COMM-NO_SETUP_DEFINED", kArea, 1, "EFFE_MODE");
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     const std::string v = cbom::text_at(row.get(), 0);
     char *end = nullptr;
     const long m = std::strtol(v.c_str(), &end, 10);
@@ -336,7 +337,7 @@ short get_item_project_effe_mode(int32_t *mode, const char *item_key)
         return mess_report("E-0236-COMM-NO_SETUP_DEFINED", kArea, 1, "EFFE_MODE");
     if (mode)
         *mode = static_cast<int32_t>(m);
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_check_revision_sequence(const std::string &item_key, const std::string &revision, const std::string &project)
@@ -347,8 +348,8 @@ short DCOM_check_revision_sequence(const std::string &item_key, const std::strin
                            {text_bind("ZXDPR410", "ITEM_KEY", item_key), text_bind("ZXDPR410", "PROJECT", project),
                             text_bind("ZXDPR410", "REVISION", revision)},
                            others);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     return others > 0 ? mess_report("W-0043-MULTIPLE_REVISIONS", kArea, 1, item_key.c_str()) : 1;
 }
 
@@ -364,12 +365,12 @@ short DCOM_LogTranfer(const ErpLogRecord &log, short status, short which, bool c
     int32_t present = 0;
     short rc = cbom::select_count(
         "SELECT COUNT(*) FROM BOM_HISTORY WHERE ITEM_KEY = &1 AND REVISION = &2 AND TO_PROJECT = &3", key, present);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     if (present == 0) {
         Row row = table_record("BOM_HISTORY");
         if (!row)
-            return 3;
+            return RC_FAILED;
         cbom::set_text(row.get(), "ITEM_KEY", log.item_key);
         cbom::set_text(row.get(), "REVISION", log.revision);
         cbom::set_text(row.get(), "TO_PROJECT", log.to_project);
@@ -397,7 +398,7 @@ short DCOM_LogTranfer(const ErpLogRecord &log, short status, short which, bool c
         binds.insert(binds.end(), key.begin(), key.end());
         rc = exec(text, binds);
     }
-    if (rc == 1 && commit_it)
+    if (rc == RC_OK && commit_it)
         commit();
     return rc;
 }
@@ -407,7 +408,7 @@ short DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_
 {
     TraceScope trace("DCOM_Extract_Exec");
     short result = ECOM_AUTH_ObjChk("ITEM", 9, 0, nullptr, 1);
-    if (result != 1)
+    if (result != RC_OK)
         return result;
     ExtractRun run;
     run.mode = mode == 1 ? 1 : 2;
@@ -418,9 +419,9 @@ short DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_
     bool failed = false;
     if (run.online())
         result = DLL_initialize_vesk_interface();
-    if (result == 1) {
+    if (result == RC_OK) {
         short em = -1;
-        if (STUP_GetValue("EFFE_MODE", &em, KDT_SHORT_TYPE, 2, nullptr) != 1)
+        if (STUP_GetValue("EFFE_MODE", &em, KDT_SHORT_TYPE, 2, nullptr) != RC_OK)
             em = -1;
         run.effe_mode = em;
         if (em == 1)
@@ -429,9 +430,9 @@ short DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_
             result = mess_report("E-0001-CONNECTIVITY-NOT_SUPPORTED", kArea);
     }
     // Table names that enter statements: the link class, its unit effectivity table.
-    if (result == 1 && !SCHEMA_FindTable(run.link_class.c_str()))
+    if (result == RC_OK && !SCHEMA_FindTable(run.link_class.c_str()))
         result = mess_report("E-8010-COMM-ERP_NO_TABLE", kArea, 1, run.link_class.c_str());
-    if (result == 1 && !run.online() && (run.effe_mode == 2 || run.effe_mode == 3)) {
+    if (result == RC_OK && !run.online() && (run.effe_mode == 2 || run.effe_mode == 3)) {
         run.unit_table = run.effe_mode == 3
             ? std::string("UNIT_EFFE_AD")
             : "UNIT_EFFE_" + run.link_class.substr(run.link_class.size() > 3 ? run.link_class.size() - 3 : 0);
@@ -444,9 +445,9 @@ short DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_
     run.log.checked_time = TIME_Current();
     short last_refusal = 1;
     const int32_t count = items ? items->row_count : 0;
-    for (int32_t r = 0; r < count && result == 1; ++r) {
+    for (int32_t r = 0; r < count && result == RC_OK; ++r) {
         if (ArrayMDscToRow(items, r) != 1) {
-            result = 3;
+            result = RC_FAILED;
             break;
         }
         const std::string key = cbom::text(ArrayGetMDsc(items), "ITEM_KEY");
@@ -456,17 +457,17 @@ short DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_
         const int32_t today = DATE_Current();
         int32_t extract_date = today, limit = today;
         Row item;
-        if (item_row(key, rev, item) == 1) {
+        if (item_row(key, rev, item) == RC_OK) {
             extract_date = std::max(cbom::number(item.get(), "DATE_EFF_FROM"), today);
             limit = std::max(cbom::number(item.get(), "DATE_EFF_THRU"), extract_date);
         }
         const bool refused = active_revision(key, extract_date) != rev;
-        short item_rc = 3;
+        short item_rc = RC_FAILED;
         if (refused)
             mess_report("E-1035-COMM-NO-REVISION", "EXTRACT", 2, key.c_str(), rev.c_str());
         else
             item_rc = extract_online(run, key, rev, 1, targets, extract_date, limit, false, status);
-        const bool went = !refused && (item_rc == 1 || item_rc == 2);
+        const bool went = !refused && (item_rc == RC_OK || item_rc == RC_REFUSED);
         if (went && !failed)
             display_notification(any_set(status) && std::find(status.begin(), status.end(), 0) == status.end()
                                      ? "N-2000-VESK_INTERFACE"
@@ -479,19 +480,19 @@ short DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_
         last_refusal = refused ? 3 : 1;
         if (refused) {
             if (run.mode != 1)
-                result = 3;
+                result = RC_FAILED;
         } else {
             result = item_rc;
         }
     }
     if (run.online()) {
         const short end = DLL_end_vesk_interface();
-        if (result == 1)
+        if (result == RC_OK)
             result = end;
-    } else if (result == 1) {
+    } else if (result == RC_OK) {
         result = last_refusal;
     }
-    if (result != 1 || failed) {
+    if (result != RC_OK || failed) {
         display_notification("N-2001-VESK_INTERFACE_ERR", "Extract");
         mess_report("W-2001-VESK_INTERFACE_ERR", "Extract");
     } else {

@@ -28,7 +28,7 @@ struct MDscEl;
 inline constexpr char ERP_PROJECT_SEPARATOR = '\x1c';
 
 // 1, or the code of the failure that ended the run (2: an ERP item of the list).
-short DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_t date, short mode,
+[[nodiscard]] short DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_t date, short mode,
                         const char *link_class, const char *owner, short connectivity);
 
 // One BOM_HISTORY write: status of the item (which 1), of its part list
@@ -41,9 +41,9 @@ struct ErpLogRecord {
 short DCOM_LogTranfer(const ErpLogRecord &log, short status, short which, bool commit);
 // 1, or 3 with W-0043-MULTIPLE_REVISIONS when ZXDPR410 holds another revision
 // of the item for the project.
-short DCOM_check_revision_sequence(const std::string &item_key, const std::string &revision,
+[[nodiscard]] short DCOM_check_revision_sequence(const std::string &item_key, const std::string &revision,
                                    const std::string &project);
 // The link effectivity mode of the project that owns the item.
-short get_item_project_effe_mode(int32_t *mode, const char *item_key);
+[[nodiscard]] short get_item_project_effe_mode(int32_t *mode, const char *item_key);
 // Splits a target project text ("STANDARD" becomes the blank project "").
 std::vector<std::string> erp_split_projects(const char *projects);

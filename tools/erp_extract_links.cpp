@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "tools/erp_binding.h"
 #include "tools/erp_extract_run.h"
@@ -23,21 +24,21 @@ struct Out {
     Row table;
     Record online;
     MDscEl *d = nullptr;
-    short build(const ExtractRun &run, const char *table, const char *object)
+    [[nodiscard]] short build(const ExtractRun &run, const char *table, const char *object)
     {
         if (run.online()) {
             const short rc = online.build(object);
             d = online.d;
-            return rc == 1 ? 1 : 3;
+            return rc == RC_OK ? RC_OK : RC_FAILED;
         }
         this->table = table_record(table);
         d = this->table.get();
-        return d ? 1 : 3;
+        return d ? RC_OK : RC_FAILED;
     }
 };
 
 // An equal row (the unique key) already in the leaf's table.
-short leaf_present(const char *table, MDscEl *record, bool &present)
+[[nodiscard]] short leaf_present(const char *table, MDscEl *record, bool &present)
 {
     int32_t n = 0;
     const bool pos = std::string(table) == "ZXDPR620";
@@ -58,7 +59,7 @@ short leaf_present(const char *table, MDscEl *record, bool &present)
     return rc;
 }
 
-short insert_copy(const char *table, const MDscEl *record)
+[[nodiscard]] short insert_copy(const char *table, const MDscEl *record)
 {
     Row copy = cbom::copy_row(record);
     return copy ? insert_interface_row(table, copy.get()) : 3;
@@ -75,11 +76,11 @@ short extract_leaf_link(ExtractRun &run, const std::string &key, const std::stri
     Out out;
     short rc = out.build(run, table, "ITEM_IMPORT_LEAF");
     Row item;
-    if (rc == 1)
-        rc = item_row(key, revision, item) == 1 ? 1 : 3;
-    if (rc == 1)
+    if (rc == RC_OK)
+        rc = item_row(key, revision, item) == RC_OK ? 1 : 3;
+    if (rc == RC_OK)
         rc = copy_into(out.d, item.get(), "ITEM", run.owner);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         if (run.online()) {
             cbom::set_text(out.d, "FLAG1", "f");
             cbom::set_text(out.d, "FLAG2", "l");
@@ -100,14 +101,14 @@ short extract_leaf_link(ExtractRun &run, const std::string &key, const std::stri
                 MDscSetValueType(out.d, "QUANTITY", KDT_DOUBLE_TYPE, 0, &one);
         }
     }
-    if (rc != 1) {
+    if (rc != RC_OK) {
         std::fill(status.begin(), status.end(), 0);
         return rc;
     }
-    for (size_t p = 0; p < projects.size() && rc == 1; ++p) {
+    for (size_t p = 0; p < projects.size() && rc == RC_OK; ++p) {
         run.log.to_project = projects[p];
         bool ok = false;
-        short wrc = 3;
+        short wrc = RC_FAILED;
         if (status[p] == 1) {
             cbom::set_text(out.d, "PROJECT", projects[p]);
             if (run.online()) {
@@ -115,17 +116,17 @@ short extract_leaf_link(ExtractRun &run, const std::string &key, const std::stri
             } else {
                 bool present = false;
                 wrc = leaf_present(table, out.d, present);
-                if (wrc == 1 && !present)
+                if (wrc == RC_OK && !present)
                     wrc = insert_copy(table, out.d);
             }
-            ok = wrc == 1;
+            ok = wrc == RC_OK;
             end_write(run, ok);
         }
         DCOM_LogTranfer(run.log, ok ? 1 : 3, 2, run.mode == 1);
         if (!ok) {
             status[p] = 0;
             if (run.mode != 1) {
-                rc = wrc == 1 || wrc == 5 ? 3 : wrc;
+                rc = wrc == RC_OK || wrc == RC_NOT_FOUND ? 3 : wrc;
                 if (run.mode == 2)
                     commit();
             }
@@ -137,9 +138,9 @@ short extract_leaf_link(ExtractRun &run, const std::string &key, const std::stri
 short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std::string> &projects, bool to_order,
                         int32_t extract_date, Statuses &status)
 {
-    short rc = 1;
+    short rc = RC_OK;
     if (links.rows.empty())
-        return 1;
+        return RC_OK;
     const bool unit2 = !run.online() && run.effe_mode == 2;
     const bool unit3 = !run.online() && run.effe_mode == 3;
     // Dates of the selected rows: an empty start is the extract date, an empty end the open end.
@@ -149,11 +150,11 @@ short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std:
         if (cbom::number(l.get(), "DATE_EFF_THRU") < 0)
             cbom::set_number(l.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
     }
-    for (size_t p = 0; p < projects.size() && rc == 1; ++p) {
-        short last = 1;
+    for (size_t p = 0; p < projects.size() && rc == RC_OK; ++p) {
+        short last = RC_OK;
         bool ok = status[p] == 1;
         if (status[p] == 1) {
-            for (size_t i = 0; i < links.rows.size() && rc == 1 && last == 1; ++i) {
+            for (size_t i = 0; i < links.rows.size() && rc == RC_OK && last == RC_OK; ++i) {
                 const MDscEl *link = links.rows[i].get();
                 if (i == 0) {
                     run.log.item_key = cbom::text(link, "PARENT_ITEM");
@@ -161,12 +162,12 @@ short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std:
                 }
                 Out out, unit;
                 last = out.build(run, unit3 ? "ZXDPR620" : "ZXDPR520", "ITEM_IMPORT");
-                if (last == 1 && (unit2 || unit3))
+                if (last == RC_OK && (unit2 || unit3))
                     last = unit.build(run, unit2 ? "ZXDPR761" : "ZXLST761", "ITEM_IMPORT");
-                if (last == 1)
+                if (last == RC_OK)
                     last = copy_into(out.d, link, run.link_class.c_str(), run.owner);
                 std::vector<Row> units;
-                if (last == 1 && (unit2 || unit3)) {
+                if (last == RC_OK && (unit2 || unit3)) {
                     const char *ut = run.unit_table.c_str();
                     const std::string text = "SELECT * FROM " + run.unit_table +
                         " WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 AND CHILD_ITEM = &3 AND FIND_NO = &4"
@@ -178,25 +179,25 @@ short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std:
                                            text_bind(ut, "CHILD_ITEM", cbom::text(link, "CHILD_ITEM")),
                                            text_bind(ut, "FIND_NO", cbom::text(link, "FIND_NO"))},
                                           units);
-                    last = urc == 5 ? 1 : urc;
+                    last = urc == RC_NOT_FOUND ? 1 : urc;
                 }
-                if (last == 1 && run.online()) {
+                if (last == RC_OK && run.online()) {
                     cbom::set_text(out.d, "FLAG1", i == 0 ? "f" : "n");
                     cbom::set_text(out.d, "FLAG2", i + 1 == links.rows.size() ? "l" : "n");
                 }
-                if (last == 1) {
+                if (last == RC_OK) {
                     cbom::set_text(out.d, "PROJECT", projects[p]);
                     run.log.to_project = projects[p];
                     if (run.online()) {
                         last = out.online.run();
-                        if (last == 5)
-                            last = 4;
+                        if (last == RC_NOT_FOUND)
+                            last = RC_DUPLICATE;
                     } else if (unit3) {
                         if (units.empty()) {
                             cbom::set_text(out.d, "SEQUENCE", "1");
                             last = insert_copy("ZXDPR620", out.d);
                         }
-                        for (size_t u = 0; u < units.size() && last == 1; ++u) {
+                        for (size_t u = 0; u < units.size() && last == RC_OK; ++u) {
                             cbom::set_text(out.d, "POSITION", cbom::text(units[u].get(), "POSITION"));
                             cbom::set_text(out.d, "SEQUENCE", cbom::text(units[u].get(), "SEQUENCE"));
                             last = insert_copy("ZXDPR620", out.d);
@@ -205,25 +206,25 @@ short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std:
                         last = insert_copy("ZXDPR520", out.d);
                     }
                 }
-                for (size_t u = 0; u < units.size() && last == 1; ++u) {
+                for (size_t u = 0; u < units.size() && last == RC_OK; ++u) {
                     unit.table = table_record(unit2 ? "ZXDPR761" : "ZXLST761");
                     unit.d = unit.table.get();
-                    if (!unit.d || MDscCopyValues(unit.d, units[u].get(), 0) != 1) {
-                        last = 3;
+                    if (!unit.d || MDscCopyValues(unit.d, units[u].get(), 0) != RC_OK) {
+                        last = RC_FAILED;
                         break;
                     }
                     cbom::set_text(unit.d, "PROJECT", projects[p]);
                     last = insert_interface_row(unit2 ? "ZXDPR761" : "ZXLST761", unit.d);
                 }
             }
-            ok = last == 1;
+            ok = last == RC_OK;
             // A failed project leaves nothing of its links; mode 2 keeps the
             // caller's transaction open while the run succeeds.
             if (run.mode == 1)
                 end_write(run, ok);
             else if (!ok)
                 rollback();
-            if (!ok && last != 4) {
+            if (!ok && last != RC_DUPLICATE) {
                 if (to_order)
                     std::fill(status.begin(), status.end(), 0);
                 else
@@ -233,12 +234,12 @@ short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std:
             run.log.item_key = cbom::text(links.rows[0].get(), "PARENT_ITEM");
             run.log.revision = cbom::text(links.rows[0].get(), "PARENT_REVISION");
             run.log.to_project = projects[p];
-            last = 3;
+            last = RC_FAILED;
         }
-        if (last != 4)
+        if (last != RC_DUPLICATE)
             DCOM_LogTranfer(run.log, ok ? 1 : 3, 2, run.mode == 1);
         if (!ok && run.mode != 1) {
-            rc = last == 1 || last == 5 ? 3 : last;
+            rc = last == RC_OK || last == RC_NOT_FOUND ? 3 : last;
             if (run.mode == 2)
                 commit();
         }

@@ -43,17 +43,17 @@ struct LinkRows {
     std::vector<Row> rows;
 };
 
-short extract_leaf_link(ExtractRun &run, const std::string &key, const std::string &revision,
+[[nodiscard]] short extract_leaf_link(ExtractRun &run, const std::string &key, const std::string &revision,
                         const std::vector<std::string> &projects, int32_t extract_date, Statuses &status);
-short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std::string> &projects, bool to_order,
+[[nodiscard]] short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std::string> &projects, bool to_order,
                         int32_t extract_date, Statuses &status);
 // Ends a write of mode 1 (commit or roll back) or a failed write of mode 2.
 void end_write(const ExtractRun &run, bool ok);
 // The ITEM row of a key and revision (null when missing).
-short item_row(const std::string &key, const std::string &revision, Row &row);
+[[nodiscard]] short item_row(const std::string &key, const std::string &revision, Row &row);
 // Inserts a row of an interface table; a duplicate counts as success.
-short insert_interface_row(const char *table, MDscEl *row);
+[[nodiscard]] short insert_interface_row(const char *table, MDscEl *row);
 // Copies a source row into a record by name (type values as their codes).
-short copy_into(MDscEl *record, const MDscEl *source, const char *cls, const std::string &owner);
+[[nodiscard]] short copy_into(MDscEl *record, const MDscEl *source, const char *cls, const std::string &owner);
 
 } // namespace erp

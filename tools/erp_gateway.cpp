@@ -1,4 +1,5 @@
 // tools/erp_gateway.cpp - the parameter file of the Java gateway and its start.
+#include "core/result.h"
 #include "core/strutil.h"
 #include "tools/erp_gateway.h"
 
@@ -65,7 +66,7 @@ short DCOM_ExParamUpdateERP_File(const char *options, Array *rows, std::string *
     if (folder.back() != '/')
         folder += '/';
     std::vector<MethOptField> fields;
-    if (meth_opt_parse(options ? options : "", fields) != 1)
+    if (meth_opt_parse(options ? options : "", fields) != RC_OK)
         return mess_report("S-0201-COMM-SYNTAX_ERROR", "DCOM_ExParamUpdateERP", 1, options ? options : "");
     // A name of its own: created exclusively (an existing name or link fails), mode 0600.
     std::string name = folder + "ExtParamXXXXXX.dat";
@@ -81,22 +82,22 @@ short DCOM_ExParamUpdateERP_File(const char *options, Array *rows, std::string *
     if (path_out)
         *path_out = name;
     std::string text;
-    short rc = 1;
+    short rc = RC_OK;
     for (const char *opt : kOptions) {
         for (const MethOptField &f : fields) {
             if (str_uppered(f.name) != opt || f.separator != '=' || f.value.empty())
                 continue;
             std::string value = f.value;
             if (std::strcmp(opt, "-D") == 0 && !scrambled(f.value, value))
-                rc = 3;
+                rc = RC_FAILED;
             text += std::string(opt) + " " + value + "\n";
             break;
         }
     }
     const int32_t n = rows ? rows->row_count : 0;
-    for (int32_t r = 0; r < n && rc == 1; ++r) {
+    for (int32_t r = 0; r < n && rc == RC_OK; ++r) {
         if (ArrayMDscToRow(rows, r) != 1) {
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
         const MDscEl *d = ArrayGetMDsc(rows);
@@ -106,11 +107,11 @@ short DCOM_ExParamUpdateERP_File(const char *options, Array *rows, std::string *
         if (marked && !key.empty() && !rev.empty())
             text += "-K \"" + key + "\"\n-R \"" + rev + "\"\n";
     }
-    if (rc == 1 && !write_all(fd, text))
+    if (rc == RC_OK && !write_all(fd, text))
         rc = mess_report("E-10000-NO-GTWY-DIR", "DCOM_ExParamUpdateERP", 1, folder.c_str());
-    if (::close(fd) != 0 && rc == 1)
+    if (::close(fd) != 0 && rc == RC_OK)
         rc = mess_report("E-10000-NO-GTWY-DIR", "DCOM_ExParamUpdateERP", 1, folder.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::string jar = base;
     if (jar.back() != '/')

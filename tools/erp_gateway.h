@@ -21,8 +21,8 @@
 struct Array;
 struct MethCtx;
 
-short DCOM_ExParamUpdateERP(const char *options, Array *rows);
+[[nodiscard]] short DCOM_ExParamUpdateERP(const char *options, Array *rows);
 // The same, telling the caller the file's path.
-short DCOM_ExParamUpdateERP_File(const char *options, Array *rows, std::string *path);
+[[nodiscard]] short DCOM_ExParamUpdateERP_File(const char *options, Array *rows, std::string *path);
 // Script method over the rows of the target frame object.
-short ExParamUpdateERP(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short ExParamUpdateERP(MethCtx *ctx, uint16_t group);

@@ -13,6 +13,7 @@
 
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_trans.h"
@@ -81,11 +82,11 @@ struct ImportRun {
 };
 
 // Updates an existing ERP item with the non-empty values the ERP sent.
-short update_item(ImportRun &run, const Row &found, short in_house)
+[[nodiscard]] short update_item(ImportRun &run, const Row &found, short in_house)
 {
     Row item = table_record("ITEM");
     if (!item)
-        return 3;
+        return RC_FAILED;
     MDscCopyValuesStrToUdtp(item.get(), run.rec.d, 0, kOwner, "ITEM");
     std::string text = "UPDATE ITEM SET ";
     std::vector<const MDscEl *> values;
@@ -107,83 +108,83 @@ short update_item(ImportRun &run, const Row &found, short in_house)
         text += (values.size() > 1 ? ", " : "") + std::string("IN_HOUSE = &") + std::to_string(values.size());
     }
     if (values.empty())
-        return 1;
+        return RC_OK;
     short id_idx = -1, db_idx = -1;
     MDscFindValue(found.get(), "ZZ_ID", &id_idx);
     MDscFindValue(found.get(), "DB_ZZ_ID", &db_idx);
     if (id_idx < 0 || db_idx < 0)
-        return 3;
+        return RC_FAILED;
     values.push_back(&found.get()[id_idx]);
     values.push_back(&found.get()[db_idx]);
     text +=
         " WHERE ZZ_ID = &" + std::to_string(values.size() - 1) + " AND DB_ZZ_ID = &" + std::to_string(values.size());
     const short rc = exec_typed(text, values);
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // Inserts a new ERP item and its ITEM_PROJECT row.
-short insert_item(ImportRun &run, const std::string &key, short in_house)
+[[nodiscard]] short insert_item(ImportRun &run, const std::string &key, short in_house)
 {
     Row item = table_record("ITEM");
     if (!item)
-        return 3;
+        return RC_FAILED;
     MDscCopyValuesStrToUdtp(item.get(), run.rec.d, 0, kOwner, "ITEM");
     apply_statics(item.get(), in_house);
     short rc = cbom::insert("ITEM", item.get());
-    if (rc != 1)
-        return rc == 4 ? 3 : rc;
+    if (rc != RC_OK)
+        return rc == RC_DUPLICATE ? 3 : rc;
     Row project = table_record("ITEM_PROJECT");
     if (!project)
-        return 3;
+        return RC_FAILED;
     cbom::set_text(project.get(), "ITEM_KEY", key);
     cbom::set_text(project.get(), "PROJECT_ID", run.pool);
     cbom::set_number(project.get(), "ZZ_OWNER", 1);
     rc = cbom::insert("ITEM_PROJECT", project.get());
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // The ERP's next item; an apostrophe in its key skips it. 1 go on with key.
-short next_item(ImportRun &run, std::string &key)
+[[nodiscard]] short next_item(ImportRun &run, std::string &key)
 {
     short rc = run.rec.run();
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     key = run.rec.get("ITEM_KEY");
     if (key.find('\'') != std::string::npos) {
         mess_report("E-0018-TRANS-INVLD_IDENT_FLD_VAL", "Dynamic Transactions", 3, "'", "ITEM_KEY", "ITEM");
         DLL_WriteInterfaceLog(1, key.c_str(), "'", "");
-        return 2;
+        return RC_REFUSED;
     }
-    return 1;
+    return RC_OK;
 }
 
-short find_item(const std::string &key, Row &found)
+[[nodiscard]] short find_item(const std::string &key, Row &found)
 {
     return cbom::select_row("SELECT ZZ_ID, DB_ZZ_ID, IN_HOUSE, REVISION FROM ITEM WHERE ITEM_KEY = &1",
                             {text_bind("ITEM", "ITEM_KEY", key)}, found);
 }
 
-short import_changed(ImportRun &run)
+[[nodiscard]] short import_changed(ImportRun &run)
 {
     std::string key;
     short rc = next_item(run, key);
-    if (rc == 2)
+    if (rc == RC_REFUSED)
         run.rec.set("OPERATION", "n");
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (!run.rec.has("OPERATION"))
-        return 3;
+        return RC_FAILED;
     const std::string op = run.rec.get("OPERATION");
     Row found;
     rc = find_item(key, found);
-    if (rc != 1 && rc != 5)
-        return 3;
-    if (rc == 1) {
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
+    if (rc == RC_OK) {
         const short in_house = static_cast<short>(cbom::number(found.get(), "IN_HOUSE"));
-        short done = 1;
+        short done = RC_OK;
         if (in_house == 1 && op == "i") {
             done = update_item(run, found, 0);
-            if (done != 1)
+            if (done != RC_OK)
                 DLL_WriteInterfaceLog(3, key.c_str(), "", "");
         } else if (in_house == 1 && op == "d") {
             commit();
@@ -199,66 +200,66 @@ short import_changed(ImportRun &run)
                 MDscSetValue(k, "REVISION", 0, cbom::text(found.get(), "REVISION").c_str());
                 done = ETRN_DeleteObj("ITEM", 0, k, DEL_REF_CASCADE, TRANS_END_CALLER, 0);
             } else {
-                done = 3;
+                done = RC_FAILED;
             }
             MDscFree(k, 1);
-            if (done != 1)
+            if (done != RC_OK)
                 mess_report("E-15-VESK_ZUV", "Import", 1, key.c_str());
         } else if (in_house != 1) {
             DLL_WriteInterfaceLog(2, key.c_str(), "", "");
         }
-        if (done == 1) {
+        if (done == RC_OK) {
             commit();
             run.rec.set("OPERATION", "s");
-            return 4;
+            return RC_DUPLICATE;
         }
         rollback();
         run.rec.set("OPERATION", "n");
-        return 2;
+        return RC_REFUSED;
     }
-    if (op == "i" && insert_item(run, key, 1) == 1) {
+    if (op == "i" && insert_item(run, key, 1) == RC_OK) {
         commit();
         run.rec.set("OPERATION", "s");
-        return 1;
+        return RC_OK;
     }
     rollback();
     run.rec.set("OPERATION", "n");
-    return 2;
+    return RC_REFUSED;
 }
 
-short import_sync(ImportRun &run)
+[[nodiscard]] short import_sync(ImportRun &run)
 {
     std::string key;
     short rc = next_item(run, key);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     Row found;
     rc = find_item(key, found);
-    if (rc != 1 && rc != 5)
-        return 3;
-    if (rc == 1) {
-        short done = 1;
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
+    if (rc == RC_OK) {
+        short done = RC_OK;
         if (cbom::number(found.get(), "IN_HOUSE") == 1) {
             done = update_item(run, found, 2);
-            if (done != 1)
+            if (done != RC_OK)
                 DLL_WriteInterfaceLog(3, key.c_str(), "", "");
         } else {
             DLL_WriteInterfaceLog(2, key.c_str(), "", "");
         }
-        if (done == 1) {
+        if (done == RC_OK) {
             commit();
-            return 4;
+            return RC_DUPLICATE;
         }
         rollback();
-        return 2;
+        return RC_REFUSED;
     }
-    if (insert_item(run, key, 2) == 1) {
+    if (insert_item(run, key, 2) == RC_OK) {
         commit();
-        return 1;
+        return RC_OK;
     }
     DLL_WriteInterfaceLog(4, key.c_str(), "", "");
     rollback();
-    return 2;
+    return RC_REFUSED;
 }
 
 // The lock of synchronisations: an exclusive lock on a file of the work
@@ -286,15 +287,15 @@ private:
     int fd_ = -1;
 };
 
-short turn_back_confirmed()
+[[nodiscard]] short turn_back_confirmed()
 {
     const short rc = exec("UPDATE ITEM SET IN_HOUSE = 1 WHERE IN_HOUSE = 2", {});
-    if (rc != 1 && rc != 5) {
+    if (rc != RC_OK && rc != RC_NOT_FOUND) {
         rollback();
-        return 3;
+        return RC_FAILED;
     }
     commit();
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -302,11 +303,11 @@ short turn_back_confirmed()
 short MDscCreateStaticValForExtract(MDscEl **statics)
 {
     if (!statics)
-        return 3;
+        return RC_FAILED;
     *statics = nullptr;
     Row item = table_record("ITEM");
     if (!item)
-        return 3;
+        return RC_FAILED;
     apply_statics(item.get(), 1);
     std::vector<const char *> names;
     for (const std::string &c : static_columns())
@@ -323,14 +324,14 @@ short MDscCreateStaticValForExtract(MDscEl **statics)
     if (!ptrs.empty())
         MDscDeleteEl(d, ptrs.data(), static_cast<short>(ptrs.size()));
     *statics = d;
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_ImportUpdatedItems(FrmObject *frame_object, short sync)
 {
     TraceScope trace("DCOM_ImportUpdatedItems");
     short rc = ECOM_AUTH_ObjChk("ITEM", 10, 0, nullptr, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     AuthChecksOff off;
     std::optional<SyncLock> lock;
@@ -342,30 +343,30 @@ short DCOM_ImportUpdatedItems(FrmObject *frame_object, short sync)
     ImportRun run;
     run.sync = sync != 0;
     char pool[16] = {};
-    if (STUP_GetValue("POOL_PROJ", pool, KDT_STR_TYPE, 16, nullptr) == 1)
+    if (STUP_GetValue("POOL_PROJ", pool, KDT_STR_TYPE, 16, nullptr) == RC_OK)
         run.pool = rtrim(pool);
     bool session = false;
     rc = DLL_initialize_vesk_interface();
     session = true;
     // Without an open session nothing is read from the ERP.
-    if (rc == 1 && run.sync)
+    if (rc == RC_OK && run.sync)
         rc = turn_back_confirmed();
-    if (rc == 1 && run.sync) {
+    if (rc == RC_OK && run.sync) {
         Record start;
         rc = start.build("SYNC_VESK_ITEM");
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = start.run();
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = run.rec.build(run.sync ? "STANDARD_ITEM_SYNC" : "ITEM") == 1 ? 1 : 3;
-    bool items = rc == 1;
-    if (rc == 1) {
+    bool items = rc == RC_OK;
+    if (rc == RC_OK) {
         rc = DCOM_ImportLookUpTables();
-        items = rc == 1;
-        if (rc == 5)
-            rc = 1;
+        items = rc == RC_OK;
+        if (rc == RC_NOT_FOUND)
+            rc = RC_OK;
     }
-    while (items && rc == 1) {
+    while (items && rc == RC_OK) {
         if (!run.sync)
             run.rec.clear_values_but("OPERATION");
         else
@@ -378,11 +379,11 @@ short DCOM_ImportUpdatedItems(FrmObject *frame_object, short sync)
         if (one != 1 && one != 2 && one != 4)
             rc = one;
     }
-    display_notification(rc == 1 ? "N-2004-VESK_INTERFACE" : "N-2005-VESK_INTERFACE_ERR", "Import");
+    display_notification(rc == RC_OK ? "N-2004-VESK_INTERFACE" : "N-2005-VESK_INTERFACE_ERR", "Import");
     const short end = session ? DLL_end_vesk_interface() : 1;
-    short final_rc = 1;
+    short final_rc = RC_OK;
     if (run.sync && lock && lock->held()) {
-        if (rc == 1 && items) {
+        if (rc == RC_OK && items) {
             Row cond = table_record("ITEM");
             MDscEl *c = nullptr;
             const char *names[] = {"IN_HOUSE"};
@@ -392,17 +393,17 @@ short DCOM_ImportUpdatedItems(FrmObject *frame_object, short sync)
                 const int16_t one = 1;
                 MDscSetValue(c, "IN_HOUSE", 0, &one);
                 const short drc = ETRN_DeleteGroup("ITEM", 0, c, DEL_REF_CASCADE, TRANS_END_CALLER, 0, 1);
-                if (drc != 1 && drc != 5)
-                    final_rc = 3;
+                if (drc != RC_OK && drc != RC_NOT_FOUND)
+                    final_rc = RC_FAILED;
             }
             MDscFree(c, 1);
         }
         const short trc = turn_back_confirmed();
-        if (final_rc == 1)
+        if (final_rc == RC_OK)
             final_rc = trc;
     }
     UDTP_FrameFree(kOwner);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (end != 1)
         return end;
@@ -413,12 +414,12 @@ short OnLineImport(MethCtx *ctx, uint16_t /*group*/)
 {
     TraceScope trace("OnLineImport");
     short rc = ECOM_AUTH_ObjChk("ITEM", 10, 0, nullptr, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const short saved = FSQL_GetTransState();
     FSQL_SetTransState(TRANS_IDLE);
     short connectivity = 0;
-    if (STUP_GetValue("CONNECTIVITY", &connectivity, KDT_SHORT_TYPE, 2, nullptr) != 1 || connectivity == 0) {
+    if (STUP_GetValue("CONNECTIVITY", &connectivity, KDT_SHORT_TYPE, 2, nullptr) != RC_OK || connectivity == 0) {
         FSQL_SetTransState(saved);
         return mess_report("E-0002-CONNECTIVITY-NOT_SUPPORTED", "OnLineImport");
     }
@@ -428,7 +429,7 @@ short OnLineImport(MethCtx *ctx, uint16_t /*group*/)
     DCOM_Gen_ParamHandlFree(&handle);
     if (found == 3) {
         FSQL_SetTransState(saved);
-        return 3;
+        return RC_FAILED;
     }
     rc = found == 1 ? DCOM_ImportUpdatedItems(nullptr, 1) : DCOM_ImportUpdatedItems(ctx ? ctx->target : nullptr, 0);
     FSQL_SetTransState(saved);

@@ -21,8 +21,8 @@ struct MethCtx;
 struct FrmObject;
 
 // Script method: option SYNC (method options or PARAM) synchronises.
-short OnLineImport(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short OnLineImport(MethCtx *ctx, uint16_t group);
 // frame_object: where new items are shown (or null); sync: synchronise.
 short DCOM_ImportUpdatedItems(FrmObject *frame_object, short sync);
 // The static values of a new ERP item (ITEM column types and lengths).
-short MDscCreateStaticValForExtract(MDscEl **statics);
+[[nodiscard]] short MDscCreateStaticValForExtract(MDscEl **statics);

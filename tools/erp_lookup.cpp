@@ -9,6 +9,7 @@
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/schema_catalog.h"
@@ -30,7 +31,7 @@ struct Value {
     std::string code, descr;
 };
 
-short values_of(const std::string &type, const char *where, std::vector<Value> &out)
+[[nodiscard]] short values_of(const std::string &type, const char *where, std::vector<Value> &out)
 {
     out.clear();
     std::vector<Row> rows;
@@ -38,12 +39,12 @@ short values_of(const std::string &type, const char *where, std::vector<Value> &
                                                    "WHERE TYPE_NAME = &1") +
                                            where + " ORDER BY VALUE_ID",
                                        {text_bind("ZZ_UDCDTYPE", "TYPE_NAME", type)}, rows);
-    if (rc != 1)
-        return rc == 5 ? 1 : 3;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
     for (const Row &r : rows)
         out.push_back({cbom::number(r.get(), "VALUE_ID"), cbom::number(r.get(), "ORDER_NO"),
                        cbom::text(r.get(), "TYPE_CODE"), cbom::text(r.get(), "SHORT_DESCR")});
-    return 1;
+    return RC_OK;
 }
 
 short set_value(const std::string &type, int32_t id, int32_t order, const std::string &code, const std::string &descr)
@@ -55,7 +56,7 @@ short set_value(const std::string &type, int32_t id, int32_t order, const std::s
                  number_bind("ZZ_UDCDTYPE", "VALUE_ID", id)});
 }
 
-short insert_value(const std::string &type, int32_t id, int32_t order, const std::string &code,
+[[nodiscard]] short insert_value(const std::string &type, int32_t id, int32_t order, const std::string &code,
                    const std::string &descr)
 {
     return exec("INSERT INTO ZZ_UDCDTYPE (ZZ_COUNTER, TYPE_NAME, VALUE_ID, ORDER_NO, TYPE_CODE, SHORT_DESCR) VALUES "
@@ -65,18 +66,18 @@ short insert_value(const std::string &type, int32_t id, int32_t order, const std
                  text_bind("ZZ_UDCDTYPE", "SHORT_DESCR", descr)});
 }
 
-short highest(const std::string &type, const char *column, int32_t &value)
+[[nodiscard]] short highest(const std::string &type, const char *column, int32_t &value)
 {
     Row row;
     value = 0;
     const short rc = cbom::select_row(std::string("SELECT MAX(") + column + ") FROM ZZ_UDCDTYPE WHERE TYPE_NAME = &1",
                                       {text_bind("ZZ_UDCDTYPE", "TYPE_NAME", type)}, row);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
-        return 3;
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
+        return RC_FAILED;
     value = cbom::number_at(row.get(), 0);
-    return 1;
+    return RC_OK;
 }
 
 // The record's n-th field as a text (for the interface log).
@@ -86,37 +87,37 @@ std::string field_text(const MDscEl *d, short n)
 }
 
 // One look-up type refreshed from the ERP.
-short import_type(const std::string &type)
+[[nodiscard]] short import_type(const std::string &type)
 {
     std::vector<Value> to_see, deleted;
-    if (values_of(type, " AND ORDER_NO >= 0", to_see) != 1 || values_of(type, " AND ORDER_NO = -1", deleted) != 1)
-        return 3;
+    if (values_of(type, " AND ORDER_NO >= 0", to_see) != RC_OK || values_of(type, " AND ORDER_NO = -1", deleted) != RC_OK)
+        return RC_FAILED;
     int32_t max_id = 0, max_order = 0;
-    if (highest(type, "VALUE_ID", max_id) != 1 || highest(type, "ORDER_NO", max_order) != 1)
-        return 3;
+    if (highest(type, "VALUE_ID", max_id) != RC_OK || highest(type, "ORDER_NO", max_order) != RC_OK)
+        return RC_FAILED;
     max_id = std::max(max_id, 0);
     max_order = std::max(max_order, 0);
     Record rec;
     short rc = rec.build(type.c_str());
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     rec.set("TYPE_NAME", type);
-    while (rc == 1) {
+    while (rc == RC_OK) {
         rc = rec.run();
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         const std::string code = rec.get("TYPE_CODE"), descr = rec.get("SHORT_DESCR");
         if (code.empty()) {
-            rc = 5;
+            rc = RC_NOT_FOUND;
             break;
         }
         auto seen = std::find_if(to_see.begin(), to_see.end(), [&](const Value &v) { return v.code == code; });
-        short wrc = 1;
+        short wrc = RC_OK;
         if (seen != to_see.end()) {
             wrc = set_value(type, seen->id, seen->order, code, descr);
             if (wrc != 0) {
                 to_see.erase(seen);
-                wrc = 1;
+                wrc = RC_OK;
             }
         } else {
             auto gone = std::find_if(deleted.begin(), deleted.end(), [&](const Value &v) { return v.code == code; });
@@ -125,35 +126,35 @@ short import_type(const std::string &type)
                 deleted.erase(gone);
             } else {
                 wrc = insert_value(type, max_id + 1, max_order + 1, code, descr);
-                if (wrc == 1) {
+                if (wrc == RC_OK) {
                     ++max_id;
                     ++max_order;
-                } else if (wrc == 4) {
+                } else if (wrc == RC_DUPLICATE) {
                     // Only the row that already holds this code may take the values.
                     std::vector<Value> same;
                     const short src = values_of(type, "", same);
                     auto it = std::find_if(same.begin(), same.end(), [&](const Value &v) { return v.code == code; });
-                    wrc = src == 1 && it != same.end() ? set_value(type, it->id, ++max_order, code, descr) : 3;
+                    wrc = src == RC_OK && it != same.end() ? set_value(type, it->id, ++max_order, code, descr) : 3;
                 }
             }
         }
-        if (wrc != 1) {
+        if (wrc != RC_OK) {
             rollback();
             DLL_WriteInterfaceLog(5, type.c_str(), field_text(rec.d, 0).c_str(), field_text(rec.d, 2).c_str());
-            return 3;
+            return RC_FAILED;
         }
     }
-    if (rc != 5)
-        return rc == 1 ? 1 : 3;
+    if (rc != RC_NOT_FOUND)
+        return rc == RC_OK ? RC_OK : RC_FAILED;
     for (const Value &v : to_see)
         if (!v.code.empty() && set_value(type, v.id, -1, v.code, v.descr) == 0)
-            return 3;
+            return RC_FAILED;
     commit();
-    return 1;
+    return RC_OK;
 }
 
 // One mirror table refilled from the ERP.
-short import_table(const char *table)
+[[nodiscard]] short import_table(const char *table)
 {
     const std::string t = table;
     if (t == "VESK_PROJECTS")
@@ -162,21 +163,21 @@ short import_table(const char *table)
         exec("DELETE FROM " + t, {});
     Record rec;
     short rc = rec.build(table);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     const SchemaTable *schema = SCHEMA_FindTable(table);
     if (!schema)
-        return 3;
+        return RC_FAILED;
     for (;;) {
         rec.clear_values();
         rc = rec.run();
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             break;
-        if (rc != 1)
-            return 3;
+        if (rc != RC_OK)
+            return RC_FAILED;
         Row row = table_record(table);
         if (!row)
-            return 3;
+            return RC_FAILED;
         std::vector<std::string> shown;
         for (const SchemaColumn &c : schema->columns) {
             const std::string name = c.name;
@@ -188,15 +189,15 @@ short import_table(const char *table)
                 MDscSetValueType(row.get(), c.name, KDT_STR_TYPE, 0, v.c_str());
         }
         const short irc = cbom::insert(table, row.get());
-        if (irc != 1) {
+        if (irc != RC_OK) {
             rollback();
             DLL_WriteInterfaceLog(5, table, shown.empty() ? "" : shown[0].c_str(),
                                   shown.size() < 2 ? "" : shown[1].c_str());
-            return 3;
+            return RC_FAILED;
         }
     }
     commit();
-    return 1;
+    return RC_OK;
 }
 
 std::string now_text()
@@ -236,10 +237,10 @@ short DCOM_ImportTables()
     if (!DLL_vesk_loaded())
         return mess_report("E-8012-COMM-ERP_NO_SESSION", "DCOM_ImportTables");
     AuthChecksOff off;
-    short rc = 1;
+    short rc = RC_OK;
     for (const char *t : {"ZXUNS812", "VESK_PROJECTS", "ZXGRP802", "ZXENG801"}) {
         rc = import_table(t);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
     }
     UDTP_CombCacheFree();
@@ -253,25 +254,25 @@ short DCOM_ImportLookUpTables()
         return mess_report("E-8012-COMM-ERP_NO_SESSION", "DCOM_ImportLookUpTables");
     AuthChecksOff off;
     UDTP_FreeAll();
-    short rc = 1;
+    short rc = RC_OK;
     for (const std::string &type : erp_lookup_types()) {
         rc = import_type(type);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         rc = DCOM_ImportTables();
         commit();
         UDTP_FreeAll();
     }
-    display_notification(rc == 1 ? "N-2002-VESK_INTERFACE" : "N-2003-VESK_INTERFACE_ERR", "Lookup");
-    if (rc != 1)
+    display_notification(rc == RC_OK ? "N-2002-VESK_INTERFACE" : "N-2003-VESK_INTERFACE_ERR", "Lookup");
+    if (rc != RC_OK)
         return rc;
     rc = exec("UPDATE SYS_CONFIG SET CLASS_ID = &1, PREF_VALUE = &2 WHERE PREF_NAME = &3",
               {text_bind("SYS_CONFIG", "CLASS_ID", "*"), text_bind("SYS_CONFIG", "PREF_VALUE", now_text()),
                text_bind("SYS_CONFIG", "PREF_NAME", "LAST_UPDATE")});
-    if (rc != 1 && rc != 5)
-        return 3;
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
     STUP_Free();
     commit();
     return rc;
@@ -283,16 +284,16 @@ short DCOM_UpdateUDtypeTable(const char *type_name, Array *rows)
     AuthChecksOff off;
     const std::string type = type_name ? type_name : "";
     std::vector<Value> existing;
-    if (values_of(type, "", existing) != 1)
-        return 3;
+    if (values_of(type, "", existing) != RC_OK)
+        return RC_FAILED;
     int32_t max_id = -1, max_order = 0;
     for (const Value &v : existing) {
         max_id = std::max(max_id, v.id);
         max_order = std::max(max_order, v.order);
     }
-    short rc = 1;
+    short rc = RC_OK;
     const int32_t n = rows ? rows->row_count : 0;
-    for (int32_t r = 0; r < n && rc == 1; ++r) {
+    for (int32_t r = 0; r < n && rc == RC_OK; ++r) {
         const std::string code = array_text(rows, r, "TYPE_CODE"), descr = array_text(rows, r, "SHORT_DESCR");
         if (code.empty())
             continue;
@@ -308,10 +309,10 @@ short DCOM_UpdateUDtypeTable(const char *type_name, Array *rows)
         }
     }
     for (const Value &v : existing)
-        if (rc == 1 && !v.code.empty() && v.order != -1)
+        if (rc == RC_OK && !v.code.empty() && v.order != -1)
             rc = set_value(type, v.id, -1, v.code, v.descr);
     UDTP_FreeAll();
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short DCOM_UpdateInternalUDtypeTable(const char *type_name, Array *rows)
@@ -320,12 +321,12 @@ short DCOM_UpdateInternalUDtypeTable(const char *type_name, Array *rows)
     AuthChecksOff off;
     const std::string type = type_name ? type_name : "";
     std::vector<Value> existing;
-    if (values_of(type, "", existing) != 1)
-        return 3;
+    if (values_of(type, "", existing) != RC_OK)
+        return RC_FAILED;
     int32_t max_id = existing.empty() ? -1 : existing.back().id;
-    short rc = 1;
+    short rc = RC_OK;
     const int32_t n = rows ? rows->row_count : 0;
-    for (int32_t r = 0; r < n && rc == 1; ++r) {
+    for (int32_t r = 0; r < n && rc == RC_OK; ++r) {
         const std::string id_text = array_text(rows, r, "VALUE_ID"), descr = array_text(rows, r, "SHORT_DESCR");
         if (id_text.empty()) {
             auto it = std::find_if(existing.begin(), existing.end(), [&](const Value &v) { return v.descr == descr; });
@@ -349,8 +350,8 @@ short DCOM_UpdateInternalUDtypeTable(const char *type_name, Array *rows)
         existing.erase(it);
     }
     for (const Value &v : existing)
-        if (rc == 1 && v.order != -1)
+        if (rc == RC_OK && v.order != -1)
             rc = set_value(type, v.id, -1, v.code, v.descr);
     UDTP_FreeAll();
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }

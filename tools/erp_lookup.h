@@ -19,9 +19,9 @@ struct Array;
 const std::vector<std::string> &erp_lookup_types();
 
 // 1; 5 when the setup row LAST_UPDATE is missing (everything else done).
-short DCOM_ImportLookUpTables();
-short DCOM_ImportTables();
+[[nodiscard]] short DCOM_ImportLookUpTables();
+[[nodiscard]] short DCOM_ImportTables();
 // Rows with TYPE_CODE and SHORT_DESCR. Does not commit.
-short DCOM_UpdateUDtypeTable(const char *type_name, Array *rows);
+[[nodiscard]] short DCOM_UpdateUDtypeTable(const char *type_name, Array *rows);
 // Rows with VALUE_ID (text, may be empty) and SHORT_DESCR. Does not commit.
-short DCOM_UpdateInternalUDtypeTable(const char *type_name, Array *rows);
+[[nodiscard]] short DCOM_UpdateInternalUDtypeTable(const char *type_name, Array *rows);

@@ -3,4 +3,4 @@
 // the hand-over of selected items to the Java gateway (ExParamUpdateERP).
 #pragma once
 
-short ERP_RegisterMethods();
+[[nodiscard]] short ERP_RegisterMethods();

@@ -13,6 +13,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -51,7 +52,7 @@ bool deferred()
     return settings_get()->deferred_unlock != 0;
 }
 
-short short_of(const void *v)
+[[nodiscard]] short short_of(const void *v)
 {
     short s = 0;
     if (v != nullptr)
@@ -70,17 +71,17 @@ std::string text_of(const MDscEl *d, const char *name)
 
 // A whole DATASET descriptor (without ZZ_ID and DB_ZZ_ID) holding the row's
 // values of the class alias.
-short row_dataset(FrmObject *fro, const char *alias, MDscEl **out)
+[[nodiscard]] short row_dataset(FrmObject *fro, const char *alias, MDscEl **out)
 {
     MDscOwner full, part;
-    if (MDscCreateDBObj(&full.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, "DATASET") != 1)
-        return 3;
+    if (MDscCreateDBObj(&full.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, "DATASET") != RC_OK)
+        return RC_FAILED;
     MDscSetEmptyAll(full.d);
-    if (FRM_MDscCopyClFromCurrRow(&part.d, MDSC_NAMES_EACH, nullptr, fro, alias, 2) != 1 ||
-        MDscCopyValues(full.d, part.d, 0) != 1)
-        return 3;
+    if (FRM_MDscCopyClFromCurrRow(&part.d, MDSC_NAMES_EACH, nullptr, fro, alias, 2) != RC_OK ||
+        MDscCopyValues(full.d, part.d, 0) != RC_OK)
+        return RC_FAILED;
     *out = full.release();
-    return 1;
+    return RC_OK;
 }
 
 // One value of a block line as text; false for a value holding a line end.
@@ -94,7 +95,7 @@ bool line_of(const MDscEl &el, std::string *out)
     if (type_is_text(el.type) && el.type != KDT_VARCHAR_TYPE)
         *out = static_cast<const char *>(el.value);
     else if (FBAS_Conv_Value(el.value, el.type, 0, static_cast<short>(mdsc_precision(el)), text, KDT_STR_TYPE,
-                             sizeof text - 1, &status) == 1)
+                             sizeof text - 1, &status) == RC_OK)
         *out = text;
     *out = str_rtrimmed(*out);
     return out->find_first_of("\r\n") == std::string::npos;
@@ -102,7 +103,7 @@ bool line_of(const MDscEl &el, std::string *out)
 
 // A block for the task runner, into the run's own run-tool interface file
 // only; every line is checked before the first is written.
-short put_block(const char *name, const MDscEl *dset, const std::vector<short> &tail)
+[[nodiscard]] short put_block(const char *name, const MDscEl *dset, const std::vector<short> &tail)
 {
     if (FBAS_GetTaskRunIntrf() == nullptr)
         return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea, 1, name));
@@ -118,8 +119,8 @@ short put_block(const char *name, const MDscEl *dset, const std::vector<short> &
     lines.push_back(INTRF_BLOCK_END);
     for (std::string &l : lines)
         if (FBAS_PutToTaskRunIntrf(l.data()) != 1)
-            return 3;
-    return 1;
+            return RC_FAILED;
+    return RC_OK;
 }
 
 // The field of the object named by id (or attribute), or null.
@@ -133,18 +134,18 @@ FrmField *field_named(FrmObject *fro, const char *name, const char *cls, const c
 
 short set_short(FrmObject *fro, const FrmField *field, int32_t row, short value)
 {
-    return FRM_Fro_SetValueByID(fro, field->id, &value, row, 0) == 1 ? 1 : 3;
+    return FRM_Fro_SetValueByID(fro, field->id, &value, row, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short two_datasets(short fn, const char *trg_al, const char *src_al, const char *perm_fld, FrmObject *fro, int32_t row)
+[[nodiscard]] short two_datasets(short fn, const char *trg_al, const char *src_al, const char *perm_fld, FrmObject *fro, int32_t row)
 {
     if (trg_al == nullptr || *trg_al == '\0' || src_al == nullptr || *src_al == '\0')
-        return 3;
+        return RC_FAILED;
     MDscOwner target, source;
-    if (row_dataset(fro, trg_al, &target.d) != 1 || row_dataset(fro, src_al, &source.d) != 1)
-        return 3;
+    if (row_dataset(fro, trg_al, &target.d) != RC_OK || row_dataset(fro, src_al, &source.d) != RC_OK)
+        return RC_FAILED;
     short rc = DCOM_AUTH_ObjChk("DATASET", fn == FILECOPY ? 5 : 3, 0, source.d, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string rev = text_of(target.d, "REVISION");
     if (MDscFindValue(target.d, "REVISION", nullptr) != nullptr)
@@ -170,22 +171,22 @@ short two_datasets(short fn, const char *trg_al, const char *src_al, const char 
             }
         }
         if (settings_get()->unique_intrf_file == 1)
-            return 1;
+            return RC_OK;
         rc = ETRN_InsertObj("DATASET", target.d, 0, TRANS_END_CALLER, 0, 1, 0);
-        if (rc == 1 || rc == 4)
-            return 1;
+        if (rc == RC_OK || rc == RC_DUPLICATE)
+            return RC_OK;
         // The copy is not registered: it goes again.
         const short removed = ECOM_MDscRemoveFile(target.d, kVaultFlags, 0);
-        return removed == 1 ? 3 : removed;
+        return removed == RC_OK ? 3 : removed;
     }
     // The row's relocation is committed before the source file goes, so a
     // later failure can never leave a row naming a removed file.
     rc = S_DatasetFileRelocationUpdate(source.d, target.d, TRANS_END_CALLER);
-    if (rc == 1 && trans_commit() != 1)
-        rc = 3;
-    if (rc != 1) {
+    if (rc == RC_OK && trans_commit() != RC_OK)
+        rc = RC_FAILED;
+    if (rc != RC_OK) {
         const short removed = ECOM_MDscRemoveFile(target.d, kVaultFlags, 0);
-        return removed == 1 ? 3 : removed;
+        return removed == RC_OK ? 3 : removed;
     }
     return ECOM_MDscRemoveFile(source.d, kVaultFlags, 0);
 }
@@ -197,7 +198,7 @@ struct DatasetFields {
     FrmField *saved_perm = nullptr;
 };
 
-short look_up_fields(FrmObject *fro, const char *alias, DatasetFields *out)
+[[nodiscard]] short look_up_fields(FrmObject *fro, const char *alias, DatasetFields *out)
 {
     struct Wanted {
         const char *name;
@@ -212,15 +213,15 @@ short look_up_fields(FrmObject *fro, const char *alias, DatasetFields *out)
         if (*w.slot == nullptr)
             return static_cast<short>(mess_report("S-0316-COMM-INV_INTER_OBJ_ATTR", kArea, 1, w.name));
     }
-    return 1;
+    return RC_OK;
 }
 
-short one_dataset(short fn, const char *trg_al, FrmObject *fro, int32_t row, const DatasetFields &fields)
+[[nodiscard]] short one_dataset(short fn, const char *trg_al, FrmObject *fro, int32_t row, const DatasetFields &fields)
 {
     MDscOwner dset;
-    if (row_dataset(fro, trg_al, &dset.d) != 1)
-        return 3;
-    short rc = 1;
+    if (row_dataset(fro, trg_al, &dset.d) != RC_OK)
+        return RC_FAILED;
+    short rc = RC_OK;
     switch (fn) {
     case FILEEXIST: {
         if ((rc = DCOM_AUTH_ObjChk("DATASET", 5, 0, dset.d, 1)) != 1)
@@ -228,7 +229,7 @@ short one_dataset(short fn, const char *trg_al, FrmObject *fro, int32_t row, con
         short exists = 0;
         if ((rc = ECOM_MDscFileExistCheck(dset.d, &exists, kVaultFlags, 0)) != 1)
             return rc;
-        return exists ? 1 : 5;
+        return exists ? RC_OK : RC_NOT_FOUND;
     }
     case FILEDEL:
         if ((rc = DCOM_AUTH_ObjChk("DATASET", 3, 0, dset.d, 1)) != 1)
@@ -248,26 +249,26 @@ short one_dataset(short fn, const char *trg_al, FrmObject *fro, int32_t row, con
             return rc;
         if ((rc = ECOM_MDscChangeFileModeOwner(dset.d, -1, -1, kModeReadWrite, kVaultFlags, 0)) != 1)
             return rc;
-        if (set_short(fro, fields.saved_perm, row, static_cast<short>(mode & 0777)) != 1)
-            return 3;
+        if (set_short(fro, fields.saved_perm, row, static_cast<short>(mode & 0777)) != RC_OK)
+            return RC_FAILED;
         return set_short(fro, fields.saved_flag, row, 2);
     }
     case POSTFILEACC: {
         if ((rc = DCOM_AUTH_ObjChk("DATASET", 2, 0, dset.d, 1)) != 1)
             return rc;
         if (short_of(FRM_Fro_GetValueByID(fro, fields.saved_flag->id, row)) != 2)
-            return 1;
+            return RC_OK;
         const short mode = short_of(FRM_Fro_GetValueByID(fro, fields.saved_perm->id, row));
         if (deferred())
             rc = put_block("RT_MDSC_CHANGE_FILE_MODE_OWNER", dset.d, {-1, -1, mode, 0, 0});
         else
             rc = ECOM_MDscChangeFileModeOwner(dset.d, -1, -1, mode, kVaultFlags, 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         return set_short(fro, fields.saved_flag, row, 3);
     }
     default:
-        return 1;
+        return RC_OK;
     }
 }
 
@@ -279,21 +280,21 @@ short S_DatasetFileRelocationUpdate(const MDscEl *source, const MDscEl *target, 
     if (source == nullptr || target == nullptr)
         return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
     MDscOwner ident, fresh;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, "DATASET", 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, "DATASET", 0) != RC_OK)
+        return RC_FAILED;
     MDscSetEmptyAll(ident.d);
-    if (MDscCopyValues(ident.d, target, 0) != 1)
-        return 3;
+    if (MDscCopyValues(ident.d, target, 0) != RC_OK)
+        return RC_FAILED;
     for (const char *name : {"AREA_KEY", "DSET_NAME"}) {
         const std::string v = text_of(target, name);
         if (!v.empty() &&
-            MDscAddEl(&fresh.d, 1, name, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str()) != 1)
-            return 3;
+            MDscAddEl(&fresh.d, 1, name, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str()) != RC_OK)
+            return RC_FAILED;
     }
     if (fresh.d == nullptr)
-        return 1;
+        return RC_OK;
     const short rc = ETRN_UpdateObj("DATASET", 0, ident.d, fresh.d, 0, trans_flags, 0);
-    return rc == 1 || rc == 4 ? 1 : rc;
+    return rc == RC_OK || rc == RC_DUPLICATE ? 1 : rc;
 }
 
 short DCOM_FilesFunction(short fn, const char *alias, const char *trg_al, const char *src_al, const char *perm_fld,
@@ -306,14 +307,14 @@ short DCOM_FilesFunction(short fn, const char *alias, const char *trg_al, const 
         fro->internal != nullptr && fro->internal->kind == OBJ_ARRAY ? static_cast<Array *>(fro->internal) : nullptr;
     const bool two = fn == FILECOPY || fn == FILEMOVE;
     DatasetFields fields;
-    short rc = 1;
+    short rc = RC_OK;
     bool first = true;
     for (int32_t row : TOOL_HardCodeRows(ctx, group, fro)) {
         if (a != nullptr && ArraySetCurrent(a, row) != 1)
-            return 3;
+            return RC_FAILED;
         if (two) {
             rc = two_datasets(fn, trg_al, src_al, perm_fld, fro, row < 0 ? 0 : row);
-            if (rc != 1)
+            if (rc != RC_OK)
                 trans_rollback();
         } else {
             if (first && (rc = look_up_fields(fro, alias, &fields)) != 1)
@@ -321,7 +322,7 @@ short DCOM_FilesFunction(short fn, const char *alias, const char *trg_al, const 
             rc = one_dataset(fn, trg_al, fro, row < 0 ? 0 : row, fields);
         }
         first = false;
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
     }
     return rc;

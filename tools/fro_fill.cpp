@@ -10,6 +10,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -30,7 +31,7 @@ namespace {
 
 constexpr const char *kArea = "Tools";
 
-short invalid_option(const char *name)
+[[nodiscard]] short invalid_option(const char *name)
 {
     if (name == nullptr)
         return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", kArea));
@@ -62,13 +63,13 @@ Array *array_of(FrmObject *fro)
 
 // The frame named by the option (absent: the calling frame); "PFRM" is the
 // frame the calling frame was opened from when parent_words allows it.
-short choose_frame(MethCtx *ctx, const char *option, bool parent_words, FrmFrame **out)
+[[nodiscard]] short choose_frame(MethCtx *ctx, const char *option, bool parent_words, FrmFrame **out)
 {
     std::string name;
     const short rc = tool_option(ctx, option, ToolOpt::Own, name);
-    if (rc == 3)
-        return 3;
-    if (rc == 5) {
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    if (rc == RC_NOT_FOUND) {
         *out = ctx->frame;
         return *out != nullptr ? 1 : invalid_option(option);
     }
@@ -77,21 +78,21 @@ short choose_frame(MethCtx *ctx, const char *option, bool parent_words, FrmFrame
                                                                               : nullptr;
         return *out != nullptr ? 1 : invalid_option(option);
     }
-    if (TOOL_FindFrameByName(FRM_GetRootFrame(), tool_upper(tool_rtrim(name)).c_str(), out) != 1)
+    if (TOOL_FindFrameByName(FRM_GetRootFrame(), tool_upper(tool_rtrim(name)).c_str(), out) != RC_OK)
         return invalid_option(option);
-    return 1;
+    return RC_OK;
 }
 
 // The frame object named by the option in frame (absent: ctx's target);
 // "PDAFO" and "PAFO" name objects of the opening frame when allowed.
-short choose_object(MethCtx *ctx, const char *option, FrmFrame *frame, bool parent_words, FrmObject **out)
+[[nodiscard]] short choose_object(MethCtx *ctx, const char *option, FrmFrame *frame, bool parent_words, FrmObject **out)
 {
     std::string id;
     const short rc = tool_option(ctx, option, ToolOpt::Own, id);
-    if (rc == 3)
-        return 3;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
     *out = nullptr;
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         *out = ctx->target;
     } else if (parent_words && tool_same(id, "PDAFO")) {
         MethCtx *opener = ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
@@ -106,25 +107,25 @@ short choose_object(MethCtx *ctx, const char *option, FrmFrame *frame, bool pare
 }
 
 // A class-alias option: absent gives "" (all classes), empty is refused.
-short alias_option(MethCtx *ctx, const char *option, std::string *out)
+[[nodiscard]] short alias_option(MethCtx *ctx, const char *option, std::string *out)
 {
     std::string value;
     const short rc = tool_option(ctx, option, ToolOpt::Own, value);
-    if (rc == 3)
-        return 3;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
     out->clear();
-    if (rc == 5)
-        return 1;
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
     *out = tool_squeeze(value).substr(0, 32);
     return out->empty() ? invalid_option(option) : 1;
 }
 
-short copy_row(FrmObject *src, const std::string &src_al, FrmObject *trg, const std::string &trg_al)
+[[nodiscard]] short copy_row(FrmObject *src, const std::string &src_al, FrmObject *trg, const std::string &trg_al)
 {
     MDscOwner values;
-    if (FRM_MDscCopyClFromCurrRow(&values.d, MDSC_NAMES_EACH, nullptr, src, src_al.c_str(), 2) != 1)
-        return 3;
-    return FRM_MDscCopyClToCurrRow(values.d, trg, trg_al.c_str(), 0) == 1 ? 1 : 3;
+    if (FRM_MDscCopyClFromCurrRow(&values.d, MDSC_NAMES_EACH, nullptr, src, src_al.c_str(), 2) != RC_OK)
+        return RC_FAILED;
+    return FRM_MDscCopyClToCurrRow(values.d, trg, trg_al.c_str(), 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 void restore_current(Array *a, int32_t saved)
@@ -136,22 +137,22 @@ void restore_current(Array *a, int32_t saved)
 }
 
 // The dataset file name and area of row r's fields of the alias.
-short row_dataset(FrmObject *fro, const std::string &alias, int32_t r, MDscEl **out)
+[[nodiscard]] short row_dataset(FrmObject *fro, const std::string &alias, int32_t r, MDscEl **out)
 {
-    return FRM_MDscCopyClFromRow(out, MDSC_NAMES_EACH, nullptr, fro, alias.c_str(), 2, r) == 1 ? 1 : 3;
+    return FRM_MDscCopyClFromRow(out, MDSC_NAMES_EACH, nullptr, fro, alias.c_str(), 2, r) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // The method's target list (options TRG_FRM and TRG_FRO) and its rows: 1,
 // else the code to return (reported).
-short target_list(MethCtx *ctx, FrmObject **trg, Array **a)
+[[nodiscard]] short target_list(MethCtx *ctx, FrmObject **trg, Array **a)
 {
     FrmFrame *frame = nullptr;
-    if (choose_frame(ctx, "TRG_FRM", false, &frame) != 1 || choose_object(ctx, "TRG_FRO", frame, false, trg) != 1)
-        return 3;
+    if (choose_frame(ctx, "TRG_FRM", false, &frame) != RC_OK || choose_object(ctx, "TRG_FRO", frame, false, trg) != RC_OK)
+        return RC_FAILED;
     *a = array_of(*trg);
     if (*a == nullptr)
         return static_cast<short>(mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea));
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -159,7 +160,7 @@ short target_list(MethCtx *ctx, FrmObject **trg, Array **a)
 short TOOL_FindFrameByName(FrmFrame *root, const char *name, FrmFrame **out)
 {
     if (out == nullptr || name == nullptr || str_rtrimmed(name).empty())
-        return 3;
+        return RC_FAILED;
     *out = nullptr;
     short status = 5;
     find_in(root, str_rtrimmed(name), out, &status);
@@ -170,50 +171,50 @@ short FillTrgFrObySrc(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("FillTrgFrObySrc");
     if (ctx == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmFrame *src_frame = nullptr, *trg_frame = nullptr;
     FrmObject *src = nullptr, *trg = nullptr;
-    if (choose_frame(ctx, "SRC_FRM", false, &src_frame) != 1 ||
-        choose_object(ctx, "SRC_FRO", src_frame, false, &src) != 1 ||
-        choose_frame(ctx, "TRG_FRM", true, &trg_frame) != 1 ||
-        choose_object(ctx, "TRG_FRO", trg_frame, true, &trg) != 1)
-        return 3;
+    if (choose_frame(ctx, "SRC_FRM", false, &src_frame) != RC_OK ||
+        choose_object(ctx, "SRC_FRO", src_frame, false, &src) != RC_OK ||
+        choose_frame(ctx, "TRG_FRM", true, &trg_frame) != RC_OK ||
+        choose_object(ctx, "TRG_FRO", trg_frame, true, &trg) != RC_OK)
+        return RC_FAILED;
     if (src == trg)
         return invalid_option(nullptr);
     Array *sa = array_of(src), *ta = array_of(trg);
     if (sa == nullptr || ta == nullptr)
         return static_cast<short>(mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea));
     std::string src_al, trg_al, mode, flds;
-    if (alias_option(ctx, "SRC_CL_AL", &src_al) != 1 || alias_option(ctx, "TRG_CL_AL", &trg_al) != 1)
-        return 3;
+    if (alias_option(ctx, "SRC_CL_AL", &src_al) != RC_OK || alias_option(ctx, "TRG_CL_AL", &trg_al) != RC_OK)
+        return RC_FAILED;
     short rc = tool_option(ctx, "MODE", ToolOpt::Own, mode);
-    if (rc == 3)
-        return 3;
-    const bool append = rc == 1 && tool_same(mode, "APPEND");
-    if (rc == 1 && !append && !tool_same(mode, "UPDATE"))
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    const bool append = rc == RC_OK && tool_same(mode, "APPEND");
+    if (rc == RC_OK && !append && !tool_same(mode, "UPDATE"))
         return invalid_option("MODE");
-    if (tool_option(ctx, "FLDS_NM", ToolOpt::Own, flds) == 3)
-        return 3;
+    if (tool_option(ctx, "FLDS_NM", ToolOpt::Own, flds) == RC_FAILED)
+        return RC_FAILED;
     flds = tool_upper(tool_squeeze(flds));
     short sel_rows = 0, refresh = 0;
-    if (tool_flag(ctx, "SEL_ROWS", ToolOpt::Own, &sel_rows) != 1 ||
-        tool_flag(ctx, "RFRSH_TRG", ToolOpt::Own, &refresh) != 1)
-        return 3;
+    if (tool_flag(ctx, "SEL_ROWS", ToolOpt::Own, &sel_rows) != RC_OK ||
+        tool_flag(ctx, "RFRSH_TRG", ToolOpt::Own, &refresh) != RC_OK)
+        return RC_FAILED;
 
     const int32_t saved = sa->cur_index;
-    rc = 1;
+    rc = RC_OK;
     if (append) {
         const int32_t count = sa->row_count;
-        for (int32_t r = 0; rc == 1 && r < count; ++r) {
+        for (int32_t r = 0; rc == RC_OK && r < count; ++r) {
             if (sel_rows && FRM_GetRowMark(src, r, 1) == 0)
                 continue;
             rc = ArraySetCurrent(sa, r) == 1 ? 1 : 3;
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = ArrayAddRow(ta, nullptr, 0) == 1 && ArraySetCurrent(ta, ta->row_count - 1) == 1 ? 1 : 3;
-            if (rc == 1)
-                rc = FRM_SetRowID(trg, ta->row_count - 1) == 1 && FRM_SetRowMark(trg, ta->row_count - 1, 0, 2) == 1 ? 1
+            if (rc == RC_OK)
+                rc = FRM_SetRowID(trg, ta->row_count - 1) == RC_OK && FRM_SetRowMark(trg, ta->row_count - 1, 0, 2) == RC_OK ? 1
                                                                                                                     : 3;
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = copy_row(src, src_al, trg, trg_al);
         }
     } else {
@@ -221,15 +222,15 @@ short FillTrgFrObySrc(MethCtx *ctx, uint16_t)
             restore_current(sa, saved);
             return static_cast<short>(mess_report("E-0601-FRM-FRO-EMPTY", kArea, 1, str_rtrimmed(trg->id).c_str()));
         }
-        for (int32_t r = 0; rc == 1 && r < sa->row_count; ++r) {
+        for (int32_t r = 0; rc == RC_OK && r < sa->row_count; ++r) {
             if (r >= ta->row_count) {
                 rc = static_cast<short>(mess_report("E-0601-FRM-FRO-EMPTY", kArea, 1, str_rtrimmed(trg->id).c_str()));
                 break;
             }
             rc = ArraySetCurrent(sa, r) == 1 && ArraySetCurrent(ta, r) == 1 ? 1 : 3;
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = copy_row(src, src_al, trg, trg_al);
-            if (rc == 1 && !flds.empty()) {
+            if (rc == RC_OK && !flds.empty()) {
                 short idx = -1;
                 MDscFindValue(sa->descr, flds.c_str(), &idx);
                 short tidx = -1;
@@ -250,19 +251,19 @@ short FCopyCheckTrg(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("FCopyCheckTrg");
     if (ctx == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmObject *trg = nullptr;
     Array *a = nullptr;
-    if (const short found = target_list(ctx, &trg, &a); found != 1)
+    if (const short found = target_list(ctx, &trg, &a); found != RC_OK)
         return found;
     std::string alias;
-    if (alias_option(ctx, "TRG_CL_AL", &alias) != 1)
-        return 3;
-    short rc = 1;
-    for (int32_t r = 0; rc == 1 && r < a->row_count; ++r) {
+    if (alias_option(ctx, "TRG_CL_AL", &alias) != RC_OK)
+        return RC_FAILED;
+    short rc = RC_OK;
+    for (int32_t r = 0; rc == RC_OK && r < a->row_count; ++r) {
         MDscOwner row;
         rc = row_dataset(trg, alias, r, &row.d);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = DCOM_CheckDbFileUniq(row.d);
     }
     return rc;
@@ -272,34 +273,34 @@ short FillFCopyToPart(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("FillFCopyToPart");
     if (ctx == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string from_to;
     short rc = tool_option(ctx, "FROM_TO", ToolOpt::Param, from_to);
-    if (rc == 3)
-        return 3;
-    if (rc == 5 || tool_same(from_to, "FMOVE"))
-        return 1;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    if (rc == RC_NOT_FOUND || tool_same(from_to, "FMOVE"))
+        return RC_OK;
     if (!tool_same(from_to, "FCOPY"))
         return invalid_option("FROM_TO");
     FrmObject *trg = nullptr;
     Array *a = nullptr;
-    if (const short found = target_list(ctx, &trg, &a); found != 1)
+    if (const short found = target_list(ctx, &trg, &a); found != RC_OK)
         return found;
     std::string alias, perm;
-    if (alias_option(ctx, "TRG_CL_AL", &alias) != 1)
-        return 3;
+    if (alias_option(ctx, "TRG_CL_AL", &alias) != RC_OK)
+        return RC_FAILED;
     rc = tool_option(ctx, "TRG_PERM", ToolOpt::Own, perm);
-    if (rc == 3)
-        return 3;
-    perm = rc == 1 ? tool_squeeze(perm) : std::string("RW");
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    perm = rc == RC_OK ? tool_squeeze(perm) : std::string("RW");
     if (!tool_same(perm, "RO") && !tool_same(perm, "RW"))
         return invalid_option("TRG_PERM");
     const std::string cls = str_rtrimmed(trg->base_class);
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     char work[17] = "";
-    if (STUP_GetValue("WORKING_AREA", work, KDT_STR_TYPE, sizeof work - 1, "DATASET") != 1)
+    if (STUP_GetValue("WORKING_AREA", work, KDT_STR_TYPE, sizeof work - 1, "DATASET") != RC_OK)
         work[0] = '\0';
     const std::string area = tool_squeeze(work);
     const char *al = alias.empty() ? nullptr : alias.c_str();
@@ -307,20 +308,20 @@ short FillFCopyToPart(MethCtx *ctx, uint16_t)
         MDscSetEmptyAll(ident.d);
         if ((rc = DCOM_GetNextMaskID(ident.d, cls.c_str())) != 1)
             return rc;
-        if (FRM_Fro_SetValueByName(trg, ident.d[0].name, cls.c_str(), al, ident.d[0].value, r, 0) != 1)
-            return 3;
+        if (FRM_Fro_SetValueByName(trg, ident.d[0].name, cls.c_str(), al, ident.d[0].value, r, 0) != RC_OK)
+            return RC_FAILED;
         MDscOwner name;
         if ((rc = ECOM_GetTmpFileName(&name.d, 1, 0)) != 1)
             return rc;
         const void *dset_name = MDscFindValue(name.d, "DSET_NAME", nullptr);
-        if (dset_name == nullptr || FRM_Fro_SetValueByName(trg, "DSET_NAME", nullptr, al, dset_name, r, 0) != 1)
-            return 3;
-        if (FRM_Fro_SetValueByName(trg, "AREA_KEY", nullptr, al, area.c_str(), r, 0) != 1)
-            return 3;
-        if (FRM_Fro_SetValueByName(trg, "TRG_PERM", nullptr, nullptr, perm.c_str(), r, 0) != 1)
-            return 3;
+        if (dset_name == nullptr || FRM_Fro_SetValueByName(trg, "DSET_NAME", nullptr, al, dset_name, r, 0) != RC_OK)
+            return RC_FAILED;
+        if (FRM_Fro_SetValueByName(trg, "AREA_KEY", nullptr, al, area.c_str(), r, 0) != RC_OK)
+            return RC_FAILED;
+        if (FRM_Fro_SetValueByName(trg, "TRG_PERM", nullptr, nullptr, perm.c_str(), r, 0) != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short LoadSelArea(Array *chosen, MethCtx *ctx)
@@ -333,13 +334,13 @@ short LoadSelArea(Array *chosen, MethCtx *ctx)
     short idx = -1;
     const void *area = chosen->row_count > 0 ? ArrayFindValue(chosen, 0, "AREA_KEY", &idx) : nullptr;
     if (area == nullptr || idx <= 0)
-        return 3;
+        return RC_FAILED;
     if (ctx->row_ids == nullptr || ctx->position < 0 || ctx->position >= ctx->row_count)
-        return 3;
+        return RC_FAILED;
     int32_t row = -1;
-    if (FRM_GetRowNoByRowID(trg, ctx->row_ids[ctx->position], &row) != 1 || row < 0)
-        return 3;
-    return FRM_Fro_SetValueByName(trg, "AREA_KEY", str_rtrimmed(trg->base_class).c_str(), nullptr, area, row, 1) == 1
+    if (FRM_GetRowNoByRowID(trg, ctx->row_ids[ctx->position], &row) != RC_OK || row < 0)
+        return RC_FAILED;
+    return FRM_Fro_SetValueByName(trg, "AREA_KEY", str_rtrimmed(trg->base_class).c_str(), nullptr, area, row, 1) == RC_OK
         ? 1
         : 3;
 }
@@ -348,5 +349,5 @@ short SetReplResMode(PF_Descr *request, MethCtx *)
 {
     if (request != nullptr)
         request->write_mode = 2;
-    return 1;
+    return RC_OK;
 }

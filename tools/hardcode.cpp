@@ -8,6 +8,7 @@
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "gui/frame.h"
 #include "gui/frm_desc.h"
@@ -25,17 +26,17 @@ constexpr const char *kFunctions[] = {"FILEEXIST",   "FILECOPY", "FILEMOVE", "FI
 
 // A class-alias option of the file functions: squeezed, at most 32
 // characters; present but empty is refused.
-short alias_option(MethCtx *ctx, const char *name, std::string *out)
+[[nodiscard]] short alias_option(MethCtx *ctx, const char *name, std::string *out)
 {
     std::string value;
     const short rc = tool_option(ctx, name, ToolOpt::Own, value);
     out->clear();
-    if (rc != 1)
-        return rc == 5 ? 1 : rc;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? 1 : rc;
     *out = tool_squeeze(value).substr(0, 32);
     if (out->empty())
         return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", "Tools", 2, "TOOLHardCode", name));
-    return 1;
+    return RC_OK;
 }
 
 class MessageCollection {
@@ -86,7 +87,7 @@ std::vector<int32_t> TOOL_HardCodeRows(MethCtx *ctx, uint16_t group, FrmObject *
     }
     auto add = [&](int32_t id) {
         int32_t r = -1;
-        if (id != 0 && FRM_GetRowNoByRowID(fro, id, &r) == 1 && r >= 0)
+        if (id != 0 && FRM_GetRowNoByRowID(fro, id, &r) == RC_OK && r >= 0)
             rows.push_back(r);
     };
     if (ctx->row_ids == nullptr || ctx->row_count <= 0)
@@ -108,29 +109,29 @@ short TOOLHardCode(MethCtx *ctx, uint16_t group)
     FrmObject *fro = nullptr;
     short whole = 0;
     short rc = TOOL_GetToolFro(ctx, &fro, &whole);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MethCtx *own = whole ? ctx : nullptr;
     std::string alias, src_al, trg_al, perm_fld;
     if ((rc = tool_option(ctx, "ALIAS", ToolOpt::Both, alias)) == 3)
-        return 3;
+        return RC_FAILED;
     alias = tool_rtrim(alias).substr(0, 32);
-    if (alias_option(ctx, "SRC_CL_AL", &src_al) != 1 || alias_option(ctx, "TRG_CL_AL", &trg_al) != 1)
-        return 3;
+    if (alias_option(ctx, "SRC_CL_AL", &src_al) != RC_OK || alias_option(ctx, "TRG_CL_AL", &trg_al) != RC_OK)
+        return RC_FAILED;
     if ((rc = tool_option(ctx, "TRG_PERM_FLD", ToolOpt::Own, perm_fld)) == 3)
-        return 3;
+        return RC_FAILED;
     perm_fld = tool_squeeze(perm_fld).substr(0, 32);
     short msg_off = 0;
-    if (tool_flag(ctx, "MSG_OFF", ToolOpt::Own, &msg_off) != 1)
-        return 3;
+    if (tool_flag(ctx, "MSG_OFF", ToolOpt::Own, &msg_off) != RC_OK)
+        return RC_FAILED;
 
-    rc = 1;
+    rc = RC_OK;
     {
         MessageCollection collect(msg_off == 0);
-        for (short fn = 0; fn < static_cast<short>(std::size(kFunctions)) && rc == 1; ++fn) {
+        for (short fn = 0; fn < static_cast<short>(std::size(kFunctions)) && rc == RC_OK; ++fn) {
             short present = 0;
-            if (tool_flag(ctx, kFunctions[fn], ToolOpt::Both, &present) != 1)
-                return 3;
+            if (tool_flag(ctx, kFunctions[fn], ToolOpt::Both, &present) != RC_OK)
+                return RC_FAILED;
             if (!present)
                 continue;
             if (fn <= 7)
@@ -141,19 +142,19 @@ short TOOLHardCode(MethCtx *ctx, uint16_t group)
             collect.show();
         }
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     IntrfSwitches sw;
     std::string templ, intrf;
-    if (TOOL_ReadIntrfSwitches(ctx, &sw, &templ) != 1 || tool_option(ctx, "INTRF", ToolOpt::Own, intrf) == 3)
-        return 3;
+    if (TOOL_ReadIntrfSwitches(ctx, &sw, &templ) != RC_OK || tool_option(ctx, "INTRF", ToolOpt::Own, intrf) == RC_FAILED)
+        return RC_FAILED;
     if (fro->internal != nullptr && fro->internal->kind == OBJ_ARRAY) {
         Array *a = static_cast<Array *>(fro->internal);
         for (int32_t r = 0; r < a->row_count; ++r)
-            if (FRM_SetRowMark(fro, r, 0, 0) != 1)
-                return 3;
+            if (FRM_SetRowMark(fro, r, 0, 0) != RC_OK)
+                return RC_FAILED;
     } else if (fro->internal != nullptr) {
         FRM_SetRowMark(fro, 0, 0, 0);
     }
-    return 1;
+    return RC_OK;
 }

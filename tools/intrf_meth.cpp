@@ -12,6 +12,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -60,7 +61,7 @@ std::vector<short> listed_fields(FrmObject *fro, const std::string &flds)
     std::string list = tool_upper(flds);
     MDscOwner ident;
     const std::string cls = str_rtrimmed(fro->base_class);
-    if (!cls.empty() && MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) == 1)
+    if (!cls.empty() && MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) == RC_OK)
         for (const MDscEl *k = ident.d; k->name != nullptr; ++k)
             if (list.find(k->name) == std::string::npos)
                 list += std::string(" ") + k->name;
@@ -91,18 +92,18 @@ std::string TOOL_TreeFileOf(FrmObject *fro)
 short TOOL_ReadIntrfSwitches(const MethCtx *ctx, IntrfSwitches *sw, std::string *templ)
 {
     short no_id = 0, no_cnt = 0, empty = 0;
-    if (tool_flag(ctx, "NOZZID", ToolOpt::Own, &no_id) != 1 || tool_flag(ctx, "NOZZCNT", ToolOpt::Own, &no_cnt) != 1 ||
-        tool_flag(ctx, "UNLD_EMP_FLDS", ToolOpt::Own, &empty) != 1)
-        return 3;
+    if (tool_flag(ctx, "NOZZID", ToolOpt::Own, &no_id) != RC_OK || tool_flag(ctx, "NOZZCNT", ToolOpt::Own, &no_cnt) != RC_OK ||
+        tool_flag(ctx, "UNLD_EMP_FLDS", ToolOpt::Own, &empty) != RC_OK)
+        return RC_FAILED;
     sw->keep_ids = no_id ? 0 : 1;
     sw->drop_counter = no_cnt;
     sw->empty_fields = empty;
     const short rc = tool_option(ctx, "DATEFMT", ToolOpt::Own, *templ);
-    if (rc == 3)
-        return 3;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
     *templ = tool_rtrim(*templ).substr(0, 20);
-    sw->date_template = rc == 1 ? templ->c_str() : nullptr;
-    return 1;
+    sw->date_template = rc == RC_OK ? templ->c_str() : nullptr;
+    return RC_OK;
 }
 
 short TOOL_UnloadFroToIntrf(FrmObject *fro, const char *tree_file, MethCtx *ctx, short handler, short tool_object,
@@ -120,16 +121,16 @@ short TOOL_UnloadFroFieldsToIntrf(FrmObject *fro, const char *tree_file, MethCtx
         return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
     std::string the_title = title != nullptr ? title : "";
     if (title == nullptr) {
-        if (tool_option(ctx, "TITLE", ToolOpt::Both, the_title) == 3)
-            return 3;
+        if (tool_option(ctx, "TITLE", ToolOpt::Both, the_title) == RC_FAILED)
+            return RC_FAILED;
         the_title = the_title.substr(0, 64);
         if (the_title.empty())
             the_title = str_rtrimmed(fro->base_class);
     }
     std::string the_file = file != nullptr ? file : "";
     if (the_file.empty()) {
-        if (tool_option(ctx, "FILE", ToolOpt::Both, the_file) == 3)
-            return 3;
+        if (tool_option(ctx, "FILE", ToolOpt::Both, the_file) == RC_FAILED)
+            return RC_FAILED;
         the_file = tool_rtrim(the_file);
         if (the_file.size() > 260)
             return static_cast<short>(mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, the_file.c_str()));
@@ -149,28 +150,28 @@ short TOOLFroToINTRF(MethCtx *ctx, uint16_t group)
     FrmObject *fro = nullptr;
     short whole = 0;
     short rc = TOOL_GetToolFro(ctx, &fro, &whole);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const short tool_object = whole ? 0 : 1;
     const std::string tree = TOOL_TreeFileOf(fro);
     IntrfSwitches sw;
     std::string templ;
-    if (TOOL_ReadIntrfSwitches(ctx, &sw, &templ) != 1)
-        return 3;
+    if (TOOL_ReadIntrfSwitches(ctx, &sw, &templ) != RC_OK)
+        return RC_FAILED;
     std::string file, title, flds;
     if ((rc = tool_option(ctx, "INTRF", ToolOpt::Own, file)) == 3)
-        return 3;
+        return RC_FAILED;
     file = tool_rtrim(file);
     if (file.size() > 260)
         return static_cast<short>(mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, file.c_str()));
     if ((rc = tool_option(ctx, "TITLE", ToolOpt::Both, title)) == 3)
-        return 3;
+        return RC_FAILED;
     title = title.substr(0, 64);
     if (title.empty())
         title = str_rtrimmed(fro->base_class);
     if ((rc = tool_option(ctx, "FLDS", ToolOpt::Own, flds)) == 3)
-        return 3;
-    const bool with_list = rc == 1;
+        return RC_FAILED;
+    const bool with_list = rc == RC_OK;
     const std::vector<short> fields = with_list ? listed_fields(fro, flds) : std::vector<short>();
     return TOOL_UnloadFroFieldsToIntrf(fro, tree.empty() ? nullptr : tree.c_str(), ctx, group, tool_object,
                                        title.c_str(), file.empty() ? nullptr : file.c_str(), sw,
@@ -181,14 +182,14 @@ short TOOLCurToINTRF(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("TOOLCurToINTRF");
     if (ctx == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string loc, cls, title, file;
     short rc = tool_option(ctx, "CUR_OBJ_LOC", ToolOpt::Both, loc);
-    if (rc == 3)
-        return 3;
-    const bool local_frames = rc == 1 && !tool_same(loc, "LOCAL");
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    const bool local_frames = rc == RC_OK && !tool_same(loc, "LOCAL");
     if ((rc = tool_option(ctx, "CLASS", ToolOpt::Both, cls)) == 3)
-        return 3;
+        return RC_FAILED;
     cls = tool_upper(tool_rtrim(cls)).substr(0, 32);
     DataObj *obj = local_frames ? FRM_CurrObjGet(ctx->frame, cls.empty() ? nullptr : cls.c_str(), -1)
                                 : FRM_CurrObjGet(nullptr, cls.empty() ? nullptr : cls.c_str(), 0);
@@ -198,18 +199,18 @@ short TOOLCurToINTRF(MethCtx *ctx, uint16_t)
         return static_cast<short>(mess_report("E-3051-COMM-NO_CURR_OBJ", kArea));
     }
     const short has_title = tool_option(ctx, "TITLE", ToolOpt::Both, title);
-    if (has_title == 3)
-        return 3;
+    if (has_title == RC_FAILED)
+        return RC_FAILED;
     title = title.substr(0, 127);
-    if (has_title != 1 && !cls.empty()) {
+    if (has_title != RC_OK && !cls.empty()) {
         char *out = nullptr;
-        if (ECOM_PrmSubstitution(ctx, ctx->frame, ctx->target, ctx->cld, cls.c_str(), "&CLS_NM", &out, 0) == 1 &&
+        if (ECOM_PrmSubstitution(ctx, ctx->frame, ctx->target, ctx->cld, cls.c_str(), "&CLS_NM", &out, 0) == RC_OK &&
             out != nullptr)
             title = str_rtrimmed(out).substr(0, 127);
         std::free(out);
     }
     if ((rc = tool_option(ctx, "FILE", ToolOpt::Both, file)) == 3)
-        return 3;
+        return RC_FAILED;
     file = tool_rtrim(file);
     if (file.size() > 260)
         return static_cast<short>(mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, file.c_str()));
@@ -217,8 +218,8 @@ short TOOLCurToINTRF(MethCtx *ctx, uint16_t)
         file = intrf_default();
     IntrfSwitches sw;
     std::string templ;
-    if (TOOL_ReadIntrfSwitches(ctx, &sw, &templ) != 1)
-        return 3;
+    if (TOOL_ReadIntrfSwitches(ctx, &sw, &templ) != RC_OK)
+        return RC_FAILED;
     char key[32] = "";
     FRM_ConvFrmToObjID(ctx->frame, key);
     return DCOM_Tools_UnloadObjectToIntrf(key, obj, cls.empty() ? nullptr : cls.c_str(), title.c_str(), file.c_str(),

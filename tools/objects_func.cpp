@@ -11,6 +11,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -65,22 +66,22 @@ bool holds(const MDscEl *d, const char *name)
 short ident_of(const char *cls, const MDscEl *object, MDscEl **out)
 {
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != RC_OK)
+        return RC_FAILED;
     for (const MDscEl *k = ident.d; k->name != nullptr; ++k)
         if (!holds(object, k->name))
             return static_cast<short>(mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea));
     MDscSetEmptyAll(ident.d);
-    if (MDscCopyValues(ident.d, object, 0) != 1)
-        return 3;
+    if (MDscCopyValues(ident.d, object, 0) != RC_OK)
+        return RC_FAILED;
     *out = ident.release();
-    return 1;
+    return RC_OK;
 }
 
-short obj_delete(const char *cls, const MDscEl *object)
+[[nodiscard]] short obj_delete(const char *cls, const MDscEl *object)
 {
     short rc = DCOM_AUTH_ObjChk(cls, 3, 0, object, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner key;
     if (holds(object, "ZZ_ID") && holds(object, "DB_ZZ_ID")) {
@@ -88,8 +89,8 @@ short obj_delete(const char *cls, const MDscEl *object)
         for (const char *n : names) {
             short idx = -1;
             MDscFindValue(object, n, &idx);
-            if (MDscAddEl(&key.d, 1, n, object[idx].type, object[idx].length, 0, object[idx].value) != 1)
-                return 3;
+            if (MDscAddEl(&key.d, 1, n, object[idx].type, object[idx].length, 0, object[idx].value) != RC_OK)
+                return RC_FAILED;
         }
     } else if ((rc = ident_of(cls, object, &key.d)) != 1) {
         return rc;
@@ -97,10 +98,10 @@ short obj_delete(const char *cls, const MDscEl *object)
     return ETRN_DeleteObj(cls, 0, key.d, 1, TRANS_END_NO_ROLLBACK, 0);
 }
 
-short obj_update(const char *cls, const MDscEl *object)
+[[nodiscard]] short obj_update(const char *cls, const MDscEl *object)
 {
     short rc = DCOM_AUTH_ObjChk(cls, 2, 0, object, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner ident;
     if ((rc = ident_of(cls, object, &ident.d)) != 1)
@@ -111,19 +112,19 @@ short obj_update(const char *cls, const MDscEl *object)
         if (std::strcmp(el->name, "ZZ_ID") == 0 || std::strcmp(el->name, "DB_ZZ_ID") == 0 ||
             std::strcmp(el->name, "ZZ_COUNTER") == 0 || holds(ident.d, el->name))
             continue;
-        if (MDscAddEl(&fresh.d, 1, el->name, el->type, el->length, 0, el->value) != 1)
-            return 3;
+        if (MDscAddEl(&fresh.d, 1, el->name, el->type, el->length, 0, el->value) != RC_OK)
+            return RC_FAILED;
     }
     if (fresh.d == nullptr)
-        return 1;
+        return RC_OK;
     MDscOwner key;
     if (holds(object, "ZZ_ID") && holds(object, "DB_ZZ_ID")) {
         ObjectId id{};
         if ((rc = ETRN_Rtrv_GetObjectID(cls, 0, ident.d, &id, nullptr, TRANS_END_CALLER)) != 1)
             return rc;
-        if (MDscAddEl(&key.d, 1, "ZZ_ID", KDT_LONG_TYPE, sizeof id.ZZ_ID, 0, &id.ZZ_ID) != 1 ||
-            MDscAddEl(&key.d, 1, "DB_ZZ_ID", KDT_SHORT_TYPE, sizeof id.DB_ZZ_ID, 0, &id.DB_ZZ_ID) != 1)
-            return 3;
+        if (MDscAddEl(&key.d, 1, "ZZ_ID", KDT_LONG_TYPE, sizeof id.ZZ_ID, 0, &id.ZZ_ID) != RC_OK ||
+            MDscAddEl(&key.d, 1, "DB_ZZ_ID", KDT_SHORT_TYPE, sizeof id.DB_ZZ_ID, 0, &id.DB_ZZ_ID) != RC_OK)
+            return RC_FAILED;
     } else {
         key.reset(ident.release());
     }
@@ -147,20 +148,20 @@ short DCOM_ObjectsFunction(short fn, const char *alias_in, MethCtx *ctx, uint16_
         char found[33] = "";
         short is_alias = 0, one = 0;
         FrmLookupQuiet quiet;
-        if (FRM_CheckClassAlias(alias.c_str(), found, fro, &is_alias, &one) != 1)
-            return 5;
+        if (FRM_CheckClassAlias(alias.c_str(), found, fro, &is_alias, &one) != RC_OK)
+            return RC_NOT_FOUND;
         cls = str_rtrimmed(found);
     }
     Array *a = fro->internal->kind == OBJ_ARRAY ? static_cast<Array *>(fro->internal) : nullptr;
-    short rc = 1, outcome = 1;
+    short rc = 1, outcome = RC_OK;
     std::vector<int32_t> failed_locks;
     bool first = true;
     for (int32_t row : TOOL_HardCodeRows(ctx, group, fro)) {
         if (a != nullptr && ArraySetCurrent(a, row) != 1)
-            return 3;
+            return RC_FAILED;
         MDscOwner object;
-        if (FRM_MDscCopyClFromCurrRow(&object.d, MDSC_NAMES_EACH, nullptr, fro, alias.c_str(), 2) != 1)
-            return 3;
+        if (FRM_MDscCopyClFromCurrRow(&object.d, MDSC_NAMES_EACH, nullptr, fro, alias.c_str(), 2) != RC_OK)
+            return RC_FAILED;
         if (first) {
             if (fn == CHK_DEL && !holds(object.d, "DSET_KEY"))
                 return static_cast<short>(mess_report("S-0316-COMM-INV_INTER_OBJ_ATTR", kArea, 1, "DSET_KEY"));
@@ -173,9 +174,9 @@ short DCOM_ObjectsFunction(short fn, const char *alias_in, MethCtx *ctx, uint16_
         switch (fn) {
         case CHK_DEL:
             rc = DCOM_AUTH_ObjChk(cls.c_str(), 3, 0, object.d, 1);
-            if (rc == 1) {
+            if (rc == RC_OK) {
                 const short ref = test_ref_from_other_obj(cls.c_str(), object.d, 0, 0);
-                rc = ref == 1 ? 3 : (ref == 5 || ref == 0 ? 1 : ref);
+                rc = ref == RC_OK ? 3 : (ref == RC_NOT_FOUND || ref == 0 ? 1 : ref);
             }
             break;
         case CHK_COPY: {
@@ -184,11 +185,11 @@ short DCOM_ObjectsFunction(short fn, const char *alias_in, MethCtx *ctx, uint16_
             const void *area = FRM_Fro_GetValueByName(fro, "AREA_KEY", "AREA", "AT", row);
             const std::string n = name != nullptr ? str_rtrimmed(static_cast<const char *>(name)) : "";
             const std::string ar = area != nullptr ? str_rtrimmed(static_cast<const char *>(area)) : "";
-            if (MDscAddEl(&pair.d, 1, "DSET_NAME", KDT_STR_TYPE, static_cast<short>(n.size() + 1), 0, n.c_str()) != 1 ||
-                MDscAddEl(&pair.d, 1, "AREA_KEY", KDT_STR_TYPE, static_cast<short>(ar.size() + 1), 0, ar.c_str()) != 1)
-                return 3;
+            if (MDscAddEl(&pair.d, 1, "DSET_NAME", KDT_STR_TYPE, static_cast<short>(n.size() + 1), 0, n.c_str()) != RC_OK ||
+                MDscAddEl(&pair.d, 1, "AREA_KEY", KDT_STR_TYPE, static_cast<short>(ar.size() + 1), 0, ar.c_str()) != RC_OK)
+                return RC_FAILED;
             const short r = DCOM_ExistAreaDset(pair.d, &found.d, OPEN_FLEXIBLE);
-            if (r == 1) {
+            if (r == RC_OK) {
                 // The row's own dataset is no other dataset of that name.
                 bool own = true;
                 for (const MDscEl *k = found.d; k->name != nullptr; ++k) {
@@ -198,7 +199,7 @@ short DCOM_ObjectsFunction(short fn, const char *alias_in, MethCtx *ctx, uint16_
                         str_rtrimmed(static_cast<const char *>(v)) == str_rtrimmed(static_cast<const char *>(k->value));
                 }
                 outcome = own ? 1 : 3;
-            } else if (r != 5) {
+            } else if (r != RC_NOT_FOUND) {
                 rc = r;
             }
             break;
@@ -206,7 +207,7 @@ short DCOM_ObjectsFunction(short fn, const char *alias_in, MethCtx *ctx, uint16_
         case LOCK:
         case LOCK_NL:
             outcome = ECOM_LockDbObj(kLockClass, object.d, 0, TRANS_END_NO_ROLLBACK);
-            if (outcome != 1)
+            if (outcome != RC_OK)
                 failed_locks.push_back(row);
             break;
         case UNLOCK:
@@ -215,8 +216,8 @@ short DCOM_ObjectsFunction(short fn, const char *alias_in, MethCtx *ctx, uint16_
         case CHK_LOCK: {
             short locked = 0;
             const short r = ECOM_IsDbObjLocked(kLockClass, object.d, 0, &locked, 1, OPEN_FLEXIBLE);
-            if (r == 1 && locked)
-                outcome = 3;
+            if (r == RC_OK && locked)
+                outcome = RC_FAILED;
             break;
         }
         case OBJDEL:
@@ -227,22 +228,22 @@ short DCOM_ObjectsFunction(short fn, const char *alias_in, MethCtx *ctx, uint16_
             break;
         case OBJINS:
             rc = DCOM_AUTH_ObjChk(cls.c_str(), 1, 0, object.d, 1);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = ETRN_InsertObj(cls.c_str(), object.d, 0, TRANS_END_NO_ROLLBACK, 1, 1, 0);
             break;
         default:
             break;
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
     }
-    if (rc == 1 && outcome == 3)
-        rc = 3;
-    if (rc == 1 && a != nullptr) {
+    if (rc == RC_OK && outcome == RC_FAILED)
+        rc = RC_FAILED;
+    if (rc == RC_OK && a != nullptr) {
         // Exactly the rows whose lock failed leave the list, last first.
         for (auto it = failed_locks.rbegin(); it != failed_locks.rend(); ++it)
-            if (FRM_Fro_DeleteEl(fro, *it) != 1)
-                return 3;
+            if (FRM_Fro_DeleteEl(fro, *it) != RC_OK)
+                return RC_FAILED;
     }
     return rc;
 }

@@ -13,6 +13,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -43,10 +44,10 @@ Array *array_of(FrmObject *fro)
 }
 
 // The option text with TRG_FRAME taking the place of TOOL_FRAME.
-short rebuild_options(const char *text, std::string *out)
+[[nodiscard]] short rebuild_options(const char *text, std::string *out)
 {
     std::vector<MethOptField> fields;
-    if (meth_opt_parse(text, fields) != 1)
+    if (meth_opt_parse(text, fields) != RC_OK)
         return static_cast<short>(mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, text));
     std::string target;
     bool has_tool = false;
@@ -76,7 +77,7 @@ short rebuild_options(const char *text, std::string *out)
             *out += "=" + quoted + "'";
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 // A row's values without the service elements, as one comparable text.
@@ -185,8 +186,8 @@ short S_Tool_CreateSpecCondition(MethCtx *qctx, FrmObject *active, const char *c
     if (!name.empty()) {
         char found[33] = "";
         short is_alias = 0, one = 0;
-        if (FRM_CheckClassAlias(name.c_str(), found, active, &is_alias, &one) != 1)
-            return 5;
+        if (FRM_CheckClassAlias(name.c_str(), found, active, &is_alias, &one) != RC_OK)
+            return RC_NOT_FOUND;
         cls = str_rtrimmed(found);
         by_alias = is_alias == 1;
     } else {
@@ -213,7 +214,7 @@ short S_Tool_CreateSpecCondition(MethCtx *qctx, FrmObject *active, const char *c
         chosen = {field_of("ZZ_ID"), field_of("DB_ZZ_ID")};
     } else if (!cls.empty()) {
         MDscOwner ident;
-        bool all = MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) == 1;
+        bool all = MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) == RC_OK;
         for (const MDscEl *k = all ? ident.d : nullptr; k != nullptr && k->name != nullptr; ++k) {
             const FrmField *f = field_of(k->name);
             all = all && f != nullptr;
@@ -229,8 +230,8 @@ short S_Tool_CreateSpecCondition(MethCtx *qctx, FrmObject *active, const char *c
     }
     const char *old_from = nullptr;
     const char *old_cond = nullptr;
-    if (QUER_GetAdditionalCond(qctx, &old_from, &old_cond) != 1)
-        return 3;
+    if (QUER_GetAdditionalCond(qctx, &old_from, &old_cond) != RC_OK)
+        return RC_FAILED;
     std::string cond;
     for (const FrmField *f : chosen) {
         std::string column_owner = qual;
@@ -253,18 +254,18 @@ short S_Tool_MoveObject(FrmFrame *tool, FrmFrame *query, FrmObject *result, shor
 {
     TraceScope trace("S_Tool_MoveObject");
     if (tool == nullptr || query == nullptr || result == nullptr || result->internal == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmLookupQuiet quiet;
     FrmObject *target = FRM_GetObjByID(str_rtrimmed(result->id).c_str(), tool);
     if (target == nullptr || target->internal == nullptr || target->internal->kind != result->internal->kind)
-        return 1;
+        return RC_OK;
     if (result->internal->kind == OBJ_ENTITY) {
         MDscEl *from = static_cast<Entity *>(result->internal)->descr;
         MDscEl *to = static_cast<Entity *>(target->internal)->descr;
         for (short i = 1; from != nullptr && to != nullptr && from[i].name != nullptr && to[i].name != nullptr; ++i)
-            if (from[i].value != nullptr && MDscSetValueTypeN(to, i, from[i].type, 0, from[i].value) != 1)
-                return 3;
-        return FRM_Pnl_ClearAll(result, 0) == 1 ? 1 : 3;
+            if (from[i].value != nullptr && MDscSetValueTypeN(to, i, from[i].type, 0, from[i].value) != RC_OK)
+                return RC_FAILED;
+        return FRM_Pnl_ClearAll(result, 0) == RC_OK ? RC_OK : RC_FAILED;
     }
     Array *src = static_cast<Array *>(result->internal);
     Array *trg = static_cast<Array *>(target->internal);
@@ -274,52 +275,52 @@ short S_Tool_MoveObject(FrmFrame *tool, FrmFrame *query, FrmObject *result, shor
     for (int32_t r = 0; r < trg->row_count; ++r) {
         row.reset();
         if (ArrayCopyFromRow(trg, r, &row.d, 0, 1) != 1)
-            return 3;
+            return RC_FAILED;
         present.insert(row_key(row.d, svc));
     }
     const int32_t former = trg->row_count;
     for (int32_t r = 0; r < src->row_count; ++r) {
         row.reset();
         if (ArrayCopyFromRow(src, r, &row.d, 0, 1) != 1)
-            return 3;
+            return RC_FAILED;
         if (!present.insert(row_key(row.d, svc)).second)
             continue;
         if (ArrayAddRow(trg, row.d, 1) != 1)
-            return 3;
+            return RC_FAILED;
         const short none = 0;
         if (ArraySetValueN(trg, trg->row_count - 1, 0, &none) != 1 ||
             ArraySetValueN(trg, trg->row_count - 1, 1, &none) != 1)
-            return 3;
+            return RC_FAILED;
     }
-    if (trg->row_count > former && FRM_SetRowIDsForArray(target, former, trg->row_count - 1) != 1)
-        return 3;
+    if (trg->row_count > former && FRM_SetRowIDsForArray(target, former, trg->row_count - 1) != RC_OK)
+        return RC_FAILED;
     target->pending = 1;
-    if (FRM_Tbl_DeleteAll(result, 0) != 1)
-        return 3;
+    if (FRM_Tbl_DeleteAll(result, 0) != RC_OK)
+        return RC_FAILED;
     // A product tree loaded for the result list is the target list's now.
     if (aliases && query->cld != nullptr && tool->cld != nullptr) {
         DataObj *trees = SetGetAddressByName(query->cld, "TREES");
         const void *file = trees != nullptr && trees->kind == OBJ_ENTITY
             ? MDscFindValue(static_cast<Entity *>(trees)->descr, str_rtrimmed(result->id).c_str(), nullptr)
             : nullptr;
-        if (file != nullptr && DCOM_SaveTreeFileName(static_cast<const char *>(file), tool->cld, target) != 1)
-            return 3;
+        if (file != nullptr && DCOM_SaveTreeFileName(static_cast<const char *>(file), tool->cld, target) != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short S_ExecToolQuery(MethCtx *ctx, uint16_t, short kind)
 {
     TraceScope trace("S_ExecToolQuery");
     if (ctx == nullptr || ctx->frame == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmFrame *tool = TOOL_LoadToolFrame(ctx, ctx->frame, ctx->target);
     if (tool == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string act, src_cl, src, trg_frame, tool_frame;
     short rc = tool_option(ctx, "ACT_OBJ", ToolOpt::Own, act);
-    if (rc == 3)
-        return 3;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
     FrmObject *active = nullptr;
     FrmFrame *query = tool;
     bool named_active = false;
@@ -331,7 +332,7 @@ short S_ExecToolQuery(MethCtx *ctx, uint16_t, short kind)
     rows.cld = ctx->cld;
     rows.options = ctx->options;
     rows.position = -1;
-    if (rc == 1 && !str_rtrimmed(act).empty()) {
+    if (rc == RC_OK && !str_rtrimmed(act).empty()) {
         named_active = true;
         {
             FrmLookupQuiet quiet;
@@ -339,21 +340,21 @@ short S_ExecToolQuery(MethCtx *ctx, uint16_t, short kind)
         }
         Array *a = array_of(active);
         if (a == nullptr)
-            return 3;
-        if (tool_option(ctx, "SRC_CL", ToolOpt::Own, src_cl) == 3 || tool_option(ctx, "SRC", ToolOpt::Own, src) == 3)
-            return 3;
+            return RC_FAILED;
+        if (tool_option(ctx, "SRC_CL", ToolOpt::Own, src_cl) == RC_FAILED || tool_option(ctx, "SRC", ToolOpt::Own, src) == RC_FAILED)
+            return RC_FAILED;
         src_cl = tool_upper(str_rtrimmed(src_cl)).substr(0, 32);
         src = tool_upper(str_rtrimmed(src)).substr(0, 32);
         const short has_trg = tool_option(ctx, "TRG_FRAME", ToolOpt::Own, trg_frame);
-        if (has_trg == 3 || tool_option(ctx, "TOOL_FRAME", ToolOpt::Own, tool_frame) == 3)
-            return 3;
-        with_target_frame = has_trg == 1;
-        if (with_target_frame && rebuild_options(ctx->options, &options) != 1)
-            return 3;
+        if (has_trg == RC_FAILED || tool_option(ctx, "TOOL_FRAME", ToolOpt::Own, tool_frame) == RC_FAILED)
+            return RC_FAILED;
+        with_target_frame = has_trg == RC_OK;
+        if (with_target_frame && rebuild_options(ctx->options, &options) != RC_OK)
+            return RC_FAILED;
         if (a->row_count > 32766)
-            return 3;
+            return RC_FAILED;
         if (a->row_count == 0)
-            return 5;
+            return RC_NOT_FOUND;
         for (int32_t r = 0; r < a->row_count; ++r) {
             int32_t id = 0;
             FRM_GetRowID(active, r, &id);
@@ -369,13 +370,13 @@ short S_ExecToolQuery(MethCtx *ctx, uint16_t, short kind)
         opener.position = 0;
         query = TOOL_LoadToolFrame(&opener, tool, active);
         if (query == nullptr)
-            return 3;
+            return RC_FAILED;
         rows.frame = tool;
         rows.target = active;
         rows.row_ids = ids.data();
         rows.row_count = static_cast<short>(ids.size());
         rows.position = 0;
-    } else if (rc == 1) {
+    } else if (rc == RC_OK) {
         active = nullptr;
     } else {
         active = ctx->target;
@@ -398,61 +399,61 @@ short S_ExecToolQuery(MethCtx *ctx, uint16_t, short kind)
 
     std::string result_id;
     rc = tool_option(ctx, "FRM_OBJ", ToolOpt::Own, result_id);
-    if (rc == 3)
-        return 3;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
     result_id = tool_upper(str_rtrimmed(result_id));
-    if (rc == 5 || result_id.empty())
-        return 5;
+    if (rc == RC_NOT_FOUND || result_id.empty())
+        return RC_NOT_FOUND;
     FrmObject *result = nullptr;
     {
         FrmLookupQuiet quiet;
         result = FRM_GetObjByID(result_id.substr(0, 32).c_str(), query);
     }
     if (result == nullptr)
-        return 3;
+        return RC_FAILED;
 
     OpenedFrom opened(query, active, active != nullptr ? &rows : nullptr);
     QueryContext q(query, result, options.c_str());
     rc = kind == 1 ? QUER_QBL_PrepareQuery(q.ctx(), 0) : QUER_QBD_PrepareQuery(q.ctx(), 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     short aliases = 0;
     if (kind == 1) {
         char parent[33] = "", son[33] = "";
         rc = QUER_GetPrntSonAliases(q.ctx(), parent, son);
-        if (rc == 3)
-            return 3;
-        aliases = rc == 1 ? 1 : 0;
+        if (rc == RC_FAILED)
+            return RC_FAILED;
+        aliases = rc == RC_OK ? 1 : 0;
     }
     if (has_elements(active)) {
         rc = S_Tool_CreateSpecCondition(q.ctx(), active, named_active ? src_cl.c_str() : nullptr,
                                         named_active ? src.c_str() : nullptr, aliases);
-        if (rc == 3)
-            return 3;
+        if (rc == RC_FAILED)
+            return RC_FAILED;
     }
     rc = kind == 1 ? QUER_QBL_ExecQuery(q.ctx(), 0) : QUER_QBD_ExecQuery(q.ctx(), 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     Array *found = array_of(result);
     const bool empty = result->internal == nullptr || (found != nullptr && found->row_count == 0);
     if (query != tool) {
         if (!with_target_frame) {
-            if (S_Tool_MoveObject(tool, query, result, aliases) != 1)
-                return 3;
+            if (S_Tool_MoveObject(tool, query, result, aliases) != RC_OK)
+                return RC_FAILED;
         } else {
             // The target frame keeps the results and hangs under the calling frame.
-            if (FRM_DelTree(0, query) != 1 || FRM_AddTree(query, 1, ctx->frame) != 1)
-                return 3;
+            if (FRM_DelTree(0, query) != RC_OK || FRM_AddTree(query, 1, ctx->frame) != RC_OK)
+                return RC_FAILED;
         }
     }
-    return empty ? 5 : 1;
+    return empty ? RC_NOT_FOUND : RC_OK;
 }
 
 short TOOLExecQBL(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("TOOLExecQBL");
     if (ctx == nullptr)
-        return 3;
+        return RC_FAILED;
     // Only the option text counts: the client data is out of reach meanwhile.
     Set *hidden = ctx->cld;
     ctx->cld = nullptr;

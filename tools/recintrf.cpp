@@ -21,6 +21,7 @@
 #include "core/mess.h"
 #include "core/privfile.h"
 #include "core/recfile.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -118,7 +119,7 @@ public:
     IntrfOut(const IntrfOut &) = delete;
     IntrfOut &operator=(const IntrfOut &) = delete;
 
-    short header(const char *title)
+    [[nodiscard]] short header(const char *title)
     {
         std::string text = title != nullptr ? title : "";
         if (text.size() > 512)
@@ -129,16 +130,16 @@ public:
         return spill();
     }
     // One record and its separator line.
-    short record(const MDscEl *record)
+    [[nodiscard]] short record(const MDscEl *record)
     {
         const size_t before = buffer_.size();
         const int rc = FLST_Tools_AppendString(&buffer_, record, empty_fields_, 1);
         if (rc != 1 && buffer_.size() == before)
-            return 3; // refused whole: nothing of the record was written
+            return RC_FAILED; // refused whole: nothing of the record was written
         buffer_ += '\n';
         if (rc != 1) {
             flush();
-            return 3;
+            return RC_FAILED;
         }
         return spill();
     }
@@ -146,7 +147,7 @@ public:
     short flush()
     {
         if (buffer_.empty())
-            return 1;
+            return RC_OK;
         const bool ok =
             std::fwrite(buffer_.data(), 1, buffer_.size(), file_) == buffer_.size() && std::fflush(file_) == 0;
         buffer_.clear();
@@ -155,12 +156,12 @@ public:
             errno = 0;
             return static_cast<short>(mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, std::strerror(err)));
         }
-        return 1;
+        return RC_OK;
     }
 
 private:
     static constexpr size_t kChunk = 1 << 16;
-    short spill() { return buffer_.size() >= kChunk ? flush() : 1; }
+    [[nodiscard]] short spill() { return buffer_.size() >= kChunk ? flush() : 1; }
 
     FILE *file_;
     short empty_fields_;
@@ -196,7 +197,7 @@ public:
         MDscEl *value = nullptr;
         short position = UDTP_NO_POSITION;
         const short rc = UDTP_GetMDscById(type.c_str(), owner_.c_str(), 0, id, &value, &position);
-        if ((rc == 1 || rc == 5) && value != nullptr) {
+        if ((rc == RC_OK || rc == RC_NOT_FOUND) && value != nullptr) {
             if (const void *c = MDscFindValue(value, "TYPE_CODE", nullptr))
                 texts.first = str_rtrimmed(static_cast<const char *>(c));
             if (const void *d = MDscFindValue(value, "SHORT_DESCR", nullptr))
@@ -212,7 +213,7 @@ private:
 };
 
 // The length of a column of the type value layout (TYPE_CODE, SHORT_DESCR).
-short udt_column_length(const char *column, short fallback)
+[[nodiscard]] short udt_column_length(const char *column, short fallback)
 {
     const MDscEl *layout = UDTP_GetLayout();
     short idx = -1;
@@ -221,7 +222,7 @@ short udt_column_length(const char *column, short fallback)
     return idx >= 0 ? layout[idx].length : fallback;
 }
 
-short short_of(const void *value)
+[[nodiscard]] short short_of(const void *value)
 {
     short v = 0;
     std::memcpy(&v, value, sizeof v);
@@ -402,13 +403,13 @@ private:
     short saved_alias_ = 0;
 };
 
-short fro_columns(FrmObject *fro, const IntrfSwitches &sw, const std::vector<short> *fields, std::vector<Column> &cols)
+[[nodiscard]] short fro_columns(FrmObject *fro, const IntrfSwitches &sw, const std::vector<short> *fields, std::vector<Column> &cols)
 {
     MDscOwner names;
     {
         AliasNaming naming(fro);
-        if (FRM_MDscCreateFldNames(&names.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, fro) != 1)
-            return 3;
+        if (FRM_MDscCreateFldNames(&names.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, fro) != RC_OK)
+            return RC_FAILED;
     }
     const short svc = frm_service_count(fro);
     const short named = MDscCount(names.d);
@@ -436,7 +437,7 @@ short fro_columns(FrmObject *fro, const IntrfSwitches &sw, const std::vector<sho
     }
     add_derived(cols);
     rtl_on_descriptions(cols);
-    return 1;
+    return RC_OK;
 }
 
 // Reads the stored object of the row (the class's identifier taken from the
@@ -466,11 +467,11 @@ public:
         return false;
     }
     // 1 done (the record's values replaced as far as stored), 3 failure.
-    short apply(Record &rec, const MDscEl *row)
+    [[nodiscard]] short apply(Record &rec, const MDscEl *row)
     {
         MDscOwner ident;
-        if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls_.c_str(), 0) != 1)
-            return 3;
+        if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls_.c_str(), 0) != RC_OK)
+            return RC_FAILED;
         for (MDscEl *k = ident.d; k->name != nullptr; ++k) {
             const MDscEl *found = nullptr;
             for (const Column &c : rec.columns())
@@ -479,16 +480,16 @@ public:
                     found = &row[c.source];
             if (found == nullptr)
                 return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
-            if (MDscSetValueTypeN(ident.d, static_cast<short>(k - ident.d), found->type, 0, found->value) != 1)
-                return 3;
+            if (MDscSetValueTypeN(ident.d, static_cast<short>(k - ident.d), found->type, 0, found->value) != RC_OK)
+                return RC_FAILED;
         }
         stored_.reset();
-        if (MDscCreateDBObj(&stored_.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls_.c_str()) != 1)
-            return 3;
+        if (MDscCreateDBObj(&stored_.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls_.c_str()) != RC_OK)
+            return RC_FAILED;
         MDscSetEmptyAll(stored_.d);
         const short r = db_retrieve(cls_.c_str(), 0, ident.d, stored_.d, nullptr, 2, 0);
         if (r != 1 && r != 5)
-            return 3;
+            return RC_FAILED;
         const bool found = r == 1;
         const std::vector<Column> &cols = rec.columns();
         for (size_t i = 0; i < cols.size(); ++i) {
@@ -510,7 +511,7 @@ public:
             else if (list_)
                 rec.reset(i);
         }
-        return 1;
+        return RC_OK;
     }
 
 private:
@@ -527,7 +528,7 @@ public:
     {
     }
     // Writes the record of a source descriptor laid out like the internal object.
-    short row(const MDscEl *src)
+    [[nodiscard]] short row(const MDscEl *src)
     {
         const std::vector<Column> &cols = rec_.columns();
         for (size_t i = 0; i < cols.size(); ++i) {
@@ -537,7 +538,7 @@ public:
                 rec_.reset(i);
         }
         if (completion_.wanted(rec_, src) && completion_.apply(rec_, src) != 1)
-            return 3;
+            return RC_FAILED;
         rec_.finish(udt_);
         return out_.record(rec_.descr());
     }
@@ -578,7 +579,7 @@ private:
     std::vector<std::ptrdiff_t> offsets_;
 };
 
-short row_mark_of(const MDscEl *row)
+[[nodiscard]] short row_mark_of(const MDscEl *row)
 {
     return row[0].value != nullptr ? short_of(row[0].value) : 0;
 }
@@ -646,14 +647,14 @@ short S_CheckObjectEmpty(DataObj *object)
     if (object == nullptr)
         return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
     if (object->kind == OBJ_ARRAY)
-        return static_cast<Array *>(object)->row_count > 0 ? 1 : 5;
+        return static_cast<Array *>(object)->row_count > 0 ? RC_OK : RC_NOT_FOUND;
     if (object->kind != OBJ_ENTITY)
         return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
     const MDscEl *d = static_cast<Entity *>(object)->descr;
     for (short i = 0; d != nullptr && d[i].name != nullptr; ++i)
         if (d[i].value != nullptr && !IfEmpty(d[i].type, d[i].value))
-            return 1;
-    return 5;
+            return RC_OK;
+    return RC_NOT_FOUND;
 }
 
 short S_CheckFroEmpty(FrmObject *fro)
@@ -661,15 +662,15 @@ short S_CheckFroEmpty(FrmObject *fro)
     if (fro == nullptr || fro->internal == nullptr)
         return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
     if (fro->internal->kind == OBJ_ARRAY)
-        return static_cast<Array *>(fro->internal)->row_count > 0 ? 1 : 5;
+        return static_cast<Array *>(fro->internal)->row_count > 0 ? RC_OK : RC_NOT_FOUND;
     if (fro->internal->kind != OBJ_ENTITY)
         return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
     // The first element of a panel is its row mark, not a value.
     const MDscEl *d = static_cast<Entity *>(fro->internal)->descr;
     for (short i = 1; d != nullptr && d[0].name != nullptr && d[i].name != nullptr; ++i)
         if (d[i].value != nullptr && !IfEmpty(d[i].type, d[i].value))
-            return 1;
-    return 5;
+            return RC_OK;
+    return RC_NOT_FOUND;
 }
 
 short DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *fro, const char *tree_file,
@@ -678,7 +679,7 @@ short DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *
 {
     TraceScope trace("DCOM_Tools_UnloadFroToIntrf");
     short rc = S_CheckFroEmpty(fro);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string templ = date_template_of(sw_in);
     IntrfSwitches sw = sw_in;
@@ -690,7 +691,7 @@ short DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *
         MDscOwner layout_of_rows;
         if (MDscCreateMDsc(&layout_of_rows.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr,
                            static_cast<Array *>(fro->internal)->descr) != 1)
-            return 3;
+            return RC_FAILED;
         const int32_t size = MDscValuesLayout(layout_of_rows.d, nullptr, nullptr);
         struct stat st {};
         if (::stat(tree_file, &st) != 0) {
@@ -705,13 +706,13 @@ short DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *
     LayoutScope layout;
     IntrfFile out = TOOL_OpenIntrfFile(file);
     if (!out)
-        return 3;
+        return RC_FAILED;
     IntrfOut writer(out.get(), sw);
     if (title != nullptr && writer.header(title) != 1)
-        return 3;
+        return RC_FAILED;
     std::vector<Column> cols;
-    if (fro_columns(fro, sw, fields, cols) != 1)
-        return 3;
+    if (fro_columns(fro, sw, fields, cols) != RC_OK)
+        return RC_FAILED;
     FroUnload unload(writer, fro, obj_key, attr_list, std::move(cols));
 
     const bool table = fro->internal->kind == OBJ_ARRAY;
@@ -722,7 +723,7 @@ short DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *
         Array *a = static_cast<Array *>(fro->internal);
         MDscOwner row;
         if (MDscCreateMDsc(&row.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, a->descr) != 1)
-            return 3;
+            return RC_FAILED;
         const int32_t size = MDscValuesLayout(row.d, nullptr, nullptr);
         std::vector<char> image(static_cast<size_t>(size > 0 ? size : 0));
         IntrfFile in(std::fopen(tree_file, "rb"));
@@ -731,7 +732,7 @@ short DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *
             return static_cast<short>(
                 mess_report("E-0207-COMM-FILE-ERROPEN", "Files Control", 2, tree_file, std::strerror(err)));
         }
-        while (rc == 1 && size > 0 && std::fread(image.data(), 1, image.size(), in.get()) == image.size()) {
+        while (rc == RC_OK && size > 0 && std::fread(image.data(), 1, image.size(), in.get()) == image.size()) {
             MDscValuesLayout(row.d, image.data(), nullptr);
             if (row_mark_of(row.d) != kDeletedMark)
                 rc = unload.row(row.d);
@@ -743,7 +744,7 @@ short DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *
         RowView view(a);
         if (ctx != nullptr) {
             const short count = current_only ? 1 : (ctx->row_count > 0 ? ctx->row_count : 0);
-            for (short k = 0; rc == 1 && k < count; ++k) {
+            for (short k = 0; rc == RC_OK && k < count; ++k) {
                 int32_t id = 0;
                 if (current_only)
                     id = ctx->position >= 0 && ctx->position < ctx->row_count && ctx->row_ids != nullptr
@@ -752,14 +753,14 @@ short DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *
                 else if (ctx->row_ids != nullptr)
                     id = ctx->row_ids[k];
                 int32_t r = -1;
-                if (id == 0 || FRM_GetRowNoByRowID(fro, id, &r) != 1 || r < 0)
+                if (id == 0 || FRM_GetRowNoByRowID(fro, id, &r) != RC_OK || r < 0)
                     continue;
                 const MDscEl *values = view.at(r);
                 if (row_mark_of(values) != kDeletedMark)
                     rc = unload.row(values);
             }
         } else {
-            for (int32_t r = 0; rc == 1 && r < a->row_count; ++r) {
+            for (int32_t r = 0; rc == RC_OK && r < a->row_count; ++r) {
                 const MDscEl *values = view.at(r);
                 if (row_mark_of(values) != kDeletedMark)
                     rc = unload.row(values);
@@ -767,9 +768,9 @@ short DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *
         }
     }
     const short flushed = writer.flush();
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = flushed;
-    if (std::fclose(out.release()) != 0 && rc == 1)
+    if (std::fclose(out.release()) != 0 && rc == RC_OK)
         rc = static_cast<short>(mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, file));
     return rc;
 }
@@ -779,7 +780,7 @@ short DCOM_Tools_UnloadObjectToIntrf(const char *obj_key, DataObj *object, const
 {
     TraceScope trace("DCOM_Tools_UnloadObjectToIntrf");
     short rc = S_CheckObjectEmpty(object);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string templ = date_template_of(sw_in);
     IntrfSwitches sw = sw_in;
@@ -790,18 +791,18 @@ short DCOM_Tools_UnloadObjectToIntrf(const char *obj_key, DataObj *object, const
     LayoutScope layout;
     IntrfFile out = TOOL_OpenIntrfFile(file);
     if (!out)
-        return 3;
+        return RC_FAILED;
     IntrfOut writer(out.get(), sw);
     if (writer.header(title != nullptr ? title : "") != 1)
-        return 3;
+        return RC_FAILED;
 
     // The record's columns: the class's attributes the object carries, or
     // the object's own elements.
     std::vector<Column> cols;
     MDscOwner attrs;
     const bool by_class = cls != nullptr && *cls != '\0';
-    if (by_class && MDscCreateDBObj(&attrs.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, cls) != 1)
-        return 3;
+    if (by_class && MDscCreateDBObj(&attrs.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, cls) != RC_OK)
+        return RC_FAILED;
     for (short i = 0; own != nullptr && own[i].name != nullptr; ++i) {
         if (!kept(own[i].name, sw))
             continue;
@@ -822,7 +823,7 @@ short DCOM_Tools_UnloadObjectToIntrf(const char *obj_key, DataObj *object, const
             const char *field = nullptr;
             MDscClassOfComplexName(cls, own[i].name, class_buf, &field, 0, nullptr);
             ClassAttr *a = nullptr;
-            if (field != nullptr && get_attr_descriptor(class_buf, field, &a, 0) == 1 && a != nullptr) {
+            if (field != nullptr && get_attr_descriptor(class_buf, field, &a, 0) == RC_OK && a != nullptr) {
                 c.udt = str_rtrimmed(a->UDTP_REFERENCE);
                 c.rtl = a->DATA_LANGUAGE == 1;
             }
@@ -852,13 +853,13 @@ short DCOM_Tools_UnloadObjectToIntrf(const char *obj_key, DataObj *object, const
     } else {
         Array *a = static_cast<Array *>(object);
         RowView view(a);
-        for (int32_t r = 0; rc == 1 && r < a->row_count; ++r)
+        for (int32_t r = 0; rc == RC_OK && r < a->row_count; ++r)
             rc = one(view.at(r));
     }
     const short flushed = writer.flush();
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = flushed;
-    if (std::fclose(out.release()) != 0 && rc == 1)
+    if (std::fclose(out.release()) != 0 && rc == RC_OK)
         rc = static_cast<short>(mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, file));
     return rc;
 }

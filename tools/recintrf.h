@@ -67,7 +67,7 @@ short DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *
 // An Entity (one record) or Array (one record per row) as records; with cls
 // the attributes of that class the object carries, and code-type fields get
 // their derived fields. An empty title still writes "RELATION=".
-short DCOM_Tools_UnloadObjectToIntrf(const char *obj_key, DataObj *object, const char *cls, const char *title,
+[[nodiscard]] short DCOM_Tools_UnloadObjectToIntrf(const char *obj_key, DataObj *object, const char *cls, const char *title,
                                      const char *file, const IntrfSwitches &sw);
 
 // prefix (trailing blanks cut), name, suffix, into buf of size characters;
@@ -80,5 +80,5 @@ void UDTP_DescrAttrName(char *buf, int size, const char *prefix, const char *nam
 // 5 when the frame object holds no data (a panel whose values are all empty,
 // a table without rows), 1 otherwise; S-0249-COMM-PROGRAM_ERROR and 3 for no
 // object or another kind.
-short S_CheckFroEmpty(FrmObject *fro);
-short S_CheckObjectEmpty(DataObj *object);
+[[nodiscard]] short S_CheckFroEmpty(FrmObject *fro);
+[[nodiscard]] short S_CheckObjectEmpty(DataObj *object);

@@ -18,6 +18,7 @@
 #include "core/mess.h"
 #include "core/process.h"
 #include "core/recfile.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -43,27 +44,27 @@ std::string intrf_default()
     return name;
 }
 
-short file_option(MethCtx *ctx, std::string &file)
+[[nodiscard]] short file_option(MethCtx *ctx, std::string &file)
 {
-    if (tool_option(ctx, "FILE", ToolOpt::Both, file) == 3)
-        return 3;
+    if (tool_option(ctx, "FILE", ToolOpt::Both, file) == RC_FAILED)
+        return RC_FAILED;
     file = tool_rtrim(file);
     if (file.size() > kPathMax)
         return static_cast<short>(mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, file.c_str()));
     if (file.empty())
         file = intrf_default();
-    return 1;
+    return RC_OK;
 }
 
-short action_pid(MethCtx *ctx)
+[[nodiscard]] short action_pid(MethCtx *ctx)
 {
     std::string title, file;
-    if (tool_option(ctx, "TITLE", ToolOpt::Own, title) == 3 || file_option(ctx, file) != 1)
-        return 3;
+    if (tool_option(ctx, "TITLE", ToolOpt::Own, title) == RC_FAILED || file_option(ctx, file) != RC_OK)
+        return RC_FAILED;
     title = title.substr(0, 64);
     const short saved = FLST_GetFileFormat();
     FLST_SwitchFileFormat(2);
-    short rc = 3;
+    short rc = RC_FAILED;
     if (IntrfFile out = TOOL_OpenIntrfFile(file.c_str())) {
         const std::string pid = std::to_string(static_cast<long>(::getpid()));
         rc = FLST_Tools_PutString(out.get(), nullptr, "RELATION", title.c_str(), 0, nullptr) == 1 &&
@@ -84,23 +85,23 @@ int wait_limit()
     return n > 0 ? n : 60;
 }
 
-short action_runrw(MethCtx *ctx)
+[[nodiscard]] short action_runrw(MethCtx *ctx)
 {
     std::string program, file;
     const short has = tool_option(ctx, "RWEXECNAME", ToolOpt::Own, program);
-    if (has == 3)
-        return 3;
-    if (has == 1) {
+    if (has == RC_FAILED)
+        return RC_FAILED;
+    if (has == RC_OK) {
         program = tool_squeeze(program.substr(0, kPathMax));
         if (program.empty())
-            return 3;
+            return RC_FAILED;
     } else {
         const char *setting = std::getenv("VPDM_RW_PROGRAM");
         program = setting != nullptr && *setting != '\0' ? setting : "PIRLARW.EXE";
     }
     short wait = 0;
-    if (tool_flag(ctx, "WAIT", ToolOpt::Own, &wait) != 1 || file_option(ctx, file) != 1)
-        return 3;
+    if (tool_flag(ctx, "WAIT", ToolOpt::Own, &wait) != RC_OK || file_option(ctx, file) != RC_OK)
+        return RC_FAILED;
     // The program's own words, then the file as one argument of its own.
     std::vector<std::string> args;
     if (proc_split_command(program, args) != 0 || args.empty())
@@ -111,29 +112,29 @@ short action_runrw(MethCtx *ctx)
     if (err != 0) {
         mess_report("E-2005-EXEC-ERROR", kArea, 2, program.c_str(), std::strerror(err));
         errno = 0;
-        return 3;
+        return RC_FAILED;
     }
     if (wait == 0) {
         g_unwaited = pid;
-        return 1;
+        return RC_OK;
     }
     g_unwaited = -1;
     if (proc_modal_wait != nullptr)
-        return proc_modal_wait(pid) == 1 ? 1 : 3;
+        return proc_modal_wait(pid) == 1 ? RC_OK : RC_FAILED;
     const int werr = proc_wait(pid);
     if (werr != 0) {
         mess_report("E-2005-EXEC-ERROR", kArea, 2, program.c_str(), std::strerror(werr));
         errno = 0;
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
-short action_delintrf(MethCtx *ctx)
+[[nodiscard]] short action_delintrf(MethCtx *ctx)
 {
     std::string file;
-    if (file_option(ctx, file) != 1)
-        return 3;
+    if (file_option(ctx, file) != RC_OK)
+        return RC_FAILED;
     // A reports program still reading the file keeps it a while longer.
     if (g_unwaited > 0) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(wait_limit());
@@ -143,22 +144,22 @@ short action_delintrf(MethCtx *ctx)
     }
     std::remove(file.c_str());
     errno = 0;
-    return 1;
+    return RC_OK;
 }
 
-short action_cldobj(MethCtx *ctx)
+[[nodiscard]] short action_cldobj(MethCtx *ctx)
 {
     std::string entry, levels;
-    if (tool_option(ctx, "CLD_OBJ", ToolOpt::Both, entry) == 3)
-        return 3;
+    if (tool_option(ctx, "CLD_OBJ", ToolOpt::Both, entry) == RC_FAILED)
+        return RC_FAILED;
     entry = tool_upper(tool_rtrim(entry));
     if (entry.empty())
         entry = "VALUE_LEVEL";
     const short has = tool_option(ctx, "LVLNO", ToolOpt::Both, levels);
-    if (has == 3)
-        return 3;
+    if (has == RC_FAILED)
+        return RC_FAILED;
     short count = -1;
-    if (has == 1) {
+    if (has == RC_OK) {
         char *end = nullptr;
         const long n = std::strtol(levels.c_str(), &end, 10);
         if (end == levels.c_str() || tool_rtrim(end) != "" || n < -1 || n > 32767)
@@ -166,7 +167,7 @@ short action_cldobj(MethCtx *ctx)
         count = static_cast<short>(n);
     } else {
         short setup = 0;
-        if (STUP_GetValue("TREE_LEVELS_NUM", &setup, KDT_SHORT_TYPE, sizeof setup, "*") == 1)
+        if (STUP_GetValue("TREE_LEVELS_NUM", &setup, KDT_SHORT_TYPE, sizeof setup, "*") == RC_OK)
             count = setup;
     }
     Set *cld = ctx->frame != nullptr && ctx->frame->invocation_ctx != nullptr && ctx->frame->invocation_ctx->cld
@@ -175,20 +176,20 @@ short action_cldobj(MethCtx *ctx)
     if (cld == nullptr)
         return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
     MDscEl *d = nullptr;
-    if (MDscAddEl(&d, 1, "VALUE_LEVEL", KDT_SHORT_TYPE, sizeof(short), 0, &count) != 1)
-        return 3;
-    return ECOM_AddEntToClientData(cld, d, entry.c_str()) == 1 ? 1 : 3;
+    if (MDscAddEl(&d, 1, "VALUE_LEVEL", KDT_SHORT_TYPE, sizeof(short), 0, &count) != RC_OK)
+        return RC_FAILED;
+    return ECOM_AddEntToClientData(cld, d, entry.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short action_rwintrf2cld(MethCtx *ctx)
+[[nodiscard]] short action_rwintrf2cld(MethCtx *ctx)
 {
     std::string var, name;
     short rc = tool_option(ctx, "DIR_SYS_ENV", ToolOpt::Own, var);
-    if (rc == 3)
-        return 3;
-    if (rc == 5) {
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    if (rc == RC_NOT_FOUND) {
         mess_report("E-0263-COMM-OBLIG_PAR_ABS", kArea, 1, "DIR_SYS_ENV");
-        return 5;
+        return RC_NOT_FOUND;
     }
     var = tool_squeeze(var);
     if (var.empty())
@@ -200,9 +201,9 @@ short action_rwintrf2cld(MethCtx *ctx)
     if (dir.empty() || dir.back() != '/')
         dir += '/';
     rc = tool_option(ctx, "RWINTRF", ToolOpt::Own, name);
-    if (rc == 3)
-        return 3;
-    if (rc == 5)
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    if (rc == RC_NOT_FOUND)
         return static_cast<short>(mess_report("E-0263-COMM-OBLIG_PAR_ABS", kArea, 1, "RWINTRF"));
     name = tool_squeeze(name);
     if (name.empty())
@@ -217,13 +218,13 @@ short action_rwintrf2cld(MethCtx *ctx)
             quoted += '\'';
     }
     quoted += "'";
-    if (DCOM_GEN_AnalizeParam(quoted.c_str(), ctx->cld, "PARAM") != 1) {
+    if (DCOM_GEN_AnalizeParam(quoted.c_str(), ctx->cld, "PARAM") != RC_OK) {
         mess_report("S-0249-COMM-PROGRAM_ERROR", kArea, 1, "ToolAuxToIntrf");
-        return 3;
+        return RC_FAILED;
     }
     std::remove(full.c_str());
     errno = 0;
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -232,10 +233,10 @@ short ToolAuxToIntrf(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("ToolAuxToIntrf");
     if (ctx == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string action;
     const short rc = tool_option(ctx, "ACTION", ToolOpt::Own, action);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (tool_same(action, "PID"))
         return action_pid(ctx);

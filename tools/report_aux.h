@@ -15,4 +15,4 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short ToolAuxToIntrf(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short ToolAuxToIntrf(MethCtx *ctx, uint16_t group);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/entity.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -22,7 +23,7 @@ namespace {
 std::string option(MethCtx *ctx, const char *name)
 {
     std::string value;
-    if (objsvc_ctx_option(ctx, name, value) != 1)
+    if (objsvc_ctx_option(ctx, name, value) != RC_OK)
         return {};
     return str_rtrimmed(value.c_str());
 }
@@ -55,7 +56,7 @@ FrmFrame *TOOL_LoadToolFrame(MethCtx *ctx, FrmFrame *frame, FrmObject *fro)
     // Without a window kit (a worker process) the frame is filled, not shown.
     const short show = frm_kit().frame_ld_set != nullptr ? 1 : 0;
     short reply = 1;
-    if (FRM_Frm_Processing(tool, &reply, show, 1) != 1)
+    if (FRM_Frm_Processing(tool, &reply, show, 1) != RC_OK)
         return nullptr;
     return tool;
 }
@@ -64,19 +65,19 @@ short TOOL_GetToolFro(MethCtx *ctx, FrmObject **out, short *whole)
 {
     TraceScope trace("TOOL_GetToolFro");
     if (ctx == nullptr || out == nullptr)
-        return 3;
+        return RC_FAILED;
     *out = nullptr;
     const std::string id = option(ctx, "FRM_OBJ");
     if (id.empty()) {
         if (whole != nullptr)
             *whole = 1;
         *out = ctx->target;
-        return *out != nullptr ? 1 : 3;
+        return *out != nullptr ? RC_OK : RC_FAILED;
     }
     FrmFrame *tool = TOOL_LoadToolFrame(ctx, ctx->frame, ctx->target);
     if (tool == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmLookupQuiet quiet;
     *out = FRM_GetObjByID(id.substr(0, 32).c_str(), tool);
-    return *out != nullptr ? 1 : 3;
+    return *out != nullptr ? RC_OK : RC_FAILED;
 }

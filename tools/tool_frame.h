@@ -15,4 +15,4 @@ FrmFrame *TOOL_LoadToolFrame(MethCtx *ctx, FrmFrame *frame, FrmObject *fro);
 // With FRM_OBJ (option or PARAM, not blank): that frame object of the tool
 // frame of ctx's calling frame (3 when the frame or the object is missing).
 // Without it: the context's target frame object (3 without one) and *whole 1.
-short TOOL_GetToolFro(MethCtx *ctx, FrmObject **out, short *whole);
+[[nodiscard]] short TOOL_GetToolFro(MethCtx *ctx, FrmObject **out, short *whole);

@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "core/result.h"
 #include "meta/methods/meth_table.h"
 #include "tools/fro_fill.h"
 #include "tools/hardcode.h"
@@ -35,7 +36,7 @@ const MethTable kSelectionFunctions[] = {
 short TOOL_RegisterMethods()
 {
     const short rc = METH_RegisterTable(kScriptMethods, static_cast<short>(std::size(kScriptMethods)), METH_TABLE_A);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return METH_RegisterTable(kSelectionFunctions, static_cast<short>(std::size(kSelectionFunctions)), METH_TABLE_B);
 }

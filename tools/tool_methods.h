@@ -3,4 +3,4 @@
 // method finds by name (table B).
 #pragma once
 
-short TOOL_RegisterMethods();
+[[nodiscard]] short TOOL_RegisterMethods();

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_options.h"
 #include "meta/objects/linksvc.h"
@@ -12,11 +13,11 @@ short tool_option(const MethCtx *ctx, const char *name, ToolOpt from, std::strin
 {
     value.clear();
     if (ctx == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     MethOptHandle handle = nullptr;
     MDscEl el{};
     const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, static_cast<short>(from), &handle, &el);
-    if (rc == 1)
+    if (rc == RC_OK)
         value = objsvc_element_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
@@ -26,8 +27,8 @@ short tool_flag(const MethCtx *ctx, const char *name, ToolOpt from, short *prese
 {
     std::string value;
     const short rc = tool_option(ctx, name, from, value);
-    *present = rc == 1 ? 1 : 0;
-    return rc == 3 ? 3 : 1;
+    *present = rc == RC_OK ? 1 : 0;
+    return rc == RC_FAILED ? RC_FAILED : RC_OK;
 }
 
 std::string tool_upper(std::string text)

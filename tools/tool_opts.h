@@ -10,9 +10,9 @@ struct MethCtx;
 enum class ToolOpt : short { Own = 0, Param = 1, Both = 2 };
 
 // The option's value as text. 1 found, 5 absent, 3 syntax error (reported).
-short tool_option(const MethCtx *ctx, const char *name, ToolOpt from, std::string &value);
+[[nodiscard]] short tool_option(const MethCtx *ctx, const char *name, ToolOpt from, std::string &value);
 // 1 when the option is present (any value), 0 when absent; 3 on a syntax error.
-short tool_flag(const MethCtx *ctx, const char *name, ToolOpt from, short *present);
+[[nodiscard]] short tool_flag(const MethCtx *ctx, const char *name, ToolOpt from, short *present);
 
 std::string tool_upper(std::string text);
 std::string tool_rtrim(std::string text);

@@ -14,6 +14,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -47,21 +48,21 @@ short set_text(MDscEl **dsc, const char *name, const std::string &value)
         return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str());
     if ((*dsc)[idx].type == KDT_STR_TYPE && (*dsc)[idx].length < static_cast<short>(value.size())) {
         // Too short for the value: the element is made again with room for it.
-        if (MDscDeleteEl(*dsc, &name, 1) != 1)
-            return 3;
+        if (MDscDeleteEl(*dsc, &name, 1) != RC_OK)
+            return RC_FAILED;
         return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str());
     }
     return MDscSetValueTypeN(*dsc, idx, KDT_STR_TYPE, 0, value.c_str());
 }
 
 // A new key of the class for key_name, drawn for the current project.
-short new_key(const char *cls, const char *key_name, std::string *key)
+[[nodiscard]] short new_key(const char *cls, const char *key_name, std::string *key)
 {
     char mask_id[16] = "", base[MASK_TEXT_LEN + 1] = "", out[MASK_TEXT_LEN + 1] = "";
     const char *project = GetCurrentProject();
     const short rc =
         SystemGenName(cls, key_name, mask_id, base, out, project != nullptr ? project : "", nullptr, 0, 0, 1, -1);
-    if (rc == 1)
+    if (rc == RC_OK)
         *key = str_rtrimmed(out);
     return rc;
 }
@@ -69,7 +70,7 @@ short new_key(const char *cls, const char *key_name, std::string *key)
 bool is_mask_key(const char *cls, const char *name)
 {
     Array *list = nullptr;
-    if (DCOM_MSK_BuildAttrList(cls, OPEN_FLEXIBLE, &list) != 1 || list == nullptr)
+    if (DCOM_MSK_BuildAttrList(cls, OPEN_FLEXIBLE, &list) != RC_OK || list == nullptr)
         return false;
     bool found = false;
     for (int32_t r = 0; r < list->row_count && !found; ++r) {
@@ -81,14 +82,14 @@ bool is_mask_key(const char *cls, const char *name)
     return found;
 }
 
-short active_revision(const char *cls, const std::string &key, const char *area, std::string *rev)
+[[nodiscard]] short active_revision(const char *cls, const std::string &key, const char *area, std::string *rev)
 {
     char *found = DVRS_REV_GetActiveRev(cls, key.c_str(), DATE_Current(), 255);
     if (found == nullptr)
         return mess_report("E-2008-NO-ACT-REVISION", area, 2, cls, key.c_str());
     *rev = found;
     std::free(found);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -115,27 +116,27 @@ short DCOM_Tools_ReplIntrfAliasByGenID(MDscEl **params, MDscEl **intrf, const ch
         if (idx >= 0) {
             resolved = text_of((*intrf)[idx]);
         } else if (may_create) {
-            if (cls == nullptr || !is_mask_key(cls, name.c_str()) || new_key(cls, name.c_str(), &resolved) != 1)
+            if (cls == nullptr || !is_mask_key(cls, name.c_str()) || new_key(cls, name.c_str(), &resolved) != RC_OK)
                 return mess_report("S-0254-COMM-NOMASK_AVAIL", kArea, 2, name.c_str(), cls != nullptr ? cls : "");
-            if (set_text(intrf, alias.c_str(), resolved) != 1)
-                return 3;
+            if (set_text(intrf, alias.c_str(), resolved) != RC_OK)
+                return RC_FAILED;
         } else {
             return mess_report("S-0235-COMM-INV_ALIAS", kArea, 1, value.c_str());
         }
-        if (set_text(params, name.c_str(), resolved) != 1)
-            return 3;
+        if (set_text(params, name.c_str(), resolved) != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_FillMDscByMaskID(MDscEl **params, const char *cls)
 {
     TraceScope trace("DCOM_FillMDscByMaskID");
     Array *list = nullptr;
-    if (DCOM_MSK_BuildAttrList(cls, OPEN_FLEXIBLE, &list) != 1 || list == nullptr)
+    if (DCOM_MSK_BuildAttrList(cls, OPEN_FLEXIBLE, &list) != RC_OK || list == nullptr)
         return mess_report("S-0254-COMM-NOMASK_AVAIL", "tool", 2, "", cls);
-    short rc = 1;
-    for (int32_t r = 0; r < list->row_count && rc == 1; ++r) {
+    short rc = RC_OK;
+    for (int32_t r = 0; r < list->row_count && rc == RC_OK; ++r) {
         short f = -1;
         const char *k = static_cast<const char *>(ArrayFindValue(list, r, "KEY_NAME", &f));
         const std::string name = k != nullptr ? str_rtrimmed(k) : "";
@@ -145,7 +146,7 @@ short DCOM_FillMDscByMaskID(MDscEl **params, const char *cls)
             continue;
         std::string key;
         rc = new_key(cls, name.c_str(), &key);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = set_text(params, name.c_str(), key);
     }
     ArrayFree(list, 1);
@@ -158,10 +159,10 @@ short DCOM_Tools_AddActRevToMDsc(MDscEl **params, const char *cls)
     short idx = -1;
     MDscFindValue(*params, "REVISION", &idx);
     if (idx >= 0)
-        return 1;
+        return RC_OK;
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls, 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls, 0) != RC_OK)
+        return RC_FAILED;
     std::string key_attr;
     for (short i = 0; ident.d[i].name != nullptr; ++i)
         if (std::strcmp(ident.d[i].name, "REVISION") != 0)
@@ -171,7 +172,7 @@ short DCOM_Tools_AddActRevToMDsc(MDscEl **params, const char *cls)
         return mess_report("E-1032-ATTR-EMPTY", kArea, 1, key_attr.c_str());
     std::string rev;
     short rc = active_revision(cls, text_of((*params)[idx]), kArea, &rev);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = set_text(params, "REVISION", rev);
     return rc;
 }
@@ -183,13 +184,13 @@ short DCOM_Tools_AddActRevsToMDsc(MDscEl **params, const char *cls, const char *
     short idx = -1;
     MDscFindValue(*params, rev_el, &idx);
     if (idx >= 0 && !text_of((*params)[idx]).empty())
-        return 1;
+        return RC_OK;
     MDscFindValue(*params, key_el, &idx);
     if (idx < 0 || text_of((*params)[idx]).empty())
         return mess_report("E-1032-ATTR-EMPTY", area, 1, key_el);
     std::string rev;
     short rc = active_revision(cls, text_of((*params)[idx]), area, &rev);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = set_text(params, rev_el, rev);
     return rc;
 }

@@ -9,6 +9,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -52,12 +53,12 @@ short DCOM_GetNextMaskID(MDscEl *descr, const char *cls)
 {
     TraceScope trace("DCOM_GetNextMaskID");
     if (descr == nullptr || descr[0].name == nullptr || descr[0].value == nullptr || cls == nullptr)
-        return 3;
+        return RC_FAILED;
     if (DCOM_MSK_GetSysGenSign(cls) == 0)
         return static_cast<short>(mess_report("S-0254-COMM-NOMASK_AVAIL", "tool", 2, "", cls));
     Array *list = nullptr;
-    if (DCOM_MSK_BuildAttrList(cls, OPEN_FLEXIBLE, &list) != 1)
-        return 3;
+    if (DCOM_MSK_BuildAttrList(cls, OPEN_FLEXIBLE, &list) != RC_OK)
+        return RC_FAILED;
     if (list == nullptr)
         return static_cast<short>(mess_report("S-0254-COMM-NOMASK_AVAIL", "tool", 2, "", cls));
     ArrayOwner owner(list);
@@ -66,7 +67,7 @@ short DCOM_GetNextMaskID(MDscEl *descr, const char *cls)
     const short rc = DCOM_MSK_SetValuesByMask(cls, descr, &fresh, &previous, list);
     MDscFree(fresh, 1);
     MDscFree(previous, 1);
-    return rc == 1 || rc == 5 ? 1 : 3;
+    return rc == RC_OK || rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
 }
 
 short DCOM_CheckDbFileUniq(const MDscEl *descr)
@@ -76,23 +77,23 @@ short DCOM_CheckDbFileUniq(const MDscEl *descr)
     MDscFindValue(descr, "DSET_NAME", &name_idx);
     MDscFindValue(descr, "AREA_KEY", &area_idx);
     if (descr == nullptr || name_idx < 0 || area_idx < 0)
-        return 3;
+        return RC_FAILED;
     const std::string name = text_of(descr, "DSET_NAME");
     const std::string area = text_of(descr, "AREA_KEY");
     MDscOwner values, found;
-    if (MDscAddEl(&values.d, 1, "DSET_NAME", KDT_STR_TYPE, static_cast<short>(name.size() + 1), 0, name.c_str()) != 1 ||
-        MDscAddEl(&values.d, 1, "AREA_KEY", KDT_STR_TYPE, static_cast<short>(area.size() + 1), 0, area.c_str()) != 1)
-        return 3;
+    if (MDscAddEl(&values.d, 1, "DSET_NAME", KDT_STR_TYPE, static_cast<short>(name.size() + 1), 0, name.c_str()) != RC_OK ||
+        MDscAddEl(&values.d, 1, "AREA_KEY", KDT_STR_TYPE, static_cast<short>(area.size() + 1), 0, area.c_str()) != RC_OK)
+        return RC_FAILED;
     const short rc = DCOM_ExistAreaDset(values.d, &found.d, OPEN_FLEXIBLE);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
-        return 3;
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
+        return RC_FAILED;
     const std::string key = found.d != nullptr && found.d[0].value != nullptr && type_is_text(found.d[0].type)
         ? str_rtrimmed(static_cast<const char *>(found.d[0].value))
         : std::string();
     mess_report("E-3020-DSET-DUPDEFIN", "TOOL", 3, key.c_str(), name.c_str(), area.c_str());
-    return 4;
+    return RC_DUPLICATE;
 }
 
 const char *DCOM_GetFullFileNameByDsetKey(const MDscEl *ident, short trans_flags, short *out)
@@ -105,7 +106,7 @@ const char *DCOM_GetFullFileNameByDsetKey(const MDscEl *ident, short trans_flags
     if (ident == nullptr)
         return nullptr;
     MDscOwner row;
-    if (MDscCreateDBObj(&row.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, "DATASET") != 1)
+    if (MDscCreateDBObj(&row.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, "DATASET") != RC_OK)
         return nullptr;
     MDscSetEmptyAll(row.d);
     if (db_retrieve("DATASET", 0, ident, row.d, nullptr, OPEN_FLEXIBLE, trans_flags) != 1)
@@ -115,12 +116,12 @@ const char *DCOM_GetFullFileNameByDsetKey(const MDscEl *ident, short trans_flags
     if (area.empty() || name.empty())
         return nullptr;
     MDscOwner key, area_row;
-    if (MDscAddEl(&key.d, 1, "AREA_KEY", KDT_STR_TYPE, static_cast<short>(area.size() + 1), 0, area.c_str()) != 1 ||
-        MDscCreateDBObj(&area_row.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, "AREA") != 1)
+    if (MDscAddEl(&key.d, 1, "AREA_KEY", KDT_STR_TYPE, static_cast<short>(area.size() + 1), 0, area.c_str()) != RC_OK ||
+        MDscCreateDBObj(&area_row.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, "AREA") != RC_OK)
         return nullptr;
     MDscSetEmptyAll(area_row.d);
     // The area's path as this host reaches it (its own path when it lies here).
-    if (DCOM_GetAreaNameOnCurNND(key.d, area_row.d, OPEN_FLEXIBLE) != 1)
+    if (DCOM_GetAreaNameOnCurNND(key.d, area_row.d, OPEN_FLEXIBLE) != RC_OK)
         return nullptr;
     std::string dir = text_of(area_row.d, "AREA_NAME");
     if (dir.empty())

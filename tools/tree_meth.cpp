@@ -12,6 +12,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -31,12 +32,12 @@ namespace {
 
 constexpr const char *kArea = "Tools";
 
-short invalid_option(const char *name)
+[[nodiscard]] short invalid_option(const char *name)
 {
     return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, name));
 }
 
-short short_of(const void *v)
+[[nodiscard]] short short_of(const void *v)
 {
     short s = 0;
     std::memcpy(&s, v, sizeof s);
@@ -50,14 +51,14 @@ struct TreeScope {
     short status = 255;
 };
 
-short tree_scope(Set *cld, const std::string &entity, const std::string &link_class, TreeScope *out)
+[[nodiscard]] short tree_scope(Set *cld, const std::string &entity, const std::string &link_class, TreeScope *out)
 {
     out->date = DATE_Current();
     DataObj *obj = cld != nullptr ? SetGetAddressByName(cld, entity.c_str()) : nullptr;
     const MDscEl *d = nullptr;
     if (obj != nullptr) {
         if (obj->kind != OBJ_ENTITY || static_cast<Entity *>(obj)->descr == nullptr)
-            return 3;
+            return RC_FAILED;
         d = static_cast<Entity *>(obj)->descr;
     }
     short idx = -1;
@@ -66,12 +67,12 @@ short tree_scope(Set *cld, const std::string &entity, const std::string &link_cl
         out->levels = short_of(level);
     } else {
         short setup = 0;
-        out->levels = STUP_GetValue("TREE_LEVELS_NUM", &setup, KDT_SHORT_TYPE, sizeof setup, link_class.c_str()) == 1
+        out->levels = STUP_GetValue("TREE_LEVELS_NUM", &setup, KDT_SHORT_TYPE, sizeof setup, link_class.c_str()) == RC_OK
             ? setup
             : -1;
     }
     if (d == nullptr)
-        return 1;
+        return RC_OK;
     const void *date = MDscFindValue(d, "EFF_DATE", &idx);
     if (date != nullptr && !IfEmpty(d[idx].type, date)) {
         int32_t v = 0;
@@ -94,12 +95,12 @@ short tree_scope(Set *cld, const std::string &entity, const std::string &link_cl
             out->status = 255;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 // The root identifier's values from row r of the frame object (a panel: r
 // ignored); the fields of the root class.
-short root_values(FrmObject *fro, const std::string &cls, int32_t r, MDscEl *ident)
+[[nodiscard]] short root_values(FrmObject *fro, const std::string &cls, int32_t r, MDscEl *ident)
 {
     MDscSetEmptyAll(ident);
     for (short k = 0; ident[k].name != nullptr; ++k) {
@@ -112,10 +113,10 @@ short root_values(FrmObject *fro, const std::string &cls, int32_t r, MDscEl *ide
         if (field == nullptr)
             continue;
         const void *v = FRM_Fro_GetValueByID(fro, field->id, r);
-        if (v != nullptr && MDscSetValueTypeN(ident, k, field->data_type, 0, v) != 1)
-            return 3;
+        if (v != nullptr && MDscSetValueTypeN(ident, k, field->data_type, 0, v) != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -124,26 +125,26 @@ short TOOLUnloadTree(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("TOOLUnloadTree");
     if (ctx == nullptr)
-        return 3;
+        return RC_FAILED;
     // Where the roots are.
     FrmFrame *frame = ctx->frame;
     std::string text;
     short rc = tool_option(ctx, "SRC_FRM", ToolOpt::Own, text);
-    if (rc == 3)
-        return 3;
-    if (rc == 1 && TOOL_FindFrameByName(FRM_GetRootFrame(), tool_upper(tool_rtrim(text)).c_str(), &frame) != 1)
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    if (rc == RC_OK && TOOL_FindFrameByName(FRM_GetRootFrame(), tool_upper(tool_rtrim(text)).c_str(), &frame) != RC_OK)
         return invalid_option("SRC_FRM");
     FrmObject *fro = ctx->target;
     if ((rc = tool_option(ctx, "SRC_FRO", ToolOpt::Own, text)) == 3)
-        return 3;
-    if (rc == 1) {
+        return RC_FAILED;
+    if (rc == RC_OK) {
         FrmLookupQuiet quiet;
         fro = frame != nullptr ? FRM_GetObjByID(tool_upper(tool_rtrim(text)).substr(0, 32).c_str(), frame) : nullptr;
         if (fro == nullptr)
             return invalid_option("SRC_FRO");
     }
     if (frame == nullptr || frame->invocation_ctx == nullptr || fro == nullptr || fro->internal == nullptr)
-        return 3;
+        return RC_FAILED;
 
     // The structure.
     std::string link_class, trg, prn;
@@ -151,8 +152,8 @@ short TOOLUnloadTree(MethCtx *ctx, uint16_t group)
         return rc;
     link_class = tool_upper(tool_rtrim(link_class));
     MDscOwner aliases;
-    if (DCOM_Link_GetExtAliases(ctx, 0, &aliases.d) != 1)
-        return 3;
+    if (DCOM_Link_GetExtAliases(ctx, 0, &aliases.d) != RC_OK)
+        return RC_FAILED;
     if ((rc = tool_option(ctx, "TRG", ToolOpt::Both, trg)) != 1 ||
         (rc = tool_option(ctx, "PRN", ToolOpt::Both, prn)) != 1)
         return rc;
@@ -160,32 +161,32 @@ short TOOLUnloadTree(MethCtx *ctx, uint16_t group)
     prn = tool_upper(tool_rtrim(prn));
     std::string title;
     const short has_title = tool_option(ctx, "RLTN", ToolOpt::Own, title);
-    if (has_title == 3)
-        return 3;
+    if (has_title == RC_FAILED)
+        return RC_FAILED;
     title = title.substr(0, 64);
     const TreeRelation relation{"RELATION", title.c_str()};
 
     std::string entity;
-    if (tool_option(ctx, "CLD_OBJ", ToolOpt::Both, entity) == 3)
-        return 3;
+    if (tool_option(ctx, "CLD_OBJ", ToolOpt::Both, entity) == RC_FAILED)
+        return RC_FAILED;
     entity = tool_upper(tool_rtrim(entity));
     if (entity.empty())
         entity = "VALUE_LEVEL";
     TreeScope scope;
-    if (tree_scope(frame->invocation_ctx->cld, entity, link_class, &scope) != 1)
-        return 3;
+    if (tree_scope(frame->invocation_ctx->cld, entity, link_class, &scope) != RC_OK)
+        return RC_FAILED;
 
     short no_id = 0, no_cnt = 0, empty = 0, stat_only = 0;
-    if (tool_flag(ctx, "NOZZID", ToolOpt::Own, &no_id) != 1 || tool_flag(ctx, "NOZZCNT", ToolOpt::Own, &no_cnt) != 1 ||
-        tool_flag(ctx, "UNLD_EMP_FLDS", ToolOpt::Own, &empty) != 1 ||
-        tool_flag(ctx, "STAT_ONLY", ToolOpt::Own, &stat_only) != 1)
-        return 3;
+    if (tool_flag(ctx, "NOZZID", ToolOpt::Own, &no_id) != RC_OK || tool_flag(ctx, "NOZZCNT", ToolOpt::Own, &no_cnt) != RC_OK ||
+        tool_flag(ctx, "UNLD_EMP_FLDS", ToolOpt::Own, &empty) != RC_OK ||
+        tool_flag(ctx, "STAT_ONLY", ToolOpt::Own, &stat_only) != RC_OK)
+        return RC_FAILED;
     std::string intrf, datefmt, add_cond, cls;
     short has_date = 0;
-    if (tool_option(ctx, "INTRF", ToolOpt::Own, intrf) == 3 ||
+    if (tool_option(ctx, "INTRF", ToolOpt::Own, intrf) == RC_FAILED ||
         (has_date = tool_option(ctx, "DATEFMT", ToolOpt::Own, datefmt)) == 3 ||
-        tool_option(ctx, "ADD_COND", ToolOpt::Own, add_cond) == 3 || tool_option(ctx, "CL_ID", ToolOpt::Own, cls) == 3)
-        return 3;
+        tool_option(ctx, "ADD_COND", ToolOpt::Own, add_cond) == RC_FAILED || tool_option(ctx, "CL_ID", ToolOpt::Own, cls) == RC_FAILED)
+        return RC_FAILED;
     intrf = tool_rtrim(intrf);
     if (intrf.size() > 260)
         return static_cast<short>(mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, intrf.c_str()));
@@ -196,20 +197,20 @@ short TOOLUnloadTree(MethCtx *ctx, uint16_t group)
         cls = str_rtrimmed(fro->base_class);
 
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     auto unload = [&]() {
         return DCOM_Tools_UnloadTreeToIntrf(
             ident.d, cls.c_str(), link_class.c_str(), aliases.d, prn.c_str(), trg.c_str(), nullptr,
             add_cond.empty() ? nullptr : add_cond.c_str(), scope.status, stat_only, scope.date, scope.levels,
-            has_title == 1 ? &relation : nullptr, intrf.empty() ? nullptr : intrf.c_str(), no_id ? 0 : 1, 48, no_cnt,
+            has_title == RC_OK ? &relation : nullptr, intrf.empty() ? nullptr : intrf.c_str(), no_id ? 0 : 1, 48, no_cnt,
             empty, has_date == 1 ? datefmt.c_str() : nullptr);
     };
 
     // The roots.
     if (fro->internal->kind != OBJ_ARRAY) {
-        if (root_values(fro, cls, 0, ident.d) != 1)
-            return 3;
+        if (root_values(fro, cls, 0, ident.d) != RC_OK)
+            return RC_FAILED;
         return unload();
     }
     Array *a = static_cast<Array *>(fro->internal);
@@ -217,17 +218,17 @@ short TOOLUnloadTree(MethCtx *ctx, uint16_t group)
         int32_t r = a->cur_index;
         if (ctx->row_ids != nullptr && ctx->position >= 0 && ctx->position < ctx->row_count)
             FRM_GetRowNoByRowID(fro, ctx->row_ids[ctx->position], &r);
-        if (r < 0 || r >= a->row_count || root_values(fro, cls, r, ident.d) != 1)
-            return 3;
+        if (r < 0 || r >= a->row_count || root_values(fro, cls, r, ident.d) != RC_OK)
+            return RC_FAILED;
         return unload();
     }
     for (int32_t r = 0; r < a->row_count; ++r) {
         if (FRM_GetRowMark(fro, r, 0) == 3)
             continue;
-        if (root_values(fro, cls, r, ident.d) != 1)
-            return 3;
+        if (root_values(fro, cls, r, ident.d) != RC_OK)
+            return RC_FAILED;
         if ((rc = unload()) != 1)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }

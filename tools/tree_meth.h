@@ -13,6 +13,7 @@
 // Result: 1; 5 when LNK_CL, TRG or PRN is absent; 3 failure (reported).
 #pragma once
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-short TOOLUnloadTree(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short TOOLUnloadTree(MethCtx *ctx, uint16_t group);

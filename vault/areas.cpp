@@ -12,6 +12,7 @@
 #include "core/files.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/tmpname.h"
 #include "core/trace.h"
@@ -58,28 +59,28 @@ std::string with_separator(std::string folder)
 
 // The AREA row of the descriptor: taken from it when it holds every
 // attribute, else read by its key.
-short area_row(const MDscEl *area, MDscOwner &row, short flags, short quiet, const char *op)
+[[nodiscard]] short area_row(const MDscEl *area, MDscOwner &row, short flags, short quiet, const char *op)
 {
     if (!has(area, "AREA_KEY"))
         return fail(quiet, "S-0009-TRANS-ATTR", op, 2, "AREA_KEY", "AREA");
     void *block = nullptr;
-    if (MDscCreateDBObj(row.out(), 0, 1, &block, 0, "AREA") != 1)
-        return 3;
+    if (MDscCreateDBObj(row.out(), 0, 1, &block, 0, "AREA") != RC_OK)
+        return RC_FAILED;
     if (vaultutil::holds_all(area, row.d))
-        return MDscCopyValues(row.d, area, 0) == 1 ? 1 : 3;
+        return MDscCopyValues(row.d, area, 0) == RC_OK ? RC_OK : RC_FAILED;
     MDscOwner key;
     const std::string area_key = text(area, "AREA_KEY");
-    if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, area_key.c_str()) != 1)
-        return 3;
+    if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, area_key.c_str()) != RC_OK)
+        return RC_FAILED;
     const short rc = db_retrieve("AREA", 0, key.d, row.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         fail(quiet, "E-4014-UNKNOWN_DEST_AREA", op, 1, area_key.c_str());
-        return 5;
+        return RC_NOT_FOUND;
     }
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short resolve_row(const MDscEl *row, AreaInfo &out, bool want_folder, bool want_server, short flags, short quiet,
+[[nodiscard]] short resolve_row(const MDscEl *row, AreaInfo &out, bool want_folder, bool want_server, short flags, short quiet,
                   const char *op)
 {
     out.area_key = text(row, "AREA_KEY");
@@ -103,16 +104,16 @@ short resolve_row(const MDscEl *row, AreaInfo &out, bool want_folder, bool want_
             return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
         if (!areautil::same_host(current, out.host) && kind != AREA_KIND_RELEASE) {
             MDscOwner key, path;
-            if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, out.area_key.c_str()) != 1 ||
-                MDscAddEl(key.out(), 1, "NETNODE_KEY", KDT_STR_TYPE, 15, 0, current.c_str()) != 1 ||
-                MDscAddEl(path.out(), 1, "AREA_NAME", KDT_STR_TYPE, 255, 0, "") != 1)
-                return 3;
+            if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, out.area_key.c_str()) != RC_OK ||
+                MDscAddEl(key.out(), 1, "NETNODE_KEY", KDT_STR_TYPE, 15, 0, current.c_str()) != RC_OK ||
+                MDscAddEl(path.out(), 1, "AREA_NAME", KDT_STR_TYPE, 255, 0, "") != RC_OK)
+                return RC_FAILED;
             const short rc = db_retrieve("AREA_NETNODE", 0, key.d, path.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
-            if (rc == 5)
+            if (rc == RC_NOT_FOUND)
                 return fail(quiet, "W-6018-DSET-UNRESOLVED-HOST-AREA", op, 4, out.area_key.c_str(), current.c_str(),
                             current.c_str(), out.area_key.c_str());
-            if (rc != 1)
-                return 3;
+            if (rc != RC_OK)
+                return RC_FAILED;
             const std::string name = text(path.d, "AREA_NAME");
             if (name.empty())
                 return fail(quiet, "E-4010-LINK-AREA-NAME-IS-EMPTY", op, 2, out.area_key.c_str(), current.c_str());
@@ -122,11 +123,11 @@ short resolve_row(const MDscEl *row, AreaInfo &out, bool want_folder, bool want_
     }
     out.server = AreaServer{};
     if (want_server && kind != AREA_KIND_WORK) {
-        if (vault_server_of_area(kind, out.server, quiet) != 1)
-            return 3;
+        if (vault_server_of_area(kind, out.server, quiet) != RC_OK)
+            return RC_FAILED;
         out.server.server = out.host; // the area's own host serves it
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -147,8 +148,8 @@ short vault_resolve_area(const MDscEl *area, AreaInfo &out, bool want_folder, bo
     TraceScope trace("ECOM_ResolveAreaDetails");
     MDscOwner row;
     const short rc = area_row(area, row, flags, quiet, "ECOM_ResolveAreaDetails");
-    if (rc != 1)
-        return rc == 5 ? 3 : rc;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? 3 : rc;
     return resolve_row(row.d, out, want_folder, want_server, flags, quiet, "ECOM_ResolveAreaDetails");
 }
 
@@ -156,11 +157,11 @@ short ECOM_ResolveAreaDetails(const MDscEl *area, char *area_folder, char *linke
                               AreaServer *server, int *link_flag, short flags, short quiet)
 {
     if (!area_folder && !linked_folder && !host && !kind && !server && !link_flag)
-        return 1;
+        return RC_OK;
     AreaInfo info;
     const short rc =
         vault_resolve_area(area, info, area_folder || linked_folder || link_flag, server != nullptr, flags, quiet);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     copy_out(area_folder, info.area_folder, AREA_FOLDER_SIZE);
     copy_out(linked_folder, info.linked_folder, AREA_FOLDER_SIZE);
@@ -171,7 +172,7 @@ short ECOM_ResolveAreaDetails(const MDscEl *area, char *area_folder, char *linke
         *server = info.server;
     if (link_flag)
         *link_flag = info.link_flag;
-    return 1;
+    return RC_OK;
 }
 
 short vault_dset_file(MDscEl *dset, DsetFile &out, bool want_generation, short flags, short quiet)
@@ -182,26 +183,26 @@ short vault_dset_file(MDscEl *dset, DsetFile &out, bool want_generation, short f
         return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
     MDscOwner full;
     void *block = nullptr;
-    if (MDscCreateDBObj(full.out(), 0, 1, &block, 0, "DATASET") != 1)
-        return 3;
+    if (MDscCreateDBObj(full.out(), 0, 1, &block, 0, "DATASET") != RC_OK)
+        return RC_FAILED;
     const MDscEl *values = dset;
     if (!vaultutil::holds_all(dset, full.d)) {
         // Only the identifier: the row is read.
         const short rc = db_retrieve("DATASET", 0, dset, full.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
-        if (rc != 1)
-            return 3;
+        if (rc != RC_OK)
+            return RC_FAILED;
         values = full.d;
     }
     out.dset_key = text(values, "DSET_KEY");
     out.area_key = text(values, "AREA_KEY");
     MDscOwner area_key;
-    if (MDscAddEl(area_key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, out.area_key.c_str()) != 1)
-        return 3;
+    if (MDscAddEl(area_key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, out.area_key.c_str()) != RC_OK)
+        return RC_FAILED;
     MDscOwner area;
     short rc = area_row(area_key.d, area, flags, quiet, op);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
 
     if (!has(values, "DSET_NAME"))
@@ -234,7 +235,7 @@ short vault_dset_file(MDscEl *dset, DsetFile &out, bool want_generation, short f
     out.linked_full_name = info.linked_folder.empty() ? std::string() : info.linked_folder + out.file_name;
     if (out.full_name.size() > kFullNameMax || out.linked_full_name.size() > kFullNameMax)
         return fail(quiet, "E-4016-DSET-NAME-INVALID", op, 2, out.file_name.c_str(), out.dset_key.c_str());
-    return 1;
+    return RC_OK;
 }
 
 short ECOM_ResolveDSetFileName(MDscEl *dset, int *generation, char *full_name, char *area_folder,
@@ -243,7 +244,7 @@ short ECOM_ResolveDSetFileName(MDscEl *dset, int *generation, char *full_name, c
 {
     DsetFile f;
     const short rc = vault_dset_file(dset, f, generation != nullptr, flags, quiet);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (generation)
         *generation = f.generation;
@@ -259,7 +260,7 @@ short ECOM_ResolveDSetFileName(MDscEl *dset, int *generation, char *full_name, c
         *server = f.server;
     if (link_flag)
         *link_flag = f.link_flag;
-    return 1;
+    return RC_OK;
 }
 
 short S_ECOM_FillDSetFileDetails(MDscEl *dset, char **full_name, char **area_folder, char **linked_full_name,
@@ -270,7 +271,7 @@ short S_ECOM_FillDSetFileDetails(MDscEl *dset, char **full_name, char **area_fol
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "S_ECOM_FillDSetFileDetails");
     DsetFile f;
     const short rc = vault_dset_file(dset, f, generation != nullptr, flags, quiet);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     struct Out {
         char **to;
@@ -298,7 +299,7 @@ short S_ECOM_FillDSetFileDetails(MDscEl *dset, char **full_name, char **area_fol
     if (link_flag)
         *link_flag = f.link_flag;
     *work = f.work;
-    return 1;
+    return RC_OK;
 }
 
 short ECOM_GetWorkAreaName(char *area_key, char *folder, short flags, short quiet)
@@ -307,7 +308,7 @@ short ECOM_GetWorkAreaName(char *area_key, char *folder, short flags, short quie
     if (!area_key && !folder)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_GetWorkAreaName");
     char key[31] = {};
-    if (STUP_GetValue("WORKING_AREA", key, KDT_STR_TYPE, 30, "DATASET") != 1)
+    if (STUP_GetValue("WORKING_AREA", key, KDT_STR_TYPE, 30, "DATASET") != RC_OK)
         key[0] = '\0';
     str_rtrim(key);
     if (!key[0])
@@ -315,16 +316,16 @@ short ECOM_GetWorkAreaName(char *area_key, char *folder, short flags, short quie
     if (area_key)
         copy_out(area_key, key, 31);
     if (!folder)
-        return 1;
+        return RC_OK;
     MDscOwner d;
-    if (MDscAddEl(d.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, key) != 1)
-        return 3;
+    if (MDscAddEl(d.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, key) != RC_OK)
+        return RC_FAILED;
     AreaInfo info;
     const short rc = vault_resolve_area(d.d, info, true, false, flags, quiet);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     copy_out(folder, info.linked_folder.empty() ? info.area_folder : info.linked_folder, DSET_PATH_SIZE);
-    return 1;
+    return RC_OK;
 }
 
 short ECOM_GetTmpFileName(MDscEl **dset, short unique, short quiet)
@@ -332,8 +333,8 @@ short ECOM_GetTmpFileName(MDscEl **dset, short unique, short quiet)
     TraceScope trace("ECOM_GetTmpFileName");
     if (!dset)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_GetTmpFileName");
-    if (!*dset && MDscAddEl(dset, 1, "DSET_NAME", KDT_STR_TYPE, 261, 0, "") != 1)
-        return 3;
+    if (!*dset && MDscAddEl(dset, 1, "DSET_NAME", KDT_STR_TYPE, 261, 0, "") != RC_OK)
+        return RC_FAILED;
     for (int attempt = 0; attempt < 32767; ++attempt) {
         // The temporary-name service hands out names backed by a file it
         // made exclusively; only the name is wanted here.
@@ -346,18 +347,18 @@ short ECOM_GetTmpFileName(MDscEl **dset, short unique, short quiet)
         char name[TMPNAME_MAX];
         std::strcpy(name, path);
         FBAS_StripDirPart(name);
-        if (MDscSetValue(*dset, "DSET_NAME", 0, name) != 1)
-            return 3;
+        if (MDscSetValue(*dset, "DSET_NAME", 0, name) != RC_OK)
+            return RC_FAILED;
         if (unique != 1)
-            return 1;
+            return RC_OK;
         MDscOwner cond;
-        if (MDscAddEl(cond.out(), 1, "DSET_NAME", KDT_STR_TYPE, 255, 0, name) != 1)
-            return 3;
+        if (MDscAddEl(cond.out(), 1, "DSET_NAME", KDT_STR_TYPE, 255, 0, name) != RC_OK)
+            return RC_FAILED;
         int32_t count = 0;
         if (test_object("DATASET", 0, cond.d, -1, &count, TRANS_END_NO_ROLLBACK) != 1)
-            return 3;
+            return RC_FAILED;
         if (count == 0)
-            return 1;
+            return RC_OK;
     }
     return fail(quiet, "E-2006-COMM-FILE-ERRCRT", "ECOM_GetTmpFileName");
 }
@@ -370,15 +371,15 @@ int ECOM_DsetHostsDiffer(const MDscEl *first, const MDscEl *second, short flags)
         std::string area_key = text(ds[i], "AREA_KEY");
         if (!has(ds[i], "AREA_KEY")) {
             MDscOwner row;
-            if (MDscAddEl(row.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, "") != 1)
+            if (MDscAddEl(row.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, "") != RC_OK)
                 return -1;
             if (db_retrieve("DATASET", 0, ds[i], row.d, nullptr, flags, TRANS_END_NO_ROLLBACK) != 1)
                 return -1;
             area_key = text(row.d, "AREA_KEY");
         }
         MDscOwner key, area;
-        if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, area_key.c_str()) != 1 ||
-            MDscAddEl(area.out(), 1, "NETNODE_KEY", KDT_STR_TYPE, 15, 0, "") != 1)
+        if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, area_key.c_str()) != RC_OK ||
+            MDscAddEl(area.out(), 1, "NETNODE_KEY", KDT_STR_TYPE, 15, 0, "") != RC_OK)
             return -1;
         if (db_retrieve("AREA", 0, key.d, area.d, nullptr, flags, TRANS_END_NO_ROLLBACK) != 1)
             return -1;

@@ -12,6 +12,7 @@
 #include "core/entity.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/settings.h"
 #include "core/strutil.h"
@@ -97,23 +98,23 @@ std::string key_text(const MDscEl *ident)
 }
 
 // The store's update of the object the record designates.
-short update_object(const char *cls, const MDscEl *record, MDscEl *values, short end_mode)
+[[nodiscard]] short update_object(const char *cls, const MDscEl *record, MDscEl *values, short end_mode)
 {
     MDscOwner key;
-    if (co::ident_of(cls, record, key) != 1)
-        return 3;
+    if (co::ident_of(cls, record, key) != RC_OK)
+        return RC_FAILED;
     AuthChecksOff unchecked;
     return ETRN_UpdateObj(cls, 1, key.d, values, 0, end_mode, 1);
 }
 
 // The whole record of the object: copied from it (whole) or read by its key.
-short read_record(const char *cls, const MDscEl *ident, const MDscEl *object, short whole, short end_mode,
+[[nodiscard]] short read_record(const char *cls, const MDscEl *ident, const MDscEl *object, short whole, short end_mode,
                   MDscOwner &record)
 {
-    if (co::full_record(cls, record) != 1)
-        return 3;
+    if (co::full_record(cls, record) != RC_OK)
+        return RC_FAILED;
     if (whole)
-        return MDscCopyValues(record.d, object, 0) == 1 ? 1 : 3;
+        return MDscCopyValues(record.d, object, 0) == RC_OK ? RC_OK : RC_FAILED;
     return db_retrieve(cls, 1, ident, record.d, nullptr, OPEN_FLEXIBLE, end_mode);
 }
 
@@ -133,27 +134,27 @@ bool selected(Array *a, int32_t i)
     return true;
 }
 
-short revisioned(const char *cls)
+[[nodiscard]] short revisioned(const char *cls)
 {
     short has = 0;
-    if (DVRS_REV_IfRevMechClass(cls, &has) != 1)
-        return 3;
-    return has ? 1 : 3;
+    if (DVRS_REV_IfRevMechClass(cls, &has) != RC_OK)
+        return RC_FAILED;
+    return has ? RC_OK : RC_FAILED;
 }
 
 // The pairs of a class go to the new set's member of the class.
-short fill_new_set(const std::string &cls, Array *pairs, short *not_filled, const char *eo)
+[[nodiscard]] short fill_new_set(const std::string &cls, Array *pairs, short *not_filled, const char *eo)
 {
     Set *ns = VAULT_Get_NewSet();
     DataObj *member = ns ? SetGetAddressByName(ns, ("VAULT_" + cls).c_str()) : nullptr;
     if (!member || member->kind != OBJ_ARRAY)
-        return 3;
+        return RC_FAILED;
     Array *target = static_cast<Array *>(member);
     if (!pairs || pairs->row_count == 0)
         co::progress(eo, "no entites of class:", " ", cls.c_str());
     for (int32_t i = 0; pairs && i < pairs->row_count; ++i) {
         MDscOwner row, into;
-        if (co::row_copy(pairs, i, row) != 1 || MDscCreateMDsc(into.out(), 0, 1, nullptr, ArrayGetMDsc(target)) != 1) {
+        if (co::row_copy(pairs, i, row) != RC_OK || MDscCreateMDsc(into.out(), 0, 1, nullptr, ArrayGetMDsc(target)) != 1) {
             *not_filled = 1;
             break;
         }
@@ -164,36 +165,36 @@ short fill_new_set(const std::string &cls, Array *pairs, short *not_filled, cons
             break;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 // The list row overwritten with values, appended to the pair list.
-short add_pair(Array **pairs, const MDscEl *list_row, const MDscEl *values)
+[[nodiscard]] short add_pair(Array **pairs, const MDscEl *list_row, const MDscEl *values)
 {
-    if (!*pairs && co::array_like(list_row, pairs) != 1)
-        return 3;
+    if (!*pairs && co::array_like(list_row, pairs) != RC_OK)
+        return RC_FAILED;
     MDscOwner row;
-    if (MDscCreateMDsc(row.out(), 0, 1, nullptr, list_row) != 1 || MDscCopyValues(row.d, list_row, 0) != 1)
-        return 3;
-    if (values && MDscCopyValues(row.d, values, 0) != 1)
-        return 3;
-    return ArrayAddRow(*pairs, row.d, 0) == 1 ? 1 : 3;
+    if (MDscCreateMDsc(row.out(), 0, 1, nullptr, list_row) != 1 || MDscCopyValues(row.d, list_row, 0) != RC_OK)
+        return RC_FAILED;
+    if (values && MDscCopyValues(row.d, values, 0) != RC_OK)
+        return RC_FAILED;
+    return ArrayAddRow(*pairs, row.d, 0) == 1 ? RC_OK : RC_FAILED;
 }
 
 enum class Direction { Out, In };
 
 // One selected object of a list or the Entity: the steps 4.1 to 4.8.
-short process_one(Set *set, const std::string &cls, const MDscEl *object, const char *eo, short major, short whole,
+[[nodiscard]] short process_one(Set *set, const std::string &cls, const MDscEl *object, const char *eo, short major, short whole,
                   short end_mode, Direction dir, Array **pairs)
 {
     short status = -1;
     short rc = VAULT_IsProcessedObject(set, cls.c_str(), object, &status);
-    if (rc == 1 && (status == 0 || status == 1)) {
+    if (rc == RC_OK && (status == 0 || status == 1)) {
         co::progress(eo, "failed after registration");
-        return 1; // already done in this run
+        return RC_OK; // already done in this run
     }
     MDscOwner first, second, third; // check-out: old record, old update, new record
-    if (rc == 1) {
+    if (rc == RC_OK) {
         if (dir == Direction::Out)
             rc = OBJECT_CheckOutInternal(cls.c_str(), object, first.out(), second.out(), third.out(), eo, major, whole,
                                          end_mode);
@@ -201,44 +202,44 @@ short process_one(Set *set, const std::string &cls, const MDscEl *object, const 
             rc = OBJECT_CheckInInternal(cls.c_str(), object, first.out(), second.out(), third.out(), eo, whole,
                                         end_mode);
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = VAULT_SET_Registration(set, cls.c_str(), first.d, 0);
-    co::progress(eo, rc == 1 ? "Start copy links" : "failed after registration");
-    if (rc == 1) {
+    co::progress(eo, rc == RC_OK ? "Start copy links" : "failed after registration");
+    if (rc == RC_OK) {
         rc = Vault_CopyLinks(set, cls.c_str(), first.d, third.d, dir == Direction::Out ? 1 : 0, 0, eo,
                              dir == Direction::Out ? major : 0, end_mode);
-        if (rc != 1 && dir == Direction::In && pairs)
+        if (rc != RC_OK && dir == Direction::In && pairs)
             co::progress(eo, "Failed at Copy Links");
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         if (dir == Direction::Out)
             rc = OBJECT_VaultHistoryRegistr(set, first.d, third.d, cls.c_str(), CHECK_TYPE_OUT, end_mode);
         else
             rc = OBJECT_VaultHistoryRegistr(set, third.d, third.d, cls.c_str(), CHECK_TYPE_IN, end_mode);
     }
-    if (rc != 1) {
+    if (rc != RC_OK) {
         co::progress(eo, "Failed at History Registration");
         return rc;
     }
     // The refresh pair: the list row with the old (check-out) or previous
     // (check-in; a plain copy without one) revision's values, then with the
     // new or checked-in revision's.
-    if (pairs && (add_pair(pairs, object, second.d) != 1 || add_pair(pairs, object, third.d) != 1))
-        return 3;
-    return 1;
+    if (pairs && (add_pair(pairs, object, second.d) != RC_OK || add_pair(pairs, object, third.d) != RC_OK))
+        return RC_FAILED;
+    return RC_OK;
 }
 
-short run_class(Set *set, const char *cls_in, DataObj *list, const char *eo, short *not_filled, short major,
+[[nodiscard]] short run_class(Set *set, const char *cls_in, DataObj *list, const char *eo, short *not_filled, short major,
                 short whole, short end_mode, Direction dir)
 {
     const char *who = dir == Direction::Out ? "OBJECT_CheckOut:" : "OBJECT_CheckIn:";
     if (not_filled)
         *not_filled = 0;
-    if (!cls_in || revisioned(cls_in) != 1)
-        return 3;
+    if (!cls_in || revisioned(cls_in) != RC_OK)
+        return RC_FAILED;
     const std::string cls = str_rtrimmed(cls_in);
     if (!list || (list->kind != OBJ_ARRAY && list->kind != OBJ_ENTITY))
-        return 3;
+        return RC_FAILED;
     const MDscEl *layout =
         list->kind == OBJ_ARRAY ? ArrayGetMDsc(static_cast<Array *>(list)) : static_cast<Entity *>(list)->descr;
     if (!co::holds_ident(cls.c_str(), layout)) {
@@ -252,16 +253,16 @@ short run_class(Set *set, const char *cls_in, DataObj *list, const char *eo, sho
     Array *a = static_cast<Array *>(list);
     co::ArrayHold pairs;
     const int32_t count = a->row_count;
-    short rc = 1;
-    for (int32_t i = 0; i < count && rc == 1; ++i) {
+    short rc = RC_OK;
+    for (int32_t i = 0; i < count && rc == RC_OK; ++i) {
         if (!selected(a, i))
             continue;
         MDscOwner row;
-        if (co::row_copy(a, i, row) != 1)
-            return 3;
+        if (co::row_copy(a, i, row) != RC_OK)
+            return RC_FAILED;
         rc = process_one(set, cls, row.d, eo, major, whole, end_mode, dir, &pairs.a);
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     short dummy = 0;
     return fill_new_set(cls, pairs.a, not_filled ? not_filled : &dummy, eo);
@@ -309,7 +310,7 @@ short Vault_FilesOperations(MDscEl *target, MDscEl *source, short operation, con
     case 2:
         return ECOM_MDscRemoveFile(source, end_mode, 0);
     default:
-        return 1;
+        return RC_OK;
     }
 }
 
@@ -323,8 +324,8 @@ short Vault_AttrSubstitution(const char *cls_in, const MDscEl *source, MDscEl **
     for (short i = 0; source[i].name; ++i) {
         if (!std::strcmp(source[i].name, "ZZ_ID") || !std::strcmp(source[i].name, "DB_ZZ_ID"))
             continue;
-        if (MDscAddEl(result.out(), 1, source[i].name, source[i].type, source[i].length, 0, source[i].value) != 1)
-            return 3;
+        if (MDscAddEl(result.out(), 1, source[i].name, source[i].type, source[i].length, 0, source[i].value) != RC_OK)
+            return RC_FAILED;
     }
     const std::vector<const char *> *list = substitution_list(cls, mode, side);
     std::vector<const char *> found;
@@ -342,7 +343,7 @@ short Vault_AttrSubstitution(const char *cls_in, const MDscEl *source, MDscEl **
             continue;
         found.push_back(name);
         const std::string attr = name;
-        short rc = 1;
+        short rc = RC_OK;
         if (attr == "STATUS") {
             short v = REV_RELEASED;
             if (mode == VAULT_MODE_CHECKOUT)
@@ -351,7 +352,7 @@ short Vault_AttrSubstitution(const char *cls_in, const MDscEl *source, MDscEl **
         } else if (attr == "REVISION") {
             MDscOwner next;
             rc = VRS_REV_GetFollowRevID(cls.c_str(), GetCurrentProject(), source, next.out(), major, end_mode);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             const std::string rev = co::text(next.d, "REVISION");
             if (!rev.empty())
@@ -361,21 +362,21 @@ short Vault_AttrSubstitution(const char *cls_in, const MDscEl *source, MDscEl **
         } else if (attr == "CREATE_DATE") {
             short keep = 1;
             const short s = STUP_GetValue("NEW_DATE_CHKOUT", &keep, KDT_SHORT_TYPE, 2, "*");
-            if (s != 1 && s != 5)
+            if (s != RC_OK && s != RC_NOT_FOUND)
                 return s;
-            if (s == 5 || keep != 0)
+            if (s == RC_NOT_FOUND || keep != 0)
                 rc = co::set_long(result.d, name, get_today());
         } else if (attr == "DATE_APPROVAL") {
             rc = co::set_long(result.d, name, mode == VAULT_MODE_CHECKOUT ? KDT_EMPTY_LONG : get_today());
         } else if (attr == "ZZ_SYSTIME") {
             char *stamp = FSQL_COMM_Get_SysTime();
             if (!stamp)
-                return 3;
+                return RC_FAILED;
             rc = co::set_text(result.d, name, stamp);
             std::free(stamp);
         } else if (attr == "DATE_EFF_FROM") {
             if (!co::has(source, "DATE_EFF_FROM"))
-                return 3;
+                return RC_FAILED;
             rc = co::set_long(
                 result.d, name,
                 effective_from(get_today(), long_of(source, "DATE_EFF_FROM"),
@@ -392,61 +393,61 @@ short Vault_AttrSubstitution(const char *cls_in, const MDscEl *source, MDscEl **
         } else if (attr == "UPDATE_DATE") {
             rc = co::set_long(result.d, name, get_today());
         }
-        if (rc != 1)
-            return 3;
+        if (rc != RC_OK)
+            return RC_FAILED;
     }
     if (!full_row && !found.empty()) {
         MDscOwner cut;
         for (const char *name : found) {
             short at = -1;
             MDscFindValue(result.d, name, &at);
-            if (MDscAddEl(cut.out(), 1, name, result.d[at].type, result.d[at].length, 0, result.d[at].value) != 1)
-                return 3;
+            if (MDscAddEl(cut.out(), 1, name, result.d[at].type, result.d[at].length, 0, result.d[at].value) != RC_OK)
+                return RC_FAILED;
         }
         *out = cut.release();
-        return 1;
+        return RC_OK;
     }
     *out = result.release();
-    return 1;
+    return RC_OK;
 }
 
 short CheckOtherRevStatus(const char *cls, const MDscEl *ident)
 {
     TraceScope trace("CheckOtherRevStatus");
     if (!ident || !ident[0].name)
-        return 3;
+        return RC_FAILED;
     const std::string key = co::text(ident, ident[0].name), rev = co::text(ident, "REVISION");
     MDscOwner where, select;
-    if (MDscAddEl(where.out(), 1, ident[0].name, ident[0].type, ident[0].length, 0, ident[0].value) != 1 ||
-        MDscAddEl(where.out(), 1, "STATUS", KDT_SHORT_TYPE, 2, 0, nullptr) != 1 ||
-        co::set_short(where.d, "STATUS", REV_UNDER_CHANGE) != 1 ||
-        MDscAddEl(select.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr) != 1)
-        return 3;
+    if (MDscAddEl(where.out(), 1, ident[0].name, ident[0].type, ident[0].length, 0, ident[0].value) != RC_OK ||
+        MDscAddEl(where.out(), 1, "STATUS", KDT_SHORT_TYPE, 2, 0, nullptr) != RC_OK ||
+        co::set_short(where.d, "STATUS", REV_UNDER_CHANGE) != RC_OK ||
+        MDscAddEl(select.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr) != RC_OK)
+        return RC_FAILED;
     co::ArrayHold rows;
     short rc = co::select_equal(cls, where.d, select.d, &rows.a, TRANS_END_NO_ROLLBACK);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     bool other = false;
     for (int32_t i = 0; i < rows.rows() && !other; ++i) {
         MDscOwner r;
-        if (co::row_copy(rows.a, i, r) != 1)
-            return 3;
+        if (co::row_copy(rows.a, i, r) != RC_OK)
+            return RC_FAILED;
         other = co::text(r.d, "REVISION") != rev;
     }
     if (!other)
-        return 1;
+        return RC_OK;
     short allow = 0;
     rc = STUP_GetValue("ALLOW_MULTI_CHK_OUT", &allow, KDT_SHORT_TYPE, 2, "*");
-    if (rc != 1 || allow == 0)
+    if (rc != RC_OK || allow == 0)
         return mess_report("W-14-CHECKOUT-OTHER_REVISION", "CheckOut", 2, cls, key.c_str());
     if (VAULT_Chk_Question() != 1 || settings_get()->unattended)
-        return 1;
+        return RC_OK;
     int reply = MESS_REPLY_YES;
-    if (display_question_reply(nullptr, &reply, "Q-1073-CHECKOUT-OTHER_REV", "Check Out", 2, cls, key.c_str()) != 1)
-        return 3;
-    return (reply == MESS_REPLY_NO || reply == MESS_REPLY_CANCEL) ? 3 : 1;
+    if (display_question_reply(nullptr, &reply, "Q-1073-CHECKOUT-OTHER_REV", "Check Out", 2, cls, key.c_str()) != RC_OK)
+        return RC_FAILED;
+    return (reply == MESS_REPLY_NO || reply == MESS_REPLY_CANCEL) ? RC_FAILED : RC_OK;
 }
 
 short OBJECT_CheckOutInternal(const char *cls, const MDscEl *object, MDscEl **old_record, MDscEl **old_update,
@@ -457,54 +458,54 @@ short OBJECT_CheckOutInternal(const char *cls, const MDscEl *object, MDscEl **ol
     MDscOwner ident, record, upd, fresh;
     short rc = co::ident_of(cls, object, ident);
     const std::string key = key_text(ident.d), rev = co::text(ident.d, "REVISION");
-    if (rc == 1)
+    if (rc == RC_OK)
         co::progress(eo, "Checking out", cls, "   ", key.c_str());
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = CheckOtherRevStatus(cls, ident.d);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = read_record(cls, ident.d, object, whole, end_mode, record);
-    if (rc == 1 && GetStatusOfObject(record.d) != REV_RELEASED) {
+    if (rc == RC_OK && GetStatusOfObject(record.d) != REV_RELEASED) {
         co::progress(eo, "Object is not released:", cls, "   ", key.c_str());
         rc = mess_report("E-2000-AUTH-RELEASED", "CheckOut", 1, key.c_str());
     }
-    if (rc == 1 && !whole) {
+    if (rc == RC_OK && !whole) {
         rc = ECOM_AUTH_ObjChk(cls, kActionCheckOut, 1, record.d, 1);
         co::progress(eo, "OBJECT_CheckOutInternal:", "Checked authorization", cls);
-        if (rc != 1)
-            rc = 3;
+        if (rc != RC_OK)
+            rc = RC_FAILED;
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = Vault_AttrSubstitution(cls, record.d, upd.out(), 0, VAULT_SIDE_OLD, VAULT_MODE_CHECKOUT, major, eo,
                                     end_mode);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         rc = update_object(cls, record.d, upd.d, end_mode);
-        if (rc == 1)
+        if (rc == RC_OK)
             co::progress(eo, "update old version", key.c_str(), "   ", "Version:", rev.c_str());
         else
             co::progress(eo, "faild update old version", "   ", key.c_str(), ("   Version:" + rev).c_str());
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = Vault_AttrSubstitution(cls, record.d, fresh.out(), 1, VAULT_SIDE_NEW, VAULT_MODE_CHECKOUT, major, eo,
                                     end_mode);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         MDscOwner insert;
-        if (co::full_record(cls, insert) != 1 || MDscCopyValues(insert.d, fresh.d, 0) != 1)
-            return 3;
+        if (co::full_record(cls, insert) != RC_OK || MDscCopyValues(insert.d, fresh.d, 0) != RC_OK)
+            return RC_FAILED;
         {
             AuthChecksOff unchecked;
             rc = ETRN_InsertObj(cls, insert.d, 0, end_mode, 1, 1, 1);
         }
-        if (rc == 1)
+        if (rc == RC_OK)
             co::progress(eo, "insert new version", key.c_str());
         else
             co::progress(eo, "failed insert new version", "   ", key.c_str());
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     *old_record = record.release();
     *old_update = upd.release();
     *new_record = fresh.release();
-    return 1;
+    return RC_OK;
 }
 
 short OBJECT_CheckInInternal(const char *cls, const MDscEl *object, MDscEl **record_out, MDscEl **previous_out,
@@ -515,13 +516,13 @@ short OBJECT_CheckInInternal(const char *cls, const MDscEl *object, MDscEl **rec
     MDscOwner ident, record, prev, upd, full;
     short rc = co::ident_of(cls, object, ident);
     const std::string key = key_text(ident.d);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         co::progress(eo, "fail Checking In", cls, "   ");
         return rc;
     }
     co::progress(eo, "Checking In", cls, "   ", key.c_str(), co::text(ident.d, "REVISION").c_str());
     rc = read_record(cls, ident.d, object, whole, end_mode, record);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const short status = GetStatusOfObject(record.d);
     if (status == REV_RELEASED || status == REV_UNDER_CHANGE) {
@@ -530,24 +531,24 @@ short OBJECT_CheckInInternal(const char *cls, const MDscEl *object, MDscEl **rec
     }
     if (!whole) {
         rc = ECOM_AUTH_ObjChk(cls, kActionCheckIn, 1, record.d, 1);
-        co::progress(eo, rc == 1 ? "OBJECT_CheckInInternal" : "FAILED", "Checked authorization", cls);
-        if (rc != 1)
-            return 3;
+        co::progress(eo, rc == RC_OK ? "OBJECT_CheckInInternal" : "FAILED", "Checked authorization", cls);
+        if (rc != RC_OK)
+            return RC_FAILED;
     }
     if (!co::has(record.d, "REVISION") || !co::has(record.d, "PREV_REVISION"))
-        return 3;
+        return RC_FAILED;
     const std::string prev_rev = co::text(record.d, "PREV_REVISION");
     if (!prev_rev.empty() || !co::text(record.d, "REVISION").empty()) {
         MDscOwner pkey;
-        if (MDscCreateMDsc(pkey.out(), 0, 1, nullptr, ident.d) != 1 || MDscCopyValues(pkey.d, ident.d, 0) != 1 ||
-            co::set_text(pkey.d, "REVISION", prev_rev.c_str()) != 1 || co::full_record(cls, prev) != 1)
-            return 3;
+        if (MDscCreateMDsc(pkey.out(), 0, 1, nullptr, ident.d) != 1 || MDscCopyValues(pkey.d, ident.d, 0) != RC_OK ||
+            co::set_text(pkey.d, "REVISION", prev_rev.c_str()) != RC_OK || co::full_record(cls, prev) != RC_OK)
+            return RC_FAILED;
         rc = prev_rev.empty() ? 5 : db_retrieve(cls, 1, pkey.d, prev.d, nullptr, OPEN_FLEXIBLE, end_mode);
-        if (rc == 5) {
+        if (rc == RC_NOT_FOUND) {
             prev.reset();
-            rc = 1;
+            rc = RC_OK;
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (prev.d && GetStatusOfObject(prev.d) != REV_UNDER_CHANGE)
             return mess_report("E-2005-AUTH-UNDER_CHANGE", "CheckIn", 1, key.c_str());
@@ -555,29 +556,29 @@ short OBJECT_CheckInInternal(const char *cls, const MDscEl *object, MDscEl **rec
     if (prev.d) {
         MDscOwner pupd;
         rc = Vault_AttrSubstitution(cls, prev.d, pupd.out(), 0, VAULT_SIDE_OLD, VAULT_MODE_CHECKIN, 0, eo, end_mode);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = update_object(cls, prev.d, pupd.d, end_mode);
-        if (rc == 1)
+        if (rc == RC_OK)
             co::progress(eo, "update old version", key.c_str(), "   ", "Version:", prev_rev.c_str());
         else
             co::progress(eo, "faild update old version", "   ", key.c_str(), ("   Version:" + prev_rev).c_str());
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         MDscCopyValues(prev.d, pupd.d, 0);
     }
     rc = Vault_AttrSubstitution(cls, record.d, upd.out(), 0, VAULT_SIDE_NEW, VAULT_MODE_CHECKIN, 0, eo, end_mode);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = update_object(cls, record.d, upd.d, end_mode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     co::progress(eo, "update new version", key.c_str());
-    if (co::full_record(cls, full) != 1 || MDscCopyValues(full.d, record.d, 0) != 1 ||
-        MDscCopyValues(full.d, upd.d, 0) != 1)
-        return 3;
+    if (co::full_record(cls, full) != RC_OK || MDscCopyValues(full.d, record.d, 0) != RC_OK ||
+        MDscCopyValues(full.d, upd.d, 0) != RC_OK)
+        return RC_FAILED;
     *record_out = record.release();
     *previous_out = prev.release();
     *checked_in_out = full.release();
-    return 1;
+    return RC_OK;
 }
 
 short OBJECT_CheckOut(Set *set, const char *cls, DataObj *list, const char *eo, short *not_filled, short major,

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mess.h"
 #include "core/trace.h"
@@ -34,23 +35,23 @@ short get_short(const MDscEl *d, const char *name, short def)
 short set_short(MDscEl *d, const char *name, short value)
 {
     int16_t v = value;
-    return MDscSetValueType(d, name, KDT_SHORT_TYPE, 0, &v) == 1 ? 1 : 3;
+    return MDscSetValueType(d, name, KDT_SHORT_TYPE, 0, &v) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short set_long(MDscEl *d, const char *name, int32_t value)
 {
-    return MDscSetValueType(d, name, KDT_LONG_TYPE, 0, &value) == 1 ? 1 : 3;
+    return MDscSetValueType(d, name, KDT_LONG_TYPE, 0, &value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short set_text(MDscEl *d, const char *name, const char *value)
 {
-    return MDscSetValueType(d, name, KDT_STR_TYPE, 0, value ? value : "") == 1 ? 1 : 3;
+    return MDscSetValueType(d, name, KDT_STR_TYPE, 0, value ? value : "") == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short row_copy(Array *a, int32_t i, MDscOwner &out)
 {
     out.reset();
-    return ArrayCopyFromRow(a, i, out.out(), 0, 0) == 1 ? 1 : 3;
+    return ArrayCopyFromRow(a, i, out.out(), 0, 0) == 1 ? RC_OK : RC_FAILED;
 }
 
 short array_like(const MDscEl *layout, Array **out, int32_t rows)
@@ -58,33 +59,33 @@ short array_like(const MDscEl *layout, Array **out, int32_t rows)
     *out = nullptr;
     MDscOwner copy;
     if (MDscCreateMDsc(copy.out(), 0, 0, nullptr, layout) != 1)
-        return 3;
+        return RC_FAILED;
     if (ArrayCreateAdv(out, copy.d, 0, 1, nullptr, rows, 0) != 1) {
         if (*out)
             ArrayFree(*out, 1);
         *out = nullptr;
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short ident_of(const char *cls, const MDscEl *object, MDscOwner &key)
 {
     key.reset();
     void *block = nullptr;
-    if (MDscCreateIdentObj(key.out(), 0, 1, &block, cls, 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(key.out(), 0, 1, &block, cls, 0) != RC_OK)
+        return RC_FAILED;
     for (short i = 0; key.d[i].name; ++i)
         if (!has(object, key.d[i].name))
             return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, key.d[i].name, cls);
-    return MDscCopyValues(key.d, object, 0) == 1 ? 1 : 3;
+    return MDscCopyValues(key.d, object, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 bool holds_ident(const char *cls, const MDscEl *object)
 {
     MDscOwner key;
     void *block = nullptr;
-    if (MDscCreateIdentObj(key.out(), 0, 0, &block, cls, 0) != 1)
+    if (MDscCreateIdentObj(key.out(), 0, 0, &block, cls, 0) != RC_OK)
         return false;
     for (short i = 0; key.d[i].name; ++i)
         if (!has(object, key.d[i].name))
@@ -96,7 +97,7 @@ bool has_revision_ident(const char *cls)
 {
     MDscOwner key;
     void *block = nullptr;
-    if (MDscCreateIdentObj(key.out(), 0, 0, &block, cls, 0) != 1)
+    if (MDscCreateIdentObj(key.out(), 0, 0, &block, cls, 0) != RC_OK)
         return false;
     return has(key.d, "REVISION");
 }
@@ -110,10 +111,10 @@ short full_record(const char *cls, MDscOwner &out)
 {
     out.reset();
     void *block = nullptr;
-    if (MDscCreateDBObj(out.out(), 0, 1, &block, 1, cls) != 1)
-        return 3;
+    if (MDscCreateDBObj(out.out(), 0, 1, &block, 1, cls) != RC_OK)
+        return RC_FAILED;
     MDscSetEmptyAll(out.d);
-    return 1;
+    return RC_OK;
 }
 
 short select_equal(const char *cls, const MDscEl *key, const MDscEl *select, Array **out, short flags)
@@ -122,17 +123,17 @@ short select_equal(const char *cls, const MDscEl *key, const MDscEl *select, Arr
     MDscOwner layout, where;
     if (!select) {
         void *block = nullptr;
-        if (MDscCreateDBObj(layout.out(), 0, 0, &block, 1, cls) != 1)
-            return 3;
+        if (MDscCreateDBObj(layout.out(), 0, 0, &block, 1, cls) != RC_OK)
+            return RC_FAILED;
         select = layout.d;
     }
-    if (MDscCreateMDsc(where.out(), 0, 1, nullptr, key) != 1 || MDscCopyValues(where.d, key, 0) != 1)
-        return 3;
+    if (MDscCreateMDsc(where.out(), 0, 1, nullptr, key) != 1 || MDscCopyValues(where.d, key, 0) != RC_OK)
+        return RC_FAILED;
     short rc =
         ETRN_SelectFromClass(cls, where.d, select, OPEN_FLEXIBLE, out, nullptr, 0, 25, 0, nullptr, 0, nullptr, flags);
-    if (rc == 1 && (!*out || (*out)->row_count == 0))
-        rc = 5;
-    if (rc != 1 && *out) {
+    if (rc == RC_OK && (!*out || (*out)->row_count == 0))
+        rc = RC_NOT_FOUND;
+    if (rc != RC_OK && *out) {
         ArrayMDscToBase(*out);
         ArrayFree(*out, 1);
         *out = nullptr;
@@ -153,8 +154,8 @@ short link_members(const char *link_class, std::vector<MemberRef> &out)
     out.clear();
     LinkDescr *ld = nullptr;
     short count = 0;
-    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != 1)
-        return 3;
+    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != RC_OK)
+        return RC_FAILED;
     std::unique_ptr<LinkDescr[]> hold(ld);
     for (short i = 0; i < count; ++i) {
         if (ld[i].member_no < 0)
@@ -162,12 +163,12 @@ short link_members(const char *link_class, std::vector<MemberRef> &out)
         MemberRef m;
         m.alias = "M" + std::to_string(ld[i].member_no + 1);
         char cls[33] = "";
-        if (DQUR_GetClassByBasicAlias(link_class, ld, count, m.alias.c_str(), cls) != 1)
-            return 3;
+        if (DQUR_GetClassByBasicAlias(link_class, ld, count, m.alias.c_str(), cls) != RC_OK)
+            return RC_FAILED;
         m.cls = str_rtrimmed(cls);
         MDscOwner from, to;
-        if (DCOM_MDscCreateRefFromTo(from.out(), to.out(), 0, ld, count, link_class, m.alias.c_str()) != 1)
-            return 3;
+        if (DCOM_MDscCreateRefFromTo(from.out(), to.out(), 0, ld, count, link_class, m.alias.c_str()) != RC_OK)
+            return RC_FAILED;
         for (short k = 0; from.d[k].name && to.d[k].name; ++k) {
             m.link_attrs.push_back(from.d[k].name);
             m.obj_attrs.push_back(to.d[k].name);
@@ -175,19 +176,19 @@ short link_members(const char *link_class, std::vector<MemberRef> &out)
         to.reset();
         out.push_back(std::move(m));
     }
-    return 1;
+    return RC_OK;
 }
 
 short link_member(const char *link_class, const char *alias, MemberRef &out)
 {
     std::vector<MemberRef> all;
-    if (link_members(link_class, all) != 1)
-        return 3;
+    if (link_members(link_class, all) != RC_OK)
+        return RC_FAILED;
     const std::string a = str_rtrimmed(alias ? alias : "");
     for (MemberRef &m : all)
         if (m.alias == a) {
             out = m;
-            return 1;
+            return RC_OK;
         }
     return mess_report("S-0029-INV_LINK_CLASS", "Copy Links", 1, link_class);
 }
@@ -195,7 +196,7 @@ short link_member(const char *link_class, const char *alias, MemberRef &out)
 namespace {
 // Elements named names, typed as cls's attributes, values taken from the
 // source's elements named src (by position).
-short typed_copy(const char *cls, const std::vector<std::string> &names, const std::vector<std::string> &src,
+[[nodiscard]] short typed_copy(const char *cls, const std::vector<std::string> &names, const std::vector<std::string> &src,
                  const MDscEl *source, MDscOwner &out)
 {
     out.reset();
@@ -203,8 +204,8 @@ short typed_copy(const char *cls, const std::vector<std::string> &names, const s
     for (const std::string &n : names)
         list.push_back(n.c_str());
     void *block = nullptr;
-    if (MDscCreateDBObj_Part(out.out(), 0, 1, &block, cls, static_cast<short>(list.size()), list.data()) != 1)
-        return 3;
+    if (MDscCreateDBObj_Part(out.out(), 0, 1, &block, cls, static_cast<short>(list.size()), list.data()) != RC_OK)
+        return RC_FAILED;
     MDscSetEmptyAll(out.d);
     for (std::size_t i = 0; i < names.size(); ++i) {
         short at = -1, to_at = -1;
@@ -214,10 +215,10 @@ short typed_copy(const char *cls, const std::vector<std::string> &names, const s
             continue;
         if (!source[at].value)
             continue;
-        if (MDscSetValueTypeN(out.d, to_at, source[at].type, 0, source[at].value) != 1)
-            return 3;
+        if (MDscSetValueTypeN(out.d, to_at, source[at].type, 0, source[at].value) != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 } // namespace
 
@@ -238,10 +239,10 @@ short union_of(const MDscEl *d1, const MDscEl *d2, MDscOwner &out)
         for (short i = 0; d && d[i].name; ++i) {
             if (has(out.d, d[i].name))
                 continue;
-            if (MDscAddEl(out.out(), 1, d[i].name, d[i].type, d[i].length, 0, d[i].value) != 1)
-                return 3;
+            if (MDscAddEl(out.out(), 1, d[i].name, d[i].type, d[i].length, 0, d[i].value) != RC_OK)
+                return RC_FAILED;
         }
-    return 1;
+    return RC_OK;
 }
 
 void progress(const char *eo, const char *t1, const char *t2, const char *t3, const char *t4, const char *t5)

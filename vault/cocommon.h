@@ -44,16 +44,16 @@ struct ArrayHold {
 std::string text(const MDscEl *d, const char *name);
 bool has(const MDscEl *d, const char *name);
 // A short element's value, def when absent or empty.
-short get_short(const MDscEl *d, const char *name, short def);
+[[nodiscard]] short get_short(const MDscEl *d, const char *name, short def);
 // Sets an element by name, converting from the given type. 1, 3 (silent).
 short set_short(MDscEl *d, const char *name, short value);
-short set_long(MDscEl *d, const char *name, int32_t value);
+[[nodiscard]] short set_long(MDscEl *d, const char *name, int32_t value);
 short set_text(MDscEl *d, const char *name, const char *value);
 
 // A copy of row i (owned).
-short row_copy(Array *a, int32_t i, MDscOwner &out);
+[[nodiscard]] short row_copy(Array *a, int32_t i, MDscOwner &out);
 // An empty Array with the given row layout (copied).
-short array_like(const MDscEl *layout, Array **out, int32_t rows = 0);
+[[nodiscard]] short array_like(const MDscEl *layout, Array **out, int32_t rows = 0);
 
 // The main identifier of cls filled from object by name; a missing key
 // attribute reports S-0259-COMM-IDENT_IS_ABSENT (area "Method CHECK").
@@ -65,12 +65,12 @@ bool has_revision_ident(const char *cls);
 // Whether the session may ask the user (attended, not the workflow user).
 bool session_may_ask();
 // A record of every attribute of cls (with the identity pair), empty.
-short full_record(const char *cls, MDscOwner &out);
+[[nodiscard]] short full_record(const char *cls, MDscOwner &out);
 
 // Rows of cls whose attributes equal the values of key (bound values),
 // with the layout select (null: every attribute with the identity pair).
 // 1, 5 when there is none, else the failure.
-short select_equal(const char *cls, const MDscEl *key, const MDscEl *select, Array **out, short flags);
+[[nodiscard]] short select_equal(const char *cls, const MDscEl *key, const MDscEl *select, Array **out, short flags);
 
 // One member of a link class: its basic alias ("M1" ...), its class, and the
 // link's attributes that refer to it with the member class's attributes they
@@ -83,16 +83,16 @@ struct MemberRef {
     bool has(const char *obj_attr) const;
 };
 // The members of the link class in member order.
-short link_members(const char *link_class, std::vector<MemberRef> &out);
+[[nodiscard]] short link_members(const char *link_class, std::vector<MemberRef> &out);
 // The member of the given alias (3 reported when there is none).
-short link_member(const char *link_class, const char *alias, MemberRef &out);
+[[nodiscard]] short link_member(const char *link_class, const char *alias, MemberRef &out);
 // The link's referencing attributes holding the object's values (from its
 // attributes of the same meaning), as a new descriptor.
-short ref_values(const char *link_class, const MemberRef &m, const MDscEl *object, MDscOwner &out);
+[[nodiscard]] short ref_values(const char *link_class, const MemberRef &m, const MDscEl *object, MDscOwner &out);
 // The member class's attributes holding the values of a link row.
-short member_key(const char *link_class, const MemberRef &m, const MDscEl *link_row, MDscOwner &out);
+[[nodiscard]] short member_key(const char *link_class, const MemberRef &m, const MDscEl *link_row, MDscOwner &out);
 // d1 followed by the elements of d2 it does not have (values copied).
-short union_of(const MDscEl *d1, const MDscEl *d2, MDscOwner &out);
+[[nodiscard]] short union_of(const MDscEl *d1, const MDscEl *d2, MDscOwner &out);
 
 // The progress-log line of a run: written only with a run EO id and the
 // switch "VPDM_SPEC_DEBUG" on.

@@ -10,6 +10,7 @@
 #include "core/entity.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -53,21 +54,21 @@ short OBJECT_VaultHistoryRegistr(Set *set, const MDscEl *from, const MDscEl *to,
     TraceScope trace("OBJECT_VaultHistoryRegistr");
     const std::string table = VAULT_HistoryTable(cls);
     if (table.empty())
-        return 3;
+        return RC_FAILED;
     const std::string klass = str_rtrimmed(cls);
     MDscOwner from_key, to_key;
-    if (co::ident_of(klass.c_str(), from, from_key) != 1 || co::ident_of(klass.c_str(), to, to_key) != 1)
-        return 3;
+    if (co::ident_of(klass.c_str(), from, from_key) != RC_OK || co::ident_of(klass.c_str(), to, to_key) != RC_OK)
+        return RC_FAILED;
 
     MDscOwner row;
-    if (co::full_record(table.c_str(), row) != 1)
-        return 3;
+    if (co::full_record(table.c_str(), row) != RC_OK)
+        return RC_FAILED;
     ClassStructure *structure = nullptr;
-    if (get_class_structure(table.c_str(), &structure) != 1 || !structure)
-        return 3;
+    if (get_class_structure(table.c_str(), &structure) != RC_OK || !structure)
+        return RC_FAILED;
     ClassRefRec *refs = nullptr;
     short nrefs = 0;
-    if (referenced_classes(table.c_str(), &refs, &nrefs) != 1)
+    if (referenced_classes(table.c_str(), &refs, &nrefs) != RC_OK)
         nrefs = 0;
 
     // The from-group, the to-group and the user reference.
@@ -116,39 +117,39 @@ short OBJECT_VaultHistoryRegistr(Set *set, const MDscEl *from, const MDscEl *to,
     for (int g = 0; g < 2; ++g)
         for (std::size_t k = 0; k < groups[g].hist.size(); ++k) {
             const std::string value = co::text(records[g], groups[g].cls[k].c_str());
-            if (co::set_text(row.d, groups[g].hist[k].c_str(), value.c_str()) != 1)
-                return 3;
+            if (co::set_text(row.d, groups[g].hist[k].c_str(), value.c_str()) != RC_OK)
+                return RC_FAILED;
         }
     const char *user = GetCurrentUser();
-    if (co::set_text(row.d, user_attr.c_str(), user ? user : "") != 1)
-        return 3;
-    if (co::set_short(row.d, type_attr.c_str(), check_type) != 1)
-        return 3;
+    if (co::set_text(row.d, user_attr.c_str(), user ? user : "") != RC_OK)
+        return RC_FAILED;
+    if (co::set_short(row.d, type_attr.c_str(), check_type) != RC_OK)
+        return RC_FAILED;
     if (!date_attr.empty() && !time_attr.empty()) {
         char *date = nullptr, *time = nullptr;
         int32_t d = 0, hhmmss = 0;
-        if (FSQL_GetServerDateTime(&date, &time) == 1 && date && time) {
+        if (FSQL_GetServerDateTime(&date, &time) == RC_OK && date && time) {
             d = std::atoi(date);
             hhmmss = std::atoi(time);
         } else {
             d = DATE_Current();
             hhmmss = TIME_Current() * 100;
         }
-        if (co::set_long(row.d, date_attr.c_str(), d) != 1 ||
-            co::set_short(row.d, time_attr.c_str(), static_cast<short>(hhmmss / 100)) != 1)
-            return 3;
+        if (co::set_long(row.d, date_attr.c_str(), d) != RC_OK ||
+            co::set_short(row.d, time_attr.c_str(), static_cast<short>(hhmmss / 100)) != RC_OK)
+            return RC_FAILED;
     }
     // The run's engineering order.
     std::string eo;
     if (set) {
         DataObj *member = SetGetAddressByName(set, "VAULT_EO");
         if (member && member->kind == OBJ_ARRAY)
-            return 3;
+            return RC_FAILED;
         if (member && member->kind == OBJ_ENTITY)
             eo = co::text(static_cast<Entity *>(member)->descr, "EO_ID");
     }
-    if (co::has(row.d, "EO_ID") && co::set_text(row.d, "EO_ID", eo.c_str()) != 1)
-        return 3;
+    if (co::has(row.d, "EO_ID") && co::set_text(row.d, "EO_ID", eo.c_str()) != RC_OK)
+        return RC_FAILED;
 
     AuthChecksOff unchecked;
     return ETRN_InsertObj(table.c_str(), row.d, 0, end_mode, 1, 1, 1);

@@ -28,5 +28,5 @@ inline constexpr short CHECK_TYPE_UNDO_IN = 5;
 
 // The history table of a class ("" for any other class).
 const char *VAULT_HistoryTable(const char *cls);
-short OBJECT_VaultHistoryRegistr(Set *set, const MDscEl *from, const MDscEl *to, const char *cls, short check_type,
+[[nodiscard]] short OBJECT_VaultHistoryRegistr(Set *set, const MDscEl *from, const MDscEl *to, const char *cls, short check_type,
                                  short end_mode);

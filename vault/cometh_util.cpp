@@ -5,6 +5,7 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/settings.h"
 #include "core/strutil.h"
@@ -51,7 +52,7 @@ short split_names(const std::string &text, std::vector<std::string> &out)
             const char q = text[i++];
             const std::size_t end = text.find(q, i);
             if (end == std::string::npos)
-                return 3;
+                return RC_FAILED;
             name = text.substr(i, end - i);
             i = end + 1;
         } else {
@@ -61,12 +62,12 @@ short split_names(const std::string &text, std::vector<std::string> &out)
             name = text.substr(start, i - start);
         }
         if (name.empty() || name.size() > kNameSize)
-            return 3;
+            return RC_FAILED;
         out.push_back(name);
         if (out.size() > kMaxNames)
-            return 3;
+            return RC_FAILED;
     }
-    return out.empty() ? 3 : 1;
+    return out.empty() ? RC_FAILED : RC_OK;
 }
 
 WorkflowStep workflow_step(const MethCtx *ctx)
@@ -99,7 +100,7 @@ std::vector<std::string> ident_texts(const char *cls, const MDscEl *row)
     std::vector<std::string> out;
     MDscOwner ident;
     void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), 0, 0, &block, cls, 0) != 1 || !ident.d)
+    if (MDscCreateIdentObj(ident.out(), 0, 0, &block, cls, 0) != RC_OK || !ident.d)
         return out;
     for (short i = 0; ident.d[i].name; ++i)
         out.push_back(co::has(row, ident.d[i].name) ? co::text(row, ident.d[i].name) : std::string("\x01"));

@@ -37,7 +37,7 @@ bool has_opt(const MethCtx *ctx, const char *name);
 // Splits a list at blanks, a quoted part (single or double quotes) staying
 // one name. 1 when it holds 1 to kMaxNames names of at most kNameSize
 // characters; 3 otherwise (nothing reported).
-short split_names(const std::string &text, std::vector<std::string> &out);
+[[nodiscard]] short split_names(const std::string &text, std::vector<std::string> &out);
 
 // The workflow step of the client data (entity WKFL_CTXT), trailing blanks
 // cut; all empty when the method does not run as a workflow step.

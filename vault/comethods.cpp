@@ -10,6 +10,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -55,27 +56,27 @@ struct SetHold {
 
 // The processing set and the new set of a run: members DOC, ITEM and FOLDER
 // as Arrays and EO as an Entity.
-short make_sets(SetHold &set, SetHold &new_set)
+[[nodiscard]] short make_sets(SetHold &set, SetHold &new_set)
 {
     char **members = nullptr, **classes = nullptr;
     short rc = VAULT_SET_GetDefaultNames(&members, &classes, 4);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const short kinds[4] = {1, 1, 1, 0}, key_only[4] = {0, 0, 0, 0};
     rc = VAULT_InitProcess("VAULT_SET", 4, kinds, key_only, members, classes, &set.s);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = VAULT_InitProcess("VAULT_SET", 4, kinds, key_only, members, classes, &new_set.s);
     VAULT_SET_FreeDefaultNames(members, classes);
     return rc;
 }
 
 // Writes the row's values into list row r (by attribute name) and shows it.
-short update_row(FrmObject *list, MDscEl *values, const char *cls, int32_t r, short select)
+[[nodiscard]] short update_row(FrmObject *list, MDscEl *values, const char *cls, int32_t r, short select)
 {
     if (list->widget)
         return FRM_Fro_UpdateEl(list, values, 0, cls, r, select);
     const short rc = FRM_MDscCopyClToRow(values, list, cls, 0, r);
-    if (rc == 1 && select)
+    if (rc == RC_OK && select)
         FRM_SetRowMark(list, r, 1, 1);
     list->pending = 1;
     return rc;
@@ -107,31 +108,31 @@ bool all_empty(const MDscEl *d)
 // After a check-out: each old revision row shows the revision under change,
 // selected, with the new revision inserted below it. 1, or 3 when a row could
 // not be written; a list too small is reported and ends the refresh with 1.
-short refresh_out(FrmObject *list, const std::string &cls)
+[[nodiscard]] short refresh_out(FrmObject *list, const std::string &cls)
 {
     Array *pairs = pairs_of(cls);
     Array *rows = gen::array_of(list);
     if (!pairs || !rows)
-        return 1;
+        return RC_OK;
     for (int32_t k = 0; k + 1 < pairs->row_count; k += 2) {
         MDscOwner old_rev, new_rev;
-        if (co::row_copy(pairs, k, old_rev) != 1 || co::row_copy(pairs, k + 1, new_rev) != 1)
-            return 3;
+        if (co::row_copy(pairs, k, old_rev) != RC_OK || co::row_copy(pairs, k + 1, new_rev) != RC_OK)
+            return RC_FAILED;
         const std::vector<std::string> key = cometh::ident_texts(cls.c_str(), old_rev.d);
         for (int32_t r = 0; r < rows->row_count; ++r) {
             MDscOwner row;
-            if (co::row_copy(rows, r, row) != 1)
-                return 3;
+            if (co::row_copy(rows, r, row) != RC_OK)
+                return RC_FAILED;
             if (cometh::ident_texts(cls.c_str(), row.d) != key)
                 continue;
-            if (update_row(list, old_rev.d, cls.c_str(), r, 1) != 1)
-                return 3;
+            if (update_row(list, old_rev.d, cls.c_str(), r, 1) != RC_OK)
+                return RC_FAILED;
             select_row(list, r);
             const bool next_selected = r + 1 < rows->row_count && FRM_GetRowMark(list, r + 1, 1) == 1;
             if (list->max_rows > 0 && list->max_rows < pairs->row_count / 2 + rows->row_count) {
                 const std::string cap = std::to_string(list->max_rows);
                 mess_report("W-3029-COMM-SMALL_ARR_BUFFER", "Objects Control", 1, cap.c_str());
-                return 1;
+                return RC_OK;
             }
             // The pair's row is the old revision's row made over: its stored
             // identifier is the old revision's, so the new row is found by
@@ -140,8 +141,8 @@ short refresh_out(FrmObject *list, const std::string &cls)
                 const int32_t none = 0;
                 MDscSetValueTypeN(new_rev.d, zz, KDT_LONG_TYPE, 0, &none);
             }
-            if (FRM_Fro_InsertEl(list, new_rev.d, 0, r + 1, 0, 1) != 1)
-                return 3;
+            if (FRM_Fro_InsertEl(list, new_rev.d, 0, r + 1, 0, 1) != RC_OK)
+                return RC_FAILED;
             // The pair carries the list row's marks: the new row is not chosen.
             FRM_SetRowMark(list, r + 1, 1, 0);
             if (list->widget)
@@ -151,32 +152,32 @@ short refresh_out(FrmObject *list, const std::string &cls)
             ++r; // go on after the inserted row
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 // After a check-in: every row of the pairs replaces the list rows of its key.
-short refresh_in(FrmObject *list, const std::string &cls)
+[[nodiscard]] short refresh_in(FrmObject *list, const std::string &cls)
 {
     Array *pairs = pairs_of(cls);
     Array *rows = gen::array_of(list);
     if (!pairs || !rows)
-        return 1;
+        return RC_OK;
     for (int32_t k = 0; k < pairs->row_count; ++k) {
         MDscOwner rev;
-        if (co::row_copy(pairs, k, rev) != 1)
-            return 3;
+        if (co::row_copy(pairs, k, rev) != RC_OK)
+            return RC_FAILED;
         if (k % 2 == 0 && all_empty(rev.d))
             continue;
         const std::vector<std::string> key = cometh::ident_texts(cls.c_str(), rev.d);
         for (int32_t r = 0; r < rows->row_count; ++r) {
             MDscOwner row;
-            if (co::row_copy(rows, r, row) != 1)
-                return 3;
-            if (cometh::ident_texts(cls.c_str(), row.d) == key && update_row(list, rev.d, cls.c_str(), r, 0) != 1)
-                return 3;
+            if (co::row_copy(rows, r, row) != RC_OK)
+                return RC_FAILED;
+            if (cometh::ident_texts(cls.c_str(), row.d) == key && update_row(list, rev.d, cls.c_str(), r, 0) != RC_OK)
+                return RC_FAILED;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 bool has_rows(DataObj *o)
@@ -209,7 +210,7 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
     // A person is told where the files went once the run is committed.
     VAULT_WatchPlacedFiles(may_ask);
 
-    short rc = 1;
+    short rc = RC_OK;
     uint16_t group = 0;
     std::vector<std::string> classes, frm_objs;
     std::vector<bool> refresh;
@@ -222,9 +223,9 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
     short orc = cometh::opt(ctx, "BASE_CLASS", 2, text);
     if (orc == 5)
         rc = mess_report("E-0129-COMM-WRONG_METH_OPTION", "CHECK_OUT", 2, method, "BASE_CLASS");
-    else if (orc != 1 || cometh::split_names(text, classes) != 1)
+    else if (orc != 1 || cometh::split_names(text, classes) != RC_OK)
         rc = mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, options);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         std::string mode;
         if (cometh::opt(ctx, "MODE", 2, mode) == 1 && mode == "Group_Mode")
             group = group_in;
@@ -233,23 +234,23 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
         if (tool) {
             frame = TOOL_LoadToolFrame(ctx, ctx->frame, ctx->target);
             if (!frame)
-                rc = 3;
+                rc = RC_FAILED;
         }
-        if (rc == 1)
+        if (rc == RC_OK)
             co::progress(eo, "Loading Tool Frame:", frame ? frame->FRM_ID : "");
-        if (rc == 1) {
+        if (rc == RC_OK) {
             orc = cometh::opt(ctx, "FRM_OBJ", 2, text);
             if (orc == 1) {
-                if (cometh::split_names(text, frm_objs) != 1 || frm_objs.size() != classes.size())
+                if (cometh::split_names(text, frm_objs) != RC_OK || frm_objs.size() != classes.size())
                     rc = mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, options);
                 tool_mode = tool;
             } else if (orc == 3) {
-                rc = 3;
+                rc = RC_FAILED;
             } else if (classes.size() != 1) {
-                rc = 3;
+                rc = RC_FAILED;
             }
         }
-        if (rc == 1) {
+        if (rc == RC_OK) {
             co::progress(eo, "look for the object at class");
             std::string mm;
             if (out && cometh::opt(ctx, "MAJOR_MINOR", 2, mm) == 1 && mm == "Major")
@@ -259,14 +260,14 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
 
     SetHold set, new_set;
     refresh.assign(classes.size(), false);
-    for (std::size_t i = 0; rc == 1 && i < classes.size(); ++i) {
+    for (std::size_t i = 0; rc == RC_OK && i < classes.size(); ++i) {
         const std::string &cls = classes[i];
         co::progress(eo, "CLASS:", cls.c_str());
         DataObj *objects = FRM_CurrObjGet(frame, cls.c_str(), 0);
         if (!objects) {
             FrmObject *fo = tool_mode ? FRM_GetObjByID(frm_objs[i].c_str(), frame) : ctx->target;
             if (!fo || str_rtrimmed(fo->base_class) != cls) {
-                rc = 3;
+                rc = RC_FAILED;
                 break;
             }
             objects = fo->internal;
@@ -276,26 +277,26 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
         if (has_rows(objects))
             found = true;
         short has_mech = 0;
-        if (DVRS_REV_IfRevMechClass(cls.c_str(), &has_mech) != 1 || !has_mech) {
+        if (DVRS_REV_IfRevMechClass(cls.c_str(), &has_mech) != RC_OK || !has_mech) {
             co::progress(eo, "Class does not have Revision Versioning:", cls.c_str());
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
         if (i == 0) {
             rc = make_sets(set, new_set);
-            if (rc == 1)
+            if (rc == RC_OK)
                 VAULT_Set_NewSet(new_set.s);
-            co::progress(eo, rc == 1 ? "arranging the new set of new objects" : "failed at new set of new objects");
+            co::progress(eo, rc == RC_OK ? "arranging the new set of new objects" : "failed at new set of new objects");
             // A site without a stored row for the base tree type (the base
             // data has none) still checks out: the set then has no tree type.
-            if (rc == 1 && (rc = VAULT_PrepareTreeType(ctx, cls.c_str(), set.s)) == 5)
-                rc = 1;
-            if (rc == 1) {
+            if (rc == RC_OK && (rc = VAULT_PrepareTreeType(ctx, cls.c_str(), set.s)) == 5)
+                rc = RC_OK;
+            if (rc == RC_OK) {
                 rc = VAULT_PrepareSet(ctx, "EO", set.s, 0, TRANS_END_NO_ROLLBACK);
-                if (rc == 5)
-                    rc = 1;
+                if (rc == RC_NOT_FOUND)
+                    rc = RC_OK;
             }
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
         }
         short stop = 0;
@@ -303,12 +304,12 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
                  : OBJECT_CheckIn(set.s, cls.c_str(), objects, eo, &stop, 0, TRANS_END_NO_ROLLBACK);
         if (stop)
             refresh[i] = false; // the pairs are incomplete
-        if (rc != 1 && group == 1)
+        if (rc != RC_OK && group == 1)
             MESS_DisplayTransMessages();
     }
     set.reset();
 
-    for (std::size_t i = 0; rc == 1 && i < classes.size(); ++i) {
+    for (std::size_t i = 0; rc == RC_OK && i < classes.size(); ++i) {
         if (!refresh[i])
             continue;
         FrmObject *list = tool_mode ? FRM_GetObjByID(frm_objs[i].c_str(), frame) : ctx->target;
@@ -319,8 +320,8 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
     }
 
     // Nothing to process is reported only for a run that failed no other way.
-    if (rc == 1 && !found) {
-        rc = 3;
+    if (rc == RC_OK && !found) {
+        rc = RC_FAILED;
         const char *code = out ? "W-0521-WRKF-NO_RELEASE_OBJ" : "W-0522-WRKF-NO_UNDEF_OBJ";
         if (eo) {
             mess_report(code, "WKFL TOOL", 3, wf.eo.c_str(), wf.route.c_str(), wf.step.c_str());
@@ -330,17 +331,17 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
         }
     }
 
-    if (rc == 1) {
+    if (rc == RC_OK) {
         rc = FRB_EndTransaction(true);
-        if (rc == 1)
+        if (rc == RC_OK)
             co::progress(eo, out ? "Check Out cmplete successfull" : "Check In cmplete successfull", "   ",
                          "step:", wf.step.c_str());
-        if (rc == 1 && may_ask && !VAULT_PlacedFiles().empty())
+        if (rc == RC_OK && may_ask && !VAULT_PlacedFiles().empty())
             mess_report(out ? "I-4040-VAULT-CO_FILES" : "I-4041-VAULT-CI_FILES", "Methods", 1,
                         VAULT_PlacedFilesText().c_str());
     } else {
         const short rb = FRB_EndTransaction(false);
-        rc = rb == 1 ? 3 : rb;
+        rc = rb == RC_OK ? 3 : rb;
         co::progress(eo, "Rollback", "   ", wf.step.c_str());
     }
     if (out)
@@ -368,15 +369,15 @@ short METH_Chk_CheckDsetExist(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Chk_CheckDsetExist");
     short rc = DCOM_CheckGroupSign(ctx, group, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     FrmObject *target = ctx->target;
     if (!target)
-        return 3;
+        return RC_FAILED;
     const std::string cls = str_rtrimmed(target->base_class);
     MDscOwner fields;
     void *fields_block = nullptr;
-    if (FRM_MDscCreateClass(fields.out(), 0, 0, &fields_block, target, cls.c_str(), 0) != 1)
+    if (FRM_MDscCreateClass(fields.out(), 0, 0, &fields_block, target, cls.c_str(), 0) != RC_OK)
         return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, "", cls.c_str());
     if (!co::holds_ident(cls.c_str(), fields.d))
         return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, "", cls.c_str());
@@ -386,49 +387,49 @@ short METH_Chk_CheckDsetExist(MethCtx *ctx, uint16_t group)
     // The attributes by which the link class refers to the class must all be
     // among the class's key attributes.
     std::vector<co::MemberRef> members;
-    if (co::link_members(link_class.c_str(), members) != 1)
-        return 3;
+    if (co::link_members(link_class.c_str(), members) != RC_OK)
+        return RC_FAILED;
     const co::MemberRef *member = nullptr;
     for (const co::MemberRef &m : members)
         if (m.cls == cls && !member)
             member = &m;
     MDscOwner ident;
     void *ident_block = nullptr;
-    if (!member || MDscCreateIdentObj(ident.out(), 0, 0, &ident_block, cls.c_str(), 0) != 1)
+    if (!member || MDscCreateIdentObj(ident.out(), 0, 0, &ident_block, cls.c_str(), 0) != RC_OK)
         return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, link_class.c_str(), cls.c_str());
     for (const std::string &a : member->obj_attrs)
         if (!co::has(ident.d, a.c_str()))
             return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, a.c_str(), cls.c_str());
     short found = 0;
     for (short i = 0; !found && ctx->row_ids && i < ctx->row_count; ++i) {
-        if (FRM_SetCurrRowByRowID(target, ctx->row_ids[i]) != 1)
+        if (FRM_SetCurrRowByRowID(target, ctx->row_ids[i]) != RC_OK)
             continue;
         MDscOwner row;
         void *row_block = nullptr;
-        if (FRM_MDscCreateClass(row.out(), 0, 2, &row_block, target, cls.c_str(), 0) != 1)
-            return 3;
+        if (FRM_MDscCreateClass(row.out(), 0, 2, &row_block, target, cls.c_str(), 0) != RC_OK)
+            return RC_FAILED;
         MDscOwner cond;
-        if (co::ref_values(link_class.c_str(), *member, row.d, cond) != 1)
-            return 3;
+        if (co::ref_values(link_class.c_str(), *member, row.d, cond) != RC_OK)
+            return RC_FAILED;
         int32_t count = 0;
         rc = test_object(link_class.c_str(), 0, cond.d, 1, &count, TRANS_END_NO_ROLLBACK);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
         found = count > 0 ? 1 : 0;
     }
     if (ctx->cld && !SetGetAddressByName(ctx->cld, "DSET_CNT")) {
         MDscEl *d = nullptr;
-        if (MDscAddEl(&d, 1, "FL", KDT_SHORT_TYPE, 2, 0, &found) != 1)
-            return 3;
-        if (ECOM_AddEntToClientData(ctx->cld, d, "DSET_CNT") != 1)
-            return 3;
+        if (MDscAddEl(&d, 1, "FL", KDT_SHORT_TYPE, 2, 0, &found) != RC_OK)
+            return RC_FAILED;
+        if (ECOM_AddEntToClientData(ctx->cld, d, "DSET_CNT") != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short METH_Chk_CopyDsets(MethCtx *, uint16_t)
 {
-    return 1;
+    return RC_OK;
 }
 
 const MethTable comethods_method_table[] = {
@@ -443,9 +444,9 @@ const short comethods_method_count =
 short CO_RegisterMethods()
 {
     short rc = METH_RegisterTable(comethods_method_table, comethods_method_count, METH_TABLE_A);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = METH_RegisterTable(coundo_method_table, coundo_method_count, METH_TABLE_A);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = METH_RegisterTable(cplinks_method_table, cplinks_method_count, METH_TABLE_A);
     return rc;
 }

@@ -32,13 +32,13 @@
 
 struct MethCtx;
 
-short METH_CheckOut(MethCtx *ctx, uint16_t group);
-short METH_CheckIn(MethCtx *ctx, uint16_t group);
-short METH_Chk_CheckDsetExist(MethCtx *ctx, uint16_t group);
-short METH_Chk_CopyDsets(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_CheckOut(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_CheckIn(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Chk_CheckDsetExist(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Chk_CopyDsets(MethCtx *ctx, uint16_t group);
 
 extern const MethTable comethods_method_table[];
 extern const short comethods_method_count;
 
 // Registers the check-out, check-in, undo and copy-links panel methods.
-short CO_RegisterMethods();
+[[nodiscard]] short CO_RegisterMethods();

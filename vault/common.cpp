@@ -9,6 +9,7 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/prodinfo.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -19,14 +20,14 @@
 namespace {
 
 // A text setup value, blanks cut; "" when absent. 3 when the read failed.
-short setup_text(const char *name, std::string *out)
+[[nodiscard]] short setup_text(const char *name, std::string *out)
 {
     char buf[256] = {};
     short rc = STUP_GetValue(name, buf, KDT_STR_TYPE, 255, nullptr);
-    if (rc == 3)
-        return 3;
-    *out = rc == 1 ? str_rtrimmed(buf) : std::string();
-    return 1;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    *out = rc == RC_OK ? str_rtrimmed(buf) : std::string();
+    return RC_OK;
 }
 
 } // namespace
@@ -35,15 +36,15 @@ short ECOM_GenCheckDBver()
 {
     TraceScope trace("ECOM_GenCheckDBver");
     std::string version, build;
-    if (setup_text("VERSION", &version) != 1)
-        return 3;
+    if (setup_text("VERSION", &version) != RC_OK)
+        return RC_FAILED;
     if (version != get_product_version())
         return mess_report("W-0041-COMM-VERSION", "", 2, get_product_version(), version.c_str());
-    if (setup_text("BUILD", &build) != 1)
-        return 3;
+    if (setup_text("BUILD", &build) != RC_OK)
+        return RC_FAILED;
     if (build != get_product_build_no())
         return mess_report("W-0042-COMM-BUILD", "", 2, get_product_build_no(), build.c_str());
-    return 1;
+    return RC_OK;
 }
 
 char *ECOM_GetUDTpDescrById(const char *type_name, const short *id, short mode)
@@ -55,7 +56,7 @@ char *ECOM_GetUDTpDescrById(const char *type_name, const short *id, short mode)
     short position = 0;
     short rc = UDTP_GetMDscById(type_name, "dummy1", mode, *id, &dsc, &position);
     char *copy = nullptr;
-    if ((rc == 1 || rc == 5) && dsc) {
+    if ((rc == RC_OK || rc == RC_NOT_FOUND) && dsc) {
         std::string text = areautil::text_of(dsc, "SHORT_DESCR");
         if (!text.empty())
             copy = strdup(text.c_str());

@@ -9,6 +9,7 @@
 #include "core/array.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -44,7 +45,7 @@ std::string setup_name_attr()
 {
     ClassRefRec *refs = nullptr;
     short n = 0;
-    if (referenced_classes("IDENT_LINKS", &refs, &n) == 1)
+    if (referenced_classes("IDENT_LINKS", &refs, &n) == RC_OK)
         for (short i = 0; i < n; ++i)
             if (str_rtrimmed(refs[i].CLASS_REFERENCE) == "PROJ_CONFIG")
                 return str_rtrimmed(refs[i].ATTR_NAME);
@@ -57,86 +58,86 @@ bool is_eo_class(const std::string &cls)
 }
 
 // The setup value of a link type for the class (0 when not set).
-short setup_short(const char *name, const char *cls, short *value)
+[[nodiscard]] short setup_short(const char *name, const char *cls, short *value)
 {
     *value = 0;
     const short rc = STUP_GetValue(name, value, KDT_SHORT_TYPE, 2, cls);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         *value = 0;
-        return 1;
+        return RC_OK;
     }
     return rc;
 }
 
 // A copy of a link row referring to the new object (and new target).
-short repoint(const char *link_class, const MDscEl *row, const co::MemberRef &m_obj, const MDscEl *new_obj,
+[[nodiscard]] short repoint(const char *link_class, const MDscEl *row, const co::MemberRef &m_obj, const MDscEl *new_obj,
               const co::MemberRef *m_target, const MDscEl *new_target, MDscOwner &out)
 {
     out.reset();
-    if (MDscCreateMDsc(out.out(), 0, 1, nullptr, row) != 1 || MDscCopyValues(out.d, row, 0) != 1)
-        return 3;
+    if (MDscCreateMDsc(out.out(), 0, 1, nullptr, row) != 1 || MDscCopyValues(out.d, row, 0) != RC_OK)
+        return RC_FAILED;
     MDscOwner r;
-    if (co::ref_values(link_class, m_obj, new_obj, r) != 1 || MDscCopyValues(out.d, r.d, 0) != 1)
-        return 3;
+    if (co::ref_values(link_class, m_obj, new_obj, r) != RC_OK || MDscCopyValues(out.d, r.d, 0) != RC_OK)
+        return RC_FAILED;
     if (m_target && new_target) {
-        if (co::ref_values(link_class, *m_target, new_target, r) != 1 || MDscCopyValues(out.d, r.d, 0) != 1)
-            return 3;
+        if (co::ref_values(link_class, *m_target, new_target, r) != RC_OK || MDscCopyValues(out.d, r.d, 0) != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 // The targets of one member after the set's bookkeeping: copy the link rows
 // of each to the new object (step "copy to the new revision").
-short copy_to_new(const CopyLinksArgs &a, Array *link_list, const co::MemberRef &m_obj, const co::MemberRef &t)
+[[nodiscard]] short copy_to_new(const CopyLinksArgs &a, Array *link_list, const co::MemberRef &m_obj, const co::MemberRef &t)
 {
     co::ArrayHold targets;
     short rc = GetArrayOfTargets(link_list, a.link_class, t.alias.c_str(), 0, a.params, &targets.a, 0, nullptr, a.eo,
                                  a.end_mode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     for (int32_t i = 0; i < targets.rows(); ++i) {
         MDscOwner target;
-        if (co::row_copy(targets.a, i, target) != 1)
-            return 3;
+        if (co::row_copy(targets.a, i, target) != RC_OK)
+            return RC_FAILED;
         co::ArrayHold extra;
         short n = 0;
         rc = LinkGetAdditionalToKey(a.link_class, a.old_record, m_obj.alias.c_str(), target.d, t.alias.c_str(),
                                     &extra.a, &n);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (!extra.a) {
             rc = OBJECT_CopyLinksInternal(a.old_record, a.new_record, m_obj.alias.c_str(), target.d, nullptr,
                                           t.alias.c_str(), a.link_class, nullptr, 0, a.eo, a.end_mode);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             continue;
         }
         for (int32_t k = 0; k < extra.rows(); ++k) {
             MDscOwner add;
-            if (co::row_copy(extra.a, k, add) != 1)
-                return 3;
+            if (co::row_copy(extra.a, k, add) != RC_OK)
+                return RC_FAILED;
             rc = OBJECT_CopyLinksInternal(a.old_record, a.new_record, m_obj.alias.c_str(), target.d, nullptr,
                                           t.alias.c_str(), a.link_class, add.d, 0, a.eo, a.end_mode);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 // Datasets of a document: new rows and files at check-out, moved to the
 // release area at check-in.
-short dataset_cascade(const CopyLinksArgs &a, Array *link_list, const co::MemberRef &m_obj, const co::MemberRef &t)
+[[nodiscard]] short dataset_cascade(const CopyLinksArgs &a, Array *link_list, const co::MemberRef &m_obj, const co::MemberRef &t)
 {
     co::ArrayHold old_ds;
     short rc = GetArrayOfTargets(link_list, a.link_class, t.alias.c_str(), 0, nullptr, &old_ds.a, 0, nullptr, a.eo,
                                  a.end_mode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     co::ArrayHold new_ds;
     rc = GetArrayOfTargets(link_list, a.link_class, t.alias.c_str(), a.checkout ? 1 : 0, a.params, &new_ds.a, 0,
                            nullptr, a.eo, a.end_mode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const int32_t n = old_ds.rows();
     if (new_ds.rows() != n || link_list->row_count != n)
@@ -146,89 +147,89 @@ short dataset_cascade(const CopyLinksArgs &a, Array *link_list, const co::Member
         std::vector<short> choice(static_cast<std::size_t>(n), 0);
         if (a.copy_mode == 4 && VAULT_Chk_Question() == 1 && co::session_may_ask()) {
             rc = VAULT_AskDatasets(old_ds.a, "DATASET", 0, choice.data());
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
         rc = ArrayInsertToDBbyPos(new_ds.a, old_ds.a, "DATASET", 1, nullptr, a.eo, a.end_mode, choice.data(), 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         co::ArrayHold changed;
         for (int32_t i = 0; i < n; ++i) {
             MDscOwner row, ds, copy;
-            if (co::row_copy(link_list, i, row) != 1)
-                return 3;
-            if (co::row_copy(choice[static_cast<std::size_t>(i)] ? old_ds.a : new_ds.a, i, ds) != 1)
-                return 3;
-            if (repoint(a.link_class, row.d, m_obj, a.new_record, &t, ds.d, copy) != 1)
-                return 3;
-            if (!changed.a && co::array_like(copy.d, &changed.a) != 1)
-                return 3;
+            if (co::row_copy(link_list, i, row) != RC_OK)
+                return RC_FAILED;
+            if (co::row_copy(choice[static_cast<std::size_t>(i)] ? old_ds.a : new_ds.a, i, ds) != RC_OK)
+                return RC_FAILED;
+            if (repoint(a.link_class, row.d, m_obj, a.new_record, &t, ds.d, copy) != RC_OK)
+                return RC_FAILED;
+            if (!changed.a && co::array_like(copy.d, &changed.a) != RC_OK)
+                return RC_FAILED;
             if (ArrayAddRow(changed.a, copy.d, 0) != 1)
-                return 3;
+                return RC_FAILED;
             if (unattended && !choice[static_cast<std::size_t>(i)]) {
                 MDscOwner from;
-                if (co::row_copy(old_ds.a, i, from) != 1)
-                    return 3;
+                if (co::row_copy(old_ds.a, i, from) != RC_OK)
+                    return RC_FAILED;
                 if ((rc = DAPI_VAULT_SET_Resister_File(a.set, from.d, ds.d, a.end_mode)) != 1)
                     return rc;
             }
         }
         rc = ArrayInsertToDBAll(changed.a, nullptr, a.link_class, 2, nullptr, a.eo, a.end_mode);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (str_rtrimmed(a.link_class) == "DOC_DATASET" && (a.copy_mode == 5 || a.copy_mode == 6)) {
             short child = 0;
             rc = STUP_GetValue("CHILD_LINKS", &child, KDT_SHORT_TYPE, 2, "DOC");
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             if (child == 1 || child == 2)
                 return FindRelatedDocs(a.old_record, t.alias.c_str(), a.eo, a.end_mode, 0);
         }
-        return 1;
+        return RC_OK;
     }
     // Check-in: each dataset's row takes its release area; its file is copied
     // there now and removed from the working area only after the commit, so
     // a crash at any point leaves the row naming a complete file.
     for (int32_t i = 0; i < n; ++i) {
         MDscOwner from, to, update, key;
-        if (co::row_copy(old_ds.a, i, from) != 1 || co::row_copy(new_ds.a, i, to) != 1)
-            return 3;
+        if (co::row_copy(old_ds.a, i, from) != RC_OK || co::row_copy(new_ds.a, i, to) != RC_OK)
+            return RC_FAILED;
         const bool stored = !co::text(from.d, "STORAGE_ID").empty();
         if (!stored) {
             AreaInfo area;
-            if (vault_resolve_area(from.d, area, false, false, a.end_mode, 0) != 1)
-                return 3;
+            if (vault_resolve_area(from.d, area, false, false, a.end_mode, 0) != RC_OK)
+                return RC_FAILED;
             if (area.kind == AREA_KIND_RELEASE)
                 continue; // released files stay where they are
         }
-        if (MDscAddEl(update.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, nullptr) != 1 ||
-            co::set_text(update.d, "AREA_KEY", co::text(to.d, "AREA_KEY").c_str()) != 1)
-            return 3;
+        if (MDscAddEl(update.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, nullptr) != RC_OK ||
+            co::set_text(update.d, "AREA_KEY", co::text(to.d, "AREA_KEY").c_str()) != RC_OK)
+            return RC_FAILED;
         if (a.params && co::has(a.params, "ORIG_AREA_KEY")) {
-            if (MDscAddEl(update.out(), 1, "ORIG_AREA_KEY", KDT_STR_TYPE, 30, 0, nullptr) != 1 ||
-                co::set_text(update.d, "ORIG_AREA_KEY", co::text(from.d, "AREA_KEY").c_str()) != 1)
-                return 3;
+            if (MDscAddEl(update.out(), 1, "ORIG_AREA_KEY", KDT_STR_TYPE, 30, 0, nullptr) != RC_OK ||
+                co::set_text(update.d, "ORIG_AREA_KEY", co::text(from.d, "AREA_KEY").c_str()) != RC_OK)
+                return RC_FAILED;
         }
-        if (co::ident_of("DATASET", from.d, key) != 1)
-            return 3;
+        if (co::ident_of("DATASET", from.d, key) != RC_OK)
+            return RC_FAILED;
         {
             AuthChecksOff unchecked;
             rc = ETRN_UpdateObj("DATASET", 0, key.d, update.d, 0, a.end_mode, 1);
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (!stored) {
             if ((rc = FRB_JournalNote(to.d, 'P')) != 1)
                 return rc;
             if ((rc = ECOM_MDscCopyFile(to.d, from.d, 0, a.end_mode, 0)) != 1)
                 return rc;
-            if (FRB_SetAdd(nullptr, to.d, from.d, FRB_MODE_COPY) != 1 || FRB_RemoveAfterCommit(from.d) != 1)
-                return 3;
+            if (FRB_SetAdd(nullptr, to.d, from.d, FRB_MODE_COPY) != RC_OK || FRB_RemoveAfterCommit(from.d) != RC_OK)
+                return RC_FAILED;
         }
         if (unattended && (rc = DAPI_VAULT_SET_Resister_File(a.set, from.d, to.d, a.end_mode)) != 1)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -239,17 +240,17 @@ short GetLinksArr(Array **out)
     if (!g_links) {
         Array *rows = nullptr;
         const short rc = co::select_equal("IDENT_LINKS", nullptr, nullptr, &rows, TRANS_END_NO_ROLLBACK);
-        if (rc == 5) {
+        if (rc == RC_NOT_FOUND) {
             MDscOwner layout;
-            if (co::full_record("IDENT_LINKS", layout) != 1 || co::array_like(layout.d, &rows) != 1)
-                return 3;
-        } else if (rc != 1) {
+            if (co::full_record("IDENT_LINKS", layout) != RC_OK || co::array_like(layout.d, &rows) != RC_OK)
+                return RC_FAILED;
+        } else if (rc != RC_OK) {
             return rc;
         }
         g_links = rows;
     }
     *out = g_links;
-    return 1;
+    return RC_OK;
 }
 
 void FreeLinksArr()
@@ -269,7 +270,7 @@ short CopyLinks_GetSetUpAuth(const char *cls, short *value)
 
 short Vault_DefineNewSetUpLinks(const char *, Array *setup)
 {
-    return setup && setup->row_count > 0 ? 1 : 3;
+    return setup && setup->row_count > 0 ? RC_OK : RC_FAILED;
 }
 
 short Vault_SetUp_ObjectCopyLinks(const char *cls, short may_change, short checkout, Array **out, short)
@@ -278,25 +279,25 @@ short Vault_SetUp_ObjectCopyLinks(const char *cls, short may_change, short check
     *out = nullptr;
     Array *links = nullptr;
     short rc = GetLinksArr(&links);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string name_attr = setup_name_attr();
     MDscOwner layout;
     if (MDscCreateMDsc(layout.out(), 0, 0, nullptr, ArrayGetMDsc(links)) != 1 ||
-        MDscAddEl(layout.out(), 1, "SETUP_VALUE", KDT_SHORT_TYPE, 2, 0, nullptr) != 1)
-        return 3;
+        MDscAddEl(layout.out(), 1, "SETUP_VALUE", KDT_SHORT_TYPE, 2, 0, nullptr) != RC_OK)
+        return RC_FAILED;
     co::ArrayHold setup;
-    if (co::array_like(layout.d, &setup.a) != 1)
-        return 3;
+    if (co::array_like(layout.d, &setup.a) != RC_OK)
+        return RC_FAILED;
     const std::string klass = str_rtrimmed(cls);
     for (int32_t i = 0; i < links->row_count; ++i) {
         MDscOwner row, copy;
-        if (co::row_copy(links, i, row) != 1)
-            return 3;
+        if (co::row_copy(links, i, row) != RC_OK)
+            return RC_FAILED;
         if (co::text(row.d, "CLASS_ID") != klass)
             continue;
         if (MDscCreateMDsc(copy.out(), 0, 1, nullptr, layout.d) != 1)
-            return 3;
+            return RC_FAILED;
         MDscSetEmptyAll(copy.d);
         MDscCopyValues(copy.d, row.d, 0);
         std::string name = co::text(row.d, name_attr.c_str());
@@ -305,16 +306,16 @@ short Vault_SetUp_ObjectCopyLinks(const char *cls, short may_change, short check
         short value = 0;
         if ((rc = setup_short(name.c_str(), klass.c_str(), &value)) != 1)
             return rc;
-        if (co::set_short(copy.d, "SETUP_VALUE", value) != 1 || ArrayAddRow(setup.a, copy.d, 0) != 1)
-            return 3;
+        if (co::set_short(copy.d, "SETUP_VALUE", value) != RC_OK || ArrayAddRow(setup.a, copy.d, 0) != 1)
+            return RC_FAILED;
     }
     if (may_change == 1 && !settings_get()->unattended && setup.rows() > 0) {
         rc = Vault_DefineNewSetUpLinks(klass.c_str(), setup.a);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     *out = setup.release();
-    return 1;
+    return RC_OK;
 }
 
 short Vault_CopyLinks(Set *set, const char *cls, const MDscEl *old_record, const MDscEl *new_record, short checkout,
@@ -326,29 +327,29 @@ short Vault_CopyLinks(Set *set, const char *cls, const MDscEl *old_record, const
     if (!mass) {
         short auth = 0;
         const short rc = CopyLinks_GetSetUpAuth(klass.c_str(), &auth);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         may_change = (auth == 1 && checkout) ? 1 : 0;
     }
     co::ArrayHold setup;
     short rc = Vault_SetUp_ObjectCopyLinks(klass.c_str(), may_change, checkout, &setup.a, end_mode);
-    co::progress(eo, "Vault_CopyLinks:", rc == 1 ? "get setup param" : "Problem with setup", klass.c_str());
-    if (rc != 1)
+    co::progress(eo, "Vault_CopyLinks:", rc == RC_OK ? "get setup param" : "Problem with setup", klass.c_str());
+    if (rc != RC_OK)
         return rc;
     if (setup.rows() == 0)
-        return 3;
+        return RC_FAILED;
     const MDscEl *layout = ArrayGetMDsc(setup.a);
     if (!co::has(layout, "LINK_TYPE")) {
         co::progress(eo, "Vault_CopyLinks:", "Problem with link_type");
-        return 3;
+        return RC_FAILED;
     }
     if (!co::has(layout, "LINK_CLASS") || !co::has(layout, "ALIAS_IN_LINK") || !co::has(layout, "SETUP_VALUE"))
-        return 3;
+        return RC_FAILED;
     const std::string old_rev = co::text(old_record, "REVISION"), new_rev = co::text(new_record, "REVISION");
-    for (int32_t i = 0; i < setup.rows() && rc == 1; ++i) {
+    for (int32_t i = 0; i < setup.rows() && rc == RC_OK; ++i) {
         MDscOwner row;
-        if (co::row_copy(setup.a, i, row) != 1)
-            return 3;
+        if (co::row_copy(setup.a, i, row) != RC_OK)
+            return RC_FAILED;
         const std::string link_class = co::text(row.d, "LINK_CLASS"), alias = co::text(row.d, "ALIAS_IN_LINK");
         const std::string link_type = co::text(row.d, "LINK_TYPE");
         co::progress(eo, "link class:", link_class.c_str());
@@ -358,14 +359,14 @@ short Vault_CopyLinks(Set *set, const char *cls, const MDscEl *old_record, const
         } else if (link_class == "DOC_DATASET" && co::has(old_record, "DOC_TYPE")) {
             const std::string type = std::to_string(co::get_short(old_record, "DOC_TYPE", 0));
             rc = STUP_GetValue("RELATED_FILE", &mode, KDT_SHORT_TYPE, 2, type.c_str());
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
         MDscOwner params;
         rc = GetSpecailTargetParameters(link_class.c_str(), alias.c_str(), checkout, 0, params.out(), eo,
                                         co::text(old_record, "DOC_KEY").c_str(),
                                         co::text(old_record, "DOC_NAME").c_str());
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         display_notification("N-0028-TRNS-COPY-LINKS", "COPY_LINKS", 3, link_type.c_str(), old_rev.c_str(),
                              new_rev.c_str());
@@ -398,8 +399,8 @@ short OBJECT_CopyLinks(const CopyLinksArgs &a)
 {
     TraceScope trace("OBJECT_CopyLinks");
     std::vector<co::MemberRef> members;
-    if (co::link_members(a.link_class, members) != 1)
-        return 3;
+    if (co::link_members(a.link_class, members) != RC_OK)
+        return RC_FAILED;
     const co::MemberRef *m_obj = nullptr;
     std::vector<const co::MemberRef *> targets;
     for (const co::MemberRef &m : members) {
@@ -428,36 +429,36 @@ short OBJECT_CopyLinks(const CopyLinksArgs &a)
         }
         if (!with_rev && !is_eo_class(last_cls)) {
             MDscOwner partial, fresh;
-            if (co::ref_values(a.link_class, *m_obj, a.old_record, partial) != 1 ||
-                co::ref_values(a.link_class, *m_obj, a.new_record, fresh) != 1)
-                return 3;
+            if (co::ref_values(a.link_class, *m_obj, a.old_record, partial) != RC_OK ||
+                co::ref_values(a.link_class, *m_obj, a.new_record, fresh) != RC_OK)
+                return RC_FAILED;
             AuthChecksOff unchecked;
             const short rc = CLASS_CopyRefsByPartialKey(a.link_class, partial.d, fresh.d, 1, 1, a.end_mode);
-            return (rc == 1 || rc == 4 || rc == 5) ? 1 : rc;
+            return (rc == RC_OK || rc == RC_DUPLICATE || rc == RC_NOT_FOUND) ? 1 : rc;
         }
     }
     // A link that refers to the object by key only stays where it is.
     if (m_obj->obj_attrs.size() < 2 || !m_obj->has("REVISION")) {
         if (!(link_class == "ITEM_PS_DEF" && co::get_short(a.old_record, "ITEM_TYPE", -1) == 0))
-            return 1;
+            return RC_OK;
     }
     MDscOwner where;
-    if (co::ref_values(a.link_class, *m_obj, a.old_record, where) != 1)
-        return 3;
+    if (co::ref_values(a.link_class, *m_obj, a.old_record, where) != RC_OK)
+        return RC_FAILED;
     long count = 0;
-    if (META_GetCount(a.link_class, where.d, &count, 0, 0) != 1)
-        return 3;
+    if (META_GetCount(a.link_class, where.d, &count, 0, 0) != RC_OK)
+        return RC_FAILED;
     if (a.checkout) {
         short other = 0;
         if (!targets.empty()) {
             co::ArrayHold setup;
             const short rc = Vault_SetUp_ObjectCopyLinks(targets[0]->cls.c_str(), 0, 1, &setup.a, a.end_mode);
-            if (rc != 1 && rc != 3)
+            if (rc != RC_OK && rc != RC_FAILED)
                 return rc;
             for (int32_t i = 0; i < setup.rows(); ++i) {
                 MDscOwner row;
-                if (co::row_copy(setup.a, i, row) != 1)
-                    return 3;
+                if (co::row_copy(setup.a, i, row) != RC_OK)
+                    return RC_FAILED;
                 if (co::text(row.d, "LINK_CLASS") == link_class &&
                     co::text(row.d, "ALIAS_IN_LINK") == targets[0]->alias)
                     other = co::get_short(row.d, "SETUP_VALUE", 0);
@@ -465,16 +466,16 @@ short OBJECT_CopyLinks(const CopyLinksArgs &a)
         }
         if (count == 0 || (a.copy_mode == 0 && other == 0 && !a.mass)) {
             co::progress(a.eo, "no entities found", a.link_class, "src:", co::text(a.old_record, "REVISION").c_str());
-            return 1;
+            return RC_OK;
         }
     } else if (count == 0) {
-        return 1;
+        return RC_OK;
     }
     co::ArrayHold list;
     short rc = co::select_equal(a.link_class, where.d, nullptr, &list.a, a.end_mode);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
 
     // Links to targets the run itself processed are re-pointed.
@@ -483,74 +484,74 @@ short OBJECT_CopyLinks(const CopyLinksArgs &a)
             co::ArrayHold found, replaced;
             rc = GetArrayOfTargets(list.a, a.link_class, t->alias.c_str(), 0, a.params, &found.a, 0, nullptr, a.eo,
                                    a.end_mode);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             rc = VAULT_GetProcessesTargets(a.set, a.checkout, a.link_class, t->alias.c_str(), list.a, found.a,
                                            &replaced.a, a.end_mode);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             if (!(a.checkout || a.mass) || replaced.rows() == 0)
                 continue;
             co::ArrayHold news;
-            if (co::array_like(ArrayGetMDsc(replaced.a), &news.a) != 1)
-                return 3;
+            if (co::array_like(ArrayGetMDsc(replaced.a), &news.a) != RC_OK)
+                return RC_FAILED;
             for (int32_t i = 0; i < replaced.rows(); ++i) {
                 MDscOwner r;
-                if (co::row_copy(replaced.a, i, r) != 1 || ArrayAddRow(news.a, r.d, 0) != 1)
-                    return 3;
+                if (co::row_copy(replaced.a, i, r) != RC_OK || ArrayAddRow(news.a, r.d, 0) != 1)
+                    return RC_FAILED;
             }
             rc = a.mass ? MBC_GetNewRevs(news.a, t->cls.c_str(), a.end_mode)
                         : GetNewRevs(news.a, t->cls.c_str(), a.end_mode);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             for (int32_t i = 0; i < replaced.rows(); ++i) {
                 MDscOwner old_t, new_t, join, obj_ref, tgt_ref;
-                if (co::row_copy(replaced.a, i, old_t) != 1 || co::row_copy(news.a, i, new_t) != 1)
-                    return 3;
-                if (co::ref_values(a.link_class, *m_obj, a.old_record, obj_ref) != 1 ||
-                    co::ref_values(a.link_class, *t, new_t.d, tgt_ref) != 1 ||
-                    co::union_of(obj_ref.d, tgt_ref.d, join) != 1)
-                    return 3;
+                if (co::row_copy(replaced.a, i, old_t) != RC_OK || co::row_copy(news.a, i, new_t) != RC_OK)
+                    return RC_FAILED;
+                if (co::ref_values(a.link_class, *m_obj, a.old_record, obj_ref) != RC_OK ||
+                    co::ref_values(a.link_class, *t, new_t.d, tgt_ref) != RC_OK ||
+                    co::union_of(obj_ref.d, tgt_ref.d, join) != RC_OK)
+                    return RC_FAILED;
                 {
                     AuthChecksOff unchecked;
                     rc = ETRN_DeleteGroup(a.link_class, 1, join.d, 2, a.end_mode, 0, 1);
                 }
-                if (rc != 1 && rc != 5)
+                if (rc != RC_OK && rc != RC_NOT_FOUND)
                     return rc;
                 co::ArrayHold extra;
                 short n = 0;
                 rc = LinkGetAdditionalToKey(a.link_class, a.old_record, m_obj->alias.c_str(), old_t.d, t->alias.c_str(),
                                             &extra.a, &n);
-                if (rc != 1)
+                if (rc != RC_OK)
                     return rc;
                 for (int32_t k = 0; k < (extra.a ? extra.rows() : 1); ++k) {
                     MDscOwner add;
-                    if (extra.a && co::row_copy(extra.a, k, add) != 1)
-                        return 3;
+                    if (extra.a && co::row_copy(extra.a, k, add) != RC_OK)
+                        return RC_FAILED;
                     rc = OBJECT_CopyLinksInternal(a.old_record, a.new_record, m_obj->alias.c_str(), old_t.d, new_t.d,
                                                   t->alias.c_str(), a.link_class, add.d, 0, a.eo, a.end_mode);
-                    if (rc != 1)
+                    if (rc != RC_OK)
                         return rc;
                 }
             }
         }
     }
     if (list.rows() == 0)
-        return 1;
+        return RC_OK;
 
     // Cascade to the objects at the other end.
     if (a.copy_mode >= 3 && a.copy_mode <= 6) {
         for (const co::MemberRef *t : targets) {
             if (t->cls == "DATASET") {
                 rc = dataset_cascade(a, list.a, *m_obj, *t);
-                if (rc != 1)
+                if (rc != RC_OK)
                     return rc;
                 continue;
             }
             co::ArrayHold found;
             rc = GetArrayOfTargets(list.a, a.link_class, t->alias.c_str(), 0, nullptr, &found.a, 1, nullptr, a.eo,
                                    a.end_mode);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             short not_filled = 0;
             if (a.checkout) {
@@ -559,19 +560,19 @@ short OBJECT_CopyLinks(const CopyLinksArgs &a)
                 display_notification("N-0030-VAULT-CHECK-OUT", "VAULT", 1, t->cls.c_str());
                 rc = VAULT_CopyOneByOne(a.old_record, a.new_record, found.a, m_obj->alias.c_str(), t->alias.c_str(),
                                         a.link_class, t->cls.c_str(), 1, a.eo, a.end_mode);
-                if (rc == 1 && found.rows() > 0)
+                if (rc == RC_OK && found.rows() > 0)
                     rc = OBJECT_CheckOut(a.set, t->cls.c_str(), found.a, a.eo, &not_filled, a.major, 1, a.end_mode);
             } else {
                 display_notification("N-0031-VAULT-CHECK-OUT", "VAULT", 1, t->cls.c_str());
                 rc = VAULT_CopyOneByOne(a.old_record, a.new_record, found.a, m_obj->alias.c_str(), t->alias.c_str(),
                                         a.link_class, t->cls.c_str(), 0, a.eo, a.end_mode);
-                if (rc == 1 && found.rows() > 0)
+                if (rc == RC_OK && found.rows() > 0)
                     rc = OBJECT_CheckIn(a.set, t->cls.c_str(), found.a, a.eo, &not_filled, 1, a.end_mode);
             }
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
-        return 1;
+        return RC_OK;
     }
     // Copy to the new revision.
     if (a.checkout && (a.copy_mode == 1 || a.copy_mode == 2)) {
@@ -579,7 +580,7 @@ short OBJECT_CopyLinks(const CopyLinksArgs &a)
             if ((rc = copy_to_new(a, list.a, *m_obj, *t)) != 1)
                 return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short OBJECT_CopyLinksInternal(const MDscEl *old_obj, const MDscEl *new_obj, const char *obj_alias,
@@ -590,55 +591,55 @@ short OBJECT_CopyLinksInternal(const MDscEl *old_obj, const MDscEl *new_obj, con
     AuthChecksOff unchecked;
     const std::string talias = str_rtrimmed(target_alias ? target_alias : "");
     if (talias.find(',') != std::string::npos || talias.find(' ') != std::string::npos)
-        return 3;
+        return RC_FAILED;
     co::MemberRef m_obj, m_t;
-    if (co::link_member(link_class, obj_alias, m_obj) != 1 || co::link_member(link_class, talias.c_str(), m_t) != 1)
-        return 3;
+    if (co::link_member(link_class, obj_alias, m_obj) != RC_OK || co::link_member(link_class, talias.c_str(), m_t) != RC_OK)
+        return RC_FAILED;
     for (auto [d, cls] : {std::pair{old_obj, &m_obj.cls}, std::pair{new_obj, &m_obj.cls}, std::pair{target, &m_t.cls},
                           std::pair{new_target, &m_t.cls}}) {
         if (!d)
             continue;
         MDscOwner probe;
-        if (co::ident_of(cls->c_str(), d, probe) != 1)
-            return 3;
+        if (co::ident_of(cls->c_str(), d, probe) != RC_OK)
+            return RC_FAILED;
     }
     MDscOwner r_old, r_t, where, cond;
-    if (co::ref_values(link_class, m_obj, old_obj, r_old) != 1 || co::ref_values(link_class, m_t, target, r_t) != 1)
-        return 3;
+    if (co::ref_values(link_class, m_obj, old_obj, r_old) != RC_OK || co::ref_values(link_class, m_t, target, r_t) != RC_OK)
+        return RC_FAILED;
     const bool to_eo = is_eo_class(m_t.cls);
     if (to_eo) {
         const std::string first = r_t.d && r_t.d[0].name ? co::text(r_t.d, r_t.d[0].name) : "";
         if (!eo || !*eo || first != eo)
-            return 1;
+            return RC_OK;
     }
-    if (co::union_of(r_old.d, r_t.d, where) != 1 || co::union_of(where.d, additional, cond) != 1)
-        return 3;
+    if (co::union_of(r_old.d, r_t.d, where) != RC_OK || co::union_of(where.d, additional, cond) != RC_OK)
+        return RC_FAILED;
     co::ArrayHold rows;
     short rc = co::select_equal(link_class, cond.d, nullptr, &rows.a, end_mode);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     for (int32_t i = 0; i < rows.rows(); ++i) {
         MDscOwner row, copy;
-        if (co::row_copy(rows.a, i, row) != 1)
-            return 3;
+        if (co::row_copy(rows.a, i, row) != RC_OK)
+            return RC_FAILED;
         co::progress(eo, "Copy Link", link_class, row.d[0].name ? co::text(row.d, row.d[0].name).c_str() : "",
                      row.d[1].name ? co::text(row.d, row.d[1].name).c_str() : "",
                      row.d[1].name && row.d[2].name ? co::text(row.d, row.d[2].name).c_str() : "");
-        if (repoint(link_class, row.d, m_obj, new_obj, new_target ? &m_t : nullptr, new_target, copy) != 1)
-            return 3;
+        if (repoint(link_class, row.d, m_obj, new_obj, new_target ? &m_t : nullptr, new_target, copy) != RC_OK)
+            return RC_FAILED;
         rc = CLASS_CopyWithReferences(link_class, link_class, row.d, copy.d, 1, 1, end_mode);
-        if (rc != 1 && rc != 4)
+        if (rc != RC_OK && rc != RC_DUPLICATE)
             return rc;
         if (m_t.cls == "EO_ROUTE_LINE" && co::get_short(target, "RETURN_CODE", 0) == -999) {
             MDscOwner key;
-            if (co::ident_of(link_class, row.d, key) != 1)
-                return 3;
+            if (co::ident_of(link_class, row.d, key) != RC_OK)
+                return RC_FAILED;
             rc = ETRN_DeleteObj(link_class, 1, key.d, 2, end_mode, 0);
-            if (rc != 1 && rc != 5)
+            if (rc != RC_OK && rc != RC_NOT_FOUND)
                 return rc;
         }
     }
-    return 1;
+    return RC_OK;
 }

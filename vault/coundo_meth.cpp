@@ -6,6 +6,7 @@
 
 #include "core/array.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -47,12 +48,12 @@ FrmObject *list_object(MethCtx *ctx, const char *option)
 }
 
 // Renumbers and shows again a list whose rows the verification changed.
-short reshow(FrmObject *o)
+[[nodiscard]] short reshow(FrmObject *o)
 {
     if (o->pending != 1)
-        return 1;
+        return RC_OK;
     const short rc = FRM_SetRowIDsForArray(o, 0, -1);
-    if (rc == 1 && o->widget)
+    if (rc == RC_OK && o->widget)
         FRM_Tbl_Refresh(o);
     return rc;
 }
@@ -75,30 +76,30 @@ short METH_UndoCheckOut(MethCtx *ctx, uint16_t group)
     }
     MethCtx *opener = gen::invoking_ctx(ctx);
     if (!opener)
-        return 3;
+        return RC_FAILED;
     const char *opener_options = opener->options ? opener->options : "";
     std::string text;
     std::vector<std::string> classes, frm_objs;
     short rc = cometh::opt(opener, "BASE_CLASS", 2, text);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "UNDO_CHECK_OUT", 2, opener->method_id, "BASE_CLASS");
-    if (rc != 1 || cometh::split_names(text, classes) != 1)
+    if (rc != RC_OK || cometh::split_names(text, classes) != RC_OK)
         return mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, opener_options);
     rc = cometh::opt(opener, "FRM_OBJ", 2, text);
-    if (rc == 1) {
-        if (cometh::split_names(text, frm_objs) != 1 || frm_objs.size() != classes.size())
+    if (rc == RC_OK) {
+        if (cometh::split_names(text, frm_objs) != RC_OK || frm_objs.size() != classes.size())
             return mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, opener_options);
-    } else if (rc == 3) {
-        return 3;
+    } else if (rc == RC_FAILED) {
+        return RC_FAILED;
     } else if (classes.size() != 1) {
-        return 3;
+        return RC_FAILED;
     }
     std::string mode_text;
     if (interactive && cometh::opt(opener, "UNDO_MODE", 2, mode_text) == 1) {
         mode = mode_of_text(mode_text);
     } else {
         int16_t v = 0;
-        if (STUP_GetValue("UNDO_MODE", &v, KDT_SHORT_TYPE, 2, "*") == 1 && v >= UNDO_SIMPLE && v <= UNDO_COMPLETE_INT)
+        if (STUP_GetValue("UNDO_MODE", &v, KDT_SHORT_TYPE, 2, "*") == RC_OK && v >= UNDO_SIMPLE && v <= UNDO_COMPLETE_INT)
             mode = v;
     }
     short ask = mode == UNDO_SIMPLE || mode == UNDO_COMPLETE ? 1 : 0;
@@ -107,38 +108,38 @@ short METH_UndoCheckOut(MethCtx *ctx, uint16_t group)
     if (cometh::has_opt(opener, "TOOL_FRAME")) {
         look = TOOL_LoadToolFrame(ctx, ctx->frame, ctx->target);
         if (!look)
-            return 3;
+            return RC_FAILED;
     }
     Array *list = nullptr;
-    rc = 1;
-    for (std::size_t i = 0; rc == 1 && i < classes.size(); ++i) {
+    rc = RC_OK;
+    for (std::size_t i = 0; rc == RC_OK && i < classes.size(); ++i) {
         const std::string &cls = classes[i];
         DataObj *source = FRM_CurrObjGet(look, cls.c_str(), 1);
         if (!source) {
             FrmObject *fo = opener->target;
             if (!fo || str_rtrimmed(fo->base_class) != cls || !fo->internal)
-                return 3;
+                return RC_FAILED;
             source = fo->internal;
         }
         short has_mech = 0;
-        if (DVRS_REV_IfRevMechClass(cls.c_str(), &has_mech) != 1 || !has_mech)
-            return 3;
+        if (DVRS_REV_IfRevMechClass(cls.c_str(), &has_mech) != RC_OK || !has_mech)
+            return RC_FAILED;
         if (i == 0) {
             list = gen::array_of(ctx->target);
             if (!list)
-                return 3;
+                return RC_FAILED;
         }
         rc = OBJECT_UndoList(cls.c_str(), source, &mode, &ask, 1, list, eo.empty() ? nullptr : eo.c_str());
-        if (rc == 2)
+        if (rc == RC_REFUSED)
             break;
-        if (rc != 1 && group == 1)
+        if (rc != RC_OK && group == 1)
             MESS_DisplayTransMessages();
     }
-    if (rc == 2)
+    if (rc == RC_REFUSED)
         MESS_DisplayTransMessages();
     if (!list || list->row_count == 0)
-        return 3;
-    if (rc != 1)
+        return RC_FAILED;
+    if (rc != RC_OK)
         return rc;
     return METH_VerifyUndoAuth(ctx, group);
 }
@@ -156,12 +157,12 @@ short METH_VerifyUndoAuth(MethCtx *ctx, uint16_t)
         std::swap(from, to);
     Array *checked = gen::array_of(from), *other = gen::array_of(to);
     if (!checked || !other)
-        return 3;
+        return RC_FAILED;
     short rc = OBJECT_UndoVerifyLinks(checked, other, &from->pending, &to->pending);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = reshow(from);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = reshow(to);
     return rc;
 }
@@ -176,13 +177,13 @@ short METH_UndoExecute(MethCtx *ctx, uint16_t group)
     Array *list = gen::array_of(o);
     const bool rows = list && list->row_count > 0;
     short rc = rows ? OBJECT_UndoCheckOut(list, TRANS_END_NO_ROLLBACK) : 3;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         rc = FRB_EndTransaction(true);
     } else {
         const short rb = FRB_EndTransaction(false);
-        rc = rb == 1 ? 3 : rb;
+        rc = rb == RC_OK ? 3 : rb;
     }
-    if (rc == 1 || rc == 2)
+    if (rc == RC_OK || rc == RC_REFUSED)
         cometh::close_calling_frame(ctx, group);
     return rc;
 }

@@ -27,9 +27,9 @@
 
 struct MethCtx;
 
-short METH_UndoCheckOut(MethCtx *ctx, uint16_t group);
-short METH_VerifyUndoAuth(MethCtx *ctx, uint16_t group);
-short METH_UndoExecute(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_UndoCheckOut(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_VerifyUndoAuth(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_UndoExecute(MethCtx *ctx, uint16_t group);
 
 extern const MethTable coundo_method_table[];
 extern const short coundo_method_count;

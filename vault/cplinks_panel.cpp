@@ -10,6 +10,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -41,12 +42,12 @@ bool shows_objects(FrmObject *list, const char *cls)
         return false;
     MDscOwner d;
     void *block = nullptr;
-    if (FRM_MDscCreateClass(d.out(), 0, 0, &block, list, cls, 0) != 1 || !d.d)
+    if (FRM_MDscCreateClass(d.out(), 0, 0, &block, list, cls, 0) != RC_OK || !d.d)
         return false;
     if (co::has(d.d, "ZZ_ID"))
         return true;
     short ident = 0, match = -1;
-    return is_identifier(cls, d.d, &ident, &match) == 1 && ident != 0 && (match == 0 || match == 1);
+    return is_identifier(cls, d.d, &ident, &match) == RC_OK && ident != 0 && (match == 0 || match == 1);
 }
 
 // Two levels up from the calling frame, then further up until a context
@@ -81,20 +82,20 @@ short CPY_LNKS_InitPanel(MethCtx *ctx, uint16_t)
     TraceScope trace("CPY_LNKS_InitPanel");
     FrmObject *panel = ctx->target;
     if (!panel)
-        return 3;
+        return RC_FAILED;
     const std::string cls = str_rtrimmed(panel->base_class);
     MethCtx *c = list_context(ctx, cls.c_str());
     if (!c)
-        return 3;
+        return RC_FAILED;
     FrmObject *list = c->target;
     if (c->row_count > 0 && c->row_ids) {
         const short rc = FRM_SetCurrRowByRowID(list, c->row_ids[0]);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     int32_t row_id = 0;
-    if (list->kind == FRM_KIND_TABLE && FRM_GetRowID(list, -1, &row_id) != 1)
-        return 3;
+    if (list->kind == FRM_KIND_TABLE && FRM_GetRowID(list, -1, &row_id) != RC_OK)
+        return RC_FAILED;
     return DCOM_Obj_RetrieveDB(cls.c_str(), list, row_id, panel);
 }
 
@@ -103,7 +104,7 @@ short METH_CldPrepareToCopy(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_CldPrepareToCopy");
     MethCtx *opener = gen::invoking_ctx(ctx);
     if (!opener || !ctx->cld)
-        return 3;
+        return RC_FAILED;
     return DCOM_GEN_AnalizeParam(opener->options ? opener->options : "", ctx->cld, "PARAM");
 }
 
@@ -111,7 +112,7 @@ short METH_OptionsToCLD(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_OptionsToCLD");
     if (!ctx->cld)
-        return 3;
+        return RC_FAILED;
     return DCOM_GEN_AnalizeParam(ctx->options ? ctx->options : "", ctx->cld, "PARAM");
 }
 
@@ -120,7 +121,7 @@ short METH_RemoveElFromCLD(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_RemoveElFromCLD");
     std::string name;
     const short rc = cometh::opt(ctx, "ELEMENT_NAME", 0, name);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (ctx->cld && SetGetAddressByName(ctx->cld, name.c_str()))
         SetDelElByName(ctx->cld, name.c_str());
@@ -132,15 +133,15 @@ short METH_FillCopyLinksObj(MethCtx *ctx, uint16_t group)
     TraceScope trace("METH_FillCopyLinksObj");
     MethCtx *opener = gen::invoking_ctx(ctx);
     if (!opener)
-        return 3;
+        return RC_FAILED;
     std::string obj_name;
     if (cometh::opt(ctx, "OBJ_NAME", 0, obj_name) == 1 && !obj_name.empty() &&
         (!opener->frame || !FRM_GetObjByID(obj_name.c_str(), opener->frame)))
-        return 3; // the frame runtime reported the unknown id
+        return RC_FAILED; // the frame runtime reported the unknown id
     FrmObject *panel = opener->target;
     FrmObject *list = ctx->target;
     if (!panel || !list)
-        return 3;
+        return RC_FAILED;
     const short n = panel->field_count;
     // The position (from 1) of the panel field the chooser was opened from.
     short p = 0;
@@ -150,13 +151,13 @@ short METH_FillCopyLinksObj(MethCtx *ctx, uint16_t group)
     int32_t row = -1;
     if (ctx->row_count > 0 && ctx->row_ids) {
         const short rc = FRM_GetRowNoByRowID(list, ctx->row_ids[0], &row);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     } else if (Array *a = gen::array_of(list)) {
         row = a->cur_index;
     }
     if (row < 0)
-        return 3;
+        return RC_FAILED;
     const std::string cls = str_rtrimmed(panel->base_class);
     const short first = p > n / 2 ? static_cast<short>(n / 2 + 1) : 1;
     const short last = p > n / 2 ? static_cast<short>(n - 1) : static_cast<short>(n / 2 - 1);
@@ -164,14 +165,14 @@ short METH_FillCopyLinksObj(MethCtx *ctx, uint16_t group)
         const FrmField &f = panel->fields[i];
         MDscEl el{};
         short rc = FRM_Tbl_GetMDscByName(f.name, cls.c_str(), "", list, row, &el);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         rc = FRM_Pnl_SetValueByID(f.id, panel, el.value, 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     cometh::close_calling_frame(ctx, group);
-    return 1;
+    return RC_OK;
 }
 
 short METH_CopyLinkWhichSrc(MethCtx *ctx, uint16_t)
@@ -189,8 +190,8 @@ short METH_CopyLinkWhichSrc(MethCtx *ctx, uint16_t)
             FRM_SetCurrRowByRowID(list, c->row_ids[0]);
         MDscOwner row, ident;
         void *block = nullptr;
-        if (rows->cur_index >= 0 && co::row_copy(rows, rows->cur_index, row) == 1 &&
-            MDscCreateIdentObj(ident.out(), 0, 0, &block, cls.c_str(), 0) == 1) {
+        if (rows->cur_index >= 0 && co::row_copy(rows, rows->cur_index, row) == RC_OK &&
+            MDscCreateIdentObj(ident.out(), 0, 0, &block, cls.c_str(), 0) == RC_OK) {
             answer = 1;
             for (short k = 0; answer && ident.d[k].name; ++k) {
                 const short at = static_cast<short>(n / 2 + 2 + k);
@@ -216,12 +217,12 @@ short METH_CondCloseFrm(MethCtx *ctx, uint16_t group)
     TraceScope trace("METH_CondCloseFrm");
     std::string close;
     const short rc = cometh::opt(ctx, "CLOSE", 0, close);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (close == "1")
         return cometh::close_calling_frame(ctx, group);
     MESS_GetFocus();
-    return 1;
+    return RC_OK;
 }
 
 const MethTable cplinks_method_table[] = {

@@ -31,13 +31,13 @@
 
 struct MethCtx;
 
-short CPY_LNKS_InitPanel(MethCtx *ctx, uint16_t group);
-short METH_CldPrepareToCopy(MethCtx *ctx, uint16_t group);
-short METH_OptionsToCLD(MethCtx *ctx, uint16_t group);
-short METH_RemoveElFromCLD(MethCtx *ctx, uint16_t group);
-short METH_FillCopyLinksObj(MethCtx *ctx, uint16_t group);
-short METH_CopyLinkWhichSrc(MethCtx *ctx, uint16_t group);
-short METH_CondCloseFrm(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short CPY_LNKS_InitPanel(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_CldPrepareToCopy(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_OptionsToCLD(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_RemoveElFromCLD(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_FillCopyLinksObj(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_CopyLinkWhichSrc(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_CondCloseFrm(MethCtx *ctx, uint16_t group);
 
 extern const MethTable cplinks_method_table[];
 extern const short cplinks_method_count;

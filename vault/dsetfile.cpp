@@ -18,6 +18,7 @@
 #include "core/files.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "vault/areas.h"
 #include "vault/placedfiles.h"
@@ -87,18 +88,18 @@ std::string dir_of(const std::string &path)
     return at == std::string::npos ? std::string() : path.substr(0, at + 1);
 }
 
-short details(MDscEl *dset, DsetFile &f, short flags, short quiet, const char *op)
+[[nodiscard]] short details(MDscEl *dset, DsetFile &f, short flags, short quiet, const char *op)
 {
     if (!dset)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
     const short rc = vault_dset_file(dset, f, false, flags, quiet);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     if (f.kind == AREA_KIND_WORK && f.link_flag != AREA_LINK_OWN && f.link_flag != AREA_LINK_NETNODE)
         return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
     if (f.kind == AREA_KIND_RELEASE && f.generation < 0)
         return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
-    return 1;
+    return RC_OK;
 }
 
 VaultPath vpath(const DsetFile &f)
@@ -110,26 +111,26 @@ VaultPath plain(const std::string &p)
     return {p, AREA_KIND_WORK, -1};
 }
 
-short exists_of(MDscEl *dset, const DsetFile &f, short *exists, short flags, short quiet)
+[[nodiscard]] short exists_of(MDscEl *dset, const DsetFile &f, short *exists, short flags, short quiet)
 {
     if (f.work)
-        return FBAS_FileExistCheck(f.local_path().c_str(), exists) == 1 ? 1 : 3;
+        return FBAS_FileExistCheck(f.local_path().c_str(), exists) == 1 ? RC_OK : RC_FAILED;
     short flag = 0;
     const VaultPath p = vpath(f);
-    if (vault_request(dset, nullptr, "DATASET", VOP_EXISTS, p, p, f.server, &flag, flags, quiet) != 1)
-        return 3;
+    if (vault_request(dset, nullptr, "DATASET", VOP_EXISTS, p, p, f.server, &flag, flags, quiet) != RC_OK)
+        return RC_FAILED;
     *exists = flag;
-    return 1;
+    return RC_OK;
 }
 
-short require_exists(MDscEl *dset, const DsetFile &f, short flags, short quiet, const char *op)
+[[nodiscard]] short require_exists(MDscEl *dset, const DsetFile &f, short flags, short quiet, const char *op)
 {
     short exists = 0;
-    if (exists_of(dset, f, &exists, flags, quiet) != 1)
-        return 3;
+    if (exists_of(dset, f, &exists, flags, quiet) != RC_OK)
+        return RC_FAILED;
     if (!exists)
         return fail(quiet, "E-0298-COMM-FILE_OPER_FAULT", op, 2, f.file_name.c_str(), f.dset_key.c_str());
-    return 1;
+    return RC_OK;
 }
 
 // What every dataset-file entry point opens with: its trace, the program
@@ -138,15 +139,15 @@ short require_exists(MDscEl *dset, const DsetFile &f, short flags, short quiet, 
 class Entry {
 public:
     explicit Entry(TraceName op) : op_(op.text()), trace_(op) {}
-    short open(MDscEl *dset, bool has_argument, short flags, short quiet, bool need_file = false)
+    [[nodiscard]] short open(MDscEl *dset, bool has_argument, short flags, short quiet, bool need_file = false)
     {
         if (!has_argument)
             return mess_report("S-0249-COMM-PROGRAM_ERROR", op_);
-        if (details(dset, f, flags, quiet, op_) != 1)
-            return 3;
-        if (need_file && require_exists(dset, f, flags, quiet, op_) != 1)
-            return 3;
-        return 1;
+        if (details(dset, f, flags, quiet, op_) != RC_OK)
+            return RC_FAILED;
+        if (need_file && require_exists(dset, f, flags, quiet, op_) != RC_OK)
+            return RC_FAILED;
+        return RC_OK;
     }
     const char *op() const { return op_; }
 
@@ -159,7 +160,7 @@ private:
 
 // Receives a vault file into a local path; an existing local file is
 // replaced only once the new one is complete.
-short receive_local(MDscEl *first, MDscEl *second, const VaultPath &source, const std::string &local,
+[[nodiscard]] short receive_local(MDscEl *first, MDscEl *second, const VaultPath &source, const std::string &local,
                     const AreaServer &server, short flags, short quiet)
 {
     if (!local_exists(local))
@@ -167,12 +168,12 @@ short receive_local(MDscEl *first, MDscEl *second, const VaultPath &source, cons
                              quiet);
     TempDir tmp;
     if (!tmp.make(dir_of(local)))
-        return 3;
+        return RC_FAILED;
     const std::string part = tmp.file("new");
     tmp.track(part);
-    if (vault_request(first, second, "DATASET", VOP_RECEIVE, source, plain(part), server, nullptr, flags, quiet) != 1)
-        return 3;
-    return FBAS_MoveFile(local.c_str(), part.c_str(), 1) == 1 ? 1 : 3;
+    if (vault_request(first, second, "DATASET", VOP_RECEIVE, source, plain(part), server, nullptr, flags, quiet) != RC_OK)
+        return RC_FAILED;
+    return FBAS_MoveFile(local.c_str(), part.c_str(), 1) == 1 ? RC_OK : RC_FAILED;
 }
 
 } // namespace
@@ -181,7 +182,7 @@ short ECOM_MDscFileExistCheck(MDscEl *dset, short *exists, short flags, short qu
 {
     Entry e("ECOM_MDscFileExistCheck");
     if (e.open(dset, exists, flags, quiet) != 1)
-        return 3;
+        return RC_FAILED;
     return exists_of(dset, e.f, exists, flags, quiet);
 }
 
@@ -189,47 +190,47 @@ short ECOM_MDscCheckFileAccess(MDscEl *dset, int access_mode, short *flag, short
 {
     Entry e("ECOM_MDscCheckFileAccess");
     if (e.open(dset, flag, flags, quiet) != 1)
-        return 3;
+        return RC_FAILED;
     if (e.f.work)
-        return FBAS_CheckPathAccess(e.f.local_path().c_str(), access_mode, flag) == 1 ? 1 : 3;
+        return FBAS_CheckPathAccess(e.f.local_path().c_str(), access_mode, flag) == 1 ? RC_OK : RC_FAILED;
     if (access_mode == 0)
         return exists_of(dset, e.f, flag, flags, quiet);
-    return 1;
+    return RC_OK;
 }
 
 short ECOM_MDscGetFileModeOwner(MDscEl *dset, int, int, int *mode, short flags, short quiet)
 {
     Entry e("ECOM_MDscGetFileModeOwner");
     if (e.open(dset, mode, flags, quiet) != 1)
-        return 3;
+        return RC_FAILED;
     if (!e.f.work)
-        return 1;
+        return RC_OK;
     unsigned short m = 0;
     if (FBAS_GetPathMode(e.f.local_path().c_str(), &m) != 1)
-        return 3;
+        return RC_FAILED;
     *mode = m;
-    return 1;
+    return RC_OK;
 }
 
 short ECOM_MDscChangeFileModeOwner(MDscEl *dset, int, int, int mode, short flags, short quiet)
 {
     Entry e("ECOM_MDscChangeFileModeOwner");
     if (e.open(dset, true, flags, quiet) != 1)
-        return 3;
+        return RC_FAILED;
     const DsetFile &f = e.f;
     if (f.work) {
         const unsigned short m = static_cast<unsigned short>(mode);
-        return FBAS_ChangePathMode(f.local_path().c_str(), &m) == 1 ? 1 : 3;
+        return FBAS_ChangePathMode(f.local_path().c_str(), &m) == 1 ? RC_OK : RC_FAILED;
     }
     if (f.kind != AREA_KIND_PRERELEASE)
-        return 1;
+        return RC_OK;
     int op = 0;
     if (mode == 0600)
         op = VOP_UNPROTECT;
     else if (mode == 0400)
         op = VOP_PROTECT;
     else
-        return 1;
+        return RC_OK;
     const VaultPath p = vpath(f);
     return vault_request(dset, nullptr, "DATASET", op, p, p, f.server, nullptr, flags, quiet);
 }
@@ -238,33 +239,33 @@ short ECOM_MDscRemoveFile(MDscEl *dset, short flags, short quiet)
 {
     Entry e("ECOM_MDscRemoveFile");
     if (e.open(dset, true, flags, quiet) != 1)
-        return 3;
+        return RC_FAILED;
     const DsetFile &f = e.f;
     if (f.work)
-        return FBAS_RemoveFile(f.local_path().c_str()) == 1 ? 1 : 3;
+        return FBAS_RemoveFile(f.local_path().c_str()) == 1 ? RC_OK : RC_FAILED;
     const VaultPath p = vpath(f);
-    if (vault_request(dset, nullptr, "DATASET", VOP_DELETE, p, p, f.server, nullptr, flags, quiet) != 1)
-        return 3;
+    if (vault_request(dset, nullptr, "DATASET", VOP_DELETE, p, p, f.server, nullptr, flags, quiet) != RC_OK)
+        return RC_FAILED;
     // The server also answers "not deleted" kinds of status that leave the
     // file in place; the removal counts only when the file is gone.
     short exists = 1;
-    if (exists_of(dset, f, &exists, flags, quiet) != 1)
-        return 3;
+    if (exists_of(dset, f, &exists, flags, quiet) != RC_OK)
+        return RC_FAILED;
     if (exists)
         return fail(quiet, "E-0292-COMM-FILE_OPER_FAULT", "ECOM_MDscRemoveFile", 2, f.file_name.c_str(),
                     f.dset_key.c_str());
-    return 1;
+    return RC_OK;
 }
 
 short ECOM_MDscGetLocalFile(const char *local_path, MDscEl *dset, short overwrite, short flags, short quiet)
 {
     Entry e("ECOM_MDscGetLocalFile");
     if (e.open(dset, local_path, flags, quiet, true) != 1)
-        return 3;
+        return RC_FAILED;
     const DsetFile &f = e.f;
     const char *op = e.op();
     if (f.work)
-        return FBAS_CopyFile(local_path, f.local_path().c_str(), nullptr, overwrite) == 1 ? 1 : 3;
+        return FBAS_CopyFile(local_path, f.local_path().c_str(), nullptr, overwrite) == 1 ? RC_OK : RC_FAILED;
     if (!overwrite && local_exists(local_path))
         return fail(quiet, "E-4014-COMM-FILE_OPER_FAULT", op, 3, f.file_name.c_str(), "", local_path);
     return receive_local(dset, nullptr, vpath(f), local_path, f.server, flags, quiet);
@@ -277,14 +278,14 @@ short ECOM_MDscPutFromLocalFile(const char *local_path, MDscEl *dset, short repl
     if (local_path && !local_exists(local_path))
         return fail(quiet, "E-0216-COMM-FILE_NOT_FOUND", op, 1, local_path);
     if (e.open(dset, local_path, flags, quiet) != 1)
-        return 3;
+        return RC_FAILED;
     const DsetFile &f = e.f;
     if (f.work)
-        return FBAS_CopyFile(f.local_path().c_str(), local_path, nullptr, replace) == 1 ? 1 : 3;
+        return FBAS_CopyFile(f.local_path().c_str(), local_path, nullptr, replace) == 1 ? RC_OK : RC_FAILED;
     if (!replace) {
         short exists = 0;
-        if (exists_of(dset, f, &exists, flags, quiet) != 1)
-            return 3;
+        if (exists_of(dset, f, &exists, flags, quiet) != RC_OK)
+            return RC_FAILED;
         if (exists)
             return fail(quiet, "E-4014-COMM-FILE_OPER_FAULT", op, 3, local_path, "", f.file_name.c_str());
     }
@@ -302,18 +303,18 @@ bool same_server(const AreaServer &a, const AreaServer &b)
 }
 
 // Copy or move between two datasets' files.
-short transfer(MDscEl *target, MDscEl *source, short replace, bool move, short flags, short quiet, const char *op)
+[[nodiscard]] short transfer(MDscEl *target, MDscEl *source, short replace, bool move, short flags, short quiet, const char *op)
 {
     if (!target || !source)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
     DsetFile t, s;
-    if (details(target, t, flags, quiet, op) != 1 || details(source, s, flags, quiet, op) != 1)
-        return 3;
-    if (require_exists(source, s, flags, quiet, op) != 1)
-        return 3;
+    if (details(target, t, flags, quiet, op) != RC_OK || details(source, s, flags, quiet, op) != RC_OK)
+        return RC_FAILED;
+    if (require_exists(source, s, flags, quiet, op) != RC_OK)
+        return RC_FAILED;
     const int differ = ECOM_DsetHostsDiffer(target, source, flags);
     if (differ < 0)
-        return 3;
+        return RC_FAILED;
     // A work area's file as this process reaches it when the hosts differ,
     // else as the area's own host names it.
     const std::string t_path = t.work && differ ? t.local_path() : t.full_name;
@@ -322,12 +323,12 @@ short transfer(MDscEl *target, MDscEl *source, short replace, bool move, short f
     if (t.work && s.work) {
         const int rc = move ? FBAS_MoveFile(t.local_path().c_str(), s.local_path().c_str(), replace)
                             : FBAS_CopyFile(t.local_path().c_str(), s.local_path().c_str(), nullptr, replace);
-        return rc == 1 ? 1 : 3;
+        return rc == RC_OK ? RC_OK : RC_FAILED;
     }
     if (!replace) {
         short exists = 0;
-        if (exists_of(target, t, &exists, flags, quiet) != 1)
-            return 3;
+        if (exists_of(target, t, &exists, flags, quiet) != RC_OK)
+            return RC_FAILED;
         if (exists)
             return fail(quiet, "E-4014-COMM-FILE_OPER_FAULT", op, 3, s.file_name.c_str(), "", t.file_name.c_str());
     }
@@ -335,7 +336,7 @@ short transfer(MDscEl *target, MDscEl *source, short replace, bool move, short f
     const VaultPath tp{t_path, t.kind, t.kind == AREA_KIND_RELEASE ? t.generation : -1};
     const int send = replace ? VOP_SEND_REPLACE : VOP_SEND;
     bool remove_source = false; // a transfer through this process: the source goes after
-    short rc = 1;
+    short rc = RC_OK;
 
     if (s.work) { // into a vault area
         if (differ) {
@@ -358,13 +359,13 @@ short transfer(MDscEl *target, MDscEl *source, short replace, bool move, short f
             // once complete, and a move removes its source afterwards.
             TempDir tmp;
             if (!tmp.make(t.local_folder()))
-                return 3;
+                return RC_FAILED;
             const std::string local_part = tmp.file(t.file_name);
             tmp.track(local_part);
             const VaultPath part{t.area_folder + tmp.name() + "/" + t.file_name, t.kind, -1};
             rc =
                 vault_request(source, target, "DATASET", VOP_COPY_FROM_AREA, sp, part, s.server, nullptr, flags, quiet);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = FBAS_MoveFile(t.local_path().c_str(), local_part.c_str(), 1) == 1 ? 1 : 3;
             remove_source = move;
         }
@@ -376,21 +377,21 @@ short transfer(MDscEl *target, MDscEl *source, short replace, bool move, short f
         // Two servers: through a private folder of this process.
         TempDir tmp;
         if (!tmp.make(""))
-            return 3;
+            return RC_FAILED;
         const std::string part = tmp.file(s.file_name);
         tmp.track(part);
         rc = vault_request(source, target, "DATASET", VOP_RECEIVE, sp, plain(part), s.server, nullptr, flags, quiet);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = vault_request(source, target, "DATASET", send, plain(part), tp, t.server, nullptr, flags, quiet);
         remove_source = move;
     }
-    if (rc != 1 || !remove_source)
+    if (rc != RC_OK || !remove_source)
         return rc;
 
     // The target is complete: the source goes; when it cannot, the new
     // target goes again so the file stays in one place.
     const short removed = ECOM_MDscRemoveFile(source, flags, quiet);
-    if (removed != 1 && ECOM_MDscRemoveFile(target, flags, 1) != 1)
+    if (removed != RC_OK && ECOM_MDscRemoveFile(target, flags, 1) != RC_OK)
         mess_report("E-1036-COMM-FILE_RB_FAILURE", op);
     return removed;
 }
@@ -401,7 +402,7 @@ short ECOM_MDscCopyFile(MDscEl *target, MDscEl *source, short replace, short fla
 {
     TraceScope trace("ECOM_MDscCopyFile");
     const short rc = transfer(target, source, replace, false, flags, quiet, "ECOM_MDscCopyFile");
-    if (rc == 1)
+    if (rc == RC_OK)
         VAULT_NotePlacedFile(target, flags);
     return rc;
 }
@@ -410,7 +411,7 @@ short ECOM_MDscMoveFile(MDscEl *target, MDscEl *source, short replace, short fla
 {
     TraceScope trace("ECOM_MDscMoveFile");
     const short rc = transfer(target, source, replace, true, flags, quiet, "ECOM_MDscMoveFile");
-    if (rc == 1)
+    if (rc == RC_OK)
         VAULT_NotePlacedFile(target, flags);
     return rc;
 }
@@ -419,14 +420,14 @@ short ECOM_MDscCopyFile2Dir(const char *folder, MDscEl *dset, short overwrite, s
 {
     Entry e("ECOM_MDscCopyFile2Dir");
     if (e.open(dset, folder, flags, quiet, true) != 1)
-        return 3;
+        return RC_FAILED;
     const DsetFile &f = e.f;
     char dir[FILES_PATH_MAX + 2] = {};
     std::strncpy(dir, folder, FILES_PATH_MAX - 1);
     FBAS_AddDirSeparator(dir);
     const std::string target = std::string(dir) + f.file_name;
     if (f.work)
-        return PRL_copyfile(f.local_path().c_str(), target.c_str()) == 1 ? 1 : 3;
+        return PRL_copyfile(f.local_path().c_str(), target.c_str()) == 1 ? RC_OK : RC_FAILED;
     const bool exists = local_exists(target);
     if (exists && !overwrite)
         return fail(quiet, "E-4014-COMM-FILE_OPER_FAULT", e.op(), 3, f.file_name.c_str(), "", target.c_str());
@@ -439,7 +440,7 @@ short ECOM_MDscCopyFile2Dir(const char *folder, MDscEl *dset, short overwrite, s
     std::string into = target;
     if (exists) {
         if (!tmp.make(dir))
-            return 3;
+            return RC_FAILED;
         into = tmp.file(f.file_name);
         tmp.track(into);
     }
@@ -447,15 +448,15 @@ short ECOM_MDscCopyFile2Dir(const char *folder, MDscEl *dset, short overwrite, s
     if (status != 0)
         return vault_report_status(dset, nullptr, VOP_RECEIVE, status, flags, quiet);
     if (exists)
-        return FBAS_MoveFile(target.c_str(), into.c_str(), 1) == 1 ? 1 : 3;
-    return 1;
+        return FBAS_MoveFile(target.c_str(), into.c_str(), 1) == 1 ? RC_OK : RC_FAILED;
+    return RC_OK;
 }
 
 short ECOM_MDscCopyDir2File(const char *folder, MDscEl *dset, int, short flags, short quiet)
 {
     Entry e("ECOM_MDscCopyDir2File");
     if (e.open(dset, folder, flags, quiet) != 1)
-        return 3;
+        return RC_FAILED;
     const DsetFile &f = e.f;
     if (!f.work)
         return fail(quiet, "E-4011-REL-AREA", e.op(), 1, f.file_name.c_str());
@@ -463,15 +464,15 @@ short ECOM_MDscCopyDir2File(const char *folder, MDscEl *dset, int, short flags, 
     std::strncpy(dir, folder, FILES_PATH_MAX - 1);
     FBAS_AddDirSeparator(dir);
     const std::string source = std::string(dir) + f.file_name;
-    return PRL_copyfile(source.c_str(), f.local_path().c_str()) == 1 ? 1 : 3;
+    return PRL_copyfile(source.c_str(), f.local_path().c_str()) == 1 ? RC_OK : RC_FAILED;
 }
 
 short ECOM_MDscCreateDir(const MDscEl *area, short *existed, short flags, short quiet)
 {
     TraceScope trace("ECOM_MDscCreateDir");
     AreaInfo a;
-    if (vault_resolve_area(area, a, true, true, flags, quiet) != 1)
-        return 3;
+    if (vault_resolve_area(area, a, true, true, flags, quiet) != RC_OK)
+        return RC_FAILED;
     short flag = 0;
     short rc;
     if (a.kind == AREA_KIND_WORK) {
@@ -480,7 +481,7 @@ short ECOM_MDscCreateDir(const MDscEl *area, short *existed, short flags, short 
         const VaultPath p = plain(a.area_folder);
         rc = vault_request(area, nullptr, "AREA", VOP_MKDIR, p, p, a.server, &flag, flags, quiet);
     }
-    if (rc == 1 && existed)
+    if (rc == RC_OK && existed)
         *existed = flag;
     return rc;
 }
@@ -489,10 +490,10 @@ short ECOM_MDscDeleteDir(const MDscEl *area, int, short recursive, short flags, 
 {
     TraceScope trace("ECOM_MDscDeleteDir");
     AreaInfo a;
-    if (vault_resolve_area(area, a, true, true, flags, quiet) != 1)
-        return 3;
+    if (vault_resolve_area(area, a, true, true, flags, quiet) != RC_OK)
+        return RC_FAILED;
     if (a.kind == AREA_KIND_WORK)
-        return FBAS_DeleteDir(a.local_folder().c_str(), quiet) == 1 ? 1 : 3;
+        return FBAS_DeleteDir(a.local_folder().c_str(), quiet) == 1 ? RC_OK : RC_FAILED;
     const VaultPath p = plain(a.area_folder);
     return vault_request(area, nullptr, "AREA", recursive == 1 ? VOP_RMTREE : VOP_RMDIR, p, p, a.server, nullptr, flags,
                          quiet);
@@ -505,26 +506,26 @@ short ECOM_MDscAreaCheckExist(const MDscEl *area, short *exists, short security_
     if (!exists)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
     AreaInfo a;
-    if (vault_resolve_area(area, a, true, true, flags, quiet) != 1)
-        return 3;
+    if (vault_resolve_area(area, a, true, true, flags, quiet) != RC_OK)
+        return RC_FAILED;
     short flag = 0;
     if (a.kind == AREA_KIND_WORK) {
         if (FBAS_FileExistCheck(a.local_folder().c_str(), &flag) != 1)
-            return 3;
+            return RC_FAILED;
     } else {
         const VaultPath p = plain(a.area_folder);
-        if (vault_request(area, nullptr, "AREA", VOP_EXISTS, p, p, a.server, &flag, flags, quiet) != 1)
-            return 3;
+        if (vault_request(area, nullptr, "AREA", VOP_EXISTS, p, p, a.server, &flag, flags, quiet) != RC_OK)
+            return RC_FAILED;
         if (flag && security_check == 1 &&
             vault_request_status(VOP_CHECK_FS, a.area_folder, a.area_folder, a.server) != 0) {
             fail(quiet, "E-0301-COMM-DIR_NOT_NTFS", op, 2, a.area_key.c_str(), a.host.c_str());
             if (a.kind == AREA_KIND_PRERELEASE)
                 fail(quiet, "E-0302-COMM-DIR_NOT_VAULT", op, 2, a.area_key.c_str(), a.host.c_str());
-            return 3;
+            return RC_FAILED;
         }
     }
     *exists = flag;
     if (!flag)
         fail(quiet, "E-0300-COMM-DIR_OPER_FAULT", op, 2, a.area_key.c_str(), a.host.c_str());
-    return 1;
+    return RC_OK;
 }

@@ -14,6 +14,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/strutil.h"
 #include "core/tmpname.h"
@@ -86,7 +87,7 @@ short opt(const MethCtx *ctx, const char *name, std::string &value, short mode =
     MethOptHandle handle = nullptr;
     MDscEl el{};
     const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, mode, &handle, &el);
-    if (rc == 1)
+    if (rc == RC_OK)
         value = el_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
@@ -98,53 +99,53 @@ Entity *entity_of(FrmObject *o)
 }
 
 // Sets a field of a panel, or of a list's current row, and shows it.
-short set_field(FrmObject *o, const char *field_id, const void *value)
+[[nodiscard]] short set_field(FrmObject *o, const char *field_id, const void *value)
 {
     if (!FRM_GetFldByID(field_id, o))
-        return 3;
+        return RC_FAILED;
     Array *a = gen::array_of(o);
     return FRM_Fro_SetValueByID(o, field_id, value, a ? a->cur_index : -1, 1);
 }
 
 // A descriptor of cls (identifier or whole row) filled by name from values.
-short filled(const char *cls, bool ident, const MDscEl *values, MDscOwner &out)
+[[nodiscard]] short filled(const char *cls, bool ident, const MDscEl *values, MDscOwner &out)
 {
     void *block = nullptr;
     const short rc =
         ident ? MDscCreateIdentObj(out.out(), 0, 1, &block, cls, 0) : MDscCreateDBObj(out.out(), 0, 1, &block, 1, cls);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     MDscSetEmptyAll(out.d);
-    return values ? (MDscCopyValues(out.d, values, 0) == 1 ? 1 : 3) : 1;
+    return values ? (MDscCopyValues(out.d, values, 0) == RC_OK ? 1 : 3) : 1;
 }
 
 // The dataset the method works on: the selected node of a browser frame, else
 // the first selected row of the target list. Its values into *row (borrowed
 // copy owned by out).
-short selected_dataset(MethCtx *ctx, FrmObject *target, MDscOwner &out)
+[[nodiscard]] short selected_dataset(MethCtx *ctx, FrmObject *target, MDscOwner &out)
 {
-    if (target && ECOM_GEN_FrmBrow(target) == 1) {
+    if (target && ECOM_GEN_FrmBrow(target) == RC_OK) {
         // The node stands in the browser's Array as its current row.
         Array *nodes = gen::array_of(target);
         if (!nodes || nodes->cur_index < 0)
-            return 3;
-        return ArrayCopyFromRow(nodes, nodes->cur_index, out.out(), 0, 0) == 1 ? 1 : 3;
+            return RC_FAILED;
+        return ArrayCopyFromRow(nodes, nodes->cur_index, out.out(), 0, 0) == 1 ? RC_OK : RC_FAILED;
     }
     Array *rows = gen::array_of(target);
     if (!rows)
-        return 3;
+        return RC_FAILED;
     int32_t row = -1;
     if (ctx->row_count > 0 && ctx->row_ids) {
-        if (FRM_GetRowNoByRowID(target, ctx->row_ids[0], &row) != 1)
-            return 3;
+        if (FRM_GetRowNoByRowID(target, ctx->row_ids[0], &row) != RC_OK)
+            return RC_FAILED;
     } else {
         row = FRM_Fro_GetFirstSelectedElNum(target);
     }
     if (row < 0)
         row = rows->cur_index;
     if (row < 0)
-        return 3;
-    return ArrayCopyFromRow(rows, row, out.out(), 0, 0) == 1 ? 1 : 3;
+        return RC_FAILED;
+    return ArrayCopyFromRow(rows, row, out.out(), 0, 0) == 1 ? RC_OK : RC_FAILED;
 }
 
 // Replaces the client data's DELETED_FILES by the moved rows (none: removed).
@@ -161,43 +162,43 @@ void store_deleted(MethCtx *ctx, ArrayHold &deleted)
     }
 }
 
-short area_kind(const std::string &area_key, short *kind)
+[[nodiscard]] short area_kind(const std::string &area_key, short *kind)
 {
     MDscOwner key, row;
-    if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, area_key.c_str()) != 1)
-        return 3;
-    if (MDscAddEl(row.out(), 1, "IS_REL_AREA", KDT_SHORT_TYPE, 2, 0, nullptr) != 1)
-        return 3;
+    if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, area_key.c_str()) != RC_OK)
+        return RC_FAILED;
+    if (MDscAddEl(row.out(), 1, "IS_REL_AREA", KDT_SHORT_TYPE, 2, 0, nullptr) != RC_OK)
+        return RC_FAILED;
     const short rc = db_retrieve("AREA", 0, key.d, row.d, nullptr, kFlags, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     *kind = vaultutil::short_of(row.d, "IS_REL_AREA", 0);
-    return 1;
+    return RC_OK;
 }
 
-short working_area(const char *cls, std::string &area)
+[[nodiscard]] short working_area(const char *cls, std::string &area)
 {
     char value[33] = {};
-    if (STUP_GetValue("WORKING_AREA", value, KDT_STR_TYPE, 32, cls) != 1 || str_rtrimmed(value).empty())
+    if (STUP_GetValue("WORKING_AREA", value, KDT_STR_TYPE, 32, cls) != RC_OK || str_rtrimmed(value).empty())
         return mess_report("E-5005-NO-SETUP-PAR", "FILES", 1, "WORKING_AREA");
     area = str_rtrimmed(value);
-    return 1;
+    return RC_OK;
 }
 
 // Asks before a copy replaces an existing file; *replace is set on yes.
-short ask_existing(MDscEl *target, const std::string &name, const std::string &area, short *replace)
+[[nodiscard]] short ask_existing(MDscEl *target, const std::string &name, const std::string &area, short *replace)
 {
     short exists = 0;
     short rc = ECOM_MDscFileExistCheck(target, &exists, kFlags, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (!exists)
-        return 1;
+        return RC_OK;
     const int answer = display_question("Q-1044-FILE-EXIST", "DATASET", 2, name.c_str(), area.c_str());
-    if (answer != 1)
+    if (answer != RC_OK)
         return static_cast<short>(answer == 0 ? 3 : answer);
     *replace = 1;
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -221,7 +222,7 @@ DsetNameSource dset_name_source = &dset_default_name_source;
 short DSET_CheckEnteredName(const std::string &name)
 {
     if (vault_dset_name_ok(name))
-        return 1;
+        return RC_OK;
     return mess_report("E-4017-DSET-BAD_NAME", "DATASET", 1, name.c_str());
 }
 
@@ -230,38 +231,38 @@ short DSET_FileMoveToPreRel(const MDscEl *dataset_id, const char *eo_id, Array *
     TraceScope trace("DSET_FileMoveToPreRel");
     const std::string eo = str_rtrimmed(eo_id ? eo_id : "");
     if (eo.empty())
-        return 1;
+        return RC_OK;
     MDscOwner row;
-    if (filled("DATASET", false, nullptr, row) != 1)
-        return 3;
+    if (filled("DATASET", false, nullptr, row) != RC_OK)
+        return RC_FAILED;
     short rc = db_retrieve("DATASET", 0, dataset_id, row.d, nullptr, OPEN_UPDATE, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (!text(row.d, "STORAGE_ID").empty())
-        return 1;
+        return RC_OK;
     const std::string area = text(row.d, "AREA_KEY");
     short kind = 0;
     rc = area_kind(area, &kind);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (kind == AREA_KIND_PRERELEASE)
         return mess_report("W-1036-DSET-ALREADY_LOCKED", "DATASET");
     MDscOwner target;
-    if (filled("DATASET", false, row.d, target) != 1 || MDscSetValue(target.d, "AREA_KEY", 0, eo.c_str()) != 1)
-        return 3;
+    if (filled("DATASET", false, row.d, target) != RC_OK || MDscSetValue(target.d, "AREA_KEY", 0, eo.c_str()) != RC_OK)
+        return RC_FAILED;
     rc = ECOM_MDscCopyFile(target.d, row.d, 1, kFlags, 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = ECOM_MDscChangeFileModeOwner(target.d, -1, -1, 0400, kFlags, 0);
-    if (rc != 1 || kind != AREA_KIND_WORK)
+    if (rc != RC_OK || kind != AREA_KIND_WORK)
         return rc;
     if (!*deleted && ArrayCreateAdv(deleted, row.d, 0, 1, nullptr, 0, 0) != 1)
-        return 3;
+        return RC_FAILED;
     if (ArrayAddRow(*deleted, row.d, 0) != 1)
-        return 3;
+        return RC_FAILED;
     MDscOwner upd;
-    if (MDscAddEl(upd.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, eo.c_str()) != 1 ||
-        MDscAddEl(upd.out(), 1, "ORIG_AREA_KEY", KDT_STR_TYPE, 30, 0, area.c_str()) != 1)
-        return 3;
+    if (MDscAddEl(upd.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, eo.c_str()) != RC_OK ||
+        MDscAddEl(upd.out(), 1, "ORIG_AREA_KEY", KDT_STR_TYPE, 30, 0, area.c_str()) != RC_OK)
+        return RC_FAILED;
     return ETRN_UpdateObj("DATASET", 0, dataset_id, upd.d, 2, TRANS_END_NO_ROLLBACK, 1);
 }
 
@@ -274,11 +275,11 @@ short METH_DSET_GetCurrNetnode(MethCtx *ctx, uint16_t)
         return mess_report("E-0354-COMM-UNKN_FIELD", "Resolve Field", 1, "");
     MDscEl *node = nullptr;
     const short rc = ECOM_GetCurNND(&node, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string key = text(node, "NETNODE_KEY");
     if (!FRM_GetFldByID(field.c_str(), ctx->target))
-        return 3;
+        return RC_FAILED;
     Array *a = gen::array_of(ctx->target);
     return FRM_Fro_SetValueByID(ctx->target, field.c_str(), key.c_str(), a ? a->cur_index : -1, disp == "ON" ? 1 : 0);
 }
@@ -289,16 +290,16 @@ short METH_DSET_RefreshDatasetDetails(MethCtx *ctx, uint16_t)
     FrmFrame *frame = ctx->frame;
     FrmFrame *invoking = frame && frame->invoking_obj ? frame->invoking_obj->frame : (frame ? frame->parent : nullptr);
     if (!frame || frame->object_count < 1 || !invoking)
-        return 3;
+        return RC_FAILED;
     FrmObject *from = &frame->objects[0];
     FrmObject *to = FRM_GetObjByID("DATASET_ATTR_BASE", invoking);
     if (!to)
-        return 3;
-    short rc = 3;
+        return RC_FAILED;
+    short rc = RC_FAILED;
     for (const char *field : {"AREA_NAME", "AREA_KEY", "NETNODE_KEY"}) {
         const void *v = FRM_Pnl_GetValueByID(field, from);
         if (!v || !FRM_GetFldByID(field, to))
-            return 3;
+            return RC_FAILED;
         rc = FRM_Pnl_SetValueByID(field, to, v, 1);
     }
     return rc;
@@ -309,7 +310,7 @@ short METH_DSET_SetFileName(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_DSET_SetFileName");
     std::string base;
     if (opt(ctx, "D_ID", base) == 3)
-        return 3;
+        return RC_FAILED;
     const char *gen = std::getenv("PRL_FILE_GEN");
     const bool generate = gen && (std::strcmp(gen, "Y") == 0 || std::strcmp(gen, "y") == 0);
     std::string name;
@@ -328,7 +329,7 @@ short METH_DSET_SetFileName(MethCtx *ctx, uint16_t)
             const std::string candidate = base + generated;
             int32_t count = 0;
             const short rc = count_records("DATASET", &count, 1, "DSET_NAME", candidate.c_str());
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             if (count == 0)
                 name = candidate;
@@ -336,8 +337,8 @@ short METH_DSET_SetFileName(MethCtx *ctx, uint16_t)
         if (name.empty())
             return mess_report("E-0362-COMM-FILE-ERRCRT", "");
     }
-    if (DSET_CheckEnteredName(str_rtrimmed(name)) != 1)
-        return 3;
+    if (DSET_CheckEnteredName(str_rtrimmed(name)) != RC_OK)
+        return RC_FAILED;
     std::string obj_id, field;
     FrmObject *target = ctx->target;
     if (opt(ctx, "FILE_OBJ", obj_id) == 1)
@@ -345,7 +346,7 @@ short METH_DSET_SetFileName(MethCtx *ctx, uint16_t)
     if (opt(ctx, "FILE_FIELD", field) != 1)
         return mess_report("E-0116-COMM-PAR_NOT_DEFINED", "", 2, "FILE_FIELD", ctx->options ? ctx->options : "");
     if (!target)
-        return 3;
+        return RC_FAILED;
     return set_field(target, field.c_str(), name.c_str());
 }
 
@@ -354,41 +355,41 @@ short METH_DSET_FileEntryValidate(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_DSET_FileEntryValidate");
     std::string value;
     short rc = opt(ctx, "SKIPFNEXQ", value, 0);
-    if (rc == 3)
-        return 3;
-    const bool ask = rc != 1;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    const bool ask = rc != RC_OK;
     std::string name, area_name;
     if (opt(ctx, "DSET_NAME", name) != 1 || opt(ctx, "AREA_NAME", area_name) != 1)
-        return 3;
+        return RC_FAILED;
     str_rtrim(name);
     str_rtrim(area_name);
     if (name.size() + area_name.size() > 255)
-        return 3;
-    if (DSET_CheckEnteredName(name) != 1)
-        return 3;
+        return RC_FAILED;
+    if (DSET_CheckEnteredName(name) != RC_OK)
+        return RC_FAILED;
     const std::string full = area_name + name;
     short exists = 0;
     FBAS_FileExistCheck(full.c_str(), &exists);
     if (!exists && ask) {
         const int answer = display_question("Q-1035-FILE-UNKNOWN_FILE", "DATASET", 1, full.c_str());
-        if (answer != 1)
+        if (answer != RC_OK)
             return static_cast<short>(answer == 0 ? 3 : answer);
     }
     std::string upd, area_key;
     if (opt(ctx, "UPD", upd) == 1)
-        return 1;
+        return RC_OK;
     if (opt(ctx, "AREA_KEY", area_key) != 1)
-        return 3;
+        return RC_FAILED;
     str_rtrim(area_key);
     int32_t count = 0;
     rc = count_records("DATASET", &count, 2, "AREA_KEY", area_key.c_str(), "DSET_NAME", name.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (count > 0) {
         mess_report("E-3020-DSET-DUPDEFIN", "DATASET", 2, area_key.c_str(), name.c_str());
-        return 4;
+        return RC_DUPLICATE;
     }
-    return 1;
+    return RC_OK;
 }
 
 short METH_DSET_FileMoveToPreRel(MethCtx *ctx, uint16_t)
@@ -398,17 +399,17 @@ short METH_DSET_FileMoveToPreRel(MethCtx *ctx, uint16_t)
     Entity *panel = entity_of(ctx->target);
     if (!panel) {
         store_deleted(ctx, deleted);
-        return 1;
+        return RC_OK;
     }
     std::string lnk;
     DataObj *insert = ctx->cld ? SetGetAddressByName(ctx->cld, "INSERT_OBJ") : nullptr;
     const bool inserting = insert && opt(ctx, "LNK_DSET", lnk, 1) == 1;
     MDscOwner dset_id, doc_id;
-    short rc = 1;
+    short rc = RC_OK;
     if (inserting) {
         DataObj *doc = FRM_CurrObjGet(ctx->frame, "DOC", 0);
-        if (filled("DATASET", true, ObjGetMDsc(insert), dset_id) != 1)
-            rc = 3;
+        if (filled("DATASET", true, ObjGetMDsc(insert), dset_id) != RC_OK)
+            rc = RC_FAILED;
         else if (!doc)
             rc = mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "Dataset", 1, "DOC");
         else
@@ -416,34 +417,34 @@ short METH_DSET_FileMoveToPreRel(MethCtx *ctx, uint16_t)
     } else {
         MDscOwner link;
         rc = filled("DOC_DATASET", true, panel->descr, link);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = filled("DOC", true, panel->descr, doc_id);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = filled("DATASET", true, panel->descr, dset_id);
-        if (rc == 1) {
+        if (rc == RC_OK) {
             const std::string rev = text(panel->descr, "DSET_REVISION");
-            rc = MDscSetValue(dset_id.d, "REVISION", 0, rev.c_str()) == 1 ? 1 : 3;
+            rc = MDscSetValue(dset_id.d, "REVISION", 0, rev.c_str()) == RC_OK ? 1 : 3;
         }
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = ECOM_AUTH_ObjChk(ctx->class_name ? ctx->class_name : "DOC_DATASET", 1, 1, link.d, 1);
     }
     char eo_buf[64] = {};
     char *eo = eo_buf;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = DCOM_CheckLockObj("DOC", doc_id.d, &eo);
     const std::string eo_id = eo ? str_rtrimmed(eo) : "";
     if (eo && eo != eo_buf)
         std::free(eo);
-    if (rc == 1 && !eo_id.empty()) {
+    if (rc == RC_OK && !eo_id.empty()) {
         rc = DSET_FileMoveToPreRel(dset_id.d, eo_id.c_str(), &deleted.a);
         FrmObject *list = ctx->frame ? ctx->frame->invoking_obj : nullptr;
         Array *rows = gen::array_of(list);
         if (inserting && rows && rows->cur_index >= 0) {
-            if (rc == 1) {
+            if (rc == RC_OK) {
                 ArraySetValue(rows, rows->cur_index, "AREA_KEY", eo_id.c_str());
                 list->pending = 1;
                 FRM_Fro_Refresh(list);
-            } else if (rc == 3) {
+            } else if (rc == RC_FAILED) {
                 FRM_Tbl_DeleteRow(list, rows->cur_index);
             }
         }
@@ -457,19 +458,19 @@ namespace {
 // The class behind the link's source: a link frame names it by its basic
 // alias ("M1" ...), whose current object is stored under the class's name;
 // any other text is taken as the class itself.
-short source_class(const char *link_class, std::string &src)
+[[nodiscard]] short source_class(const char *link_class, std::string &src)
 {
     const bool alias = src == "LNK" ||
         (src.size() > 1 && src[0] == 'M' && src.find_first_not_of("0123456789", 1) == std::string::npos);
     if (!alias)
-        return 1;
+        return RC_OK;
     LinkDescrOwner ld;
     char cls[33] = {};
-    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld.ld, &ld.count) != 1 ||
-        DQUR_GetClassByBasicAlias(link_class, ld.ld, ld.count, src.c_str(), cls) != 1)
-        return 3;
+    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld.ld, &ld.count) != RC_OK ||
+        DQUR_GetClassByBasicAlias(link_class, ld.ld, ld.count, src.c_str(), cls) != RC_OK)
+        return RC_FAILED;
     src = str_rtrimmed(cls);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -481,42 +482,42 @@ short METH_DSET_FileMoveFromPreRel(MethCtx *ctx, uint16_t group)
     ArrayHold deleted;
     short rc = DCOM_Link_GetParam(ctx, link_class, trg, src);
     std::string src_cls = str_rtrimmed(src);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = source_class(link_class, src_cls);
-    DataObj *source = rc == 1 ? FRM_CurrObjGet(ctx->frame, src_cls.c_str(), 1) : nullptr;
-    if (rc == 1 && !source)
+    DataObj *source = rc == RC_OK ? FRM_CurrObjGet(ctx->frame, src_cls.c_str(), 1) : nullptr;
+    if (rc == RC_OK && !source)
         rc = mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "Dataset", 1, src_cls.c_str());
     Array *rows = gen::array_of(ctx->target);
-    if (rc == 1 && !rows)
-        rc = 3;
-    const bool from_doc = rc == 1 && (src_cls == "DOC" || std::strcmp(source->name, "DOC") == 0);
-    const MDscEl *source_values = rc == 1 ? ObjGetMDsc(source) : nullptr;
+    if (rc == RC_OK && !rows)
+        rc = RC_FAILED;
+    const bool from_doc = rc == RC_OK && (src_cls == "DOC" || std::strcmp(source->name, "DOC") == 0);
+    const MDscEl *source_values = rc == RC_OK ? ObjGetMDsc(source) : nullptr;
     const short first = group ? 0 : ctx->position;
     const short last = group ? static_cast<short>(ctx->row_count - 1) : ctx->position;
-    for (short i = first; rc == 1 && i >= 0 && i <= last && i < ctx->row_count; ++i) {
+    for (short i = first; rc == RC_OK && i >= 0 && i <= last && i < ctx->row_count; ++i) {
         int32_t row = -1;
-        if (ctx->row_ids[i] == -1 || FRM_GetRowNoByRowID(ctx->target, ctx->row_ids[i], &row) != 1 || row < 0)
+        if (ctx->row_ids[i] == -1 || FRM_GetRowNoByRowID(ctx->target, ctx->row_ids[i], &row) != RC_OK || row < 0)
             continue;
         ctx->position = i;
         MDscOwner row_values, doc_id, dset_id, link;
         if (ArrayCopyFromRow(rows, row, row_values.out(), 0, 0) != 1)
-            return 3;
+            return RC_FAILED;
         const MDscEl *doc_values = from_doc ? source_values : row_values.d;
         const MDscEl *dset_values = from_doc ? row_values.d : source_values;
-        if (filled("DOC", true, doc_values, doc_id) != 1 || filled("DATASET", true, dset_values, dset_id) != 1)
-            return 3;
+        if (filled("DOC", true, doc_values, doc_id) != RC_OK || filled("DATASET", true, dset_values, dset_id) != RC_OK)
+            return RC_FAILED;
         if (!from_doc) {
             const std::string rev = text(source_values, "DSET_REVISION");
             if (!rev.empty())
                 MDscSetValue(dset_id.d, "REVISION", 0, rev.c_str());
         }
-        if (filled("DOC_DATASET", true, doc_id.d, link) != 1 || MDscCopyValues(link.d, dset_id.d, 0) != 1)
-            return 3;
+        if (filled("DOC_DATASET", true, doc_id.d, link) != RC_OK || MDscCopyValues(link.d, dset_id.d, 0) != RC_OK)
+            return RC_FAILED;
         const std::string dset_rev = text(dset_id.d, "REVISION");
         MDscSetValue(link.d, "DSET_REVISION", 0, dset_rev.c_str());
         MDscSetValue(link.d, "REVISION", 0, text(doc_id.d, "REVISION").c_str());
         rc = ECOM_AUTH_ObjChk(link_class, 4, 1, link.d, 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         char eo_buf[64] = {};
         char *eo = eo_buf;
@@ -524,46 +525,46 @@ short METH_DSET_FileMoveFromPreRel(MethCtx *ctx, uint16_t group)
         const std::string eo_id = eo ? str_rtrimmed(eo) : "";
         if (eo && eo != eo_buf)
             std::free(eo);
-        if (rc == 5) {
-            rc = 1;
+        if (rc == RC_NOT_FOUND) {
+            rc = RC_OK;
             continue;
         }
-        if (rc != 1 || eo_id.empty())
+        if (rc != RC_OK || eo_id.empty())
             continue;
         MDscOwner dset;
-        if (filled("DATASET", false, nullptr, dset) != 1)
-            return 3;
+        if (filled("DATASET", false, nullptr, dset) != RC_OK)
+            return RC_FAILED;
         rc = db_retrieve("DATASET", 0, dset_id.d, dset.d, nullptr, OPEN_UPDATE, TRANS_END_NO_ROLLBACK);
-        if (rc == 5) {
-            rc = 1;
+        if (rc == RC_NOT_FOUND) {
+            rc = RC_OK;
             continue;
         }
-        if (rc != 1 || !text(dset.d, "STORAGE_ID").empty())
+        if (rc != RC_OK || !text(dset.d, "STORAGE_ID").empty())
             continue;
         short kind = 0;
         rc = area_kind(text(dset.d, "AREA_KEY"), &kind);
-        if (rc == 5) {
-            rc = 1;
+        if (rc == RC_NOT_FOUND) {
+            rc = RC_OK;
             continue;
         }
-        if (rc != 1 || kind != AREA_KIND_PRERELEASE)
+        if (rc != RC_OK || kind != AREA_KIND_PRERELEASE)
             continue;
         const std::string orig = text(dset.d, "ORIG_AREA_KEY");
         if (orig.empty())
             continue;
         if (!deleted.a && ArrayCreateAdv(&deleted.a, dset.d, 0, 1, nullptr, 0, 0) != 1)
-            return 3;
+            return RC_FAILED;
         if (ArrayAddRow(deleted.a, dset.d, 0) != 1)
-            return 3;
+            return RC_FAILED;
         MDscOwner target;
-        if (filled("DATASET", false, dset.d, target) != 1 || MDscSetValue(target.d, "AREA_KEY", 0, orig.c_str()) != 1)
-            return 3;
+        if (filled("DATASET", false, dset.d, target) != RC_OK || MDscSetValue(target.d, "AREA_KEY", 0, orig.c_str()) != RC_OK)
+            return RC_FAILED;
         rc = ECOM_MDscCopyFile(target.d, dset.d, 1, kFlags, 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         MDscOwner upd;
-        if (MDscAddEl(upd.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, orig.c_str()) != 1)
-            return 3;
+        if (MDscAddEl(upd.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, orig.c_str()) != RC_OK)
+            return RC_FAILED;
         AuthChecksOff off;
         rc = ETRN_UpdateObj("DATASET", 0, dset_id.d, upd.d, 2, TRANS_END_NO_ROLLBACK, 1);
     }
@@ -577,18 +578,18 @@ short METH_DSET_FileCopyToWork(MethCtx *ctx, uint16_t)
     const char *cls = ctx->class_name ? ctx->class_name : "DATASET";
     MDscOwner values, source, target;
     short rc = selected_dataset(ctx, ctx->target, values);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
-    if (filled(cls, true, values.d, source) != 1 || filled(cls, false, values.d, target) != 1)
-        return 3;
+    if (filled(cls, true, values.d, source) != RC_OK || filled(cls, false, values.d, target) != RC_OK)
+        return RC_FAILED;
     std::string area;
     if ((rc = working_area(cls, area)) != 1)
         return rc;
-    if (MDscSetValue(target.d, "AREA_KEY", 0, area.c_str()) != 1)
-        return 3;
+    if (MDscSetValue(target.d, "AREA_KEY", 0, area.c_str()) != RC_OK)
+        return RC_FAILED;
     short replace = 0;
     rc = ask_existing(target.d, text(values.d, "DSET_NAME"), area, &replace);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return ECOM_MDscCopyFile(target.d, source.d, replace, kMode, 0);
 }
@@ -600,21 +601,21 @@ short METH_DSET_FileCopy(MethCtx *ctx, uint16_t)
     MethCtx *opener = ctx->frame ? ctx->frame->invocation_ctx : nullptr;
     Entity *panel = entity_of(ctx->target);
     if (!opener || !panel || !panel->descr)
-        return 3;
+        return RC_FAILED;
     MDscOwner values, source, target;
     short rc = selected_dataset(opener, opener->target, values);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
-    if (filled(cls, true, values.d, source) != 1 || filled(cls, false, values.d, target) != 1)
-        return 3;
-    if (MDscCopyValues(target.d, panel->descr, 0) != 1)
-        return 3;
+    if (filled(cls, true, values.d, source) != RC_OK || filled(cls, false, values.d, target) != RC_OK)
+        return RC_FAILED;
+    if (MDscCopyValues(target.d, panel->descr, 0) != RC_OK)
+        return RC_FAILED;
     const std::string name = text(panel->descr, "DSET_NAME");
-    if (DSET_CheckEnteredName(name) != 1)
-        return 3;
+    if (DSET_CheckEnteredName(name) != RC_OK)
+        return RC_FAILED;
     short replace = 0;
     rc = ask_existing(target.d, name, text(panel->descr, "AREA_NAME"), &replace);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return ECOM_MDscCopyFile(target.d, source.d, replace, kMode, 0);
 }
@@ -625,29 +626,29 @@ short METH_DSET_FileCopyToControlled(MethCtx *ctx, uint16_t)
     const char *cls = ctx->class_name ? ctx->class_name : "DATASET";
     MDscOwner values, target, source;
     short rc = selected_dataset(ctx, ctx->target, values);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
-    if (filled(cls, true, values.d, target) != 1)
-        return 3;
+    if (filled(cls, true, values.d, target) != RC_OK)
+        return RC_FAILED;
     short kind = -1;
     char full[DSET_PATH_SIZE] = {};
     rc = ECOM_ResolveDSetFileName(target.d, nullptr, full, nullptr, nullptr, nullptr, nullptr, nullptr, &kind, nullptr,
                                   nullptr, kFlags, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (kind != AREA_KIND_PRERELEASE)
         return mess_report("E-0312-FILE-OPERATION", "METH_DSET_FileCopyToControlled");
     rc = DCOM_AUTH_ObjChk(cls, 2, 0, values.d, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::string area;
     if ((rc = working_area(cls, area)) != 1)
         return rc;
-    if (filled(cls, false, values.d, source) != 1 || MDscSetValue(source.d, "AREA_KEY", 0, area.c_str()) != 1)
-        return 3;
+    if (filled(cls, false, values.d, source) != RC_OK || MDscSetValue(source.d, "AREA_KEY", 0, area.c_str()) != RC_OK)
+        return RC_FAILED;
     short replace = 0;
     rc = ask_existing(target.d, text(values.d, "DSET_NAME"), text(values.d, "AREA_KEY"), &replace);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return ECOM_MDscCopyFile(target.d, source.d, replace, kMode, 0);
 }

@@ -8,6 +8,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -33,29 +34,29 @@ bool blank_storage(const MDscEl *d)
     return text(d, "STORAGE_ID").empty();
 }
 
-short row_copy(Array *a, int32_t i, MDscOwner &out)
+[[nodiscard]] short row_copy(Array *a, int32_t i, MDscOwner &out)
 {
     out.reset();
-    return ArrayCopyFromRow(a, i, out.out(), 0, 0) == 1 ? 1 : 3;
+    return ArrayCopyFromRow(a, i, out.out(), 0, 0) == 1 ? RC_OK : RC_FAILED;
 }
 
 // The file operation of one dataset row: moved (0, 5) or copied (1) from its
 // source row.
-short file_operation(MDscEl *row, MDscEl *source, short mode, short overwrite, short flags)
+[[nodiscard]] short file_operation(MDscEl *row, MDscEl *source, short mode, short overwrite, short flags)
 {
     if (mode == FRB_MODE_COPY)
         return ECOM_MDscCopyFile(row, source, overwrite, flags, 0);
     if (mode == FRB_MODE_MOVE || mode == FRB_MODE_MOVE_NEW)
         return ECOM_MDscMoveFile(row, source, overwrite, flags, 0);
-    return 1;
+    return RC_OK;
 }
 
-short empty_names(MDscEl *d)
+[[nodiscard]] short empty_names(MDscEl *d)
 {
     for (const char *name : {"AREA_KEY", "DSET_NAME"})
-        if (vaultutil::has(d, name) && MDscSetValue(d, name, 0, "") != 1)
-            return 3;
-    return 1;
+        if (vaultutil::has(d, name) && MDscSetValue(d, name, 0, "") != RC_OK)
+            return RC_FAILED;
+    return RC_OK;
 }
 
 } // namespace
@@ -65,7 +66,7 @@ short ArrayInsertToDBbyPos(Array *rows, Array *sources, const char *cls, short m
 {
     TraceScope trace("ArrayInsertToDBbyPos");
     if (!rows || rows->row_count < 1)
-        return 1;
+        return RC_OK;
     if (!cls)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "ArrayInsertToDBbyPos");
     if (sources && sources->row_count != rows->row_count)
@@ -73,8 +74,8 @@ short ArrayInsertToDBbyPos(Array *rows, Array *sources, const char *cls, short m
     const bool dataset = str_rtrimmed(cls) == "DATASET";
     MDscOwner key, record, saved;
     void *kb = nullptr, *rb = nullptr;
-    if (MDscCreateIdentObj(key.out(), 0, 1, &kb, cls, 0) != 1 || MDscCreateDBObj(record.out(), 0, 1, &rb, 1, cls) != 1)
-        return 3;
+    if (MDscCreateIdentObj(key.out(), 0, 1, &kb, cls, 0) != RC_OK || MDscCreateDBObj(record.out(), 0, 1, &rb, 1, cls) != RC_OK)
+        return RC_FAILED;
     for (Array *a : {rows, sources}) {
         if (!a)
             continue;
@@ -82,35 +83,35 @@ short ArrayInsertToDBbyPos(Array *rows, Array *sources, const char *cls, short m
             if (!vaultutil::has(record.d, a->descr[i].name))
                 return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, a->descr[i].name, cls);
     }
-    if (update && (MDscCreateMDsc(saved.out(), 0, 0, nullptr, update) != 1 || MDscCopyValues(saved.d, update, 0) != 1))
-        return 3;
+    if (update && (MDscCreateMDsc(saved.out(), 0, 0, nullptr, update) != 1 || MDscCopyValues(saved.d, update, 0) != RC_OK))
+        return RC_FAILED;
 
-    short rc = 1;
-    for (int32_t i = 0; i < rows->row_count && rc == 1; ++i) {
+    short rc = RC_OK;
+    for (int32_t i = 0; i < rows->row_count && rc == RC_OK; ++i) {
         const bool chosen = !marks || (invert ? marks[i] != 0 : marks[i] == 0);
         if (!chosen)
             continue;
         MDscOwner row, source;
-        if (row_copy(rows, i, row) != 1 || (sources && row_copy(sources, i, source) != 1))
-            return 3;
+        if (row_copy(rows, i, row) != RC_OK || (sources && row_copy(sources, i, source) != RC_OK))
+            return RC_FAILED;
         if (dataset && mode == FRB_MODE_MOVE && source.d && vaultutil::has(source.d, "STORAGE_ID") &&
             blank_storage(source.d) && vaultutil::has(source.d, "AREA_KEY")) {
             AreaInfo area;
-            if (vault_resolve_area(source.d, area, false, false, flags, 0) != 1)
-                return 3;
+            if (vault_resolve_area(source.d, area, false, false, flags, 0) != RC_OK)
+                return RC_FAILED;
             if (area.kind == AREA_KIND_RELEASE)
                 continue; // released files stay where they are
         }
         MDscSetEmptyAll(key.d);
         MDscSetEmptyAll(record.d);
-        if (MDscCopyValues(key.d, row.d, 0) != 1 || MDscCopyValues(record.d, row.d, 0) != 1)
-            return 3;
+        if (MDscCopyValues(key.d, row.d, 0) != RC_OK || MDscCopyValues(record.d, row.d, 0) != RC_OK)
+            return RC_FAILED;
         if (dataset && !blank_storage(record.d)) {
             if (mode != FRB_MODE_MOVE) {
-                if (empty_names(record.d) != 1)
-                    return 3;
-            } else if (update && empty_names(update) != 1) {
-                return 3;
+                if (empty_names(record.d) != RC_OK)
+                    return RC_FAILED;
+            } else if (update && empty_names(update) != RC_OK) {
+                return RC_FAILED;
             }
         }
         {
@@ -120,7 +121,7 @@ short ArrayInsertToDBbyPos(Array *rows, Array *sources, const char *cls, short m
             else if (update)
                 rc = ETRN_UpdateObj(cls, 0, key.d, update, 0, flags, 1);
         }
-        if (rc == 1 && dataset && mode != FRB_MODE_REMOVE && source.d && blank_storage(source.d)) {
+        if (rc == RC_OK && dataset && mode != FRB_MODE_REMOVE && source.d && blank_storage(source.d)) {
             short overwrite = mode == FRB_MODE_MOVE ? 0 : 1;
             if (overwrite) {
                 // A file that another row of the same key and area still
@@ -128,23 +129,23 @@ short ArrayInsertToDBbyPos(Array *rows, Array *sources, const char *cls, short m
                 MDscOwner where;
                 const std::string dkey = text(row.d, "DSET_KEY"), akey = text(row.d, "AREA_KEY");
                 long same = 0;
-                if (MDscAddEl(where.out(), 1, "DSET_KEY", KDT_STR_TYPE, 15, 0, dkey.c_str()) != 1 ||
-                    MDscAddEl(where.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, akey.c_str()) != 1 ||
-                    META_GetCount("DATASET", where.d, &same, 0, 0) != 1)
-                    return 3;
+                if (MDscAddEl(where.out(), 1, "DSET_KEY", KDT_STR_TYPE, 15, 0, dkey.c_str()) != RC_OK ||
+                    MDscAddEl(where.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, akey.c_str()) != RC_OK ||
+                    META_GetCount("DATASET", where.d, &same, 0, 0) != RC_OK)
+                    return RC_FAILED;
                 if (same > 1)
                     overwrite = 0;
             }
             // Noted on disk first, so a crash cannot leave it beyond the journal's reach.
             const bool moved = mode == FRB_MODE_MOVE || mode == FRB_MODE_MOVE_NEW;
             rc = FRB_JournalNote(row.d, 'P', moved ? source.d : nullptr);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = file_operation(row.d, source.d, mode, overwrite, flags);
-            if (rc == 1)
+            if (rc == RC_OK)
                 FRB_SetAdd(nullptr, row.d, source.d, mode);
         }
-        if (update && MDscCopyValues(update, saved.d, 0) != 1)
-            return 3;
+        if (update && MDscCopyValues(update, saved.d, 0) != RC_OK)
+            return RC_FAILED;
     }
     return rc;
 }
@@ -157,21 +158,21 @@ short VAULT_AskDatasets(Array *rows, const char *cls, short, short *marks)
     for (int32_t i = 0; i < rows->row_count; ++i)
         marks[i] = 0;
     if (settings_get()->unattended)
-        return 1;
+        return RC_OK;
     for (int32_t i = 0; i < rows->row_count; ++i) {
         MDscOwner row;
-        if (row_copy(rows, i, row) != 1)
-            return 3;
+        if (row_copy(rows, i, row) != RC_OK)
+            return RC_FAILED;
         const std::string key = text(row.d, "DSET_KEY"), rev = text(row.d, "REVISION"), name = text(row.d, "DSET_NAME");
         int reply = MESS_REPLY_YES;
         display_question_reply(const_cast<char *>("YES_ALL_CANCEL_QUESTION_FRM"), &reply, "Q-1042-CHECKOUT-PROJ",
                                "OBJECT_UndoList", 4, cls ? cls : "", key.c_str(), rev.c_str(), name.c_str());
         if (reply == MESS_REPLY_CANCEL)
-            return 3;
+            return RC_FAILED;
         if (reply == MESS_REPLY_ALL)
             break;
         if (reply == MESS_REPLY_NO)
             marks[i] = 1;
     }
-    return 1;
+    return RC_OK;
 }

@@ -13,4 +13,4 @@ struct MethCtx;
 FrmFrame *TOOL_LoadToolFrame(MethCtx *ctx, FrmFrame *frame, FrmObject *fro);
 // The frame object named by FRM_OBJ on the tool frame, else the context's
 // target frame object (*whole 1). 1, or 3 when it is missing.
-short TOOL_GetToolFro(MethCtx *ctx, FrmObject **out, short *whole);
+[[nodiscard]] short TOOL_GetToolFro(MethCtx *ctx, FrmObject **out, short *whole);

@@ -13,6 +13,7 @@
 #include "core/dates.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -43,36 +44,36 @@ void end_select_keep(short end_mode)
 
 // The layout of a target row: the target's record, after the service fields
 // when marking.
-short target_layout(const char *cls, short mark, MDscOwner &out)
+[[nodiscard]] short target_layout(const char *cls, short mark, MDscOwner &out)
 {
     MDscOwner record;
-    if (co::full_record(cls, record) != 1)
-        return 3;
+    if (co::full_record(cls, record) != RC_OK)
+        return RC_FAILED;
     out.reset();
     if (mark) {
-        if (MDscAddEl(out.out(), 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, nullptr) != 1 ||
-            MDscAddEl(out.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, nullptr) != 1 ||
-            MDscAddEl(out.out(), 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, nullptr) != 1)
-            return 3;
+        if (MDscAddEl(out.out(), 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, nullptr) != RC_OK ||
+            MDscAddEl(out.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, nullptr) != RC_OK ||
+            MDscAddEl(out.out(), 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, nullptr) != RC_OK)
+            return RC_FAILED;
     }
-    return MDscMerge(out.out(), 1, 0, record.d) == 1 ? 1 : 3;
+    return MDscMerge(out.out(), 1, 0, record.d) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // Resolves the REVISION of a key-only reference to the key's active revision.
-short resolve_revision(const std::string &cls, MDscOwner &key)
+[[nodiscard]] short resolve_revision(const std::string &cls, MDscOwner &key)
 {
     if (!key.d || !key.d[0].name)
-        return 3;
+        return RC_FAILED;
     const std::string value = co::text(key.d, key.d[0].name);
     char *rev = DVRS_REV_GetActiveRev(cls.c_str(), value.c_str(), DATE_Current(), 1 | 8);
     if (!rev)
         rev = DVRS_REV_GetActiveRev(cls.c_str(), value.c_str(), DATE_Current(), 255);
     if (!rev)
         rev = DVRS_REV_GetActiveRev(cls.c_str(), value.c_str(), KDT_EMPTY_LONG, 255);
-    short rc = 1;
-    if (MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr) != 1)
-        rc = 3;
-    if (rc == 1 && rev && *rev)
+    short rc = RC_OK;
+    if (MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr) != RC_OK)
+        rc = RC_FAILED;
+    if (rc == RC_OK && rev && *rev)
         rc = co::set_text(key.d, "REVISION", rev);
     std::free(rev);
     return rc;
@@ -102,7 +103,7 @@ std::string ident_value(const MDscEl *ident, const MDscEl *row)
 
 // One select for the rows of cls whose identifier equals any of the keys:
 // one group of equalities per key, joined by OR, every value bound.
-short select_any(const std::string &cls, const MDscEl *select, const std::vector<MDscOwner> &keys, int32_t first,
+[[nodiscard]] short select_any(const std::string &cls, const MDscEl *select, const std::vector<MDscOwner> &keys, int32_t first,
                  int32_t count, Array **out)
 {
     *out = nullptr;
@@ -141,45 +142,45 @@ short select_any(const std::string &cls, const MDscEl *select, const std::vector
     }
     values.push_back(QueryDescrEl{});
     MDscOwner classes;
-    if (MDscAddEl(classes.out(), 1, alias.c_str(), KDT_STR_TYPE, 32, 0, cls.c_str()) != 1)
-        return 3;
+    if (MDscAddEl(classes.out(), 1, alias.c_str(), KDT_STR_TYPE, 32, 0, cls.c_str()) != RC_OK)
+        return RC_FAILED;
     const short rc = SelectToArray(text.c_str(), sel.data(), values.data(), classes.d, OPEN_FLEXIBLE, out, nullptr, 0,
                                    25, 0, nullptr, count, nullptr);
-    if (rc == 5)
-        return 1;
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
     return rc;
 }
 
 // The batched form of the target list: up to kBatch link rows per select.
-short batched_targets(Array *link_rows, const char *link_class, const co::MemberRef &m, bool keyonly,
+[[nodiscard]] short batched_targets(Array *link_rows, const char *link_class, const co::MemberRef &m, bool keyonly,
                       const MDscEl *layout, short end_mode, co::ArrayHold &targets)
 {
     MDscOwner ident;
     void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), 0, 0, &block, m.cls.c_str(), 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(ident.out(), 0, 0, &block, m.cls.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     std::vector<MDscOwner> keys(static_cast<std::size_t>(link_rows->row_count));
     for (int32_t i = 0; i < link_rows->row_count; ++i) {
         MDscOwner link;
-        if (co::row_copy(link_rows, i, link) != 1)
-            return 3;
+        if (co::row_copy(link_rows, i, link) != RC_OK)
+            return RC_FAILED;
         MDscOwner &key = keys[static_cast<std::size_t>(i)];
-        if (co::member_key(link_class, m, link.d, key) != 1)
-            return 3;
-        if (keyonly && resolve_revision(m.cls, key) != 1)
-            return 3;
+        if (co::member_key(link_class, m, link.d, key) != RC_OK)
+            return RC_FAILED;
+        if (keyonly && resolve_revision(m.cls, key) != RC_OK)
+            return RC_FAILED;
     }
     for (int32_t first = 0; first < link_rows->row_count; first += kBatch) {
         const int32_t count = std::min(kBatch, link_rows->row_count - first);
         co::ArrayHold found;
         short rc = select_any(m.cls, layout, keys, first, count, &found.a);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         std::map<std::string, int32_t> at;
         for (int32_t r = 0; r < found.rows(); ++r) {
             MDscOwner row;
-            if (co::row_copy(found.a, r, row) != 1)
-                return 3;
+            if (co::row_copy(found.a, r, row) != RC_OK)
+                return RC_FAILED;
             at.emplace(ident_value(ident.d, row.d), r);
         }
         for (int32_t i = first; i < first + count; ++i) {
@@ -187,12 +188,12 @@ short batched_targets(Array *link_rows, const char *link_class, const co::Member
             if (it == at.end())
                 return mess_report("S-0205-COMM-CURRROWNOTDEFINED", "GetArrayOfTargets");
             MDscOwner row;
-            if (co::row_copy(found.a, it->second, row) != 1 || ArrayAddRow(targets.a, row.d, 0) != 1)
-                return 3;
+            if (co::row_copy(found.a, it->second, row) != RC_OK || ArrayAddRow(targets.a, row.d, 0) != 1)
+                return RC_FAILED;
         }
         end_select_keep(end_mode);
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -205,47 +206,47 @@ short GetArrayOfTargets(Array *link_rows, const char *link_class, const char *ta
     if (key_only)
         *key_only = 0;
     co::MemberRef m;
-    if (co::link_member(link_class, target_alias, m) != 1)
-        return 3;
+    if (co::link_member(link_class, target_alias, m) != RC_OK)
+        return RC_FAILED;
     const bool keyonly = !m.has("REVISION") && co::has_revision_ident(m.cls.c_str());
     if (key_only)
         *key_only = keyonly ? 1 : 0;
     if (!link_rows || link_rows->row_count < 1)
-        return 3;
+        return RC_FAILED;
     const bool per_row = params || duplicate || mark;
     MDscOwner layout;
-    if (target_layout(m.cls.c_str(), mark, layout) != 1)
-        return 3;
+    if (target_layout(m.cls.c_str(), mark, layout) != RC_OK)
+        return RC_FAILED;
     co::ArrayHold targets;
-    if (co::array_like(layout.d, &targets.a, link_rows->row_count) != 1)
-        return 3;
+    if (co::array_like(layout.d, &targets.a, link_rows->row_count) != RC_OK)
+        return RC_FAILED;
     MDscOwner select;
-    if (co::full_record(m.cls.c_str(), select) != 1)
-        return 3;
+    if (co::full_record(m.cls.c_str(), select) != RC_OK)
+        return RC_FAILED;
     if (!per_row) {
         const short rc = batched_targets(link_rows, link_class, m, keyonly, select.d, end_mode, targets);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         *out = targets.release();
-        return 1;
+        return RC_OK;
     }
 
     for (int32_t i = 0; i < link_rows->row_count; ++i) {
         MDscOwner link, key;
-        if (co::row_copy(link_rows, i, link) != 1 || co::member_key(link_class, m, link.d, key) != 1)
-            return 3;
-        if (keyonly && resolve_revision(m.cls, key) != 1)
-            return 3;
+        if (co::row_copy(link_rows, i, link) != RC_OK || co::member_key(link_class, m, link.d, key) != RC_OK)
+            return RC_FAILED;
+        if (keyonly && resolve_revision(m.cls, key) != RC_OK)
+            return RC_FAILED;
         co::ArrayHold found;
         short rc = co::select_equal(m.cls.c_str(), key.d, select.d, &found.a, end_mode);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             continue;
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         for (int32_t r = 0; r < found.rows(); ++r) {
             MDscOwner row, target;
-            if (co::row_copy(found.a, r, row) != 1)
-                return 3;
+            if (co::row_copy(found.a, r, row) != RC_OK)
+                return RC_FAILED;
             if (duplicate) {
                 MDscOwner dup;
                 if ((rc = DuplicateObjects(row.d, m.cls.c_str(), dup.out())) != 1)
@@ -253,54 +254,54 @@ short GetArrayOfTargets(Array *link_rows, const char *link_class, const char *ta
                 row.reset(dup.release());
             }
             if (MDscCreateMDsc(target.out(), 0, 1, nullptr, layout.d) != 1)
-                return 3;
+                return RC_FAILED;
             MDscSetEmptyAll(target.d);
-            if (MDscCopyValues(target.d, row.d, 0) != 1)
-                return 3;
+            if (MDscCopyValues(target.d, row.d, 0) != RC_OK)
+                return RC_FAILED;
             if (params) {
                 for (short p = 0; params[p].name; ++p) {
                     // ORIG_AREA_KEY keeps the area the file is moved out of.
                     if (!std::strcmp(params[p].name, "ORIG_AREA_KEY")) {
                         const std::string area = co::text(row.d, "AREA_KEY");
                         if (co::has(target.d, "ORIG_AREA_KEY") &&
-                            co::set_text(target.d, "ORIG_AREA_KEY", area.c_str()) != 1)
-                            return 3;
+                            co::set_text(target.d, "ORIG_AREA_KEY", area.c_str()) != RC_OK)
+                            return RC_FAILED;
                         continue;
                     }
                     short at = -1;
                     MDscFindValue(target.d, params[p].name, &at);
                     if (at >= 0 && params[p].value &&
-                        MDscSetValueTypeN(target.d, at, params[p].type, 0, params[p].value) != 1)
-                        return 3;
+                        MDscSetValueTypeN(target.d, at, params[p].type, 0, params[p].value) != RC_OK)
+                        return RC_FAILED;
                 }
             }
-            if (mark && co::set_short(target.d, "ZZ_SEL_MARK", 1) != 1)
-                return 3;
+            if (mark && co::set_short(target.d, "ZZ_SEL_MARK", 1) != RC_OK)
+                return RC_FAILED;
             if (ArrayAddRow(targets.a, target.d, 0) != 1)
-                return 3;
+                return RC_FAILED;
         }
     }
     *out = targets.release();
-    return 1;
+    return RC_OK;
 }
 
 short PruneArrayOfTargets(const char *target_cls, Array *targets)
 {
     TraceScope trace("PruneArrayOfTargets");
     if (!targets || targets->row_count < 2)
-        return 1;
+        return RC_OK;
     const MDscEl *layout = ArrayGetMDsc(targets);
     if (!co::has(layout, "REVISION") || !co::has(layout, "ZZ_SYSTIME"))
-        return 1;
+        return RC_OK;
     MDscOwner ident;
     void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), 0, 0, &block, target_cls, 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(ident.out(), 0, 0, &block, target_cls, 0) != RC_OK)
+        return RC_FAILED;
     std::map<std::string, std::pair<std::string, int32_t>> best; // key -> (ZZ_SYSTIME, row)
     std::vector<std::string> keys;
     for (int32_t i = 0; i < targets->row_count; ++i) {
         MDscOwner row;
-        if (co::row_copy(targets, i, row) != 1)
+        if (co::row_copy(targets, i, row) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", "Prune Targets");
         std::string k;
         for (short e = 0; ident.d[e].name; ++e)
@@ -314,8 +315,8 @@ short PruneArrayOfTargets(const char *target_cls, Array *targets)
     }
     for (int32_t i = targets->row_count - 1; i >= 0; --i)
         if (best[keys[static_cast<std::size_t>(i)]].second != i && ArrayDeleteN(targets, i) != 1)
-            return 3;
-    return 1;
+            return RC_FAILED;
+    return RC_OK;
 }
 
 short VAULT_CopyOneByOne(const MDscEl *old_obj, const MDscEl *new_obj, Array *targets, const char *obj_alias,
@@ -325,9 +326,9 @@ short VAULT_CopyOneByOne(const MDscEl *old_obj, const MDscEl *new_obj, Array *ta
     TraceScope trace("VAULT_CopyOneByOne");
     for (int32_t i = 0; targets && i < targets->row_count;) {
         MDscOwner row;
-        if (co::row_copy(targets, i, row) != 1)
-            return 3;
-        bool pass = ECOM_AUTH_ObjChk(target_cls, checkout ? 6 : 7, 1, row.d, 0) == 1;
+        if (co::row_copy(targets, i, row) != RC_OK)
+            return RC_FAILED;
+        bool pass = ECOM_AUTH_ObjChk(target_cls, checkout ? 6 : 7, 1, row.d, 0) == RC_OK;
         if (pass && !checkout)
             pass = GetStatusOfObject(row.d) == REV_IN_WORK;
         if (pass) {
@@ -337,13 +338,13 @@ short VAULT_CopyOneByOne(const MDscEl *old_obj, const MDscEl *new_obj, Array *ta
         if (checkout) {
             const short rc = OBJECT_CopyLinksInternal(old_obj, new_obj, obj_alias, row.d, nullptr, target_alias,
                                                       link_class, nullptr, 0, eo, end_mode);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
         if (ArrayDeleteN(targets, i) != 1)
-            return 3;
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DuplicateObjects(const MDscEl *record, const char *cls, MDscEl **out)
@@ -351,21 +352,21 @@ short DuplicateObjects(const MDscEl *record, const char *cls, MDscEl **out)
     TraceScope trace("DuplicateObjects");
     *out = nullptr;
     MDscOwner copy, next;
-    if (co::full_record(cls, copy) != 1)
-        return 3;
+    if (co::full_record(cls, copy) != RC_OK)
+        return RC_FAILED;
     for (short i = 0; record[i].name; ++i)
         if (!co::has(copy.d, record[i].name))
             return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, record[i].name, cls);
     short rc = VRS_REV_GetFollowRevID(cls, GetCurrentProject(), record, next.out(), 0, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
-    if (MDscCopyValues(copy.d, record, 0) != 1)
-        return 3;
+    if (MDscCopyValues(copy.d, record, 0) != RC_OK)
+        return RC_FAILED;
     const std::string rev = co::text(next.d, "REVISION");
-    if (!rev.empty() && co::set_text(copy.d, "REVISION", rev.c_str()) != 1)
-        return 3;
+    if (!rev.empty() && co::set_text(copy.d, "REVISION", rev.c_str()) != RC_OK)
+        return RC_FAILED;
     *out = copy.release();
-    return 1;
+    return RC_OK;
 }
 
 short ArrayInsertToDBAll(Array *rows, Array *sources, const char *cls, short mode, MDscEl *update, const char *eo,
@@ -379,9 +380,9 @@ short S_VAULT_ChooseReleaseArea(const char *, const char *, char **area_key)
     if (area_key)
         *area_key = nullptr;
     short choose = 0;
-    if (STUP_GetValue("REL_AREA_CHOOSE", &choose, KDT_SHORT_TYPE, 2, "*") != 1 || choose != 1)
-        return 5;
-    return 1;
+    if (STUP_GetValue("REL_AREA_CHOOSE", &choose, KDT_SHORT_TYPE, 2, "*") != RC_OK || choose != 1)
+        return RC_NOT_FOUND;
+    return RC_OK;
 }
 
 short GetSpecailTargetParameters(const char *link_class, const char *, short checkout, short, MDscEl **out,
@@ -390,25 +391,25 @@ short GetSpecailTargetParameters(const char *link_class, const char *, short che
     TraceScope trace("GetSpecailTargetParameters");
     *out = nullptr;
     if (str_rtrimmed(link_class ? link_class : "") != "DOC_DATASET")
-        return 1;
+        return RC_OK;
     const bool has_eo = eo && *eo;
     MDscOwner params;
-    if (MDscAddEl(params.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, nullptr) != 1)
-        return 3;
-    if (!checkout && !has_eo && MDscAddEl(params.out(), 1, "ORIG_AREA_KEY", KDT_STR_TYPE, 30, 0, nullptr) != 1)
-        return 3;
+    if (MDscAddEl(params.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, nullptr) != RC_OK)
+        return RC_FAILED;
+    if (!checkout && !has_eo && MDscAddEl(params.out(), 1, "ORIG_AREA_KEY", KDT_STR_TYPE, 30, 0, nullptr) != RC_OK)
+        return RC_FAILED;
     std::string area;
     bool chosen = false;
     if (!checkout && VAULT_Chk_Question() == 1 && co::session_may_ask()) {
         char *key = nullptr;
         const short rc = S_VAULT_ChooseReleaseArea(doc_key, doc_name, &key);
-        if (rc == 1) {
+        if (rc == RC_OK) {
             if (!key)
-                return 3; // the choice is on but nothing usable was chosen
+                return RC_FAILED; // the choice is on but nothing usable was chosen
             area = key;
             std::free(key);
             chosen = true;
-        } else if (rc != 5) {
+        } else if (rc != RC_NOT_FOUND) {
             return rc;
         }
     }
@@ -416,7 +417,7 @@ short GetSpecailTargetParameters(const char *link_class, const char *, short che
         const char *name = checkout ? "WORKING_AREA" : "RELEASE_AREA";
         char value[33] = "";
         const short rc = STUP_GetValue(name, value, KDT_STR_TYPE, 31, "DATASET");
-        if (rc != 1) {
+        if (rc != RC_OK) {
             mess_report("Can't find setup value", "", 1, name);
             return rc;
         }
@@ -424,8 +425,8 @@ short GetSpecailTargetParameters(const char *link_class, const char *, short che
         if (checkout && has_eo)
             area = eo;
     }
-    if (co::set_text(params.d, "AREA_KEY", area.c_str()) != 1)
-        return 3;
+    if (co::set_text(params.d, "AREA_KEY", area.c_str()) != RC_OK)
+        return RC_FAILED;
     *out = params.release();
-    return 1;
+    return RC_OK;
 }

@@ -11,6 +11,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -39,7 +40,7 @@ std::string value_text(const MDscEl *d, short n)
     } else {
         short status = 0;
         if (FBAS_Conv_Value(d[n].value, d[n].type, d[n].length, static_cast<short>(mdsc_precision(d[n])), buf,
-                            KDT_STR_TYPE, sizeof buf - 1, &status) != 1)
+                            KDT_STR_TYPE, sizeof buf - 1, &status) != RC_OK)
             return "";
     }
     std::string s = buf;
@@ -55,19 +56,19 @@ std::string value_text(const MDscEl *d, const char *name)
 }
 
 // The lock class's identifier filled from the object by name.
-short lock_key(const char *lock_class, const MDscEl *object, MDscOwner &key)
+[[nodiscard]] short lock_key(const char *lock_class, const MDscEl *object, MDscOwner &key)
 {
     void *block = nullptr;
-    if (MDscCreateIdentObj(key.out(), 0, 1, &block, lock_class, 0) != 1)
-        return 3;
-    return MDscCopyValues(key.d, object, 0) == 1 ? 1 : 3;
+    if (MDscCreateIdentObj(key.out(), 0, 1, &block, lock_class, 0) != RC_OK)
+        return RC_FAILED;
+    return MDscCopyValues(key.d, object, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short lock_row(const char *lock_class, const MDscEl *key, MDscOwner &row, short flags)
+[[nodiscard]] short lock_row(const char *lock_class, const MDscEl *key, MDscOwner &row, short flags)
 {
     void *block = nullptr;
-    if (MDscCreateDBObj(row.out(), 0, 1, &block, 0, lock_class) != 1)
-        return 3;
+    if (MDscCreateDBObj(row.out(), 0, 1, &block, 0, lock_class) != RC_OK)
+        return RC_FAILED;
     return db_retrieve(lock_class, 0, key, row.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
 }
 
@@ -80,12 +81,12 @@ short ECOM_IsDbObjLocked(const char *lock_class, const MDscEl *object, int, shor
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_IsDbObjLocked");
     *locked = 0;
     MDscOwner key, row;
-    if (lock_key(lock_class, object, key) != 1)
-        return 3;
+    if (lock_key(lock_class, object, key) != RC_OK)
+        return RC_FAILED;
     const short rc = lock_row(lock_class, key.d, row, flags);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     *locked = 1;
     if (quiet != 1) {
@@ -96,7 +97,7 @@ short ECOM_IsDbObjLocked(const char *lock_class, const MDscEl *object, int, shor
         mess_report("W-1039-OBJECT-ALREADYLOCKED", "Checklock", 4, first.c_str(), second.c_str(), by.c_str(),
                     when.c_str());
     }
-    return 1;
+    return RC_OK;
 }
 
 short ECOM_LockDbObj(const char *lock_class, const MDscEl *object, int, short flags)
@@ -106,26 +107,26 @@ short ECOM_LockDbObj(const char *lock_class, const MDscEl *object, int, short fl
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_LockDbObj");
     short locked = 0;
     short rc = ECOM_IsDbObjLocked(lock_class, object, 0, &locked, 0, flags);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (locked)
-        return 3;
+        return RC_FAILED;
     MDscOwner row;
     void *block = nullptr;
-    if (MDscCreateDBObj(row.out(), 0, 1, &block, 0, lock_class) != 1)
-        return 3;
-    if (MDscCopyValues(row.d, object, 0) != 1)
-        return 3;
+    if (MDscCreateDBObj(row.out(), 0, 1, &block, 0, lock_class) != RC_OK)
+        return RC_FAILED;
+    if (MDscCopyValues(row.d, object, 0) != RC_OK)
+        return RC_FAILED;
     const char *user = GetCurrentUser();
     if (!user || !*user)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_LockDbObj");
     const int32_t date = DATE_Current();
     const int16_t time = TIME_Current();
-    if (MDscSetValue(row.d, "LOCKED_BY", 0, user) != 1 || MDscSetValue(row.d, "LOCKED_DATE", 0, &date) != 1 ||
-        MDscSetValue(row.d, "LOCKED_TIME", 0, &time) != 1)
+    if (MDscSetValue(row.d, "LOCKED_BY", 0, user) != RC_OK || MDscSetValue(row.d, "LOCKED_DATE", 0, &date) != RC_OK ||
+        MDscSetValue(row.d, "LOCKED_TIME", 0, &time) != RC_OK)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_LockDbObj");
     rc = ETRN_InsertObj(lock_class, row.d, 1, flags, 1, 0, 0);
-    return rc == 1 ? 1 : (rc == 4 ? 3 : rc);
+    return rc == RC_OK ? 1 : (rc == RC_DUPLICATE ? 3 : rc);
 }
 
 short ECOM_UnLockDbObj(const char *lock_class, const MDscEl *object, int, short flags)
@@ -134,12 +135,12 @@ short ECOM_UnLockDbObj(const char *lock_class, const MDscEl *object, int, short 
     if (!lock_class || !object)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_UnLockDbObj");
     MDscOwner key, row;
-    if (lock_key(lock_class, object, key) != 1)
-        return 3;
+    if (lock_key(lock_class, object, key) != RC_OK)
+        return RC_FAILED;
     short rc = lock_row(lock_class, key.d, row, flags);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     if (!vaultutil::has(row.d, "LOCKED_BY"))
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_UnLockDbObj");
@@ -150,7 +151,7 @@ short ECOM_UnLockDbObj(const char *lock_class, const MDscEl *object, int, short 
         return mess_report("E-0033-AUTH-NOAUTH", "Unlock", 2, "Unlock", lock_class);
 
     if (!settings_get()->deferred_unlock)
-        return ETRN_DeleteObj(lock_class, 0, key.d, 2, flags, 0) == 1 ? 1 : 3;
+        return ETRN_DeleteObj(lock_class, 0, key.d, 2, flags, 0) == RC_OK ? RC_OK : RC_FAILED;
 
     // The block for the task runner: every line checked before the first
     // is written, so a refused value leaves the file as it was.
@@ -163,6 +164,6 @@ short ECOM_UnLockDbObj(const char *lock_class, const MDscEl *object, int, short 
             return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_UnLockDbObj");
     for (std::string &l : lines)
         if (FBAS_PutToTaskRunIntrf(l.data()) != 1)
-            return 3;
-    return 1;
+            return RC_FAILED;
+    return RC_OK;
 }

@@ -18,7 +18,7 @@
 
 struct MDscEl;
 
-short ECOM_IsDbObjLocked(const char *lock_class, const MDscEl *object, int unused, short *locked, short quiet,
+[[nodiscard]] short ECOM_IsDbObjLocked(const char *lock_class, const MDscEl *object, int unused, short *locked, short quiet,
                          short flags);
-short ECOM_LockDbObj(const char *lock_class, const MDscEl *object, int unused, short flags);
-short ECOM_UnLockDbObj(const char *lock_class, const MDscEl *object, int unused, short flags);
+[[nodiscard]] short ECOM_LockDbObj(const char *lock_class, const MDscEl *object, int unused, short flags);
+[[nodiscard]] short ECOM_UnLockDbObj(const char *lock_class, const MDscEl *object, int unused, short flags);

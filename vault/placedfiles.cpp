@@ -1,6 +1,7 @@
 // vault/placedfiles.cpp - the files placed while a watch is on.
 #include "vault/placedfiles.h"
 
+#include "core/result.h"
 #include "vault/areas.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ void VAULT_NotePlacedFile(MDscEl *target, short flags)
     if (!g_watching || target == nullptr)
         return;
     DsetFile f;
-    if (vault_dset_file(target, f, true, flags, 1) != 1)
+    if (vault_dset_file(target, f, true, flags, 1) != RC_OK)
         return;
     PlacedFile p{f.area_key, f.full_name};
     if (f.kind == AREA_KIND_RELEASE)

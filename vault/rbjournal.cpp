@@ -17,6 +17,7 @@
 
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/objdesc.h"
@@ -82,59 +83,59 @@ struct Noted {
 };
 
 // Whether a committed DATASET row names the file.
-short named_by_row(const std::string &key, const std::string &rev, const std::string &area, const std::string &name,
+[[nodiscard]] short named_by_row(const std::string &key, const std::string &rev, const std::string &area, const std::string &name,
                    bool *named, short flags)
 {
     MDscOwner where;
-    if (MDscAddEl(where.out(), 1, "DSET_KEY", KDT_STR_TYPE, 15, 0, key.c_str()) != 1 ||
-        MDscAddEl(where.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, rev.c_str()) != 1 ||
-        MDscAddEl(where.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, area.c_str()) != 1 ||
-        MDscAddEl(where.out(), 1, "DSET_NAME", KDT_STR_TYPE, 255, 0, name.c_str()) != 1)
-        return 3;
+    if (MDscAddEl(where.out(), 1, "DSET_KEY", KDT_STR_TYPE, 15, 0, key.c_str()) != RC_OK ||
+        MDscAddEl(where.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, rev.c_str()) != RC_OK ||
+        MDscAddEl(where.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, area.c_str()) != RC_OK ||
+        MDscAddEl(where.out(), 1, "DSET_NAME", KDT_STR_TYPE, 255, 0, name.c_str()) != RC_OK)
+        return RC_FAILED;
     long count = 0;
-    if (META_GetCount("DATASET", where.d, &count, flags, 0) != 1)
-        return 3;
+    if (META_GetCount("DATASET", where.d, &count, flags, 0) != RC_OK)
+        return RC_FAILED;
     *named = count > 0;
-    return 1;
+    return RC_OK;
 }
 
-short dataset_of(const std::string &key, const std::string &rev, const std::string &area, const std::string &name,
+[[nodiscard]] short dataset_of(const std::string &key, const std::string &rev, const std::string &area, const std::string &name,
                  MDscOwner &d)
 {
-    if (co::full_record("DATASET", d) != 1 || co::set_text(d.d, "DSET_KEY", key.c_str()) != 1 ||
-        co::set_text(d.d, "REVISION", rev.c_str()) != 1 || co::set_text(d.d, "AREA_KEY", area.c_str()) != 1 ||
-        co::set_text(d.d, "DSET_NAME", name.c_str()) != 1)
-        return 3;
-    return 1;
+    if (co::full_record("DATASET", d) != RC_OK || co::set_text(d.d, "DSET_KEY", key.c_str()) != RC_OK ||
+        co::set_text(d.d, "REVISION", rev.c_str()) != RC_OK || co::set_text(d.d, "AREA_KEY", area.c_str()) != RC_OK ||
+        co::set_text(d.d, "DSET_NAME", name.c_str()) != RC_OK)
+        return RC_FAILED;
+    return RC_OK;
 }
 
 // A file no row names goes; a moved one goes back where its row still names
 // it (the file that row names is missing: it is this one).
-short settle(const Noted &n, short flags)
+[[nodiscard]] short settle(const Noted &n, short flags)
 {
     bool named = true;
-    if (named_by_row(n.key, n.rev, n.area, n.name, &named, flags) != 1)
-        return 3;
+    if (named_by_row(n.key, n.rev, n.area, n.name, &named, flags) != RC_OK)
+        return RC_FAILED;
     if (named)
-        return 1;
+        return RC_OK;
     MDscOwner d;
-    if (dataset_of(n.key, n.rev, n.area, n.name, d) != 1)
-        return 3;
+    if (dataset_of(n.key, n.rev, n.area, n.name, d) != RC_OK)
+        return RC_FAILED;
     short exists = 0;
-    if (ECOM_MDscFileExistCheck(d.d, &exists, flags, 1) != 1)
-        return 3;
+    if (ECOM_MDscFileExistCheck(d.d, &exists, flags, 1) != RC_OK)
+        return RC_FAILED;
     if (!exists)
-        return 1;
+        return RC_OK;
     if (n.kind == 'M') {
         bool source_named = false;
-        if (named_by_row(n.from_key, n.from_rev, n.from_area, n.from_name, &source_named, flags) != 1)
-            return 3;
+        if (named_by_row(n.from_key, n.from_rev, n.from_area, n.from_name, &source_named, flags) != RC_OK)
+            return RC_FAILED;
         MDscOwner from;
-        if (dataset_of(n.from_key, n.from_rev, n.from_area, n.from_name, from) != 1)
-            return 3;
+        if (dataset_of(n.from_key, n.from_rev, n.from_area, n.from_name, from) != RC_OK)
+            return RC_FAILED;
         short source_there = 1;
-        if (source_named && ECOM_MDscFileExistCheck(from.d, &source_there, flags, 1) != 1)
-            return 3;
+        if (source_named && ECOM_MDscFileExistCheck(from.d, &source_there, flags, 1) != RC_OK)
+            return RC_FAILED;
         if (source_named && !source_there)
             return ECOM_MDscMoveFile(from.d, d.d, 0, flags, 0);
     }
@@ -145,10 +146,10 @@ short settle(const Noted &n, short flags)
 bool local_folder(const Noted &n, std::string *out, short flags)
 {
     MDscOwner d;
-    if (co::full_record("DATASET", d) != 1 || co::set_text(d.d, "AREA_KEY", n.area.c_str()) != 1)
+    if (co::full_record("DATASET", d) != RC_OK || co::set_text(d.d, "AREA_KEY", n.area.c_str()) != RC_OK)
         return false;
     AreaInfo area;
-    if (vault_resolve_area(d.d, area, true, false, flags, 1) != 1 || area.kind == AREA_KIND_RELEASE)
+    if (vault_resolve_area(d.d, area, true, false, flags, 1) != RC_OK || area.kind == AREA_KIND_RELEASE)
         return false;
     *out = area.local_folder();
     return !out->empty();
@@ -213,7 +214,7 @@ short FRB_JournalNote(const MDscEl *dset, char kind, const MDscEl *from)
     if (::write(g_fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()) || ::fsync(g_fd) != 0)
         return mess_report("E-3056-COMM-ERR_RETURNED", "FRB_JournalNote", 3, "write", g_path.c_str(),
                            std::strerror(errno));
-    return 1;
+    return RC_OK;
 }
 
 void FRB_JournalKeep(bool placed_only)
@@ -299,9 +300,9 @@ short FRB_RecoverJournals(short flags)
     for (const auto &[path, pid] : files) {
         std::ifstream in(path);
         std::string line;
-        short rc = 1;
+        short rc = RC_OK;
         std::set<std::string> folders = {dir};
-        while (rc == 1 && std::getline(in, line)) {
+        while (rc == RC_OK && std::getline(in, line)) {
             std::vector<std::string> parts;
             std::size_t at = 0;
             for (;;) {
@@ -328,10 +329,10 @@ short FRB_RecoverJournals(short flags)
             }
             rc = settle(n, flags);
             std::string f;
-            if (rc == 1 && local_folder(n, &f, flags))
+            if (rc == RC_OK && local_folder(n, &f, flags))
                 folders.insert(f);
         }
-        if (rc == 1) {
+        if (rc == RC_OK) {
             for (const std::string &f : folders)
                 sweep(f, pid);
             ::unlink(path.c_str());

@@ -35,7 +35,7 @@ struct MDscEl;
 // owes its removal (R); with from, a P is a move from that row's file (M).
 // 1, or 3 when the note could not be made durable (the caller must not go on
 // with the operation).
-short FRB_JournalNote(const MDscEl *dset, char kind, const MDscEl *from = nullptr);
+[[nodiscard]] short FRB_JournalNote(const MDscEl *dset, char kind, const MDscEl *from = nullptr);
 // The transaction has ended (committed or undone): the journal file goes.
 void FRB_JournalEnd();
 // The transaction's undo failed: its journal stays (under a name of its own)

@@ -17,11 +17,11 @@
 struct MDscEl;
 
 // new_rev is upper-cased in place.
-short ChangeRevision(const char *cls, const char *key, const char *current_rev, char *new_rev);
+[[nodiscard]] short ChangeRevision(const char *cls, const char *key, const char *current_rev, char *new_rev);
 // local 0: copy the related files into the vault destination (journalled for
 // rollback); 1: fetch local copies. 5 when a related document's type has no
 // RELATED_FILE value.
-short FindRelatedDocs(const MDscEl *doc, const char *alias, const char *eo, short flags, short local);
-short CopyRelatedDocFiles(const MDscEl *doc, const char *alias, short related_file, const char *eo, short flags,
+[[nodiscard]] short FindRelatedDocs(const MDscEl *doc, const char *alias, const char *eo, short flags, short local);
+[[nodiscard]] short CopyRelatedDocFiles(const MDscEl *doc, const char *alias, short related_file, const char *eo, short flags,
                           short local);
-short GetDatasetLocalCopy(MDscEl *dataset);
+[[nodiscard]] short GetDatasetLocalCopy(MDscEl *dataset);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/result.h"
 #include "core/trace.h"
 #include "vault/vault_util.h"
 #include "vault/vsbind.h"
@@ -59,5 +60,5 @@ int vault_request_status(int op, const std::string &source, const std::string &t
 short vault_report_status(const MDscEl *first, const MDscEl *second, int op, int status, short flags, short quiet)
 {
     ECOM_PrintVaultClientErr(first, second, static_cast<signed char>(op), status, flags, quiet);
-    return 3;
+    return RC_FAILED;
 }

@@ -9,6 +9,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -41,19 +42,19 @@ Entity *entity_member(Set *set, const char *name)
     return o && o->kind == OBJ_ENTITY ? static_cast<Entity *>(o) : nullptr;
 }
 
-short add_array(Set *set, const char *name, const MDscEl *layout)
+[[nodiscard]] short add_array(Set *set, const char *name, const MDscEl *layout)
 {
     Array *a = nullptr;
     if (ArrayCreateAdv(&a, const_cast<MDscEl *>(layout), 0, 1, nullptr, 0, 0) != 1) {
         if (a)
             ArrayFree(a, 1);
-        return 3;
+        return RC_FAILED;
     }
     ObjSetName(a, name);
-    return SetAddEl(set, a, 1) == 1 ? 1 : 3;
+    return SetAddEl(set, a, 1) == 1 ? RC_OK : RC_FAILED;
 }
 
-short mode_descr(MDscEl **d, short mode)
+[[nodiscard]] short mode_descr(MDscEl **d, short mode)
 {
     return MDscAddEl(d, 1, "VAULT_MODE", KDT_SHORT_TYPE, 2, 0, &mode);
 }
@@ -65,9 +66,9 @@ Set *new_journal(const MDscEl *destination, const MDscEl *source, short mode)
         return nullptr;
     MDscOwner layout_new, layout_old, modes, vault;
     bool ok = MDscCreateMDsc(layout_new.out(), 0, 0, nullptr, destination) == 1 &&
-        MDscCreateMDsc(layout_old.out(), 0, 0, nullptr, source) == 1 && mode_descr(modes.out(), mode) == 1 &&
-        mode_descr(vault.out(), mode) == 1 && add_array(set, "NEW", layout_new.d) == 1 &&
-        add_array(set, "OLD", layout_old.d) == 1 && add_array(set, "MODE", modes.d) == 1;
+        MDscCreateMDsc(layout_old.out(), 0, 0, nullptr, source) == 1 && mode_descr(modes.out(), mode) == RC_OK &&
+        mode_descr(vault.out(), mode) == RC_OK && add_array(set, "NEW", layout_new.d) == RC_OK &&
+        add_array(set, "OLD", layout_old.d) == RC_OK && add_array(set, "MODE", modes.d) == RC_OK;
     if (ok) {
         MDscEl *v = vault.release();
         Entity *e = EntityCreate("VAULT", &v, 1);
@@ -104,16 +105,16 @@ short FRB_SetAdd(Set *set, const MDscEl *destination, const MDscEl *source, shor
 {
     TraceScope trace("FRB_SetAdd");
     if (!destination || !source)
-        return 3;
+        return RC_FAILED;
     const bool moved = mode == FRB_MODE_MOVE || mode == FRB_MODE_MOVE_NEW;
-    if (FRB_JournalNote(destination, 'P', moved ? source : nullptr) != 1)
-        return 3;
+    if (FRB_JournalNote(destination, 'P', moved ? source : nullptr) != RC_OK)
+        return RC_FAILED;
     if (!set)
         set = g_current;
     if (!set) {
         set = new_journal(destination, source, mode);
         if (!set)
-            return 3;
+            return RC_FAILED;
         FRB_SetPut(set);
     }
     Array *added_new = array_member(set, "NEW");
@@ -121,20 +122,20 @@ short FRB_SetAdd(Set *set, const MDscEl *destination, const MDscEl *source, shor
     Array *modes = array_member(set, "MODE");
     Entity *vault = entity_member(set, "VAULT");
     if (!added_new || !added_old || !modes || !vault || !vaultutil::has(vault->descr, "VAULT_MODE"))
-        return 3;
+        return RC_FAILED;
     MDscOwner m;
-    if (mode_descr(m.out(), mode) != 1)
-        return 3;
+    if (mode_descr(m.out(), mode) != RC_OK)
+        return RC_FAILED;
     if (ArrayAddRow(added_new, const_cast<MDscEl *>(destination), 0) != 1)
-        return 3;
+        return RC_FAILED;
     if (ArrayAddRow(added_old, const_cast<MDscEl *>(source), 0) != 1 || ArrayAddRow(modes, m.d, 0) != 1) {
         // Keep the three in step.
         ArrayDeleteN(added_new, added_new->row_count - 1);
         if (added_old->row_count > added_new->row_count)
             ArrayDeleteN(added_old, added_old->row_count - 1);
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short FRB_RollBack()
@@ -142,21 +143,21 @@ short FRB_RollBack()
     TraceScope trace("FRB_RollBack");
     Set *set = g_current;
     if (!set)
-        return 1;
-    short rc = 1;
+        return RC_OK;
+    short rc = RC_OK;
     Array *added_new = array_member(set, "NEW");
     Array *added_old = array_member(set, "OLD");
     Array *modes = array_member(set, "MODE");
     Entity *vault = entity_member(set, "VAULT");
     if (!vault || !vaultutil::has(vault->descr, "VAULT_MODE")) {
-        rc = 3;
+        rc = RC_FAILED;
     } else if (added_new && added_old && modes && added_new->row_count == added_old->row_count &&
                modes->row_count == added_new->row_count) {
-        for (int32_t i = 0; i < added_new->row_count && rc == 1; ++i) {
+        for (int32_t i = 0; i < added_new->row_count && rc == RC_OK; ++i) {
             MDscOwner dest, src;
             if (ArrayCopyFromRow(added_new, i, dest.out(), 0, 0) != 1 ||
                 ArrayCopyFromRow(added_old, i, src.out(), 0, 0) != 1) {
-                rc = 3;
+                rc = RC_FAILED;
                 break;
             }
             if (!vaultutil::text(src.d, "STORAGE_ID").empty())
@@ -178,15 +179,15 @@ short FRB_RemoveAfterCommit(const MDscEl *dset)
 {
     if (!dset)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "FRB_RemoveAfterCommit");
-    if (FRB_JournalNote(dset, 'R') != 1)
-        return 3;
+    if (FRB_JournalNote(dset, 'R') != RC_OK)
+        return RC_FAILED;
     MDscEl *copy = nullptr;
-    if (MDscCreateMDsc(&copy, 0, 0, nullptr, dset) != 1 || MDscCopyValues(copy, dset, 0) != 1) {
+    if (MDscCreateMDsc(&copy, 0, 0, nullptr, dset) != 1 || MDscCopyValues(copy, dset, 0) != RC_OK) {
         MDscFree(copy, 1);
-        return 3;
+        return RC_FAILED;
     }
     g_removals.push_back(copy);
-    return 1;
+    return RC_OK;
 }
 
 int FRB_PendingRemovals()
@@ -201,7 +202,7 @@ short FRB_EndTransaction(bool success)
         // The journal is kept until the commit is known: a commit that fails
         // has rolled the rows back, so the files go back too.
         const short committed = trans_commit();
-        if (committed == 1) {
+        if (committed == RC_OK) {
             FRB_SetFree();
             std::vector<MDscEl *> removals;
             removals.swap(g_removals);
@@ -209,15 +210,15 @@ short FRB_EndTransaction(bool success)
             for (MDscEl *d : removals) {
                 // The row is gone for good; a file that cannot go now is
                 // reported, and its journal note stays for the recovery.
-                left = ECOM_MDscRemoveFile(d, OPEN_FLEXIBLE, 0) != 1 || left;
+                left = ECOM_MDscRemoveFile(d, OPEN_FLEXIBLE, 0) != RC_OK || left;
                 MDscFree(d, 1);
             }
             if (left)
                 FRB_JournalKeep();
             FRB_JournalEnd();
-            return 1;
+            return RC_OK;
         }
-        const bool undone = FRB_RollBack() == 1;
+        const bool undone = FRB_RollBack() == RC_OK;
         if (!undone)
             mess_report("E-1036-COMM-FILE_RB_FAILURE", "Vault Mechanism");
         drop_removals();
@@ -228,7 +229,7 @@ short FRB_EndTransaction(bool success)
         return committed;
     }
     const short undone = FRB_RollBack();
-    if (undone != 1)
+    if (undone != RC_OK)
         mess_report("E-1036-COMM-FILE_RB_FAILURE", "Vault Mechanism");
     drop_removals();
     trans_rollback();
@@ -238,6 +239,6 @@ short FRB_EndTransaction(bool success)
     // the journal on disk is kept, and the recovery settles every noted file
     // against the rows (once their server answers again) before the next
     // vault set opens or the next file operation is noted.
-    FRB_JournalKeep(undone == 1);
+    FRB_JournalKeep(undone == RC_OK);
     return undone;
 }

@@ -44,12 +44,12 @@ void FRB_SetFree();
 short FRB_SetAdd(Set *set, const MDscEl *destination, const MDscEl *source, short mode);
 // Undoes the current journal's records in order, stopping at the first that
 // fails, and frees it. 1, or the code of the first failed undo.
-short FRB_RollBack();
+[[nodiscard]] short FRB_RollBack();
 
 // Queues the removal of a dataset's file until the commit succeeds. Pass the
 // whole DATASET row: it is copied, and its file is found from the copy even
 // though the row itself is deleted by then. 1 or 3.
-short FRB_RemoveAfterCommit(const MDscEl *dset);
+[[nodiscard]] short FRB_RemoveAfterCommit(const MDscEl *dset);
 // Number of queued removals.
 int FRB_PendingRemovals();
 // Ends the transaction in the order above. success: 1 when committed (a

@@ -5,4 +5,4 @@
 #include "vault/areas.h"
 
 // Fills server for area kind 1 or 2 (kind 0 leaves it empty); 1 or 3.
-short vault_server_of_area(short kind, AreaServer &server, short quiet);
+[[nodiscard]] short vault_server_of_area(short kind, AreaServer &server, short quiet);

@@ -13,6 +13,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -60,7 +61,7 @@ short opt(const MethCtx *ctx, const char *name, std::string &value, short mode =
     MethOptHandle handle = nullptr;
     MDscEl el{};
     const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, mode, &handle, &el);
-    if (rc == 1)
+    if (rc == RC_OK)
         value = el_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
@@ -88,31 +89,31 @@ std::string row_text(Array *a, int32_t row, const char *name)
 }
 
 // A STORTREE row descriptor filled by name from row of a.
-short storage_row(Array *a, int32_t row, MDscOwner &out)
+[[nodiscard]] short storage_row(Array *a, int32_t row, MDscOwner &out)
 {
     void *block = nullptr;
-    if (MDscCreateDBObj(out.out(), 0, 1, &block, 0, kStor) != 1)
-        return 3;
+    if (MDscCreateDBObj(out.out(), 0, 1, &block, 0, kStor) != RC_OK)
+        return RC_FAILED;
     MDscSetEmptyAll(out.d);
-    return ArrayCopyFromRow(a, row, &out.d, 0, 0) == 1 ? 1 : 3;
+    return ArrayCopyFromRow(a, row, &out.d, 0, 0) == 1 ? RC_OK : RC_FAILED;
 }
 
 // The STORTREE rows whose columns equal the values (bound), first one only.
-short select_storage(const std::vector<std::pair<const char *, std::string>> &where, MDscOwner &out)
+[[nodiscard]] short select_storage(const std::vector<std::pair<const char *, std::string>> &where, MDscOwner &out)
 {
     MDscOwner cond, layout;
     for (const auto &[column, value] : where)
-        if (MDscAddEl(cond.out(), 1, column, KDT_STR_TYPE, 10, 0, value.empty() ? " " : value.c_str()) != 1)
-            return 3;
-    if (MDscCreateDBObj(layout.out(), 0, 0, nullptr, 0, kStor) != 1)
-        return 3;
+        if (MDscAddEl(cond.out(), 1, column, KDT_STR_TYPE, 10, 0, value.empty() ? " " : value.c_str()) != RC_OK)
+            return RC_FAILED;
+    if (MDscCreateDBObj(layout.out(), 0, 0, nullptr, 0, kStor) != RC_OK)
+        return RC_FAILED;
     ArrayHold rows;
     const short rc = ETRN_SelectFromClass(kStor, cond.d, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 1, 4, 0, nullptr, 4,
                                           nullptr, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (!rows.a || rows.a->row_count == 0)
-        return 5;
+        return RC_NOT_FOUND;
     return storage_row(rows.a, 0, out);
 }
 
@@ -122,16 +123,16 @@ short S_SetParentData(MethCtx *ctx, const MDscEl *row, FrmObject *panel)
 {
     TraceScope trace("S_SetParentData");
     if (!panel)
-        return 3;
+        return RC_FAILED;
     std::string id = " ";
     for (const char *field : {"PARENT_ID", "STORAGE_ID", "STORAGE_NAME"}) {
         if (row) {
             short idx = -1;
             const void *v = MDscFindValue(row, field, &idx);
-            if (v && FRM_Pnl_SetValueByID(field, panel, v, 0) != 1)
-                return 3;
-        } else if (FRM_Pnl_ClrValueByID(field, panel, 0) != 1) {
-            return 3;
+            if (v && FRM_Pnl_SetValueByID(field, panel, v, 0) != RC_OK)
+                return RC_FAILED;
+        } else if (FRM_Pnl_ClrValueByID(field, panel, 0) != RC_OK) {
+            return RC_FAILED;
         }
     }
     if (row && !text(row, "STORAGE_ID").empty())
@@ -140,9 +141,9 @@ short S_SetParentData(MethCtx *ctx, const MDscEl *row, FrmObject *panel)
     // The condition text is fixed; the identifier goes beside it and is bound.
     MDscOwner param;
     if (MDscAddEl(param.out(), 1, "add_cond", KDT_STR_TYPE, static_cast<short>(std::strlen(STOR_CHILD_COND)), 0,
-                  STOR_CHILD_COND) != 1 ||
-        MDscAddEl(param.out(), 1, "STOR_PARENT_ID", KDT_STR_TYPE, 10, 0, id.c_str()) != 1)
-        return 3;
+                  STOR_CHILD_COND) != RC_OK ||
+        MDscAddEl(param.out(), 1, "STOR_PARENT_ID", KDT_STR_TYPE, 10, 0, id.c_str()) != RC_OK)
+        return RC_FAILED;
     return ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM");
 }
 
@@ -165,17 +166,17 @@ short S_AddLocationsAndParents(FrmObject *list, const std::string &start)
             return mess_report("W-3096-STOR-LOOP", kStorArea, 1, id.c_str());
         MDscOwner row;
         const short rc = select_storage({{"STORAGE_ID", id}}, row);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         id = text(row.d, "PARENT_ID");
         chain.push_back(row.release());
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if (FRM_Tbl_AddRow(list, *it, 0, 0, 0) != 1)
-            return 3;
+        if (FRM_Tbl_AddRow(list, *it, 0, 0, 0) != RC_OK)
+            return RC_FAILED;
     if (!chain.empty())
         FRM_Fro_Refresh(list);
-    return 1;
+    return RC_OK;
 }
 
 short METH_StorageNextLevel(MethCtx *ctx, uint16_t)
@@ -186,27 +187,27 @@ short METH_StorageNextLevel(MethCtx *ctx, uint16_t)
     FrmObject *child = FRM_GetObjByID("STORTREE_CHILD", ctx->frame);
     Array *children = gen::array_of(child);
     if (!panel || !ancest || !children)
-        return 3;
+        return RC_FAILED;
     // The child is checked before the shown parent is pushed, so a refused
     // step leaves the ancestors as they were.
     int32_t row = FRM_Fro_GetFirstSelectedElNum(child);
     if (row < 0)
         row = children->cur_index;
     if (row < 0)
-        return 3;
+        return RC_FAILED;
     MDscOwner next;
-    if (storage_row(children, row, next) != 1)
-        return 3;
+    if (storage_row(children, row, next) != RC_OK)
+        return RC_FAILED;
     if (text(next.d, "STORAGE_ID").empty())
-        return 3;
+        return RC_FAILED;
     const std::string parent_id = panel_text(panel, "PARENT_ID"), storage_id = panel_text(panel, "STORAGE_ID");
     if (!parent_id.empty() || !storage_id.empty()) {
         MDscOwner shown;
         const short rc = select_storage({{"PARENT_ID", parent_id}, {"STORAGE_ID", storage_id}}, shown);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
-        if (FRM_Tbl_AddRow(ancest, shown.d, 0, 0, 0) != 1)
-            return 3;
+        if (FRM_Tbl_AddRow(ancest, shown.d, 0, 0, 0) != RC_OK)
+            return RC_FAILED;
     }
     return S_SetParentData(ctx, next.d, panel);
 }
@@ -218,15 +219,15 @@ short METH_StoragePreviousLevel(MethCtx *ctx, uint16_t)
     FrmObject *ancest = FRM_GetObjByID("STORTREE_ANCEST", ctx->frame);
     Array *stack = gen::array_of(ancest);
     if (!panel || !stack)
-        return 3;
+        return RC_FAILED;
     if (panel_text(panel, "STORAGE_ID").empty())
         return mess_report("W-0109-STOR-PARENT_ENPTY", kStorArea, 1, kStorArea);
     if (stack->row_count == 0)
         return S_SetParentData(ctx, nullptr, panel);
     MDscOwner top;
     const int32_t last = stack->row_count - 1;
-    if (storage_row(stack, last, top) != 1 || FRM_Tbl_DeleteRow(ancest, last) != 1)
-        return 3;
+    if (storage_row(stack, last, top) != RC_OK || FRM_Tbl_DeleteRow(ancest, last) != RC_OK)
+        return RC_FAILED;
     FRM_Fro_Refresh(ancest);
     return S_SetParentData(ctx, top.d, panel);
 }
@@ -236,9 +237,9 @@ short METH_StorageLocation(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_StorageLocation");
     std::string id;
     if (opt(ctx, "S_ID", id) == 3)
-        return 3;
+        return RC_FAILED;
     if (!gen::array_of(ctx->target))
-        return 3;
+        return RC_FAILED;
     return S_AddLocationsAndParents(ctx->target, id);
 }
 
@@ -248,7 +249,7 @@ short METH_Check_Id(MethCtx *ctx, uint16_t)
     std::string id;
     if (opt(ctx, "S_ID", id) != 1 || str_rtrimmed(id.c_str()).empty())
         return mess_report("W-0108-EMPTY_STORAGE_ID", kStorArea, 1, kStorArea);
-    return 1;
+    return RC_OK;
 }
 
 short METH_StorageFillDsetId(MethCtx *ctx, uint16_t)
@@ -258,16 +259,16 @@ short METH_StorageFillDsetId(MethCtx *ctx, uint16_t)
     const bool has_title = opt(ctx, "TITLE", title) == 1;
     if (has_title) {
         char dict[81] = {};
-        if (DICT_GetAccess(title.c_str(), dict, sizeof dict, 0) == 1)
+        if (DICT_GetAccess(title.c_str(), dict, sizeof dict, 0) == RC_OK)
             title = str_rtrimmed(dict);
     }
     opt(ctx, "CONTENT", content);
     std::string out = has_title ? title + ": " + content : content;
     const short rc = opt(ctx, "FIELD", field);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (!ctx->target || !FRM_GetFldByID(field.c_str(), ctx->target))
-        return 3;
+        return RC_FAILED;
     if (out.size() > 80)
         out.resize(80);
     return FRM_Pnl_SetTitleByID(field.c_str(), ctx->target, out.c_str(), 1);
@@ -282,7 +283,7 @@ short LOCR_FullName(MethCtx *ctx, uint16_t)
     const std::string divider = opt(ctx, "DIVIDER", given) == 1 ? given : std::string(1, '-');
     DataObj *parent = FRM_CurrObjGet(ctx->frame, "LOCATION", 1);
     if (!parent)
-        return 3;
+        return RC_FAILED;
     std::string full = text(ObjGetMDsc(parent), "LOCATION_ID");
     const std::string partial = panel_text(ctx->target, partial_field.c_str());
     if (!partial.empty()) {
@@ -291,7 +292,7 @@ short LOCR_FullName(MethCtx *ctx, uint16_t)
     }
     FrmField *field = ctx->target ? FRM_GetFldByID(id_field.c_str(), ctx->target) : nullptr;
     if (!field)
-        return 3;
+        return RC_FAILED;
     if (field->data_length > 0 && full.size() > static_cast<size_t>(field->data_length)) {
         const std::string limit = std::to_string(field->data_length);
         return mess_report("E-1035-LOC-ID_TOO_LONG", "Location", 2, full.c_str(), limit.c_str());
@@ -305,7 +306,7 @@ short LOCR_RefrLocID(MethCtx *ctx, uint16_t)
     const std::string id_field = opt_or(ctx, "LOCATION_ID", "LOCATION_ID", 0);
     DataObj *parent = FRM_CurrObjGet(ctx->frame, "LOCATION", 1);
     if (!parent || !ctx->target)
-        return 3;
+        return RC_FAILED;
     const std::string id = text(ObjGetMDsc(parent), "LOCATION_ID");
     return FRM_Pnl_SetValueByID(id_field.c_str(), ctx->target, id.c_str(), 1);
 }
@@ -314,24 +315,24 @@ short LOCR_SetItem(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_SetItem");
     if (ctx->row_count <= 0 || !ctx->row_ids)
-        return 1;
+        return RC_OK;
     if (ctx->position < 0 || ctx->position >= ctx->row_count)
         return mess_report("E-0233-COMM-NO_CURR_ROW", "Method Save Item");
     MethCtx *opener = ctx->frame ? ctx->frame->invocation_ctx : nullptr;
     Array *rows = gen::array_of(ctx->target);
     if (!opener || !opener->target || !rows)
-        return 3;
+        return RC_FAILED;
     int32_t row = -1;
-    if (FRM_GetRowNoByRowID(ctx->target, ctx->row_ids[ctx->position], &row) != 1 || row < 0)
-        return 3;
+    if (FRM_GetRowNoByRowID(ctx->target, ctx->row_ids[ctx->position], &row) != RC_OK || row < 0)
+        return RC_FAILED;
     for (const auto &[option, def] : {std::pair{"ITEM_KEY", "ITEM_KEY"}, std::pair{"REVISION", "REVISION"}}) {
         const std::string field = opt_or(ctx, option, def);
         short idx = -1;
         const void *v = ArrayFindValue(rows, row, field.c_str(), &idx);
-        if (!v || FRM_Pnl_SetValueByID(field.c_str(), opener->target, v, 1) != 1)
-            return 3;
+        if (!v || FRM_Pnl_SetValueByID(field.c_str(), opener->target, v, 1) != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short LOCR_InitTitle(MethCtx *ctx, uint16_t)
@@ -340,11 +341,11 @@ short LOCR_InitTitle(MethCtx *ctx, uint16_t)
     const std::string field = opt_or(ctx, "FRM_FLD_ID", "DSGN_FLD");
     MethCtx *opener = ctx->frame ? ctx->frame->invocation_ctx : nullptr;
     if (!opener || opener->row_count <= 0 || !opener->row_ids)
-        return 1;
+        return RC_OK;
     FrmObject *list = ctx->frame->invoking_obj ? ctx->frame->invoking_obj : opener->target;
     int32_t row = -1;
-    if (FRM_GetRowNoByRowID(list, opener->row_ids[0], &row) != 1 || row < 0)
-        return 3;
+    if (FRM_GetRowNoByRowID(list, opener->row_ids[0], &row) != RC_OK || row < 0)
+        return RC_FAILED;
     const std::string id = row_text(gen::array_of(list), row, "LOCATION_ID");
     return FRM_Pnl_SetValueByID(field.c_str(), ctx->target, id.c_str(), 0);
 }

@@ -39,22 +39,22 @@ inline constexpr const char *STOR_CHILD_COND = "PARENT_ID = &CLD.PARAM.STOR_PARE
 
 // Makes row (null: the top level) the parent shown in the panel and merges
 // add_cond and STOR_PARENT_ID into the client data's PARAM. 1 or 3.
-short S_SetParentData(MethCtx *ctx, const MDscEl *row, FrmObject *panel);
+[[nodiscard]] short S_SetParentData(MethCtx *ctx, const MDscEl *row, FrmObject *panel);
 // Appends the storage place id and, before it, its ancestors (top-most
 // first) to list. An empty id does nothing. 1; the lookup's code when a place
 // has no row (nothing appended); 3 for a cycle (reported, nothing appended).
-short S_AddLocationsAndParents(FrmObject *list, const std::string &id);
+[[nodiscard]] short S_AddLocationsAndParents(FrmObject *list, const std::string &id);
 
-short METH_StorageNextLevel(MethCtx *ctx, uint16_t group);
-short METH_StoragePreviousLevel(MethCtx *ctx, uint16_t group);
-short METH_StorageLocation(MethCtx *ctx, uint16_t group);
-short METH_Check_Id(MethCtx *ctx, uint16_t group);
-short METH_StorageFillDsetId(MethCtx *ctx, uint16_t group);
-short LOCR_FullName(MethCtx *ctx, uint16_t group);
-short LOCR_RefrLocID(MethCtx *ctx, uint16_t group);
-short LOCR_SetItem(MethCtx *ctx, uint16_t group);
-short LOCR_InitTitle(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_StorageNextLevel(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_StoragePreviousLevel(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_StorageLocation(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Check_Id(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_StorageFillDsetId(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short LOCR_FullName(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short LOCR_RefrLocID(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short LOCR_SetItem(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short LOCR_InitTitle(MethCtx *ctx, uint16_t group);
 
 extern const MethTable storage_method_table[];
 extern const short storage_method_count;
-short STOR_RegisterMethods();
+[[nodiscard]] short STOR_RegisterMethods();

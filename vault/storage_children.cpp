@@ -9,6 +9,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -28,16 +29,16 @@ short METH_StorageChildren(MethCtx *ctx, uint16_t)
         list = ctx->target;
     FrmObject *panel = ctx->frame != nullptr ? FRM_GetObjByID("STORTREE_PARENT", ctx->frame) : nullptr;
     if (frm_array_of(list) == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string parent;
     if (panel != nullptr)
         if (const void *v = FRM_Pnl_GetValueByID("STORAGE_ID", panel))
             parent = str_rtrimmed(static_cast<const char *>(v));
     // The top level: places whose parent is blank.
     MDscOwner where, layout;
-    if (MDscAddEl(where.out(), 1, "PARENT_ID", KDT_STR_TYPE, 11, 0, parent.empty() ? " " : parent.c_str()) != 1 ||
-        MDscCreateDBObj(layout.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, "STORTREE") != 1)
-        return 3;
+    if (MDscAddEl(where.out(), 1, "PARENT_ID", KDT_STR_TYPE, 11, 0, parent.empty() ? " " : parent.c_str()) != RC_OK ||
+        MDscCreateDBObj(layout.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, "STORTREE") != RC_OK)
+        return RC_FAILED;
     Array *found = nullptr;
     const short rc = ETRN_SelectFromClass("STORTREE", where.d, layout.d, OPEN_FLEXIBLE, &found, nullptr, 0, 25, 0,
                                           nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
@@ -51,7 +52,7 @@ short METH_StorageChildren(MethCtx *ctx, uint16_t)
             }
         }
     } hold{found};
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     std::vector<std::pair<std::string, int32_t>> order;
     for (int32_t r = 0; found != nullptr && r < found->row_count; ++r) {
@@ -62,10 +63,10 @@ short METH_StorageChildren(MethCtx *ctx, uint16_t)
     std::sort(order.begin(), order.end());
     FRM_Tbl_DeleteAll(list, 0);
     for (const auto &[id, r] : order)
-        if (ArrayCopyFromRow(found, r, &layout.d, 0, 1) != 1 || FRM_Tbl_AddRow(list, layout.d, 0, 0, 0) != 1)
-            return 3;
+        if (ArrayCopyFromRow(found, r, &layout.d, 0, 1) != 1 || FRM_Tbl_AddRow(list, layout.d, 0, 0, 0) != RC_OK)
+            return RC_FAILED;
     FRM_Tbl_Refresh(list);
-    return 1;
+    return RC_OK;
 }
 
 const MethTable storage_children_method_table[] = {

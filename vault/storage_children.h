@@ -16,8 +16,8 @@
 
 struct MethCtx;
 
-short METH_StorageChildren(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_StorageChildren(MethCtx *ctx, uint16_t group);
 
 extern const MethTable storage_children_method_table[];
 extern const short storage_children_method_count;
-short STOR_RegisterChildMethods();
+[[nodiscard]] short STOR_RegisterChildMethods();

@@ -13,6 +13,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -45,7 +46,7 @@ bool service_column(const char *name)
     return !std::strcmp(name, "ZZ_UPDATE_ROW") || !std::strcmp(name, "ZZ_SEL_MARK") || !std::strcmp(name, "ZZ_ROW_ID");
 }
 
-short element_index(const MDscEl *d, const char *name)
+[[nodiscard]] short element_index(const MDscEl *d, const char *name)
 {
     for (short i = 0; d && d[i].name; ++i)
         if (!std::strcmp(d[i].name, name))
@@ -55,13 +56,13 @@ short element_index(const MDscEl *d, const char *name)
 
 // Copies element s of src into element t of dst, converting its type; an
 // absent value empties the target.
-short copy_element(MDscEl *dst, short t, const MDscEl *src, short s)
+[[nodiscard]] short copy_element(MDscEl *dst, short t, const MDscEl *src, short s)
 {
     if (s < 0 || !src[s].value) {
         MDscFreeValueN(dst, t);
-        return 1;
+        return RC_OK;
     }
-    return MDscSetValueTypeN(dst, t, src[s].type, 0, src[s].value) == 1 ? 1 : 3;
+    return MDscSetValueTypeN(dst, t, src[s].type, 0, src[s].value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // The undo's own vault set for the history rows, freed at scope end.
@@ -72,11 +73,11 @@ struct VaultSetHold {
         if (set)
             SetFree(set, 1);
     }
-    short make()
+    [[nodiscard]] short make()
     {
         char **members = nullptr, **classes = nullptr;
-        if (VAULT_SET_GetDefaultNames(&members, &classes, 4) != 1)
-            return 3;
+        if (VAULT_SET_GetDefaultNames(&members, &classes, 4) != RC_OK)
+            return RC_FAILED;
         const short kinds[4] = {1, 1, 1, 0}, key_only[4] = {0, 0, 0, 0};
         const short rc = VAULT_InitProcess("VAULT_SET", 4, kinds, key_only, members, classes, &set);
         VAULT_SET_FreeDefaultNames(members, classes);
@@ -85,54 +86,54 @@ struct VaultSetHold {
 };
 
 // The whole record of cls with the identifier ident (5 when absent).
-short read_full(const char *cls, const MDscEl *ident, short end_mode, MDscOwner &out)
+[[nodiscard]] short read_full(const char *cls, const MDscEl *ident, short end_mode, MDscOwner &out)
 {
-    if (co::full_record(cls, out) != 1)
-        return 3;
+    if (co::full_record(cls, out) != RC_OK)
+        return RC_FAILED;
     return db_retrieve(cls, 1, ident, out.d, nullptr, OPEN_FLEXIBLE, end_mode);
 }
 
 // ident with REVISION replaced.
-short with_revision(const MDscEl *ident, const std::string &rev, MDscOwner &out)
+[[nodiscard]] short with_revision(const MDscEl *ident, const std::string &rev, MDscOwner &out)
 {
-    if (MDscCreateMDsc(out.out(), 0, 1, nullptr, ident) != 1 || MDscCopyValues(out.d, ident, 0) != 1)
-        return 3;
+    if (MDscCreateMDsc(out.out(), 0, 1, nullptr, ident) != 1 || MDscCopyValues(out.d, ident, 0) != RC_OK)
+        return RC_FAILED;
     return co::set_text(out.d, "REVISION", rev.c_str());
 }
 
 // The DATASET rows linked to document revision doc (none is no failure).
-short doc_datasets(const MDscEl *doc, short end_mode, std::vector<Owned> &out)
+[[nodiscard]] short doc_datasets(const MDscEl *doc, short end_mode, std::vector<Owned> &out)
 {
     MDscOwner where;
-    if (MDscAddEl(where.out(), 1, "DOC_KEY", KDT_STR_TYPE, 64, 0, nullptr) != 1 ||
-        MDscAddEl(where.out(), 1, "REVISION", KDT_STR_TYPE, 16, 0, nullptr) != 1 ||
-        co::set_text(where.d, "DOC_KEY", co::text(doc, "DOC_KEY").c_str()) != 1 ||
-        co::set_text(where.d, "REVISION", co::text(doc, "REVISION").c_str()) != 1)
-        return 3;
+    if (MDscAddEl(where.out(), 1, "DOC_KEY", KDT_STR_TYPE, 64, 0, nullptr) != RC_OK ||
+        MDscAddEl(where.out(), 1, "REVISION", KDT_STR_TYPE, 16, 0, nullptr) != RC_OK ||
+        co::set_text(where.d, "DOC_KEY", co::text(doc, "DOC_KEY").c_str()) != RC_OK ||
+        co::set_text(where.d, "REVISION", co::text(doc, "REVISION").c_str()) != RC_OK)
+        return RC_FAILED;
     co::ArrayHold links;
     short rc = co::select_equal("DOC_DATASET", where.d, nullptr, &links.a, 0);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     for (int32_t i = 0; i < links.rows(); ++i) {
         MDscOwner link, key;
         Owned dset = std::make_unique<MDscOwner>();
-        if (co::row_copy(links.a, i, link) != 1)
-            return 3;
-        if (MDscAddEl(key.out(), 1, "DSET_KEY", KDT_STR_TYPE, 64, 0, nullptr) != 1 ||
-            MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 16, 0, nullptr) != 1 ||
-            co::set_text(key.d, "DSET_KEY", co::text(link.d, "DSET_KEY").c_str()) != 1 ||
-            co::set_text(key.d, "REVISION", co::text(link.d, "DSET_REVISION").c_str()) != 1)
-            return 3;
+        if (co::row_copy(links.a, i, link) != RC_OK)
+            return RC_FAILED;
+        if (MDscAddEl(key.out(), 1, "DSET_KEY", KDT_STR_TYPE, 64, 0, nullptr) != RC_OK ||
+            MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 16, 0, nullptr) != RC_OK ||
+            co::set_text(key.d, "DSET_KEY", co::text(link.d, "DSET_KEY").c_str()) != RC_OK ||
+            co::set_text(key.d, "REVISION", co::text(link.d, "DSET_REVISION").c_str()) != RC_OK)
+            return RC_FAILED;
         rc = read_full("DATASET", key.d, end_mode, *dset);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             continue;
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         out.push_back(std::move(dset));
     }
-    return 1;
+    return RC_OK;
 }
 
 bool same_dataset(const MDscEl *a, const MDscEl *b)
@@ -142,46 +143,46 @@ bool same_dataset(const MDscEl *a, const MDscEl *b)
 
 // Deletes the collected datasets no document uses and that have other
 // revisions; queues their files for removal after the commit.
-short clean_datasets(std::vector<Owned> &dsets, short end_mode)
+[[nodiscard]] short clean_datasets(std::vector<Owned> &dsets, short end_mode)
 {
     for (Owned &dp : dsets) {
         MDscOwner &d = *dp;
         MDscOwner where;
-        if (MDscAddEl(where.out(), 1, "DSET_KEY", KDT_STR_TYPE, 64, 0, nullptr) != 1 ||
-            MDscAddEl(where.out(), 1, "DSET_REVISION", KDT_STR_TYPE, 16, 0, nullptr) != 1 ||
-            co::set_text(where.d, "DSET_KEY", co::text(d.d, "DSET_KEY").c_str()) != 1 ||
-            co::set_text(where.d, "DSET_REVISION", co::text(d.d, "REVISION").c_str()) != 1)
-            return 3;
+        if (MDscAddEl(where.out(), 1, "DSET_KEY", KDT_STR_TYPE, 64, 0, nullptr) != RC_OK ||
+            MDscAddEl(where.out(), 1, "DSET_REVISION", KDT_STR_TYPE, 16, 0, nullptr) != RC_OK ||
+            co::set_text(where.d, "DSET_KEY", co::text(d.d, "DSET_KEY").c_str()) != RC_OK ||
+            co::set_text(where.d, "DSET_REVISION", co::text(d.d, "REVISION").c_str()) != RC_OK)
+            return RC_FAILED;
         long used = 0;
         short rc = META_GetCount("DOC_DATASET", where.d, &used, OPEN_FLEXIBLE, end_mode);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
         if (used > 0)
             continue;
         AuthChecksOff unchecked;
         MDscOwner all;
-        if (MDscAddEl(all.out(), 1, "DSET_KEY", KDT_STR_TYPE, 64, 0, nullptr) != 1 ||
-            co::set_text(all.d, "DSET_KEY", co::text(d.d, "DSET_KEY").c_str()) != 1)
-            return 3;
+        if (MDscAddEl(all.out(), 1, "DSET_KEY", KDT_STR_TYPE, 64, 0, nullptr) != RC_OK ||
+            co::set_text(all.d, "DSET_KEY", co::text(d.d, "DSET_KEY").c_str()) != RC_OK)
+            return RC_FAILED;
         long revisions = 0;
         rc = META_GetCount("DATASET", all.d, &revisions, OPEN_FLEXIBLE, end_mode);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
         if (revisions <= 1)
             continue; // the only revision: row and file stay
         MDscOwner key;
-        if (co::ident_of("DATASET", d.d, key) != 1)
-            return 3;
+        if (co::ident_of("DATASET", d.d, key) != RC_OK)
+            return RC_FAILED;
         rc = ETRN_DeleteObj("DATASET", 0, key.d, DEL_REF_REFUSE, end_mode, 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         // A file kept in a storage place is not the vault's to remove.
         if (!co::text(d.d, "STORAGE_ID").empty())
             continue;
-        if (FRB_RemoveAfterCommit(d.d) != 1)
-            return 3;
+        if (FRB_RemoveAfterCommit(d.d) != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 // A Date, Time or number element's value (0 when absent).
@@ -224,31 +225,31 @@ bool history_of(const std::string &cls, HistoryOf &out)
 
 // The history rows that name revision rec of cls as from- or to-revision,
 // in identity order (none for classes without history).
-short history_rows(const std::string &cls, const MDscEl *rec, std::vector<Owned> &out)
+[[nodiscard]] short history_rows(const std::string &cls, const MDscEl *rec, std::vector<Owned> &out)
 {
     HistoryOf h{};
     if (!history_of(cls, h))
-        return 1;
+        return RC_OK;
     const std::string to_key = h.key_column, from_key = to_key.substr(0, to_key.size() - 3) + "_FROM";
     std::vector<long> seen;
     for (int side = 0; side < 2; ++side) {
         const std::string kcol = side ? from_key : to_key, rcol = side ? "REVISION_FROM" : "REVISION_TO";
         MDscOwner where;
-        if (MDscAddEl(where.out(), 1, kcol.c_str(), KDT_STR_TYPE, 64, 0, nullptr) != 1 ||
-            MDscAddEl(where.out(), 1, rcol.c_str(), KDT_STR_TYPE, 16, 0, nullptr) != 1 ||
-            co::set_text(where.d, kcol.c_str(), co::text(rec, h.key).c_str()) != 1 ||
-            co::set_text(where.d, rcol.c_str(), co::text(rec, "REVISION").c_str()) != 1)
-            return 3;
+        if (MDscAddEl(where.out(), 1, kcol.c_str(), KDT_STR_TYPE, 64, 0, nullptr) != RC_OK ||
+            MDscAddEl(where.out(), 1, rcol.c_str(), KDT_STR_TYPE, 16, 0, nullptr) != RC_OK ||
+            co::set_text(where.d, kcol.c_str(), co::text(rec, h.key).c_str()) != RC_OK ||
+            co::set_text(where.d, rcol.c_str(), co::text(rec, "REVISION").c_str()) != RC_OK)
+            return RC_FAILED;
         co::ArrayHold rows;
         const short rc = co::select_equal(h.table, where.d, nullptr, &rows.a, 0);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             continue;
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         for (int32_t i = 0; i < rows.rows(); ++i) {
             Owned row = std::make_unique<MDscOwner>();
-            if (co::row_copy(rows.a, i, *row) != 1)
-                return 3;
+            if (co::row_copy(rows.a, i, *row) != RC_OK)
+                return RC_FAILED;
             const long id = number(row->d, "ZZ_ID");
             bool dup = false;
             for (long s : seen)
@@ -261,68 +262,68 @@ short history_rows(const std::string &cls, const MDscEl *rec, std::vector<Owned>
     }
     std::sort(out.begin(), out.end(),
               [](const Owned &a, const Owned &b) { return number(a->d, "ZZ_ID") < number(b->d, "ZZ_ID"); });
-    return 1;
+    return RC_OK;
 }
 
 // Writes the kept history rows again after their revision was deleted: the
 // history is the record of what happened to the key and outlives the
 // revision it names.
-short restore_history(const std::string &cls, std::vector<Owned> &rows, short end_mode)
+[[nodiscard]] short restore_history(const std::string &cls, std::vector<Owned> &rows, short end_mode)
 {
     HistoryOf h{};
     if (!history_of(cls, h))
-        return 1;
+        return RC_OK;
     AuthChecksOff unchecked;
     for (Owned &r : rows) {
         MDscOwner values;
         for (short i = 0; r->d[i].name; ++i) {
             if (!std::strcmp(r->d[i].name, "ZZ_ID") || !std::strcmp(r->d[i].name, "DB_ZZ_ID"))
                 continue;
-            if (MDscAddEl(values.out(), 1, r->d[i].name, r->d[i].type, r->d[i].length, 0, r->d[i].value) != 1)
-                return 3;
+            if (MDscAddEl(values.out(), 1, r->d[i].name, r->d[i].type, r->d[i].length, 0, r->d[i].value) != RC_OK)
+                return RC_FAILED;
         }
         const short rc = ETRN_InsertObj(h.table, values.d, 0, end_mode, 1, 0, 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 // One row of the undo list.
-short undo_one(Array *list, int32_t i, const std::string &class_column, VaultSetHold &vset, short end_mode,
+[[nodiscard]] short undo_one(Array *list, int32_t i, const std::string &class_column, VaultSetHold &vset, short end_mode,
                std::vector<Owned> &dsets)
 {
     MDscOwner row;
-    if (co::row_copy(list, i, row) != 1)
-        return 3;
+    if (co::row_copy(list, i, row) != RC_OK)
+        return RC_FAILED;
     const std::string cls = co::text(row.d, class_column.c_str());
     if (cls.empty())
-        return 3;
+        return RC_FAILED;
     MDscOwner ident;
     void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), 0, 1, &block, cls.c_str(), 0) != 1)
-        return 3;
-    if (OBJECT_ListRowMap(cls.c_str(), ident.d, row.d, 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(ident.out(), 0, 1, &block, cls.c_str(), 0) != RC_OK)
+        return RC_FAILED;
+    if (OBJECT_ListRowMap(cls.c_str(), ident.d, row.d, 0) != RC_OK)
+        return RC_FAILED;
     for (short f = 0; ident.d[f].name; ++f) {
         const short c = element_index(row.d, ident.d[f].name);
-        if (c >= 0 && copy_element(ident.d, f, row.d, c) != 1)
-            return 3;
+        if (c >= 0 && copy_element(ident.d, f, row.d, c) != RC_OK)
+            return RC_FAILED;
     }
     MDscOwner n_rec;
     short rc = read_full(cls.c_str(), ident.d, end_mode, n_rec);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = ECOM_AUTH_ObjChk(cls.c_str(), AUTH_ACTION_UNDO_CHECKOUT, 1, n_rec.d, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (!vset.set && (rc = vset.make()) != 1)
         return rc;
     MDscOwner p_ident, p_rec;
-    if (with_revision(ident.d, co::text(n_rec.d, "PREV_REVISION"), p_ident) != 1)
-        return 3;
+    if (with_revision(ident.d, co::text(n_rec.d, "PREV_REVISION"), p_ident) != RC_OK)
+        return RC_FAILED;
     rc = read_full(cls.c_str(), p_ident.d, end_mode, p_rec);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::vector<Owned> linked;
     if (cls == "DOC" && (rc = doc_datasets(n_rec.d, end_mode, linked)) != 1)
@@ -330,10 +331,10 @@ short undo_one(Array *list, int32_t i, const std::string &class_column, VaultSet
     MDscOwner upd;
     rc = Vault_AttrSubstitution(cls.c_str(), p_rec.d, upd.out(), 0, VAULT_SIDE_OLD, VAULT_MODE_UNDO_OUT, 0, nullptr,
                                 end_mode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = OBJECT_VaultHistoryRegistr(vset.set, p_rec.d, n_rec.d, cls.c_str(), CHECK_TYPE_UNDO_OUT, end_mode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // The delete takes every row that references N with it, the history rows
     // naming N among them; those are kept and written again, since a later
@@ -344,10 +345,10 @@ short undo_one(Array *list, int32_t i, const std::string &class_column, VaultSet
     {
         AuthChecksOff unchecked;
         rc = ETRN_UpdateObj(cls.c_str(), 1, p_ident.d, upd.d, 0, end_mode, 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         rc = ETRN_DeleteObj(cls.c_str(), 0, ident.d, DEL_REF_CASCADE_ALL, end_mode, 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     if ((rc = restore_history(cls, history, end_mode)) != 1)
@@ -359,35 +360,35 @@ short undo_one(Array *list, int32_t i, const std::string &class_column, VaultSet
         if (!seen)
             dsets.push_back(std::move(d));
     }
-    return 1;
+    return RC_OK;
 }
 
 // R must have taken part in its key's latest check-in, and that event must
 // not have been an undo of a check-out. The key's history rows are read with
 // the key as a bound value and weighed here.
-short s_CheckLastCheckIn(const std::string &cls, const MDscEl *rev)
+[[nodiscard]] short s_CheckLastCheckIn(const std::string &cls, const MDscEl *rev)
 {
     HistoryOf h{};
     if (!history_of(cls, h) || !co::has(rev, h.key) || !co::has(rev, "REVISION"))
-        return 3;
+        return RC_FAILED;
     const std::string key = co::text(rev, h.key), r = co::text(rev, "REVISION");
     MDscOwner where;
-    if (MDscAddEl(where.out(), 1, h.key_column, KDT_STR_TYPE, 64, 0, nullptr) != 1 ||
-        co::set_text(where.d, h.key_column, key.c_str()) != 1)
-        return 3;
+    if (MDscAddEl(where.out(), 1, h.key_column, KDT_STR_TYPE, 64, 0, nullptr) != RC_OK ||
+        co::set_text(where.d, h.key_column, key.c_str()) != RC_OK)
+        return RC_FAILED;
     co::ArrayHold rows;
     short rc = co::select_equal(h.table, where.d, nullptr, &rows.a, 0);
-    if (rc == 5)
-        return 5;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_NOT_FOUND;
+    if (rc != RC_OK)
         return rc;
     std::vector<Owned> events;
     long best_date = -1, best_time = -1;
     for (int32_t i = 0; i < rows.rows(); ++i) {
         Owned ep = std::make_unique<MDscOwner>();
         MDscOwner &e = *ep;
-        if (co::row_copy(rows.a, i, e) != 1)
-            return 3;
+        if (co::row_copy(rows.a, i, e) != RC_OK)
+            return RC_FAILED;
         const short type = co::get_short(e.d, "CHECK_TYPE", -1);
         if (type != CHECK_TYPE_IN && type != CHECK_TYPE_UNDO_OUT)
             continue;
@@ -399,7 +400,7 @@ short s_CheckLastCheckIn(const std::string &cls, const MDscEl *rev)
         events.push_back(std::move(ep));
     }
     if (events.empty())
-        return 5;
+        return RC_NOT_FOUND;
     const MDscEl *part = nullptr;
     long part_id = -1;
     for (const Owned &ep : events) {
@@ -418,100 +419,100 @@ short s_CheckLastCheckIn(const std::string &cls, const MDscEl *rev)
         return mess_report("E-9172-AUTH-LAST_RELEASED", "Not Last Checked In Revision", 2, key.c_str(), r.c_str());
     if (co::get_short(part, "CHECK_TYPE", -1) == CHECK_TYPE_UNDO_OUT)
         return mess_report("E-9173-AUTH-WAS_UNDER_CHANGE", "Last Action Was Undo Check Out", 2, key.c_str(), r.c_str());
-    return 1;
+    return RC_OK;
 }
 
-short s_CheckUndoCheckIn(const std::string &cls, const MDscEl *ident, MDscOwner &rec)
+[[nodiscard]] short s_CheckUndoCheckIn(const std::string &cls, const MDscEl *ident, MDscOwner &rec)
 {
     short rc = CheckOtherRevStatus(cls.c_str(), ident);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = read_full(cls.c_str(), ident, OPEN_FLEXIBLE, rec);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = ECOM_AUTH_ObjChk(cls.c_str(), AUTH_ACTION_UNDO_CHECKIN, 1, rec.d, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return s_CheckLastCheckIn(cls, rec.d);
 }
 
-short s_GetDocDatasets(std::vector<Owned> &out, const MDscEl *rev)
+[[nodiscard]] short s_GetDocDatasets(std::vector<Owned> &out, const MDscEl *rev)
 {
     if (!co::has(rev, "DOC_KEY") || !co::has(rev, "REVISION"))
-        return 1;
+        return RC_OK;
     return doc_datasets(rev, OPEN_FLEXIBLE, out);
 }
 
 // Brings the document's dataset files back to the working area: the file is
 // copied there (journalled) and the released copy removed after the commit.
-short s_MoveDsetsToWorkArea(const MDscEl *rev)
+[[nodiscard]] short s_MoveDsetsToWorkArea(const MDscEl *rev)
 {
     char area[40] = "";
-    if (STUP_GetValue("WORKING_AREA", area, KDT_STR_TYPE, 33, "*") != 1)
-        return 1;
+    if (STUP_GetValue("WORKING_AREA", area, KDT_STR_TYPE, 33, "*") != RC_OK)
+        return RC_OK;
     const std::string work = str_rtrimmed(area);
     if (work.empty())
-        return 1;
+        return RC_OK;
     std::vector<Owned> dsets;
-    if (s_GetDocDatasets(dsets, rev) != 1 || dsets.empty())
-        return 1;
+    if (s_GetDocDatasets(dsets, rev) != RC_OK || dsets.empty())
+        return RC_OK;
     for (Owned &dp : dsets) {
         MDscOwner &d = *dp;
         if (co::text(d.d, "AREA_KEY") == work)
             continue;
         MDscOwner target, key, update;
-        if (MDscCreateMDsc(target.out(), 0, 1, nullptr, d.d) != 1 || MDscCopyValues(target.d, d.d, 0) != 1 ||
-            co::set_text(target.d, "AREA_KEY", work.c_str()) != 1)
-            return 3;
+        if (MDscCreateMDsc(target.out(), 0, 1, nullptr, d.d) != 1 || MDscCopyValues(target.d, d.d, 0) != RC_OK ||
+            co::set_text(target.d, "AREA_KEY", work.c_str()) != RC_OK)
+            return RC_FAILED;
         short rc = FRB_JournalNote(target.d, 'P');
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         rc = ECOM_MDscCopyFile(target.d, d.d, 0, OPEN_FLEXIBLE, 0);
-        if (rc != 1)
-            return rc == 5 ? 1 : rc;
-        if (FRB_SetAdd(nullptr, target.d, d.d, FRB_MODE_COPY) != 1 || FRB_RemoveAfterCommit(d.d) != 1)
-            return 3;
-        if (co::ident_of("DATASET", d.d, key) != 1 ||
-            MDscAddEl(update.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, nullptr) != 1 ||
-            co::set_text(update.d, "AREA_KEY", work.c_str()) != 1)
-            return 3;
+        if (rc != RC_OK)
+            return rc == RC_NOT_FOUND ? 1 : rc;
+        if (FRB_SetAdd(nullptr, target.d, d.d, FRB_MODE_COPY) != RC_OK || FRB_RemoveAfterCommit(d.d) != RC_OK)
+            return RC_FAILED;
+        if (co::ident_of("DATASET", d.d, key) != RC_OK ||
+            MDscAddEl(update.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, nullptr) != RC_OK ||
+            co::set_text(update.d, "AREA_KEY", work.c_str()) != RC_OK)
+            return RC_FAILED;
         rc = ETRN_UpdateObj("DATASET", 0, key.d, update.d, 0, TRANS_END_NO_ROLLBACK, 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
-short s_CheckObjStatusReleased(const std::string &cls, const MDscEl *ident, MDscOwner &rec)
+[[nodiscard]] short s_CheckObjStatusReleased(const std::string &cls, const MDscEl *ident, MDscOwner &rec)
 {
     const short rc = read_full(cls.c_str(), ident, OPEN_FLEXIBLE, rec);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (GetStatusOfObject(rec.d) != REV_RELEASED)
         return mess_report("E-2000-AUTH-PREV-RELEASED", "s_CheckObjStatusReleased", 1,
                            co::text(rec.d, "REVISION").c_str());
-    return 1;
+    return RC_OK;
 }
 
-short s_UndoCheckInHistory(const std::string &cls, const MDscEl *rev)
+[[nodiscard]] short s_UndoCheckInHistory(const std::string &cls, const MDscEl *rev)
 {
     VaultSetHold vset;
     short rc = vset.make();
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = OBJECT_VaultHistoryRegistr(vset.set, rev, rev, cls.c_str(), CHECK_TYPE_UNDO_IN, 0);
     return rc;
 }
 
-short s_UndoCheckInRevisions(const std::string &cls, const MDscEl *rev)
+[[nodiscard]] short s_UndoCheckInRevisions(const std::string &cls, const MDscEl *rev)
 {
     MDscOwner ident, status;
-    if (co::ident_of(cls.c_str(), rev, ident) != 1)
-        return 3;
-    if (MDscAddEl(status.out(), 1, "STATUS", KDT_SHORT_TYPE, 2, 0, nullptr) != 1 ||
-        co::set_short(status.d, "STATUS", REV_IN_WORK) != 1)
-        return 3;
+    if (co::ident_of(cls.c_str(), rev, ident) != RC_OK)
+        return RC_FAILED;
+    if (MDscAddEl(status.out(), 1, "STATUS", KDT_SHORT_TYPE, 2, 0, nullptr) != RC_OK ||
+        co::set_short(status.d, "STATUS", REV_IN_WORK) != RC_OK)
+        return RC_FAILED;
     short rc = ETRN_UpdateObj(cls.c_str(), 1, ident.d, status.d, 0, TRANS_END_NO_ROLLBACK, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner again;
     if ((rc = read_full(cls.c_str(), ident.d, OPEN_FLEXIBLE, again)) != 1)
@@ -519,28 +520,28 @@ short s_UndoCheckInRevisions(const std::string &cls, const MDscEl *rev)
     const std::string prev = co::text(again.d, "PREV_REVISION");
     if (!prev.empty()) {
         MDscOwner p_ident, p_rec;
-        if (with_revision(ident.d, prev, p_ident) != 1)
-            return 3;
+        if (with_revision(ident.d, prev, p_ident) != RC_OK)
+            return RC_FAILED;
         rc = s_CheckObjStatusReleased(cls, p_ident.d, p_rec);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
-        if (rc == 1) {
+        if (rc == RC_OK) {
             MDscOwner upd;
             const short s = REV_UNDER_CHANGE;
             const short thru = element_index(again.d, "DATE_EFF_THRU");
-            if (MDscAddEl(upd.out(), 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &s) != 1)
-                return 3;
+            if (MDscAddEl(upd.out(), 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &s) != RC_OK)
+                return RC_FAILED;
             if (thru >= 0 &&
                 MDscAddEl(upd.out(), 1, "DATE_EFF_THRU", again.d[thru].type, again.d[thru].length, 0,
-                          again.d[thru].value) != 1)
-                return 3;
+                          again.d[thru].value) != RC_OK)
+                return RC_FAILED;
             rc = ETRN_UpdateObj(cls.c_str(), 1, p_ident.d, upd.d, 0, TRANS_END_NO_ROLLBACK, 1);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
     }
     rc = s_UndoCheckInHistory(cls, again.d);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 } // namespace
@@ -549,16 +550,16 @@ short OBJECT_ListColumnNames(const MDscEl *row, std::vector<std::string> &out)
 {
     out.clear();
     if (!row)
-        return 3;
+        return RC_FAILED;
     for (short i = 0; row[i].name; ++i)
         if (!service_column(row[i].name))
             out.push_back(row[i].name);
     if (out.empty())
-        return 3;
+        return RC_FAILED;
     std::string first = out.front();
     out.erase(out.begin());
     out.push_back(first);
-    return 1;
+    return RC_OK;
 }
 
 short OBJECT_ListIdentNames(const char *cls, short n, std::vector<std::string> &out)
@@ -566,57 +567,57 @@ short OBJECT_ListIdentNames(const char *cls, short n, std::vector<std::string> &
     out.clear();
     MDscOwner ident;
     void *block = nullptr;
-    if (!cls || MDscCreateIdentObj(ident.out(), 0, 0, &block, cls, 0) != 1)
-        return 3;
+    if (!cls || MDscCreateIdentObj(ident.out(), 0, 0, &block, cls, 0) != RC_OK)
+        return RC_FAILED;
     for (short i = 0; ident.d[i].name && static_cast<short>(out.size()) < n - 1; ++i)
         out.push_back(ident.d[i].name);
     char descr[40] = "";
-    if (ETRN_DfltDescriptionName(cls, descr) != 1)
-        return 3;
+    if (ETRN_DfltDescriptionName(cls, descr) != RC_OK)
+        return RC_FAILED;
     out.push_back(descr);
-    return 1;
+    return RC_OK;
 }
 
 short OBJECT_ListRowMap(const char *cls, MDscEl *object, MDscEl *row, short direction)
 {
     std::vector<std::string> columns, fields;
-    if (OBJECT_ListColumnNames(row, columns) != 1)
-        return 3;
+    if (OBJECT_ListColumnNames(row, columns) != RC_OK)
+        return RC_FAILED;
     const short n = static_cast<short>(columns.size()) - 1;
     if (n < 1)
-        return 3;
-    if (OBJECT_ListIdentNames(cls, n, fields) != 1)
-        return 3;
+        return RC_FAILED;
+    if (OBJECT_ListIdentNames(cls, n, fields) != RC_OK)
+        return RC_FAILED;
     for (short i = 0; i < n && i < static_cast<short>(fields.size()); ++i) {
         const short c = element_index(row, columns[i].c_str());
         const short f = element_index(object, fields[i].c_str());
         if (direction == 1) {
-            if (copy_element(row, c, object, f) != 1)
-                return 3;
-        } else if (f >= 0 && copy_element(object, f, row, c) != 1) {
-            return 3;
+            if (copy_element(row, c, object, f) != RC_OK)
+                return RC_FAILED;
+        } else if (f >= 0 && copy_element(object, f, row, c) != RC_OK) {
+            return RC_FAILED;
         }
     }
-    if (direction == 1 && co::set_text(row, columns.back().c_str(), cls) != 1)
-        return 3;
-    return 1;
+    if (direction == 1 && co::set_text(row, columns.back().c_str(), cls) != RC_OK)
+        return RC_FAILED;
+    return RC_OK;
 }
 
 short OBJECT_UndoCheckOut(Array *list, short end_mode)
 {
     TraceScope trace("OBJECT_UndoCheckOut");
     if (!list)
-        return 3;
+        return RC_FAILED;
     if (list->row_count == 0)
-        return 1;
+        return RC_OK;
     std::vector<std::string> columns;
-    if (OBJECT_ListColumnNames(ArrayGetMDsc(list), columns) != 1 || columns.size() < 2)
-        return 3;
+    if (OBJECT_ListColumnNames(ArrayGetMDsc(list), columns) != RC_OK || columns.size() < 2)
+        return RC_FAILED;
     VaultSetHold vset;
     std::vector<Owned> dsets;
     for (int32_t i = 0; i < list->row_count; ++i) {
         const short rc = undo_one(list, i, columns.back(), vset, end_mode, dsets);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     return clean_datasets(dsets, end_mode);
@@ -628,16 +629,16 @@ short OBJECT_UndoCheckIn(const char *cls_in, const MDscEl *ident)
     const std::string cls = str_rtrimmed(cls_in ? cls_in : "");
     short rc = ident ? 1 : 3;
     MDscOwner rec;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = s_CheckUndoCheckIn(cls, ident, rec);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         AuthChecksOff unchecked;
         if (cls == "DOC")
             rc = s_MoveDsetsToWorkArea(rec.d);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = s_UndoCheckInRevisions(cls, rec.d);
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         return FRB_EndTransaction(true);
     FRB_EndTransaction(false);
     return rc;

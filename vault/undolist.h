@@ -31,9 +31,9 @@ inline constexpr int UNDO_SIMPLE_INT = 1;
 inline constexpr int UNDO_COMPLETE = 2;
 inline constexpr int UNDO_COMPLETE_INT = 3;
 
-short OBJECT_UndoList(const char *cls, DataObj *source, int *mode, short *ask, short use_marks, Array *list,
+[[nodiscard]] short OBJECT_UndoList(const char *cls, DataObj *source, int *mode, short *ask, short use_marks, Array *list,
                       const char *eo);
-short OBJECT_FindLinkClasses(const char *cls, short *ask, Array *list, int *mode, const char *eo, const MDscEl *object);
-short OBJECT_LinkClassAddLinks(const char *link_class, const char *alias, const MDscEl *setup_row, short *ask,
+[[nodiscard]] short OBJECT_FindLinkClasses(const char *cls, short *ask, Array *list, int *mode, const char *eo, const MDscEl *object);
+[[nodiscard]] short OBJECT_LinkClassAddLinks(const char *link_class, const char *alias, const MDscEl *setup_row, short *ask,
                                short setup_value, const MDscEl *object, Array *list, int *mode, const char *eo);
-short OBJECT_UndoVerifyLinks(Array *checked, Array *other, short *checked_refresh, short *other_refresh);
+[[nodiscard]] short OBJECT_UndoVerifyLinks(Array *checked, Array *other, short *checked_refresh, short *other_refresh);

@@ -23,7 +23,7 @@ inline int fail(short quiet, const char *code, const char *area, int argc = 0, c
 std::string text(const MDscEl *d, const char *name);
 bool has(const MDscEl *d, const char *name);
 // A short element's value, or def when absent or empty.
-short short_of(const MDscEl *d, const char *name, short def);
+[[nodiscard]] short short_of(const MDscEl *d, const char *name, short def);
 // Whether d holds every element of part (by name).
 bool holds_all(const MDscEl *d, const MDscEl *part);
 

@@ -12,6 +12,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -59,7 +60,7 @@ short VAULT_GetProcessesTargets(Set *set, short mode, const char *link_class, co
     *replaced = nullptr;
     Array *list = ArrayCopy(target_objects, 2);
     if (!list)
-        return 3;
+        return RC_FAILED;
     auto give_up = [&](short rc) {
         ArrayFree(list, 1);
         return rc;
@@ -67,15 +68,15 @@ short VAULT_GetProcessesTargets(Set *set, short mode, const char *link_class, co
 
     LinkDescr *ld = nullptr;
     short count = 0;
-    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != 1)
+    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != RC_OK)
         return give_up(3);
     std::unique_ptr<LinkDescr[]> ld_owner(ld);
     char cls[33] = {};
-    if (DQUR_GetClassByBasicAlias(link_class, ld, count, basic_alias, cls) != 1)
+    if (DQUR_GetClassByBasicAlias(link_class, ld, count, basic_alias, cls) != RC_OK)
         return give_up(3);
     MDscOwner keys;
     void *block = nullptr;
-    if (MDscCreateIdentObj(keys.out(), 0, 1, &block, cls, 0) != 1 || !keys.d || !keys.d[0].name)
+    if (MDscCreateIdentObj(keys.out(), 0, 1, &block, cls, 0) != RC_OK || !keys.d || !keys.d[0].name)
         return give_up(3);
     // The main key: the first key attribute, the second when the first is REVISION.
     std::string main_key = keys.d[0].name;
@@ -97,10 +98,10 @@ short VAULT_GetProcessesTargets(Set *set, short mode, const char *link_class, co
         const short st = vaultutil::short_of(row.d, "STATUS", -1);
         if ((mode == 1 && st != kReleased) || (mode == 0 && st != kInWork)) {
             mark[static_cast<std::size_t>(i)] = mode == 1 && st == kUnderChange ? 0 : 1;
-            if (!is_eo && VAULT_SET_Registration(set, cls, row.d, 1) != 1) {
+            if (!is_eo && VAULT_SET_Registration(set, cls, row.d, 1) != RC_OK) {
                 // A failure after rows were read ends the split without replacements.
                 ArrayFree(list, 1);
-                return 1;
+                return RC_OK;
             }
         }
     }
@@ -124,10 +125,10 @@ short VAULT_GetProcessesTargets(Set *set, short mode, const char *link_class, co
     delete_rows(list, drop_list);
     if (list->row_count == 0) {
         ArrayFree(list, 1);
-        return 1;
+        return RC_OK;
     }
     *replaced = list;
-    return 1;
+    return RC_OK;
 }
 
 short VAULT_PrepareSet(MethCtx *ctx, const char *cls, Set *set, short, short flags)
@@ -137,15 +138,15 @@ short VAULT_PrepareSet(MethCtx *ctx, const char *cls, Set *set, short, short fla
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "VAULT_PrepareSet");
     MDscOwner key, record;
     void *kb = nullptr, *rb = nullptr;
-    if (MDscCreateIdentObj(key.out(), 0, 1, &kb, cls, 0) != 1 || MDscCreateDBObj(record.out(), 0, 1, &rb, 1, cls) != 1)
-        return 3;
+    if (MDscCreateIdentObj(key.out(), 0, 1, &kb, cls, 0) != RC_OK || MDscCreateDBObj(record.out(), 0, 1, &rb, 1, cls) != RC_OK)
+        return RC_FAILED;
     bool named = false;
     for (short i = 0; key.d && key.d[i].name; ++i) {
         std::string value;
-        if (!ctx || METH_GetOption(ctx, key.d[i].name, value) != 1)
+        if (!ctx || METH_GetOption(ctx, key.d[i].name, value) != RC_OK)
             break;
-        if (MDscSetValueType(key.d, key.d[i].name, KDT_STR_TYPE, 0, value.c_str()) != 1)
-            return 3;
+        if (MDscSetValueType(key.d, key.d[i].name, KDT_STR_TYPE, 0, value.c_str()) != RC_OK)
+            return RC_FAILED;
         named = true;
     }
     if (ctx && ctx->cld) {
@@ -153,16 +154,16 @@ short VAULT_PrepareSet(MethCtx *ctx, const char *cls, Set *set, short, short fla
         if (o && o->kind == OBJ_ENTITY && vaultutil::has(key.d, "EO_ID")) {
             const std::string eo = vaultutil::text(static_cast<Entity *>(o)->descr, "EO_ID");
             if (!eo.empty()) {
-                if (MDscSetValue(key.d, "EO_ID", 0, eo.c_str()) != 1)
-                    return 3;
+                if (MDscSetValue(key.d, "EO_ID", 0, eo.c_str()) != RC_OK)
+                    return RC_FAILED;
                 named = true;
             }
         }
     }
     if (!named)
-        return 5;
+        return RC_NOT_FOUND;
     const short rc = db_retrieve(cls, 1, key.d, record.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return VAULT_SET_Registration(set, cls, record.d, -1);
 }
@@ -175,44 +176,44 @@ short VAULT_PrepareTreeType(MethCtx *ctx, const char *cls, Set *set)
     std::string tt_class = "TREE_TYPE", suffix, base = "ITEM_PS";
     if (ctx) {
         std::string v;
-        if (METH_GetOption(ctx, "TREE_TYPE_CLASS", v) == 1 && !v.empty())
+        if (METH_GetOption(ctx, "TREE_TYPE_CLASS", v) == RC_OK && !v.empty())
             tt_class = v;
-        if (METH_GetOption(ctx, "BASE", v) == 1 && !v.empty())
+        if (METH_GetOption(ctx, "BASE", v) == RC_OK && !v.empty())
             base = v;
-        if (METH_GetOption(ctx, "TREE_TYPE_SUFFIX", v) == 1)
+        if (METH_GetOption(ctx, "TREE_TYPE_SUFFIX", v) == RC_OK)
             suffix = v;
         else {
             char buf[16] = {};
-            if (STUP_GetValue("BASE_TYPE_SUFFIX", buf, KDT_STR_TYPE, 15, cls) == 1)
+            if (STUP_GetValue("BASE_TYPE_SUFFIX", buf, KDT_STR_TYPE, 15, cls) == RC_OK)
                 suffix = str_rtrimmed(buf);
         }
     }
     MDscOwner key, record;
     void *kb = nullptr, *rb = nullptr;
-    if (MDscCreateIdentObj(key.out(), 0, 1, &kb, tt_class.c_str(), 0) != 1 ||
-        MDscCreateDBObj(record.out(), 0, 1, &rb, 1, tt_class.c_str()) != 1)
-        return 3;
+    if (MDscCreateIdentObj(key.out(), 0, 1, &kb, tt_class.c_str(), 0) != RC_OK ||
+        MDscCreateDBObj(record.out(), 0, 1, &rb, 1, tt_class.c_str()) != RC_OK)
+        return RC_FAILED;
     if (!vaultutil::has(record.d, "SUFFIX"))
-        return 3;
-    if (vaultutil::has(key.d, "SUFFIX") && MDscSetValueType(key.d, "SUFFIX", KDT_STR_TYPE, 0, suffix.c_str()) != 1)
-        return 3;
+        return RC_FAILED;
+    if (vaultutil::has(key.d, "SUFFIX") && MDscSetValueType(key.d, "SUFFIX", KDT_STR_TYPE, 0, suffix.c_str()) != RC_OK)
+        return RC_FAILED;
     short rc = db_retrieve(tt_class.c_str(), 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     char link_class[33] = {};
     if ((rc = CLASS_GetNewClass(base.c_str(), suffix.c_str(), link_class)) != 1)
         return rc;
     const std::string lc = str_rtrimmed(link_class);
     if (MDscAddEl(record.out(), 1, "CURRENT_TREE_TYPE", KDT_STR_TYPE, static_cast<short>(lc.size() + 1), 0,
-                  lc.c_str()) != 1 ||
+                  lc.c_str()) != RC_OK ||
         MDscAddEl(record.out(), 1, "TREE_TYPE_CLASS", KDT_STR_TYPE, static_cast<short>(tt_class.size() + 1), 0,
-                  tt_class.c_str()) != 1)
-        return 3;
+                  tt_class.c_str()) != RC_OK)
+        return RC_FAILED;
     MDscEl *d = record.release();
     Entity *e = EntityCreate("TREE_TYPE", &d, 1);
     if (!e) {
         MDscFree(d, 1);
-        return 3;
+        return RC_FAILED;
     }
-    return SetAddEl(set, e, 1) == 1 ? 1 : 3;
+    return SetAddEl(set, e, 1) == 1 ? RC_OK : RC_FAILED;
 }

@@ -11,6 +11,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/settings.h"
 #include "core/strutil.h"
@@ -46,15 +47,15 @@ std::string member_name(const char *cls)
 }
 
 // The object's main-identifier key of cls, each key attribute required.
-short object_key(const char *cls, const MDscEl *object, MDscOwner &key)
+[[nodiscard]] short object_key(const char *cls, const MDscEl *object, MDscOwner &key)
 {
     void *block = nullptr;
-    if (MDscCreateIdentObj(key.out(), 0, 1, &block, cls, 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(key.out(), 0, 1, &block, cls, 0) != RC_OK)
+        return RC_FAILED;
     for (short i = 0; key.d[i].name; ++i)
         if (!vaultutil::has(object, key.d[i].name))
             return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, key.d[i].name, cls);
-    return MDscCopyValues(key.d, object, 0) == 1 ? 1 : 3;
+    return MDscCopyValues(key.d, object, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // Whether the row descriptor d (bound to a row) carries the key's values.
@@ -92,12 +93,12 @@ DataObj *find_member(Set *set, const char *cls)
     return SetGetAddressByName(set, member_name(cls).c_str());
 }
 
-short find_row(Array *a, const MDscEl *key, int32_t *row)
+[[nodiscard]] short find_row(Array *a, const MDscEl *key, int32_t *row)
 {
     *row = -1;
     for (int32_t r = 0; r < a->row_count; ++r) {
         if (ArrayMDscToRow(a, r) != 1)
-            return 3;
+            return RC_FAILED;
         const bool match = same_key(key, a->descr);
         ArrayMDscToBase(a);
         if (match) {
@@ -105,39 +106,39 @@ short find_row(Array *a, const MDscEl *key, int32_t *row)
             break;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
-short build_file_mdsc(MDscEl **out)
+[[nodiscard]] short build_file_mdsc(MDscEl **out)
 {
     MDscOwner d;
     void *block = nullptr;
-    if (MDscCreateIdentObj(d.out(), 0, 1, &block, "DATASET", 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(d.out(), 0, 1, &block, "DATASET", 0) != RC_OK)
+        return RC_FAILED;
     MDscOwner keys;
     if (MDscCreateMDsc(keys.out(), 0, 0, nullptr, d.d) != 1)
-        return 3;
+        return RC_FAILED;
     MDscOwner result;
     for (short i = 0; keys.d[i].name; ++i)
-        if (MDscAddEl(result.out(), 1, keys.d[i].name, keys.d[i].type, keys.d[i].length, 0, nullptr) != 1)
-            return 3;
+        if (MDscAddEl(result.out(), 1, keys.d[i].name, keys.d[i].type, keys.d[i].length, 0, nullptr) != RC_OK)
+            return RC_FAILED;
     const struct {
         const char *cls, *attr;
     } pairs[] = {{"DATASET", "REVISION"}, {"DATASET", "DSET_NAME"}, {"AREA", "AREA_NAME"}, {"NETNODE", "NETNODE_NAME"}};
     for (const auto &p : pairs) {
         MDscOwner one;
         const char *names[] = {p.attr};
-        if (MDscCreateDBObj_Part(one.out(), 0, 0, nullptr, p.cls, 1, names) != 1 || !one.d || !one.d[0].name)
-            return 3;
+        if (MDscCreateDBObj_Part(one.out(), 0, 0, nullptr, p.cls, 1, names) != RC_OK || !one.d || !one.d[0].name)
+            return RC_FAILED;
         for (const char *prefix : {"TO_", "FROM_"}) {
             const std::string name = std::string(prefix) + p.attr;
-            if (MDscAddEl(result.out(), 1, name.c_str(), one.d[0].type, one.d[0].length, 0, nullptr) != 1)
-                return 3;
+            if (MDscAddEl(result.out(), 1, name.c_str(), one.d[0].type, one.d[0].length, 0, nullptr) != RC_OK)
+                return RC_FAILED;
         }
     }
     MDscSetEmptyAll(result.d);
     *out = result.release();
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -145,7 +146,7 @@ short build_file_mdsc(MDscEl **out)
 short VAULT_SET_GetDefaultNames(char ***member_names, char ***class_names, short n)
 {
     if (!member_names || !class_names || *member_names || *class_names || n < 1 || n > 5)
-        return 3;
+        return RC_FAILED;
     char ***tables[2] = {member_names, class_names};
     for (int t = 0; t < 2; ++t) {
         char **table = static_cast<char **>(std::calloc(static_cast<std::size_t>(n), sizeof(char *)));
@@ -165,7 +166,7 @@ short VAULT_SET_GetDefaultNames(char ***member_names, char ***class_names, short
         }
         *tables[t] = table;
     }
-    return 1;
+    return RC_OK;
 }
 
 void VAULT_SET_FreeDefaultNames(char **member_names, char **class_names)
@@ -192,7 +193,7 @@ short VAULT_InitProcess(const char *set_name, short n, const short *kinds, const
         FRB_RecoverJournals(OPEN_FLEXIBLE);
     *out = SetCreate(set_name);
     if (!*out)
-        return 3;
+        return RC_FAILED;
     for (short i = 0; i < n; ++i) {
         if (kinds[i] != 0 && kinds[i] != 1)
             continue;
@@ -206,22 +207,22 @@ short VAULT_InitProcess(const char *set_name, short n, const short *kinds, const
             rc = MDscCreateIdentObj(body.out(), 0, 1, &block, cls.c_str(), 0);
         else
             rc = MDscCreateDBObj(body.out(), 0, 1, &block, 1, cls.c_str());
-        if (rc != 1)
-            return rc == 5 ? 3 : rc;
+        if (rc != RC_OK)
+            return rc == RC_NOT_FOUND ? 3 : rc;
         const int16_t zero = 0;
-        if (MDscAddEl(body.out(), 1, "VAULT_STATUS", KDT_SHORT_TYPE, 2, 0, &zero) != 1)
-            return 3;
+        if (MDscAddEl(body.out(), 1, "VAULT_STATUS", KDT_SHORT_TYPE, 2, 0, &zero) != RC_OK)
+            return RC_FAILED;
         MDscOwner service;
-        if (MDscAddEl(service.out(), 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, nullptr) != 1)
-            return 3;
+        if (MDscAddEl(service.out(), 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, nullptr) != RC_OK)
+            return RC_FAILED;
         if (kinds[i] == 1 &&
-            (MDscAddEl(service.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, nullptr) != 1 ||
-             MDscAddEl(service.out(), 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, nullptr) != 1))
-            return 3;
+            (MDscAddEl(service.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, nullptr) != RC_OK ||
+             MDscAddEl(service.out(), 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, nullptr) != RC_OK))
+            return RC_FAILED;
         MDscEl *row = nullptr;
         void *row_block = nullptr;
         if (MDscCreateMDscUnion(&row, 0, 1, &row_block, service.d, body.d) != 1)
-            return 3;
+            return RC_FAILED;
         MDscSetEmptyAll(row);
         short at = -1;
         MDscFindValue(row, "VAULT_STATUS", &at);
@@ -231,10 +232,10 @@ short VAULT_InitProcess(const char *set_name, short n, const short *kinds, const
             Entity *e = EntityCreate(member_names[i], &row, 1);
             if (!e) {
                 MDscFree(row, 1);
-                return 3;
+                return RC_FAILED;
             }
             if (SetAddEl(*out, e, 1) != 1)
-                return 3;
+                return RC_FAILED;
         } else {
             Array *a = nullptr;
             const int arc = ArrayCreateAdv(&a, row, 0, 1, nullptr, 0, 0);
@@ -242,14 +243,14 @@ short VAULT_InitProcess(const char *set_name, short n, const short *kinds, const
             if (arc != 1) {
                 if (a)
                     ArrayFree(a, 1);
-                return 3;
+                return RC_FAILED;
             }
             ObjSetName(a, member_names[i]);
             if (SetAddEl(*out, a, 1) != 1)
-                return 3;
+                return RC_FAILED;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 short VAULT_SET_Registration(Set *set, const char *cls, const MDscEl *object, short status, short)
@@ -257,34 +258,34 @@ short VAULT_SET_Registration(Set *set, const char *cls, const MDscEl *object, sh
     TraceScope trace("VAULT_SET_Registration");
     DataObj *member = find_member(set, cls);
     if (!member)
-        return 1;
+        return RC_OK;
     MDscOwner key;
-    if (object_key(cls, object, key) != 1)
-        return 3;
+    if (object_key(cls, object, key) != RC_OK)
+        return RC_FAILED;
     if (member->kind == OBJ_ENTITY) {
         Entity *e = static_cast<Entity *>(member);
         const bool empty = key_empty(key.d, e->descr);
         if (!empty && !same_key(key.d, e->descr))
-            return 1;
-        if (empty && MDscCopyValues(e->descr, object, 0) != 1)
-            return 3;
-        return MDscSetValue(e->descr, "VAULT_STATUS", 0, &status) == 1 ? 1 : 3;
+            return RC_OK;
+        if (empty && MDscCopyValues(e->descr, object, 0) != RC_OK)
+            return RC_FAILED;
+        return MDscSetValue(e->descr, "VAULT_STATUS", 0, &status) == RC_OK ? RC_OK : RC_FAILED;
     }
     if (member->kind != OBJ_ARRAY)
-        return 1;
+        return RC_OK;
     Array *a = static_cast<Array *>(member);
     int32_t row = -1;
-    if (find_row(a, key.d, &row) != 1)
-        return 3;
+    if (find_row(a, key.d, &row) != RC_OK)
+        return RC_FAILED;
     if (row < 0) {
         if (ArrayAddRow(a, const_cast<MDscEl *>(object), 0) != 1)
-            return 3;
+            return RC_FAILED;
         row = a->row_count - 1;
         const int16_t selected = 1;
         if (ArraySetValue(a, row, "ZZ_SEL_MARK", &selected) != 1)
-            return 3;
+            return RC_FAILED;
     }
-    return ArraySetValue(a, row, "VAULT_STATUS", &status) == 1 ? 1 : 3;
+    return ArraySetValue(a, row, "VAULT_STATUS", &status) == 1 ? RC_OK : RC_FAILED;
 }
 
 short VAULT_IsProcessedObject(Set *set, const char *cls, const MDscEl *object, short *status)
@@ -293,13 +294,13 @@ short VAULT_IsProcessedObject(Set *set, const char *cls, const MDscEl *object, s
     if (!status)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "VAULT_IsProcessedObject");
     DataObj *member = find_member(set, cls);
-    short rc = 3;
+    short rc = RC_FAILED;
     if (member) {
         MDscOwner key;
-        if (object_key(cls, object, key) != 1)
-            return 3;
+        if (object_key(cls, object, key) != RC_OK)
+            return RC_FAILED;
         *status = -1;
-        rc = 1;
+        rc = RC_OK;
         if (member->kind == OBJ_ENTITY) {
             Entity *e = static_cast<Entity *>(member);
             if (same_key(key.d, e->descr))
@@ -307,8 +308,8 @@ short VAULT_IsProcessedObject(Set *set, const char *cls, const MDscEl *object, s
         } else if (member->kind == OBJ_ARRAY) {
             Array *a = static_cast<Array *>(member);
             int32_t row = -1;
-            if (find_row(a, key.d, &row) != 1)
-                return 3;
+            if (find_row(a, key.d, &row) != RC_OK)
+                return RC_FAILED;
             if (row >= 0)
                 *status = *static_cast<const int16_t *>(ArrayFindValue(a, row, "VAULT_STATUS", nullptr));
         }
@@ -330,43 +331,43 @@ short DAPI_VAULT_SET_Resister_File(Set *set, const MDscEl *source, const MDscEl 
 {
     TraceScope trace("DAPI_VAULT_SET_Resister_File");
     if (!vaultutil::text(source, "STORAGE_ID").empty())
-        return 1;
+        return RC_OK;
     MDscOwner row;
-    if (build_file_mdsc(row.out()) != 1)
-        return 3;
-    if (MDscCopyValues(row.d, source, 0) != 1)
-        return 3;
+    if (build_file_mdsc(row.out()) != RC_OK)
+        return RC_FAILED;
+    if (MDscCopyValues(row.d, source, 0) != RC_OK)
+        return RC_FAILED;
     for (const char *attr : {"REVISION", "DSET_NAME"}) {
         const std::string to = vaultutil::text(target, attr), from = vaultutil::text(source, attr);
-        if (MDscSetValue(row.d, (std::string("TO_") + attr).c_str(), 0, to.c_str()) != 1 ||
-            MDscSetValue(row.d, (std::string("FROM_") + attr).c_str(), 0, from.c_str()) != 1)
-            return 3;
+        if (MDscSetValue(row.d, (std::string("TO_") + attr).c_str(), 0, to.c_str()) != RC_OK ||
+            MDscSetValue(row.d, (std::string("FROM_") + attr).c_str(), 0, from.c_str()) != RC_OK)
+            return RC_FAILED;
     }
     const MDscEl *ends[2] = {target, source};
     const char *prefixes[2] = {"TO_", "FROM_"};
     for (int i = 0; i < 2; ++i) {
         MDscOwner key, area, nkey, node;
         const std::string area_key = vaultutil::text(ends[i], "AREA_KEY");
-        if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, area_key.c_str()) != 1 ||
-            MDscAddEl(area.out(), 1, "AREA_NAME", KDT_STR_TYPE, 255, 0, "") != 1 ||
-            MDscAddEl(area.out(), 1, "NETNODE_KEY", KDT_STR_TYPE, 15, 0, "") != 1)
-            return 3;
+        if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, area_key.c_str()) != RC_OK ||
+            MDscAddEl(area.out(), 1, "AREA_NAME", KDT_STR_TYPE, 255, 0, "") != RC_OK ||
+            MDscAddEl(area.out(), 1, "NETNODE_KEY", KDT_STR_TYPE, 15, 0, "") != RC_OK)
+            return RC_FAILED;
         short rc = db_retrieve("AREA", 1, key.d, area.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         const std::string area_name = vaultutil::text(area.d, "AREA_NAME");
-        if (MDscSetValue(row.d, (std::string(prefixes[i]) + "AREA_NAME").c_str(), 0, area_name.c_str()) != 1)
-            return 3;
+        if (MDscSetValue(row.d, (std::string(prefixes[i]) + "AREA_NAME").c_str(), 0, area_name.c_str()) != RC_OK)
+            return RC_FAILED;
         const std::string host = vaultutil::text(area.d, "NETNODE_KEY");
-        if (MDscAddEl(nkey.out(), 1, "NETNODE_KEY", KDT_STR_TYPE, 15, 0, host.c_str()) != 1 ||
-            MDscAddEl(node.out(), 1, "NETNODE_NAME", KDT_STR_TYPE, 60, 0, "") != 1)
-            return 3;
+        if (MDscAddEl(nkey.out(), 1, "NETNODE_KEY", KDT_STR_TYPE, 15, 0, host.c_str()) != RC_OK ||
+            MDscAddEl(node.out(), 1, "NETNODE_NAME", KDT_STR_TYPE, 60, 0, "") != RC_OK)
+            return RC_FAILED;
         rc = db_retrieve("NETNODE", 1, nkey.d, node.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         const std::string node_name = vaultutil::text(node.d, "NETNODE_NAME");
-        if (MDscSetValue(row.d, (std::string(prefixes[i]) + "NETNODE_NAME").c_str(), 0, node_name.c_str()) != 1)
-            return 3;
+        if (MDscSetValue(row.d, (std::string(prefixes[i]) + "NETNODE_NAME").c_str(), 0, node_name.c_str()) != RC_OK)
+            return RC_FAILED;
     }
     return VAULT_SET_Registration(set, "DATASET", row.d, 0);
 }

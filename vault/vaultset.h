@@ -24,9 +24,9 @@ short VAULT_SET_GetDefaultNames(char ***member_names, char ***class_names, short
 void VAULT_SET_FreeDefaultNames(char **member_names, char **class_names);
 short VAULT_InitProcess(const char *set_name, short n, const short *kinds, const short *key_only,
                         char *const *member_names, char *const *class_names, Set **out);
-short VAULT_SET_Registration(Set *set, const char *cls, const MDscEl *object, short status, short flags = 0);
+[[nodiscard]] short VAULT_SET_Registration(Set *set, const char *cls, const MDscEl *object, short status, short flags = 0);
 short VAULT_IsProcessedObject(Set *set, const char *cls, const MDscEl *object, short *status);
 // The dataset file descriptor: DATASET's main identifier keys, then TO_/FROM_
 // pairs of REVISION, DSET_NAME, AREA_NAME and NETNODE_NAME, all empty.
-short DAPI_CreateFileMdsc(MDscEl **out);
-short DAPI_VAULT_SET_Resister_File(Set *set, const MDscEl *source, const MDscEl *target, short flags);
+[[nodiscard]] short DAPI_CreateFileMdsc(MDscEl **out);
+[[nodiscard]] short DAPI_VAULT_SET_Resister_File(Set *set, const MDscEl *source, const MDscEl *target, short flags);

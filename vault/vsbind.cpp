@@ -11,6 +11,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -74,31 +75,31 @@ std::string trimmed(const char *text)
 }
 
 // A text setup value, blanks cut; 1, 5 absent, 3 failed.
-short setup_text(const char *name, short length, std::string *out)
+[[nodiscard]] short setup_text(const char *name, short length, std::string *out)
 {
     std::string buf(static_cast<std::size_t>(length) + 1, '\0');
     short rc = STUP_GetValue(name, buf.data(), KDT_STR_TYPE, length, nullptr);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     *out = trimmed(buf.c_str());
-    return 1;
+    return RC_OK;
 }
 
 // The AREA row's host and folder (blanks cut). 1, 5 no such area, 3.
-short read_area(const std::string &area_key, std::string *host, std::string *folder, short flags)
+[[nodiscard]] short read_area(const std::string &area_key, std::string *host, std::string *folder, short flags)
 {
     MDscOwner key, row;
-    if (areautil::text_key(&key.d, "AREA_KEY", area_key, 30) != 1 ||
-        areautil::text_key(&row.d, "NETNODE_KEY", "", 15) != 1 || areautil::text_key(&row.d, "AREA_NAME", "", 255) != 1)
-        return 3;
+    if (areautil::text_key(&key.d, "AREA_KEY", area_key, 30) != RC_OK ||
+        areautil::text_key(&row.d, "NETNODE_KEY", "", 15) != RC_OK || areautil::text_key(&row.d, "AREA_NAME", "", 255) != RC_OK)
+        return RC_FAILED;
     short rc = db_retrieve("AREA", 1, key.d, row.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (host)
         *host = text_of(row.d, "NETNODE_KEY");
     if (folder)
         *folder = text_of(row.d, "AREA_NAME");
-    return 1;
+    return RC_OK;
 }
 
 bool has_element(const MDscEl *d, const char *name)
@@ -132,7 +133,7 @@ Described describe(const MDscEl *d, bool dataset, short flags)
     if ((out.host.empty() || (!dataset && out.folder.empty())) && !area.empty()) {
         MESS_SetBuffering("SEWI", "");
         std::string host, folder;
-        if (read_area(area, &host, &folder, flags) == 1) {
+        if (read_area(area, &host, &folder, flags) == RC_OK) {
             if (out.host.empty())
                 out.host = host;
             if (out.folder.empty())
@@ -194,7 +195,7 @@ short Get_VS_ID(short kind, VaultServerDescr *descr)
     TraceScope trace("Get_VS_ID");
     *descr = VaultServerDescr{};
     if (kind == VAULT_WORK_AREA)
-        return 1;
+        return RC_OK;
     const char *setup = nullptr, *missing = nullptr;
     if (kind == VAULT_RELEASE_AREA) {
         setup = "RELEASE_AREA";
@@ -207,29 +208,29 @@ short Get_VS_ID(short kind, VaultServerDescr *descr)
     }
     std::string area;
     short rc = setup_text(setup, 31, &area);
-    if (rc == 3)
-        return 3;
-    if (rc != 1 || area.empty())
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    if (rc != RC_OK || area.empty())
         return mess_report(missing, "Vault");
 
     std::string host;
     rc = read_area(area, &host, nullptr, 0);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         return mess_report("E-0004-TRANS-RECORD_NOT_FOUND", "vault", 1, area.c_str());
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     if (host.empty())
         return mess_report("E-0282-AREA-HOST", "Vault", 1, area.c_str());
 
     short protocol = 0;
     rc = STUP_GetValue("PROTOCOL", &protocol, KDT_SHORT_TYPE, 2, nullptr);
-    if (rc == 3)
-        return 3;
-    if (rc != 1 || protocol == KDT_EMPTY_SHORT)
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    if (rc != RC_OK || protocol == KDT_EMPTY_SHORT)
         protocol = 0;
     std::string port;
-    if (setup_text("PORT", 33, &port) == 3)
-        return 3;
+    if (setup_text("PORT", 33, &port) == RC_FAILED)
+        return RC_FAILED;
 
     descr->server = dup_text(host);
     descr->port = dup_text(port);
@@ -239,7 +240,7 @@ short Get_VS_ID(short kind, VaultServerDescr *descr)
         VS_FreeDescr(descr);
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "Get_VS_ID");
     }
-    return 1;
+    return RC_OK;
 }
 
 short S_ECOM_VDCAOperPerform(const MDscEl *first, const MDscEl *second, const char *class_name, signed char op,
@@ -271,7 +272,7 @@ short S_ECOM_VDCAOperPerform(const MDscEl *first, const MDscEl *second, const ch
             *out_flag = 1;
         if (out_flag && op == VOP_MKDIR)
             *out_flag = 0;
-        return 1;
+        return RC_OK;
     }
     if (op == VOP_DELETE && (status == VST_NOT_PROTECTED || status == VST_PROTECTED)) {
         // 3 and 4 also come back when the file is still there (its access
@@ -279,19 +280,19 @@ short S_ECOM_VDCAOperPerform(const MDscEl *first, const MDscEl *second, const ch
         int exists = VDCAOperationPerform(VOP_EXISTS, target ? target : source, target ? target : source,
                                           server->server, server->port, server->password, server->protocol);
         if (exists == VST_NOT_EXISTS)
-            return 1;
+            return RC_OK;
         if (exists != VST_OK)
             status = exists;
     }
     if (op == VOP_EXISTS && status == VST_NOT_EXISTS) {
         if (out_flag)
             *out_flag = 0;
-        return 1;
+        return RC_OK;
     }
     if (op == VOP_MKDIR && status == VST_OBJECT_EXISTS) {
         if (out_flag)
             *out_flag = 1;
-        return 1;
+        return RC_OK;
     }
     ECOM_PrintVaultClientErr(first, second, op, status, flags, quiet);
     // The server says no more than "invalid path": name the paths and where
@@ -299,7 +300,7 @@ short S_ECOM_VDCAOperPerform(const MDscEl *first, const MDscEl *second, const ch
     // area itself, so that area must lie under its roots too).
     if (status == VST_SERVER_INVALID_PATH && quiet != 1)
         mess_report("E-0297-VAULT-ROOTS", CLIENT_AREA, 2, source ? source : "", target ? target : "");
-    return 3;
+    return RC_FAILED;
 }
 
 short ECOM_PrintVaultClientErr(const MDscEl *first, const MDscEl *second, signed char op, int status, short flags,
@@ -307,9 +308,9 @@ short ECOM_PrintVaultClientErr(const MDscEl *first, const MDscEl *second, signed
 {
     TraceScope trace("ECOM_PrintVaultClientErr");
     if (status == VST_OK)
-        return 1;
+        return RC_OK;
     if (quiet == 1)
-        return 3;
+        return RC_FAILED;
 
     const bool dataset = has_element(first, "DSET_KEY") && has_element(first, "REVISION");
     const Described one = describe(first, dataset, flags), two = describe(second, dataset, flags);
@@ -329,27 +330,27 @@ short ECOM_PrintVaultClientErr(const MDscEl *first, const MDscEl *second, signed
                         two.file.c_str());
         else
             mess_report("E-0290-COMM-FILE_OPER_FAULT", CLIENT_AREA, 2, one.file.c_str(), one.key.c_str());
-        return 1;
+        return RC_OK;
     case VST_NOT_COPIED:
     case 8:
         number_then_own("E-0284-COMM-Vault", "Vault");
-        return 3;
+        return RC_FAILED;
     case VST_NOT_DELETED:
         if (dataset)
             mess_report("E-0292-COMM-FILE_OPER_FAULT", CLIENT_AREA, 2, one.file.c_str(), one.key.c_str());
         else
             mess_report("E-0310-COMM-FILE_OPER_FAULT", CLIENT_AREA, 2, one.folder.c_str(), one.host.c_str());
-        return 1;
+        return RC_OK;
     case VST_NOT_SENT:
         mess_report("E-0293-COMM-FILE_OPER_FAULT", CLIENT_AREA, 2, one.file.c_str(), one.key.c_str());
-        return 1;
+        return RC_OK;
     case VST_RESOURCES:
         mess_report("E-0294-VAULT-RES", CLIENT_AREA);
-        return 1;
+        return RC_OK;
     case VST_SERVER_NOT_DEFINED:
     case VST_SOCKET_UNAVAILABLE:
         mess_report("E-0295-VAULT-DEF", CLIENT_AREA);
-        return 1;
+        return RC_OK;
     case VST_ADDRESS_NOT_FOUND:
         if ((op >= 1 && op <= 4) || op == 10 || op == 11)
             mess_report("E-0296-VAULT-HOST", CLIENT_AREA, 1, two.host.c_str());
@@ -357,20 +358,20 @@ short ECOM_PrintVaultClientErr(const MDscEl *first, const MDscEl *second, signed
             mess_report("E-0296-VAULT-HOST", CLIENT_AREA, 1, one.host.c_str());
         else
             number_then_own("E-0279-VAULT-NET", CLIENT_AREA);
-        return 1;
+        return RC_OK;
     case VST_NETWORK_ERROR:
         number_then_own("E-0279-VAULT-NET", CLIENT_AREA);
-        return 1;
+        return RC_OK;
     default:
         break;
     }
     if (status >= 17 && status <= 26) {
         number_then_own(path_codes[status - 17], "Vault");
-        return 3;
+        return RC_FAILED;
     }
     if (*own)
         mess_report(own, CLIENT_AREA);
     else
         report_with_number("E-0279-VAULT-NET", CLIENT_AREA, status);
-    return 1;
+    return RC_OK;
 }

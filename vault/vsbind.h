@@ -20,7 +20,7 @@ constexpr short VAULT_PRE_RELEASE_AREA = 2;
 // and "PROTOCOL", and the vault password setting. Kind 0 leaves it empty and
 // returns 1. The texts are malloc'ed copies owned by the caller
 // (VS_FreeDescr); descr is emptied first, so a failed call leaves nothing to free.
-short Get_VS_ID(short kind, VaultServerDescr *descr);
+[[nodiscard]] short Get_VS_ID(short kind, VaultServerDescr *descr);
 void VS_FreeDescr(VaultServerDescr *descr);
 
 // The vault password of the installation: the first line of "vault.password"
@@ -36,7 +36,7 @@ const char *VS_GetVaultPassword();
 // all. out_flag: 13 (exists) 1/0, 15 (create directory) 0 new / 1 existed.
 // A delete answered 3 or 4 succeeds only when a check (13) then finds the
 // file gone; otherwise the delete's status is reported.
-short S_ECOM_VDCAOperPerform(const MDscEl *first, const MDscEl *second, const char *class_name, signed char op,
+[[nodiscard]] short S_ECOM_VDCAOperPerform(const MDscEl *first, const MDscEl *second, const char *class_name, signed char op,
                              char *source, const short *source_kind, const unsigned *source_gen, char *target,
                              const short *target_kind, const unsigned *target_gen, const VaultServerDescr *server,
                              short *out_flag, short flags, short quiet);

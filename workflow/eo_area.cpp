@@ -12,6 +12,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
@@ -33,12 +34,12 @@ constexpr std::size_t kPathMax = 256;
 std::string setup_text(const char *name, const char *cls, short width)
 {
     char value[300] = {};
-    if (STUP_GetValue(name, value, KDT_STR_TYPE, width, cls) != 1)
+    if (STUP_GetValue(name, value, KDT_STR_TYPE, width, cls) != RC_OK)
         return "";
     return wf::trim(value);
 }
 
-short area_descr(const std::string &key, MDscOwner &out)
+[[nodiscard]] short area_descr(const std::string &key, MDscOwner &out)
 {
     return wf::record("AREA", {{"AREA_KEY", key}}, out);
 }
@@ -47,16 +48,16 @@ short area_descr(const std::string &key, MDscOwner &out)
 bool area_folder_exists(const std::string &key)
 {
     MDscOwner a;
-    if (area_descr(key, a) != 1)
+    if (area_descr(key, a) != RC_OK)
         return false;
     short exists = 0;
-    return ECOM_MDscAreaCheckExist(a.d, &exists, 0, OPEN_FLEXIBLE, 1) == 1 && exists == 1;
+    return ECOM_MDscAreaCheckExist(a.d, &exists, 0, OPEN_FLEXIBLE, 1) == RC_OK && exists == 1;
 }
 
 bool row_exists(const char *cls, const wf::Fields &key)
 {
     MDscOwner row;
-    return wf::read_first(cls, key, row) == 1;
+    return wf::read_first(cls, key, row) == RC_OK;
 }
 
 // Steps 1 to 3 of the initiation checks: the pre-release area.
@@ -68,7 +69,7 @@ bool controlled_area_ok()
         return false;
     }
     MDscOwner row;
-    if (wf::read_first("AREA", {{"AREA_KEY", pre}}, row) != 1)
+    if (wf::read_first("AREA", {{"AREA_KEY", pre}}, row) != RC_OK)
         return false;
     if (!area_folder_exists(pre)) {
         mess_report("E-0036-WF-PROGRESS", kInit, 1, "Controlled area");
@@ -103,14 +104,14 @@ bool release_and_host_ok()
     return row_exists("NETNODE", {{"NETNODE_KEY", host}});
 }
 
-short working_area_ok()
+[[nodiscard]] short working_area_ok()
 {
     std::string work;
     const char *project = GetCurrentProject();
     const short rc = wf::default_working_area(project, work);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     if (work.empty())
         return static_cast<short>(mess_report("E-0303-SETUP-AREA", ""));
@@ -118,19 +119,19 @@ short working_area_ok()
         return static_cast<short>(mess_report("E-4015-UNKNOWN_WORK_AREA", "", 1, work.c_str()));
     if (!area_folder_exists(work))
         return static_cast<short>(mess_report("E-0036-WF-PROGRESS", kInit, 1, "Working area for user *"));
-    return 1;
+    return RC_OK;
 }
 
-short tool_steps_ok(const std::string &eo)
+[[nodiscard]] short tool_steps_ok(const std::string &eo)
 {
     ArrayOwner steps;
     short rc =
         wf::select("SELECT DISTINCT STEP_ID, TOOL_KEY FROM EO_RT_TOOL_PRM WHERE EO_ID=&1 AND TOOL_KEY<>&2 "
                    "ORDER BY STEP_ID, TOOL_KEY",
                    {{"EO_RT_TOOL_PRM", "EO_ID", eo}, {"EO_RT_TOOL_PRM", "TOOL_KEY", std::string("WkFl_TOP")}}, steps);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     for (int32_t i = 0; i < steps.a->row_count; ++i) {
         const std::string step = wf::cell(steps.a, i, 0), tool = wf::cell(steps.a, i, 1);
@@ -139,21 +140,21 @@ short tool_steps_ok(const std::string &eo)
         bool found = false;
         rc = wf::exists("SELECT EO_ID FROM EO_RT_STP_ITEM WHERE EO_ID=&1 AND STEP_ID=&2",
                         {{"EO_RT_STP_ITEM", "EO_ID", eo}, {"EO_RT_STP_ITEM", "STEP_ID", step}}, &found);
-        if (rc == 1 && !found && tool != "WkFl_ExtrToVESK")
+        if (rc == RC_OK && !found && tool != "WkFl_ExtrToVESK")
             rc = wf::exists("SELECT EO_ID FROM EO_RT_STP_DOC WHERE EO_ID=&1 AND STEP_ID=&2",
                             {{"EO_RT_STP_DOC", "EO_ID", eo}, {"EO_RT_STP_DOC", "STEP_ID", step}}, &found);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (!found)
             return static_cast<short>(mess_report("E-0039-WF-PROGRESS", kInit, 1, step.c_str()));
     }
-    return 1;
+    return RC_OK;
 }
 
 // The EO area's folder: the base folder without trailing blanks, the EO id
 // and a separator; E-1036 when longer than a path may be, E-0034 when it
 // would not lie strictly inside the base folder.
-short eo_folder(const std::string &base, const std::string &eo, std::string &out)
+[[nodiscard]] short eo_folder(const std::string &base, const std::string &eo, std::string &out)
 {
     std::string dir = wf::trim(base.c_str());
     while (!dir.empty() && dir.back() == '/')
@@ -166,7 +167,7 @@ short eo_folder(const std::string &base, const std::string &eo, std::string &out
     const fs::path child = (parent / eo).lexically_normal();
     if (dir.empty() || !wf::eo_id_path_safe(eo) || child.parent_path() != parent || child.filename() != eo)
         return wf::check_eo_id_path("");
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -183,7 +184,7 @@ bool eo_id_path_safe(const std::string &eo)
 short check_eo_id_path(const std::string &eo)
 {
     if (eo_id_path_safe(eo))
-        return 1;
+        return RC_OK;
     return static_cast<short>(mess_report("E-0034-WF-BAD_EO_ID", kArea, 1, eo.c_str()));
 }
 
@@ -201,14 +202,14 @@ short default_working_area(const char *project, std::string &area)
                                  {"BASE_CONFIG", "USER_NAME", std::string("*")},
                                  {"BASE_CONFIG", "PREF_NAME", std::string("WORKING_AREA")}},
                                 rows);
-        if (rc == 1) {
+        if (rc == RC_OK) {
             area = cell(rows.a, 0, 0);
-            return 1;
+            return RC_OK;
         }
-        if (rc != 5)
+        if (rc != RC_NOT_FOUND)
             return rc;
     }
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 } // namespace wf
@@ -221,41 +222,41 @@ short ValidationOnInitiateEO(const char *eo)
         mess_report("E-0037-WF-PROGRESS", kInit);
     if (!controlled || !release_and_host_ok()) {
         mess_report("E-0038-WF-PROGRESS", kInit);
-        return 3;
+        return RC_FAILED;
     }
     const short rc = working_area_ok();
-    if (rc != 1)
-        return rc == 5 ? 1 : 3;
-    return tool_steps_ok(e) == 1 ? 1 : 3;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
+    return tool_steps_ok(e) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short DCOM_WRKF_CreateEODir(const char *eo)
 {
     const std::string e = wf::eo_text(eo);
-    if (wf::check_eo_id_path(e) != 1)
-        return 3;
+    if (wf::check_eo_id_path(e) != RC_OK)
+        return RC_FAILED;
     short rc = ValidationOnInitiateEO(e.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string pre = setup_text("PRE_RELEASE_AREA", nullptr, 31);
     MDscOwner pre_row;
     rc = wf::read_first("AREA", {{"AREA_KEY", pre}}, pre_row);
-    if (rc != 1)
-        return rc == 5 ? static_cast<short>(mess_report("E-4014-UNKNOWN_DEST_AREA", kArea, 1, pre.c_str())) : rc;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? static_cast<short>(mess_report("E-4014-UNKNOWN_DEST_AREA", kArea, 1, pre.c_str())) : rc;
     std::string folder;
-    if (eo_folder(wf::value_text(pre_row.d, "AREA_NAME"), e, folder) != 1)
-        return 3;
+    if (eo_folder(wf::value_text(pre_row.d, "AREA_NAME"), e, folder) != RC_OK)
+        return RC_FAILED;
     ArrayOwner links;
     rc = wf::read_rows("AREA_NETNODE", {{"AREA_KEY", pre}}, links);
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     std::vector<std::pair<std::string, std::string>> link_rows;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         const short host_at = wf::field_index(links.a, "NETNODE_KEY"), name_at = wf::field_index(links.a, "AREA_NAME");
         for (int32_t i = 0; i < links.a->row_count; ++i) {
             std::string linked;
-            if (eo_folder(wf::cell(links.a, i, name_at), e, linked) != 1)
-                return 3;
+            if (eo_folder(wf::cell(links.a, i, name_at), e, linked) != RC_OK)
+                return RC_FAILED;
             link_rows.emplace_back(wf::cell(links.a, i, host_at), linked);
         }
     }
@@ -267,19 +268,19 @@ short DCOM_WRKF_CreateEODir(const char *eo)
                      {"DESCRIPTION", wf::value_text(pre_row.d, "DESCRIPTION")},
                      {"IS_REL_AREA", kind}},
                     0);
-    if (rc == 4) // the EO area exists already
-        rc = 1;
-    for (std::size_t i = 0; rc == 1 && i < link_rows.size(); ++i) {
+    if (rc == RC_DUPLICATE) // the EO area exists already
+        rc = RC_OK;
+    for (std::size_t i = 0; rc == RC_OK && i < link_rows.size(); ++i) {
         rc = wf::insert("AREA_NETNODE",
                         {{"AREA_KEY", e}, {"NETNODE_KEY", link_rows[i].first}, {"AREA_NAME", link_rows[i].second}}, 0);
-        if (rc == 4)
-            rc = 1;
+        if (rc == RC_DUPLICATE)
+            rc = RC_OK;
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner area;
-    if (area_descr(e, area) != 1)
-        return 3;
+    if (area_descr(e, area) != RC_OK)
+        return RC_FAILED;
     short existed = 0;
     return ECOM_MDscCreateDir(area.d, &existed, OPEN_FLEXIBLE, 0);
 }
@@ -287,25 +288,25 @@ short DCOM_WRKF_CreateEODir(const char *eo)
 short DCOM_WRKF_DeleteEODir(const char *eo, short keep_row)
 {
     const std::string e = wf::eo_text(eo);
-    if (wf::check_eo_id_path(e) != 1)
+    if (wf::check_eo_id_path(e) != RC_OK)
         return 3;
     // The folder must be the EO's own, directly below the pre-release folder.
     MDscOwner row, pre_row;
     short rc = wf::read_first("AREA", {{"AREA_KEY", e}}, row);
-    if (rc != 1)
-        return rc == 5 ? static_cast<short>(mess_report("E-4014-UNKNOWN_DEST_AREA", kArea, 1, e.c_str())) : rc;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? static_cast<short>(mess_report("E-4014-UNKNOWN_DEST_AREA", kArea, 1, e.c_str())) : rc;
     const std::string pre = setup_text("PRE_RELEASE_AREA", nullptr, 31);
     std::string expected;
     namespace fs = std::filesystem;
-    if (pre.empty() || wf::read_first("AREA", {{"AREA_KEY", pre}}, pre_row) != 1 ||
-        eo_folder(wf::value_text(pre_row.d, "AREA_NAME"), e, expected) != 1 ||
+    if (pre.empty() || wf::read_first("AREA", {{"AREA_KEY", pre}}, pre_row) != RC_OK ||
+        eo_folder(wf::value_text(pre_row.d, "AREA_NAME"), e, expected) != RC_OK ||
         fs::path(wf::value_text(row.d, "AREA_NAME")).lexically_normal() != fs::path(expected).lexically_normal())
         return wf::check_eo_id_path("");
     MDscOwner area;
-    if (area_descr(e, area) != 1)
+    if (area_descr(e, area) != RC_OK)
         return 3;
     rc = ECOM_MDscDeleteDir(area.d, 0, 1, OPEN_FLEXIBLE, 0);
-    if (rc != 1 || keep_row != 0)
+    if (rc != RC_OK || keep_row != 0)
         return rc;
     return wf::remove("AREA", {{"AREA_KEY", e}});
 }
@@ -315,16 +316,16 @@ short DCOM_WRKF_CheckObjLock(const char *eo, const char *package_class, const ch
     const std::string e = wf::eo_text(eo);
     ArrayOwner rows;
     short rc = wf::read_rows(package_class, {{"EO_ID", e}, {"LOCK_TYPE", 0}}, rows);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     for (int32_t i = 0; i < rows.a->row_count; ++i) {
         MDscOwner row, ident;
         void *block = nullptr;
         if (ArrayCopyFromRow(rows.a, i, row.out(), 0, 0) != 1 ||
-            MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, object_class, 0) != 1)
-            return 3;
+            MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, object_class, 0) != RC_OK)
+            return RC_FAILED;
         MDscCopyValues(ident.d, row.d, 0);
         char buf[64] = {};
         char *locker = buf;
@@ -332,31 +333,31 @@ short DCOM_WRKF_CheckObjLock(const char *eo, const char *package_class, const ch
         const std::string by = locker != nullptr ? wf::trim(locker) : "";
         if (locker != nullptr && locker != buf)
             std::free(locker);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             continue;
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (!by.empty()) {
             const std::string what = store::designation(object_class, ident.d);
             return static_cast<short>(mess_report("W-0529-WFKF-LOCK-OBJ", kArea, 2, what.c_str(), by.c_str()));
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_WRKF_CreateUpdEoMDsc(MDscEl **ident, MDscEl **value, const char *cls, const char *eo)
 {
     void *block = nullptr;
-    if (ident != nullptr && MDscCreateIdentObj(ident, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls, 0) != 1)
-        return 3;
+    if (ident != nullptr && MDscCreateIdentObj(ident, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls, 0) != RC_OK)
+        return RC_FAILED;
     if (value == nullptr)
-        return 1;
+        return RC_OK;
     MDscOwner v;
     const short rc = wf::record(cls, {{"EO_ID", wf::eo_text(eo)}}, v);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     *value = v.release();
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_WRKF_upd_eo_id_all(const char *package_class, const char *object_class, const char *eo, MDscEl *ident,
@@ -364,19 +365,19 @@ short DCOM_WRKF_upd_eo_id_all(const char *package_class, const char *object_clas
 {
     ArrayOwner rows;
     short rc = wf::read_rows(package_class, {{"EO_ID", wf::eo_text(eo)}, {"LOCK_TYPE", 0}}, rows);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     for (int32_t i = 0; i < rows.a->row_count; ++i) {
         MDscOwner row;
         if (ArrayCopyFromRow(rows.a, i, row.out(), 0, 0) != 1)
-            return 3;
+            return RC_FAILED;
         MDscCopyValues(ident, row.d, 0);
         AuthChecksOff off;
         rc = ETRN_UpdateObj(object_class, 0, ident, value, 2, TRANS_END_NO_ROLLBACK, 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/entity.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/trace.h"
 #include "db/fsql_trans.h"
@@ -40,7 +41,7 @@ bool in_tool_step(const MethCtx *ctx)
 }
 
 // The context's value first, else the option.
-short context_first(const MethCtx *ctx, const char *name, std::string &value)
+[[nodiscard]] short context_first(const MethCtx *ctx, const char *name, std::string &value)
 {
     if (in_tool_step(ctx)) {
         value = context_value(ctx, name);
@@ -51,24 +52,24 @@ short context_first(const MethCtx *ctx, const char *name, std::string &value)
 
 // The option, else the same look-up in the context that opened the calling
 // frame, and so on up; a frame met twice ends the walk.
-short parent_chain(const MethCtx *ctx, const char *name, std::string &value)
+[[nodiscard]] short parent_chain(const MethCtx *ctx, const char *name, std::string &value)
 {
     const MethCtx *c = ctx;
     for (int depth = 0; c != nullptr && depth < 64; ++depth) {
         const short rc = option(c, name, value);
-        if (rc != 5)
+        if (rc != RC_NOT_FOUND)
             return rc;
         c = c->frame != nullptr ? c->frame->invocation_ctx : nullptr;
     }
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 // Options in order; the first one missing ends the method with its result.
-short options(const MethCtx *ctx, std::initializer_list<std::pair<const char *, std::string *>> list)
+[[nodiscard]] short options(const MethCtx *ctx, std::initializer_list<std::pair<const char *, std::string *>> list)
 {
     for (const auto &[name, out] : list) {
         const short rc = option(ctx, name, *out);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     return 1;
@@ -81,7 +82,7 @@ short METH_WRKF_CreateEODir(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_WRKF_CreateEODir");
     std::string eo;
     const short rc = option(ctx, "EO_ID", eo);
-    return rc != 1 ? rc : DCOM_WRKF_CreateEODir(eo.c_str());
+    return rc != RC_OK ? rc : DCOM_WRKF_CreateEODir(eo.c_str());
 }
 
 short METH_WRKF_DeleteEODir(MethCtx *ctx, uint16_t)
@@ -91,12 +92,12 @@ short METH_WRKF_DeleteEODir(MethCtx *ctx, uint16_t)
     const short keep_row = cometh::has_opt(ctx, "NO_DEL_AREA") ? 1 : 0;
     std::string eo;
     short rc = context_first(ctx, "EO_ID", eo);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = DCOM_WRKF_DeleteEODir(eo.c_str(), keep_row);
-    if (rc != 1)
+    if (rc != RC_OK)
         trans_rollback();
     else if (!no_commit)
-        rc = trans_commit() == 1 ? 1 : 3;
+        rc = trans_commit() == RC_OK ? 1 : 3;
     return rc;
 }
 
@@ -105,7 +106,7 @@ short METH_WRKF_PackToPre(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_WRKF_PackToPre");
     std::string cls, link, eo;
     const short rc = options(ctx, {{"CLASS", &cls}, {"TRG_CLS", &link}, {"EO_ID", &eo}});
-    return rc != 1 ? rc : DCOM_WRKF_PackMoveToPreRel(eo.c_str(), cls.c_str(), link.c_str());
+    return rc != RC_OK ? rc : DCOM_WRKF_PackMoveToPreRel(eo.c_str(), cls.c_str(), link.c_str());
 }
 
 short METH_WRKF_PackFromPre(MethCtx *ctx, uint16_t)
@@ -113,9 +114,9 @@ short METH_WRKF_PackFromPre(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_WRKF_PackFromPre");
     std::string cls, link, eo;
     short rc = options(ctx, {{"CLASS", &cls}, {"TRG_CLS", &link}});
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = context_first(ctx, "EO_ID", eo);
-    return rc != 1 ? rc : DCOM_WRKF_PackMoveFromPreRel(eo.c_str(), cls.c_str(), link.c_str());
+    return rc != RC_OK ? rc : DCOM_WRKF_PackMoveFromPreRel(eo.c_str(), cls.c_str(), link.c_str());
 }
 
 short METH_WRKF_AllCmntTo(MethCtx *ctx, uint16_t)
@@ -123,7 +124,7 @@ short METH_WRKF_AllCmntTo(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_WRKF_AllCmntTo");
     std::string link, eo;
     const short rc = options(ctx, {{"LNK_CL", &link}, {"EO_ID", &eo}});
-    return rc != 1 ? rc : DCOM_WRKF_AllCmntMoveToPreRel(eo.c_str(), ctx->class_name, link.c_str());
+    return rc != RC_OK ? rc : DCOM_WRKF_AllCmntMoveToPreRel(eo.c_str(), ctx->class_name, link.c_str());
 }
 
 short METH_WRKF_AllCmntFrom(MethCtx *ctx, uint16_t)
@@ -131,9 +132,9 @@ short METH_WRKF_AllCmntFrom(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_WRKF_AllCmntFrom");
     std::string cls, link, eo;
     short rc = options(ctx, {{"CLASS", &cls}, {"LNK_CL", &link}});
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = context_first(ctx, "EO_ID", eo);
-    return rc != 1 ? rc : DCOM_GRPH_AllCmntMoveFromPreRel(eo.c_str(), cls.c_str(), link.c_str());
+    return rc != RC_OK ? rc : DCOM_GRPH_AllCmntMoveFromPreRel(eo.c_str(), cls.c_str(), link.c_str());
 }
 
 short METH_WRKF_AllFromPre(MethCtx *ctx, uint16_t)
@@ -141,11 +142,11 @@ short METH_WRKF_AllFromPre(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_WRKF_AllFromPre");
     std::string cls, eo, project;
     short rc = option(ctx, "CLASS", cls);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = context_first(ctx, "EO_ID", eo);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = context_first(ctx, "PROJECT_ID", project);
-    return rc != 1 ? rc : DCOM_WRKF_MoveAllFromPreRel(eo.c_str(), project.c_str(), cls.c_str());
+    return rc != RC_OK ? rc : DCOM_WRKF_MoveAllFromPreRel(eo.c_str(), project.c_str(), cls.c_str());
 }
 
 short METH_WRKF_DelAllOrg(MethCtx *ctx, uint16_t)
@@ -153,7 +154,7 @@ short METH_WRKF_DelAllOrg(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_WRKF_DelAllOrg");
     std::string eo;
     const short rc = parent_chain(ctx, "EO_ID", eo);
-    return rc != 1 ? rc : DCOM_WRKF_FilesDelFromOrg(eo.c_str());
+    return rc != RC_OK ? rc : DCOM_WRKF_FilesDelFromOrg(eo.c_str());
 }
 
 namespace {

@@ -15,13 +15,13 @@
 
 struct MethCtx;
 
-short METH_WRKF_CreateEODir(MethCtx *ctx, uint16_t group);
-short METH_WRKF_DeleteEODir(MethCtx *ctx, uint16_t group);
-short METH_WRKF_PackToPre(MethCtx *ctx, uint16_t group);
-short METH_WRKF_PackFromPre(MethCtx *ctx, uint16_t group);
-short METH_WRKF_AllCmntTo(MethCtx *ctx, uint16_t group);
-short METH_WRKF_AllCmntFrom(MethCtx *ctx, uint16_t group);
-short METH_WRKF_AllFromPre(MethCtx *ctx, uint16_t group);
-short METH_WRKF_DelAllOrg(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_WRKF_CreateEODir(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_WRKF_DeleteEODir(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_WRKF_PackToPre(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_WRKF_PackFromPre(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_WRKF_AllCmntTo(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_WRKF_AllCmntFrom(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_WRKF_AllFromPre(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_WRKF_DelAllOrg(MethCtx *ctx, uint16_t group);
 
-short EOAR_RegisterMethods();
+[[nodiscard]] short EOAR_RegisterMethods();

@@ -7,6 +7,7 @@
 
 #include "core/array.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "db/objins.h"
 #include "db/session.h"
@@ -34,17 +35,17 @@ bool may_attach(short status, int16_t type)
     }
 }
 
-short add_steps(const std::string &text, const std::vector<wf::Bind> &binds, std::vector<std::string> &steps)
+[[nodiscard]] short add_steps(const std::string &text, const std::vector<wf::Bind> &binds, std::vector<std::string> &steps)
 {
     ArrayOwner rows;
     short rc = wf::select(text, binds, rows);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     for (int32_t i = 0; i < rows.a->row_count; ++i)
         steps.push_back(wf::cell(rows.a, i, 0));
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -56,9 +57,9 @@ short AttachAllObjectsToAllSteps(const char *eo, const char *kind, const char *c
     ArrayOwner eo_row;
     short rc =
         e.empty() ? 5 : wf::select("SELECT ROUTE_ID, STATUS FROM EO WHERE EO_ID=&1", {{"EO", "EO_ID", e}}, eo_row);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         return static_cast<short>(mess_report("E-0040-WF-PROGRESS", kWorkflow, 1, e.c_str()));
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string route = wf::cell(eo_row.a, 0, 0);
     const short status = static_cast<short>(wf::cell_number(eo_row.a, 0, 1));
@@ -85,14 +86,14 @@ short AttachAllObjectsToAllSteps(const char *eo, const char *kind, const char *c
     }
     tools += ") ORDER BY STEP_ID";
     rc = add_steps(tools, tool_binds, steps);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = add_steps("SELECT STEP_ID FROM EO_ROUTE_STEP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND STEP_TYPE=&3 ORDER BY "
                        "STEP_ID",
                        {{"EO_ROUTE_STEP", "EO_ID", e},
                         {"EO_ROUTE_STEP", "ROUTE_ID", route},
                         {"EO_ROUTE_STEP", "STEP_TYPE", static_cast<int16_t>(WF_STEP_USER)}},
                        steps);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (steps.empty())
         return static_cast<short>(mess_report("E-0040-WF-PROGRESS", kWorkflow, 1, e.c_str()));
@@ -106,9 +107,9 @@ short AttachAllObjectsToAllSteps(const char *eo, const char *kind, const char *c
         rc = wf::select(std::string("SELECT ") + key_col + ", REVISION FROM " + package + " WHERE EO_ID=&1 ORDER BY " +
                             key_col + ", REVISION",
                         {{package, "EO_ID", e}}, rows);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
-        for (int32_t i = 0; rc == 1 && i < rows.a->row_count; ++i)
+        for (int32_t i = 0; rc == RC_OK && i < rows.a->row_count; ++i)
             objects.emplace_back(wf::cell(rows.a, i, 0), wf::cell(rows.a, i, 1));
     }
     if (objects.empty())
@@ -120,14 +121,14 @@ short AttachAllObjectsToAllSteps(const char *eo, const char *kind, const char *c
             rc = wf::record(
                 attach, {{"EO_ID", e}, {"ROUTE_ID", route}, {"STEP_ID", step}, {key_col, key}, {"REVISION", revision}},
                 row);
-            if (rc == 1) {
+            if (rc == RC_OK) {
                 AuthChecksOff off;
                 rc = ETRN_InsertObj(attach, row.d, 0, TRANS_END_COMMIT, 0, 0, 0);
             }
-            if (rc == 4)
-                rc = 1; // attached already
-            if (rc != 1)
+            if (rc == RC_DUPLICATE)
+                rc = RC_OK; // attached already
+            if (rc != RC_OK)
                 return rc;
         }
-    return 1;
+    return RC_OK;
 }

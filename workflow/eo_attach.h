@@ -14,5 +14,5 @@
 // W-2014-COMM-USER-NO-AUTH; E-0040-WF-PROGRESS when the EO or its steps are
 // missing, E-0041-WF-PROGRESS when the package is empty (3 each). 1, or the
 // failure of an insert (rows inserted before it stay).
-short AttachAllObjectsToAllSteps(const char *eo, const char *kind, const char *const *keys,
+[[nodiscard]] short AttachAllObjectsToAllSteps(const char *eo, const char *kind, const char *const *keys,
                                  const char *const *revisions);

@@ -7,6 +7,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "db/objdel.h"
 #include "meta/methods/meth_auth.h"
@@ -40,13 +41,13 @@ std::string second_branch(Array *map, int32_t pair)
     return {};
 }
 
-short map_loop(const std::string &step)
+[[nodiscard]] short map_loop(const std::string &step)
 {
     return static_cast<short>(mess_report("W-0533-WRKF-MAP_LOOP", "Workflow", 1, step.c_str()));
 }
 
 // THREAD_ID and INSTR_ID of the step's line. 1, 5 none, else the failure.
-short step_line(const wf::CleanRun &run, const std::string &step, std::string &thread, std::string &instr)
+[[nodiscard]] short step_line(const wf::CleanRun &run, const std::string &step, std::string &thread, std::string &instr)
 {
     ArrayOwner line;
     short rc = wf::select("SELECT THREAD_ID, INSTR_ID FROM EO_ROUTE_LINE WHERE EO_ID=&1 AND ROUTE_ID=&2 AND "
@@ -56,14 +57,14 @@ short step_line(const wf::CleanRun &run, const std::string &step, std::string &t
                            {"EO_ROUTE_LINE", "STEP_ID", step},
                            {"EO_ROUTE_LINE", "LINE_TYPE", static_cast<int16_t>(WF_LINE_STEP)}},
                           line);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         thread = wf::cell(line.a, 0, 0);
         instr = wf::cell(line.a, 0, 1);
     }
     return rc;
 }
 
-short insert_packet(const wf::CleanRun &run, const std::string &step, const std::string &thread,
+[[nodiscard]] short insert_packet(const wf::CleanRun &run, const std::string &step, const std::string &thread,
                     const std::string &instr, const std::string &host)
 {
     return wf::insert(kPackets,
@@ -78,7 +79,7 @@ short insert_packet(const wf::CleanRun &run, const std::string &step, const std:
 }
 
 // The first workflow-context row of each event step met goes.
-short undo_contexts(const wf::CleanRun &run)
+[[nodiscard]] short undo_contexts(const wf::CleanRun &run)
 {
     for (const std::string &step : run.events) {
         ArrayOwner rows;
@@ -87,19 +88,19 @@ short undo_contexts(const wf::CleanRun &run)
             "ORDER BY ZZ_ID, DB_ZZ_ID",
             {{"EO_CONTEXT", "EO_ID", run.eo}, {"EO_CONTEXT", "ROUTE_ID", run.route}, {"EO_CONTEXT", "STEP_ID", step}},
             rows);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             continue;
         MDscOwner ident;
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = static_cast<short>(ArrayCopyFromRow(rows.a, 0, ident.out(), 0, 1));
-        if (rc == 1) {
+        if (rc == RC_OK) {
             AuthChecksOff off;
             rc = ETRN_DeleteObj("EO_CONTEXT", 1, ident.d, DEL_REF_CASCADE, TRANS_END_NO_ROLLBACK, 0);
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -108,9 +109,9 @@ short remove_current_step(wf::CleanRun &run, const std::string &step)
 {
     std::string thread, instr;
     short rc = step_line(run, step, thread, instr);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         return 1;
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return wf::remove(kPackets, {{"EO_ID", run.eo}, {"ROUTE_ID", run.route}, {"THREAD_ID", thread}, {"STEP_ID", step}});
 }
@@ -123,7 +124,7 @@ short undo_event(wf::CleanRun &run, const std::string &step)
                            {"EO_RT_TOOL_STP", "ROUTE_ID", run.route},
                            {"EO_RT_TOOL_STP", "STEP_ID", step}},
                           tool);
-    if (rc == 1 && wf::cell(tool.a, 0, 0) == WF_TOOL_EVENT)
+    if (rc == RC_OK && wf::cell(tool.a, 0, 0) == WF_TOOL_EVENT)
         run.events.push_back(step);
     return rc;
 }
@@ -135,13 +136,13 @@ short clean_threads(wf::CleanRun &run, const std::string &start, std::set<std::s
         if (path.count(step) != 0)
             return map_loop(step);
         if (!run.cleaned.insert(step).second)
-            return 1; // reached again over a join: reset already
+            return RC_OK; // reached again over a join: reset already
         path.insert(step);
         const wf::Fields key = wf::route_key(run.route.c_str(), run.eo.c_str(), {{"STEP_ID", step}});
         short rc = remove_current_step(run, step);
-        if (rc == 1 || rc == 5)
+        if (rc == RC_OK || rc == RC_NOT_FOUND)
             rc = undo_event(run, step);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
         rc = wf::update("EO_ROUTE_STEP", key,
                         {{"ARRIVAL_DATE", WF_UNSET_ARRIVAL_DATE},
@@ -149,25 +150,25 @@ short clean_threads(wf::CleanRun &run, const std::string &start, std::set<std::s
                          {"EXIT_DATE", WF_UNSET_EXIT_DATE},
                          {"EXIT_TIME", WF_UNSET_TIME},
                          {"RESPONSE", 0}});
-        if (rc == 1 || rc == 5)
+        if (rc == RC_OK || rc == RC_NOT_FOUND)
             rc = wf::update("EO_ROUTE_LINE", key, {{"RETURN_CODE", WF_NOT_RUN}});
-        if (rc == 5)
-            return 1;
-        if (rc != 1)
+        if (rc == RC_NOT_FOUND)
+            return RC_OK;
+        if (rc != RC_OK)
             return rc;
         short type = WF_STEP_UNASSIGNED;
         rc = GUI_Graph_ChkStepType(run.route.c_str(), run.eo.c_str(), step.c_str(), &type);
-        if (rc == 1 && type == WF_STEP_USER)
+        if (rc == RC_OK && type == WF_STEP_USER)
             rc = wf::update("EO_RT_USR_STP", key, {{"JUST_ARRIVED_FLAG", "*"}});
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
         const int32_t pair = first_pair(run.map, step);
         if (pair < 0)
-            return 1; // the end of the route
+            return RC_OK; // the end of the route
         const std::string other = second_branch(run.map, pair);
         if (!other.empty()) {
             rc = clean_threads(run, other, path);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
         step = wf::cell(run.map, pair, 1);
@@ -176,7 +177,7 @@ short clean_threads(wf::CleanRun &run, const std::string &start, std::set<std::s
 
 namespace {
 
-short join_walk(wf::CleanRun &run, const std::string &restart, const std::string &start, const std::string &host,
+[[nodiscard]] short join_walk(wf::CleanRun &run, const std::string &restart, const std::string &start, const std::string &host,
                 std::set<std::string> path)
 {
     std::string step = start;
@@ -185,7 +186,7 @@ short join_walk(wf::CleanRun &run, const std::string &restart, const std::string
             return map_loop(step);
         std::string thread, instr;
         short rc = step_line(run, step, thread, instr);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (thread == WF_MAIN_THREAD) {
             if (step != restart)
@@ -194,11 +195,11 @@ short join_walk(wf::CleanRun &run, const std::string &restart, const std::string
         }
         const int32_t pair = first_pair(run.map, step);
         if (pair < 0)
-            return 5;
+            return RC_NOT_FOUND;
         const std::string other = second_branch(run.map, pair);
         if (!other.empty()) {
             rc = join_walk(run, restart, other, host, path);
-            if (rc != 5)
+            if (rc != RC_NOT_FOUND)
                 return rc;
         }
         step = wf::cell(run.map, pair, 1);
@@ -225,56 +226,56 @@ short DCOM_WRKF_CleanWF(const MDscEl *key, const char *eo, const char *route, co
     const std::string reject = wf::trim(reject_step), restart = wf::trim(restart_step);
     MDscOwner eo_key;
     short rc = wf::record(kPackets, {{"EO_ID", run.eo}}, eo_key);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
 
     char *next = nullptr;
     rc = get_next_step_id(run.route.c_str(), run.eo.c_str(), reject.c_str(), &next);
-    const std::string after_reject = rc == 1 && next != nullptr ? wf::trim(next) : std::string();
+    const std::string after_reject = rc == RC_OK && next != nullptr ? wf::trim(next) : std::string();
     std::free(next);
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
 
     if (!after_reject.empty() && after_reject == restart) {
         // Short form: the rejecting step runs again.
         MDscOwner packet_key;
         rc = wf::record(kPackets, wf::route_key(run.route.c_str(), run.eo.c_str(), {{"STEP_ID", reject}}), packet_key);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = wf::free_packets(packet_key.d);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = wf::update("EO_ROUTE_LINE", wf::route_key(run.route.c_str(), run.eo.c_str(), {{"STEP_ID", reject}}),
                             {{"RETURN_CODE", WF_NOT_RUN}});
-        if (rc == 5)
-            rc = 1;
+        if (rc == RC_NOT_FOUND)
+            rc = RC_OK;
         set_cur_stp_status(eo_key.d, WF_EO_ACTIVE);
         return rc;
     }
 
     Array *map = nullptr;
     rc = get_flowchart_map_from_database(run.route.c_str(), run.eo.c_str(), &map, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     ArrayOwner hold(map);
     run.map = map;
     rc = clean_threads(run, restart);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::string thread, instr;
     rc = step_line(run, restart, thread, instr);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::string host;
-    if (wf::workflow_host("DEFAULT_WFD_HOST", host) != 1)
+    if (wf::workflow_host("DEFAULT_WFD_HOST", host) != RC_OK)
         return static_cast<short>(
             mess_report("E-3054-COMM-OBLIG_ATTR", "Workflow", 2, "DEFAULT_WFD_HOST", "PROJ_CONFIG"));
     rc = undo_contexts(run);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = insert_packet(run, restart, thread, instr, host);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         rc = insert_join_stp_to_curr(run, restart, host);
-        if (rc == 5)
-            rc = 1;
+        if (rc == RC_NOT_FOUND)
+            rc = RC_OK;
     }
     set_cur_stp_status(eo_key.d, WF_EO_ACTIVE);
     return rc;

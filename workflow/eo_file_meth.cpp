@@ -1,4 +1,5 @@
 // workflow/eo_file_meth.cpp - dataset files of selected documents into an EO's area and back.
+#include "core/result.h"
 #include "methods/common/gen_util.h"
 #include "workflow/eo_file_meth.h"
 
@@ -37,31 +38,31 @@ short option(const MethCtx *ctx, const char *name, std::string &value, short mod
     return cometh::opt(ctx, name, mode, value);
 }
 
-short parent_chain(const MethCtx *ctx, const char *name, std::string &value)
+[[nodiscard]] short parent_chain(const MethCtx *ctx, const char *name, std::string &value)
 {
     const MethCtx *c = ctx;
     for (int depth = 0; c != nullptr && depth < 64; ++depth) {
         const short rc = option(c, name, value);
-        if (rc != 5)
+        if (rc != RC_NOT_FOUND)
             return rc;
         c = c->frame != nullptr ? c->frame->invocation_ctx : nullptr;
     }
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 using wf_meth::rows_worked_on;
 
 // The identifier of cls filled from the values of cls in a list row.
-short row_ident(FrmObject *list, const char *cls, int32_t row, MDscOwner &ident)
+[[nodiscard]] short row_ident(FrmObject *list, const char *cls, int32_t row, MDscOwner &ident)
 {
     MDscOwner values;
     void *block = nullptr;
     ident.reset();
-    if (FRM_MDscCopyClFromRow(values.out(), MDSC_NAMES_EACH, nullptr, list, cls, 0, row) != 1 ||
-        MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls, 0) != 1)
-        return 3;
+    if (FRM_MDscCopyClFromRow(values.out(), MDSC_NAMES_EACH, nullptr, list, cls, 0, row) != RC_OK ||
+        MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls, 0) != RC_OK)
+        return RC_FAILED;
     MDscCopyValues(ident.d, values.d, 0);
-    return 1;
+    return RC_OK;
 }
 
 struct ListHold {
@@ -89,7 +90,7 @@ void store_deleted(MethCtx *ctx, ListHold &list)
 }
 
 // Every row's AREA_KEY becomes area (each row's ORIG_AREA_KEY when original).
-short set_areas(Array *a, const std::string &area, bool original)
+[[nodiscard]] short set_areas(Array *a, const std::string &area, bool original)
 {
     for (int32_t i = 0; i < a->row_count; ++i) {
         std::string to = area;
@@ -99,9 +100,9 @@ short set_areas(Array *a, const std::string &area, bool original)
             to = v != nullptr ? wf::trim(static_cast<const char *>(v)) : "";
         }
         if (ArraySetValue(a, i, "AREA_KEY", to.c_str()) != 1)
-            return 3;
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -113,16 +114,16 @@ short METH_WRKF_FileToPre(MethCtx *ctx, uint16_t group)
     if (option(ctx, "CLASS", cls) != 1 || cls.empty())
         cls = ctx->class_name != nullptr ? ctx->class_name : "";
     short rc = option(ctx, "LNK_CL", link);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = parent_chain(ctx, "EO_ID", eo);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     ListHold moved;
     if (Array *rows = gen::array_of(ctx->target); rows != nullptr) {
         for (int32_t row : rows_worked_on(ctx, ctx->target, group)) {
             MDscOwner doc;
             rc = row_ident(ctx->target, cls.c_str(), row, doc);
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
             char buf[64] = {};
             char *locker = buf;
@@ -130,13 +131,13 @@ short METH_WRKF_FileToPre(MethCtx *ctx, uint16_t group)
             const std::string by = locker != nullptr ? wf::trim(locker) : "";
             if (locker != nullptr && locker != buf)
                 std::free(locker);
-            if (rc == 5) {
-                rc = 1;
+            if (rc == RC_NOT_FOUND) {
+                rc = RC_OK;
                 continue;
             }
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = DCOM_WRKF_FileMoveToPreRel(doc.d, eo.c_str(), link.c_str(), by.empty() ? 1 : 0, &moved.a);
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
         }
     } else {
@@ -149,15 +150,15 @@ short METH_WRKF_FileToPre(MethCtx *ctx, uint16_t group)
             rc = DCOM_WRKF_FileMoveToPreRel(values, eo.c_str(), link.c_str(), no_switch, &moved.a);
         }
     }
-    if (rc == 1 || rc == 5) {
-        if (trans_commit() == 1)
+    if (rc == RC_OK || rc == RC_NOT_FOUND) {
+        if (trans_commit() == RC_OK)
             return moved.a != nullptr ? DCOM_WRKF_FilesDelete(moved.a) : 1;
-        rc = 3;
+        rc = RC_FAILED;
     }
     trans_rollback();
     // The rows stay where they were: the copies made for them in the EO
     // area are the surplus ones now.
-    if (moved.a != nullptr && set_areas(moved.a, eo, false) == 1)
+    if (moved.a != nullptr && set_areas(moved.a, eo, false) == RC_OK)
         DCOM_WRKF_FilesDelete(moved.a);
     return rc;
 }
@@ -167,30 +168,30 @@ short METH_WRKF_FileFromPre(MethCtx *ctx, uint16_t group)
     TraceScope trace("METH_WRKF_FileFromPre");
     std::string link, eo;
     short rc = option(ctx, "LNK_CL", link);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = parent_chain(ctx, "EO_ID", eo);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     ListHold back;
     for (int32_t row : rows_worked_on(ctx, ctx->target, group)) {
         MDscOwner values;
-        if (FRM_MDscCopyClFromRow(values.out(), MDSC_NAMES_EACH, nullptr, ctx->target, "", 0, row) != 1)
-            return 3;
+        if (FRM_MDscCopyClFromRow(values.out(), MDSC_NAMES_EACH, nullptr, ctx->target, "", 0, row) != RC_OK)
+            return RC_FAILED;
         MDscOwner doc;
         rc = wf::read_first("DOC",
                             {{"DOC_KEY", wf::value_text(values.d, "DOC_KEY")},
                              {"REVISION", wf::value_text(values.d, "REVISION")},
                              {"STATUS", 0}},
                             doc);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             continue; // not in work
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = DCOM_WRKF_FileMoveFromPreRel(doc.d, eo.c_str(), link.c_str(), &back.a);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
     }
     store_deleted(ctx, back);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 short METH_WRKF_DelArrFiles(MethCtx *ctx, uint16_t)
@@ -198,25 +199,25 @@ short METH_WRKF_DelArrFiles(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_WRKF_DelArrFiles");
     DataObj *o = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, kDeleted) : nullptr;
     if (o == nullptr)
-        return 1;
+        return RC_OK;
     const bool original = cometh::has_opt(ctx, "ORIGINAL");
     std::string area;
     const bool to_area = !original && option(ctx, "AREA_KEY", area, 0) == 1;
     if (o->kind == OBJ_ARRAY) {
         Array *a = static_cast<Array *>(o);
-        if ((original || to_area) && set_areas(a, area, original) != 1)
-            return 3;
+        if ((original || to_area) && set_areas(a, area, original) != RC_OK)
+            return RC_FAILED;
         return DCOM_WRKF_FilesDelete(a);
     }
     if (o->kind != OBJ_ENTITY)
-        return 3;
+        return RC_FAILED;
     MDscEl *row = static_cast<Entity *>(o)->descr;
     if (original) {
         const std::string orig = wf::value_text(row, "ORIG_AREA_KEY");
-        if (MDscSetValue(row, "AREA_KEY", 0, orig.c_str()) != 1)
-            return 3;
-    } else if (to_area && MDscSetValue(row, "AREA_KEY", 0, area.c_str()) != 1) {
-        return 3;
+        if (MDscSetValue(row, "AREA_KEY", 0, orig.c_str()) != RC_OK)
+            return RC_FAILED;
+    } else if (to_area && MDscSetValue(row, "AREA_KEY", 0, area.c_str()) != RC_OK) {
+        return RC_FAILED;
     }
     return ECOM_MDscRemoveFile(row, OPEN_FLEXIBLE, 0);
 }

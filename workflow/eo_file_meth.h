@@ -16,8 +16,8 @@
 
 struct MethCtx;
 
-short METH_WRKF_FileToPre(MethCtx *ctx, uint16_t group);
-short METH_WRKF_FileFromPre(MethCtx *ctx, uint16_t group);
-short METH_WRKF_DelArrFiles(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_WRKF_FileToPre(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_WRKF_FileFromPre(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_WRKF_DelArrFiles(MethCtx *ctx, uint16_t group);
 
-short EOFL_RegisterMethods();
+[[nodiscard]] short EOFL_RegisterMethods();

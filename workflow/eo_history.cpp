@@ -13,6 +13,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "db/fsql_ddl.h"
 #include "db/fsql_trans.h"
@@ -39,11 +40,11 @@ short option(MethCtx *ctx, const char *name, std::string &value)
 {
     value.clear();
     if (ctx == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     MethOptHandle handle = nullptr;
     MDscEl el{};
     short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &el);
-    if (rc == 1 && el.value != nullptr)
+    if (rc == RC_OK && el.value != nullptr)
         value = wf::trim(std::string(static_cast<const char *>(el.value),
                                      strnlen(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length)))
                              .c_str());
@@ -72,7 +73,7 @@ std::vector<const char *> names_of(const MDscEl *d)
 
 // A descriptor of cls (checked by the catalogue) with the key's values and,
 // when field is given, field := value.
-short condition(const char *cls, const MDscEl *key, const char *field, short value, MDscOwner &out)
+[[nodiscard]] short condition(const char *cls, const MDscEl *key, const char *field, short value, MDscOwner &out)
 {
     std::vector<const char *> names = names_of(key);
     if (field != nullptr)
@@ -83,7 +84,7 @@ short condition(const char *cls, const MDscEl *key, const char *field, short val
     void *block = nullptr;
     short rc = MDscCreateDBObj_Part(out.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls,
                                     static_cast<short>(names.size()), names.data());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscSetEmptyAll(out.d);
     if (key != nullptr && MDscCount(key) > 0 && (rc = MDscCopyValues(out.d, key, 0)) != 1)
@@ -94,7 +95,7 @@ short condition(const char *cls, const MDscEl *key, const char *field, short val
 }
 
 // "c1=&n AND c2=&n+1 ..." over the key's elements, with their bound values.
-short key_where(const char *cls, const MDscEl *key, std::vector<wf::Bind> &binds, std::string &text)
+[[nodiscard]] short key_where(const char *cls, const MDscEl *key, std::vector<wf::Bind> &binds, std::string &text)
 {
     text.clear();
     for (short i = 0; key != nullptr && key[i].name != nullptr; ++i) {
@@ -115,7 +116,7 @@ short key_where(const char *cls, const MDscEl *key, std::vector<wf::Bind> &binds
     }
     if (text.empty())
         text = "1=1";
-    return 1;
+    return RC_OK;
 }
 
 // Element i of d as a whole number (0 when not a number).
@@ -176,7 +177,7 @@ std::string element_text(const MDscEl *d, short i)
     return std::to_string(element_number(d, i));
 }
 
-short insert_history(const char *cls, MDscEl *rec)
+[[nodiscard]] short insert_history(const char *cls, MDscEl *rec)
 {
     return wf::insert_record(cls, rec, 1);
 }
@@ -187,9 +188,9 @@ short DCOM_WRKF_UpdateResponse(const char *cls, const MDscEl *key)
 {
     MDscOwner where, values;
     short rc = condition(cls, key, nullptr, 0, where);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = wf::record(cls, {{"RESPONSE", WF_RESPONSE_REJECT}}, values);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     AuthChecksOff off;
     return ETRN_UpdateObj(cls, 1, where.d, values.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
@@ -200,37 +201,37 @@ short DCOM_WRKF_CheckPendingObjsResponse(const MDscEl *key, const char *cls, con
 {
     MDscOwner where;
     short rc = condition(cls, key, field, value, where);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     int32_t n = 0;
     rc = test_object(cls, 1, where.d, 1, &n, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     *flag = n == 0 ? 1 : 0;
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_WRKF_BlankResponse(const MDscEl *key)
 {
     short flag = 0;
     short rc = DCOM_WRKF_CheckPendingObjsResponse(key, "EO_RT_STP_DOC", "RESPONSE", 0, &flag);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (flag == 0)
         return static_cast<short>(mess_report("W-0503-WRKF-ATTACH_DOCS", kArea));
     rc = DCOM_WRKF_CheckPendingObjsResponse(key, "EO_RT_STP_ITEM", "RESPONSE", 0, &flag);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (flag == 0)
         return static_cast<short>(mess_report("W-0526-WRKF-ATTACH_ITEMS", kArea));
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_WRKF_GetObjIDLastResponse(const MDscEl *key, const char *cls, MDscEl **ident)
 {
     MDscOwner check;
     short rc = condition(cls, key, nullptr, 0, check); // the class and the key's fields exist
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string table = cls;
     std::vector<wf::Bind> binds;
@@ -244,18 +245,18 @@ short DCOM_WRKF_GetObjIDLastResponse(const MDscEl *key, const char *cls, MDscEl 
         " WHERE " + w3 + " AND RESPONSE_DATE=" + last_day + w4 + ")) ORDER BY ZZ_ID, DB_ZZ_ID";
     ArrayOwner rows;
     rc = wf::select(text, binds, rows);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (*ident == nullptr) {
         void *block = nullptr;
         rc = ETRN_MDscCreateObjID(ident, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, nullptr);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     int32_t id = wf::cell_number(rows.a, 0, 0);
     int32_t db = wf::cell_number(rows.a, 0, 1);
     rc = MDscSetValueType(*ident, "ZZ_ID", KDT_LONG_TYPE, 0, &id);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscSetValueType(*ident, "DB_ZZ_ID", KDT_LONG_TYPE, 0, &db);
     return rc;
 }
@@ -276,7 +277,7 @@ short DCOM_WRKF_Fill_DateTime(MethCtx *ctx, const char *date_name, const char *t
 {
     char *date = nullptr, *time = nullptr;
     short rc = FSQL_GetServerDateTime(&date, &time);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string day = date != nullptr ? date : "", clock = time != nullptr ? time : "";
     std::string date_el = date_name != nullptr ? date_name : "", time_el = time_name != nullptr ? time_name : "";
@@ -300,19 +301,19 @@ short DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo
     MDscEl *raw = nullptr;
     short rc = BuildParamaterListMdsc(ctx, "FIELDS", &raw, 0, cls);
     MDscOwner fields(raw);
-    if (rc == 5 && MDscCount(fields.d) == 0) {
+    if (rc == RC_NOT_FOUND && MDscCount(fields.d) == 0) {
         // No FIELDS option: the EO and its route are the key.
         rc = MDscAddEl(fields.out(), 1, "EO_ID", KDT_STR_TYPE, static_cast<short>(e.size() + 1), 0, e.c_str());
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = MDscAddEl(fields.out(), 1, "ROUTE_ID", KDT_STR_TYPE, static_cast<short>(r.size() + 1), 0, r.c_str());
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
 
     MDscOwner rec;
     void *block = nullptr;
     rc = MDscCreateDBObj(rec.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 0, cls);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscSetEmptyAll(rec.d);
     if ((rc = MDscCopyValues(rec.d, fields.d, 0)) != 1)
@@ -320,7 +321,7 @@ short DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo
     MDscOwner stamp;
     rc = DCOM_WRKF_Fill_DateTime(ctx, ctx != nullptr ? "DATE_FIELD" : "RESPONSE_DATE",
                                  ctx != nullptr ? "TIME_FIELD" : "RESPONSE_TIME", stamp.out());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (MDscCount(stamp.d) > 0 && (rc = MDscCopyValues(rec.d, stamp.d, 0)) != 1)
         return rc;
@@ -358,7 +359,7 @@ short DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo
                 rc = MDscAddEl(fields.out(), 1, "STEP_ID", KDT_STR_TYPE, 16, 0, s.c_str());
             else
                 rc = MDscSetValueType(fields.d, "STEP_ID", KDT_STR_TYPE, 0, s.c_str());
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
         break;
@@ -369,24 +370,24 @@ short DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo
     if (!e.empty() && !r.empty() && has_step) {
         short type = 0;
         rc = GUI_Graph_ChkStepType(r.c_str(), e.c_str(), s.c_str(), &type);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
-        if (rc == 1)
+        if (rc == RC_OK)
             put(rec.d, "STEP_TYPE", type);
         const wf::Fields step_key = wf::route_key(r.c_str(), e.c_str(), {{"STEP_ID", s}});
         ArrayOwner row;
-        if (rc == 1 && type == WF_STEP_USER) {
+        if (rc == RC_OK && type == WF_STEP_USER) {
             rc = wf::read_rows("EO_RT_USR_STP", step_key, row);
-            if (rc == 1) {
+            if (rc == RC_OK) {
                 put(rec.d, "STEP_DETAILS", wf::cell(row.a, 0, wf::field_index(row.a, "USER_NAME")));
                 put(rec.d, "GROUP_NAME", wf::cell(row.a, 0, wf::field_index(row.a, "GROUP_NAME")));
             }
-        } else if (rc == 1 && type == WF_STEP_TOOL) {
+        } else if (rc == RC_OK && type == WF_STEP_TOOL) {
             rc = wf::read_rows("EO_RT_TOOL_STP", step_key, row);
-            if (rc == 1)
+            if (rc == RC_OK)
                 put(rec.d, "STEP_DETAILS", wf::cell(row.a, 0, wf::field_index(row.a, "TOOL_KEY")));
         }
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
     }
 
@@ -408,7 +409,7 @@ short DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo
         MDscOwner ident;
         void *iblock = nullptr;
         rc = MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_NONE, &iblock, obj_cls.c_str(), 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         std::vector<std::string> read;
         for (short i = 0; ident.d[i].name != nullptr; ++i) {
@@ -421,13 +422,13 @@ short DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo
             read.emplace_back("RESPONSE");
         MDscOwner where;
         rc = condition(obj_cls.c_str(), fields.d, nullptr, 0, where);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         ArrayOwner rows;
         rc = wf::read_rows_where(obj_cls.c_str(), where.d, rows);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             continue;
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         for (int32_t row = 0; row < rows.a->row_count; ++row) {
             put(rec.d, "OBJ_KEY", std::string());
@@ -456,14 +457,14 @@ short DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo
         MDscOwner ident;
         void *iblock = nullptr;
         rc = MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_NONE, &iblock, frame_cls.c_str(), 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         for (int32_t n = 0;; ++n) {
             MDscOwner row;
             rc = FRM_MDscCopyClFromSelectedRow(row.out(), MDSC_NAMES_EACH, nullptr, selected, frame_cls.c_str(), 0, n);
-            if (rc == 5)
+            if (rc == RC_NOT_FOUND)
                 break;
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             put(rec.d, "OBJ_KEY", std::string());
             put(rec.d, "REVISION", std::string());

@@ -7,6 +7,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
@@ -21,33 +22,33 @@ short METH_EOHistLoad(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_EOHistLoad");
     FrmObject *list = ctx != nullptr ? ctx->target : nullptr;
     if (list == nullptr || frm_array_of(list) == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string cls;
-    if (METH_GetOption(ctx, "CLASS", cls) != 1 || wf::trim(cls.c_str()).empty())
+    if (METH_GetOption(ctx, "CLASS", cls) != RC_OK || wf::trim(cls.c_str()).empty())
         cls = list->base_class;
     cls = wf::trim(cls.c_str());
     FrmObject *source = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
     std::string eo;
     if (source != nullptr) {
         MDscOwner order;
-        if (FRM_MDscCopyClFromCurrRow(order.out(), MDSC_NAMES_EACH, nullptr, source, "EO", 0) == 1)
+        if (FRM_MDscCopyClFromCurrRow(order.out(), MDSC_NAMES_EACH, nullptr, source, "EO", 0) == RC_OK)
             eo = wf::value_text(order.d, "EO_ID");
     }
     if (eo.empty())
         return static_cast<short>(mess_report("E-3054-COMM-OBLIG_ATTR", "Workflow", 2, "EO_ID", "EO"));
     ArrayOwner rows;
     short rc = wf::read_rows(cls.c_str(), {{"EO_ID", eo}}, rows);
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     FRM_Tbl_DeleteAll(list, 0);
-    for (int32_t i = 0; rc == 1 && i < rows.a->row_count; ++i) {
+    for (int32_t i = 0; rc == RC_OK && i < rows.a->row_count; ++i) {
         MDscOwner row;
         rc = static_cast<short>(ArrayCopyFromRow(rows.a, i, row.out(), 0, 1));
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = FRM_Tbl_AddRow(list, row.d, 0, 0, 0);
     }
     FRM_Tbl_Refresh(list);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short METH_EOHistLoad(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_EOHistLoad(MethCtx *ctx, uint16_t group);
 
 // Registers EOHistLoad.
-short EOHI_RegisterMethods();
+[[nodiscard]] short EOHI_RegisterMethods();

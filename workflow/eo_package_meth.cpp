@@ -1,4 +1,5 @@
 // workflow/eo_package_meth.cpp - EO package attach, detach, EO id and lock methods.
+#include "core/result.h"
 #include "methods/common/gen_util.h"
 #include "workflow/eo_package_meth.h"
 
@@ -49,10 +50,10 @@ short option(const MethCtx *ctx, const char *name, std::string &value, short mod
 using wf_meth::rows_worked_on;
 
 // The values of cls in a list row, by attribute name.
-short row_values(FrmObject *list, const char *cls, int32_t row, MDscOwner &out)
+[[nodiscard]] short row_values(FrmObject *list, const char *cls, int32_t row, MDscOwner &out)
 {
     out.reset();
-    return FRM_MDscCopyClFromRow(out.out(), MDSC_NAMES_EACH, nullptr, list, cls, 0, row) == 1 ? 1 : 3;
+    return FRM_MDscCopyClFromRow(out.out(), MDSC_NAMES_EACH, nullptr, list, cls, 0, row) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // The EO id of a tool step, else the option (text or PARAM), else the same
@@ -73,12 +74,12 @@ std::string eo_from_chain(const MethCtx *ctx)
 
 // The object's EO_ID becomes value unless it holds it already; authorisation
 // checks off, no commit. A missing object is passed over.
-short write_eo_id(const char *object_class, const MDscEl *values, const std::string &value)
+[[nodiscard]] short write_eo_id(const char *object_class, const MDscEl *values, const std::string &value)
 {
     MDscOwner ident;
     void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, object_class, 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, object_class, 0) != RC_OK)
+        return RC_FAILED;
     MDscCopyValues(ident.d, values, 0);
     char buf[64] = {};
     char *current = buf;
@@ -86,13 +87,13 @@ short write_eo_id(const char *object_class, const MDscEl *values, const std::str
     const std::string now = current != nullptr ? wf::trim(current) : "";
     if (current != nullptr && current != buf)
         std::free(current);
-    if (rc == 5)
-        return 1;
-    if (rc != 1 || now == value)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK || now == value)
         return rc;
     MDscOwner upd;
-    if (wf::record(object_class, {{"EO_ID", value}}, upd) != 1)
-        return 3;
+    if (wf::record(object_class, {{"EO_ID", value}}, upd) != RC_OK)
+        return RC_FAILED;
     AuthChecksOff off;
     return ETRN_UpdateObj(object_class, 0, ident.d, upd.d, 2, TRANS_END_NO_ROLLBACK, 1);
 }
@@ -104,11 +105,11 @@ short METH_UpdateResponse(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_UpdateResponse");
     std::string cls;
     short rc = option(ctx, "CLASS", cls, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner key;
     rc = BuildParamaterListMdsc(ctx, "FIELDS", key.out(), 0, cls.c_str());
-    return rc != 1 ? rc : DCOM_WRKF_UpdateResponse(cls.c_str(), key.d);
+    return rc != RC_OK ? rc : DCOM_WRKF_UpdateResponse(cls.c_str(), key.d);
 }
 
 short METH_WRKF_DeleteObj(MethCtx *ctx, uint16_t group)
@@ -121,7 +122,7 @@ short METH_WRKF_DeleteObj(MethCtx *ctx, uint16_t group)
         if (option(ctx, names[i], values[i], 0) != 1 || values[i].empty()) {
             for (int j = i; j < 3; ++j)
                 mess_report("E-0353-COMM-INVLD_OPTN", kMeth, 1, names[j]);
-            return 3;
+            return RC_FAILED;
         }
     const std::string &cls = values[0], &target = values[1];
     // The order's panel: in the calling frame, else in a frame it was opened from.
@@ -138,25 +139,25 @@ short METH_WRKF_DeleteObj(MethCtx *ctx, uint16_t group)
     for (int32_t row : rows_worked_on(ctx, list, group)) {
         MDscOwner key, values_row;
         void *block = nullptr;
-        if (MDscCreateIdentObj(key.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, target.c_str(), 0) != 1 ||
-            row_values(list, target.c_str(), row, values_row) != 1)
-            return 3;
+        if (MDscCreateIdentObj(key.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, target.c_str(), 0) != RC_OK ||
+            row_values(list, target.c_str(), row, values_row) != RC_OK)
+            return RC_FAILED;
         MDscCopyValues(key.d, values_row.d, 0);
         MDscOwner cond;
-        if (wf::record(cls.c_str(), {{"EO_ID", eo}}, cond) != 1)
-            return 3;
+        if (wf::record(cls.c_str(), {{"EO_ID", eo}}, cond) != RC_OK)
+            return RC_FAILED;
         // The package row's key: the EO and the object's identifier.
         MDscOwner full;
         void *fblock = nullptr;
-        if (MDscCreateIdentObj(full.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &fblock, cls.c_str(), 0) != 1)
-            return 3;
+        if (MDscCreateIdentObj(full.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &fblock, cls.c_str(), 0) != RC_OK)
+            return RC_FAILED;
         MDscCopyValues(full.d, key.d, 0);
         MDscCopyValues(full.d, cond.d, 0);
         const short rc = ETRN_DeleteGroup(cls.c_str(), 0, full.d, 0, TRANS_END_NO_ROLLBACK, 0, 0);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short METH_WRKFMassFillDB(MethCtx *ctx, uint16_t group)
@@ -167,14 +168,14 @@ short METH_WRKFMassFillDB(MethCtx *ctx, uint16_t group)
         return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "METH_WRKFMassFillDB"));
     MDscOwner record;
     void *block = nullptr;
-    if (MDscCreateDBObj(record.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 0, cls.c_str()) != 1)
+    if (MDscCreateDBObj(record.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 0, cls.c_str()) != RC_OK)
         return static_cast<short>(mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, cls.c_str()));
     const bool have_eo = option(ctx, "EO_ID", eo) == 1;
     if (have_eo && option(ctx, "ATTALL", attall) == 1)
         return AttachAllObjectsToAllSteps(eo.c_str(), attall.c_str(), nullptr, nullptr);
     const bool ask = !cometh::has_opt(ctx, "NOQUEST");
     short rc = option(ctx, "ROUTE_ID", route);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     FrmObject *list = ctx->target;
     if (list == nullptr)
@@ -187,8 +188,8 @@ short METH_WRKFMassFillDB(MethCtx *ctx, uint16_t group)
     for (const std::string &step : steps) {
         for (int32_t row : rows) {
             MDscOwner values;
-            if (FRM_MDscCopyClFromRow(values.out(), MDSC_NAMES_EACH, nullptr, list, "", 0, row) != 1)
-                return 3;
+            if (FRM_MDscCopyClFromRow(values.out(), MDSC_NAMES_EACH, nullptr, list, "", 0, row) != RC_OK)
+                return RC_FAILED;
             // The key: the order, route and step, then the row's fields the
             // class has (the order's own id last, so a row cannot change it).
             std::vector<std::string> names{"EO_ID", "ROUTE_ID", "STEP_ID"};
@@ -205,34 +206,34 @@ short METH_WRKFMassFillDB(MethCtx *ctx, uint16_t group)
             MDscOwner key;
             void *kblock = nullptr;
             if (MDscCreateDBObj_Part(key.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &kblock, cls.c_str(),
-                                     static_cast<short>(cnames.size()), cnames.data()) != 1)
-                return 3;
+                                     static_cast<short>(cnames.size()), cnames.data()) != RC_OK)
+                return RC_FAILED;
             MDscCopyValues(key.d, values.d, 0);
-            if (MDscSetValue(key.d, "ROUTE_ID", 0, route.c_str()) != 1 ||
-                MDscSetValue(key.d, "STEP_ID", 0, step.c_str()) != 1 ||
-                MDscSetValue(key.d, "EO_ID", 0, eo.c_str()) != 1)
-                return 3;
+            if (MDscSetValue(key.d, "ROUTE_ID", 0, route.c_str()) != RC_OK ||
+                MDscSetValue(key.d, "STEP_ID", 0, step.c_str()) != RC_OK ||
+                MDscSetValue(key.d, "EO_ID", 0, eo.c_str()) != RC_OK)
+                return RC_FAILED;
             if (ask) {
                 const std::string what = store::designation(cls.c_str(), key.d);
-                if (display_question("Q-1039-WORKFLOW-ADD_OBJECT", kArea, 2, what.c_str(), step.c_str()) != 1)
+                if (display_question("Q-1039-WORKFLOW-ADD_OBJECT", kArea, 2, what.c_str(), step.c_str()) != RC_OK)
                     continue;
             }
             ArrayOwner found;
             rc = wf::read_rows_where(cls.c_str(), key.d, found);
-            if (rc == 1)
+            if (rc == RC_OK)
                 continue; // attached already
-            if (rc != 5)
+            if (rc != RC_NOT_FOUND)
                 return rc;
             MDscSetEmptyAll(record.d);
             MDscCopyValues(record.d, key.d, 0);
             rc = wf::insert_record(cls.c_str(), record.d, 1);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
     }
     // The attachments stand whether or not the frame has a window to end.
     cometh::close_calling_frame(ctx, group);
-    return 1;
+    return RC_OK;
 }
 
 short METH_WRKF_UpdateEoId(MethCtx *ctx, uint16_t group)
@@ -240,52 +241,52 @@ short METH_WRKF_UpdateEoId(MethCtx *ctx, uint16_t group)
     TraceScope trace("METH_WRKF_UpdateEoId");
     std::string cls, target, value;
     short rc = option(ctx, "CLASS", cls);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = option(ctx, "TRG_CLS", target);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const bool no_commit = cometh::has_opt(ctx, "NO_COMMIT");
     const std::string eo = eo_from_chain(ctx);
     if (eo.empty())
-        return 1;
+        return RC_OK;
     if (option(ctx, "SET_VALUE", value) != 1)
         value = eo;
     if (cometh::has_opt(ctx, "ALL")) {
         MDscEl *ident = nullptr, *val = nullptr;
         rc = DCOM_WRKF_CreateUpdEoMDsc(&ident, &val, target.c_str(), eo.c_str());
         MDscOwner i(ident), v(val);
-        if (rc == 1)
-            rc = MDscSetValue(v.d, "EO_ID", 0, value.c_str()) == 1 ? 1 : 3;
-        if (rc == 1)
+        if (rc == RC_OK)
+            rc = MDscSetValue(v.d, "EO_ID", 0, value.c_str()) == RC_OK ? 1 : 3;
+        if (rc == RC_OK)
             rc = DCOM_WRKF_upd_eo_id_all(cls.c_str(), target.c_str(), eo.c_str(), i.d, v.d);
     } else if (Array *a = gen::array_of(ctx->target); a != nullptr) {
         for (int32_t row : rows_worked_on(ctx, ctx->target, group)) {
             MDscOwner values_row, package;
             rc = row_values(ctx->target, cls.c_str(), row, values_row);
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
             MDscOwner pkey;
             void *block = nullptr;
-            rc = MDscCreateIdentObj(pkey.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls.c_str(), 0) == 1 ? 1
+            rc = MDscCreateIdentObj(pkey.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls.c_str(), 0) == RC_OK ? 1
                                                                                                                     : 3;
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
             MDscCopyValues(pkey.d, values_row.d, 0);
             MDscSetValue(pkey.d, "EO_ID", 0, eo.c_str());
             ArrayOwner found;
             rc = wf::read_rows_where(cls.c_str(), pkey.d, found);
-            if (rc == 5) {
-                rc = 1;
+            if (rc == RC_NOT_FOUND) {
+                rc = RC_OK;
                 continue;
             }
-            if (rc != 1 || ArrayCopyFromRow(found.a, 0, package.out(), 0, 0) != 1) {
-                rc = rc == 1 ? 3 : rc;
+            if (rc != RC_OK || ArrayCopyFromRow(found.a, 0, package.out(), 0, 0) != 1) {
+                rc = rc == RC_OK ? 3 : rc;
                 break;
             }
             if (store::el_long(package.d, "LOCK_TYPE", 1) != 0)
                 continue;
             rc = write_eo_id(target.c_str(), package.d, value);
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
         }
     } else {
@@ -293,15 +294,15 @@ short METH_WRKF_UpdateEoId(MethCtx *ctx, uint16_t group)
         DataObj *o =
             parent != nullptr && parent->cld != nullptr ? SetGetAddressByName(parent->cld, "ATTR_VALUES") : nullptr;
         if (o == nullptr || o->kind != OBJ_ENTITY)
-            rc = 3;
+            rc = RC_FAILED;
         else if (store::el_long(static_cast<Entity *>(o)->descr, "LOCK_TYPE", 1) == 0)
             rc = write_eo_id(target.c_str(), static_cast<Entity *>(o)->descr, value);
     }
-    if (rc != 1) {
+    if (rc != RC_OK) {
         trans_rollback();
         return rc;
     }
-    return no_commit ? 1 : (trans_commit() == 1 ? 1 : 3);
+    return no_commit ? 1 : (trans_commit() == RC_OK ? 1 : 3);
 }
 
 short METH_WRKF_CheckObjLock(MethCtx *ctx, uint16_t)
@@ -309,11 +310,11 @@ short METH_WRKF_CheckObjLock(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_WRKF_CheckObjLock");
     std::string cls, target, eo;
     short rc = option(ctx, "CLASS", cls);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = option(ctx, "TRG_CLS", target);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = option(ctx, "EO_ID", eo);
-    return rc != 1 ? rc : DCOM_WRKF_CheckObjLock(eo.c_str(), cls.c_str(), target.c_str());
+    return rc != RC_OK ? rc : DCOM_WRKF_CheckObjLock(eo.c_str(), cls.c_str(), target.c_str());
 }
 
 short METH_WRKF_UpdateLockType(MethCtx *ctx, uint16_t)
@@ -321,12 +322,12 @@ short METH_WRKF_UpdateLockType(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_WRKF_UpdateLockType");
     std::string cls, eo;
     short rc = option(ctx, "CLASS", cls);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = option(ctx, "EO_ID", eo);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = wf::update(cls.c_str(), {{"EO_ID", eo}}, {{"LOCK_TYPE", 1}});
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 namespace {

@@ -15,11 +15,11 @@
 
 struct MethCtx;
 
-short METH_UpdateResponse(MethCtx *ctx, uint16_t group);
-short METH_WRKF_DeleteObj(MethCtx *ctx, uint16_t group);
-short METH_WRKFMassFillDB(MethCtx *ctx, uint16_t group);
-short METH_WRKF_UpdateEoId(MethCtx *ctx, uint16_t group);
-short METH_WRKF_CheckObjLock(MethCtx *ctx, uint16_t group);
-short METH_WRKF_UpdateLockType(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_UpdateResponse(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_WRKF_DeleteObj(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_WRKFMassFillDB(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_WRKF_UpdateEoId(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_WRKF_CheckObjLock(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_WRKF_UpdateLockType(MethCtx *ctx, uint16_t group);
 
-short EOPK_RegisterMethods();
+[[nodiscard]] short EOPK_RegisterMethods();

@@ -10,6 +10,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "db/fsql_trans.h"
 #include "db/setup.h"
@@ -42,42 +43,42 @@ bool into_prerel(Move m)
     return m == Move::Pack || m == Move::File || m == Move::Comment || m == Move::AllComments;
 }
 
-short area_kind(const std::string &area, short *kind)
+[[nodiscard]] short area_kind(const std::string &area, short *kind)
 {
     MDscOwner row;
     const short rc = wf::read_first("AREA", {{"AREA_KEY", area}}, row);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         return static_cast<short>(mess_report("E-4014-UNKNOWN_DEST_AREA", "Workflow", 1, area.c_str()));
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     *kind = static_cast<short>(store::el_long(row.d, "IS_REL_AREA", -1));
-    return 1;
+    return RC_OK;
 }
 
-short append(Array **list, MDscEl *row)
+[[nodiscard]] short append(Array **list, MDscEl *row)
 {
     if (list == nullptr)
-        return 1;
+        return RC_OK;
     if (*list == nullptr && ArrayCreateAdv(list, row, 0, 1, nullptr, 0, 0) != 1)
-        return 3;
-    return ArrayAddRow(*list, row, 0) == 1 ? 1 : 3;
+        return RC_FAILED;
+    return ArrayAddRow(*list, row, 0) == 1 ? RC_OK : RC_FAILED;
 }
 
 // The move of one dataset by its key and revision.
-short move_one(const std::string &key, const std::string &rev, const MoveArgs &a)
+[[nodiscard]] short move_one(const std::string &key, const std::string &rev, const MoveArgs &a)
 {
     MDscOwner row;
     short rc = wf::read_first("DATASET", {{"DSET_KEY", key}, {"REVISION", rev}}, row);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     if (!wf::value_text(row.d, "STORAGE_ID").empty())
-        return 1;
+        return RC_OK;
     const std::string area = wf::value_text(row.d, "AREA_KEY");
     short s = 0;
     rc = area_kind(area, &s);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (a.kind_out != nullptr)
         *a.kind_out = s;
@@ -113,21 +114,21 @@ short move_one(const std::string &key, const std::string &rev, const MoveArgs &a
         MDscOwner to;
         void *block = nullptr;
         if (MDscCreateMDsc(to.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, row.d) != 1)
-            return 3;
+            return RC_FAILED;
         MDscCopyValues(to.d, row.d, 0);
-        if (MDscSetValue(to.d, "AREA_KEY", 0, target.c_str()) != 1)
-            return 3;
+        if (MDscSetValue(to.d, "AREA_KEY", 0, target.c_str()) != RC_OK)
+            return RC_FAILED;
         rc = ECOM_MDscCopyFile(to.d, row.d, 1, kFlags, 0);
-        if (rc == 1 && into_prerel(a.move))
+        if (rc == RC_OK && into_prerel(a.move))
             rc = ECOM_MDscChangeFileModeOwner(to.d, -1, -1, kProtected, kFlags, 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     if (!change)
-        return 1;
+        return RC_OK;
     if (a.move != Move::AllComments && a.move != Move::AllCommentsBack && a.move != Move::Pack) {
         rc = append(a.list, row.d);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     wf::Fields values{{"AREA_KEY", target}};
@@ -138,14 +139,14 @@ short move_one(const std::string &key, const std::string &rev, const MoveArgs &a
 
 // The dataset keys of the link rows matching key (DSET_KEY with
 // DSET_REVISION, else REVISION), each moved in turn.
-short move_linked(const char *link_class, const wf::Fields &key, const MDscEl *key_dsc, const MoveArgs &a)
+[[nodiscard]] short move_linked(const char *link_class, const wf::Fields &key, const MDscEl *key_dsc, const MoveArgs &a)
 {
     ArrayOwner links;
     short rc =
         key_dsc != nullptr ? wf::read_rows_where(link_class, key_dsc, links) : wf::read_rows(link_class, key, links);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     const short k = wf::field_index(links.a, "DSET_KEY");
     short r = wf::field_index(links.a, "DSET_REVISION");
@@ -155,13 +156,13 @@ short move_linked(const char *link_class, const wf::Fields &key, const MDscEl *k
         return static_cast<short>(mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Workflow", 2, "DSET_KEY", link_class));
     for (int32_t i = 0; i < links.a->row_count; ++i) {
         rc = move_one(wf::cell(links.a, i, k), wf::cell(links.a, i, r), a);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
-short move_by_id(const MDscEl *dset_id, const MoveArgs &a)
+[[nodiscard]] short move_by_id(const MDscEl *dset_id, const MoveArgs &a)
 {
     return move_one(wf::value_text(dset_id, "DSET_KEY"), wf::value_text(dset_id, "REVISION"), a);
 }
@@ -177,13 +178,13 @@ wf::Fields doc_key(const MDscEl *key)
 short DCOM_WRKF_PackMoveToPreRel(const char *eo, const char *package_class, const char *link_class)
 {
     const std::string e = wf::eo_text(eo);
-    if (wf::check_eo_id_path(e) != 1)
-        return 3;
+    if (wf::check_eo_id_path(e) != RC_OK)
+        return RC_FAILED;
     ArrayOwner rows;
     short rc = wf::read_rows(package_class, {{"EO_ID", e}}, rows);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     const short dk = wf::field_index(rows.a, "DOC_KEY"), rv = wf::field_index(rows.a, "REVISION");
     const short lt = wf::field_index(rows.a, "LOCK_TYPE");
@@ -194,19 +195,19 @@ short DCOM_WRKF_PackMoveToPreRel(const char *eo, const char *package_class, cons
         a.lock_type = static_cast<short>(lt >= 0 ? wf::cell_number(rows.a, i, lt) : 0);
         rc = move_linked(link_class, {{"DOC_KEY", wf::cell(rows.a, i, dk)}, {"REVISION", wf::cell(rows.a, i, rv)}},
                          nullptr, a);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_WRKF_PackMoveFromPreRel(const char *eo, const char *package_class, const char *link_class)
 {
     ArrayOwner rows;
     short rc = wf::read_rows(package_class, {{"EO_ID", wf::eo_text(eo)}}, rows);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     const short dk = wf::field_index(rows.a, "DOC_KEY"), rv = wf::field_index(rows.a, "REVISION");
     if (dk < 0 || rv < 0)
@@ -217,22 +218,22 @@ short DCOM_WRKF_PackMoveFromPreRel(const char *eo, const char *package_class, co
         wf::Fields with_status = key;
         with_status.emplace_back("STATUS", 0);
         rc = wf::read_first("DOC", with_status, doc);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             continue; // not in work: its files stay
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = move_linked(link_class, key, nullptr, MoveArgs{Move::CommentBack, "", ""});
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_WRKF_FileMoveToPreRel(const MDscEl *doc, const char *eo, const char *link_class, short no_switch,
                                  Array **list)
 {
     const std::string e = wf::eo_text(eo);
-    if (wf::check_eo_id_path(e) != 1)
-        return 3;
+    if (wf::check_eo_id_path(e) != RC_OK)
+        return RC_FAILED;
     MoveArgs a{Move::File, e, e};
     a.no_switch = no_switch;
     a.list = list;
@@ -242,8 +243,8 @@ short DCOM_WRKF_FileMoveToPreRel(const MDscEl *doc, const char *eo, const char *
 short DCOM_WRKF_CmntMoveToPreRel(const MDscEl *dset_id, const char *eo, short *kind, Array **list)
 {
     const std::string e = wf::eo_text(eo);
-    if (wf::check_eo_id_path(e) != 1)
-        return 3;
+    if (wf::check_eo_id_path(e) != RC_OK)
+        return RC_FAILED;
     MoveArgs a{Move::Comment, e, e};
     a.list = list;
     a.kind_out = kind;
@@ -253,8 +254,8 @@ short DCOM_WRKF_CmntMoveToPreRel(const MDscEl *dset_id, const char *eo, short *k
 short DCOM_WRKF_AllCmntMoveToPreRel(const char *eo, const char *, const char *link_class)
 {
     const std::string e = wf::eo_text(eo);
-    if (wf::check_eo_id_path(e) != 1)
-        return 3;
+    if (wf::check_eo_id_path(e) != RC_OK)
+        return RC_FAILED;
     return move_linked(link_class, {{"EO_ID", e}}, nullptr, MoveArgs{Move::AllComments, e, e});
 }
 
@@ -275,7 +276,7 @@ short DCOM_WRKF_CmntMoveFromPreRel(const MDscEl *dset_id, Array **list)
 short DCOM_GRPH_AllCmntMoveFromPreRel(const char *eo, const char *, const char *link_class)
 {
     char value[40] = {};
-    if (STUP_GetValue("RELEASE_AREA", value, KDT_STR_TYPE, 31, nullptr) != 1 || wf::trim(value).empty())
+    if (STUP_GetValue("RELEASE_AREA", value, KDT_STR_TYPE, 31, nullptr) != RC_OK || wf::trim(value).empty())
         return static_cast<short>(mess_report("E-0280-SETUP-AREA", "Workflow"));
     const std::string e = wf::eo_text(eo);
     return move_linked(link_class, {{"EO_ID", e}}, nullptr, MoveArgs{Move::AllCommentsBack, wf::trim(value), e});
@@ -286,7 +287,7 @@ short DCOM_WRKF_GetDefaultWorkingArea(const char *project, char **area)
     std::string key;
     const short rc = wf::default_working_area(project, key);
     if (area != nullptr)
-        *area = rc == 1 ? strdup(key.c_str()) : nullptr;
+        *area = rc == RC_OK ? strdup(key.c_str()) : nullptr;
     return rc;
 }
 
@@ -294,35 +295,35 @@ short DCOM_WRKF_MoveAllFromPreRel(const char *eo, const char *project, const cha
 {
     std::string work;
     short rc = wf::default_working_area(project, work);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     const std::string e = wf::eo_text(eo);
     ArrayOwner rows;
     rc = wf::read_rows(dset_class, {{"AREA_KEY", e}}, rows);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     for (int32_t i = 0; i < rows.a->row_count; ++i) {
         MDscOwner row, to;
         void *block = nullptr;
         if (ArrayCopyFromRow(rows.a, i, row.out(), 0, 0) != 1 ||
             MDscCreateMDsc(to.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, row.d) != 1)
-            return 3;
+            return RC_FAILED;
         MDscCopyValues(to.d, row.d, 0);
-        if (work.empty() || MDscSetValue(to.d, "AREA_KEY", 0, work.c_str()) != 1 ||
-            ECOM_MDscCopyFile(to.d, row.d, 1, kFlags, 0) != 1)
+        if (work.empty() || MDscSetValue(to.d, "AREA_KEY", 0, work.c_str()) != RC_OK ||
+            ECOM_MDscCopyFile(to.d, row.d, 1, kFlags, 0) != RC_OK)
             return static_cast<short>(mess_report("E-0303-SETUP-AREA", "DCOM_WRKF_MoveAllFromPreRel"));
         rc = wf::update(
             dset_class,
             {{"DSET_KEY", wf::value_text(row.d, "DSET_KEY")}, {"REVISION", wf::value_text(row.d, "REVISION")}},
             {{"AREA_KEY", work}});
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_WRKF_FilesDelete(Array *list)
@@ -330,24 +331,24 @@ short DCOM_WRKF_FilesDelete(Array *list)
     for (int32_t i = 0; list != nullptr && i < list->row_count; ++i) {
         MDscOwner row;
         if (ArrayCopyFromRow(list, i, row.out(), 0, 0) != 1)
-            return 3;
+            return RC_FAILED;
         const short rc = ECOM_MDscRemoveFile(row.d, kFlags, 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_WRKF_FilesDelFromOrg(const char *eo)
 {
     const std::string e = wf::eo_text(eo);
-    if (wf::check_eo_id_path(e) != 1)
-        return 3;
+    if (wf::check_eo_id_path(e) != RC_OK)
+        return RC_FAILED;
     ArrayOwner rows;
     short rc = wf::read_rows("DATASET", {{"AREA_KEY", e}}, rows);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     const short orig = wf::field_index(rows.a, "ORIG_AREA_KEY");
     for (int32_t i = 0; i < rows.a->row_count; ++i) {
@@ -355,18 +356,18 @@ short DCOM_WRKF_FilesDelFromOrg(const char *eo)
         if (from.empty() || from == e)
             continue; // no former file to remove
         if (ArraySetValue(rows.a, i, "AREA_KEY", from.c_str()) != 1)
-            return 3;
+            return RC_FAILED;
     }
     // Only the rows whose former area is another one name a surplus file.
     for (int32_t i = 0; i < rows.a->row_count; ++i) {
         MDscOwner row;
         if (ArrayCopyFromRow(rows.a, i, row.out(), 0, 0) != 1)
-            return 3;
+            return RC_FAILED;
         if (wf::value_text(row.d, "AREA_KEY") == e)
             continue;
         rc = ECOM_MDscRemoveFile(row.d, kFlags, 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }

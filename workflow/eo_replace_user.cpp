@@ -11,6 +11,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "db/fsql_ddl.h"
 #include "db/session.h"
 #include "workflow/route.h"
@@ -23,24 +24,24 @@ using StepKey = std::tuple<std::string, std::string, std::string>;
 bool user_exists(const std::string &user)
 {
     bool found = false;
-    return wf::exists("SELECT USER_NAME FROM USERS WHERE USER_NAME=&1", {{"USERS", "USER_NAME", user}}, &found) == 1 &&
+    return wf::exists("SELECT USER_NAME FROM USERS WHERE USER_NAME=&1", {{"USERS", "USER_NAME", user}}, &found) == RC_OK &&
         found;
 }
 
-short add_rows(const std::string &text, const std::string &absent, std::vector<StepKey> &list, std::set<StepKey> &seen)
+[[nodiscard]] short add_rows(const std::string &text, const std::string &absent, std::vector<StepKey> &list, std::set<StepKey> &seen)
 {
     ArrayOwner rows;
     short rc = wf::select(text, {{"EO_RT_USR_STP", "USER_NAME", absent}}, rows);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     for (int32_t i = 0; i < rows.a->row_count; ++i) {
         StepKey k{wf::cell(rows.a, i, 0), wf::cell(rows.a, i, 1), wf::cell(rows.a, i, 2)};
         if (seen.insert(k).second)
             list.push_back(k);
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -60,14 +61,14 @@ short EOChgUsr_CheckParameters(const char *absent, const char *replacer)
         return static_cast<short>(mess_report("E-0050-EO-CHANGE-USER", kArea));
     if (!user_exists(r))
         return static_cast<short>(mess_report("E-0051-EO-CHANGE-USER", kArea));
-    return 1;
+    return RC_OK;
 }
 
 short EOChgUsr_UpdateEOHistory(const MDscEl *step, const char *replacer)
 {
     char *date = nullptr, *time = nullptr;
     short rc = FSQL_GetServerDateTime(&date, &time);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string absent = wf::value_text(step, "USER_NAME");
     const std::string descr = " Replace " + absent + " by " + wf::trim(replacer) + ".";
@@ -89,7 +90,7 @@ short ECOM_ToDoListChangeUser(const char *absent, const char *replacer, short fu
 {
     constexpr const char *kArea = "ECOM_ToDoListChangeUser";
     short rc = EOChgUsr_CheckParameters(absent, replacer);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string a = wf::trim(absent), r = wf::trim(replacer);
     std::vector<StepKey> list;
@@ -99,13 +100,13 @@ short ECOM_ToDoListChangeUser(const char *absent, const char *replacer, short fu
                   "u.EO_ID=c.EO_ID AND u.ROUTE_ID=c.ROUTE_ID AND u.STEP_ID=c.STEP_ID AND s.STEP_TYPE=1 AND "
                   "u.USER_NAME=&1 ORDER BY c.EO_ID, c.ROUTE_ID, c.STEP_ID",
                   a, list, seen);
-    if (rc == 1 && future != 0)
+    if (rc == RC_OK && future != 0)
         rc = add_rows("SELECT DISTINCT s.EO_ID, s.ROUTE_ID, s.STEP_ID FROM EO_ROUTE_STEP s, EO_RT_USR_STP u WHERE "
                       "u.EO_ID=s.EO_ID AND u.ROUTE_ID=s.ROUTE_ID AND u.STEP_ID=s.STEP_ID AND s.STEP_TYPE=1 AND "
                       "s.ARRIVAL_DATE=19800101 AND s.ARRIVAL_TIME=10000 AND u.USER_NAME=&1 "
                       "ORDER BY s.EO_ID, s.ROUTE_ID, s.STEP_ID",
                       a, list, seen);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (list.empty())
         return static_cast<short>(mess_report("W-0052-EO-CHANGE-USER", kArea));
@@ -113,19 +114,19 @@ short ECOM_ToDoListChangeUser(const char *absent, const char *replacer, short fu
         const auto &[eo, route, step] = k;
         rc = wf::update("EO_RT_USR_STP", {{"EO_ID", eo}, {"ROUTE_ID", route}, {"STEP_ID", step}, {"USER_NAME", a}},
                         {{"USER_NAME", r}});
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             continue; // the step's user changed meanwhile
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         MDscOwner step_row;
         rc = wf::record("EO_RT_USR_STP", {{"EO_ID", eo}, {"ROUTE_ID", route}, {"STEP_ID", step}, {"USER_NAME", a}},
                         step_row);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = EOChgUsr_UpdateEOHistory(step_row.d, r.c_str());
-        if (rc != 1) {
+        if (rc != RC_OK) {
             mess_report("W-0052-EO-CHANGE-USER", kArea);
             return rc;
         }
     }
-    return 1;
+    return RC_OK;
 }

@@ -8,6 +8,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "db/objupd.h"
 #include "db/session.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr const char *kPackets = "EO_RT_CUR_STP";
 
 // The packet STATUS that goes with an EO status 1..5.
-short packet_status(short eo_status)
+[[nodiscard]] short packet_status(short eo_status)
 {
     static const short map[] = {0, 1, 0, 3, 2, 4};
     return map[eo_status];
@@ -40,24 +41,24 @@ short free_packets(const MDscEl *key)
 {
     ArrayOwner rows;
     short rc = read_rows_where(kPackets, key, rows);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     short pstate_col = field_index(rows.a, "PSTATE");
     if (pstate_col < 0)
-        return 3;
+        return RC_FAILED;
     short result = 5;
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
         if (cell_number(rows.a, r, pstate_col) == 2)
             continue; // the thread has ended: it never runs again
         MDscOwner row, values;
         rc = static_cast<short>(ArrayCopyFromRow(rows.a, r, row.out(), 0, 1));
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = record(kPackets, {{"PSTATE", 0}}, values);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         AuthChecksOff off;
         rc = ETRN_UpdateObj(kPackets, 1, row.d, values.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         result = 1;
     }
@@ -69,15 +70,15 @@ short free_packets(const MDscEl *key)
 short set_cur_stp_status(const MDscEl *key, short status)
 {
     if (status < WF_EO_ACTIVE || status > WF_EO_REJECTED_EXCEPTION)
-        return 3;
+        return RC_FAILED;
     const std::string eo = wf::value_text(key, "EO_ID");
     if (eo.empty())
-        return 5;
+        return RC_NOT_FOUND;
     wf::Fields values{{"STATUS", packet_status(status)}};
     if (status == WF_EO_COMPLETED)
         values.emplace_back("PSTATE", 0);
     short rc = wf::update(kPackets, {{"EO_ID", eo}}, values);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return set_eo_status(eo.c_str(), status);
 }
@@ -85,52 +86,52 @@ short set_cur_stp_status(const MDscEl *key, short status)
 short DCOM_WRKF_CheckEOStatus(const char *eo)
 {
     if (!wf_is_eo(eo))
-        return 1;
+        return RC_OK;
     short status = -1;
-    if (get_eo_status(eo, &status) != 1)
-        return 3;
+    if (get_eo_status(eo, &status) != RC_OK)
+        return RC_FAILED;
     switch (status) {
     case WF_EO_ACTIVE:
     case WF_EO_REJECTED:
     case WF_EO_SUSPENDED:
     case WF_EO_REJECTED_EXCEPTION:
-        return 1;
+        return RC_OK;
     default:
-        return 3;
+        return RC_FAILED;
     }
 }
 
 short S_get_step_pstate(const char *eo, const char *route, const char *step, short *pstate)
 {
     if (eo == nullptr || route == nullptr || step == nullptr)
-        return 1;
+        return RC_OK;
     ArrayOwner rows;
     short rc = wf::select("SELECT PSTATE FROM EO_RT_CUR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND STEP_ID=&3",
                           {{kPackets, "EO_ID", wf::trim(eo)},
                            {kPackets, "ROUTE_ID", wf::trim(route)},
                            {kPackets, "STEP_ID", wf::trim(step)}},
                           rows);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     *pstate = static_cast<short>(wf::cell_number(rows.a, rows.a->row_count - 1, 0));
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_WRKF_Chk_Pstate(const char *eo, const char *route, const char *step, short report)
 {
     short status = -1, pstate = -1;
     short rc = wf_is_eo(eo) ? get_eo_status(eo, &status) : 5;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = blank(route) || blank(step) ? 5 : S_get_step_pstate(eo, route, step, &pstate);
-    if (rc == 1 && status == WF_EO_ACTIVE && pstate == 1)
-        return 1;
+    if (rc == RC_OK && status == WF_EO_ACTIVE && pstate == 1)
+        return RC_OK;
     if (report != 0) {
-        if (rc != 1)
+        if (rc != RC_OK)
             mess_report("W-0530-WFKF-NOT_CUR-STEP", "Workflow", 1, wf::trim(step).c_str());
         else if (status != WF_EO_ACTIVE)
             mess_report("E-2023-WF-NO-PROGRESS", "Workflow");
     }
-    return 3;
+    return RC_FAILED;
 }
 
 short DCOM_WRKF_check_step_current(short selected, const char *eo, const char *route, const char *step,
@@ -143,8 +144,8 @@ short DCOM_WRKF_check_step_current(short selected, const char *eo, const char *r
                                {kPackets, "EO_ID", wf::eo_text(eo)},
                                {kPackets, "STEP_ID", wf::trim(step)}},
                               &found);
-        if (rc == 1 && found)
-            return 1;
+        if (rc == RC_OK && found)
+            return RC_OK;
     }
     return static_cast<short>(mess_report("W-0413-WRKF-NO_CUR_STEP_SELECTED", area != nullptr ? area : ""));
 }
@@ -152,25 +153,25 @@ short DCOM_WRKF_check_step_current(short selected, const char *eo, const char *r
 short DCOM_WRKF_ChkCurStep(const char *route, const char *eo, const char *step)
 {
     if (!wf_is_eo(eo) || blank(route) || blank(step))
-        return 3;
+        return RC_FAILED;
     const std::string e = wf::trim(eo), r = wf::trim(route), s = wf::trim(step);
     bool found = false;
     if (wf::exists("SELECT EO_ID FROM EO_RT_CUR_STP WHERE ROUTE_ID=&1 AND EO_ID=&2 AND STEP_ID=&3",
-                   {{kPackets, "ROUTE_ID", r}, {kPackets, "EO_ID", e}, {kPackets, "STEP_ID", s}}, &found) != 1 ||
+                   {{kPackets, "ROUTE_ID", r}, {kPackets, "EO_ID", e}, {kPackets, "STEP_ID", s}}, &found) != RC_OK ||
         !found)
-        return 3;
+        return RC_FAILED;
     const std::string user = wf::trim(GetCurrentUser());
     const int16_t *type = GetCurrentUserType();
     if (user.empty() || type == nullptr)
-        return 3;
+        return RC_FAILED;
     ArrayOwner eo_row;
     if (wf::select("SELECT STATUS, REJECT_TO FROM EO WHERE EO_ID=&1 AND ROUTE_ID=&2",
                    {{"EO", "EO_ID", e}, {"EO", "ROUTE_ID", r}}, eo_row) != 1)
-        return 3;
+        return RC_FAILED;
     const int32_t status = wf::cell_number(eo_row.a, 0, 0);
     if (status == WF_EO_REJECTED || status == WF_EO_REJECTED_EXCEPTION) {
         if (wf::cell(eo_row.a, 0, 1) != user)
-            return 3;
+            return RC_FAILED;
     } else {
         found = false;
         if (wf::exists("SELECT EO_ID FROM EO_RT_USR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND STEP_ID=&3 AND "
@@ -179,29 +180,29 @@ short DCOM_WRKF_ChkCurStep(const char *route, const char *eo, const char *step)
                         {"EO_RT_USR_STP", "ROUTE_ID", r},
                         {"EO_RT_USR_STP", "STEP_ID", s},
                         {"EO_RT_USR_STP", "USER_NAME", user}},
-                       &found) != 1 ||
+                       &found) != RC_OK ||
             !found)
-            return 3;
+            return RC_FAILED;
     }
-    return *type < 3 || *type > 7 ? 3 : 1;
+    return *type < 3 || *type > 7 ? RC_FAILED : RC_OK;
 }
 
 short DCOM_WRKF_ProceedWF(const MDscEl *key)
 {
     if (key == nullptr || MDscCount(key) == 0)
-        return 5;
+        return RC_NOT_FOUND;
     return wf::free_packets(key);
 }
 
 short DCOM_WRKF_RedoStep(const char *route, const char *eo, const char *step)
 {
     if (!wf_is_eo(eo) || blank(route) || blank(step))
-        return 5;
+        return RC_NOT_FOUND;
     MDscOwner key;
     short rc = wf::record(kPackets, wf::route_key(route, eo, {{"STEP_ID", wf::trim(step)}}), key);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = wf::free_packets(key.d);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return wf::update("EO_ROUTE_STEP", wf::route_key(route, eo, {{"STEP_ID", wf::trim(step)}}),
                       {{"ARRIVAL_DATE", WF_UNSET_ARRIVAL_DATE}, {"ARRIVAL_TIME", WF_UNSET_TIME}});
@@ -212,15 +213,15 @@ short DCOM_WRKF_FinalReject(const MDscEl *ident)
     const std::string eo = wf::value_text(ident, "EO_ID");
     MDscOwner key, values;
     short rc = wf::record("EO", {{"EO_ID", eo}}, key);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = wf::record("EO", {{"STATUS", WF_EO_FINALLY_REJECTED}}, values);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     {
         AuthChecksOff off;
         rc = ETRN_UpdateObj("EO", 1, key.d, values.d, UPD_REF_REFUSE, TRANS_END_CALLER, 1);
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return wf::remove(kPackets, {{"EO_ID", eo}});
 }

@@ -9,6 +9,7 @@
 #include "core/array.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "workflow/wf_db.h"
 
 namespace {
@@ -16,17 +17,17 @@ namespace {
 constexpr const char *kArea = "TOP_AffectedParentsToEO_Package";
 
 // Inserts the row unless one with these values is there already.
-short add_once(const char *cls, const wf::Fields &row)
+[[nodiscard]] short add_once(const char *cls, const wf::Fields &row)
 {
     display_notification("N-2007-ATTECTED_PARENTS_TO_PACKAGE", "WkFl_TOP_ToVESK");
     MDscOwner found;
     const short rc = wf::read_first(cls, row, found);
-    if (rc == 1)
-        return 1;
-    if (rc != 5)
+    if (rc == RC_OK)
+        return RC_OK;
+    if (rc != RC_NOT_FOUND)
         return rc;
     const short ins = wf::insert(cls, row, 0);
-    return ins == 4 ? 1 : ins;
+    return ins == RC_DUPLICATE ? 1 : ins;
 }
 
 } // namespace
@@ -35,23 +36,23 @@ short TOP_AffectedParentsToEO_Package(const char *eo, const char *route, const c
 {
     const std::string mbc = wf::trim(mbc_id), r = wf::trim(route), s = wf::trim(step);
     if (mbc_id == nullptr || mbc.find_first_not_of(' ') == std::string::npos || r.empty() || s.empty())
-        return 1;
+        return RC_OK;
     const std::string e = wf::eo_text(eo);
     if (e.empty()) {
         mess_report("W-9100-FC-TOP_VESK", kArea);
         mbc_id[0] = '\0';
-        return 1;
+        return RC_OK;
     }
     ArrayOwner keys;
     short rc = wf::select("SELECT CLASS_KEY, OBJECT_ID, ORDER_NO FROM OBJECTS_KEYS WHERE OBJECT_ID IN (SELECT "
                           "OBJECT_ID FROM RULE_AFFC_OBJS WHERE MBC_ID=&1) ORDER BY OBJECT_ID, ORDER_NO",
                           {{"RULE_AFFC_OBJS", "MBC_ID", mbc}}, keys);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         mess_report("W-9101-EO-TOP_VESK", kArea, 1, mbc.c_str());
         mbc_id[0] = '\0';
-        return 3;
+        return RC_FAILED;
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // Each object's key (ORDER_NO 1) and revision (ORDER_NO 2), in object order.
     std::map<std::string, std::pair<std::string, std::string>> items;
@@ -69,11 +70,11 @@ short TOP_AffectedParentsToEO_Package(const char *eo, const char *route, const c
         if (key.empty())
             continue; // no item key recorded for it
         rc = add_once("EO_ITEM", {{"EO_ID", e}, {"ITEM_KEY", key}, {"REVISION", revision}, {"LOCK_TYPE", 0}});
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = add_once("EO_RT_STP_ITEM",
                           {{"EO_ID", e}, {"ROUTE_ID", r}, {"STEP_ID", s}, {"ITEM_KEY", key}, {"REVISION", revision}});
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }

@@ -8,4 +8,4 @@
 // commits. Results: 1; 3 after W-9101-EO-TOP_VESK or a store failure.
 #pragma once
 
-short TOP_AffectedParentsToEO_Package(const char *eo, const char *route, const char *step, char *mbc_id);
+[[nodiscard]] short TOP_AffectedParentsToEO_Package(const char *eo, const char *route, const char *step, char *mbc_id);

@@ -1,5 +1,6 @@
 // workflow/graph_layout.cpp - the automatic layout of a route map (see graph_layout.h).
 #include "workflow/graph_layout.h"
+#include "core/result.h"
 
 #include <algorithm>
 #include <cmath>
@@ -296,7 +297,7 @@ short graph_line_points(const GraphLayout &g, const GraphMetrics &m, int from, i
         s = mid;
     }
     add(s, GraphPoint{tb.x, tb.y + m.height / 2});
-    return too_many ? 3 : 1;
+    return too_many ? RC_FAILED : RC_OK;
 }
 
 std::vector<GraphLine> graph_lines(const GraphLayout &g, const GraphMetrics &m, const std::vector<bool> &drawn,
@@ -315,7 +316,7 @@ std::vector<GraphLine> graph_lines(const GraphLayout &g, const GraphMetrics &m, 
             GraphLine line;
             line.from = static_cast<int>(i);
             line.to = to;
-            if (graph_line_points(g, m, line.from, static_cast<int>(k), line.points) != 1) {
+            if (graph_line_points(g, m, line.from, static_cast<int>(k), line.points) != RC_OK) {
                 if (refused != nullptr)
                     ++*refused;
                 continue;

@@ -90,7 +90,7 @@ GraphBox graph_box(const GraphMetrics &m, float column, float row);
 // of the source, through the waypoint, a horizontal run, the target's left
 // middle; repeated points are left out. 1, or 3 when it would need more than
 // GRAPH_MAX_POINTS points (the line is not drawn).
-short graph_line_points(const GraphLayout &g, const GraphMetrics &m, int from, int k, std::vector<GraphPoint> &out);
+[[nodiscard]] short graph_line_points(const GraphLayout &g, const GraphMetrics &m, int from, int k, std::vector<GraphPoint> &out);
 
 // Every line of the graph that can be drawn (lines between drawn nodes only:
 // a node is drawn when drawn[i] is true); *refused counts the lines left out

@@ -1,5 +1,6 @@
 // workflow/graph_select.cpp - the map widget's selection, read through its registered reader.
 #include "workflow/graph_select.h"
+#include "core/result.h"
 
 namespace {
 GraphSelectionSource g_source{nullptr, nullptr};
@@ -14,14 +15,14 @@ short GUI_Graph_GetSelectedNode(FrmFrame *frame, char **step)
 {
     *step = nullptr;
     if (frame == nullptr || g_source.selected_node == nullptr)
-        return 3;
-    return g_source.selected_node(frame, step) == 1 && *step != nullptr ? 1 : 3;
+        return RC_FAILED;
+    return g_source.selected_node(frame, step) == 1 && *step != nullptr ? RC_OK : RC_FAILED;
 }
 
 short GUI_Graph_GetSelectedEdge(FrmFrame *frame, char **from, char **to)
 {
     *from = *to = nullptr;
     if (frame == nullptr || g_source.selected_edge == nullptr)
-        return 3;
-    return g_source.selected_edge(frame, from, to) == 1 && *from != nullptr && *to != nullptr ? 1 : 3;
+        return RC_FAILED;
+    return g_source.selected_edge(frame, from, to) == 1 && *from != nullptr && *to != nullptr ? RC_OK : RC_FAILED;
 }

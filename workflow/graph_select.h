@@ -20,7 +20,7 @@ void GUI_Graph_SetSelectionSource(const GraphSelectionSource *source);
 
 // 1 with a copy (malloc) of the one selected step; 3 when no step box is
 // selected (nothing reported).
-short GUI_Graph_GetSelectedNode(FrmFrame *frame, char **step);
+[[nodiscard]] short GUI_Graph_GetSelectedNode(FrmFrame *frame, char **step);
 // 1 with copies of the steps at both ends of the selected line; 3 when no
 // line is selected (nothing reported).
-short GUI_Graph_GetSelectedEdge(FrmFrame *frame, char **from, char **to);
+[[nodiscard]] short GUI_Graph_GetSelectedEdge(FrmFrame *frame, char **from, char **to);

@@ -8,6 +8,7 @@
 
 #include "core/array.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_sqlda.h"
@@ -69,7 +70,7 @@ int32_t number_at(Array *a, int32_t row, short field)
 std::string label_of(const char *key, const char *fallback, std::size_t limit)
 {
     char text[64] = {0};
-    std::string s = DICT_GetAccess(key, text, sizeof text, 0) == 1 && text[0] != '\0' ? text : fallback;
+    std::string s = DICT_GetAccess(key, text, sizeof text, 0) == RC_OK && text[0] != '\0' ? text : fallback;
     while (!s.empty() && s.back() == ' ')
         s.pop_back();
     return s.substr(0, limit);
@@ -80,7 +81,7 @@ std::size_t step_id_length()
     static std::size_t length = 0;
     if (length == 0) {
         short type = 0, len = 0;
-        length = get_db_attribute_type("ROUTE_LINE", "STEP_ID", &type, &len) == 1 && len > 0
+        length = get_db_attribute_type("ROUTE_LINE", "STEP_ID", &type, &len) == RC_OK && len > 0
             ? static_cast<std::size_t>(len)
             : 20;
     }
@@ -107,8 +108,8 @@ short GUI_Graph_BuildModel(FrmFrame *frame, Array *map, GraphModel &model)
         pairs.emplace_back(text_at(map, r, 0), text_at(map, r, 1));
 
     char *route = nullptr, *eo = nullptr;
-    if (GUI_Graph_GetFlowchartID(frame, &route, &eo) != 1)
-        return 3;
+    if (GUI_Graph_GetFlowchartID(frame, &route, &eo) != RC_OK)
+        return RC_FAILED;
     model.route = route != nullptr ? route : "";
     model.eo = eo != nullptr ? eo : "";
     std::free(route);
@@ -117,8 +118,8 @@ short GUI_Graph_BuildModel(FrmFrame *frame, Array *map, GraphModel &model)
     const short rc =
         GUI_Graph_GetStepTypes(model.route.c_str(), model.eo.empty() ? nullptr : model.eo.c_str(), &types, &tools);
     ArrayOwner own_types(types), own_tools(tools);
-    if (rc != 1 && rc != 5)
-        return 3;
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
     std::map<std::string, short> type_of;
     std::map<std::string, std::string> tool_of;
     if (types != nullptr)
@@ -167,8 +168,8 @@ short GUI_Graph_BuildModel(FrmFrame *frame, Array *map, GraphModel &model)
     graph_layout(model.layout, joins);
     // A map whose last node has no step row draws nothing.
     if (model.kinds.empty() || !model.kinds.back().drawn)
-        return 5;
-    return 1;
+        return RC_NOT_FOUND;
+    return RC_OK;
 }
 
 short GUI_Graph_Redraw(FrmFrame *frame, FrmObject *object, Array *map)
@@ -176,10 +177,10 @@ short GUI_Graph_Redraw(FrmFrame *frame, FrmObject *object, Array *map)
     TraceScope trace("GUI_Graph_Redraw");
     GraphModel model;
     const short rc = GUI_Graph_BuildModel(frame, map, model);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (g_sink.draw == nullptr || object == nullptr || object->widget == nullptr)
-        return 1;
+        return RC_OK;
     return g_sink.draw(frame, object, model);
 }
 
@@ -194,6 +195,6 @@ short GUI_Graph_ArrowRedraw(FrmFrame *frame, FrmObject *object, Array *steps)
     for (int32_t r = 0; r < steps->row_count; ++r)
         ids.push_back(text_at(steps, r, 0));
     if (g_sink.arrows == nullptr || object == nullptr || object->widget == nullptr)
-        return 1;
+        return RC_OK;
     return g_sink.arrows(frame, object, ids, length);
 }

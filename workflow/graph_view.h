@@ -53,10 +53,10 @@ void GUI_Graph_SetView(const GraphViewSink *sink);
 // map named by the frame's "FLOWCHART_ID": 1, 5 (see above), 3 after
 // S-0261-COMM-NULL_ARRAY (no list) or when the identifiers or the step kinds
 // cannot be read (nothing reported: the caller reports).
-short GUI_Graph_BuildModel(FrmFrame *frame, Array *map, GraphModel &model);
+[[nodiscard]] short GUI_Graph_BuildModel(FrmFrame *frame, Array *map, GraphModel &model);
 // Builds the drawing and hands it to the widget of the frame object when
 // there is one.
 short GUI_Graph_Redraw(FrmFrame *frame, FrmObject *object, Array *map);
 // The arrows over the steps in column 0 of the Array (S-0261-COMM-NULL_ARRAY
 // without one).
-short GUI_Graph_ArrowRedraw(FrmFrame *frame, FrmObject *object, Array *steps);
+[[nodiscard]] short GUI_Graph_ArrowRedraw(FrmFrame *frame, FrmObject *object, Array *steps);

@@ -6,11 +6,12 @@
 
 #include "core/array.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "workflow/wf_db.h"
 
 namespace {
 
-short field_of(Array *lines, const char *name)
+[[nodiscard]] short field_of(Array *lines, const char *name)
 {
     if (lines == nullptr || name == nullptr)
         return -1;
@@ -38,7 +39,7 @@ bool same(const char *cell, const char *value)
 }
 
 // Rows other than the instruction's own whose column names it: at least two?
-short two_name(Array *lines, const char *column, const char *instr)
+[[nodiscard]] short two_name(Array *lines, const char *column, const char *instr)
 {
     const short col = field_of(lines, column), own = field_of(lines, wf::kInstr);
     if (col < 0 || own < 0 || instr == nullptr)
@@ -53,22 +54,22 @@ short two_name(Array *lines, const char *column, const char *instr)
     return 0;
 }
 
-short same_fork(const std::string &target, const std::string &start, Array *lines, short *found,
+[[nodiscard]] short same_fork(const std::string &target, const std::string &start, Array *lines, short *found,
                 std::set<std::string> &on_path, std::set<std::string> &done)
 {
     if (start == target) {
         *found = 1;
-        return 1;
+        return RC_OK;
     }
     if (done.count(start) != 0)
-        return 1;
+        return RC_OK;
     if (!on_path.insert(start).second)
         return mess_report("W-0533-WRKF-MAP_LOOP", "Graph", 1, start.c_str());
-    short rc = 1;
+    short rc = RC_OK;
     const std::string p = wf::prev_of(lines, start);
     if (!p.empty() && p != start) {
         rc = same_fork(target, p, lines, found, on_path, done);
-        if (rc == 1 && *found == 0) {
+        if (rc == RC_OK && *found == 0) {
             const std::string q = wf::instr_where(lines, wf::kNext, start, p);
             if (!q.empty() && q != start)
                 rc = same_fork(target, q, lines, found, on_path, done);

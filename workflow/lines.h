@@ -23,13 +23,13 @@ char *Get_FldFromArr(Array *lines, const char *wanted, const char *match_column,
                      const char *exclude_column = nullptr, const char *exclude_value = nullptr);
 // 1 when two or more rows other than the instruction's own name it as NEXT (a
 // join point), as PREV (a fork point); else 0.
-short IntCheckJoin(Array *lines, const char *instr);
-short IntCheckFork(Array *lines, const char *instr);
+[[nodiscard]] short IntCheckJoin(Array *lines, const char *instr);
+[[nodiscard]] short IntCheckFork(Array *lines, const char *instr);
 // 1 when the instruction's line names itself as NEXT (an end line); else 0.
-short IntCheckEnd(Array *lines, const char *instr);
+[[nodiscard]] short IntCheckEnd(Array *lines, const char *instr);
 // *found 1 when target is start or lies on a backward path from start. 1, or
 // 3 after W-0533-WRKF-MAP_LOOP.
-short Check_SameFork(const char *target, const char *start, Array *lines, short *found);
+[[nodiscard]] short Check_SameFork(const char *target, const char *start, Array *lines, short *found);
 
 namespace wf {
 

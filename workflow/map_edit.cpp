@@ -8,6 +8,7 @@
 
 #include "core/array.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "meta/methods/meth_auth.h"
 #include "workflow/lines.h"
 #include "workflow/map_prim.h"
@@ -40,7 +41,7 @@ char *dup(const std::string &s)
     return out;
 }
 
-short field_of(Array *lines, const char *name)
+[[nodiscard]] short field_of(Array *lines, const char *name)
 {
     for (short i = 0; lines->descr[i].name != nullptr; ++i)
         if (std::strcmp(lines->descr[i].name, name) == 0)
@@ -49,7 +50,7 @@ short field_of(Array *lines, const char *name)
 }
 
 // The list rows whose column holds value get new_value in set_column.
-short set_in_list(Array *lines, const char *column, const std::string &value, const char *set_column,
+[[nodiscard]] short set_in_list(Array *lines, const char *column, const std::string &value, const char *set_column,
                   const std::string &new_value)
 {
     const short m = field_of(lines, column), s = field_of(lines, set_column);
@@ -59,18 +60,18 @@ short set_in_list(Array *lines, const char *column, const std::string &value, co
     for (int32_t r = 0; r < lines->row_count; ++r)
         if (wf::cell(lines, r, m) == value) {
             short rc = static_cast<short>(ArraySetValueN(lines, r, s, new_value.c_str()));
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
-    return 1;
+    return RC_OK;
 }
 
 // One line's column, in the table and in the list.
-short set_line(const char *route, const char *eo, Array *lines, const std::string &instr, const char *column,
+[[nodiscard]] short set_line(const char *route, const char *eo, Array *lines, const std::string &instr, const char *column,
                const std::string &value)
 {
     short rc = wf::update(wf_tables(eo).line, wf::route_key(route, eo, {{kInstr, instr}}), {{column, value}});
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return set_in_list(lines, kInstr, instr, column, value);
 }
@@ -80,31 +81,31 @@ std::string new_id(const char *eo, const char *column, short *rc)
     char *id = nullptr;
     *rc = generate_new_id(wf_tables(eo).line, column, &id);
     Text hold(id);
-    return *rc == 1 ? std::string(id) : std::string();
+    return *rc == RC_OK ? std::string(id) : std::string();
 }
 
-short write_tool(const char *route, const char *eo, const std::string &step, const char *tool, char *optn)
+[[nodiscard]] short write_tool(const char *route, const char *eo, const std::string &step, const char *tool, char *optn)
 {
     Text hold(optn);
     if (optn == nullptr)
-        return 3;
+        return RC_FAILED;
     return set_tool_step(route, eo, step.c_str(), tool, optn);
 }
 
 // The rows that go with a step that has lost its line.
-short delete_step_rows(const char *route, const char *eo, const std::string &step)
+[[nodiscard]] short delete_step_rows(const char *route, const char *eo, const std::string &step)
 {
     const WfTables &t = wf_tables(eo);
     const wf::Fields key = wf::route_key(route, eo, {{kStep, step}});
     for (const char *table : {t.prm, t.doc, t.item, t.user, t.sys, t.trns, t.tool, t.step}) {
         short rc = wf::remove(table, key);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
-short loop_at(const std::string &instr)
+[[nodiscard]] short loop_at(const std::string &instr)
 {
     return static_cast<short>(mess_report("W-0533-WRKF-MAP_LOOP", "Graph", 1, instr.c_str()));
 }
@@ -118,9 +119,9 @@ short IntReconnect_node(const char *route, const char *eo, Array *lines, const c
     if (write_tables == 1) {
         short rc =
             wf::update(wf_tables(eo).line, wf::route_key(route, eo, {{match_column, match}}), {{set_column, value}});
-        if (rc == 5)
-            return 1;
-        if (rc != 1)
+        if (rc == RC_NOT_FOUND)
+            return RC_OK;
+        if (rc != RC_OK)
             return rc;
     }
     return set_in_list(lines, match_column, match, set_column, value);
@@ -135,7 +136,7 @@ short Delete_nodes_list(const char *route, const char *eo, Array *lines, const s
         if (!step.empty())
             steps.insert(step);
         short rc = wf::remove(wf_tables(eo).line, wf::route_key(route, eo, {{kInstr, i}}));
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         ArrayMDscToBase(lines);
         for (int32_t r = lines->row_count - 1; r >= 0; --r)
@@ -146,10 +147,10 @@ short Delete_nodes_list(const char *route, const char *eo, Array *lines, const s
     for (const std::string &s : steps)
         if (instr_where(lines, kStep, s).empty()) {
             short rc = delete_step_rows(route, eo, s);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
-    return 1;
+    return RC_OK;
 }
 
 short UpdateThread(const char *route, const char *eo, Array *lines, const char *old_thread, const char *new_thread)
@@ -164,15 +165,15 @@ short update_thread_start_at(const char *route, const char *eo, Array *lines, co
     std::string c = wf::trim(start);
     for (int32_t guard = 0; guard <= lines->row_count; ++guard) {
         short rc = set_line(route, eo, lines, c, kThread, new_t);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         std::string n = next_of(lines, c);
         if (n == c || n.empty())
-            return 1;
+            return RC_OK;
         if (thread_of(lines, n) != old_t) {
             n = instr_where(lines, kPrev, c, c);
             if (n.empty() || thread_of(lines, n) != old_t)
-                return 1;
+                return RC_OK;
         }
         c = n;
     }
@@ -181,7 +182,7 @@ short update_thread_start_at(const char *route, const char *eo, Array *lines, co
 
 namespace {
 
-short narrow_from(Array *lines, const std::string &x, const char *target, char **left, char **right, int depth)
+[[nodiscard]] short narrow_from(Array *lines, const std::string &x, const char *target, char **left, char **right, int depth)
 {
     if (depth > lines->row_count)
         return loop_at(x);
@@ -189,19 +190,19 @@ short narrow_from(Array *lines, const std::string &x, const char *target, char *
     if (!p.empty() && IntCheckFork(lines, p.c_str()) == 1)
         return narrow_from(lines, p, target, left, right, depth + 1);
     short found = 0;
-    if (!p.empty() && Check_SameFork(p.c_str(), target, lines, &found) != 1)
-        return 3;
+    if (!p.empty() && Check_SameFork(p.c_str(), target, lines, &found) != RC_OK)
+        return RC_FAILED;
     std::string hit = found == 1 ? p : std::string();
     if (hit.empty()) {
         const std::string q = instr_where(lines, kPrev, x, p.empty() ? x : p);
         if (q.empty() || q == x)
-            return 5;
+            return RC_NOT_FOUND;
         if (IntCheckFork(lines, q.c_str()) == 1)
             return narrow_from(lines, q, target, left, right, depth + 1);
-        if (Check_SameFork(q.c_str(), target, lines, &found) != 1)
-            return 3;
+        if (Check_SameFork(q.c_str(), target, lines, &found) != RC_OK)
+            return RC_FAILED;
         if (found == 0)
-            return 5;
+            return RC_NOT_FOUND;
         hit = q;
     }
     *left = dup(x);
@@ -248,7 +249,7 @@ short check_only_step(const char *d_in, Array *lines, short *pred_is_fork, short
         }
         const std::string o = instr_where(lines, kNext, j, e);
         short found = 0;
-        if (o.empty() || Check_SameFork(f0.c_str(), o.c_str(), lines, &found) != 1 || found == 0)
+        if (o.empty() || Check_SameFork(f0.c_str(), o.c_str(), lines, &found) != RC_OK || found == 0)
             *only = *join_follows = 0;
     }
     *pred_out = dup(pred);
@@ -266,9 +267,9 @@ short delete_step_from_database(const char *route, const char *eo, const char *i
     if (Chk_Auth_Req() != 0) {
         MDscOwner line;
         short rc = wf::record(wf_tables(eo).line, wf::route_key(route, eo, {{kInstr, d}}), line);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = ECOM_AUTH_ObjChk(wf_tables(eo).line, 3, 1, line.d, 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     AuthChecksOff off;
@@ -278,21 +279,21 @@ short delete_step_from_database(const char *route, const char *eo, const char *i
     char *p = nullptr, *s = nullptr;
     short rc = check_only_step(d.c_str(), lines, &pred_fork, &only, &join_follows, &p, &s);
     Text hp(p), hs(s);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string pred = p, succ = s;
     if (pred_fork == 1 && only == 0 && thread_of(lines, d) != thread_of(lines, pred)) {
         rc = write_tool(route, eo, step_of(lines, pred), WF_TOOL_FORK,
                         set_fork_tool_optn(thread_of(lines, d).c_str(), succ.c_str()));
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     if (only == 1)
         return delete_only_step(route, eo, lines, join_follows, d.c_str(), pred.c_str(), succ.c_str());
     rc = IntReconnect_node(route, eo, lines, d.c_str(), kNext, kNext, succ.c_str(), 1);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = IntReconnect_node(route, eo, lines, d.c_str(), kPrev, kPrev, pred.c_str(), 1);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = Delete_nodes_list(route, eo, lines, {d});
     return rc;
 }
@@ -305,7 +306,7 @@ short delete_only_step(const char *route, const char *eo, Array *lines, short jo
     const std::string s1 = next_of(lines, d);
     std::vector<std::string> gone{d, a, s1};
     std::string k;
-    short rc = 1;
+    short rc = RC_OK;
     if (join_follows == 1) {
         const std::string y = next_of(lines, a), pw = prev_of(lines, a);
         const std::string m = instr_where(lines, kNext, a, pw);
@@ -313,7 +314,7 @@ short delete_only_step(const char *route, const char *eo, Array *lines, short jo
         if (!m_end.empty())
             gone.push_back(m_end);
         rc = IntReconnect_node(route, eo, lines, a.c_str(), kNext, kNext, y.c_str(), 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (pw != s1) {
             k = pw;
@@ -321,17 +322,17 @@ short delete_only_step(const char *route, const char *eo, Array *lines, short jo
             k = m;
             rc = update_thread_start_at(route, eo, lines, thread_of(lines, y).c_str(), thread_of(lines, m).c_str(),
                                         y.c_str());
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
         rc = IntReconnect_node(route, eo, lines, a.c_str(), kPrev, kPrev, k.c_str(), 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     rc = Delete_nodes_list(route, eo, lines, gone);
-    if (rc == 1 && join_follows == 1)
+    if (rc == RC_OK && join_follows == 1)
         rc = delete_step_from_database(route, eo, k.c_str(), lines);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = delete_fork(route, eo, lines, fork.c_str());
     return rc;
 }
@@ -348,14 +349,14 @@ short delete_join(const char *route, const char *eo, Array *lines, const char *d
         return static_cast<short>(mess_report("W-0506-WRKF-CANNOT_GET_DB_MAP", "Graph"));
     std::vector<std::string> gone{o};
     short rc = IntReconnect_node(route, eo, lines, o.c_str(), kNext, kNext, w.c_str(), 1);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = set_in_list(lines, kInstr, w, kPrev, po);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::string el;
     if (ts != to) {
         rc = update_thread_start_at(route, eo, lines, ts.c_str(), to.c_str(), sw.c_str());
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         el = instr_where(lines, kPrev, o, o);
     } else {
@@ -366,23 +367,23 @@ short delete_join(const char *route, const char *eo, Array *lines, const char *d
         if (!el.empty())
             gone.push_back(el);
         rc = Delete_nodes_list(route, eo, lines, gone);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = delete_fork(route, eo, lines, pd.c_str());
     } else {
         rc = set_line(route, eo, lines, d, kNext, el);
-        if (rc == 1 && ts != to) {
+        if (rc == RC_OK && ts != to) {
             rc = set_line(route, eo, lines, el, kPrev, d);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = update_thread_start_at(route, eo, lines, to.c_str(), ts.c_str(), el.c_str());
         }
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = update_step_type(route, eo, step_of(lines, d).c_str(), WF_STEP_END);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = del_tool_type(route, eo, step_of(lines, d).c_str());
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = Delete_nodes_list(route, eo, lines, gone);
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = delete_step_from_database(route, eo, w.c_str(), lines);
     return rc;
 }
@@ -395,9 +396,9 @@ short delete_fork(const char *route, const char *eo, Array *lines, const char *f
     const std::string tf = thread_of(lines, f), tp = thread_of(lines, p);
     if (!p.empty() && tp != tf) {
         short rc = set_in_list(lines, kInstr, f, kNext, p);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = UpdateThread(route, eo, lines, tp.c_str(), tf.c_str());
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     return delete_step_from_database(route, eo, f.c_str(), lines);
@@ -409,55 +410,55 @@ short insert_new_step(const char *route, const char *eo, Array *lines, const cha
     const std::string pd = wf::trim(pd_in), nd = wf::trim(nd_in);
     if (!wf::has_line(lines, pd) || !wf::has_line(lines, nd) || prev_of(lines, nd) != pd || pd == nd)
         return static_cast<short>(mess_report("W-0534-WRKF-NO_SUCH_LINE", "Graph", 2, pd.c_str(), nd.c_str()));
-    short rc = 1;
+    short rc = RC_OK;
     const std::string i = new_id(eo, kInstr, &rc);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string thread = thread_of(lines, nd);
     const bool same_thread = thread_of(lines, pd) == thread;
     const bool pd_fork = IntCheckFork(lines, pd.c_str()) == 1;
     rc = add_route_line(route, eo, lines, i.c_str(), WF_LINE_STEP, thread.c_str(), step, pd.c_str(), nd.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     AuthChecksOff off;
     rc = set_line(route, eo, lines, nd, kPrev, i);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (!same_thread && pd_fork)
         rc = write_tool(route, eo, step_of(lines, pd), WF_TOOL_FORK, set_fork_tool_optn(thread.c_str(), i.c_str()));
     else
         rc = set_line(route, eo, lines, pd, kNext, i);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = add_route_step(route, eo, step, WF_STEP_UNASSIGNED);
     return rc;
 }
 
 short add_new_thread(const char *route, const char *eo, Array *lines, const char *pd, const char *nd, const char *step)
 {
-    short rc = 1;
+    short rc = RC_OK;
     const std::string s = new_id(eo, kStep, &rc);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = insert_new_step(route, eo, lines, pd, nd, s.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string is = instr_where(lines, kStep, s);
     AuthChecksOff off;
     const std::string t = new_id(eo, kThread, &rc);
-    const std::string i1 = rc == 1 ? new_id(eo, kInstr, &rc) : std::string();
-    const std::string e = rc == 1 ? new_id(eo, kStep, &rc) : std::string();
-    const std::string i2 = rc == 1 ? new_id(eo, kInstr, &rc) : std::string();
-    const std::string i3 = rc == 1 ? new_id(eo, kInstr, &rc) : std::string();
-    if (rc == 1)
+    const std::string i1 = rc == RC_OK ? new_id(eo, kInstr, &rc) : std::string();
+    const std::string e = rc == RC_OK ? new_id(eo, kStep, &rc) : std::string();
+    const std::string i2 = rc == RC_OK ? new_id(eo, kInstr, &rc) : std::string();
+    const std::string i3 = rc == RC_OK ? new_id(eo, kInstr, &rc) : std::string();
+    if (rc == RC_OK)
         rc = write_tool(route, eo, s, WF_TOOL_FORK, set_fork_tool_optn(t.c_str(), i1.c_str()));
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = add_route_line(route, eo, lines, i1.c_str(), WF_LINE_STEP, t.c_str(), step, is.c_str(), i2.c_str());
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = add_route_line(route, eo, lines, i2.c_str(), WF_LINE_STEP, t.c_str(), e.c_str(), i1.c_str(), i3.c_str());
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = add_route_line(route, eo, lines, i3.c_str(), WF_LINE_END, t.c_str(), "", i2.c_str(), i3.c_str());
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = add_route_step(route, eo, step, WF_STEP_UNASSIGNED);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = add_route_step(route, eo, e.c_str(), WF_STEP_END);
     return rc;
 }
@@ -475,33 +476,33 @@ short insert_join(const char *route, const char *eo, Array *lines, const char *t
         p = prev_of(lines, t);
         following = t;
     }
-    short rc = 1;
+    short rc = RC_OK;
     const std::string w = new_id(eo, kStep, &rc);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = insert_new_step(route, eo, lines, p.c_str(), following.c_str(), w.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string iw = instr_where(lines, kStep, w);
     AuthChecksOff off;
     const std::string v = new_id(eo, kStep, &rc);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = insert_new_step(route, eo, lines, p.c_str(), iw.c_str(), v.c_str());
     char *cond = nullptr;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = build_condition(nullptr, iw.c_str(), &cond);
     Text hold_cond(cond);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = write_tool(route, eo, v, WF_TOOL_EVENT, set_event_tool_optn(iw.c_str()));
-    if (rc == 1) {
+    if (rc == RC_OK) {
         rc = build_condition(nullptr, j.c_str(), &cond);
         hold_cond.release();
         hold_cond.reset(cond);
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = write_tool(route, eo, step_of(lines, j), WF_TOOL_EVENT, set_event_tool_optn(j.c_str()));
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = set_line(route, eo, lines, j, kNext, iw);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = write_tool(route, eo, w, WF_TOOL_JOIN, set_join_tool_optn(cond));
     return rc;
 }

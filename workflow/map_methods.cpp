@@ -1,4 +1,5 @@
 // workflow/map_methods.cpp - the methods of the route-map frame (see map_methods.h).
+#include "core/result.h"
 #include "core/strutil.h"
 #include "workflow/map_methods.h"
 
@@ -69,7 +70,7 @@ std::string option_or_field(const MethCtx *ctx, const char *name)
     return v != nullptr ? str_rtrimmed(static_cast<const char *>(v)) : std::string();
 }
 
-short missing(const char *method, const char *name)
+[[nodiscard]] short missing(const char *method, const char *name)
 {
     return static_cast<short>(mess_report("E-0129-COMM-WRONG_METH_OPTION", nullptr, 2, method, name));
 }
@@ -107,10 +108,10 @@ FrmObject *map_object(const MethCtx *ctx, FrmFrame *frame)
     return frame != nullptr ? frame->dflt_activ_obj : nullptr;
 }
 
-short end_transaction(short rc)
+[[nodiscard]] short end_transaction(short rc)
 {
-    if (rc == 1)
-        return trans_commit() == 1 ? 1 : 3;
+    if (rc == RC_OK)
+        return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
     trans_rollback();
     return rc;
 }
@@ -120,7 +121,7 @@ short end_transaction(short rc)
 void redraw_from(const MethCtx *ctx, FrmFrame *frame, Array *lines)
 {
     Array *map = nullptr;
-    if (get_flowchart_map_from_array(lines, &map) != 1)
+    if (get_flowchart_map_from_array(lines, &map) != RC_OK)
         return;
     ArrayOwner own(map);
     GUI_Graph_Redraw(frame, map_object(ctx, frame), map);
@@ -172,7 +173,7 @@ bool parse_conditions(const std::string &text, MDscOwner &out)
         if (eq == std::string::npos || eq == 0 || eq + 1 == pair.size())
             return false;
         const std::string name = pair.substr(0, eq), value = pair.substr(eq + 1);
-        if (MDscAddEl(&out.d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(value.size()), 0, value.c_str()) != 1)
+        if (MDscAddEl(&out.d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(value.size()), 0, value.c_str()) != RC_OK)
             return false;
     }
     return out.d != nullptr;
@@ -215,37 +216,37 @@ short METH_Frm_Graph(MethCtx *ctx, uint16_t)
             ECOM_AddEntToClientData(frame->cld, parsed.release(), "COND_FLD");
     }
     // The identifiers go in first: the widget reads them while it is built.
-    if (Put_flowchart_id_in_frame(route.c_str(), eo_arg(eo), frame) != 1) {
+    if (Put_flowchart_id_in_frame(route.c_str(), eo_arg(eo), frame) != RC_OK) {
         FRM_Frm_Close(frame, 0);
-        return 3;
+        return RC_FAILED;
     }
     short reply = 1;
     short rc = FRM_Frm_Processing(frame, &reply, 1, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc; // the runtime freed the frame
     if (frame->dflt_activ_obj == nullptr) {
         mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", frame->FRM_ID);
         FRM_Frm_Close(frame, 0);
-        return 3;
+        return RC_FAILED;
     }
     Array *map = nullptr;
     rc = get_flowchart_map_from_database(route.c_str(), eo_arg(eo), &map, 0);
     ArrayOwner own(map);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = GUI_Graph_Redraw(frame, frame->dflt_activ_obj, map);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         mess_report("W-0507-WRKF-CANNOT_LOAD_MAP_FRAME", "Graph");
         FRM_Frm_Close(frame, 0);
-        return 3;
+        return RC_FAILED;
     }
     if (ctx->frame != nullptr) {
         if (ctx->frame->cld == nullptr)
             ctx->frame->cld = SetCreate("CLD");
         MDscEl *d = nullptr;
-        if (MDscAddEl(&d, 1, "FRAME_PTR", KDT_POINTER_TYPE, static_cast<short>(sizeof frame), 0, &frame) == 1)
+        if (MDscAddEl(&d, 1, "FRAME_PTR", KDT_POINTER_TYPE, static_cast<short>(sizeof frame), 0, &frame) == RC_OK)
             ECOM_AddEntToClientData(ctx->frame->cld, d, "FRAME_PTR");
     }
-    return 1;
+    return RC_OK;
 }
 
 short GRAPH_SaveStep(MethCtx *ctx, uint16_t)
@@ -253,26 +254,26 @@ short GRAPH_SaveStep(MethCtx *ctx, uint16_t)
     TraceScope trace("GRAPH_SaveStep");
     FrmObject *panel = ctx->target;
     if (panel == nullptr || panel->internal == nullptr || panel->internal->kind != OBJ_ENTITY)
-        return 3;
+        return RC_FAILED;
     FrmFrame *map = ctx->frame != nullptr ? ctx->frame->parent : nullptr;
     char *route_p = nullptr, *eo_p = nullptr;
-    if (map == nullptr || GUI_Graph_GetFlowchartID(map, &route_p, &eo_p) != 1)
-        return 3;
+    if (map == nullptr || GUI_Graph_GetFlowchartID(map, &route_p, &eo_p) != RC_OK)
+        return RC_FAILED;
     Text route, eo;
     route.p = route_p;
     eo.p = eo_p;
     const Entity *values = static_cast<Entity *>(panel->internal);
     MDscOwner copy;
     if (MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, values->descr) != 1 ||
-        MDscCopyValues(copy.d, values->descr, 0) != 1)
-        return 3;
+        MDscCopyValues(copy.d, values->descr, 0) != RC_OK)
+        return RC_FAILED;
     Text name;
-    if (Check_new_step_name(route.p, eo.p, copy.d, &name.p) != 1)
-        return 3; // the dialog stays open
+    if (Check_new_step_name(route.p, eo.p, copy.d, &name.p) != RC_OK)
+        return RC_FAILED; // the dialog stays open
     if (map->cld == nullptr)
         map->cld = SetCreate("CLD");
-    if (ECOM_AddEntToClientData(map->cld, copy.release(), "STEP_NAME") != 1)
-        return 3;
+    if (ECOM_AddEntToClientData(map->cld, copy.release(), "STEP_NAME") != RC_OK)
+        return RC_FAILED;
     return FRM_Frm_Close(ctx->frame, 1);
 }
 
@@ -287,17 +288,17 @@ short GRAPH_AddStep(MethCtx *ctx, uint16_t)
         return missing("GRAPHAddStep", "ADD_TYPE");
     FrmFrame *frame = ctx->frame;
     Text route, eo;
-    if (GUI_Graph_GetFlowchartID(frame, &route.p, &eo.p) != 1)
-        return 3;
+    if (GUI_Graph_GetFlowchartID(frame, &route.p, &eo.p) != RC_OK)
+        return RC_FAILED;
     short node = 0, edge = 0;
     Text step, from, to;
-    if (get_GUI_selection(frame, &node, &edge, &step.p, &from.p, &to.p) != 1)
-        return 3;
+    if (get_GUI_selection(frame, &node, &edge, &step.p, &from.p, &to.p) != RC_OK)
+        return RC_FAILED;
     if (node == 1)
         return static_cast<short>(
             mess_report(fork ? "W-0509-WRKF-NO_ADD_FORK_FROM_STEP" : "W-0508-WRKF-NOT_LAST_STEP", "GRAPHAddStep"));
     short allowed = 0;
-    if (GUI_Graph_ChkStepBeforeProc(route.p, eo.p, to.p, &allowed) != 1 || allowed != 1)
+    if (GUI_Graph_ChkStepBeforeProc(route.p, eo.p, to.p, &allowed) != RC_OK || allowed != 1)
         return static_cast<short>(
             mess_report(fork ? "W-0517-WRKF-NO_ADD_FORK_BEFORE" : "W-0516-WRKF-NO_ADD_STEP_BEFORE", "GRAPHAddStep", 1,
                         to.str().c_str()));
@@ -308,13 +309,13 @@ short GRAPH_AddStep(MethCtx *ctx, uint16_t)
     if (Entity *e = cld_entity(frame->cld, "STEP_NAME");
         e != nullptr && MDscCount(e->descr) >= 2 && type_is_text(e->descr[1].type) && e->descr[1].value != nullptr)
         typed = str_rtrimmed(static_cast<const char *>(e->descr[1].value));
-    if (opened != 1 || typed.empty())
-        return 3;
+    if (opened != RC_OK || typed.empty())
+        return RC_FAILED;
 
     Array *l = nullptr;
     short rc = get_routeline_steps(route.p, eo.p, &l);
     ArrayOwner lines(l);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string from_instr = instr_of(l, from.str());
     std::string to_instr = instr_of(l, to.str());
@@ -328,7 +329,7 @@ short GRAPH_AddStep(MethCtx *ctx, uint16_t)
     rc = fork ? add_new_thread(route.p, eo.p, l, from_instr.c_str(), to_instr.c_str(), typed.c_str())
               : insert_new_step(route.p, eo.p, l, from_instr.c_str(), to_instr.c_str(), typed.c_str());
     rc = end_transaction(rc);
-    if (rc == 1)
+    if (rc == RC_OK)
         redraw_from(ctx, frame, l);
     return rc;
 }
@@ -338,16 +339,16 @@ short GRAPH_DeleteStep(MethCtx *ctx, uint16_t)
     TraceScope trace("GRAPH_DeleteStep");
     FrmFrame *frame = ctx->frame;
     Text route, eo;
-    if (GUI_Graph_GetFlowchartID(frame, &route.p, &eo.p) != 1)
-        return 3;
+    if (GUI_Graph_GetFlowchartID(frame, &route.p, &eo.p) != RC_OK)
+        return RC_FAILED;
     short node = 0, edge = 0;
     Text step, from, to;
-    if (get_GUI_selection(frame, &node, &edge, &step.p, &from.p, &to.p) != 1)
-        return 3;
+    if (get_GUI_selection(frame, &node, &edge, &step.p, &from.p, &to.p) != RC_OK)
+        return RC_FAILED;
     Array *l = nullptr;
     short rc = get_routeline_steps(route.p, eo.p, &l);
     ArrayOwner lines(l);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::string target = node == 1 ? step.str() : std::string();
     if (edge == 1) {
@@ -356,26 +357,26 @@ short GRAPH_DeleteStep(MethCtx *ctx, uint16_t)
             return static_cast<short>(mess_report("W-0518-WRKF-NO_DELETE_LINK", "WRKF"));
         Text left, right;
         rc = narrow_left_right(l, instr_of(l, from.str()).c_str(), join.c_str(), &left.p, &right.p);
-        if (rc == 5)
-            return 1; // no branch: nothing to delete
-        if (rc != 1)
+        if (rc == RC_NOT_FOUND)
+            return RC_OK; // no branch: nothing to delete
+        if (rc != RC_OK)
             return rc;
         const char *s = Get_FldFromArr(l, wf::kStep, wf::kInstr, right.str().c_str());
         target = s != nullptr ? s : "";
     }
     if (target.empty())
-        return 3;
+        return RC_FAILED;
     rc = DCOM_WRKF_check_delete(eo.p, route.p, l, target.c_str());
-    if (rc == 1 && display_question("Q-1034-GRPH-DELETE_STEP", "WRKF", 1, target.c_str()) != 1)
-        rc = 5; // answered no: nothing changes
-    if (rc == 1)
+    if (rc == RC_OK && display_question("Q-1034-GRPH-DELETE_STEP", "WRKF", 1, target.c_str()) != RC_OK)
+        rc = RC_NOT_FOUND; // answered no: nothing changes
+    if (rc == RC_OK)
         rc = delete_step_from_database(route.p, eo.p, instr_of(l, target).c_str(), l);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         trans_rollback();
-        return 1;
+        return RC_OK;
     }
     rc = end_transaction(rc);
-    if (rc == 1)
+    if (rc == RC_OK)
         redraw_from(ctx, frame, l);
     return rc;
 }
@@ -385,39 +386,39 @@ short GRAPH_Join(MethCtx *ctx, uint16_t)
     TraceScope trace("GRAPH_Join");
     FrmFrame *frame = ctx->frame;
     Text route, eo;
-    if (frame == nullptr || GUI_Graph_GetFlowchartID(frame, &route.p, &eo.p) != 1)
-        return 3;
+    if (frame == nullptr || GUI_Graph_GetFlowchartID(frame, &route.p, &eo.p) != RC_OK)
+        return RC_FAILED;
     const std::string dragged_step = entity_text(frame->cld, "DRAG", "STEP_ID");
     const std::string drop_step = entity_text(frame->cld, "DROP", "STEP_ID");
     if (dragged_step.empty() || drop_step.empty())
-        return 3;
+        return RC_FAILED;
     Array *l = nullptr;
     short rc = get_routeline_steps(route.p, eo.p, &l);
     ArrayOwner lines(l);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string target = instr_of(l, drop_step), dragged = instr_of(l, dragged_step);
     if (target.empty() || dragged.empty())
-        return 3;
+        return RC_FAILED;
     rc = DCOM_WRKF_check_join(route.p, eo.p, l, dragged.c_str(), target.c_str(), 1);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         trans_rollback();
         return rc;
     }
     rc = insert_join(route.p, eo.p, l, target.c_str(), dragged.c_str());
-    if (end_transaction(rc) != 1) {
+    if (end_transaction(rc) != RC_OK) {
         mess_report("W-0103-COMM-TRANS_ROLLBACK", "WF");
-        return rc == 1 ? 3 : rc;
+        return rc == RC_OK ? 3 : rc;
     }
     redraw_from(ctx, frame, l);
-    return 1;
+    return RC_OK;
 }
 
 short update_current_step_list(const char *route, const char *eo, Array *steps)
 {
     Array *m = nullptr;
     const short rc = get_flowchart_map_from_database(route, eo, &m, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     ArrayOwner map(m);
     for (int32_t r = 0; r < steps->row_count; ++r) {
@@ -431,10 +432,10 @@ short update_current_step_list(const char *route, const char *eo, Array *steps)
             continue;
         const std::string after = str_rtrimmed(next);
         short join = 0;
-        if (GUI_Graph_ChkToolStep(route, eo, after.c_str(), WF_TOOL_JOIN, &join) == 1 && join == 1)
+        if (GUI_Graph_ChkToolStep(route, eo, after.c_str(), WF_TOOL_JOIN, &join) == RC_OK && join == 1)
             ArraySetValueN(steps, r, 0, after.c_str());
     }
-    return 1;
+    return RC_OK;
 }
 
 short GRAPH_AddArrow(MethCtx *ctx, uint16_t)
@@ -442,25 +443,25 @@ short GRAPH_AddArrow(MethCtx *ctx, uint16_t)
     TraceScope trace("GRAPH_AddArrow");
     FrmFrame *frame = find_map_frame(ctx->frame);
     if (frame == nullptr)
-        return 3;
+        return RC_FAILED;
     Text route, eo;
-    if (GUI_Graph_GetFlowchartID(frame, &route.p, &eo.p) != 1)
-        return 3;
+    if (GUI_Graph_GetFlowchartID(frame, &route.p, &eo.p) != RC_OK)
+        return RC_FAILED;
     if (!wf_is_eo(eo.p))
-        return 1;
+        return RC_OK;
     if (frame->dflt_activ_obj == nullptr)
         return static_cast<short>(mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", frame->FRM_ID));
     Array *s = nullptr;
     short rc = Get_current_steps_from_database(route.p, eo.p, &s);
     ArrayOwner steps(s);
-    if (rc == 5 || s == nullptr)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND || s == nullptr)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     rc = update_current_step_list(route.p, eo.p, s);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     return GUI_Graph_ArrowRedraw(frame, frame->dflt_activ_obj, s);
 }
@@ -476,17 +477,17 @@ short GRAPH_GetRouteLine(MethCtx *ctx, uint16_t)
     MDscEl *line = nullptr;
     short rc = get_route_line(route.c_str(), eo_arg(eo), step.c_str(), &table, &line);
     MDscOwner own(line);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     short at = -1;
     const void *instr = MDscFindValue(line, "INSTR_ID", &at);
     if (instr == nullptr || at < 0)
-        return 3;
+        return RC_FAILED;
     MDscOwner out;
-    if (MDscAddEl(&out.d, 1, "INSTR_ID", line[at].type, line[at].length, 0, instr) != 1)
-        return 3;
+    if (MDscAddEl(&out.d, 1, "INSTR_ID", line[at].type, line[at].length, 0, instr) != RC_OK)
+        return RC_FAILED;
     if (ctx->cld == nullptr)
-        return 3;
+        return RC_FAILED;
     return ECOM_GEN_MDscToParam(out.d, ctx->cld, "PARAM");
 }
 
@@ -501,9 +502,9 @@ short WRKF_RegisterMapMethods()
         {"GRAPHAddStep", GRAPH_AddStep},   {"GRAPHDeleteStep", GRAPH_DeleteStep},  {"GRAPHJoin", GRAPH_Join},
         {"GRAPHAddArrow", GRAPH_AddArrow}, {"GRAPHRouteLine", GRAPH_GetRouteLine},
     };
-    short rc = 1;
+    short rc = RC_OK;
     for (const Entry &e : entries)
-        if (METH_RegisterHandler(e.name, e.handler) != 1)
-            rc = 3;
+        if (METH_RegisterHandler(e.name, e.handler) != RC_OK)
+            rc = RC_FAILED;
     return rc;
 }

@@ -22,18 +22,18 @@
 struct Array;
 struct MethCtx;
 
-short GRAPH_NewMap(MethCtx *ctx, uint16_t group);
-short METH_Frm_Graph(MethCtx *ctx, uint16_t group);
-short GRAPH_SaveStep(MethCtx *ctx, uint16_t group);
-short GRAPH_AddStep(MethCtx *ctx, uint16_t group);
-short GRAPH_DeleteStep(MethCtx *ctx, uint16_t group);
-short GRAPH_Join(MethCtx *ctx, uint16_t group);
-short GRAPH_AddArrow(MethCtx *ctx, uint16_t group);
-short GRAPH_GetRouteLine(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short GRAPH_NewMap(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Frm_Graph(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short GRAPH_SaveStep(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short GRAPH_AddStep(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short GRAPH_DeleteStep(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short GRAPH_Join(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short GRAPH_AddArrow(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short GRAPH_GetRouteLine(MethCtx *ctx, uint16_t group);
 
 // A current step standing before a join (the next step of its first map row
 // is a join step) is replaced by the join in the Array (column 0).
-short update_current_step_list(const char *route, const char *eo, Array *steps);
+[[nodiscard]] short update_current_step_list(const char *route, const char *eo, Array *steps);
 
 // Registers the methods above under their script names.
-short WRKF_RegisterMapMethods();
+[[nodiscard]] short WRKF_RegisterMapMethods();

@@ -9,6 +9,7 @@
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "db/fsql_sqlda.h"
 #include "db/keygen.h"
@@ -55,13 +56,13 @@ char *copy_of(const std::string &s)
 std::string display_name(const char *key, const char *fallback)
 {
     char text[65] = {};
-    if (DICT_GetAccess(key, text, sizeof text, 0) == 1 && !wf::trim(text).empty())
+    if (DICT_GetAccess(key, text, sizeof text, 0) == RC_OK && !wf::trim(text).empty())
         return wf::trim(text);
     return fallback;
 }
 
 // Rows of the table of the route matching an extra condition (bound value).
-short rows_where(const char *table, const char *route, const char *eo, const std::string &cond,
+[[nodiscard]] short rows_where(const char *table, const char *route, const char *eo, const std::string &cond,
                  std::vector<wf::Bind> extra, int32_t *n)
 {
     std::vector<wf::Bind> binds{{table, "ROUTE_ID", wf::trim(route)}};
@@ -80,8 +81,8 @@ short rows_where(const char *table, const char *route, const char *eo, const std
         text += " AND " + cond;
     ArrayOwner rows;
     short rc = wf::select(text, binds, rows);
-    *n = rc == 1 ? rows.a->row_count : 0;
-    return rc == 5 ? 1 : rc;
+    *n = rc == RC_OK ? rows.a->row_count : 0;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 } // namespace
@@ -90,7 +91,7 @@ short generate_new_id(const char *table, const char *column, char **id)
 {
     *id = nullptr;
     short type = 0, length = 0;
-    if (get_db_attribute_type(table, column, &type, &length) != 1 || length <= 0)
+    if (get_db_attribute_type(table, column, &type, &length) != RC_OK || length <= 0)
         return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "Graph", 1, "generate_new_id"));
     char mask_id[17] = {};
     char base[MASK_TEXT_LEN + 1] = {};
@@ -98,8 +99,8 @@ short generate_new_id(const char *table, const char *column, char **id)
     const char *project = GetCurrentProject();
     short rc =
         SystemGenName(table, column, mask_id, base, key, project != nullptr ? project : "", nullptr, 0, 1, 1, -1);
-    if (rc != 1)
-        return 3; // reported by the key generator (W-1013, W-1014, E-1020) or the SQL layer
+    if (rc != RC_OK)
+        return RC_FAILED; // reported by the key generator (W-1013, W-1014, E-1020) or the SQL layer
     std::string k = wf::trim(key);
     if (k.empty() || k.size() > static_cast<std::size_t>(length))
         return static_cast<short>(mess_report("W-1014-COMM-ERRMASK", "", 2, key, mask_id));
@@ -107,7 +108,7 @@ short generate_new_id(const char *table, const char *column, char **id)
     if (*id == nullptr)
         return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", "Graph"));
     std::memcpy(*id, k.c_str(), k.size());
-    return 1;
+    return RC_OK;
 }
 
 short add_route_line(const char *route, const char *eo, Array *lines, const char *instr, short line_type,
@@ -124,9 +125,9 @@ short add_route_line(const char *route, const char *eo, Array *lines, const char
                                              {"RETURN_CODE", static_cast<int32_t>(WF_NOT_RUN)}});
     MDscOwner rec;
     short rc = wf::record(table, fields, rec);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = wf::insert_record(table, rec.d);
-    if (rc == 1 && lines != nullptr) {
+    if (rc == RC_OK && lines != nullptr) {
         ArrayMDscToBase(lines);
         rc = static_cast<short>(ArrayAddRow(lines, rec.d, 0));
     }
@@ -144,10 +145,10 @@ short add_route_step(const char *route, const char *eo, const char *step, short 
                                          {"ARRIVAL_TIME", WF_UNSET_TIME},
                                          {"EXIT_DATE", WF_UNSET_EXIT_DATE},
                                          {"EXIT_TIME", WF_UNSET_TIME}}));
-    if (rc == 1 && type == WF_STEP_UNASSIGNED) {
+    if (rc == RC_OK && type == WF_STEP_UNASSIGNED) {
         rc = set_route_status(route, eo, WF_MAP_INCOMPLETE);
-        if (rc == 5)
-            rc = 1; // a route without its header row has no status to keep
+        if (rc == RC_NOT_FOUND)
+            rc = RC_OK; // a route without its header row has no status to keep
     }
     return rc;
 }
@@ -163,10 +164,10 @@ short set_tool_step(const char *route, const char *eo, const char *step, const c
     const WfTables &t = wf_tables(eo);
     const wf::Fields key = wf::route_key(route, eo, {{"STEP_ID", wf::trim(step)}});
     short rc = wf::update(t.step, key, {{"STEP_TYPE", WF_STEP_TOOL}});
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = wf::update(t.tool, key, {{"TOOL_KEY", wf::trim(tool_key)}, {"TOOL_OPTN", wf::trim(tool_optn)}});
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         wf::Fields row = key;
         row.emplace_back("TOOL_KEY", wf::trim(tool_key));
         row.emplace_back("TOOL_OPTN", wf::trim(tool_optn));
@@ -201,16 +202,16 @@ short build_condition(const char *, const char *name, char **condition)
     text += "&EVN." + wf::trim(name);
     char *out = copy_of(text);
     if (out == nullptr)
-        return 3;
+        return RC_FAILED;
     std::free(*condition);
     *condition = out;
-    return 1;
+    return RC_OK;
 }
 
 short set_eo_status(const char *eo, short status)
 {
     if (eo == nullptr)
-        return 1;
+        return RC_OK;
     AuthChecksOff off;
     return wf::update("EO", {{"EO_ID", wf::trim(eo)}}, {{"STATUS", status}});
 }
@@ -218,10 +219,10 @@ short set_eo_status(const char *eo, short status)
 short get_eo_status(const char *eo, short *status)
 {
     if (eo == nullptr)
-        return 1;
+        return RC_OK;
     ArrayOwner rows;
     short rc = wf::select("SELECT STATUS FROM EO WHERE EO_ID=&1", {{"EO", "EO_ID", wf::trim(eo)}}, rows);
-    if (rc == 1)
+    if (rc == RC_OK)
         *status = static_cast<short>(wf::cell_number(rows.a, 0, 0));
     return rc;
 }
@@ -242,7 +243,7 @@ short get_route_status(const char *route, const char *eo, short *status)
     }
     ArrayOwner rows;
     short rc = wf::select(text, binds, rows);
-    if (rc == 1)
+    if (rc == RC_OK)
         *status = static_cast<short>(wf::cell_number(rows.a, 0, 0));
     return rc;
 }
@@ -254,28 +255,28 @@ short get_next_step_id(const char *route, const char *eo, const char *step, char
     MDscEl *l = nullptr;
     short rc = get_route_line(route, eo, step, &table, &l);
     MDscOwner line(l);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner after;
     rc =
         wf::read_first(table, wf::route_key(route, eo, {{"INSTR_ID", wf::value_text(line.d, "NEXT_INSTR_ID")}}), after);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     *next = copy_of(wf::value_text(after.d, "STEP_ID"));
-    return *next != nullptr ? 1 : 3;
+    return *next != nullptr ? RC_OK : RC_FAILED;
 }
 
 short get_GUI_selection(FrmFrame *frame, short *node, short *edge, char **step, char **from, char **to)
 {
     *node = *edge = 0;
     *step = *from = *to = nullptr;
-    if (GUI_Graph_GetSelectedNode(frame, step) == 1) {
+    if (GUI_Graph_GetSelectedNode(frame, step) == RC_OK) {
         *node = 1;
-        return 1;
+        return RC_OK;
     }
-    if (GUI_Graph_GetSelectedEdge(frame, from, to) == 1) {
+    if (GUI_Graph_GetSelectedEdge(frame, from, to) == RC_OK) {
         *edge = 1;
-        return 1;
+        return RC_OK;
     }
     return static_cast<short>(mess_report("W-0505-WRKF-NO_SELECTION", "Graph"));
 }
@@ -287,7 +288,7 @@ short Check_new_step_name(const char *route, const char *eo, const MDscEl *typed
         return static_cast<short>(mess_report("E-3122-COMM-INV_CLIENT_DATA", "Graph", 1, "GRAPH_AddStep"));
     const char *table = wf_tables(eo).line;
     short type = 0, width = 0;
-    if (get_db_attribute_type(table, "STEP_ID", &type, &width) != 1 || width <= 0)
+    if (get_db_attribute_type(table, "STEP_ID", &type, &width) != RC_OK || width <= 0)
         width = 15;
     const std::string given(static_cast<const char *>(typed[1].value),
                             strnlen(static_cast<const char *>(typed[1].value), static_cast<size_t>(typed[1].length)));
@@ -299,19 +300,19 @@ short Check_new_step_name(const char *route, const char *eo, const MDscEl *typed
         return static_cast<short>(mess_report("W-0519-WRKF-STEP_NOT_LEGAL", "GRAPH_AddStep", 1, copy.c_str()));
     int32_t n = 0;
     short rc = rows_where(wf_tables(eo).step, route, eo, "STEP_ID=?", {{wf_tables(eo).step, "STEP_ID", copy}}, &n);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (n > 0)
         return static_cast<short>(mess_report("W-0504-WRKF-STEP_NAME_NOT_UNIQUE", "GRAPH_AddStep", 1, copy.c_str()));
     *name = copy_of(copy);
-    return *name != nullptr ? 1 : 3;
+    return *name != nullptr ? RC_OK : RC_FAILED;
 }
 
 short Check_if_empty_map(const char *route, const char *eo, short *flag)
 {
     int32_t n = 0;
     short rc = rows_where(wf_tables(eo).step, route, eo, "STEP_TYPE<>4 AND STEP_TYPE<>6", {}, &n);
-    if (rc == 1)
+    if (rc == RC_OK)
         *flag = n == 0 ? 1 : 0;
     return rc;
 }
@@ -320,7 +321,7 @@ short check_if_all_steps_assigned(const char *route, const char *eo, short *flag
 {
     int32_t n = 0;
     short rc = rows_where(wf_tables(eo).step, route, eo, "STEP_TYPE=0", {}, &n);
-    if (rc == 1)
+    if (rc == RC_OK)
         *flag = n == 0 ? 1 : 0;
     return rc;
 }
@@ -329,7 +330,7 @@ short Check_if_user_not_empty(const char *route, const char *eo, short *flag)
 {
     int32_t n = 0;
     short rc = rows_where(wf_tables(eo).user, route, eo, "USER_NAME=?", {{wf_tables(eo).user, "USER_NAME", " "}}, &n);
-    if (rc == 1)
+    if (rc == RC_OK)
         *flag = n == 0 ? 1 : 0;
     return rc;
 }
@@ -349,7 +350,7 @@ short get_step_type_from_param(MethCtx *ctx, short *type)
     if (ctx != nullptr) {
         MethOptHandle handle = nullptr;
         MDscEl el{};
-        if (DCOM_Gen_GetParameter("STEP_TYPE", ctx->options, ctx->cld, 2, &handle, &el) == 1 && el.value != nullptr)
+        if (DCOM_Gen_GetParameter("STEP_TYPE", ctx->options, ctx->cld, 2, &handle, &el) == RC_OK && el.value != nullptr)
             word = wf::trim(std::string(static_cast<const char *>(el.value),
                                         strnlen(static_cast<const char *>(el.value), static_cast<size_t>(el.length)))
                                 .c_str());
@@ -358,7 +359,7 @@ short get_step_type_from_param(MethCtx *ctx, short *type)
     for (short t : {WF_STEP_USER, WF_STEP_SYSTEM, WF_STEP_TRANSPORT, WF_STEP_TOOL})
         if (match_type(word.c_str(), t) == 1) {
             *type = t;
-            return 1;
+            return RC_OK;
         }
     return static_cast<short>(
         mess_report("E-0129-COMM-WRONG_METH_OPTION", "", 2, ctx != nullptr ? ctx->method_id : "", "STEP_TYPE"));
@@ -369,7 +370,7 @@ short get_step_class_from_step_type(short type, short, short eo_flag, const char
     const WfTables &t = wf_tables(eo_flag != 0 ? "EO" : nullptr);
     if (const char *s = wf_step_table(t, type))
         *table = s;
-    return 1;
+    return RC_OK;
 }
 
 short AssignToolParams(MethCtx *ctx, const MDscEl *tool_row, const MDscEl *second)
@@ -381,7 +382,7 @@ short AssignToolParams(MethCtx *ctx, const MDscEl *tool_row, const MDscEl *secon
         MethOptHandle handle = nullptr;
         MDscEl el{};
         std::string id;
-        if (DCOM_Gen_GetParameter("STEP_PARAMS", ctx->options, ctx->cld, 2, &handle, &el) == 1 && el.value != nullptr)
+        if (DCOM_Gen_GetParameter("STEP_PARAMS", ctx->options, ctx->cld, 2, &handle, &el) == RC_OK && el.value != nullptr)
             id = wf::trim(std::string(static_cast<const char *>(el.value),
                                       strnlen(static_cast<const char *>(el.value), static_cast<size_t>(el.length)))
                               .c_str());
@@ -396,7 +397,7 @@ short AssignToolParams(MethCtx *ctx, const MDscEl *tool_row, const MDscEl *secon
         return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "Graph", 1, "AssignToolParams"));
     Array *rows = frm_array_of(list);
     if (rows == nullptr)
-        return 1;
+        return RC_OK;
     const std::string cls = wf::trim(list->base_class);
     short skip_field = -1;
     MDscFindValue(rows->descr, "ZZ_UPDATE_ROW", &skip_field);
@@ -406,20 +407,20 @@ short AssignToolParams(MethCtx *ctx, const MDscEl *tool_row, const MDscEl *secon
         MDscOwner rec, row;
         void *block = nullptr;
         short rc = MDscCreateDBObj(rec.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 0, cls.c_str());
-        if (rc == 1) {
+        if (rc == RC_OK) {
             MDscSetEmptyAll(rec.d);
             rc = static_cast<short>(ArrayCopyFromRow(rows, r, row.out(), 0, 1));
         }
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = MDscCopyValues(rec.d, row.d, 0);
-        if (rc == 1 && tool_row != nullptr)
+        if (rc == RC_OK && tool_row != nullptr)
             rc = MDscCopyValues(rec.d, tool_row, 0);
-        if (rc == 1 && second != nullptr)
+        if (rc == RC_OK && second != nullptr)
             rc = MDscCopyValues(rec.d, second, 0);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = wf::insert_record(cls.c_str(), rec.d, 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }

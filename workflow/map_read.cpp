@@ -10,6 +10,7 @@
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "db/fsql_sqlda.h"
 #include "meta/catalogue/dictionary.h"
@@ -24,7 +25,7 @@ namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-short cannot_read()
+[[nodiscard]] short cannot_read()
 {
     return static_cast<short>(mess_report("W-0506-WRKF-CANNOT_GET_DB_MAP", "Graph"));
 }
@@ -38,7 +39,7 @@ Pairs pairs_of(Array *map)
 }
 
 // Empties the map list and fills it with the pairs in their order.
-short refill(Array *map, const Pairs &pairs)
+[[nodiscard]] short refill(Array *map, const Pairs &pairs)
 {
     ArrayMDscToBase(map);
     ArrayFreeValues(map);
@@ -46,22 +47,22 @@ short refill(Array *map, const Pairs &pairs)
     short len = map->descr[0].length;
     MDscOwner hold;
     short rc = static_cast<short>(MDscAddEl(&hold.d, 1, "STEP_ID", KDT_STR_TYPE, len, 0, ""));
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = static_cast<short>(MDscAddEl(&hold.d, 1, "STEP_ID", KDT_STR_TYPE, len, 0, ""));
     row = hold.d;
     for (const auto &[from, to] : pairs) {
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         rc = MDscSetValueN(row, 0, 0, from.c_str());
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = MDscSetValueN(row, 1, 0, to.c_str());
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = static_cast<short>(ArrayAddRow(map, row, 1));
     }
     return rc;
 }
 
-short sort_map(Array *map)
+[[nodiscard]] short sort_map(Array *map)
 {
     Pairs pairs = pairs_of(map);
     std::sort(pairs.begin(), pairs.end());
@@ -90,25 +91,25 @@ bool in_list(Array *list, const std::string &step)
     return false;
 }
 
-short add_to_list(Array *list, const std::string &step)
+[[nodiscard]] short add_to_list(Array *list, const std::string &step)
 {
     if (in_list(list, step))
-        return 1;
+        return RC_OK;
     MDscOwner row;
     short rc =
         static_cast<short>(MDscAddEl(&row.d, 1, "STEP_ID", KDT_STR_TYPE, list->descr[0].length, 0, step.c_str()));
-    return rc == 1 ? static_cast<short>(ArrayAddRow(list, row.d, 1)) : rc;
+    return rc == RC_OK ? static_cast<short>(ArrayAddRow(list, row.d, 1)) : rc;
 }
 
 std::string begin_name()
 {
     char text[65] = {};
-    if (DICT_GetAccess("GenBegin", text, sizeof text, 0) == 1 && !wf::trim(text).empty())
+    if (DICT_GetAccess("GenBegin", text, sizeof text, 0) == RC_OK && !wf::trim(text).empty())
         return wf::trim(text);
     return "BEGIN";
 }
 
-short walk_back(const char *route, const char *eo, Array *list, Array *map, const std::string &step, int depth);
+[[nodiscard]] short walk_back(const char *route, const char *eo, Array *list, Array *map, const std::string &step, int depth);
 
 } // namespace
 
@@ -118,18 +119,18 @@ short new_map_list(const char *eo, Array **map)
 {
     *map = nullptr;
     short type = 0, len = 0;
-    if (get_db_attribute_type(wf_tables(eo).line, "STEP_ID", &type, &len) != 1 || len <= 0)
+    if (get_db_attribute_type(wf_tables(eo).line, "STEP_ID", &type, &len) != RC_OK || len <= 0)
         len = 15;
     MDscEl *layout = nullptr;
     short rc = static_cast<short>(MDscAddEl(&layout, 1, "STEP_ID", KDT_STR_TYPE, len, 0, nullptr));
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = static_cast<short>(MDscAddEl(&layout, 1, "STEP_ID", KDT_STR_TYPE, len, 0, nullptr));
-    if (rc != 1) {
+    if (rc != RC_OK) {
         MDscFree(layout, 1);
         return rc;
     }
     rc = static_cast<short>(ArrayCreateAdv(map, layout, 1, 1, nullptr, 0, 0));
-    if (rc != 1 && *map != nullptr) {
+    if (rc != RC_OK && *map != nullptr) {
         ArrayFree(*map, 1);
         *map = nullptr;
     }
@@ -198,10 +199,10 @@ short get_routeline_steps(const char *route, const char *eo, Array **lines)
         table + " WHERE " + route_where(table, route, eo, binds);
     ArrayOwner rows;
     short rc = wf::select(text, binds, rows);
-    if (rc != 1 || !wf::lines_shape_ok(rows.a))
+    if (rc != RC_OK || !wf::lines_shape_ok(rows.a))
         return cannot_read();
     *lines = rows.release();
-    return 1;
+    return RC_OK;
 }
 
 short get_flowchart_map_from_database(const char *route, const char *eo, Array **map, short mode)
@@ -210,8 +211,8 @@ short get_flowchart_map_from_database(const char *route, const char *eo, Array *
     ArrayOwner lines;
     {
         Array *l = nullptr;
-        if (get_routeline_steps(route, eo, &l) != 1)
-            return 3;
+        if (get_routeline_steps(route, eo, &l) != RC_OK)
+            return RC_FAILED;
         lines.a = l;
     }
     const char *table = wf_tables(eo).line;
@@ -225,10 +226,10 @@ short get_flowchart_map_from_database(const char *route, const char *eo, Array *
     ArrayOwner rows;
     short rc = wf::select(text, binds, rows);
     ArrayOwner out;
-    if ((rc == 1 || rc == 5) && wf::new_map_list(eo, &out.a) == 1 && refill(out.a, pairs_of(rows.a)) == 1 &&
-        (mode != 0 || Delete_not_shown(eo, route, out.a) == 1) && sort_map(out.a) == 1) {
+    if ((rc == RC_OK || rc == RC_NOT_FOUND) && wf::new_map_list(eo, &out.a) == 1 && refill(out.a, pairs_of(rows.a)) == RC_OK &&
+        (mode != 0 || Delete_not_shown(eo, route, out.a) == RC_OK) && sort_map(out.a) == RC_OK) {
         *map = out.release();
-        return 1;
+        return RC_OK;
     }
     return cannot_read();
 }
@@ -243,7 +244,7 @@ short Delete_not_shown(const char *eo, const char *route, Array *map)
     binds.emplace_back(table, "TOOL_KEY", std::string(WF_TOOL_EVENT));
     ArrayOwner events;
     short rc = wf::select(text, binds, events);
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     std::set<std::string> hidden;
     for (int32_t r = 0; events.a != nullptr && r < events.a->row_count; ++r)
@@ -323,10 +324,10 @@ short get_flowchart_map_from_array(Array *lines, Array **map)
     }
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-    if (refill(out.a, pairs) != 1)
+    if (refill(out.a, pairs) != RC_OK)
         return cannot_read();
     *map = out.release();
-    return 1;
+    return RC_OK;
 }
 
 short get_route_line(const char *route, const char *eo, const char *step, const char **table, MDscEl **line)
@@ -335,7 +336,7 @@ short get_route_line(const char *route, const char *eo, const char *step, const 
     *table = wf_tables(eo).line;
     MDscOwner row;
     short rc = wf::read_first(*table, wf::route_key(route, eo, {{"STEP_ID", wf::trim(step)}, {"LINE_TYPE", 0}}), row);
-    if (rc == 1)
+    if (rc == RC_OK)
         *line = row.release();
     return rc;
 }
@@ -348,10 +349,10 @@ short DCOM_GetStepAttrib(const char *eo, const char *route, const char *step, sh
     if (const char *s = wf_step_table(t, type))
         *table = s;
     if (*table == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     MDscOwner row;
     short rc = wf::read_first(*table, wf::route_key(route, eo, {{"STEP_ID", wf::trim(step)}}), row);
-    if (rc == 1)
+    if (rc == RC_OK)
         *out = row.release();
     return rc;
 }
@@ -368,7 +369,7 @@ short Get_current_steps_from_database(const char *route, const char *eo, Array *
         binds.emplace_back("EO_RT_CUR_STP", "PSTATE", pstate);
         ArrayOwner rows;
         short rc = wf::select(text, binds, rows);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
         if (out.a == nullptr) {
             out.a = rows.release();
@@ -377,7 +378,7 @@ short Get_current_steps_from_database(const char *route, const char *eo, Array *
                 if ((rc = add_to_list(out.a, wf::cell(rows.a, r, 0))) != 1)
                     return rc;
         }
-        if (rc == 1)
+        if (rc == RC_OK)
             found = 1;
     }
     *steps = out.release();
@@ -390,7 +391,7 @@ short Put_flowchart_id_in_frame(const char *route, const char *eo, FrmFrame *fra
         return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "Graph", 1, "Put_flowchart_id_in_frame"));
     MDscOwner id;
     short rc = wf::record("EO_ROUTE_LINE", {{"ROUTE_ID", wf::trim(route)}, {"EO_ID", wf::eo_text(eo)}}, id);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return ECOM_AddEntToClientData(frame->cld, id.release(), "FLOWCHART_ID");
 }
@@ -402,16 +403,16 @@ short DCOM_WRKF_GetStepsToResume(const char *eo, const char *route, const char *
         get_db_attribute_type("EO_ROUTE_LINE", "STEP_ID", &type, &len);
         MDscEl *layout = nullptr;
         short rc = static_cast<short>(MDscAddEl(&layout, 1, "STEP_ID", KDT_STR_TYPE, len, 0, nullptr));
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = static_cast<short>(ArrayCreateAdv(list, layout, 1, 1, nullptr, 0, 0));
         else
             MDscFree(layout, 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     Array *m = nullptr;
     short rc = get_flowchart_map_from_database(route, eo, &m, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     ArrayOwner map(m);
     return available_steps(route, eo, *list, map.a, step);
@@ -421,13 +422,13 @@ short check_usable(const char *route, const char *eo, const char *step)
 {
     short type = 0, fork = 0, join = 0;
     short rc = GUI_Graph_ChkStepType(route, eo, step, &type);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = GUI_Graph_ChkToolStep(route, eo, step, WF_TOOL_FORK, &fork);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = GUI_Graph_ChkToolStep(route, eo, step, WF_TOOL_JOIN, &join);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
-    return type == WF_STEP_BEGIN || type == WF_STEP_END || fork == 1 || join == 1 ? 5 : 1;
+    return type == WF_STEP_BEGIN || type == WF_STEP_END || fork == 1 || join == 1 ? RC_NOT_FOUND : RC_OK;
 }
 
 short available_steps(const char *route, const char *eo, Array *list, Array *map, const char *step)
@@ -437,31 +438,31 @@ short available_steps(const char *route, const char *eo, Array *list, Array *map
 
 namespace {
 
-short add_if_usable(const char *route, const char *eo, Array *list, const std::string &step)
+[[nodiscard]] short add_if_usable(const char *route, const char *eo, Array *list, const std::string &step)
 {
     if (in_list(list, step))
-        return 1;
+        return RC_OK;
     short rc = check_usable(route, eo, step.c_str());
-    if (rc == 1)
+    if (rc == RC_OK)
         return add_to_list(list, step);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 // Steps at which the EO may resume behind step: the step itself, the step
 // after it, and every usable step on the ways back to the begin step. Every
 // way into a step is followed, whatever the rows' order; a walk that meets a
 // step again (a cyclic map) stops with W-0533-WRKF-MAP_LOOP.
-short walk_back(const char *route, const char *eo, Array *list, Array *map, const std::string &step, int depth)
+[[nodiscard]] short walk_back(const char *route, const char *eo, Array *list, Array *map, const std::string &step, int depth)
 {
     if (depth > map->row_count + 1)
         return static_cast<short>(mess_report("W-0533-WRKF-MAP_LOOP", "Graph", 1, step.c_str()));
     short rc = add_to_list(list, step);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const Pairs pairs = pairs_of(map);
     auto after = std::find_if(pairs.begin(), pairs.end(), [&](const auto &p) { return p.first == step; });
     if (after == pairs.end())
-        return 1;
+        return RC_OK;
     if ((rc = add_if_usable(route, eo, list, after->second)) != 1)
         return rc;
     const std::string begin = begin_name();
@@ -473,7 +474,7 @@ short walk_back(const char *route, const char *eo, Array *list, Array *map, cons
             if (p.second == c)
                 ways.push_back(p.first);
         if (ways.empty())
-            return 1;
+            return RC_OK;
         for (std::size_t w = 1; w < ways.size(); ++w)
             if ((rc = walk_back(route, eo, list, map, ways[w], depth + 1)) != 1)
                 return rc;
@@ -484,7 +485,7 @@ short walk_back(const char *route, const char *eo, Array *list, Array *map, cons
             return rc;
         last = c = p;
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace

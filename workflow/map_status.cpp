@@ -2,6 +2,7 @@
 #include "workflow/map_status.h"
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "meta/catalogue/dictionary.h"
 #include "workflow/lines.h"
 #include "workflow/map_prim.h"
@@ -14,7 +15,7 @@ namespace {
 std::string dict_text(const char *key, const char *fallback)
 {
     char text[34] = {};
-    if (DICT_GetAccess(key, text, sizeof text, 0) == 1 && !wf::trim(text).empty())
+    if (DICT_GetAccess(key, text, sizeof text, 0) == RC_OK && !wf::trim(text).empty())
         return wf::trim(text);
     return fallback;
 }
@@ -25,14 +26,14 @@ short new_map(const char *route)
 {
     short rc = add_route_line(route, nullptr, nullptr, WF_BEGIN_INSTR, WF_LINE_STEP, WF_MAIN_THREAD, WF_BEGIN_STEP,
                               WF_BEGIN_INSTR, WF_END_INSTR);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = add_route_step(route, nullptr, WF_BEGIN_STEP, WF_STEP_BEGIN);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = add_route_line(route, nullptr, nullptr, WF_END_INSTR, WF_LINE_STEP, WF_MAIN_THREAD, WF_END_STEP,
                             WF_BEGIN_INSTR, WF_END_LINE);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = add_route_step(route, nullptr, WF_END_STEP, WF_STEP_END);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = add_route_line(route, nullptr, nullptr, WF_END_LINE, WF_LINE_END, WF_MAIN_THREAD, "", WF_END_INSTR,
                             WF_END_LINE);
     return rc;
@@ -41,21 +42,21 @@ short new_map(const char *route)
 short DCOM_WRKF_update_map_status_db(const char *route, const char *eo, short update, short *status)
 {
     if (update != 1)
-        return 1;
+        return RC_OK;
     short flag = 0, st = WF_MAP_COMPLETE;
     short rc = Check_if_empty_map(route, eo, &flag);
-    if (rc == 1 && flag == 1) {
+    if (rc == RC_OK && flag == 1) {
         st = WF_MAP_EMPTY;
-    } else if (rc == 1) {
+    } else if (rc == RC_OK) {
         rc = check_if_all_steps_assigned(route, eo, &flag);
-        if (rc == 1 && flag == 0)
+        if (rc == RC_OK && flag == 0)
             st = WF_MAP_INCOMPLETE;
-        else if (rc == 1 && (rc = Check_if_user_not_empty(route, eo, &flag)) == 1 && flag == 0)
+        else if (rc == RC_OK && (rc = Check_if_user_not_empty(route, eo, &flag)) == 1 && flag == 0)
             st = WF_MAP_INCOMPLETE;
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = set_route_status(route, eo, st);
-    if (rc == 1)
+    if (rc == RC_OK)
         *status = st;
     return rc;
 }
@@ -65,7 +66,7 @@ short DCOM_WRKF_check_join(const char *, const char *, Array *lines, const char 
     const std::string a = wf::trim(first), b = wf::trim(second);
     short found = 0;
     short rc = Check_SameFork(b.c_str(), a.c_str(), lines, &found);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (found == 1)
         return static_cast<short>(mess_report("E-2011-WF-ILLEGAL-JOIN", "WF"));
@@ -73,7 +74,7 @@ short DCOM_WRKF_check_join(const char *, const char *, Array *lines, const char 
         if (IntCheckFork(lines, wf::prev_of(lines, i).c_str()) == 1)
             return static_cast<short>(mess_report("E-2024-WF-EMPTY-THREAD", "WF"));
     if (ask != 1)
-        return 1;
+        return RC_OK;
     std::string target;
     if (IntCheckJoin(lines, b.c_str()) == 1)
         target = dict_text("GenJoin", "JOIN");
@@ -91,7 +92,7 @@ short DCOM_WRKF_check_delete(const char *eo, const char *route, Array *lines, co
 {
     short allowed = 0;
     short rc = GUI_Graph_ChkStepBeforeProc(route, eo, step, &allowed);
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     if (allowed == 0)
         return static_cast<short>(mess_report("W-0514-WRKF-NO_DELETE_PROC_STEP", "DCOM_WRKF_check_delete"));
@@ -100,5 +101,5 @@ short DCOM_WRKF_check_delete(const char *eo, const char *route, Array *lines, co
         return static_cast<short>(mess_report("W-0510-WRKF-NO_DELETE_FORK", "DCOM_WRKF_check_delete"));
     if (IntCheckJoin(lines, i.c_str()) == 1)
         return static_cast<short>(mess_report("W-0531-WRKF-NO_DELETE_JOIN", "DCOM_WRKF_check_delete"));
-    return 1;
+    return RC_OK;
 }

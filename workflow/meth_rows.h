@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/result.h"
 #include "gui/frm_desc.h"
 #include "meta/methods/meth_ctx.h"
 
@@ -23,7 +24,7 @@ inline std::vector<int32_t> rows_worked_on(const MethCtx *ctx, FrmObject *list, 
         ids.push_back(ctx->row_ids[ctx->position]);
     for (int32_t id : ids) {
         int32_t row = -1;
-        if (id != -1 && FRM_GetRowNoByRowID(list, id, &row) == 1 && row >= 0)
+        if (id != -1 && FRM_GetRowNoByRowID(list, id, &row) == RC_OK && row >= 0)
             out.push_back(row);
     }
     return out;

@@ -8,6 +8,7 @@
 
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "db/fsql_sqlda.h"
 #include "meta/methods/meth_ctx.h"
@@ -23,14 +24,14 @@ short option(MethCtx *ctx, const std::string &name, std::string &value)
     MDscEl el{};
     short rc = DCOM_Gen_GetParameter(name.c_str(), ctx != nullptr ? ctx->options : nullptr,
                                      ctx != nullptr ? ctx->cld : nullptr, 2, &handle, &el);
-    if (rc == 1 && el.value != nullptr)
+    if (rc == RC_OK && el.value != nullptr)
         value.assign(static_cast<const char *>(el.value),
                      strnlen(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length)));
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
 }
 
-short add_blank(MDscEl **descr, const std::string &name)
+[[nodiscard]] short add_blank(MDscEl **descr, const std::string &name)
 {
     return MDscAddEl(descr, 1, name.c_str(), KDT_STR_TYPE, 1, 0, " ");
 }
@@ -42,11 +43,11 @@ short BuildParamaterListMdsc(MethCtx *ctx, const char *list_option, MDscEl **des
 {
     std::string list;
     short rc = option(ctx, list_option != nullptr ? list_option : "", list);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::istringstream words(list);
     std::string word;
-    while (rc == 1 && words >> word) {
+    while (rc == RC_OK && words >> word) {
         std::string name = word;
         for (char &c : name)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -56,7 +57,7 @@ short BuildParamaterListMdsc(MethCtx *ctx, const char *list_option, MDscEl **des
         }
         std::string value;
         rc = option(ctx, word, value);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         if (value.empty()) {
             rc = add_blank(descr, name);
@@ -67,8 +68,8 @@ short BuildParamaterListMdsc(MethCtx *ctx, const char *list_option, MDscEl **des
             continue;
         }
         short type = 0, length = 0;
-        if (get_db_attribute_type(class_name, name.c_str(), &type, &length) != 1) {
-            rc = 3; // reported by the attribute look-up
+        if (get_db_attribute_type(class_name, name.c_str(), &type, &length) != RC_OK) {
+            rc = RC_FAILED; // reported by the attribute look-up
             break;
         }
         if (type_is_text(type)) {
@@ -78,7 +79,7 @@ short BuildParamaterListMdsc(MethCtx *ctx, const char *list_option, MDscEl **des
             continue;
         }
         rc = MDscAddEl(descr, 1, name.c_str(), type, length, 0, nullptr);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = MDscSetValueType(*descr, name.c_str(), KDT_STR_TYPE, 0, value.c_str());
     }
     return rc;

@@ -18,5 +18,5 @@
 struct MDscEl;
 struct MethCtx;
 
-short BuildParamaterListMdsc(MethCtx *ctx, const char *list_option, MDscEl **descr, short names_only,
+[[nodiscard]] short BuildParamaterListMdsc(MethCtx *ctx, const char *list_option, MDscEl **descr, short names_only,
                              const char *class_name);

@@ -9,6 +9,7 @@
 #include "core/dates.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "db/objdel.h"
 #include "db/objget.h"
@@ -29,14 +30,14 @@ std::string first_text(const MDscEl *d)
 }
 
 // The identifier's EO fields (STEP_ID left out), as a new key of EO.
-short eo_key(const MDscEl *ident, MDscOwner &key)
+[[nodiscard]] short eo_key(const MDscEl *ident, MDscOwner &key)
 {
     key.reset();
     for (short i = 0; ident != nullptr && ident[i].name != nullptr; ++i) {
         if (wf::trim(ident[i].name) == "STEP_ID")
             continue;
         short rc = MDscAddEl(&key.d, 1, ident[i].name, ident[i].type, ident[i].length, 0, ident[i].value);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     return MDscCount(key.d) > 0 ? 1 : static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "EO", 1, "EO_ID"));
@@ -59,13 +60,13 @@ short DCOM_WRKF_InsertExcptionEO(const char *new_eo, const char *project, const 
                            {"RESPONSIBLE", me},
                            {"EXCEPTION_EO", first_text(rejected)},
                            {"CREATE_DATE", DATE_Current()}});
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner key, values;
     rc = eo_key(rejected, key);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = wf::record("EO", {{"EXCEPTION", 0}}, values);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     AuthChecksOff off;
     rc = ETRN_UpdateObj("EO", 1, key.d, values.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
@@ -76,7 +77,7 @@ short DCOM_WRKF_create_eo_user_set_mdsc(MDscEl **out)
 {
     MDscOwner d;
     short rc = wf::record("EO", {{"REJECT_BY", ""}, {"REJECT_TO", ""}}, d);
-    *out = rc == 1 ? d.release() : nullptr;
+    *out = rc == RC_OK ? d.release() : nullptr;
     return rc;
 }
 
@@ -85,13 +86,13 @@ short DCOM_WRKF_default_reject_to(const MDscEl *ident, MDscEl *fill)
     MDscOwner key;
     short rc = eo_key(ident, key);
     ArrayOwner rows;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = wf::read_rows_where("EO", key.d, rows);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner row;
     rc = static_cast<short>(ArrayCopyFromRow(rows.a, 0, row.out(), 0, 1));
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscSetValueType(fill, "REJECT_TO", KDT_STR_TYPE, 0, wf::value_text(row.d, "RESPONSIBLE").c_str());
     return rc;
 }
@@ -102,9 +103,9 @@ short DCOM_RejectDetails(const char *cls, const MDscEl *eo, MDscEl **out)
     const std::string id = first_text(eo);
     MDscOwner row;
     short rc = wf::read_first(cls, {{"EO_ID", id}, {"RESPONSE", WF_RESPONSE_REJECT}}, row);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         rc = wf::read_first("EO_ROUTE_STEP", {{"EO_ID", id}, {"RESPONSE", WF_RESPONSE_REJECT}}, row);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner d;
     rc = wf::record("EO_ROUTE_STEP",
@@ -112,7 +113,7 @@ short DCOM_RejectDetails(const char *cls, const MDscEl *eo, MDscEl **out)
                      {"ROUTE_ID", wf::value_text(row.d, "ROUTE_ID")},
                      {"STEP_ID", wf::value_text(row.d, "STEP_ID")}},
                     d);
-    if (rc == 1)
+    if (rc == RC_OK)
         *out = d.release();
     return rc;
 }
@@ -123,15 +124,15 @@ short DCOM_GRPH_get_rej_eo(const MDscEl *ident, MDscEl **out)
     MDscOwner key;
     ArrayOwner rows;
     short rc = eo_key(ident, key);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = wf::read_rows_where("EO", key.d, rows);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner row, d;
     rc = static_cast<short>(ArrayCopyFromRow(rows.a, 0, row.out(), 0, 1));
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = wf::record("EO", {{"EXCEPTION_EO", wf::value_text(row.d, "EXCEPTION_EO")}}, d);
-    if (rc == 1)
+    if (rc == RC_OK)
         *out = d.release();
     return rc;
 }
@@ -139,15 +140,15 @@ short DCOM_GRPH_get_rej_eo(const MDscEl *ident, MDscEl **out)
 short DCOM_WRKF_set_step_sametype(const char *table, const MDscEl *ident, MDscEl *work, const MDscEl *new_values)
 {
     short rc = db_retrieve(table, 1, ident, work, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     {
         AuthChecksOff off;
         rc = ETRN_DeleteObj(table, 1, ident, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0);
     }
-    if (rc == 1 && new_values != nullptr)
+    if (rc == RC_OK && new_values != nullptr)
         rc = MDscCopyValues(work, new_values, 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = wf::insert_record(table, work);
     return rc;
 }
@@ -166,10 +167,10 @@ short FindNearNode(Array *list, const char *value, const char *skip, short compa
                 t[--n] = '\0';
         if (v == c && (skip == nullptr || wf::trim(skip) != x)) {
             *out = x;
-            return 1;
+            return RC_OK;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_GetGroupLeader(const char *group, char **leader)
@@ -178,14 +179,14 @@ short DCOM_GetGroupLeader(const char *group, char **leader)
     ArrayOwner rows;
     short rc =
         wf::select("SELECT LEADER FROM GROUPS WHERE GROUP_NAME=&1", {{"GROUPS", "GROUP_NAME", wf::trim(group)}}, rows);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string l = wf::cell(rows.a, 0, 0);
     *leader = static_cast<char *>(std::malloc(l.size() + 1));
     if (*leader == nullptr)
         return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", "EO"));
     std::memcpy(*leader, l.c_str(), l.size() + 1);
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_WRKF_CheckUsersAllStep(const char *eo, const char *route)
@@ -194,26 +195,26 @@ short DCOM_WRKF_CheckUsersAllStep(const char *eo, const char *route)
     short rc =
         wf::select("SELECT USER_NAME FROM EO_RT_USR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2",
                    {{"EO_RT_USR_STP", "EO_ID", wf::trim(eo)}, {"EO_RT_USR_STP", "ROUTE_ID", wf::trim(route)}}, users);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     for (int32_t r = 0; r < users.a->row_count; ++r) {
         const std::string user = wf::cell(users.a, r, 0);
         ArrayOwner found;
         rc = wf::select("SELECT USER_NAME FROM USERS WHERE USER_NAME=&1", {{"USERS", "USER_NAME", user}}, found);
-        if (rc == 5) {
+        if (rc == RC_NOT_FOUND) {
             MDscOwner obj;
             std::string name = user;
-            if (wf::record("USERS", {{"USER_NAME", user}}, obj) == 1) {
+            if (wf::record("USERS", {{"USER_NAME", user}}, obj) == RC_OK) {
                 const std::string d = store::designation("USERS", obj.d);
                 if (!d.empty())
                     name = d;
             }
             return static_cast<short>(mess_report("E-0005-TRANS-REFERENCE_NOT_FOUND", "Workflow", 1, name.c_str()));
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }

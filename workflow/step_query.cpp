@@ -6,6 +6,7 @@
 
 #include "core/entity.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/settings.h"
 #include "db/session.h"
@@ -52,26 +53,26 @@ short GUI_Graph_GetFlowchartID(FrmFrame *frame, char **route, char **eo)
 {
     MDscEl *d = frame_entity(frame, "FLOWCHART_ID");
     if (d == nullptr)
-        return 3;
+        return RC_FAILED;
     const std::string e = wf::value_text(d, "EO_ID");
     *route = copy_of(wf::value_text(d, "ROUTE_ID"));
     *eo = e.empty() ? nullptr : copy_of(e);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Graph_GetJoinMode(FrmFrame *frame, short *mode)
 {
     MDscEl *d = frame_entity(frame, "JOIN_MODE");
     if (d == nullptr)
-        return 3;
+        return RC_FAILED;
     short idx = -1;
     const void *v = MDscFindValue(d, "JOIN_MODE", &idx);
     if (idx < 0 || v == nullptr)
-        return 3;
+        return RC_FAILED;
     int16_t m = 0;
     std::memcpy(&m, v, sizeof m);
     *mode = m;
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Graph_ChkStepType(const char *route, const char *eo, const char *step, short *type)
@@ -81,7 +82,7 @@ short GUI_Graph_ChkStepType(const char *route, const char *eo, const char *step,
     const std::string text = std::string("SELECT STEP_TYPE FROM ") + table + where_step(eo, table, binds, route, step);
     ArrayOwner rows;
     short rc = wf::select(text, binds, rows);
-    if (rc == 1)
+    if (rc == RC_OK)
         *type = static_cast<short>(wf::cell_number(rows.a, 0, 0));
     return rc;
 }
@@ -90,7 +91,7 @@ short GUI_Graph_ChkStepAssigned(const char *route, const char *eo, const char *s
 {
     short type = 0;
     short rc = GUI_Graph_ChkStepType(route, eo, step, &type);
-    if (rc == 1)
+    if (rc == RC_OK)
         *assigned = type != WF_STEP_UNASSIGNED ? 1 : 0;
     return rc;
 }
@@ -105,9 +106,9 @@ short GUI_Graph_ChkToolStep(const char *route, const char *eo, const char *step,
     binds.emplace_back(table, "TOOL_KEY", wf::trim(tool_key));
     ArrayOwner rows;
     short rc = wf::select(text, binds, rows);
-    if (rc == 1)
+    if (rc == RC_OK)
         *flag = 1;
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 short GUI_Graph_ChkStepBeforeProc(const char *route, const char *eo, const char *step, short *allowed)
@@ -115,14 +116,14 @@ short GUI_Graph_ChkStepBeforeProc(const char *route, const char *eo, const char 
     *allowed = 0;
     if (!wf_is_eo(eo)) {
         *allowed = 1;
-        return 1;
+        return RC_OK;
     }
     std::vector<wf::Bind> binds;
     const std::string text = "SELECT RETURN_CODE FROM EO_ROUTE_LINE" +
         where_step(eo, "EO_ROUTE_LINE", binds, route, step) + " AND LINE_TYPE=0";
     ArrayOwner line;
     short rc = wf::select(text, binds, line);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const int32_t code = wf::cell_number(line.a, 0, 0);
     const bool editing = settings_get()->step_editing != 0;
@@ -132,44 +133,44 @@ short GUI_Graph_ChkStepBeforeProc(const char *route, const char *eo, const char 
             "SELECT THREAD_ID FROM EO_RT_CUR_STP" + where_step(eo, "EO_RT_CUR_STP", pb, route, step);
         ArrayOwner packet;
         rc = wf::select(ptext, pb, packet);
-        if (rc == 5 && !editing) {
+        if (rc == RC_NOT_FOUND && !editing) {
             *allowed = 1;
-            return 1;
+            return RC_OK;
         }
-        if (rc == 1 && editing)
+        if (rc == RC_OK && editing)
             *allowed = 1;
         return rc;
     }
     ArrayOwner eo_row;
     rc = wf::select("SELECT STATUS, REJECT_TO FROM EO WHERE EO_ID=&1 AND ROUTE_ID=&2",
                     {{"EO", "EO_ID", wf::eo_text(eo)}, {"EO", "ROUTE_ID", wf::trim(route)}}, eo_row);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     const int32_t status = wf::cell_number(eo_row.a, 0, 0);
     const char *user = GetCurrentUser();
     if ((status == WF_EO_REJECTED || status == WF_EO_REJECTED_EXCEPTION) && user != nullptr &&
         wf::cell(eo_row.a, 0, 1) == wf::trim(user))
         *allowed = 1;
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Graph_ChkEoReject(const char *route, const char *eo, const char *, char **author, short *flag)
 {
     *flag = 0;
     if (!wf_is_eo(eo))
-        return 1;
+        return RC_OK;
     ArrayOwner eo_row;
     short rc = wf::select("SELECT STATUS, AUTHOR FROM EO WHERE EO_ID=&1 AND ROUTE_ID=&2",
                           {{"EO", "EO_ID", wf::eo_text(eo)}, {"EO", "ROUTE_ID", wf::trim(route)}}, eo_row);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (wf::cell_number(eo_row.a, 0, 0) == WF_EO_REJECTED) {
         *author = copy_of(wf::cell(eo_row.a, 0, 1));
         *flag = 1;
     }
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Graph_GetStepTypes(const char *route, const char *eo, Array **types, Array **tools)
@@ -184,14 +185,14 @@ short GUI_Graph_GetStepTypes(const char *route, const char *eo, Array **types, A
     }
     ArrayOwner a, b;
     short rc = wf::select(std::string("SELECT STEP_ID, STEP_TYPE FROM ") + t.step + where, binds, a);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     for (wf::Bind &bind : binds)
         bind.table = t.tool;
     rc = wf::select(std::string("SELECT STEP_ID, TOOL_KEY FROM ") + t.tool + where, binds, b);
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     *types = a.release();
     *tools = b.release();
-    return 1;
+    return RC_OK;
 }

@@ -1,6 +1,7 @@
 // workflow/wf_agent.cpp - the agent's run until a stop signal, with the
 // router's cycle when one is plugged in.
 #include "workflow/wf_agent.h"
+#include "core/result.h"
 
 #include <signal.h>
 #include <time.h>
@@ -22,7 +23,7 @@ void WkFl_SetAgentCycle(WkFlAgentCycle cycle, int interval_seconds)
 
 short EWFD_MsgSvc_Logon()
 {
-    return 1;
+    return RC_OK;
 }
 
 short AWFD_MAIN_AgentWindow()
@@ -43,7 +44,7 @@ short AWFD_MAIN_AgentWindow()
             g_cycle();
     }
     sigprocmask(SIG_SETMASK, &old, nullptr);
-    return 1;
+    return RC_OK;
 }
 
 void S_CleanUp()

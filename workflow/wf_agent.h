@@ -14,10 +14,10 @@ using WkFlAgentCycle = void (*)();
 void WkFl_SetAgentCycle(WkFlAgentCycle cycle, int interval_seconds);
 
 // Logs on to mail: the Maildir delivery needs no session. 1.
-short EWFD_MsgSvc_Logon();
+[[nodiscard]] short EWFD_MsgSvc_Logon();
 
 // Runs the agent until SIGTERM or SIGINT; 1.
-short AWFD_MAIN_AgentWindow();
+[[nodiscard]] short AWFD_MAIN_AgentWindow();
 
 // Frees what the agent holds; registered to run at process exit.
 void S_CleanUp();

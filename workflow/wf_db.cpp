@@ -5,6 +5,7 @@
 
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/sqllists.h"
 #include "core/strutil.h"
 #include "core/types.h"
@@ -76,7 +77,7 @@ short record(const char *cls, const Fields &fields, MDscOwner &out)
     void *block = nullptr;
     short rc = MDscCreateDBObj_Part(out.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls,
                                     static_cast<short>(names.size()), names.data());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscSetEmptyAll(out.d);
     for (const Field &f : fields) {
@@ -84,10 +85,10 @@ short record(const char *cls, const Fields &fields, MDscOwner &out)
             rc = MDscSetValueType(out.d, f.name, KDT_STR_TYPE, 0, f.text.c_str());
         else
             rc = MDscSetValueType(out.d, f.name, KDT_LONG_TYPE, 0, &f.number);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short insert_record(const char *cls, MDscEl *rec, short report_duplicates)
@@ -100,16 +101,16 @@ short insert(const char *cls, const Fields &fields, short report_duplicates)
 {
     MDscOwner rec;
     short rc = record(cls, fields, rec);
-    return rc == 1 ? insert_record(cls, rec.d, report_duplicates) : rc;
+    return rc == RC_OK ? insert_record(cls, rec.d, report_duplicates) : rc;
 }
 
 short update(const char *cls, const Fields &key, const Fields &values)
 {
     MDscOwner k, v;
     short rc = record(cls, key, k);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = record(cls, values, v);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     AuthChecksOff off;
     return ETRN_UpdateObj(cls, 1, k.d, v.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
@@ -119,7 +120,7 @@ short remove(const char *cls, const Fields &key)
 {
     MDscOwner k;
     short rc = record(cls, key, k);
-    return rc == 1 ? remove_where(cls, k.d) : rc;
+    return rc == RC_OK ? remove_where(cls, k.d) : rc;
 }
 
 short remove_where(const char *cls, const MDscEl *key)
@@ -128,7 +129,7 @@ short remove_where(const char *cls, const MDscEl *key)
         return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "Graph", 1, cls));
     AuthChecksOff off;
     short rc = ETRN_DeleteGroup(cls, 1, key, DEL_REF_CASCADE, TRANS_END_NO_ROLLBACK, 0, 0);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 short select(const std::string &text, const std::vector<Bind> &binds, ArrayOwner &out)
@@ -156,7 +157,7 @@ short select(const std::string &text, const std::vector<Bind> &binds, ArrayOwner
         }
     }
     short rc = ArraySelect(text.c_str(), binds.empty() ? nullptr : q.data(), 2, &out.a, 0, 25, 0, nullptr, 0);
-    if (rc != 1 && rc != 5) {
+    if (rc != RC_OK && rc != RC_NOT_FOUND) {
         if (out.a != nullptr) {
             ArrayMDscToBase(out.a);
             ArrayFree(out.a, 1);
@@ -171,15 +172,15 @@ short exists(const std::string &text, const std::vector<Bind> &binds, bool *foun
 {
     ArrayOwner rows;
     short rc = select(text, binds, rows);
-    *found = rc == 1 && rows.a->row_count > 0;
-    return rc == 5 ? 1 : rc;
+    *found = rc == RC_OK && rows.a->row_count > 0;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 short read_rows(const char *cls, const Fields &key, ArrayOwner &out)
 {
     MDscOwner where;
     short rc = record(cls, key, where);
-    return rc == 1 ? read_rows_where(cls, where.d, out) : rc;
+    return rc == RC_OK ? read_rows_where(cls, where.d, out) : rc;
 }
 
 short read_rows_where(const char *cls, const MDscEl *key, ArrayOwner &out)
@@ -192,17 +193,17 @@ short read_rows_where(const char *cls, const MDscEl *key, ArrayOwner &out)
     MDscOwner where, layout;
     void *block = nullptr;
     short rc = MDscCreateMDsc(where.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, key);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCopyValues(where.d, key, 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreateDBObj(layout.out(), MDSC_NAMES_EACH, MDSC_VALUES_NONE, &block, 1, cls);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = ETRN_SelectFromClass(cls, where.d, layout.d, OPEN_FLEXIBLE, &out.a, nullptr, 0, 25, 0, nullptr, 0, nullptr,
                               TRANS_END_NO_ROLLBACK);
-    if (rc == 1 && (out.a == nullptr || out.a->row_count == 0))
-        rc = 5;
-    if (rc != 1 && out.a != nullptr) {
+    if (rc == RC_OK && (out.a == nullptr || out.a->row_count == 0))
+        rc = RC_NOT_FOUND;
+    if (rc != RC_OK && out.a != nullptr) {
         ArrayMDscToBase(out.a);
         ArrayFree(out.a, 1);
         out.a = nullptr;
@@ -215,7 +216,7 @@ short read_first(const char *cls, const Fields &key, MDscOwner &out)
     out.reset();
     ArrayOwner rows;
     short rc = read_rows(cls, key, rows);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return static_cast<short>(ArrayCopyFromRow(rows.a, 0, out.out(), 0, 1));
 }

@@ -39,16 +39,16 @@ using Fields = std::vector<Field>;
 // EO_ID (EO form only) and ROUTE_ID, then more.
 Fields route_key(const char *route, const char *eo, const Fields &more = {});
 // A descriptor of the named attributes of cls, typed as the class has them.
-short record(const char *cls, const Fields &fields, MDscOwner &out);
+[[nodiscard]] short record(const char *cls, const Fields &fields, MDscOwner &out);
 
 // ETRN_InsertObj; report 0 keeps a duplicate (4) silent.
-short insert(const char *cls, const Fields &fields, short report_duplicates = 1);
-short insert_record(const char *cls, MDscEl *record, short report_duplicates = 1);
+[[nodiscard]] short insert(const char *cls, const Fields &fields, short report_duplicates = 1);
+[[nodiscard]] short insert_record(const char *cls, MDscEl *record, short report_duplicates = 1);
 // Every row of cls matching key gets values (ETRN_UpdateObj); 5 when none matched.
-short update(const char *cls, const Fields &key, const Fields &values);
+[[nodiscard]] short update(const char *cls, const Fields &key, const Fields &values);
 // Every row of cls matching key is deleted (ETRN_DeleteGroup); 1 also when none matched.
-short remove(const char *cls, const Fields &key);
-short remove_where(const char *cls, const MDscEl *key);
+[[nodiscard]] short remove(const char *cls, const Fields &key);
+[[nodiscard]] short remove_where(const char *cls, const MDscEl *key);
 
 // A value bound to marker &n, typed by the column of the table.
 struct Bind {
@@ -64,20 +64,20 @@ struct Bind {
 // rows, 5 none (out holds an empty Array), else the failure (out null).
 short select(const std::string &text, const std::vector<Bind> &binds, ArrayOwner &out);
 // *found: whether the select gives a row. 1, else the failure.
-short exists(const std::string &text, const std::vector<Bind> &binds, bool *found);
+[[nodiscard]] short exists(const std::string &text, const std::vector<Bind> &binds, bool *found);
 
 // Whole rows of cls (every attribute with the identity pair) matching key,
 // in the store's order. 1, 5 none (out then null), else the failure.
-short read_rows(const char *cls, const Fields &key, ArrayOwner &out);
-short read_rows_where(const char *cls, const MDscEl *key, ArrayOwner &out);
+[[nodiscard]] short read_rows(const char *cls, const Fields &key, ArrayOwner &out);
+[[nodiscard]] short read_rows_where(const char *cls, const MDscEl *key, ArrayOwner &out);
 // A copy of the first such row. 1, 5 none, else the failure.
-short read_first(const char *cls, const Fields &key, MDscOwner &out);
+[[nodiscard]] short read_first(const char *cls, const Fields &key, MDscOwner &out);
 
 // Cell helpers of an Array: a text trimmed, a whole number (any integer type).
 std::string cell(Array *a, int32_t row, short field);
 int32_t cell_number(Array *a, int32_t row, short field);
 // The position of the named field in the Array's rows; -1 when absent.
-short field_index(Array *a, const char *name);
+[[nodiscard]] short field_index(Array *a, const char *name);
 // A descriptor value as text or number ("" / def when absent).
 std::string value_text(const MDscEl *d, const char *name);
 

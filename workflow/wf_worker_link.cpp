@@ -16,6 +16,7 @@
 #include "core/console.h"
 #include "core/mess.h"
 #include "core/privfile.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "core/strutil.h"
 #include "db/session.h"
@@ -108,20 +109,20 @@ void no_focus() {}
 bool email_enabled()
 {
     char value[20] = {};
-    if (STUP_GetValue("EMAIL_ENABLE", value, 1, static_cast<short>(sizeof value - 1), nullptr) != 1)
+    if (STUP_GetValue("EMAIL_ENABLE", value, 1, static_cast<short>(sizeof value - 1), nullptr) != RC_OK)
         return false;
     const std::string v = str_rtrimmed(value);
     return v == "Y" || v == "y" || v == "YES" || v == "Yes" || v == "1";
 }
 
 // Delivers text into the Maildir: written under tmp/, synced, moved to new/.
-short maildir_deliver(const std::string &maildir, const std::string &text, std::string &error)
+[[nodiscard]] short maildir_deliver(const std::string &maildir, const std::string &text, std::string &error)
 {
     for (const char *sub : {"", "/tmp", "/new", "/cur"}) {
         const std::string d = maildir + sub;
         if (::mkdir(d.c_str(), 0700) != 0 && errno != EEXIST) {
             error = d + ": " + std::strerror(errno);
-            return 3;
+            return RC_FAILED;
         }
     }
     std::random_device rd;
@@ -132,16 +133,16 @@ short maildir_deliver(const std::string &maildir, const std::string &text, std::
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = tmp + ": " + std::strerror(errno);
-        return 3;
+        return RC_FAILED;
     }
     const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
     ::close(fd);
     if (!written || ::rename(tmp.c_str(), (maildir + "/new/" + unique).c_str()) != 0) {
         error = tmp + ": " + std::strerror(errno);
         ::unlink(tmp.c_str());
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 FrmFrame *g_context_frame = nullptr;
@@ -174,7 +175,7 @@ FrmFrame *make_context_frame()
         fl.owner = &o;
     }
     f->cld = SetCreate("CLD");
-    if (FRM_CreateInternObject(f, &o) != 1) {
+    if (FRM_CreateInternObject(f, &o) != RC_OK) {
         SetFree(f->cld, 1);
         f->cld = nullptr;
         FRM_Free(0, f, 1);
@@ -229,7 +230,7 @@ short WkFl_LoadStepContext()
     bool defined = false;
     const short rc = wf::exists("SELECT METHOD_ID FROM ZZ_METHODS WHERE METHOD_ID=&1",
                                 {{"ZZ_METHODS", "METHOD_ID", std::string("WkflInvsFrmLd")}}, &defined);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return defined ? InvokePIRLAMethod("WkflInvsFrmLd", "") : 1;
 }
@@ -245,10 +246,10 @@ short PacketLocking(const char *eo, const char *route, const char *thread, short
                                  {"EO_RT_CUR_STP", "THREAD_ID", wf::trim(thread)},
                                  {"EO_RT_CUR_STP", "PSTATE", static_cast<int16_t>(2)}},
                                 &ended);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (ended)
-        return 3;
+        return RC_FAILED;
     return wf::update("EO_RT_CUR_STP", key, {{"PSTATE", static_cast<int32_t>(state)}});
 }
 
@@ -269,7 +270,7 @@ short S_Get_WkflDir(std::string &folder)
         return static_cast<short>(mess_report("E-0265-COMM-INVALID_DIRECTORY", kAgentArea, 1, dir));
     ::setenv("VPDM_WRK_DIR", dir, 1);
     folder = dir;
-    return 1;
+    return RC_OK;
 }
 
 void ng_uif_install()
@@ -287,11 +288,11 @@ void ng_uif_install()
 short EWFD_MsgSvc_Send(const char *target)
 {
     if (!email_enabled())
-        return 1;
+        return RC_OK;
     const std::string node = target != nullptr ? wf::trim(target) : wf::trim(GetCurrentHost());
     MDscOwner row;
     short rc = wf::read_first("NETNODE", {{"NETNODE_KEY", node}}, row);
-    const std::string address = rc == 1 ? wf::value_text(row.get(), "WKFL_ADDRESS") : std::string();
+    const std::string address = rc == RC_OK ? wf::value_text(row.get(), "WKFL_ADDRESS") : std::string();
     if (address.empty())
         return static_cast<short>(
             mess_report("E-6009-COMM-EMAIL_SEND_FAIL", kMailArea, 2, node.c_str(), "the host has no workflow address"));
@@ -301,8 +302,8 @@ short EWFD_MsgSvc_Send(const char *target)
         std::string("To: ") + address + "\nSubject: " + subject + "\n\nThe workflow service has work waiting.\n";
     std::string error;
     rc = maildir_deliver(address, text, error);
-    if (rc != 1)
+    if (rc != RC_OK)
         return static_cast<short>(
             mess_report("E-6009-COMM-EMAIL_SEND_FAIL", kMailArea, 2, node.c_str(), error.c_str()));
-    return 1;
+    return RC_OK;
 }

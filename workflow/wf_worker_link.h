@@ -13,17 +13,17 @@
 // to state. 3 without a message when a row of the packet has PSTATE 2 (its
 // thread has ended) and nothing changes; 5 when the packet is gone; else the
 // store's result.
-short PacketLocking(const char *eo, const char *route, const char *thread, short state);
+[[nodiscard]] short PacketLocking(const char *eo, const char *route, const char *thread, short state);
 
 // Writes code as RETURN_CODE of the EO_ROUTE_LINE row of the EO, route and
 // instruction. 1; 5 when there is no such line; else the store's result.
-short AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(short code, const char *eo, const char *route,
+[[nodiscard]] short AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(short code, const char *eo, const char *route,
                                                        const char *instr);
 
 // The workflow folder: "VPDM_WF_DIR" must be set (E-0203-COMM-SETENVVAR)
 // and name an existing directory (E-0265-COMM-INVALID_DIRECTORY, area
 // "Workflow Agent"). Sets "VPDM_WRK_DIR" to it and copies it out. 1 or 3.
-short S_Get_WkflDir(std::string &folder);
+[[nodiscard]] short S_Get_WkflDir(std::string &folder);
 
 // Points the display hooks at the service's log set: every message is
 // appended to "routedaemon.log" in the workflow folder ("VPDM_WF_DIR"; no
@@ -49,12 +49,12 @@ const WkFlStepKey *WkFl_CurrentStep();
 // Runs a script method by name through the method engine (the id cut to 15
 // characters) with the option string; the method's result. The outermost
 // run ends its own transaction.
-short InvokePIRLAMethod(const char *method, const char *options);
+[[nodiscard]] short InvokePIRLAMethod(const char *method, const char *options);
 
 // Loads the workflow context of the current step: runs "WkflInvsFrmLd" when
 // the method catalogue defines it (the workflow context's loader); 1 when
 // it does not.
-short WkFl_LoadStepContext();
+[[nodiscard]] short WkFl_LoadStepContext();
 
 struct FrmFrame;
 struct FrmObject;

@@ -18,6 +18,7 @@
 #include "api/api_common.h"
 #include "core/mess.h"
 #include "core/prodinfo.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "db/prl_session.h"
@@ -80,7 +81,7 @@ protected:
     void add_user_with_password(const char *name, int type, const char *password)
     {
         std::string stored;
-        ASSERT_EQ(prl_sess_stored_form(name, password, stored), 1);
+        ASSERT_EQ(prl_sess_stored_form(name, password, stored), RC_OK);
         std::string quoted;
         for (char c : stored) {
             quoted += c;
@@ -101,7 +102,7 @@ protected:
                 const char *project = nullptr)
     {
         ASSERT_EQ(connect(), 1) << join(api_codes());
-        ASSERT_EQ(PRL_Login(user, password, project), 1) << join(api_codes());
+        ASSERT_EQ(PRL_Login(user, password, project), RC_OK) << join(api_codes());
         api_codes();
     }
     // The codes reported since the last call: those collected by the current

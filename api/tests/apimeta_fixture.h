@@ -13,6 +13,7 @@
 
 #include "api/api_sqlutil.h"
 #include "api/tests/api_fixture.h"
+#include "core/result.h"
 #include "db/schema_catalog.h"
 
 namespace apitest {
@@ -24,7 +25,7 @@ protected:
         ApiDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(trans_connect(connect_text_.c_str()), 1);
+        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
         std::vector<std::string> rows;
         for (auto &r : sessiontest::class_rows("PROJ_CONFIG", 1005, {"PROJECT_ID", "PREF_NAME"}))
             rows.push_back(r);

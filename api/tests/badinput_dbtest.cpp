@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/tests/api_fixture.h"
+#include "core/result.h"
 
 namespace {
 
@@ -512,7 +513,7 @@ TEST_F(ApiBadInput, WithoutASessionTheSessionExportsRefuse)
     }
     // A password longer than its column is refused, never cut.
     ASSERT_EQ(connect(), 1);
-    EXPECT_EQ(PRL_Login("VPDM_GATEWAY", (std::string(apitest::kGatewayPassword) + "xxxxx").c_str(), nullptr), 3);
+    EXPECT_EQ(PRL_Login("VPDM_GATEWAY", (std::string(apitest::kGatewayPassword) + "xxxxx").c_str(), nullptr), RC_FAILED);
     EXPECT_EQ(api_codes(), std::vector<std::string>{"S-0208-COMM-INVPARAM"});
     EXPECT_EQ(PRL_IsLoggedIn(0), 0);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "api/tests/apimeta_fixture.h"
+#include "core/result.h"
 #include "core/strutil.h"
 
 namespace {
@@ -113,7 +114,7 @@ TEST_F(ApiClassSql, StatementsAreAnAdministratorsOneAtATimeInTheOpenTransaction)
     PRL_Logout();
 
     // Below type 7 nothing runs.
-    ASSERT_EQ(PRL_Login("ann", "annpw", "P1"), 1);
+    ASSERT_EQ(PRL_Login("ann", "annpw", "P1"), RC_OK);
     api_codes();
     EXPECT_EQ(PRL_CommandSQL("SELECT USER_NAME FROM USERS", &q, &first), 3);
     EXPECT_EQ(q, nullptr);

@@ -10,6 +10,7 @@
 #include "api/tests/api_fixture.h"
 #include "core/array.h"
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "core/types.h"
 
 namespace {
@@ -221,8 +222,8 @@ TEST_F(ApiDescr, TypeValuesAreShownAsTheirTexts)
 {
     log_in();
     MDscEl *layout = nullptr;
-    ASSERT_EQ(MDscAddEl(&layout, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, ""), 1);
-    ASSERT_EQ(MDscAddEl(&layout, 1, "INTEGER1", KDT_SHORT_TYPE, 2, 0, nullptr), 1);
+    ASSERT_EQ(MDscAddEl(&layout, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, ""), RC_OK);
+    ASSERT_EQ(MDscAddEl(&layout, 1, "INTEGER1", KDT_SHORT_TYPE, 2, 0, nullptr), RC_OK);
     Array *rows = nullptr;
     ASSERT_EQ(ArrayCreateAdv(&rows, layout, 0, 0, nullptr, 0, 0), 1);
     const struct {
@@ -231,14 +232,14 @@ TEST_F(ApiDescr, TypeValuesAreShownAsTheirTexts)
         const char *shown;
     } cases[] = {{"A", 2, "Released"}, {"B", 9, "**DELETED**"}, {"C", KDT_EMPTY_SHORT, ""}};
     for (const auto &c : cases) {
-        ASSERT_EQ(MDscSetValue(layout, "PROJECT_ID", 0, c.id), 1);
-        ASSERT_EQ(MDscSetValue(layout, "INTEGER1", 0, &c.value), 1);
+        ASSERT_EQ(MDscSetValue(layout, "PROJECT_ID", 0, c.id), RC_OK);
+        ASSERT_EQ(MDscSetValue(layout, "INTEGER1", 0, &c.value), RC_OK);
         ASSERT_EQ(ArrayAddRow(rows, layout, 1), 1);
     }
     MDscFree(layout, 1);
     ArrayMDscToBase(rows);
-    ASSERT_EQ(DAPI_QueryHandleRegistr(rows, "PROJECT", api::kQueryResolveTypes), 1) << join(api_codes());
-    EXPECT_EQ(DAPI_QueryHandleRegistr(rows, "PROJECT", 0), 3);
+    ASSERT_EQ(DAPI_QueryHandleRegistr(rows, "PROJECT", api::kQueryResolveTypes), RC_OK) << join(api_codes());
+    EXPECT_EQ(DAPI_QueryHandleRegistr(rows, "PROJECT", 0), RC_FAILED);
     EXPECT_EQ(api_codes(), std::vector<std::string>{"S-0215-COMM-RSRC_ALRDY_PRESENT"});
     result_ = reinterpret_cast<ApiQueryHandle>(rows);
     int n = 0;

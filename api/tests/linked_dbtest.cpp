@@ -6,6 +6,7 @@
 #include <string>
 
 #include "api/tests/apimeta_fixture.h"
+#include "core/result.h"
 #include "core/strutil.h"
 
 namespace {
@@ -17,7 +18,7 @@ protected:
         ApiMetaTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(trans_connect(connect_text_.c_str()), 1);
+        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
         for (auto &r : sessiontest::class_rows("DOC", 1010, {"DOC_KEY", "REVISION"}))
             exec(r);
         for (auto &r : sessiontest::class_rows("DATASET", 1011, {"DSET_KEY", "REVISION"}))

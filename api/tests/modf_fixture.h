@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api/tests/api_fixture.h"
+#include "core/result.h"
 #include "meta/objects/tests/base_rows.h"
 #include "testsupport/table_rows.h"
 
@@ -80,7 +81,7 @@ protected:
         add_user_project("admin", "P1", 7);
         commit_all();
         reset_caches();
-        ASSERT_EQ(PRL_Login("admin", "secret1", "P1"), 1) << join(api_codes());
+        ASSERT_EQ(PRL_Login("admin", "secret1", "P1"), RC_OK) << join(api_codes());
         api_codes();
     }
     void TearDown() override

@@ -20,6 +20,7 @@
 #include "api/api_qtypes.h"
 #include "api/tests/api_fixture.h"
 #include "core/dates.h"
+#include "core/result.h"
 #include "meta/objects/tests/base_rows.h"
 #include "meta/catalogue/udtp.h"
 #include "meta/query/qauth.h"
@@ -367,8 +368,8 @@ TEST_F(ApiQuery, OnlyAdministratorsLeaveTheAuthorisationConditionOut)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.user) + " " + std::to_string(c.ignore) + std::to_string(c.add));
         PRL_QueryClose(&result_);
-        ASSERT_EQ(PRL_Logout(), 1);
-        ASSERT_EQ(PRL_Login(c.user, c.password, std::string(c.user) == "ann" ? "P1" : nullptr), 1) << join(api_codes());
+        ASSERT_EQ(PRL_Logout(), RC_OK);
+        ASSERT_EQ(PRL_Login(c.user, c.password, std::string(c.user) == "ann" ? "P1" : nullptr), RC_OK) << join(api_codes());
         Set_Ctrl_ignore_authorization_flg(ctl_, c.ignore);
         Set_Ctrl_add_auth_cond_flg(ctl_, c.add);
         ASSERT_EQ(PRL_QueryByData(set_, ctl_, &result_), 1) << join(api_codes());
@@ -804,8 +805,8 @@ TEST(ApiTreeChild, RunsTreeQueries)
     if (db == nullptr)
         GTEST_SKIP() << "started by the tree query test only";
     setenv("VPDM_HEADLESS", "1", 1);
-    ASSERT_EQ(PRL_Connect(db, "tests"), 1);
-    ASSERT_EQ(PRL_Login("VPDM_GATEWAY", apitest::kGatewayPassword, nullptr), 1);
+    ASSERT_EQ(PRL_Connect(db, "tests"), RC_OK);
+    ASSERT_EQ(PRL_Login("VPDM_GATEWAY", apitest::kGatewayPassword, nullptr), RC_OK);
     QBLSelectSet *set = nullptr, *child = nullptr;
     QBLControlSet *ctl = nullptr;
     QBLCondArr *conds = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "api/tests/apimeta_fixture.h"
+#include "core/result.h"
 #include "core/strutil.h"
 
 namespace {
@@ -130,7 +131,7 @@ protected:
         ApiMetaTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(trans_connect(connect_text_.c_str()), 1);
+        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
         exec("INSERT INTO ZZ_QUERY_AUTH VALUES ('ITEM', ' ', 'TRG.REVISION = ''A''')");
         commit_all();
         reset_caches();
@@ -159,7 +160,7 @@ TEST_F(ApiRetrieveAuth, OnlyAnAdministratorLeavesTheQueryAuthorisationOut)
     EXPECT_EQ(rows_of_ab1(1), 1) << join(api_codes());
     EXPECT_EQ(rows_of_ab1(0), 2) << join(api_codes());
     PRL_Logout();
-    ASSERT_EQ(PRL_Login("ann", "annpw", "P1"), 1);
+    ASSERT_EQ(PRL_Login("ann", "annpw", "P1"), RC_OK);
     EXPECT_EQ(rows_of_ab1(0), 1) << join(api_codes());
 }
 

@@ -10,6 +10,7 @@
 
 #include "api/api_sqlutil.h"
 #include "api/tests/api_fixture.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/schema_catalog.h"
@@ -26,7 +27,7 @@ protected:
         ApiDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(trans_connect(connect_text_.c_str()), 1);
+        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
         for (const std::string &r : objtest::base_class_rows({"DOC", "CHECK_DOC", "DOC_DATASET", "DOC_PS"}))
             exec(r);
         // D1: A (released, in effect during 2020), B (released, from 2021),

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "api/api_common.h"
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "vault/dsetfile.h"
 #include "vault/rollback.h"
@@ -30,8 +31,8 @@ TEST_F(ApiRollback, ARollbackRemovesTheFilesPlacedInTheTransaction)
     Dsc a1(dataset("A", "1", "A.DWG", "W1")), a2(dataset("A", "2", "A.DWG", "W2"));
     for (bool commit_it : {false, true}) {
         store_dataset(701, "A", "2", "A.DWG", "W2", false);
-        ASSERT_EQ(ECOM_MDscCopyFile(a2, a1, 0, OPEN_FLEXIBLE, 0), 1);
-        ASSERT_EQ(FRB_SetAdd(nullptr, a2, a1, FRB_MODE_COPY), 1);
+        ASSERT_EQ(ECOM_MDscCopyFile(a2, a1, 0, OPEN_FLEXIBLE, 0), RC_OK);
+        ASSERT_EQ(FRB_SetAdd(nullptr, a2, a1, FRB_MODE_COPY), RC_OK);
         ASSERT_EQ(read_file(path("w2", "A.DWG")), "a");
         EXPECT_EQ(commit_it ? PRL_CommitDB() : PRL_RollBackDB(), 1);
         EXPECT_EQ(FRB_SetGet(), nullptr);

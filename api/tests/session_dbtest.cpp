@@ -9,6 +9,7 @@
 
 #include "api/tests/api_fixture.h"
 #include "core/console.h"
+#include "core/result.h"
 #include "db/session.h"
 #include "platform/kit/kit.h"
 #include "testsupport/scratch_db.h"
@@ -27,18 +28,18 @@ TEST_F(ApiSession, ASecondConnectKeepsTheFirstConnection)
     EXPECT_EQ(connect(), 12);
     EXPECT_EQ(api_codes(), std::vector<std::string>{"S-0014-API-ALREADY_CONNECTED"});
     // A blank text on a connected process is refused and the connection stays.
-    EXPECT_EQ(PRL_Connect("   ", "tests"), 3);
+    EXPECT_EQ(PRL_Connect("   ", "tests"), RC_FAILED);
     EXPECT_EQ(api_codes(), (std::vector<std::string>{"S-0014-API-ALREADY_CONNECTED", "S-0122-API-INVALID-DATABASE"}));
     EXPECT_EQ(PRL_IsConnected(0), 1);
-    EXPECT_EQ(PRL_Login("VPDM_GATEWAY", kGatewayPassword, nullptr), 1) << join(api_codes());
+    EXPECT_EQ(PRL_Login("VPDM_GATEWAY", kGatewayPassword, nullptr), RC_OK) << join(api_codes());
 }
 
 TEST_F(ApiSession, RefusedConnectsLeaveTheProcessUnconnected)
 {
-    EXPECT_EQ(PRL_Connect(nullptr, "tests"), 3);
+    EXPECT_EQ(PRL_Connect(nullptr, "tests"), RC_FAILED);
     EXPECT_EQ(api_codes(), std::vector<std::string>{"S-0122-API-INVALID-DATABASE"});
     EXPECT_EQ(PRL_IsConnected(0), 0);
-    EXPECT_EQ(PRL_Connect("   ", nullptr), 3);
+    EXPECT_EQ(PRL_Connect("   ", nullptr), RC_FAILED);
     EXPECT_EQ(api_codes(), std::vector<std::string>{"S-0122-API-INVALID-DATABASE"});
     EXPECT_EQ(PRL_IsConnected(0), 0);
 
@@ -68,7 +69,7 @@ TEST_F(ApiSession, RefusedConnectsLeaveTheProcessUnconnected)
 TEST_F(ApiSession, TheGatewayLogsInAsTheWorkflowUser)
 {
     ASSERT_EQ(connect(), 1);
-    ASSERT_EQ(PRL_Login("VPDM_GATEWAY", kGatewayPassword, nullptr), 1) << join(api_codes());
+    ASSERT_EQ(PRL_Login("VPDM_GATEWAY", kGatewayPassword, nullptr), RC_OK) << join(api_codes());
     char buf[64] = "x";
     int32_t needed = 0;
     EXPECT_EQ(PRL_GetCurrentUser(buf, sizeof buf, &needed), 1);
@@ -101,8 +102,8 @@ TEST_F(ApiSession, TheGatewayLogsInAsTheWorkflowUser)
     EXPECT_EQ(PRL_ChangeProject("NOWHERE"), 3);
     EXPECT_TRUE(has(api_codes(), "W-0126-API-UNKNOWN-PROJECT"));
 
-    EXPECT_EQ(PRL_Logout(), 1);
-    EXPECT_EQ(PRL_Logout(), 3);
+    EXPECT_EQ(PRL_Logout(), RC_OK);
+    EXPECT_EQ(PRL_Logout(), RC_FAILED);
     EXPECT_EQ(api_codes(), std::vector<std::string>{"S-0013-API-NOT_LOGIN"});
     EXPECT_EQ(PRL_GetCurrentUser(buf, sizeof buf, &needed), 3);
 }
@@ -110,7 +111,7 @@ TEST_F(ApiSession, TheGatewayLogsInAsTheWorkflowUser)
 TEST_F(ApiSession, RefusedLogIns)
 {
     // Without a connection every check runs and reports.
-    EXPECT_EQ(PRL_Login("ann", nullptr, nullptr), 3);
+    EXPECT_EQ(PRL_Login("ann", nullptr, nullptr), RC_FAILED);
     EXPECT_EQ(api_codes(), (std::vector<std::string>{"E-0101-API-PASSWORD_IS_OMITTED", "S-0012-API-NOT_CONNECTED"}));
     EXPECT_EQ(PRL_IsLoggedIn(0), 0);
 
@@ -127,13 +128,13 @@ TEST_F(ApiSession, RefusedLogIns)
         {"a-user-name-longer-than-its-column", "annpw", "", "S-0208-COMM-INVPARAM"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(PRL_Login(c.user, c.password, c.project), 3) << c.user << "/" << c.password;
+        EXPECT_EQ(PRL_Login(c.user, c.password, c.project), RC_FAILED) << c.user << "/" << c.password;
         EXPECT_TRUE(has(api_codes(), c.code)) << c.user << "/" << c.password;
         EXPECT_EQ(PRL_IsLoggedIn(0), 0);
     }
-    ASSERT_EQ(PRL_Login("ann", "annpw", "P1"), 1) << join(api_codes());
+    ASSERT_EQ(PRL_Login("ann", "annpw", "P1"), RC_OK) << join(api_codes());
     EXPECT_EQ(PRL_GetCurrentUserType(), 3);
-    EXPECT_EQ(PRL_Login("admin", "secret1", nullptr), 3);
+    EXPECT_EQ(PRL_Login("admin", "secret1", nullptr), RC_FAILED);
     EXPECT_EQ(api_codes(), std::vector<std::string>{"S-0015-API-LOGIN-ALREADY"});
     char buf[32];
     EXPECT_EQ(PRL_GetCurrentUser(buf, sizeof buf, nullptr), 1);
@@ -147,7 +148,7 @@ TEST_F(ApiSession, TheTraceNamesStepsButNeverThePasswordOrTheConnectText)
         std::remove(log.c_str());
         setenv("VPDM_SPEC_DEBUG", setting, 1);
         ASSERT_EQ(connect(), 1);
-        ASSERT_EQ(PRL_Login("VPDM_GATEWAY", kGatewayPassword, nullptr), 1);
+        ASSERT_EQ(PRL_Login("VPDM_GATEWAY", kGatewayPassword, nullptr), RC_OK);
         PRL_Disconnect();
         std::ifstream in(log);
         std::string line, all;

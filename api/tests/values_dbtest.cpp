@@ -11,6 +11,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/scramble.h"
 #include "core/types.h"
 #include "db/objins.h"
@@ -23,11 +24,11 @@ using apitest::ApiDbTest;
 class ApiValues : public ApiDbTest {
 protected:
     // A project inserted through the object store, left to the caller's transaction.
-    short insert_project(const char *id)
+    [[nodiscard]] short insert_project(const char *id)
     {
         MDscOwner p;
-        EXPECT_EQ(MDscAddEl(&p.d, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, id), 1);
-        EXPECT_EQ(MDscAddEl(&p.d, 1, "PROJECT_NAME", KDT_STR_TYPE, 60, 0, "inserted"), 1);
+        EXPECT_EQ(MDscAddEl(&p.d, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, id), RC_OK);
+        EXPECT_EQ(MDscAddEl(&p.d, 1, "PROJECT_NAME", KDT_STR_TYPE, 60, 0, "inserted"), RC_OK);
         return ETRN_InsertObj("PROJECT", p.d, 0, TRANS_END_CALLER, 1, 1, 0);
     }
 };
@@ -35,8 +36,8 @@ protected:
 TEST_F(ApiValues, TheFirstInsertedRowIsHandedOutOnce)
 {
     log_in("admin", "secret1");
-    ASSERT_EQ(insert_project("PA"), 1) << join(api_codes());
-    ASSERT_EQ(insert_project("PB"), 1) << join(api_codes());
+    ASSERT_EQ(insert_project("PA"), RC_OK) << join(api_codes());
+    ASSERT_EQ(insert_project("PB"), RC_OK) << join(api_codes());
     ApiDescrHandle last = nullptr;
     ASSERT_EQ(PRL_GetLastInsert(&last), 1);
     char id[16] = {};
@@ -47,11 +48,11 @@ TEST_F(ApiValues, TheFirstInsertedRowIsHandedOutOnce)
 
     // Rolled back: neither project is stored.
     EXPECT_EQ(PRL_RollBackDB(), 1);
-    ASSERT_EQ(insert_project("PC"), 1);
+    ASSERT_EQ(insert_project("PC"), RC_OK);
     EXPECT_EQ(PRL_CommitDB(), 1);
     EXPECT_EQ(PRL_RollBackDB(), 1);
-    EXPECT_EQ(insert_project("PA"), 1) << "PA was never committed";
-    EXPECT_EQ(insert_project("PC"), 4) << "PC was committed";
+    EXPECT_EQ(insert_project("PA"), RC_OK) << "PA was never committed";
+    EXPECT_EQ(insert_project("PC"), RC_DUPLICATE) << "PC was committed";
     PRL_RollBackDB();
     PRL_Logout(); // empties the slot
     EXPECT_EQ(PRL_GetLastInsert(&last), 5);
@@ -106,7 +107,7 @@ TEST_F(ApiValues, OnlyAnAdministratorSwitchesTheAuthorisationChecksOff)
     EXPECT_EQ(PRL_GetAuthReqFlag(), 1);
     EXPECT_EQ(api_codes(), std::vector<std::string>{"E-0033-AUTH-NOAUTH"});
     PRL_Logout();
-    ASSERT_EQ(PRL_Login("admin", "secret1", nullptr), 1);
+    ASSERT_EQ(PRL_Login("admin", "secret1", nullptr), RC_OK);
     PRL_SetAuthReqFlag(0);
     EXPECT_EQ(PRL_GetAuthReqFlag(), 0);
     PRL_SetAuthReqFlag(1);
@@ -160,7 +161,7 @@ TEST_F(ApiValues, TheDateTemplateReadsAndWritesDates)
     ASSERT_EQ(PRL_SetDateFormat("YYYYMMDD"), 1);
     MDscOwner row;
     const int32_t date = 20261218;
-    ASSERT_EQ(MDscAddEl(&row.d, 1, "WHEN", KDT_DATE_TYPE, 4, 0, &date), 1);
+    ASSERT_EQ(MDscAddEl(&row.d, 1, "WHEN", KDT_DATE_TYPE, 4, 0, &date), RC_OK);
     ApiDescrHandle copy = nullptr;
     ASSERT_EQ(PRL_DescrCopy(&copy, reinterpret_cast<ApiDescrHandle>(row.d)), 1);
     char buf[32];

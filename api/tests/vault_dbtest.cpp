@@ -12,6 +12,7 @@
 #include "api/api_common.h"
 #include "api/api_query.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "vault/cocommon.h"
 #include "vault/tests/checkout_fixture.h"
 
@@ -52,8 +53,8 @@ protected:
     ApiQueryHandle docs(const std::vector<std::pair<const char *, const char *>> &rows)
     {
         MDscOwner d;
-        EXPECT_EQ(MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, nullptr), 1);
-        EXPECT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr), 1);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, nullptr), RC_OK);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr), RC_OK);
         Array *a = nullptr;
         EXPECT_EQ(ArrayCreateAdv(&a, d.d, 0, 1, nullptr, 0, 0), 1);
         for (const auto &[key, rev] : rows) {
@@ -61,7 +62,7 @@ protected:
             co::set_text(d.d, "REVISION", rev);
             EXPECT_EQ(ArrayAddRow(a, d.d, 0), 1);
         }
-        EXPECT_EQ(DAPI_QueryHandleRegistr(a, "DOC", 0), 1);
+        EXPECT_EQ(DAPI_QueryHandleRegistr(a, "DOC", 0), RC_OK);
         ApiQueryHandle q = reinterpret_cast<ApiQueryHandle>(a);
         results_.push_back(q);
         EXPECT_NE(PRL_GoLast(q), nullptr);
@@ -219,9 +220,9 @@ TEST_F(ApiVault, TheFilesOfARunAsDatasetRows)
     codes();
     Set *empty = nullptr;
     char **members = nullptr, **classes = nullptr;
-    ASSERT_EQ(VAULT_SET_GetDefaultNames(&members, &classes, 5), 1);
+    ASSERT_EQ(VAULT_SET_GetDefaultNames(&members, &classes, 5), RC_OK);
     const short kinds[5] = {1, 1, 1, 0, 1}, key_only[5] = {0, 0, 0, 0, 0};
-    ASSERT_EQ(VAULT_InitProcess("VAULT_SET", 5, kinds, key_only, members, classes, &empty), 1);
+    ASSERT_EQ(VAULT_InitProcess("VAULT_SET", 5, kinds, key_only, members, classes, &empty), RC_OK);
     VAULT_SET_FreeDefaultNames(members, classes);
     files = reinterpret_cast<ApiQueryHandle>(1);
     EXPECT_EQ(PRL_GetVaultFiles_Post(&files, empty), 5);

@@ -26,7 +26,7 @@ BinTrContext node_context()
 }
 
 // Builds a tree of one-byte keys inserted in the given order.
-short build(std::vector<Node> &nodes, const std::vector<unsigned char> &keys)
+[[nodiscard]] short build(std::vector<Node> &nodes, const std::vector<unsigned char> &keys)
 {
     BinTrContext ctx = node_context();
     nodes.assign(keys.size(), Node{});

@@ -5,6 +5,7 @@
 #include "core/from_db.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/tests/descr_vars.h"
 #include "testsupport/mess_capture.h"
 #include "core/types.h"
@@ -128,7 +129,7 @@ TEST(Calc, StatementsStringsAndWorkNames)
     char decimal[64] = {};
     const double two_and_a_half = 2.5;
     short status = 0;
-    ASSERT_EQ(1, FBAS_Conv_Value(&two_and_a_half, KDT_DOUBLE_TYPE, 0, 4, decimal, KDT_STR_TYPE, 64, &status));
+    ASSERT_EQ(RC_OK, FBAS_Conv_Value(&two_and_a_half, KDT_DOUBLE_TYPE, 0, 4, decimal, KDT_STR_TYPE, 64, &status));
     EXPECT_EQ(std::string("A1") + decimal, d.text("S"));
     EXPECT_EQ(1, CALC_Compute("S=tern(1, \"a\", 5)", d.d));
     EXPECT_EQ("a", d.text("S"));
@@ -372,7 +373,7 @@ struct CountCall {
 };
 CountCall g_count_call;
 
-short fake_count(const char *table, const char *const *columns, const char *const *values, int n, int *result)
+[[nodiscard]] short fake_count(const char *table, const char *const *columns, const char *const *values, int n, int *result)
 {
     g_count_call = {table, {}, {}};
     for (int k = 0; k < n; ++k) {
@@ -380,7 +381,7 @@ short fake_count(const char *table, const char *const *columns, const char *cons
         g_count_call.values.push_back(values[k]);
     }
     *result = 42;
-    return 1;
+    return RC_OK;
 }
 
 TEST(CalcCount, PassesIdentifiersAndBindsValues)
@@ -453,7 +454,7 @@ protected:
         SetAddEl(set, make_array("E", {}), 1);
         MDscEl *aliases = make({{"I", KDT_STR_TYPE, 20, "ITEM_TABLE"}});
         SetAddEl(set, EntityCreate("ALIAS", &aliases, 1), 1);
-        ASSERT_EQ(1, CALC_SetArr(set));
+        ASSERT_EQ(RC_OK, CALC_SetArr(set));
         SetFree(set, 1);
     }
     void TearDown() override { CALC_FreeSet(); }

@@ -8,6 +8,7 @@
 
 #include "core/convert.h"
 #include "core/dates.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/types.h"
 
@@ -22,7 +23,7 @@ std::string to_text(const void *v, short type, short decimals, short cap, short 
     short r = FBAS_Conv_Value(v, type, 0, decimals, out, target, cap, &status);
     if (rc)
         *rc = r;
-    if (r != 1)
+    if (r != RC_OK)
         return "<fail>";
     if (target == KDT_VARCHAR_TYPE)
         return std::string(varchar_text(out), get_short_unaligned(out));
@@ -34,12 +35,12 @@ TEST(Convert, EmptyValuesStayEmpty)
     int32_t empty = KDT_EMPTY_LONG;
     char out[32] = "x";
     short status = 0;
-    EXPECT_EQ(1, FBAS_Conv_Value(&empty, KDT_LONG_TYPE, 0, 0, out, KDT_STR_TYPE, 20, &status));
+    EXPECT_EQ(RC_OK, FBAS_Conv_Value(&empty, KDT_LONG_TYPE, 0, 0, out, KDT_STR_TYPE, 20, &status));
     EXPECT_STREQ("", out);
     EXPECT_EQ(-1, status);
     EXPECT_EQ("-2147483647", to_text(&empty, KDT_LONG_TYPE, 0, 20, KDT_SQL_TYPE));
     int16_t s = 5;
-    EXPECT_EQ(1, FBAS_Conv_Value("   ", KDT_STR_TYPE, 0, 0, &s, KDT_SHORT_TYPE, 0, &status));
+    EXPECT_EQ(RC_OK, FBAS_Conv_Value("   ", KDT_STR_TYPE, 0, 0, &s, KDT_SHORT_TYPE, 0, &status));
     EXPECT_EQ(KDT_EMPTY_SHORT, s);
 }
 
@@ -68,7 +69,7 @@ TEST(Convert, TextIntoIntegers)
         alignas(4) unsigned char buf[8] = {};
         short rc = FBAS_Conv_Value(c.text, KDT_STR_TYPE, 0, 0, buf, c.type, c.cap, nullptr);
         EXPECT_EQ(c.ok ? 1 : 3, rc) << c.text;
-        if (!c.ok || rc != 1)
+        if (!c.ok || rc != RC_OK)
             continue;
         long v = c.cap == 2 ? *reinterpret_cast<int16_t *>(buf) : *reinterpret_cast<int32_t *>(buf);
         EXPECT_EQ(c.value, v) << c.text;
@@ -99,7 +100,7 @@ TEST(Convert, TextIntoTextCutsWholeCharacters)
     EXPECT_EQ("ABC", to_text("ABCDEF", KDT_STR_TYPE, 0, 6, KDT_VARCHAR_TYPE));
     const char fixed[4] = {'W', 'X', 'Y', 'Z'}; // no NUL: the given length bounds the read
     char out[8];
-    ASSERT_EQ(1, FBAS_Conv_Value(fixed, KDT_SQL_TYPE, 3, 0, out, KDT_STR_TYPE, 8, nullptr));
+    ASSERT_EQ(RC_OK, FBAS_Conv_Value(fixed, KDT_SQL_TYPE, 3, 0, out, KDT_STR_TYPE, 8, nullptr));
     EXPECT_STREQ("WXY", out);
     unsigned char vc[8];
     varchar_set(vc, sizeof vc, 3, "xyz");
@@ -109,36 +110,36 @@ TEST(Convert, TextIntoTextCutsWholeCharacters)
 TEST(Convert, CurrencyAndAngles)
 {
     double v = 0;
-    EXPECT_EQ(1, FBAS_Conv_Value("$12.50", KDT_STR_TYPE, 0, 0, &v, KDT_CURRENCY_TYPE, 0, nullptr));
+    EXPECT_EQ(RC_OK, FBAS_Conv_Value("$12.50", KDT_STR_TYPE, 0, 0, &v, KDT_CURRENCY_TYPE, 0, nullptr));
     EXPECT_DOUBLE_EQ(12.5, v);
-    EXPECT_EQ(1, FBAS_Conv_Value("EUR$3", KDT_STR_TYPE, 0, 0, &v, KDT_CURRENCY_TYPE, 0, nullptr));
+    EXPECT_EQ(RC_OK, FBAS_Conv_Value("EUR$3", KDT_STR_TYPE, 0, 0, &v, KDT_CURRENCY_TYPE, 0, nullptr));
     EXPECT_DOUBLE_EQ(3, v);
-    EXPECT_EQ(1, FBAS_Conv_Value("12g30'", KDT_STR_TYPE, 0, 0, &v, KDT_ANGLE_TYPE, 0, nullptr));
+    EXPECT_EQ(RC_OK, FBAS_Conv_Value("12g30'", KDT_STR_TYPE, 0, 0, &v, KDT_ANGLE_TYPE, 0, nullptr));
     EXPECT_DOUBLE_EQ(45000, v);
-    EXPECT_EQ(3, FBAS_Conv_Value("30'12g", KDT_STR_TYPE, 0, 0, &v, KDT_ANGLE_TYPE, 0, nullptr));
+    EXPECT_EQ(RC_FAILED, FBAS_Conv_Value("30'12g", KDT_STR_TYPE, 0, 0, &v, KDT_ANGLE_TYPE, 0, nullptr));
     double a = 3605, neg = -3600, a45 = 45000;
     EXPECT_EQ("1g00'05\"", to_text(&a, KDT_ANGLE_TYPE, 0, 20));
     EXPECT_EQ("-1g", to_text(&neg, KDT_ANGLE_TYPE, 0, 20));
     EXPECT_EQ("12g30'", to_text(&a45, KDT_ANGLE_TYPE, 0, 20));
     double one = 1.0;
-    EXPECT_EQ(1, FBAS_Conv_Value(&one, KDT_DOUBLE_TYPE, 0, 0, &v, KDT_ANGLE_TYPE, 0, nullptr));
+    EXPECT_EQ(RC_OK, FBAS_Conv_Value(&one, KDT_DOUBLE_TYPE, 0, 0, &v, KDT_ANGLE_TYPE, 0, nullptr));
     EXPECT_DOUBLE_EQ(206270.88970237147, v);
-    EXPECT_EQ(3, FBAS_Conv_Value(&a, KDT_CURRENCY_TYPE, 0, 0, &v, KDT_ANGLE_TYPE, 0, nullptr));
+    EXPECT_EQ(RC_FAILED, FBAS_Conv_Value(&a, KDT_CURRENCY_TYPE, 0, 0, &v, KDT_ANGLE_TYPE, 0, nullptr));
 }
 
 TEST(Convert, DatesTimesAndStamps)
 {
     settings_get()->date_template[0] = '\0';
     int32_t date = 19900102, stamp = 0;
-    EXPECT_EQ(1, FBAS_Conv_Value(&date, KDT_DATE_TYPE, 0, 0, &stamp, KDT_TIME_STAMP_TYPE, 0, nullptr));
+    EXPECT_EQ(RC_OK, FBAS_Conv_Value(&date, KDT_DATE_TYPE, 0, 0, &stamp, KDT_TIME_STAMP_TYPE, 0, nullptr));
     EXPECT_EQ(1440, stamp);
     stamp = 1441 + 1440;
     int32_t back = 0;
-    EXPECT_EQ(1, FBAS_Conv_Value(&stamp, KDT_TIME_STAMP_TYPE, 0, 0, &back, KDT_DATE_TYPE, 0, nullptr));
+    EXPECT_EQ(RC_OK, FBAS_Conv_Value(&stamp, KDT_TIME_STAMP_TYPE, 0, 0, &back, KDT_DATE_TYPE, 0, nullptr));
     EXPECT_EQ(19900103, back);
     int16_t time = 1230;
     char out[32];
-    EXPECT_EQ(3, FBAS_Conv_Value(&time, KDT_TIME_TYPE, 0, 0, out, KDT_SQL_TYPE, 20, nullptr));
+    EXPECT_EQ(RC_FAILED, FBAS_Conv_Value(&time, KDT_TIME_TYPE, 0, 0, out, KDT_SQL_TYPE, 20, nullptr));
     EXPECT_EQ("12:30", to_text(&time, KDT_TIME_TYPE, 0, 20));
     EXPECT_EQ("02.01.90", to_text(&date, KDT_DATE_TYPE, 0, 20));
     EXPECT_EQ("19900102", to_text(&date, KDT_DATE_TYPE, 0, 20, KDT_SQL_TYPE));
@@ -146,7 +147,7 @@ TEST(Convert, DatesTimesAndStamps)
     EXPECT_EQ("FOREVER", to_text(&forever, KDT_DATE_TYPE, 0, 20));
     // Floating values never become dates.
     double d = 3;
-    EXPECT_EQ(3, FBAS_Conv_Value(&d, KDT_DOUBLE_TYPE, 0, 0, &back, KDT_DATE_TYPE, 0, nullptr));
+    EXPECT_EQ(RC_FAILED, FBAS_Conv_Value(&d, KDT_DOUBLE_TYPE, 0, 0, &back, KDT_DATE_TYPE, 0, nullptr));
 }
 
 TEST(Convert, TextSourcesAreReadWithinTheirBounds)
@@ -184,7 +185,7 @@ TEST(Convert, TextSourcesAreReadWithinTheirBounds)
             alignas(8) unsigned char out[8] = {};
             const short rc = FBAS_Conv_Value(src.data(), st, length, 0, out, c.type, 0, nullptr);
             EXPECT_EQ(c.ok ? 1 : 3, rc) << "'" << c.text << "' type " << st;
-            if (rc != 1 || !c.ok)
+            if (rc != RC_OK || !c.ok)
                 continue;
             const double v =
                 c.type == KDT_LONG_TYPE ? *reinterpret_cast<int32_t *>(out) : *reinterpret_cast<double *>(out);
@@ -195,7 +196,7 @@ TEST(Convert, TextSourcesAreReadWithinTheirBounds)
     const char blanks[6] = {' ', ' ', ' ', ' ', 'X', 'Y'};
     int32_t l = 5;
     short status = 0;
-    EXPECT_EQ(1, FBAS_Conv_Value(blanks, KDT_STR_TYPE, 4, 0, &l, KDT_LONG_TYPE, 4, &status));
+    EXPECT_EQ(RC_OK, FBAS_Conv_Value(blanks, KDT_STR_TYPE, 4, 0, &l, KDT_LONG_TYPE, 4, &status));
     EXPECT_EQ(-1, status);
     EXPECT_EQ(KDT_EMPTY_LONG, l);
     // Text into text from a Varchar: the cut is made inside the source's length.
@@ -209,20 +210,20 @@ TEST(Convert, CheckedReaders)
 {
     int32_t v = 7;
     double d = 0;
-    EXPECT_EQ(1, FBAS_Conv_HexaToLong("1aF", 0, &v));
+    EXPECT_EQ(RC_OK, FBAS_Conv_HexaToLong("1aF", 0, &v));
     EXPECT_EQ(431, v);
-    EXPECT_EQ(1, FBAS_Conv_HexaToLong("FFFFFFFF", 0, &v));
+    EXPECT_EQ(RC_OK, FBAS_Conv_HexaToLong("FFFFFFFF", 0, &v));
     EXPECT_EQ(-1, v);
-    EXPECT_EQ(3, FBAS_Conv_HexaToLong("123456789", 9, &v));
-    EXPECT_EQ(1, FBAS_Conv_CharToLong("12.9", 0, &v));
+    EXPECT_EQ(RC_FAILED, FBAS_Conv_HexaToLong("123456789", 9, &v));
+    EXPECT_EQ(RC_OK, FBAS_Conv_CharToLong("12.9", 0, &v));
     EXPECT_EQ(12, v);
-    EXPECT_EQ(1, FBAS_Conv_CharToLong("", 0, &v));
+    EXPECT_EQ(RC_OK, FBAS_Conv_CharToLong("", 0, &v));
     EXPECT_EQ(0, v);
-    EXPECT_EQ(3, FBAS_Conv_CharToLong("1-2", 0, &v));
-    EXPECT_EQ(1, FBAS_Conv_CharToDouble(" 1.5e3 ", 0, &d));
+    EXPECT_EQ(RC_FAILED, FBAS_Conv_CharToLong("1-2", 0, &v));
+    EXPECT_EQ(RC_OK, FBAS_Conv_CharToDouble(" 1.5e3 ", 0, &d));
     EXPECT_DOUBLE_EQ(1500, d);
-    EXPECT_EQ(3, FBAS_Conv_CharToDouble("1.2.3", 0, &d));
-    EXPECT_EQ(3, FBAS_Conv_CharToDouble("1e999", 0, &d));
+    EXPECT_EQ(RC_FAILED, FBAS_Conv_CharToDouble("1.2.3", 0, &d));
+    EXPECT_EQ(RC_FAILED, FBAS_Conv_CharToDouble("1e999", 0, &d));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/dates.h"
 #include "core/from_db.h"
 #include "core/from_meta.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "testsupport/mess_capture.h"
 #include "core/types.h"
@@ -60,10 +61,10 @@ TEST_F(Dates, ParseUnderTemplates)
 TEST_F(Dates, CountMismatchIsReported)
 {
     int32_t d = 5;
-    EXPECT_EQ(3, DATE_ToInternal("1.2.99", &d));
+    EXPECT_EQ(RC_FAILED, DATE_ToInternal("1.2.99", &d));
     EXPECT_EQ(5, d);
     EXPECT_EQ(std::vector<std::string>{"E-0102-COMM-DATE_ERROR"}, reported_codes());
-    EXPECT_EQ(3, check_date("31.02.99", "Area"));
+    EXPECT_EQ(RC_FAILED, check_date("31.02.99", "Area"));
     EXPECT_EQ(std::vector<std::string>{"E-0102-COMM-DATE_ERROR"}, reported_codes());
 }
 
@@ -87,13 +88,13 @@ TEST_F(Dates, MissingTokensTakeTheClock)
 {
     set_template("DD.YYYY");
     int32_t d = 0;
-    ASSERT_EQ(1, DATE_ToInternal("15.2001", &d));
+    ASSERT_EQ(RC_OK, DATE_ToInternal("15.2001", &d));
     int month = d / 100 % 100;
     EXPECT_GE(month, 1);
     EXPECT_LE(month, 12);
     EXPECT_EQ(DATE_Locale() / 100 % 100, month);
     set_template("DD.MM");
-    ASSERT_EQ(1, DATE_ToInternal("15.03", &d));
+    ASSERT_EQ(RC_OK, DATE_ToInternal("15.03", &d));
     EXPECT_EQ(DATE_Locale() / 10000, d / 10000);
 }
 
@@ -117,7 +118,7 @@ TEST_F(Dates, DayArithmeticAndStamps)
 {
     EXPECT_EQ(0, TSTAMP_FromDateTime(19900101, 0));
     int32_t s = 0;
-    ASSERT_EQ(1, TSTAMP_ToInternal("02.01.90 00:01", &s));
+    ASSERT_EQ(RC_OK, TSTAMP_ToInternal("02.01.90 00:01", &s));
     EXPECT_EQ(1441, s);
     EXPECT_EQ(19891231, DATE_FromTimeStamp(-1));
     EXPECT_EQ(2359, TIME_FromMinutes(-1));
@@ -135,8 +136,8 @@ TEST_F(Dates, TokenSearchSkipsLongerRuns)
     EXPECT_EQ(-1, DATE_StringFound("DD.MM.YYYY", 0, "YY"));
     EXPECT_EQ(6, DATE_StringFound("DD.MM.YYYY", 0, "YYYY"));
     EXPECT_EQ(-1, DATE_StringFound("DD-MMM-YY", 0, "MM"));
-    EXPECT_EQ(1, DATE_IsSep('/'));
-    EXPECT_EQ(3, DATE_IsSep('a'));
+    EXPECT_EQ(RC_OK, DATE_IsSep('/'));
+    EXPECT_EQ(RC_FAILED, DATE_IsSep('a'));
 }
 
 TEST_F(Dates, CurrentClockComesFromTheServerHook)
@@ -146,7 +147,7 @@ TEST_F(Dates, CurrentClockComesFromTheServerHook)
         static char date[] = "20240315", time[] = "134501";
         *d = date;
         *t = time;
-        return 1;
+        return RC_OK;
     };
     EXPECT_EQ(20240315, DATE_Current());
     EXPECT_EQ(1345, TIME_Current());
@@ -161,7 +162,7 @@ TEST_F(Dates, LocaleTemplateFromSetupAndUserType)
     char templ[21] = "DD.MM.YY";
     from_db_setup_value = nullptr;
     from_meta_udt_by_id = nullptr;
-    EXPECT_NE(1, define_date_mask(templ)); // no metadata: unchanged
+    EXPECT_NE(RC_OK, define_date_mask(templ)); // no metadata: unchanged
     EXPECT_STREQ("DD.MM.YY", templ);
 
     static short asked_id;
@@ -170,29 +171,29 @@ TEST_F(Dates, LocaleTemplateFromSetupAndUserType)
         if (std::strcmp(name, "LOCALE") == 0) {
             int16_t v = 3;
             std::memcpy(result, &v, sizeof v);
-            return 1;
+            return RC_OK;
         }
         std::strcpy(static_cast<char *>(result), "/");
-        return 1;
+        return RC_OK;
     };
     from_meta_udt_by_id = [](const char *type, const char *, short, short id, MDscEl **out, short *) -> short {
         asked_id = id;
         if (std::strcmp(type, "UNCH_DATE") != 0)
-            return 5;
+            return RC_NOT_FOUND;
         const char *names[] = {"SHORT_DESCR"};
         short types[] = {KDT_STR_TYPE}, lengths[] = {20};
         MDscCreate(out, 0, 1, nullptr, 1, names, types, lengths);
         MDscSetValueN(*out, 0, 0, "mm dd yyyy x      ");
-        return 1;
+        return RC_OK;
     };
     from_meta_udt_free_owner = [](const char *) { ++freed; };
-    EXPECT_EQ(1, define_date_mask(templ));
+    EXPECT_EQ(RC_OK, define_date_mask(templ));
     EXPECT_STREQ("MM/DD/YYYY", templ);
     EXPECT_EQ(3, asked_id);
     EXPECT_EQ(1, freed);
-    EXPECT_EQ(1, init_date_mask());
+    EXPECT_EQ(RC_OK, init_date_mask());
     int32_t d = 0;
-    EXPECT_EQ(1, DATE_ToInternal("12/31/2001", &d));
+    EXPECT_EQ(RC_OK, DATE_ToInternal("12/31/2001", &d));
     EXPECT_EQ(20011231, d);
     from_db_setup_value = nullptr;
     from_meta_udt_by_id = nullptr;

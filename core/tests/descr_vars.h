@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/types.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ inline MDscEl *make(const std::vector<Var> &vars)
         1, MDscCreate(&d, 0, 0, nullptr, static_cast<short>(vars.size()), names.data(), types.data(), lengths.data()));
     for (size_t i = 0; i < vars.size(); ++i) {
         if (vars[i].value) {
-            EXPECT_EQ(1, MDscSetValueTypeN(d, static_cast<short>(i), KDT_STR_TYPE, 0, vars[i].value));
+            EXPECT_EQ(RC_OK, MDscSetValueTypeN(d, static_cast<short>(i), KDT_STR_TYPE, 0, vars[i].value));
         }
     }
     return d;

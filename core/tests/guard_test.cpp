@@ -2,6 +2,7 @@
 // product information.
 #include "core/guard.h"
 #include "core/prodinfo.h"
+#include "core/result.h"
 #include "core/tests/scratch.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ TEST(Guard, ThirdInstanceExitsWithCodeOne)
     EXPECT_EQ(second.report(), "1 1");
     Instance third = Instance::start();
     EXPECT_EQ(third.report(), ""); // never got to report
-    EXPECT_EQ(third.finish(), 1);
+    EXPECT_EQ(third.finish(), RC_OK);
 
     EXPECT_EQ(second.finish(), 0);
     // With one instance left, a new one is the second again.

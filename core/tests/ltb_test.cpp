@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "testsupport/scratch_db.h"
 
 namespace {
@@ -50,7 +51,7 @@ protected:
         list << "EMPTY, e.dat, 20, 0, 3, A, 3, 2, B, 1, 10, C, 6, 4\n";
         list << "zz_methods, m.dat, 20, 0, 3, METHOD_ID, 3, 2, B, 1, 10, C, 6, 4\n";
         list.close();
-        ASSERT_EQ(LTB_connect(dir_.c_str()), 1);
+        ASSERT_EQ(LTB_connect(dir_.c_str()), RC_OK);
     }
     void TearDown() override
     {
@@ -72,7 +73,7 @@ protected:
         std::vector<Rec> out(10);
         short n = 0;
         short r = LTB_select_to_buffer(table, list, out.data(), &n, 10);
-        EXPECT_TRUE(r == 1 || r == 5) << r;
+        EXPECT_TRUE(r == RC_OK || r == RC_NOT_FOUND) << r;
         out.resize(static_cast<size_t>(n));
         return out;
     }
@@ -118,23 +119,23 @@ TEST_F(Ltb, CountsAndEmptyTables)
 {
     int32_t n = -1;
     std::remove((dir_ + "t.dat").c_str());
-    EXPECT_EQ(LTB_count("T", nullptr, &n), 1); // from the catalogue, file not opened
+    EXPECT_EQ(LTB_count("T", nullptr, &n), RC_OK); // from the catalogue, file not opened
     EXPECT_EQ(n, 6);
     int16_t a = 2;
     QueryDescrEl list[2] = {cond("A", &a), QueryDescrEl{}};
-    EXPECT_EQ(LTB_count("EMPTY", list, &n), 1);
+    EXPECT_EQ(LTB_count("EMPTY", list, &n), RC_OK);
     EXPECT_EQ(n, 0);
     LtbQuery *q = nullptr;
-    ASSERT_EQ(LTB_open_query("EMPTY", nullptr, &q), 1);
+    ASSERT_EQ(LTB_open_query("EMPTY", nullptr, &q), RC_OK);
     Rec r{};
-    EXPECT_EQ(LTB_get_next_rec(&r, q), 5);
+    EXPECT_EQ(LTB_get_next_rec(&r, q), RC_NOT_FOUND);
     LTB_close_query(q);
     void *buf = nullptr;
     short count = 0;
-    EXPECT_EQ(LTB_load_table_into_buffer("EMPTY", list, &buf, &count, 0), 5);
-    EXPECT_EQ(LTB_load_table_into_buffer("EMPTY", list, &buf, &count, 1), 3);
+    EXPECT_EQ(LTB_load_table_into_buffer("EMPTY", list, &buf, &count, 0), RC_NOT_FOUND);
+    EXPECT_EQ(LTB_load_table_into_buffer("EMPTY", list, &buf, &count, 1), RC_FAILED);
     EXPECT_EQ(buf, nullptr);
-    EXPECT_EQ(LTB_open_query("NOPE", nullptr, &q), 3);
+    EXPECT_EQ(LTB_open_query("NOPE", nullptr, &q), RC_FAILED);
     EXPECT_EQ(q, nullptr);
 }
 
@@ -143,18 +144,18 @@ TEST_F(Ltb, LoadsIntoBufferAndList)
     int16_t a = 2;
     QueryDescrEl list[2] = {cond("A", &a), QueryDescrEl{}};
     int32_t n = 0;
-    ASSERT_EQ(LTB_count("T", list, &n), 1);
+    ASSERT_EQ(LTB_count("T", list, &n), RC_OK);
     EXPECT_EQ(n, 3);
     void *buf = nullptr;
     short count = 0;
-    ASSERT_EQ(LTB_load_table_into_buffer("T", list, &buf, &count, 1), 1);
+    ASSERT_EQ(LTB_load_table_into_buffer("T", list, &buf, &count, 1), RC_OK);
     ASSERT_EQ(count, 3);
     EXPECT_EQ(static_cast<Rec *>(buf)[2].c, 22);
     std::free(buf);
     LtbNode *head = nullptr;
     short nodes = 0;
-    ASSERT_EQ(LTB_load_into_linked_list("T", list, &head, &nodes), 1);
-    ASSERT_EQ(LTB_load_into_linked_list("T", list, &head, &nodes), 1); // appends
+    ASSERT_EQ(LTB_load_into_linked_list("T", list, &head, &nodes), RC_OK);
+    ASSERT_EQ(LTB_load_into_linked_list("T", list, &head, &nodes), RC_OK); // appends
     EXPECT_EQ(nodes, 6);
     int seen = 0;
     for (LtbNode *node = head; node != nullptr;) {
@@ -173,7 +174,7 @@ TEST_F(Ltb, QueryLogWithDebug)
     for (int16_t v : {7, -1}) {
         QueryDescrEl list[2] = {cond("METHOD_ID", &v), QueryDescrEl{}};
         LtbQuery *q = nullptr;
-        ASSERT_EQ(LTB_open_query("zz_methods", list, &q), 1);
+        ASSERT_EQ(LTB_open_query("zz_methods", list, &q), RC_OK);
         LTB_close_query(q);
     }
     int16_t a = 2;
@@ -181,7 +182,7 @@ TEST_F(Ltb, QueryLogWithDebug)
     const char *b = "two  ";
     QueryDescrEl list[5] = {cond("A", &a), cond("C", &c1), cond("C", &c2), cond("B", b), QueryDescrEl{}};
     int32_t n = 0;
-    ASSERT_EQ(LTB_count("T", list, &n), 1);
+    ASSERT_EQ(LTB_count("T", list, &n), RC_OK);
     std::ifstream log(dir_ + "ltb.log");
     std::stringstream text;
     text << log.rdbuf();
@@ -199,13 +200,13 @@ TEST_F(Ltb, BadCatalogueLinesStopTheLoad)
         std::ofstream list(dir_ + "total.lst");
         list << "OK, t.dat, 20, 6, 3, A, 3, 2, B, 1, 10, C, 6, 4\n" << line;
         list.close();
-        EXPECT_EQ(LTB_connect(dir_.c_str()), 3) << line;
+        EXPECT_EQ(LTB_connect(dir_.c_str()), RC_FAILED) << line;
         EXPECT_EQ(LTB_record_length("OK"), 20) << line; // complete entries before it stay
     }
     // A folder in the catalogue's place is no empty catalogue.
     std::filesystem::remove(dir_ + "total.lst");
     std::filesystem::create_directory(dir_ + "total.lst");
-    EXPECT_EQ(LTB_connect(dir_.c_str()), 3);
+    EXPECT_EQ(LTB_connect(dir_.c_str()), RC_FAILED);
     std::filesystem::remove(dir_ + "total.lst");
 }
 
@@ -222,14 +223,14 @@ TEST_F(Ltb, VarcharLengthsFromTheFileAreNotTrusted)
     }
     std::ofstream(dir_ + "v.dat", std::ios::binary).write(reinterpret_cast<const char *>(recs), sizeof recs);
     std::ofstream(dir_ + "total.lst") << "V, v.dat, 8, 3, 1, V, 2, 7\n";
-    ASSERT_EQ(LTB_connect(dir_.c_str()), 1);
+    ASSERT_EQ(LTB_connect(dir_.c_str()), RC_OK);
     unsigned char key[8] = {};
     const int16_t two = 2;
     std::memcpy(key, &two, 2);
     std::memcpy(key + 2, "ab", 2);
     const QueryDescrEl list[] = {cond("V", key), {}};
     int32_t count = -1;
-    EXPECT_EQ(LTB_count("V", list, &count), 1);
+    EXPECT_EQ(LTB_count("V", list, &count), RC_OK);
     EXPECT_EQ(count, 1);
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "testsupport/mess_capture.h"
 
 namespace {
@@ -46,16 +47,16 @@ TEST_F(Shape, PartExcludeSubtractIntersectUnion)
     Dsc abc({"A", "B", "C"});
     short pos[] = {2, 0};
     Dsc part;
-    ASSERT_EQ(1, MDscCreateMDscPart(&part.d, 0, 1, nullptr, abc.d, pos, 2));
+    ASSERT_EQ(RC_OK, MDscCreateMDscPart(&part.d, 0, 1, nullptr, abc.d, pos, 2));
     EXPECT_EQ("C,A", part.names());
     short bad[] = {3};
     Dsc none;
-    EXPECT_EQ(3, MDscCreateMDscPart(&none.d, 0, 1, nullptr, abc.d, bad, 1));
+    EXPECT_EQ(RC_FAILED, MDscCreateMDscPart(&none.d, 0, 1, nullptr, abc.d, bad, 1));
     EXPECT_EQ(std::vector<std::string>{"S-0208-COMM-INVPARAM"}, reported_codes());
 
     short ex[] = {1};
     Dsc excl;
-    ASSERT_EQ(1, MDscCreateMDscExclude(&excl.d, 1, 0, nullptr, abc.d, ex, 1));
+    ASSERT_EQ(RC_OK, MDscCreateMDscExclude(&excl.d, 1, 0, nullptr, abc.d, ex, 1));
     EXPECT_EQ("A,C", excl.names());
 
     Dsc b({"B"}), empty(std::vector<const char *>{});
@@ -93,12 +94,12 @@ TEST_F(Shape, ReverseRenameAndPrefix)
     Dsc code({"CODE"}, {KDT_STR_TYPE}, {4});
     MDscSetValueN(code.d, 0, 0, "x1");
     Dsc rev;
-    ASSERT_EQ(1, MDscCreateMDscReverse(&rev.d, 0, 1, nullptr, code.d));
+    ASSERT_EQ(RC_OK, MDscCreateMDscReverse(&rev.d, 0, 1, nullptr, code.d));
     EXPECT_EQ("X1", rev.names());
     EXPECT_STREQ("CODE", rev.text("X1"));
     EXPECT_EQ(4, rev.d[0].length);
     Dsc withlong({"CODE", "N"}, {KDT_STR_TYPE, KDT_LONG_TYPE}, {4, 0});
-    EXPECT_EQ(3, MDscCreateMDscReverse(&rev.d, 0, 1, nullptr, withlong.d));
+    EXPECT_EQ(RC_FAILED, MDscCreateMDscReverse(&rev.d, 0, 1, nullptr, withlong.d));
     EXPECT_EQ(nullptr, rev.d);
     EXPECT_EQ(std::vector<std::string>{"E-2115-COMM-INV_MDSC_TO_REVERSE"}, reported_codes());
 
@@ -128,11 +129,11 @@ TEST_F(Shape, DifferenceAndBelonging)
     MDscSetValueN(a.d, 1, 0, &one);
     MDscSetValueN(b.d, 1, 0, &two);
     Dsc diff;
-    ASSERT_EQ(1, MDscCreateMDscDiffr(a.d, b.d, &diff.d));
+    ASSERT_EQ(RC_OK, MDscCreateMDscDiffr(a.d, b.d, &diff.d));
     EXPECT_EQ("Q", diff.names());
     Dsc other({"X"});
     Dsc nodiff;
-    EXPECT_EQ(3, MDscCreateMDscDiffr(a.d, other.d, &nodiff.d));
+    EXPECT_EQ(RC_FAILED, MDscCreateMDscDiffr(a.d, other.d, &nodiff.d));
 
     Dsc part({"N", "ZZ"});
     EXPECT_EQ(0, MDscCheckBelonging(part.d, a.d));
@@ -177,7 +178,7 @@ TEST_F(Shape, AddElementKeepsBlocksAndOffsets)
 {
     MDscEl *d = nullptr;
     double price = 9.5;
-    ASSERT_EQ(1, MDscAddEl(&d, 1, "price", KDT_DOUBLE_TYPE, 8, 0, &price));
+    ASSERT_EQ(RC_OK, MDscAddEl(&d, 1, "price", KDT_DOUBLE_TYPE, 8, 0, &price));
     EXPECT_STREQ("PRICE", d[0].name);
     EXPECT_DOUBLE_EQ(9.5, *static_cast<double *>(d[0].value));
     MDscFree(d, 1);
@@ -187,7 +188,7 @@ TEST_F(Shape, AddElementKeepsBlocksAndOffsets)
     int32_t l = 4;
     MDscSetValueN(sl.d, 0, 0, &s);
     MDscSetValueN(sl.d, 1, 0, &l);
-    ASSERT_EQ(1, MDscAddEl(&sl.d, 1, "d", KDT_DOUBLE_TYPE, 8, 0, nullptr));
+    ASSERT_EQ(RC_OK, MDscAddEl(&sl.d, 1, "d", KDT_DOUBLE_TYPE, 8, 0, nullptr));
     EXPECT_EQ(3, MDscCount(sl.d));
     EXPECT_EQ(0, MDscValueOffsetN(sl.d, 0));
     EXPECT_EQ(4, MDscValueOffsetN(sl.d, 1));
@@ -200,7 +201,7 @@ TEST_F(Shape, AddElementKeepsBlocksAndOffsets)
     // Without a values block a borrowed value stays the caller's.
     Dsc own({"A"}, {KDT_LONG_TYPE}, {0}, MDSC_VALUES_NONE);
     int32_t mine = 5;
-    ASSERT_EQ(1, MDscAddEl(&own.d, 1, "B", KDT_LONG_TYPE, 4, 1, &mine));
+    ASSERT_EQ(RC_OK, MDscAddEl(&own.d, 1, "B", KDT_LONG_TYPE, 4, 1, &mine));
     EXPECT_EQ(&mine, own.d[1].value);
 }
 
@@ -208,7 +209,7 @@ TEST_F(Shape, MergeAndDelete)
 {
     Dsc a({"NAME", "X"}), b({"NAME", "Y"});
     MDscSetValueN(b.d, 0, 0, "second");
-    ASSERT_EQ(1, MDscMerge(&a.d, 1, 0, b.d));
+    ASSERT_EQ(RC_OK, MDscMerge(&a.d, 1, 0, b.d));
     EXPECT_EQ("NAME,X,NAME,Y", a.names());
     short i = -1;
     MDscFindValue(a.d, "NAME", &i);
@@ -216,7 +217,7 @@ TEST_F(Shape, MergeAndDelete)
     EXPECT_STREQ("second", static_cast<char *>(a.d[2].value));
 
     MDscEl *fresh = nullptr;
-    ASSERT_EQ(1, MDscMerge(&fresh, 1, 0, b.d));
+    ASSERT_EQ(RC_OK, MDscMerge(&fresh, 1, 0, b.d));
     EXPECT_STREQ("second", static_cast<char *>(fresh[0].value));
     EXPECT_NE(b.d[0].value, fresh[0].value);
     MDscFree(fresh, 1);
@@ -227,7 +228,7 @@ TEST_F(Shape, MergeAndDelete)
     MDscSetValueN(c.d, 1, 0, &half);
     MDscSetValueN(c.d, 2, 0, &seven);
     const char *del[] = {"a", "nope"};
-    EXPECT_EQ(1, MDscDeleteEl(c.d, del, 2));
+    EXPECT_EQ(RC_OK, MDscDeleteEl(c.d, del, 2));
     EXPECT_EQ("B,C", c.names());
     EXPECT_TRUE(c.d[0].flags & MDSC_VALUES_BLOCK);
     EXPECT_EQ(0, MDscValueOffsetN(c.d, 0));
@@ -248,22 +249,22 @@ TEST_F(Shape, RenameAndRedefine)
 {
     Dsc a({"A", "B"}, {KDT_STR_TYPE, KDT_STR_TYPE}, {2, 2}, MDSC_VALUES_NONE);
     MDscSetValueN(a.d, 0, 0, "ab");
-    ASSERT_EQ(1, MDscChangeNameN(a.d, "LONGER_NAME", 0, 0));
+    ASSERT_EQ(RC_OK, MDscChangeNameN(a.d, "LONGER_NAME", 0, 0));
     EXPECT_EQ("LONGER_NAME,B", a.names());
-    ASSERT_EQ(1, MDscChangeElDef(a.d, 0, KDT_STR_TYPE, 40));
-    EXPECT_EQ(1, MDscSetValueN(a.d, 0, 0, "a text longer than the old two characters"));
-    EXPECT_EQ(5, MDscSetAfterPoint(a.d, "nope", 2));
-    EXPECT_EQ(1, MDscSetAfterPoint(a.d, "B", 3));
+    ASSERT_EQ(RC_OK, MDscChangeElDef(a.d, 0, KDT_STR_TYPE, 40));
+    EXPECT_EQ(RC_OK, MDscSetValueN(a.d, 0, 0, "a text longer than the old two characters"));
+    EXPECT_EQ(RC_NOT_FOUND, MDscSetAfterPoint(a.d, "nope", 2));
+    EXPECT_EQ(RC_OK, MDscSetAfterPoint(a.d, "B", 3));
     EXPECT_EQ(3, mdsc_precision(a.d[1]));
 
     Dsc blk({"A"});
-    EXPECT_EQ(3, MDscChangeElDef(blk.d, 0, KDT_LONG_TYPE, 0));
+    EXPECT_EQ(RC_FAILED, MDscChangeElDef(blk.d, 0, KDT_LONG_TYPE, 0));
     EXPECT_EQ(std::vector<std::string>{"S-0257-COMM-INV_CHNG_EL_DEFN"}, reported_codes());
 
     Dsc table({"A"});
     MDscSetValueN(table.d, 0, 0, "alpha");
     Dsc target({"A", "B"});
-    ASSERT_EQ(1, MDscRenameElements(target.d, table.d));
+    ASSERT_EQ(RC_OK, MDscRenameElements(target.d, table.d));
     EXPECT_EQ("alpha,B", target.names());
     EXPECT_TRUE(target.d[0].flags & MDSC_NAMES_BLOCK);
 }
@@ -277,10 +278,10 @@ TEST_F(Shape, CopyingValues)
     Dsc dst({"N", "D"}, {KDT_STR_TYPE, KDT_DATE_TYPE}, {10, 0});
     int32_t date = 20240101;
     MDscSetValueN(dst.d, 1, 0, &date);
-    ASSERT_EQ(1, MDscCopyNoNull(dst.d, src.d, 0, 0, 1));
+    ASSERT_EQ(RC_OK, MDscCopyNoNull(dst.d, src.d, 0, 0, 1));
     EXPECT_STREQ("42", dst.text("N"));
     EXPECT_EQ(20240101, *static_cast<int32_t *>(dst.d[1].value)); // empty source date skipped
-    ASSERT_EQ(1, MDscCopyValues(dst.d, src.d, 0));
+    ASSERT_EQ(RC_OK, MDscCopyValues(dst.d, src.d, 0));
     EXPECT_EQ(1, MDscIfEmptyEl(dst.d, 1));
 
     Dsc t3({"X", "Y", "Z"});
@@ -290,27 +291,27 @@ TEST_F(Shape, CopyingValues)
     MDscSetValueN(s3.d, 0, 0, "p");
     MDscSetValueN(s3.d, 1, 0, "q");
     MDscSetValueN(s3.d, 2, 0, "r");
-    ASSERT_EQ(1, MDscCopyValuesBySrcPos(t3.d, s3.d, 0, pos, 3));
+    ASSERT_EQ(RC_OK, MDscCopyValuesBySrcPos(t3.d, s3.d, 0, pos, 3));
     EXPECT_STREQ("q", t3.text("X"));
     EXPECT_STREQ("keep", t3.text("Y"));
     EXPECT_STREQ("p", t3.text("Z"));
     short far[] = {5};
-    EXPECT_EQ(3, MDscCopyValuesBySrcPos(t3.d, s3.d, 0, far, 1));
-    EXPECT_EQ(3, MDscCopyValuesByTrgPos(t3.d, s3.d, 0, far, 1));
+    EXPECT_EQ(RC_FAILED, MDscCopyValuesBySrcPos(t3.d, s3.d, 0, far, 1));
+    EXPECT_EQ(RC_FAILED, MDscCopyValuesByTrgPos(t3.d, s3.d, 0, far, 1));
 
     Dsc t4({"X", "Y", "Z"});
-    ASSERT_EQ(1, MDscCopyValuesWithOffset(t4.d, s3.d, 0, -2));
+    ASSERT_EQ(RC_OK, MDscCopyValuesWithOffset(t4.d, s3.d, 0, -2));
     EXPECT_STREQ("r", t4.text("X"));
     EXPECT_EQ(1, MDscIfEmptyEl(t4.d, 1));
-    EXPECT_EQ(1, MDscCopyValuesWithOffset(t4.d, s3.d, 0, 5));
-    EXPECT_EQ(3, MDscCopyValuesWithOffset(nullptr, s3.d, 0, 0));
+    EXPECT_EQ(RC_OK, MDscCopyValuesWithOffset(t4.d, s3.d, 0, 5));
+    EXPECT_EQ(RC_FAILED, MDscCopyValuesWithOffset(nullptr, s3.d, 0, 0));
     EXPECT_EQ((std::vector<std::string>{"S-0208-COMM-INVPARAM", "S-0208-COMM-INVPARAM", "S-0260-COMM-NULL_MDSC"}),
               reported_codes());
 
     Dsc order({"A", "B"}, {KDT_LONG_TYPE, KDT_LONG_TYPE}, {0, 0}, MDSC_VALUES_NONE);
     Dsc from({"X"}, {KDT_LONG_TYPE}, {0});
     MDscSetValueN(from.d, 0, 0, &n);
-    ASSERT_EQ(1, MDscCopyValuesByOrder(order.d, from.d, 1));
+    ASSERT_EQ(RC_OK, MDscCopyValuesByOrder(order.d, from.d, 1));
     EXPECT_EQ(from.d[0].value, order.d[0].value); // equal elements are borrowed
 }
 

@@ -9,6 +9,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "testsupport/mess_capture.h"
 
@@ -35,9 +36,9 @@ TEST_F(MDscTest, OwnerFreesUnlessReleased)
 {
     const short one = 1;
     MDscOwner owner;
-    ASSERT_EQ(1, MDscAddEl(owner.out(), 1, "A", KDT_SHORT_TYPE, 2, 0, &one));
+    ASSERT_EQ(RC_OK, MDscAddEl(owner.out(), 1, "A", KDT_SHORT_TYPE, 2, 0, &one));
     MDscEl *other = nullptr;
-    ASSERT_EQ(1, MDscAddEl(&other, 1, "B", KDT_SHORT_TYPE, 2, 0, &one));
+    ASSERT_EQ(RC_OK, MDscAddEl(&other, 1, "B", KDT_SHORT_TYPE, 2, 0, &one));
     owner.reset(other);
     EXPECT_STREQ("B", owner.get()[0].name);
     owner.reset(owner.get()); // the same descriptor again: kept, not freed
@@ -103,18 +104,18 @@ TEST_F(MDscTest, SetValueCopiesCutsAndBorrows)
     short lengths[] = {3, 0};
     MDscOwner x;
     ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths));
-    EXPECT_EQ(1, MDscSetValueN(x.d, 0, 0, "ABCDE"));
+    EXPECT_EQ(RC_OK, MDscSetValueN(x.d, 0, 0, "ABCDE"));
     EXPECT_STREQ("ABC", static_cast<char *>(x.d[0].value));
     EXPECT_TRUE(x.d[0].flags & MDSC_VALUE_OWNED);
     // A cut never splits a UTF-8 character.
-    EXPECT_EQ(1, MDscSetValueN(x.d, 0, 0, "AB\xc3\xa9"));
+    EXPECT_EQ(RC_OK, MDscSetValueN(x.d, 0, 0, "AB\xc3\xa9"));
     EXPECT_STREQ("AB", static_cast<char *>(x.d[0].value));
 
     int32_t qty = 7;
-    EXPECT_EQ(1, MDscSetValue(x.d, "qty", 1, &qty));
+    EXPECT_EQ(RC_OK, MDscSetValue(x.d, "qty", 1, &qty));
     EXPECT_EQ(&qty, x.d[1].value);
     EXPECT_FALSE(x.d[1].flags & MDSC_VALUE_OWNED);
-    EXPECT_EQ(1, MDscSetValue(x.d, "NOPE", 0, &qty)); // absent: nothing changes
+    EXPECT_EQ(RC_OK, MDscSetValue(x.d, "NOPE", 0, &qty)); // absent: nothing changes
 
     // Freeing a borrowed value writes the empty value into the lender's storage.
     MDscFreeValueN(x.d, 1);
@@ -122,8 +123,8 @@ TEST_F(MDscTest, SetValueCopiesCutsAndBorrows)
     MDscFreeValueN(x.d, 0);
     EXPECT_EQ(nullptr, x.d[0].value);
 
-    EXPECT_EQ(3, MDscSetValueN(nullptr, 0, 0, "x"));
-    EXPECT_EQ(3, MDscSetValueN(x.d, -1, 0, "x"));
+    EXPECT_EQ(RC_FAILED, MDscSetValueN(nullptr, 0, 0, "x"));
+    EXPECT_EQ(RC_FAILED, MDscSetValueN(x.d, -1, 0, "x"));
     EXPECT_EQ((std::vector<std::string>{"S-0260-COMM-NULL_MDSC", "S-0020-INVALID_VALUE"}), reported_codes());
 }
 
@@ -134,7 +135,7 @@ TEST_F(MDscTest, BorrowOnValuesBlockCopies)
     MDscOwner x;
     ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, names, types, nullptr));
     int32_t qty = 42;
-    EXPECT_EQ(1, MDscSetValueN(x.d, 0, 1, &qty));
+    EXPECT_EQ(RC_OK, MDscSetValueN(x.d, 0, 1, &qty));
     EXPECT_NE(&qty, x.d[0].value);
     EXPECT_EQ(42, *static_cast<int32_t *>(x.d[0].value));
     // MDscSetEmpty keeps block pointers, holding empty values.
@@ -151,12 +152,12 @@ TEST_F(MDscTest, SetValueTypeConverts)
     short lengths[] = {0, 10};
     MDscOwner x;
     ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths));
-    EXPECT_EQ(1, MDscSetValueTypeN(x.d, 0, KDT_STR_TYPE, 0, " 42 "));
+    EXPECT_EQ(RC_OK, MDscSetValueTypeN(x.d, 0, KDT_STR_TYPE, 0, " 42 "));
     EXPECT_EQ(42, *static_cast<int32_t *>(x.d[0].value));
     int32_t n = 1234;
-    EXPECT_EQ(1, MDscSetValueType(x.d, "name", KDT_LONG_TYPE, 1, &n));
+    EXPECT_EQ(RC_OK, MDscSetValueType(x.d, "name", KDT_LONG_TYPE, 1, &n));
     EXPECT_STREQ("1234", static_cast<char *>(x.d[1].value));
-    EXPECT_EQ(3, MDscSetValueTypeN(x.d, 0, KDT_STR_TYPE, 0, "4x2"));
+    EXPECT_EQ(RC_FAILED, MDscSetValueTypeN(x.d, 0, KDT_STR_TYPE, 0, "4x2"));
     EXPECT_EQ(std::vector<std::string>{"E-0221-COMM-INVCONVERSION"}, reported_codes());
 }
 
@@ -237,16 +238,16 @@ TEST_F(MDscTest, CreateListFromText)
     char text[] = "A=1, B = two words ,C=";
     const char *seps[] = {"=", ","};
     MDscOwner x;
-    ASSERT_EQ(1, MDscCreateList(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, text, seps, 2));
+    ASSERT_EQ(RC_OK, MDscCreateList(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, text, seps, 2));
     ASSERT_EQ(3, MDscCount(x.d));
     EXPECT_STREQ("1", static_cast<char *>(MDscFindValue(x.d, "A", nullptr)));
     EXPECT_STREQ("two words", static_cast<char *>(MDscFindValue(x.d, "B", nullptr)));
     EXPECT_EQ(0, x.d[2].length);
 
     MDscOwner y;
-    EXPECT_EQ(3, MDscCreateList(&y.d, 0, 0, nullptr, text, seps, 1));
+    EXPECT_EQ(RC_FAILED, MDscCreateList(&y.d, 0, 0, nullptr, text, seps, 1));
     char broken[] = "A='x";
-    EXPECT_EQ(3, MDscCreateList(&y.d, 0, 1, nullptr, broken, seps, 2));
+    EXPECT_EQ(RC_FAILED, MDscCreateList(&y.d, 0, 1, nullptr, broken, seps, 2));
     EXPECT_EQ((std::vector<std::string>{"S-0313-COMM-CAN_NOT_APPLY", "S-0201-COMM-SYNTAX_ERROR"}), reported_codes());
 }
 
@@ -258,14 +259,14 @@ TEST_F(MDscTest, GetFromFileStopsAtEndOfInput)
     ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 3, names, nullptr, lengths));
     char one[] = "first\r\n";
     FILE *in = fmemopen(one, std::strlen(one), "r");
-    EXPECT_EQ(1, MDscGetFromFile(x.d, in, MDSC_NO_PROMPT));
+    EXPECT_EQ(RC_OK, MDscGetFromFile(x.d, in, MDSC_NO_PROMPT));
     std::fclose(in);
     EXPECT_STREQ("first", static_cast<char *>(x.d[0].value));
     EXPECT_EQ(nullptr, x.d[1].value);
     in = std::tmpfile(); // empty input
     char sink[256] = {};
     FILE *prompt = fmemopen(sink, sizeof sink, "w");
-    EXPECT_EQ(5, MDscGetFromFile(x.d, in, prompt));
+    EXPECT_EQ(RC_NOT_FOUND, MDscGetFromFile(x.d, in, prompt));
     std::fclose(in);
     std::fclose(prompt);
     EXPECT_STREQ("Enter A :\n", sink);
@@ -273,7 +274,7 @@ TEST_F(MDscTest, GetFromFileStopsAtEndOfInput)
     // A line longer than 255 characters is cut; its rest is not the next value.
     std::string input = std::string(300, 'x') + "\nsecond\n";
     in = fmemopen(input.data(), input.size(), "r");
-    EXPECT_EQ(1, MDscGetFromFile(x.d, in, MDSC_NO_PROMPT));
+    EXPECT_EQ(RC_OK, MDscGetFromFile(x.d, in, MDSC_NO_PROMPT));
     std::fclose(in);
     EXPECT_STREQ("xxxxxxxxxx", static_cast<char *>(x.d[0].value));
     EXPECT_STREQ("second", static_cast<char *>(x.d[1].value));

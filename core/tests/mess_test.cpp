@@ -1,6 +1,7 @@
 // mess_test.cpp - catalogues, substitution and layout, reporting, buffering,
 // the transfer file and the error-log entries of reported codes.
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/trace.h"
 #include "core/tests/scratch.h"
@@ -188,8 +189,8 @@ TEST_F(MessTest, NotificationsAndQuestions)
     EXPECT_EQ(g_shown.size(), 1u);
 
     g_shown.clear();
-    EXPECT_EQ(display_question("Q-0001-TEST-ASK", "AREA", 1, "now"), 1);
-    EXPECT_EQ(display_question("Q-0009-TEST-NONE", "AREA"), 1);
+    EXPECT_EQ(display_question("Q-0001-TEST-ASK", "AREA", 1, "now"), RC_OK);
+    EXPECT_EQ(display_question("Q-0009-TEST-NONE", "AREA"), RC_OK);
     ASSERT_EQ(g_shown.size(), 2u);
     EXPECT_EQ(g_shown[0], (std::vector<std::string>{"Really now?"}));
     EXPECT_EQ(g_shown[1], (std::vector<std::string>{"Q-0009-TEST-NONE  AREA"}));

@@ -2,6 +2,7 @@
 // locks, deletion and clearing.
 #include "core/rescache.h"
 
+#include "core/result.h"
 #include "testsupport/mess_capture.h"
 
 #include <gtest/gtest.h>
@@ -92,8 +93,8 @@ TEST_F(Rsrc, AccessInputAndDuplicates)
 {
     EXPECT_EQ(get(4, "METH1"), 5);
     EXPECT_TRUE(reported_codes().empty());
-    EXPECT_EQ(put(4, "METH1"), 1);
-    EXPECT_EQ(put(4, "METH1"), 3);
+    EXPECT_EQ(put(4, "METH1"), RC_OK);
+    EXPECT_EQ(put(4, "METH1"), RC_FAILED);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"S-0215-COMM-RSRC_ALRDY_PRESENT"});
     auto k = key(4, "METH1");
     void *p = nullptr;
@@ -107,9 +108,9 @@ TEST_F(Rsrc, AccessInputAndDuplicates)
 TEST_F(Rsrc, CountedTypeEvictsTheLeastRecentlyUsed)
 {
     for (int i = 0; i < 20; ++i)
-        ASSERT_EQ(put(3, "K" + std::to_string(i)), 1);
+        ASSERT_EQ(put(3, "K" + std::to_string(i)), RC_OK);
     EXPECT_EQ(get(3, "K0"), 1); // K0 becomes the newest; K1 is now the oldest
-    ASSERT_EQ(put(3, "K20"), 1);
+    ASSERT_EQ(put(3, "K20"), RC_OK);
     EXPECT_EQ(RsrcGetType(3)->count, 20);
     EXPECT_EQ(get(3, "K0"), 1);
     EXPECT_EQ(get(3, "K1"), 5);
@@ -121,7 +122,7 @@ TEST_F(Rsrc, ManyEvictionsKeepTreeAndListSound)
 {
     // Type 2 keeps 50; T0 is looked up after every store and so stays.
     for (int i = 0; i < 500; ++i) {
-        ASSERT_EQ(put(2, "T" + std::to_string(i)), 1);
+        ASSERT_EQ(put(2, "T" + std::to_string(i)), RC_OK);
         ASSERT_EQ(get(2, "T0"), 1) << i;
     }
     EXPECT_EQ(RsrcGetType(2)->count, 50);
@@ -132,7 +133,7 @@ TEST_F(Rsrc, ManyEvictionsKeepTreeAndListSound)
 
 TEST_F(Rsrc, LockedEntriesSurviveUntilTheirLastOwnerLetsGo)
 {
-    ASSERT_EQ(put(0, "UDT_A", "FRM1"), 1);
+    ASSERT_EQ(put(0, "UDT_A", "FRM1"), RC_OK);
     ASSERT_EQ(get(0, "UDT_A", "FRM2"), 1);
     EXPECT_EQ(RsrcDeleteLocked(0, "FRM1"), 1);
     EXPECT_EQ(get(0, "UDT_A", "FRM2"), 1);
@@ -141,7 +142,7 @@ TEST_F(Rsrc, LockedEntriesSurviveUntilTheirLastOwnerLetsGo)
     EXPECT_EQ(get(0, "UDT_A", "X"), 1);
     EXPECT_EQ(RsrcDeleteLocked(0, "X"), 1);
     // At the limit it goes when its last lock goes.
-    ASSERT_EQ(put(0, "UDT_B", "FRM3", 65525), 1);
+    ASSERT_EQ(put(0, "UDT_B", "FRM3", 65525), RC_OK);
     EXPECT_EQ(g_freed, std::vector<std::string>{"UDT_A"}); // evicted to make room: it had no lock
     EXPECT_EQ(RsrcDeleteLocked(0, "FRM3"), 1);
     EXPECT_EQ(get(0, "UDT_B"), 5);
@@ -152,7 +153,7 @@ TEST_F(Rsrc, EntriesInUseAreNeverEvicted)
     // Every entry is locked by its owner; storing far past the memory limit
     // evicts none of them.
     for (int i = 0; i < 30; ++i)
-        ASSERT_EQ(put(0, "U" + std::to_string(i), "OWNER", 4000), 1);
+        ASSERT_EQ(put(0, "U" + std::to_string(i), "OWNER", 4000), RC_OK);
     EXPECT_EQ(RsrcGetType(0)->count, 30);
     EXPECT_TRUE(g_freed.empty());
     for (int i = 0; i < 30; ++i)
@@ -164,7 +165,7 @@ TEST_F(Rsrc, EntriesInUseAreNeverEvicted)
 
 TEST_F(Rsrc, DeleteOfASharedEntryReleasesOneLock)
 {
-    ASSERT_EQ(put(0, "SHARED", "A"), 1);
+    ASSERT_EQ(put(0, "SHARED", "A"), RC_OK);
     ASSERT_EQ(get(0, "SHARED", "B"), 1);
     auto k = key(0, "SHARED");
     EXPECT_EQ(RsrcDelete(0, k.data(), "A"), 1);
@@ -179,7 +180,7 @@ TEST_F(Rsrc, DeleteOfASharedEntryReleasesOneLock)
 
 TEST_F(Rsrc, DeleteSqueezesTheKeyText)
 {
-    ASSERT_EQ(put(4, "MY METH"), 1);
+    ASSERT_EQ(put(4, "MY METH"), RC_OK);
     auto k = key(4, "  MY   METH ");
     EXPECT_EQ(RsrcDelete(4, k.data(), ""), 1);
     EXPECT_EQ(get(4, "MY METH"), 5);
@@ -187,7 +188,7 @@ TEST_F(Rsrc, DeleteSqueezesTheKeyText)
 
 TEST_F(Rsrc, ClearingATypeKeepsItRegistered)
 {
-    ASSERT_EQ(put(2, "TAB"), 1);
+    ASSERT_EQ(put(2, "TAB"), RC_OK);
     EXPECT_EQ(RsrcDeleteTypeAll(2), 1);
     EXPECT_EQ(get(2, "TAB"), 5);
     EXPECT_TRUE(reported_codes().empty());

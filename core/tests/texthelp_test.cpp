@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "testsupport/mess_capture.h"
 #include "core/texthelp.h"
 
@@ -97,7 +98,7 @@ TEST(TextHelp, TokenizeSyntaxErrors)
         const char *seps[] = {"=", ","};
         StrTokenField *t = str_tokenize(buf.data(), seps, 2, &n, &rc);
         EXPECT_EQ(nullptr, t) << bad;
-        EXPECT_EQ(3, rc) << bad;
+        EXPECT_EQ(RC_FAILED, rc) << bad;
         std::free(t);
     }
 }
@@ -210,7 +211,7 @@ TEST_F(Templates, MarkerListAndDescriptorFill)
 {
     TemplateValue *markers = nullptr;
     short *outside = nullptr;
-    ASSERT_EQ(1, mgen_an("&A [&B] &C", &markers, &outside));
+    ASSERT_EQ(RC_OK, mgen_an("&A [&B] &C", &markers, &outside));
     EXPECT_STREQ("A", markers[0].name);
     EXPECT_STREQ("B", markers[1].name);
     EXPECT_STREQ("", markers[3].name);
@@ -218,7 +219,7 @@ TEST_F(Templates, MarkerListAndDescriptorFill)
     EXPECT_EQ(0, outside[1]);
     std::free(markers);
     std::free(outside);
-    EXPECT_EQ(3, mgen_an("a]b[", &markers, nullptr));
+    EXPECT_EQ(RC_FAILED, mgen_an("a]b[", &markers, nullptr));
     EXPECT_EQ(std::vector<std::string>{"S-0217-COMM-SYNTAX_ERROR"}, reported_codes());
 
     const char *names[] = {"CODE", "QTY"};
@@ -241,12 +242,12 @@ TEST(TextHelp, GrowingBufferAndTempList)
     reported_codes();
     char *buf = nullptr;
     int32_t len = 0, cap = 0;
-    EXPECT_EQ(1, add_buffer(&buf, &len, "abc", &cap, 4));
-    EXPECT_EQ(1, add_buffer(&buf, &len, "defgh", &cap, 4));
+    EXPECT_EQ(RC_OK, add_buffer(&buf, &len, "abc", &cap, 4));
+    EXPECT_EQ(RC_OK, add_buffer(&buf, &len, "defgh", &cap, 4));
     EXPECT_STREQ("abcdefgh", buf);
     EXPECT_EQ(8, len);
     std::string big(32760, 'x');
-    EXPECT_EQ(3, add_buffer(&buf, &len, big.c_str(), &cap, 4));
+    EXPECT_EQ(RC_FAILED, add_buffer(&buf, &len, big.c_str(), &cap, 4));
     EXPECT_EQ(8, len);
     EXPECT_STREQ("abcdefgh", buf);
     EXPECT_EQ(std::vector<std::string>{"S-0218-COMM-TOO_LONG_STRING"}, reported_codes());

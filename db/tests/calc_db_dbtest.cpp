@@ -9,6 +9,7 @@
 #include "core/entity.h"
 #include "core/from_db.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "db/calc_db.h"
 #include "db/session.h"
 #include "db/tests/session_fixture.h"
@@ -39,7 +40,7 @@ protected:
         commit_all();
         reset_caches();
     }
-    short count(const char *table, std::vector<const char *> columns, std::vector<const char *> values, int *n)
+    [[nodiscard]] short count(const char *table, std::vector<const char *> columns, std::vector<const char *> values, int *n)
     {
         return FSQL_CalcCount(table, columns.data(), values.data(), static_cast<int>(columns.size()), n);
     }
@@ -83,10 +84,10 @@ TEST_F(CalcDb, CountBindsItsValuesAndAcceptsOnlyExistingNames)
 TEST_F(CalcDb, SupervisorOfAProject)
 {
     char supervisor[8] = "x";
-    EXPECT_EQ(FSQL_ProjectSupervisor("P1", supervisor, sizeof supervisor), 1);
+    EXPECT_EQ(FSQL_ProjectSupervisor("P1", supervisor, sizeof supervisor), RC_OK);
     EXPECT_EQ(trimmed(supervisor), "boss");
-    EXPECT_EQ(FSQL_ProjectSupervisor("P1' OR '1'='1", supervisor, sizeof supervisor), 5);
-    EXPECT_EQ(FSQL_ProjectSupervisor("PX", supervisor, sizeof supervisor), 5);
+    EXPECT_EQ(FSQL_ProjectSupervisor("P1' OR '1'='1", supervisor, sizeof supervisor), RC_NOT_FOUND);
+    EXPECT_EQ(FSQL_ProjectSupervisor("PX", supervisor, sizeof supervisor), RC_NOT_FOUND);
     EXPECT_STREQ(supervisor, "");
     EXPECT_TRUE(codes().empty());
 }
@@ -105,7 +106,7 @@ TEST_F(CalcDb, CurrentNetNodeIsTheHostsRowOrStoredForIt)
         setenv("VPDM_NETNODE", c.host, 1);
         FRM_CurrObjFreeGlobal();
         MDscEl *d = nullptr;
-        ASSERT_EQ(ECOM_GetCurNND(&d, 1), 1) << c.host;
+        ASSERT_EQ(ECOM_GetCurNND(&d, 1), RC_OK) << c.host;
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(trimmed(static_cast<char *>(MDscFindValue(d, "NETNODE_KEY", nullptr))), c.key);
         EXPECT_EQ(trimmed(static_cast<char *>(MDscFindValue(d, "NETNODE_NAME", nullptr))), c.name);
@@ -114,7 +115,7 @@ TEST_F(CalcDb, CurrentNetNodeIsTheHostsRowOrStoredForIt)
         // Kept for the session: another host name changes nothing now.
         setenv("VPDM_NETNODE", "other", 1);
         MDscEl *again = nullptr;
-        ASSERT_EQ(ECOM_GetCurNND(&again, 1), 1);
+        ASSERT_EQ(ECOM_GetCurNND(&again, 1), RC_OK);
         EXPECT_EQ(again, d);
     }
     int n = -1;
@@ -136,7 +137,7 @@ TEST_F(CalcDb, AHostRowThatCannotBeStoredIsWarnedAndTheSessionGoesOn)
     setenv("VPDM_NETNODE", "Lonely", 1);
     FRM_CurrObjFreeGlobal();
     MDscEl *d = nullptr;
-    ASSERT_EQ(ECOM_GetCurNND(&d, 1), 1);
+    ASSERT_EQ(ECOM_GetCurNND(&d, 1), RC_OK);
     EXPECT_EQ(trimmed(static_cast<char *>(MDscFindValue(d, "NETNODE_KEY", nullptr))), "Lonely");
     EXPECT_EQ(GetCurrentHost(), std::string("Lonely"));
     const std::vector<std::string> got = codes();

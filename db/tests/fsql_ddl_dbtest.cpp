@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "db/fsql_ddl.h"
 #include "db/fsql_lists.h"
@@ -19,7 +20,7 @@ int32_t count_rows(const char *text)
     sql_list_name(sel[0], "CONST_NAME", "COUNT");
     int32_t n = -1;
     short rows = 0;
-    EXPECT_EQ(FSQL_select_to_buffer(text, sel, nullptr, &n, &rows, 0, 1), 1);
+    EXPECT_EQ(FSQL_select_to_buffer(text, sel, nullptr, &n, &rows, 0, 1), RC_OK);
     return n;
 }
 
@@ -38,25 +39,25 @@ TEST_F(FsqlDdl, IdentitiesIncreaseAndAreNeverDrawnAgain)
     ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE ZZ_MAX_ID (MAX_OBJECT_ID SERIAL NOT NULL, DATABASE_ID DECIMAL(5,0) "
                                     "NOT NULL)",
                                     nullptr),
-              1);
-    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_MAX_ID VALUES (1, 7)", nullptr), 1);
-    ASSERT_EQ(trans_commit(), 1);
+              RC_OK);
+    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_MAX_ID VALUES (1, 7)", nullptr), RC_OK);
+    ASSERT_EQ(trans_commit(), RC_OK);
     ObjectId a{}, b{}, c{};
-    ASSERT_EQ(FSQL_NewObjID(&a), 1);
-    ASSERT_EQ(FSQL_NewObjID(&b), 1);
+    ASSERT_EQ(FSQL_NewObjID(&a), RC_OK);
+    ASSERT_EQ(FSQL_NewObjID(&b), RC_OK);
     EXPECT_GT(a.ZZ_ID, 1);
     EXPECT_GT(b.ZZ_ID, a.ZZ_ID);
     EXPECT_EQ(a.DB_ZZ_ID, 7);
     EXPECT_EQ(b.DB_ZZ_ID, 7);
-    EXPECT_EQ(count_rows("SELECT COUNT(*) FROM ZZ_MAX_ID WHERE DATABASE_ID = -1"), 2);
-    ASSERT_EQ(trans_commit(), 1);
+    EXPECT_EQ(count_rows("SELECT COUNT(*) FROM ZZ_MAX_ID WHERE DATABASE_ID = -1"), RC_REFUSED);
+    ASSERT_EQ(trans_commit(), RC_OK);
     // A later process clears the rows and draws on after them.
     fsql_forget_db_id();
     EXPECT_EQ(FSQL_GetDB_ID(), 7);
-    ASSERT_EQ(FSQL_NewObjID(&c), 1);
+    ASSERT_EQ(FSQL_NewObjID(&c), RC_OK);
     EXPECT_GT(c.ZZ_ID, b.ZZ_ID);
-    EXPECT_EQ(count_rows("SELECT COUNT(*) FROM ZZ_MAX_ID"), 2);
-    ASSERT_EQ(trans_commit(), 1);
+    EXPECT_EQ(count_rows("SELECT COUNT(*) FROM ZZ_MAX_ID"), RC_REFUSED);
+    ASSERT_EQ(trans_commit(), RC_OK);
 }
 
 TEST_F(FsqlDdl, MissingDatabaseNumberIsReported)
@@ -64,8 +65,8 @@ TEST_F(FsqlDdl, MissingDatabaseNumberIsReported)
     ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE ZZ_MAX_ID (MAX_OBJECT_ID SERIAL NOT NULL, DATABASE_ID DECIMAL(5,0) "
                                     "NOT NULL)",
                                     nullptr),
-              1);
-    ASSERT_EQ(trans_commit(), 1);
+              RC_OK);
+    ASSERT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(FSQL_GetDB_ID(), -1);
     trans_commit();
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0406-TRANS-INVOBJIDTABLE"});
@@ -78,9 +79,9 @@ TEST_F(FsqlDdl, ClassTablesAndIndexes)
     short lengths[] = {20, 0, 0, 0};
     MDscEl *dsc = nullptr;
     ASSERT_EQ(MDscCreate(&dsc, 0, 0, nullptr, 4, const_cast<char **>(names), types, lengths), 1);
-    ASSERT_EQ(FSQL_CreateTableByMDsc(dsc, "CT", 1), 1);
-    EXPECT_EQ(FSQL_CreateTableByMDsc(dsc, "CT", 1), 3);
-    EXPECT_EQ(FSQL_CreateTableByMDsc(dsc, "C T", 1), 3);
+    ASSERT_EQ(FSQL_CreateTableByMDsc(dsc, "CT", 1), RC_OK);
+    EXPECT_EQ(FSQL_CreateTableByMDsc(dsc, "CT", 1), RC_FAILED);
+    EXPECT_EQ(FSQL_CreateTableByMDsc(dsc, "C T", 1), RC_FAILED);
     MDscFree(dsc, 1);
     SQLDA *d = FSQL_GetDescription("CT");
     ASSERT_NE(d, nullptr);
@@ -93,25 +94,25 @@ TEST_F(FsqlDdl, ClassTablesAndIndexes)
     }
     char cols[2][33] = {"CODE", "QTY"};
     FsqlIndexRec idx{"CT_IDX", 1, cols, 2};
-    EXPECT_EQ(FSQL_CreateIndexForClass("CT", &idx, 1), 1);
-    ASSERT_EQ(trans_commit(), 1);
+    EXPECT_EQ(FSQL_CreateIndexForClass("CT", &idx, 1), RC_OK);
+    ASSERT_EQ(trans_commit(), RC_OK);
     char bad_cols[1][33] = {"NO_SUCH"};
     FsqlIndexRec bad{"CT_BAD", 0, bad_cols, 1};
-    EXPECT_NE(FSQL_CreateIndexForClass("CT", &bad, 1), 1); // the failure's mapped result
+    EXPECT_NE(FSQL_CreateIndexForClass("CT", &bad, 1), RC_OK); // the failure's mapped result
 
     short n = 0;
     char **columns = nullptr;
-    ASSERT_EQ(FSQL_GetIndex("CT", 1, &n, &columns), 1);
+    ASSERT_EQ(FSQL_GetIndex("CT", 1, &n, &columns), RC_OK);
     ASSERT_EQ(n, 2);
     EXPECT_STREQ(columns[0], "CODE");
     EXPECT_STREQ(columns[1], "QTY");
     std::free(columns);
-    EXPECT_EQ(FSQL_GetIndex("NOPE", 1, &n, &columns), 1);
+    EXPECT_EQ(FSQL_GetIndex("NOPE", 1, &n, &columns), RC_OK);
     EXPECT_EQ(n, 0);
 
     char **index_names = nullptr;
     short *unique = nullptr;
-    ASSERT_EQ(FSQL_CountIndex("CT", &index_names, &unique, &n), 1);
+    ASSERT_EQ(FSQL_CountIndex("CT", &index_names, &unique, &n), RC_OK);
     ASSERT_EQ(n, 2);
     for (int i = 0; i < n; ++i) {
         EXPECT_EQ(unique[i], 1) << index_names[i];
@@ -119,14 +120,14 @@ TEST_F(FsqlDdl, ClassTablesAndIndexes)
     }
     std::free(index_names);
     std::free(unique);
-    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE PLAIN (A CHAR(2))", nullptr), 1);
-    EXPECT_EQ(FSQL_CountIndex("PLAIN", &index_names, &unique, &n), 5);
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE PLAIN (A CHAR(2))", nullptr), RC_OK);
+    EXPECT_EQ(FSQL_CountIndex("PLAIN", &index_names, &unique, &n), RC_NOT_FOUND);
 }
 
 TEST_F(FsqlDdl, ServerClockGivesTodayAndTheTimeInSixDigits)
 {
     char *date = nullptr, *time = nullptr;
-    ASSERT_EQ(FSQL_GetServerDateTime(&date, &time), 1);
+    ASSERT_EQ(FSQL_GetServerDateTime(&date, &time), RC_OK);
     EXPECT_EQ(std::atol(date), local_date(0));
     EXPECT_EQ(std::strlen(time), 6u);
     char *stamp = FSQL_COMM_Get_SysTime();
@@ -135,7 +136,7 @@ TEST_F(FsqlDdl, ServerClockGivesTodayAndTheTimeInSixDigits)
     EXPECT_EQ(std::string(stamp, 8), std::to_string(local_date(0)));
     std::free(stamp);
     trans_disconnect(); // no connection: the local clock answers
-    ASSERT_EQ(FSQL_GetServerDateTime(&date, &time), 1);
+    ASSERT_EQ(FSQL_GetServerDateTime(&date, &time), RC_OK);
     EXPECT_EQ(std::atol(date), local_date(0));
 }
 
@@ -146,12 +147,12 @@ TEST_F(FsqlDdl, TransactionLogAndChangeTest)
                               "NULL, OPERATION DECIMAL(5,0) NOT NULL, CLASS_ID CHAR(32) NOT NULL, TIME_STAMP "
                               "DATETIME YEAR TO SECOND NOT NULL, USER_NAME CHAR(20) NOT NULL)",
                               nullptr),
-        1);
-    ASSERT_EQ(trans_commit(), 1);
+        RC_OK);
+    ASSERT_EQ(trans_commit(), RC_OK);
     ObjectId id{5, 7};
-    ASSERT_EQ(FSQL_TransLogPut(&id, "ITEM", 0, "bob", TRANS_END_CALLER), 1);
+    ASSERT_EQ(FSQL_TransLogPut(&id, "ITEM", 0, "bob", TRANS_END_CALLER), RC_OK);
     EXPECT_EQ(FSQL_GetTransState(), TRANS_CHANGES); // end mode 0 leaves it open
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(trans_commit(), RC_OK);
     struct Case {
         int32_t date;
         const char *cls;

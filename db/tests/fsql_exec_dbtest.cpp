@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "core/errlog.h"
 #include "core/trace.h"
@@ -52,11 +53,11 @@ protected:
         ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE T (CODE CHAR(10) NOT NULL, QTY DECIMAL(5,0), N DECIMAL(10,0), "
                                         "PRICE FLOAT)",
                                         nullptr),
-                  1);
-        ASSERT_EQ(FSQL_exec_immediately("CREATE UNIQUE INDEX T_IDX ON T (CODE)", nullptr), 1);
-        ASSERT_EQ(trans_commit(), 1);
+                  RC_OK);
+        ASSERT_EQ(FSQL_exec_immediately("CREATE UNIQUE INDEX T_IDX ON T (CODE)", nullptr), RC_OK);
+        ASSERT_EQ(trans_commit(), RC_OK);
     }
-    short insert(const char *code, int16_t qty, int32_t n, double price)
+    [[nodiscard]] short insert(const char *code, int16_t qty, int32_t n, double price)
     {
         QueryDescrEl v[5] = {val("T", "CODE", code), val("T", "QTY", &qty), val("T", "N", &n),
                              val("T", "PRICE", &price), QueryDescrEl{}};
@@ -68,7 +69,7 @@ protected:
         std::vector<Row> rows(20);
         short n = 0;
         short r = FSQL_select_to_buffer(text, s, values, rows.data(), &n, sizeof(Row), 20);
-        EXPECT_TRUE(r == 1 || r == 5) << r;
+        EXPECT_TRUE(r == RC_OK || r == RC_NOT_FOUND) << r;
         rows.resize(static_cast<size_t>(n));
         return rows;
     }
@@ -76,9 +77,9 @@ protected:
 
 TEST_F(FsqlExec, ValuesRoundTripPaddedAndNullsArriveEmpty)
 {
-    ASSERT_EQ(insert("A1", 7, 123456, 2.5), 1);
-    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO T (CODE) VALUES ('B2')", nullptr), 1);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(insert("A1", 7, 123456, 2.5), RC_OK);
+    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO T (CODE) VALUES ('B2')", nullptr), RC_OK);
+    ASSERT_EQ(trans_commit(), RC_OK);
     std::vector<Row> rows = select("SELECT * FROM T ORDER BY CODE", nullptr);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_STREQ(rows[0].code, "A1        ");
@@ -92,8 +93,8 @@ TEST_F(FsqlExec, ValuesRoundTripPaddedAndNullsArriveEmpty)
 
 TEST_F(FsqlExec, CharComparesIgnoringTrailingBlanksAndLikeIsCaseSensitive)
 {
-    ASSERT_EQ(insert("ab", 1, 1, 1), 1);
-    ASSERT_EQ(insert("AB", 2, 2, 2), 1);
+    ASSERT_EQ(insert("ab", 1, 1, 1), RC_OK);
+    ASSERT_EQ(insert("AB", 2, 2, 2), RC_OK);
     const char *padded = "ab   ";
     QueryDescrEl v[2] = {val("T", "CODE", padded), QueryDescrEl{}};
     EXPECT_EQ(select("SELECT * FROM T WHERE CODE = &1", v).size(), 1u);
@@ -106,8 +107,8 @@ TEST_F(FsqlExec, CharComparesIgnoringTrailingBlanksAndLikeIsCaseSensitive)
 
 TEST_F(FsqlExec, OptionalSectionsFollowTheValues)
 {
-    ASSERT_EQ(insert("A", 1, 10, 0), 1);
-    ASSERT_EQ(insert("B", 1, 20, 0), 1);
+    ASSERT_EQ(insert("A", 1, 10, 0), RC_OK);
+    ASSERT_EQ(insert("B", 1, 20, 0), RC_OK);
     int16_t qty = 1;
     int32_t n = 20;
     QueryDescrEl both[3] = {val("T", "QTY", &qty), val("T", "N", &n), QueryDescrEl{}};
@@ -118,19 +119,19 @@ TEST_F(FsqlExec, OptionalSectionsFollowTheValues)
 
 TEST_F(FsqlExec, StatusesMapToResults)
 {
-    ASSERT_EQ(insert("A", 1, 1, 1), 1);
-    EXPECT_EQ(insert("A", 2, 2, 2), 4); // duplicate key
+    ASSERT_EQ(insert("A", 1, 1, 1), RC_OK);
+    EXPECT_EQ(insert("A", 2, 2, 2), RC_DUPLICATE); // duplicate key
     const char *missing = "ZZZ";
     QueryDescrEl v[2] = {val("T", "CODE", missing), QueryDescrEl{}};
-    EXPECT_EQ(FSQL_exec_immediately("UPDATE T SET QTY = 5 WHERE CODE = &1", v), 5); // no row touched
-    EXPECT_EQ(FSQL_exec_immediately("DELETE FROM T WHERE CODE = &1", v), 5);
+    EXPECT_EQ(FSQL_exec_immediately("UPDATE T SET QTY = 5 WHERE CODE = &1", v), RC_NOT_FOUND); // no row touched
+    EXPECT_EQ(FSQL_exec_immediately("DELETE FROM T WHERE CODE = &1", v), RC_NOT_FOUND);
     // The failed statements left the transaction usable: the first row commits.
-    ASSERT_EQ(insert("B", 3, 3, 3), 1);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(insert("B", 3, 3, 3), RC_OK);
+    ASSERT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(select("SELECT * FROM T", nullptr).size(), 2u);
     // A database error is logged once, rolls back and reports S-0001.
     codes();
-    ASSERT_EQ(insert("C", 4, 4, 4), 1);
+    ASSERT_EQ(insert("C", 4, 4, 4), RC_OK);
     EXPECT_EQ(FSQL_exec_immediately("INSERT INTO NO_SUCH_TABLE VALUES (1)", nullptr), 0);
     EXPECT_EQ(FSQL_GetTransState(), TRANS_IDLE);
     EXPECT_EQ(select("SELECT * FROM T", nullptr).size(), 2u);
@@ -150,7 +151,7 @@ TEST_F(FsqlExec, ReportedResultsRollBack)
                           {7, "E-0003-TRANS-MODIFYCONFLICT"},
                           {9, "S-0423-TRANS-UNKNOWN_ERROR"}};
     for (const Case &c : cases) {
-        ASSERT_EQ(insert("A", 1, 1, 1), 1);
+        ASSERT_EQ(insert("A", 1, 1, 1), RC_OK);
         FSQL_ReportResult(c.result);
         EXPECT_EQ(FSQL_GetTransState(), TRANS_IDLE);
         EXPECT_EQ(codes(), std::vector<std::string>{c.code});
@@ -161,10 +162,10 @@ TEST_F(FsqlExec, ReportedResultsRollBack)
 TEST_F(FsqlExec, ConnectionTextWithoutDatabaseIsRefused)
 {
     trans_disconnect();
-    EXPECT_EQ(trans_connect("scott/tiger"), 3);
+    EXPECT_EQ(trans_connect("scott/tiger"), RC_FAILED);
     EXPECT_EQ(settings_get()->db_connected, 0);
     EXPECT_EQ(settings_get()->connect_text, nullptr);
-    EXPECT_EQ(trans_connect(("@" + db_->name()).c_str()), 1);
+    EXPECT_EQ(trans_connect(("@" + db_->name()).c_str()), RC_OK);
     EXPECT_EQ(settings_get()->db_connected, 1);
     EXPECT_STREQ(settings_get()->connect_text, ("@" + db_->name()).c_str());
     trans_commit();
@@ -181,34 +182,34 @@ TEST_F(FsqlExec, NoSelectEndModes)
                          QueryDescrEl{}};
     std::string text = "INSERT INTO T VALUES (&1, &2, &3, &4)";
     SQLDA *in = nullptr;
-    ASSERT_EQ(FSQL_WhereChange(text, v, nullptr, &in), 1);
+    ASSERT_EQ(FSQL_WhereChange(text, v, nullptr, &in), RC_OK);
     EXPECT_EQ(text, "INSERT INTO T VALUES (?, ?, ?, ?)");
-    EXPECT_EQ(NoSelectTransaction(text.c_str(), in, 1, TRANS_END_COMMIT), 1); // committed
+    EXPECT_EQ(NoSelectTransaction(text.c_str(), in, 1, TRANS_END_COMMIT), RC_OK); // committed
     EXPECT_EQ(FSQL_GetTransState(), TRANS_IDLE);
-    EXPECT_EQ(NoSelectTransaction(text.c_str(), in, 1, TRANS_END_COMMIT_NO_ROLLBACK), 4); // duplicate, left open
+    EXPECT_EQ(NoSelectTransaction(text.c_str(), in, 1, TRANS_END_COMMIT_NO_ROLLBACK), RC_DUPLICATE); // duplicate, left open
     EXPECT_EQ(FSQL_GetTransState(), TRANS_CHANGES);
     FSQL_FreeSQLDA(in);
-    EXPECT_EQ(trans_rollback(), 1);
+    EXPECT_EQ(trans_rollback(), RC_OK);
     EXPECT_EQ(select("SELECT * FROM T", nullptr).size(), 1u);
 }
 
 TEST_F(FsqlExec, BusySlotIsRefusedAndCursorsOfOtherSlotsNest)
 {
     for (const char *c : {"A", "B", "C"})
-        ASSERT_EQ(insert(c, 1, 1, 1), 1);
+        ASSERT_EQ(insert(c, 1, 1, 1), RC_OK);
     SelListEl s[2] = {sel("T", "CODE"), SelListEl{}};
     SqlCursor *outer = nullptr, *again = nullptr, *inner = nullptr;
-    ASSERT_EQ(open_cursor("SELECT CODE FROM T ORDER BY CODE", s, nullptr, 17, &outer), 1);
-    EXPECT_EQ(open_cursor("SELECT CODE FROM T", s, nullptr, 17, &again), 3);
+    ASSERT_EQ(open_cursor("SELECT CODE FROM T ORDER BY CODE", s, nullptr, 17, &outer), RC_OK);
+    EXPECT_EQ(open_cursor("SELECT CODE FROM T", s, nullptr, 17, &again), RC_FAILED);
     EXPECT_EQ(again, nullptr);
     char code[11];
     int rows = 0;
-    while (exec_fetch(code, sizeof code, outer) == 1) {
+    while (exec_fetch(code, sizeof code, outer) == RC_OK) {
         ++rows;
-        ASSERT_EQ(open_cursor("SELECT CODE FROM T", s, nullptr, 18, &inner), 1);
+        ASSERT_EQ(open_cursor("SELECT CODE FROM T", s, nullptr, 18, &inner), RC_OK);
         int inner_rows = 0;
         char c2[11];
-        while (exec_fetch(c2, sizeof c2, inner) == 1)
+        while (exec_fetch(c2, sizeof c2, inner) == RC_OK)
             ++inner_rows;
         EXPECT_EQ(inner_rows, 3);
         close_cursor(&inner);
@@ -217,17 +218,17 @@ TEST_F(FsqlExec, BusySlotIsRefusedAndCursorsOfOtherSlotsNest)
     close_cursor(&outer);
     EXPECT_EQ(outer, nullptr);
     SqlCursor *k5 = nullptr;
-    EXPECT_EQ(open_cursor("SELECT CODE FROM T", s, nullptr, 5, &k5), 3);
+    EXPECT_EQ(open_cursor("SELECT CODE FROM T", s, nullptr, 5, &k5), RC_FAILED);
 }
 
 TEST_F(FsqlExec, PreparedStatementsAreReusedForTheSameTextWithinATransaction)
 {
-    ASSERT_EQ(insert("a", 1, 1, 1), 1);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(insert("a", 1, 1, 1), RC_OK);
+    ASSERT_EQ(trans_commit(), RC_OK);
     auto open_close = [&](const char *text) {
         SelListEl s[2] = {sel("T", "CODE"), SelListEl{}};
         SqlCursor *c = nullptr;
-        EXPECT_EQ(open_cursor(text, s, nullptr, 1, &c), 1) << text;
+        EXPECT_EQ(open_cursor(text, s, nullptr, 1, &c), RC_OK) << text;
         char code[11] = "";
         short r = exec_fetch(code, sizeof code, c);
         close_cursor(&c);
@@ -240,20 +241,20 @@ TEST_F(FsqlExec, PreparedStatementsAreReusedForTheSameTextWithinATransaction)
     auto other = open_close("SELECT CODE FROM T WHERE CODE = 'A'");                   // literal differs
     EXPECT_NE(other.first, first.first);
     EXPECT_EQ(other.second, 5);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(trans_commit(), RC_OK);
     EXPECT_NE(open_close("SELECT CODE FROM T WHERE CODE = 'A'").first, other.first); // prepared again
 }
 
 TEST_F(FsqlExec, SelectToBufferChecksRecordLength)
 {
-    ASSERT_EQ(insert("A", 1, 1, 1), 1);
+    ASSERT_EQ(insert("A", 1, 1, 1), RC_OK);
     SelListEl s[2] = {sel("T", "*"), SelListEl{}};
     std::vector<char> buf(1000);
     short n = 0;
-    EXPECT_EQ(FSQL_select_to_buffer("SELECT * FROM T", s, nullptr, buf.data(), &n, 4, 10), 3);
-    EXPECT_EQ(FSQL_select_to_buffer("SELECT * FROM T", s, nullptr, buf.data(), &n, sizeof(Row) + 1, 10), 3);
-    EXPECT_EQ(FSQL_select_to_buffer("SELECT * FROM T", s, nullptr, nullptr, &n, 0, 10), 3);
-    EXPECT_EQ(FSQL_select_to_buffer("SELECT * FROM T", s, nullptr, buf.data(), &n, 0, 10), 1);
+    EXPECT_EQ(FSQL_select_to_buffer("SELECT * FROM T", s, nullptr, buf.data(), &n, 4, 10), RC_FAILED);
+    EXPECT_EQ(FSQL_select_to_buffer("SELECT * FROM T", s, nullptr, buf.data(), &n, sizeof(Row) + 1, 10), RC_FAILED);
+    EXPECT_EQ(FSQL_select_to_buffer("SELECT * FROM T", s, nullptr, nullptr, &n, 0, 10), RC_FAILED);
+    EXPECT_EQ(FSQL_select_to_buffer("SELECT * FROM T", s, nullptr, buf.data(), &n, 0, 10), RC_OK);
     EXPECT_EQ(n, 1);
     trans_commit();
     EXPECT_EQ(
@@ -263,21 +264,21 @@ TEST_F(FsqlExec, SelectToBufferChecksRecordLength)
 
 TEST_F(FsqlExec, SelectTransactionFillsTheCallersLayout)
 {
-    ASSERT_EQ(insert("A", 3, 30, 0.5), 1);
+    ASSERT_EQ(insert("A", 3, 30, 0.5), RC_OK);
     const char *names[] = {"CODE", "N"};
     short types[] = {KDT_STR_TYPE, KDT_LONG_TYPE};
     short lengths[] = {10, 4};
     MDscEl *layout = nullptr;
     ASSERT_EQ(MDscCreate(&layout, 0, 0, nullptr, 2, const_cast<char **>(names), types, lengths), 1);
     SqlCursor *c = nullptr;
-    ASSERT_EQ(SelectTransaction("SELECT CODE, N FROM T", nullptr, layout, 1, OPEN_READONLY, &c), 1);
+    ASSERT_EQ(SelectTransaction("SELECT CODE, N FROM T", nullptr, layout, 1, OPEN_READONLY, &c), RC_OK);
     EXPECT_EQ(FSQL_CursorKind(c), 3);
     EXPECT_EQ(FSQL_GetReadCursorCount(), 1);
     MDscEl *row = nullptr;
-    ASSERT_EQ(FetchDB(&row, c), 1);
+    ASSERT_EQ(FetchDB(&row, c), RC_OK);
     EXPECT_STREQ(static_cast<char *>(row[0].value), "A         ");
     EXPECT_EQ(*static_cast<int32_t *>(row[1].value), 30);
-    EXPECT_EQ(FetchDB(&row, c), 5);
+    EXPECT_EQ(FetchDB(&row, c), RC_NOT_FOUND);
     close_cursor(&c);
     EXPECT_EQ(FSQL_GetReadCursorCount(), 0);
     MDscFree(layout, 1);
@@ -285,12 +286,12 @@ TEST_F(FsqlExec, SelectTransactionFillsTheCallersLayout)
 
 TEST_F(FsqlExec, TableProbeNeitherLogsNorRollsBack)
 {
-    ASSERT_EQ(insert("A", 1, 1, 1), 1);
+    ASSERT_EQ(insert("A", 1, 1, 1), RC_OK);
     EXPECT_EQ(FSQL_TableExists("NO_SUCH_TABLE"), 0);
     EXPECT_EQ(FSQL_TableExists("T"), 1);
     EXPECT_EQ(FSQL_TableExists("T; DROP TABLE T"), 0);
     EXPECT_EQ(FSQL_GetTransState(), TRANS_CHANGES);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(select("SELECT * FROM T", nullptr).size(), 1u);
     EXPECT_TRUE(codes().empty());
     std::ifstream log(work_ + "/pirlaerr.log");
@@ -301,7 +302,7 @@ TEST_F(FsqlExec, DescriptionsGiveLayerTypes)
 {
     ASSERT_EQ(
         FSQL_exec_immediately("CREATE TABLE D (S DECIMAL(5,0), L DECIMAL(10,0), F DECIMAL(16,4), C CHAR(7))", nullptr),
-        1);
+        RC_OK);
     SQLDA *d = FSQL_GetDescription("D");
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(d->sqld, 4);
@@ -318,24 +319,24 @@ TEST_F(FsqlExec, DescriptionsGiveLayerTypes)
     }
     EXPECT_EQ(FSQL_GetDescription("D"), d); // cached
     short type = 0, len = 0;
-    EXPECT_EQ(get_db_attribute_type("D", "l", &type, &len), 1);
+    EXPECT_EQ(get_db_attribute_type("D", "l", &type, &len), RC_OK);
     EXPECT_EQ(type, KDT_LONG_TYPE);
-    EXPECT_EQ(get_db_attribute_type("CONST_NAME", "C40", &type, &len), 1);
+    EXPECT_EQ(get_db_attribute_type("CONST_NAME", "C40", &type, &len), RC_OK);
     EXPECT_EQ(len, 40);
-    EXPECT_EQ(get_db_attribute_type("CONST_NAME", "X4", &type, &len), 3);
+    EXPECT_EQ(get_db_attribute_type("CONST_NAME", "X4", &type, &len), RC_FAILED);
     trans_commit();
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0002-TRNS-DYNSYNTAX"});
 }
 
 TEST_F(FsqlExec, FailedStatementsGoToTheErrorLogWithoutPasswords)
 {
-    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE U (NAME CHAR(8) NOT NULL, PASSWORD CHAR(8))", nullptr), 1);
-    ASSERT_EQ(FSQL_exec_immediately("CREATE UNIQUE INDEX U_IDX ON U (NAME)", nullptr), 1);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE U (NAME CHAR(8) NOT NULL, PASSWORD CHAR(8))", nullptr), RC_OK);
+    ASSERT_EQ(FSQL_exec_immediately("CREATE UNIQUE INDEX U_IDX ON U (NAME)", nullptr), RC_OK);
+    ASSERT_EQ(trans_commit(), RC_OK);
     const char *name = "bob", *password = "s3cret";
     QueryDescrEl v[3] = {val("U", "NAME", name), val("U", "PASSWORD", password), QueryDescrEl{}};
     const char *text = "INSERT INTO U VALUES (&1, &2)";
-    ASSERT_EQ(FSQL_exec_immediately(text, v), 1);
+    ASSERT_EQ(FSQL_exec_immediately(text, v), RC_OK);
     auto log_text = [&] {
         std::ifstream f(work_ + "/pirlaerr.log");
         std::stringstream s;
@@ -344,10 +345,10 @@ TEST_F(FsqlExec, FailedStatementsGoToTheErrorLogWithoutPasswords)
     };
     short saved = get_sql_log_flag();
     set_sql_log_flag(0);
-    EXPECT_EQ(FSQL_exec_immediately(text, v), 4);
+    EXPECT_EQ(FSQL_exec_immediately(text, v), RC_DUPLICATE);
     EXPECT_EQ(log_text().find("INSERT INTO U"), std::string::npos); // duplicates not logged
     set_sql_log_flag(1);
-    EXPECT_EQ(FSQL_exec_immediately(text, v), 4);
+    EXPECT_EQ(FSQL_exec_immediately(text, v), RC_DUPLICATE);
     set_sql_log_flag(saved);
     std::string log = log_text();
     EXPECT_NE(log.find("INSERT INTO U VALUES (?, ?)"), std::string::npos) << log;
@@ -362,7 +363,7 @@ TEST_F(FsqlExec, FullTraceLogsEveryStatementBeforeItRuns)
     short r = insert("TR", 1, 1, 1);
     unsetenv("VPDM_DEBUG");
     trace_reset();
-    ASSERT_EQ(r, 1);
+    ASSERT_EQ(r, RC_OK);
     std::ifstream f(work_ + "/pirlaerr.log");
     std::stringstream text;
     text << f.rdbuf();
@@ -372,14 +373,14 @@ TEST_F(FsqlExec, FullTraceLogsEveryStatementBeforeItRuns)
 
 TEST_F(FsqlExec, StatementFileShowsValuesButNoPasswords)
 {
-    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE U (NAME CHAR(8), PASSWORD CHAR(8), AGE DECIMAL(5,0))", nullptr), 1);
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE U (NAME CHAR(8), PASSWORD CHAR(8), AGE DECIMAL(5,0))", nullptr), RC_OK);
     setenv("SQL_PRINT_ALL", "1", 1);
     int16_t age = 42;
     const char *name = "bob", *password = "s3cret";
     QueryDescrEl v[4] = {val("U", "NAME", name), val("U", "PASSWORD", password), val("U", "AGE", &age), QueryDescrEl{}};
     short r = FSQL_exec_immediately("INSERT INTO U VALUES (&1, &2, &3)", v);
     unsetenv("SQL_PRINT_ALL");
-    ASSERT_EQ(r, 1);
+    ASSERT_EQ(r, RC_OK);
     std::string path = fsql_statement_file_path();
     std::ifstream f(path);
     std::stringstream text;

@@ -4,6 +4,7 @@
 // image of that table would end.
 #include "testsupport/fsql_fixture.h"
 
+#include "core/result.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_lists.h"
 
@@ -22,9 +23,9 @@ protected:
         ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE G (C CHAR(3) NOT NULL, N DECIMAL(5,0) NOT NULL, "
                                         "D CHAR(2) NOT NULL)",
                                         nullptr),
-                  1);
-        ASSERT_EQ(FSQL_exec_immediately("INSERT INTO G VALUES ('abc', 7, 'xy')", nullptr), 1);
-        ASSERT_EQ(trans_commit(), 1);
+                  RC_OK);
+        ASSERT_EQ(FSQL_exec_immediately("INSERT INTO G VALUES ('abc', 7, 'xy')", nullptr), RC_OK);
+        ASSERT_EQ(trans_commit(), RC_OK);
     }
 };
 
@@ -41,12 +42,12 @@ TEST_F(FsqlGroupAlign, AWholeTableGroupEndsPaddedOnlyWhileTheSwitchIsOn)
         sql_list_name(sel[1], "G", "D");
         FSQL_SetGroupAlignSign(c.sign);
         SqlCursor *cursor = nullptr;
-        ASSERT_EQ(open_cursor("SELECT G.*, G.D FROM G", sel, nullptr, 1, &cursor), 1);
+        ASSERT_EQ(open_cursor("SELECT G.*, G.D FROM G", sel, nullptr, 1, &cursor), RC_OK);
         FSQL_SetGroupAlignSign(0);
         EXPECT_EQ(cursor->out->sqlvar[3].sqldata - cursor->row_buffer, c.next_group) << c.sign;
         EXPECT_EQ(cursor->record_length, c.record_length) << c.sign;
         char record[16] = {};
-        ASSERT_EQ(exec_fetch(record, cursor->record_length, cursor), 1);
+        ASSERT_EQ(exec_fetch(record, cursor->record_length, cursor), RC_OK);
         EXPECT_STREQ(record + c.next_group, "xy") << c.sign;
         int16_t n = 0;
         std::memcpy(&n, record + 4, sizeof n);

@@ -3,6 +3,7 @@
 
 #include "core/array.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "db/fsql_lists.h"
 #include "db/fsql_arraysel.h"
@@ -18,16 +19,16 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_EQ(
-            FSQL_exec_immediately("CREATE TABLE M (CODE CHAR(12) NOT NULL, QTY DECIMAL(5,0), RATE FLOAT)", nullptr), 1);
-        ASSERT_EQ(FSQL_exec_immediately("CREATE UNIQUE INDEX M_IDX ON M (CODE)", nullptr), 1);
-        ASSERT_EQ(trans_commit(), 1);
+            FSQL_exec_immediately("CREATE TABLE M (CODE CHAR(12) NOT NULL, QTY DECIMAL(5,0), RATE FLOAT)", nullptr), RC_OK);
+        ASSERT_EQ(FSQL_exec_immediately("CREATE UNIQUE INDEX M_IDX ON M (CODE)", nullptr), RC_OK);
+        ASSERT_EQ(trans_commit(), RC_OK);
     }
 };
 
 TEST_F(FsqlMdsc, WholeTableWithAndWithoutClassPrefix)
 {
     MDscEl *d = nullptr;
-    ASSERT_EQ(MDscCreateDB(&d, 0, 1, nullptr, "M"), 1);
+    ASSERT_EQ(MDscCreateDB(&d, 0, 1, nullptr, "M"), RC_OK);
     ASSERT_EQ(MDscCount(d), 3);
     EXPECT_STREQ(d[0].name, "CODE");
     EXPECT_EQ(d[0].type, KDT_STR_TYPE);
@@ -38,7 +39,7 @@ TEST_F(FsqlMdsc, WholeTableWithAndWithoutClassPrefix)
     MDscFree(d, 1);
     d = nullptr;
     settings_get()->complex_names_exact = 1;
-    ASSERT_EQ(MDscCreateDB(&d, 0, 0, nullptr, "m"), 1);
+    ASSERT_EQ(MDscCreateDB(&d, 0, 0, nullptr, "m"), RC_OK);
     settings_get()->complex_names_exact = 0;
     EXPECT_STREQ(d[0].name, "M:CODE");
     MDscFree(d, 1);
@@ -48,7 +49,7 @@ TEST_F(FsqlMdsc, ChosenColumnsAndIdentity)
 {
     MDscEl *d = nullptr;
     const char *names[] = {"rate", "ZZ_CLASS_ID"};
-    ASSERT_EQ(MDscCreateDB_Part(&d, 0, 0, nullptr, "M", 2, names), 1);
+    ASSERT_EQ(MDscCreateDB_Part(&d, 0, 0, nullptr, "M", 2, names), RC_OK);
     EXPECT_STREQ(d[0].name, "RATE");
     EXPECT_EQ((d[0].flags >> 4) & 0xF, 4u);
     EXPECT_EQ(d[1].type, KDT_STR_TYPE);
@@ -56,10 +57,10 @@ TEST_F(FsqlMdsc, ChosenColumnsAndIdentity)
     MDscFree(d, 1);
     d = nullptr;
     const char *bad[] = {"NOPE"};
-    EXPECT_EQ(MDscCreateDB_Part(&d, 0, 0, nullptr, "M", 1, bad), 3);
+    EXPECT_EQ(MDscCreateDB_Part(&d, 0, 0, nullptr, "M", 1, bad), RC_FAILED);
     MDscFree(d, 1);
     d = nullptr;
-    ASSERT_EQ(MDscCreateIdent(&d, 0, 0, nullptr, "M"), 1);
+    ASSERT_EQ(MDscCreateIdent(&d, 0, 0, nullptr, "M"), RC_OK);
     ASSERT_EQ(MDscCount(d), 1);
     EXPECT_STREQ(d[0].name, "CODE");
     MDscFree(d, 1);
@@ -70,12 +71,12 @@ TEST_F(FsqlMdsc, ChosenColumnsAndIdentity)
 TEST_F(FsqlMdsc, SelectOutputAndConstantColumns)
 {
     MDscEl *d = nullptr;
-    ASSERT_EQ(MDscCreateSelect(&d, 0, 0, nullptr, "SELECT QTY, CODE FROM M WHERE CODE = 'x' ORDER BY CODE"), 1);
+    ASSERT_EQ(MDscCreateSelect(&d, 0, 0, nullptr, "SELECT QTY, CODE FROM M WHERE CODE = 'x' ORDER BY CODE"), RC_OK);
     ASSERT_EQ(MDscCount(d), 2);
     EXPECT_STREQ(d[0].name, "QTY");
     EXPECT_EQ(d[0].type, KDT_SHORT_TYPE);
     SelListEl *list = nullptr;
-    ASSERT_EQ(create_dyn_sel_list(d, &list), 1);
+    ASSERT_EQ(create_dyn_sel_list(d, &list), RC_OK);
     EXPECT_STREQ(list[0].column, "I2");
     EXPECT_STREQ(list[1].column, "C12");
     EXPECT_EQ(list[2].table[0], '\0');
@@ -83,12 +84,12 @@ TEST_F(FsqlMdsc, SelectOutputAndConstantColumns)
     MDscFree(d, 1);
 
     // A constant column of 20 characters, then every column of the table.
-    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO M VALUES ('K1', 3, 1.5)", nullptr), 1);
+    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO M VALUES ('K1', 3, 1.5)", nullptr), RC_OK);
     SelListEl sel[3] = {};
     sql_list_name(sel[0], "CONST_NAME", "C20");
     sql_list_name(sel[1], "M", "*");
     SqlCursor *c = nullptr;
-    ASSERT_EQ(open_cursor("SELECT 'label', M.* FROM M", sel, nullptr, 1, &c), 1);
+    ASSERT_EQ(open_cursor("SELECT 'label', M.* FROM M", sel, nullptr, 1, &c), RC_OK);
     ASSERT_EQ(c->out->sqld, 4);
     EXPECT_STREQ(c->out->sqlvar[0].sqlname, "COL1");
     EXPECT_EQ(c->out->sqlvar[0].sqllen, 20);
@@ -100,7 +101,7 @@ TEST_F(FsqlMdsc, SelectOutputAndConstantColumns)
         double rate;
     } row{};
     EXPECT_EQ(c->record_length, static_cast<short>(sizeof row));
-    ASSERT_EQ(exec_fetch(&row, sizeof row, c), 1);
+    ASSERT_EQ(exec_fetch(&row, sizeof row, c), RC_OK);
     EXPECT_STREQ(row.label, "label               ");
     EXPECT_EQ(row.qty, 3);
     EXPECT_DOUBLE_EQ(row.rate, 1.5);
@@ -109,14 +110,14 @@ TEST_F(FsqlMdsc, SelectOutputAndConstantColumns)
 
 TEST_F(FsqlMdsc, RowsSplitIntoPartsAndGroupsAlign)
 {
-    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO M VALUES ('K1', 3, 1.5)", nullptr), 1);
+    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO M VALUES ('K1', 3, 1.5)", nullptr), RC_OK);
     SelListEl sel[3] = {};
     sql_list_name(sel[0], "CONST_NAME", "C3");
     sql_list_name(sel[1], "M", "*");
     // Aligned groups: the table part starts at the table's widest alignment (8).
     FSQL_SetGroupAlignSign(1);
     SqlCursor *c = nullptr;
-    ASSERT_EQ(open_cursor("SELECT 'ab', M.* FROM M", sel, nullptr, 1, &c), 1);
+    ASSERT_EQ(open_cursor("SELECT 'ab', M.* FROM M", sel, nullptr, 1, &c), RC_OK);
     FSQL_SetGroupAlignSign(0);
     EXPECT_EQ(c->out->sqlvar[1].sqldata - c->row_buffer, 8);
     struct {
@@ -125,7 +126,7 @@ TEST_F(FsqlMdsc, RowsSplitIntoPartsAndGroupsAlign)
         double rate;
     } table_part{};
     char label[4] = "";
-    ASSERT_EQ(exec_fetch_to_parts(c, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &table_part, label), 1);
+    ASSERT_EQ(exec_fetch_to_parts(c, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &table_part, label), RC_OK);
     EXPECT_STREQ(label, "ab ");
     EXPECT_STREQ(table_part.code, "K1          ");
     EXPECT_EQ(table_part.qty, 3);
@@ -137,7 +138,7 @@ TEST_F(FsqlMdsc, ArraySelectGrowsAndShrinks)
 {
     for (int i = 0; i < 12; ++i) {
         std::string text = "INSERT INTO M VALUES ('K" + std::to_string(100 + i) + "', " + std::to_string(i) + ", 0.5)";
-        ASSERT_EQ(FSQL_exec_immediately(text.c_str(), nullptr), 1);
+        ASSERT_EQ(FSQL_exec_immediately(text.c_str(), nullptr), RC_OK);
     }
     auto capacity = [](const Array *a) {
         int32_t n = a->capacity;
@@ -156,7 +157,7 @@ TEST_F(FsqlMdsc, ArraySelectGrowsAndShrinks)
         Array *a = nullptr;
         ASSERT_EQ(ArraySelect("SELECT CODE, QTY FROM M ORDER BY CODE", nullptr, OPEN_READONLY, &a, c.max, 5, c.shrink,
                               nullptr, 5),
-                  1);
+                  RC_OK);
         EXPECT_EQ(a->row_count, c.rows) << c.max << c.shrink;
         EXPECT_EQ(capacity(a), c.capacity) << c.max << c.shrink;
         EXPECT_STREQ(static_cast<char *>(ArrayGetValue(a, c.rows - 1, 0)),
@@ -167,12 +168,12 @@ TEST_F(FsqlMdsc, ArraySelectGrowsAndShrinks)
         QueryDescrEl v[2] = {};
         sql_list_name(v[0], "M", "QTY");
         v[0].value = &qty;
-        EXPECT_EQ(ArraySelect("SELECT CODE, QTY FROM M WHERE QTY > &1", v, OPEN_READONLY, &a, 0, 5, 0, nullptr, 5), 1);
+        EXPECT_EQ(ArraySelect("SELECT CODE, QTY FROM M WHERE QTY > &1", v, OPEN_READONLY, &a, 0, 5, 0, nullptr, 5), RC_OK);
         EXPECT_EQ(a->row_count, 7);
         ArrayFree(a, 1);
     }
     Array *empty = nullptr;
-    EXPECT_EQ(ArraySelect("SELECT CODE FROM M WHERE QTY < 0", nullptr, OPEN_READONLY, &empty, 0, 5, 1, nullptr, 5), 5);
+    EXPECT_EQ(ArraySelect("SELECT CODE FROM M WHERE QTY < 0", nullptr, OPEN_READONLY, &empty, 0, 5, 1, nullptr, 5), RC_NOT_FOUND);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->row_count, 0);
     EXPECT_STREQ(ArrayGetMDsc(empty)[0].name, "CODE");

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "db/fsql_lists.h"
 #include "db/fsql_sqlda.h"
@@ -36,11 +37,11 @@ protected:
         ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE T (CODE CHAR(10) NOT NULL, QTY DECIMAL(5,0), N DECIMAL(10,0), "
                                         "PRICE FLOAT)",
                                         nullptr),
-                  1);
-        ASSERT_EQ(FSQL_exec_immediately("INSERT INTO T VALUES ('A', 1, 10, 1.5)", nullptr), 1);
-        ASSERT_EQ(FSQL_exec_immediately("INSERT INTO T VALUES ('BBBBBBBBBB', 2, 20, 2.5)", nullptr), 1);
-        ASSERT_EQ(FSQL_exec_immediately("INSERT INTO T (CODE) VALUES ('D')", nullptr), 1);
-        ASSERT_EQ(trans_commit(), 1);
+                  RC_OK);
+        ASSERT_EQ(FSQL_exec_immediately("INSERT INTO T VALUES ('A', 1, 10, 1.5)", nullptr), RC_OK);
+        ASSERT_EQ(FSQL_exec_immediately("INSERT INTO T VALUES ('BBBBBBBBBB', 2, 20, 2.5)", nullptr), RC_OK);
+        ASSERT_EQ(FSQL_exec_immediately("INSERT INTO T (CODE) VALUES ('D')", nullptr), RC_OK);
+        ASSERT_EQ(trans_commit(), RC_OK);
     }
     // One select to buffer of T's rows; the result and the rows.
     short select(const char *text, const QueryDescrEl *values, std::vector<Row> &rows)
@@ -129,13 +130,13 @@ TEST_F(FsqlReuse, CursorsOfOneSlotTakeTheirValuesAcrossCommits)
     for (const char *c : {"A", "D", "A"}) {
         std::snprintf(code, sizeof code, "%s", c);
         SqlCursor *cursor = nullptr;
-        ASSERT_EQ(open_cursor("SELECT CODE FROM T WHERE CODE = &1", s, v, 1, &cursor), 1);
+        ASSERT_EQ(open_cursor("SELECT CODE FROM T WHERE CODE = &1", s, v, 1, &cursor), RC_OK);
         char got[11] = "";
-        EXPECT_EQ(exec_fetch(got, sizeof got, cursor), 1);
+        EXPECT_EQ(exec_fetch(got, sizeof got, cursor), RC_OK);
         EXPECT_EQ(got[0], c[0]);
-        EXPECT_EQ(exec_fetch(got, sizeof got, cursor), 5);
+        EXPECT_EQ(exec_fetch(got, sizeof got, cursor), RC_NOT_FOUND);
         close_cursor(&cursor);
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
     }
 }
 
@@ -164,13 +165,13 @@ TEST_F(FsqlReuse, DescriptorCursorsOfARepeatedTextFillTheLayoutAgain)
         SCOPED_TRACE(c.key);
         key = c.key;
         SqlCursor *cursor = nullptr;
-        ASSERT_EQ(SelectTransaction("SELECT CODE, QTY FROM T WHERE N = ?", &in, layout, 1, OPEN_READONLY, &cursor), 1);
+        ASSERT_EQ(SelectTransaction("SELECT CODE, QTY FROM T WHERE N = ?", &in, layout, 1, OPEN_READONLY, &cursor), RC_OK);
         MDscEl *row = nullptr;
         ASSERT_EQ(FetchDB(&row, cursor), c.result);
         if (c.result == 1) {
             EXPECT_STREQ(static_cast<char *>(row[0].value), c.code);
             EXPECT_EQ(*static_cast<int16_t *>(row[1].value), c.qty);
-            EXPECT_EQ(FetchDB(&row, cursor), 5);
+            EXPECT_EQ(FetchDB(&row, cursor), RC_NOT_FOUND);
         }
         close_cursor(&cursor);
         EXPECT_EQ(in_var.sqltype, FSQL_CODE_LONG); // the caller's area is given back as it was

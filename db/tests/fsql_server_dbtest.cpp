@@ -1,5 +1,6 @@
 // fsql_server_dbtest.cpp - what a second session does to us: a deadlock and a
 // lost connection (PostgreSQL, whose server sessions a test can reach).
+#include "core/result.h"
 #include "testsupport/fsql_fixture.h"
 #include "testsupport/other_session.h"
 
@@ -24,18 +25,18 @@ class FsqlLockWait : public FsqlDbTest {};
 
 TEST_F(FsqlLockWait, ALockHeldPastTheWaitGivesSix)
 {
-    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE K (ID DECIMAL(5,0) NOT NULL, V DECIMAL(5,0) NOT NULL)", nullptr), 1);
-    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO K VALUES (1, 0)", nullptr), 1);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE K (ID DECIMAL(5,0) NOT NULL, V DECIMAL(5,0) NOT NULL)", nullptr), RC_OK);
+    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO K VALUES (1, 0)", nullptr), RC_OK);
+    ASSERT_EQ(trans_commit(), RC_OK);
     FSQL_exec_immed_no_stat(" SET LOCK MODE TO WAIT 1", nullptr);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(trans_commit(), RC_OK);
     OtherSession other(*db_);
     ASSERT_TRUE(other.ok());
     ASSERT_TRUE(other.begin());
     ASSERT_TRUE(other.exec("UPDATE K SET V = 9 WHERE ID = 1"));
     ASSERT_EQ(FSQL_exec_immediately("INSERT INTO K VALUES (2, 0)", nullptr), is_pg() ? 1 : 6);
     if (is_pg()) {
-        EXPECT_EQ(FSQL_exec_immediately("UPDATE K SET V = 1 WHERE ID = 1", nullptr), 6);
+        EXPECT_EQ(FSQL_exec_immediately("UPDATE K SET V = 1 WHERE ID = 1", nullptr), RC_LOCKED);
     }
     EXPECT_EQ(FSQL_GetTransState(), TRANS_IDLE);
     other.exec("ROLLBACK");
@@ -44,7 +45,7 @@ TEST_F(FsqlLockWait, ALockHeldPastTheWaitGivesSix)
     sql_list_name(sel[0], "CONST_NAME", "COUNT");
     int32_t n = -1;
     short rows = 0;
-    ASSERT_EQ(FSQL_select_to_buffer("SELECT COUNT(*) FROM K", sel, nullptr, &n, &rows, 0, 1), 1);
+    ASSERT_EQ(FSQL_select_to_buffer("SELECT COUNT(*) FROM K", sel, nullptr, &n, &rows, 0, 1), RC_OK);
     EXPECT_EQ(n, 1);
     trans_commit();
 }
@@ -59,10 +60,10 @@ protected:
         if (!is_pg())
             GTEST_SKIP() << "needs a second server session";
         ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE K (ID DECIMAL(5,0) NOT NULL, V DECIMAL(5,0) NOT NULL)", nullptr),
-                  1);
-        ASSERT_EQ(FSQL_exec_immediately("INSERT INTO K VALUES (1, 0)", nullptr), 1);
-        ASSERT_EQ(FSQL_exec_immediately("INSERT INTO K VALUES (2, 0)", nullptr), 1);
-        ASSERT_EQ(trans_commit(), 1);
+                  RC_OK);
+        ASSERT_EQ(FSQL_exec_immediately("INSERT INTO K VALUES (1, 0)", nullptr), RC_OK);
+        ASSERT_EQ(FSQL_exec_immediately("INSERT INTO K VALUES (2, 0)", nullptr), RC_OK);
+        ASSERT_EQ(trans_commit(), RC_OK);
     }
     // A session on the maintenance database.
     static PGconn *maintenance()
@@ -84,7 +85,7 @@ protected:
         sql_list_name(sel[0], "CONST_NAME", "I4");
         int32_t pid = 0;
         short n = 0;
-        EXPECT_EQ(FSQL_select_to_buffer("SELECT pg_backend_pid()", sel, nullptr, &pid, &n, 0, 1), 1);
+        EXPECT_EQ(FSQL_select_to_buffer("SELECT pg_backend_pid()", sel, nullptr, &pid, &n, 0, 1), RC_OK);
         return pid;
     }
 };
@@ -97,7 +98,7 @@ TEST_F(FsqlServer, DeadlockGivesSixAfterTheRollback)
     ASSERT_TRUE(other.exec("SET deadlock_timeout = '30s'"));
     ASSERT_TRUE(other.begin());
     ASSERT_TRUE(other.exec("UPDATE k SET v = v + 1 WHERE id = 2"));
-    ASSERT_EQ(FSQL_exec_immediately("UPDATE K SET V = V + 10 WHERE ID = 1", nullptr), 1);
+    ASSERT_EQ(FSQL_exec_immediately("UPDATE K SET V = V + 10 WHERE ID = 1", nullptr), RC_OK);
     short result = -1;
     std::atomic<bool> done{false};
     const uint64_t mark = other.mark();
@@ -110,7 +111,7 @@ TEST_F(FsqlServer, DeadlockGivesSixAfterTheRollback)
     EXPECT_TRUE(other.wait_for_our_wait(1, mark, done));
     ASSERT_TRUE(other.send("UPDATE k SET v = v + 1 WHERE id = 1"));
     mine.join();
-    EXPECT_EQ(result, 6);
+    EXPECT_EQ(result, RC_LOCKED);
     EXPECT_EQ(FSQL_GetTransState(), TRANS_IDLE);
     EXPECT_TRUE(other.finish());
     other.exec("COMMIT");
@@ -119,7 +120,7 @@ TEST_F(FsqlServer, DeadlockGivesSixAfterTheRollback)
     sql_list_name(sel[0], "K", "V");
     int16_t v = -1;
     short n = 0;
-    ASSERT_EQ(FSQL_select_to_buffer("SELECT V FROM K WHERE ID = 1", sel, nullptr, &v, &n, 0, 1), 1);
+    ASSERT_EQ(FSQL_select_to_buffer("SELECT V FROM K WHERE ID = 1", sel, nullptr, &v, &n, 0, 1), RC_OK);
     EXPECT_EQ(v, 1);
     trans_commit();
     EXPECT_EQ(codes(), std::vector<std::string>{});
@@ -129,7 +130,7 @@ TEST_F(FsqlServer, LostConnectionEndsTheProcessOrReturnsZeroInLibraryMode)
 {
     int32_t pid = backend_pid();
     ASSERT_GT(pid, 0);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(trans_commit(), RC_OK);
     EXPECT_EXIT(
         {
             // pg_terminate_backend only signals the backend; the statement

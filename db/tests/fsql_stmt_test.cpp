@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "testsupport/mess_capture.h"
 #include "core/types.h"
 
@@ -99,7 +100,7 @@ TEST(WhereChange, TextValuesArePaddedUnlessTheyHoldAPercent)
     QueryDescrEl v[3] = {cval("C10", plain), cval("C10", pattern), QueryDescrEl{}};
     std::string text = "A = &1 AND B LIKE &2";
     SQLDA *in = nullptr;
-    ASSERT_EQ(FSQL_WhereChange(text, v, nullptr, &in), 1);
+    ASSERT_EQ(FSQL_WhereChange(text, v, nullptr, &in), RC_OK);
     ASSERT_EQ(in->sqld, 2);
     EXPECT_STREQ(in->sqlvar[0].sqldata, "AB        ");
     EXPECT_STREQ(in->sqlvar[1].sqldata, "A%");

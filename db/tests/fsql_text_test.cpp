@@ -1,5 +1,6 @@
 // fsql_text_test.cpp - LIKE translation, optional sections, statement normalisation.
 #include "db/fsql_text.h"
+#include "core/result.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ TEST(WildCard, TranslatesWildcardsAndEscapes)
         std::string text = c.in;
         char *like = nullptr;
         short flag = -1;
-        ASSERT_EQ(FSQL_WildCard(text.data(), &like, &flag), 1) << c.in;
+        ASSERT_EQ(FSQL_WildCard(text.data(), &like, &flag), RC_OK) << c.in;
         EXPECT_STREQ(like, c.like) << c.in;
         EXPECT_EQ(flag, c.flag) << c.in;
         std::free(like);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/array.h"
+#include "core/result.h"
 #include "db/keygen.h"
 #include "db/session.h"
 #include "db/tests/session_fixture.h"
@@ -56,18 +57,18 @@ protected:
     {
         char id[16] = {}, base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
         short rc = SystemGenName("KG_ITEM", "ITEM_KEY", id, base, key, project, nullptr, 0, 1, 1, -1);
-        if (rc == 1)
+        if (rc == RC_OK)
             trans_commit();
         if (mask_id != nullptr)
             std::snprintf(mask_id, 16, "%s", id);
         if (previous != nullptr)
             *previous = base;
-        return rc == 1 ? std::string(key) : "rc" + std::to_string(rc);
+        return rc == RC_OK ? std::string(key) : "rc" + std::to_string(rc);
     }
     std::string current_key(const char *mask_id)
     {
         MaskRow row{};
-        EXPECT_EQ(get_mask_by_id(mask_id, "KG_ITEM", "ITEM_KEY", &row), 1);
+        EXPECT_EQ(get_mask_by_id(mask_id, "KG_ITEM", "ITEM_KEY", &row), RC_OK);
         return row.CURRENT_KEY;
     }
 };
@@ -85,7 +86,7 @@ TEST_F(KeygenTest, TheProjectsOwnMaskBeforeTheDefault)
     EXPECT_EQ(current_key("OWN"), "P01");
     EXPECT_EQ(current_key("DEF"), "A01");
     MaskRow row{};
-    ASSERT_EQ(get_mask("P1", "KG_ITEM", "ITEM_KEY", &row), 1);
+    ASSERT_EQ(get_mask("P1", "KG_ITEM", "ITEM_KEY", &row), RC_OK);
     EXPECT_EQ(row.KEY_LENGTH, 9);
     EXPECT_TRUE(codes().empty());
 }
@@ -119,9 +120,9 @@ TEST_F(KeygenTest, UsedUpMaskFallsOverToItsFollowOn)
     add_mask("LONE", 1, "C?", "0..1", "C1", " ", 1, "OTHER_KEY");
     commit_all();
     char base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
-    EXPECT_EQ(SystemGenName("KG_ITEM", "ITEM_KEY", id, base, key, "", nullptr, 0, 1, 1, -1), 1);
+    EXPECT_EQ(SystemGenName("KG_ITEM", "ITEM_KEY", id, base, key, "", nullptr, 0, 1, 1, -1), RC_OK);
     trans_commit();
-    EXPECT_EQ(SystemGenName("KG_ITEM", "NO_KEY", id, base, key, "", nullptr, 0, 1, 1, -1), 5);
+    EXPECT_EQ(SystemGenName("KG_ITEM", "NO_KEY", id, base, key, "", nullptr, 0, 1, 1, -1), RC_NOT_FOUND);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-1013-COMM-FINDNOMASK"});
 }
 
@@ -142,12 +143,12 @@ TEST_F(KeygenTest, GivingBackOnlyWhileNobodyTookALaterKey)
     std::string previous;
     ASSERT_EQ(draw("", id, &previous), "A05");
     EXPECT_EQ(previous, "A04");
-    ASSERT_EQ(unsave_gen_name(id, previous.c_str(), "A05", TRANS_END_COMMIT), 1);
+    ASSERT_EQ(unsave_gen_name(id, previous.c_str(), "A05", TRANS_END_COMMIT), RC_OK);
     EXPECT_EQ(current_key("DEF"), "A04");
 
     ASSERT_EQ(draw("", id, &previous), "A05");
     ASSERT_EQ(draw(), "A06");
-    ASSERT_EQ(unsave_gen_name(id, previous.c_str(), "A05", TRANS_END_COMMIT), 1);
+    ASSERT_EQ(unsave_gen_name(id, previous.c_str(), "A05", TRANS_END_COMMIT), RC_OK);
     EXPECT_EQ(current_key("DEF"), "A06");
     EXPECT_TRUE(codes().empty());
 }
@@ -157,12 +158,12 @@ TEST_F(KeygenTest, RevisionCodesFollowTheBaseKeyAndLeaveTheMask)
     add_mask("REV", 1, "?", "A..Z", " ", " ", 0, "REV_KEY");
     commit_all();
     char id[16] = {}, base[MASK_TEXT_LEN + 1] = "C", key[MASK_TEXT_LEN + 1] = {};
-    ASSERT_EQ(SystemGenName("KG_ITEM", "REV_KEY", id, base, key, "", nullptr, 0, 1, 1, -1), 1);
+    ASSERT_EQ(SystemGenName("KG_ITEM", "REV_KEY", id, base, key, "", nullptr, 0, 1, 1, -1), RC_OK);
     EXPECT_STREQ(key, "D");
     trans_commit();
     EXPECT_EQ(current_key("REV"), "");
     char *new_key = nullptr, *mask = nullptr;
-    ASSERT_EQ(generate_new_id_mask("KG_ITEM", "REV_KEY", &new_key, &mask, 1), 1);
+    ASSERT_EQ(generate_new_id_mask("KG_ITEM", "REV_KEY", &new_key, &mask, 1), RC_OK);
     EXPECT_STREQ(new_key, "A");
     EXPECT_STREQ(mask, "REV");
     std::free(new_key);
@@ -176,9 +177,9 @@ TEST_F(KeygenTest, NewObjectsGetTheirKeysAndUnusedOnesGoBack)
     exec("INSERT INTO ZZ_MASK_SERV VALUES ('KG_ITEM', 0, 'Item', 'GHOST_KEY', 'Ghost', 8)");
     commit_all();
     Array *list = nullptr;
-    ASSERT_EQ(DCOM_MSK_BuildAttrList("KG_OTHER", 1, &list), 1);
+    ASSERT_EQ(DCOM_MSK_BuildAttrList("KG_OTHER", 1, &list), RC_OK);
     EXPECT_EQ(list, nullptr);
-    ASSERT_EQ(DCOM_MSK_BuildAttrList("KG_ITEM", 1, &list), 1);
+    ASSERT_EQ(DCOM_MSK_BuildAttrList("KG_ITEM", 1, &list), RC_OK);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->row_count, 2);
 
@@ -187,7 +188,7 @@ TEST_F(KeygenTest, NewObjectsGetTheirKeysAndUnusedOnesGoBack)
     MDscEl *object = nullptr;
     ASSERT_EQ(MDscCreate(&object, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths), 1);
     MDscEl *new_values = nullptr, *previous = nullptr;
-    ASSERT_EQ(DCOM_MSK_SetValuesByMask("KG_ITEM", object, &new_values, &previous, list), 1);
+    ASSERT_EQ(DCOM_MSK_SetValuesByMask("KG_ITEM", object, &new_values, &previous, list), RC_OK);
     EXPECT_STREQ(static_cast<char *>(MDscFindValue(object, "ITEM_KEY", nullptr)), "A05");
     EXPECT_STREQ(static_cast<char *>(MDscFindValue(previous, "ITEM_KEY", nullptr)), "A04");
     ASSERT_EQ(list->row_count, 1) << "the key the object lacks leaves the list";
@@ -197,10 +198,10 @@ TEST_F(KeygenTest, NewObjectsGetTheirKeysAndUnusedOnesGoBack)
     EXPECT_EQ(current_key("DEF"), "A05") << "committed at once";
 
     // saved with the generated key: nothing goes back
-    ASSERT_EQ(DCOM_MSK_CheckMaskSetting(object, new_values, previous, list, TRANS_END_COMMIT), 1);
+    ASSERT_EQ(DCOM_MSK_CheckMaskSetting(object, new_values, previous, list, TRANS_END_COMMIT), RC_OK);
     EXPECT_EQ(current_key("DEF"), "A05");
     // not saved: the key goes back
-    ASSERT_EQ(DCOM_MSK_CheckMaskSetting(nullptr, new_values, previous, list, TRANS_END_COMMIT), 1);
+    ASSERT_EQ(DCOM_MSK_CheckMaskSetting(nullptr, new_values, previous, list, TRANS_END_COMMIT), RC_OK);
     EXPECT_EQ(current_key("DEF"), "A04");
     EXPECT_TRUE(codes().empty());
     MDscFree(object, 1);
@@ -240,7 +241,7 @@ TEST_F(KeygenTest, TwoProcessesNeverDrawTheSameKey)
     add_mask("DEF", 1, "K*", "0..9");
     commit_all();
     const std::string conn = "@" + db_->name();
-    ASSERT_EQ(trans_disconnect(), 1);
+    ASSERT_EQ(trans_disconnect(), RC_OK);
     constexpr int kKeys = 200;
     std::vector<pid_t> children;
     for (int p = 0; p < 2; ++p) {
@@ -248,13 +249,13 @@ TEST_F(KeygenTest, TwoProcessesNeverDrawTheSameKey)
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             int status = 1;
-            if (trans_connect(conn.c_str()) == 1) {
+            if (trans_connect(conn.c_str()) == RC_OK) {
                 std::ofstream out(work_ + "/keys" + std::to_string(p));
                 status = 0;
                 for (int i = 0; i < kKeys && status == 0; ++i) {
                     char id[16] = {}, base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
-                    if (SystemGenName("KG_ITEM", "ITEM_KEY", id, base, key, "", nullptr, 0, 1, 1, -1) != 1 ||
-                        trans_commit() != 1)
+                    if (SystemGenName("KG_ITEM", "ITEM_KEY", id, base, key, "", nullptr, 0, 1, 1, -1) != RC_OK ||
+                        trans_commit() != RC_OK)
                         status = 2;
                     out << key << "\n";
                 }
@@ -280,7 +281,7 @@ TEST_F(KeygenTest, TwoProcessesNeverDrawTheSameKey)
     }
     EXPECT_EQ(drawn, 2u * kKeys);
     EXPECT_EQ(keys.size(), drawn) << "a key was drawn twice";
-    ASSERT_EQ(trans_connect(conn.c_str()), 1);
+    ASSERT_EQ(trans_connect(conn.c_str()), RC_OK);
     EXPECT_EQ(current_key("DEF"), "K289");
 }
 

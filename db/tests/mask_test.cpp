@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/settings.h"
 #include "testsupport/mess_capture.h"
 #include "db/mask.h"
@@ -27,7 +28,7 @@ protected:
         char out[128] = {};
         short rc = gen_mask_inst(static_cast<short>(key_len + 1), pattern, rule, min, max, current, start, out, major);
         std::vector<std::string> codes = reported_codes();
-        if (rc != 1)
+        if (rc != RC_OK)
             return codes.empty() ? "rc" + std::to_string(rc) : codes.front();
         EXPECT_TRUE(codes.empty());
         return out;
@@ -38,7 +39,7 @@ protected:
     {
         short rc = check_mask_len(key_len, cls, key, pattern, rule, min, max, current);
         std::vector<std::string> codes = reported_codes();
-        if (rc == 1)
+        if (rc == RC_OK)
             return codes.empty() ? "ok" : "ok+" + codes.front();
         return codes.empty() ? "rc" + std::to_string(rc) : codes.front();
     }
@@ -122,11 +123,11 @@ TEST_F(MaskTest, NextCharWrapsAndRefusesStrangers)
 TEST_F(MaskTest, ExpansionOfRulesAndPatterns)
 {
     char out[MASK_FULL_ALP_LEN + 2];
-    ASSERT_EQ(full_alp("0..3 A..C", out), 1);
+    ASSERT_EQ(full_alp("0..3 A..C", out), RC_OK);
     EXPECT_STREQ(out, "0123ABC");
-    ASSERT_EQ(full_alp("[0..2][x..z.]", out), 1);
+    ASSERT_EQ(full_alp("[0..2][x..z.]", out), RC_OK);
     EXPECT_STREQ(out, "[012][xyz]");
-    ASSERT_EQ(full_alp("8..B", out), 1); // non-alphanumerics in between are skipped
+    ASSERT_EQ(full_alp("8..B", out), RC_OK); // non-alphanumerics in between are skipped
     EXPECT_STREQ(out, "89AB");
     char full[64];
     ASSERT_EQ(convert_to_fullmask(full, "A*", 6), 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/array.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "db/fsql_trans.h"
 #include "db/objget.h"
@@ -58,14 +59,14 @@ protected:
         DynSelect *ds = nullptr;
         short rc = OpenCursor(templ, sel.data(), values, classes, 1, OPEN_FLEXIBLE, &ds);
         EXPECT_EQ(rc, expect_open) << templ;
-        if (rc != 1) {
+        if (rc != RC_OK) {
             EXPECT_EQ(ds, nullptr);
             return out;
         }
         Dsc dest(strings({{"A", ""}, {"B", ""}}));
         while ((rc = ExecFetch(dest, 0, 1, nullptr, &ds)) == 1)
             out.push_back(text_of(dest, "A") + "/" + text_of(dest, "B"));
-        EXPECT_EQ(rc, 5);
+        EXPECT_EQ(rc, RC_NOT_FOUND);
         ExecCloseCursor(&ds);
         EXPECT_EQ(ds, nullptr);
         return out;
@@ -93,7 +94,7 @@ TEST_F(ObjClassSelect, OrderByMergesEveryTableIntoOneStream)
     // a bound value in every table's select, and a column found inside a "*" entry
     double w = 1.0;
     Dsc wd;
-    ASSERT_EQ(MDscAddEl(&wd, 1, "WEIGHT", KDT_DOUBLE_TYPE, 8, 0, &w), 1);
+    ASSERT_EQ(MDscAddEl(&wd, 1, "WEIGHT", KDT_DOUBLE_TYPE, 8, 0, &w), RC_OK);
     QueryDescrEl v[2] = {};
     sql_list_name(v[0], "i", "weight");
     v[0].typed = 1;
@@ -104,10 +105,10 @@ TEST_F(ObjClassSelect, OrderByMergesEveryTableIntoOneStream)
     ASSERT_EQ(OpenCursor("SELECT I.ZZ_ID, I.DB_ZZ_ID, I.ITEM_NO, I.REV, I.DESCRIPTION, I.STATUS, I.WEIGHT, I.NOTE "
                          "FROM &I I WHERE I.WEIGHT=&1 ORDER BY I.DESCRIPTION DESC",
                          sel.data(), v, classes, 1, OPEN_FLEXIBLE, &ds),
-              1);
+              RC_OK);
     Dsc dest(strings({{"DESCRIPTION", ""}, {"ITEM_NO", ""}}));
     Names got;
-    while (ExecFetch(dest, 0, 0, nullptr, &ds) == 1)
+    while (ExecFetch(dest, 0, 0, nullptr, &ds) == RC_OK)
         got.push_back(text_of(dest, "DESCRIPTION"));
     ExecCloseCursor(&ds);
     EXPECT_EQ(got, (Names{"tool c", "part a", "item b"}));
@@ -134,7 +135,7 @@ TEST_F(ObjClassSelect, TwoAliasesRunEveryCombination)
     EXPECT_EQ(codes(), (Names{"S-0003-TRANS-ATTNOTFOUND", "S-0430-TRANS-SYNTAXERRORINSELECT"}));
     DynSelect *ds = reinterpret_cast<DynSelect *>(1);
     auto sel = sel_list({{"I", "ITEM_NO"}});
-    EXPECT_EQ(OpenCursor("SELECT I.ITEM_NO FROM &I I", sel.data(), nullptr, classes, 1, OPEN_FLEXIBLE, &ds), 3);
+    EXPECT_EQ(OpenCursor("SELECT I.ITEM_NO FROM &I I", sel.data(), nullptr, classes, 1, OPEN_FLEXIBLE, &ds), RC_FAILED);
     EXPECT_EQ(codes(), Names{"S-0005-TRANS-CURSORNOCLOSED"});
 }
 
@@ -160,7 +161,7 @@ TEST_F(ObjClassSelect, SelectIntoAnArrayWithLimitAndDistinctKey)
         short rc =
             SelectToArray("SELECT I.ITEM_NO, I.DESCRIPTION FROM &I I ORDER BY I.ITEM_NO", sel.data(), nullptr, classes,
                           OPEN_FLEXIBLE, &arr, c.distinct ? key.d : nullptr, c.limit, 10, 1, nullptr, 10, nullptr);
-        EXPECT_EQ(rc, 1) << c.limit;
+        EXPECT_EQ(rc, RC_OK) << c.limit;
         ASSERT_NE(arr, nullptr);
         EXPECT_EQ(arr->row_count, c.rows) << c.limit << c.distinct;
         EXPECT_EQ(str_rtrimmed(static_cast<const char *>(ArrayFindValue(arr, 0, "ITEM_NO", nullptr))), "A");
@@ -191,14 +192,14 @@ TEST_F(ObjClassSelect, SelectIntoACallersLayoutByTargetPositions)
     for (const Case &c : cases) {
         MDscEl *layout = nullptr;
         for (const auto &[name, length] : c.layout)
-            ASSERT_EQ(MDscAddEl(&layout, 1, name.c_str(), KDT_STR_TYPE, length, 0, nullptr), 1);
+            ASSERT_EQ(MDscAddEl(&layout, 1, name.c_str(), KDT_STR_TYPE, length, 0, nullptr), RC_OK);
         Array *arr = nullptr;
         ASSERT_EQ(ArrayCreateAdv(&arr, layout, 1, 1, nullptr, 2, 0), 1);
         auto sel = sel_list({{"I", "ITEM_NO"}, {"I", "DESCRIPTION"}});
         EXPECT_EQ(SelectToArray("SELECT I.ITEM_NO, I.DESCRIPTION FROM &I I ORDER BY I.ITEM_NO, I.DESCRIPTION",
                                 sel.data(), nullptr, classes, OPEN_FLEXIBLE, &arr, nullptr, 0, 2, 0, nullptr, 2,
                                 c.targets.data()),
-                  1);
+                  RC_OK);
         Names got;
         for (int32_t r = 0; r < arr->row_count; ++r) {
             std::string row;
@@ -225,7 +226,7 @@ TEST_F(ObjClassSelect, SimpleClassSelectsByKey)
     add_item("OBJ_ITEM", "PENDING", "1", "pending", 1);
     EXPECT_EQ(ETRN_SelectFromClass("OBJ_ITEM", key, select, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 0, nullptr, 10,
                                    nullptr, TRANS_END_CALLER),
-              5);
+              RC_NOT_FOUND);
     Dsc pending(strings({{"ITEM_NO", "PENDING"}, {"REV", "1"}}));
     Dsc out(strings({{"DESCRIPTION", ""}}));
     EXPECT_EQ(db_retrieve("OBJ_ITEM", 1, pending, out, nullptr, OPEN_FLEXIBLE, TRANS_END_CALLER), 1);
@@ -237,7 +238,7 @@ TEST_F(ObjClassSelect, SimpleClassSelectsByKey)
     // without case: the key is upper-cased in the caller's descriptor; subclass tables too
     ASSERT_EQ(ETRN_SelectFromClassNoCase("OBJ_ITEM", key, select, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 0, nullptr, 10,
                                          nullptr, TRANS_END_CALLER),
-              1);
+              RC_OK);
     EXPECT_EQ(text_of(key, "ITEM_NO"), "D");
     ASSERT_EQ(arr->row_count, 2);
     EXPECT_EQ(str_rtrimmed(static_cast<const char *>(ArrayFindValue(arr, 0, "DESCRIPTION", nullptr))), "item d");
@@ -249,7 +250,7 @@ TEST_F(ObjClassSelect, SimpleClassSelectsByKey)
     // with a condition from metadata; a condition that could do more is refused
     ASSERT_EQ(ETRN_SelectFromClassWithCond("OBJ_ITEM", key, select, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 0, nullptr, 10,
                                            nullptr, " AND OBJ_ITEM.REV='2'", TRANS_END_CALLER),
-              1);
+              RC_OK);
     ASSERT_EQ(arr->row_count, 1);
     EXPECT_EQ(str_rtrimmed(static_cast<const char *>(ArrayFindValue(arr, 0, "DESCRIPTION", nullptr))), "part d");
     ArrayMDscToBase(arr);
@@ -257,7 +258,7 @@ TEST_F(ObjClassSelect, SimpleClassSelectsByKey)
     arr = nullptr;
     EXPECT_EQ(ETRN_SelectFromClassWithCond("OBJ_ITEM", nullptr, select, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 0, nullptr,
                                            10, nullptr, " WHERE 1=1; DELETE FROM OBJ_ITEM", TRANS_END_CALLER),
-              3);
+              RC_FAILED);
     EXPECT_EQ(codes(), Names{"S-0002-TRNS-DYNSYNTAX"});
     if (arr) {
         ArrayMDscToBase(arr);
@@ -276,14 +277,14 @@ TEST_F(ObjClassSelect, WorkFilesAndRowsSplitIntoParts)
     while ((rc = fetch_file("SELECT ITEM_NO, REV FROM OBJ_PART ORDER BY ITEM_NO", nullptr, layout, &reader,
                             OPEN_FLEXIBLE, 0, 1, nullptr)) == 1)
         got.push_back(text_of(layout, "ITEM_NO") + "/" + text_of(layout, "REV"));
-    EXPECT_EQ(rc, 5);
+    EXPECT_EQ(rc, RC_NOT_FOUND);
     EXPECT_EQ(reader, nullptr);
     EXPECT_EQ(got, (Names{"A/1", "D/2"}));
     // a named file: written whole, then closed
     std::string path = work_ + "/rows.bin";
     ASSERT_EQ(
         fetch_file("SELECT ITEM_NO, REV FROM OBJ_ITEM", nullptr, layout, &reader, OPEN_FLEXIBLE, 0, 1, path.c_str()),
-        1);
+        RC_OK);
     EXPECT_EQ(reader, nullptr);
     FILE *f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
@@ -299,11 +300,11 @@ TEST_F(ObjClassSelect, WorkFilesAndRowsSplitIntoParts)
     DynSelect *ds = nullptr;
     ASSERT_EQ(OpenCursor("SELECT I.ITEM_NO, I.REV, I.DESCRIPTION FROM &I I ORDER BY I.DESCRIPTION", sel.data(), nullptr,
                          classes, 1, OPEN_FLEXIBLE, &ds),
-              1);
+              RC_OK);
     Dsc first(strings({{"X", ""}, {"Y", ""}}));
     Dsc second(strings({{"Z", ""}}));
     MDscEl *parts[] = {first, second};
-    ASSERT_EQ(ExecFetchPart(0, &ds, 2, parts), 1);
+    ASSERT_EQ(ExecFetchPart(0, &ds, 2, parts), RC_OK);
     EXPECT_EQ(text_of(first, "X") + text_of(first, "Y") + text_of(second, "Z"), "B1item b");
     ExecCloseCursor(&ds);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/settings.h"
 #include "testsupport/obj_fixture.h"
 
@@ -28,7 +29,7 @@ class ObjDesc : public ObjDbTest {};
 TEST_F(ObjDesc, FullRecordWithIdentityPrecisionAndClassPrefix)
 {
     Dsc d;
-    ASSERT_EQ(MDscCreateDBObj(&d, 0, 1, nullptr, 1, "obj_item"), 1);
+    ASSERT_EQ(MDscCreateDBObj(&d, 0, 1, nullptr, 1, "obj_item"), RC_OK);
     EXPECT_EQ(names_of(d), (Names{"ZZ_ID", "DB_ZZ_ID", "ITEM_NO", "REV", "DESCRIPTION", "STATUS", "WEIGHT", "NOTE"}));
     EXPECT_EQ(d.d[0].type, KDT_OBJECT_ID_TYPE);
     EXPECT_EQ(d.d[1].length, 2);
@@ -38,9 +39,9 @@ TEST_F(ObjDesc, FullRecordWithIdentityPrecisionAndClassPrefix)
 
     settings_get()->complex_names_exact = 1;
     Dsc p, part;
-    ASSERT_EQ(MDscCreateDBObj(&p, 2, 0, nullptr, 1, "OBJ_ITEM"), 1);
+    ASSERT_EQ(MDscCreateDBObj(&p, 2, 0, nullptr, 1, "OBJ_ITEM"), RC_OK);
     const char *chosen[] = {"ITEM_NO", "ZZ_CLASS_ID"};
-    ASSERT_EQ(MDscCreateDBObj_Part(&part, 2, 0, nullptr, "OBJ_ITEM", 2, chosen), 1);
+    ASSERT_EQ(MDscCreateDBObj_Part(&part, 2, 0, nullptr, "OBJ_ITEM", 2, chosen), RC_OK);
     settings_get()->complex_names_exact = 0;
     EXPECT_EQ(names_of(p).front(), "OBJ_ITEM:ZZ_ID");
     EXPECT_EQ(names_of(p)[2], "OBJ_ITEM:ITEM_NO");
@@ -52,32 +53,32 @@ TEST_F(ObjDesc, ChosenAttributesAndUnknownOnes)
 {
     Dsc d, bad;
     const char *names[] = {"zz_class_id", "Weight", "DB_ZZ_ID"};
-    ASSERT_EQ(MDscCreateDBObj_Part(&d, 1, 1, nullptr, "OBJ_ITEM", 3, names), 1);
+    ASSERT_EQ(MDscCreateDBObj_Part(&d, 1, 1, nullptr, "OBJ_ITEM", 3, names), RC_OK);
     EXPECT_EQ(names_of(d), (Names{"ZZ_CLASS_ID", "WEIGHT", "DB_ZZ_ID"}));
     EXPECT_EQ(d.d[0].type, KDT_STR_TYPE);
     EXPECT_EQ(d.d[1].type, KDT_DOUBLE_TYPE);
     const char *unknown[] = {"ITEM_NO", "NOPE"};
-    EXPECT_EQ(MDscCreateDBObj_Part(&bad, 1, 1, nullptr, "OBJ_ITEM", 2, unknown), 3);
+    EXPECT_EQ(MDscCreateDBObj_Part(&bad, 1, 1, nullptr, "OBJ_ITEM", 2, unknown), RC_FAILED);
     EXPECT_EQ(codes(), Names{"S-0404-TRANS-INVATTRIBUTE"});
     Dsc none;
-    EXPECT_NE(MDscCreateDBObj(&none, 1, 0, nullptr, 0, "NO_SUCH_CLASS"), 1);
+    EXPECT_NE(MDscCreateDBObj(&none, 1, 0, nullptr, 0, "NO_SUCH_CLASS"), RC_OK);
 }
 
 TEST_F(ObjDesc, IdentifierKeysOrderAndDisplayFields)
 {
     Dsc key, sub, order, shown, out_of_range;
-    ASSERT_EQ(MDscCreateIdentObj(&key, 1, 1, nullptr, "OBJ_ITEM", 0), 1);
+    ASSERT_EQ(MDscCreateIdentObj(&key, 1, 1, nullptr, "OBJ_ITEM", 0), RC_OK);
     EXPECT_EQ(names_of(key), (Names{"ITEM_NO", "REV"}));
     // a subclass inherits its parent's identifier
-    ASSERT_EQ(MDscCreateIdentObj(&sub, 1, 1, nullptr, "OBJ_PART", 0), 1);
+    ASSERT_EQ(MDscCreateIdentObj(&sub, 1, 1, nullptr, "OBJ_PART", 0), RC_OK);
     EXPECT_EQ(names_of(sub), (Names{"ITEM_NO", "REV"}));
-    EXPECT_EQ(MDscCreateIdentObj(&out_of_range, 1, 1, nullptr, "OBJ_ITEM", 1), 3);
+    EXPECT_EQ(MDscCreateIdentObj(&out_of_range, 1, 1, nullptr, "OBJ_ITEM", 1), RC_FAILED);
     EXPECT_EQ(codes(), Names{"S-0242-COMM-INV_IDENT_NO"});
 
-    ASSERT_EQ(MDscCreateOrderBy(&order, 1, 0, nullptr, "OBJ_ITEM"), 1);
+    ASSERT_EQ(MDscCreateOrderBy(&order, 1, 0, nullptr, "OBJ_ITEM"), RC_OK);
     EXPECT_EQ(names_of(order), (Names{"WEIGHT", "ITEM_NO"}));
     Dsc link_order;
-    ASSERT_EQ(MDscCreateOrderBy(&link_order, 1, 0, nullptr, "OBJ_LINK"), 1); // no positions: the key
+    ASSERT_EQ(MDscCreateOrderBy(&link_order, 1, 0, nullptr, "OBJ_LINK"), RC_OK); // no positions: the key
     EXPECT_EQ(names_of(link_order), (Names{"PARENT_NO", "PARENT_REV", "CHILD_ID"}));
 
     struct Case {
@@ -93,7 +94,7 @@ TEST_F(ObjDesc, IdentifierKeysOrderAndDisplayFields)
     };
     for (const Case &c : cases) {
         Dsc d;
-        ASSERT_EQ(MDscCreateDsplByDflt(&d, 1, 0, nullptr, c.cls, c.selector), 1) << c.cls << c.selector;
+        ASSERT_EQ(MDscCreateDsplByDflt(&d, 1, 0, nullptr, c.cls, c.selector), RC_OK) << c.cls << c.selector;
         EXPECT_EQ(names_of(d), c.want) << c.cls << c.selector;
     }
 }
@@ -101,15 +102,15 @@ TEST_F(ObjDesc, IdentifierKeysOrderAndDisplayFields)
 TEST_F(ObjDesc, ReferencesAndIdentityPairs)
 {
     Dsc own, theirs, by_id, not_ref;
-    ASSERT_EQ(ETRN_MDscCreateReference(&own, 1, 1, nullptr, "OBJ_LINK", "PARENT_REV", 1), 1);
+    ASSERT_EQ(ETRN_MDscCreateReference(&own, 1, 1, nullptr, "OBJ_LINK", "PARENT_REV", 1), RC_OK);
     EXPECT_EQ(names_of(own), (Names{"PARENT_NO", "PARENT_REV"}));
-    ASSERT_EQ(ETRN_MDscCreateReference(&theirs, 1, 1, nullptr, "OBJ_LINK", "PARENT_NO", 0), 1);
+    ASSERT_EQ(ETRN_MDscCreateReference(&theirs, 1, 1, nullptr, "OBJ_LINK", "PARENT_NO", 0), RC_OK);
     EXPECT_EQ(names_of(theirs), (Names{"ITEM_NO", "REV"}));
-    ASSERT_EQ(ETRN_MDscCreateReference(&by_id, 2, 1, nullptr, "OBJ_LINK", "CHILD_ID", 1), 1);
+    ASSERT_EQ(ETRN_MDscCreateReference(&by_id, 2, 1, nullptr, "OBJ_LINK", "CHILD_ID", 1), RC_OK);
     EXPECT_EQ(names_of(by_id), (Names{"CHILD_ID", "DB_CHILD_ID"}));
     EXPECT_EQ(by_id.d[0].type, KDT_OBJECT_ID_TYPE);
     EXPECT_EQ(by_id.d[1].type, KDT_DB_ID_TYPE);
-    EXPECT_EQ(ETRN_MDscCreateReference(&not_ref, 1, 1, nullptr, "OBJ_LINK", "QTY", 1), 3);
+    EXPECT_EQ(ETRN_MDscCreateReference(&not_ref, 1, 1, nullptr, "OBJ_LINK", "QTY", 1), RC_FAILED);
     EXPECT_EQ(codes(), Names{"S-0037-TRANS-IS_NOT_REFERENCE"});
 
     // the pair found, a half pair, no pair
@@ -121,14 +122,14 @@ TEST_F(ObjDesc, ReferencesAndIdentityPairs)
     MDscSetValueN(obj, 0, 0, &zz);
     MDscSetValueN(obj, 1, 0, &db);
     ObjectId id{};
-    EXPECT_EQ(ETRN_FindObjectID(obj, &id, "PARENT_ID"), 1);
+    EXPECT_EQ(ETRN_FindObjectID(obj, &id, "PARENT_ID"), RC_OK);
     EXPECT_EQ(id.ZZ_ID, 77);
     EXPECT_EQ(id.DB_ZZ_ID, 3);
-    EXPECT_EQ(ETRN_FindObjectID(obj, &id, nullptr), 5);
+    EXPECT_EQ(ETRN_FindObjectID(obj, &id, nullptr), RC_NOT_FOUND);
     EXPECT_EQ(id.ZZ_ID, 0);
     Dsc half;
-    ASSERT_EQ(MDscAddEl(&half, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &zz), 1);
-    EXPECT_EQ(ETRN_FindObjectID(half, &id, nullptr), 3);
+    ASSERT_EQ(MDscAddEl(&half, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &zz), RC_OK);
+    EXPECT_EQ(ETRN_FindObjectID(half, &id, nullptr), RC_FAILED);
     EXPECT_EQ(id.ZZ_ID, 0);
     EXPECT_EQ(codes(), Names{"S-0427-TRANS-NO_COMPLETE_OBJ_ID"});
 }

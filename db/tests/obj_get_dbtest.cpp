@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
@@ -58,7 +59,7 @@ TEST_F(ObjGet, StatementTextsCarryOnlyNamesAndPlaceholders)
     for (const Case &c : cases) {
         std::string text;
         SQLDA *in = nullptr;
-        ASSERT_EQ(sql_create(c.kind, "T", &text, &in, c.where, c.record, nullptr, 0), 1) << c.text;
+        ASSERT_EQ(sql_create(c.kind, "T", &text, &in, c.where, c.record, nullptr, 0), RC_OK) << c.text;
         EXPECT_EQ(text, c.text);
         EXPECT_EQ(in ? in->sqld : 0, c.values) << c.text;
         FSQL_FreeSQLDA(in);
@@ -66,7 +67,7 @@ TEST_F(ObjGet, StatementTextsCarryOnlyNamesAndPlaceholders)
     // UPDATE values: the record's, then the condition's
     std::string text;
     SQLDA *in = nullptr;
-    ASSERT_EQ(sql_create(SQL_KIND_UPDATE, "T", &text, &in, where, rec, nullptr, 0), 1);
+    ASSERT_EQ(sql_create(SQL_KIND_UPDATE, "T", &text, &in, where, rec, nullptr, 0), RC_OK);
     EXPECT_EQ(std::string(in->sqlvar[0].sqldata, 20), std::string("x'; DROP TABLE T; --"));
     EXPECT_EQ(in->sqlvar[2].sqldata[0], 'k');
     FSQL_FreeSQLDA(in);
@@ -87,7 +88,7 @@ TEST_F(ObjGet, StatementTextsCarryOnlyNamesAndPlaceholders)
     for (const auto &r : refused) {
         std::string t;
         SQLDA *s = nullptr;
-        EXPECT_EQ(sql_create(r.kind, r.table, &t, &s, r.where, nullptr, nullptr, 0), 3) << r.code;
+        EXPECT_EQ(sql_create(r.kind, r.table, &t, &s, r.where, nullptr, nullptr, 0), RC_FAILED) << r.code;
         EXPECT_TRUE(t.empty());
         EXPECT_EQ(s, nullptr);
         EXPECT_EQ(codes(), Names{r.code});
@@ -105,14 +106,14 @@ TEST_F(ObjGet, LongConditionValuesAreComparedInFull)
     Dsc sel(strings({{"ITEM_NO", ""}}));
     std::string text;
     SQLDA *in = nullptr;
-    ASSERT_EQ(sql_create(SQL_KIND_SELECT, "OBJ_ITEM", &text, &in, where, sel, nullptr, 0), 1);
+    ASSERT_EQ(sql_create(SQL_KIND_SELECT, "OBJ_ITEM", &text, &in, where, sel, nullptr, 0), RC_OK);
     EXPECT_EQ(text, "SELECT ITEM_NO FROM OBJ_ITEM WHERE NOTE=?");
     SqlCursor *cur = nullptr;
-    ASSERT_EQ(SelectTransaction(text.c_str(), in, sel, 1, OPEN_FLEXIBLE, &cur), 1);
+    ASSERT_EQ(SelectTransaction(text.c_str(), in, sel, 1, OPEN_FLEXIBLE, &cur), RC_OK);
     MDscEl *row = nullptr;
-    ASSERT_EQ(FetchDB(&row, cur), 1);
+    ASSERT_EQ(FetchDB(&row, cur), RC_OK);
     EXPECT_EQ(text_of(row, "ITEM_NO"), "L-2");
-    EXPECT_EQ(FetchDB(&row, cur), 5);
+    EXPECT_EQ(FetchDB(&row, cur), RC_NOT_FOUND);
     close_cursor(&cur);
     FSQL_FreeSQLDA(in);
 }
@@ -136,7 +137,7 @@ TEST_F(ObjGet, IdentifierMatching)
             pairs.emplace_back(e, "v");
         Dsc d(strings(pairs));
         short ident = -1, match = -9;
-        ASSERT_EQ(is_identifier("OBJ_PART", d, &ident, &match), 1);
+        ASSERT_EQ(is_identifier("OBJ_PART", d, &ident, &match), RC_OK);
         EXPECT_EQ(ident, c.ident) << c.elements.size();
         EXPECT_EQ(match, c.match) << c.elements.size();
     }
@@ -161,7 +162,7 @@ TEST_F(ObjGet, RetrieveFindsTheRealSubclassThroughTheIndexTable)
 
     // by identity, and its class found the same way
     ObjectId id{};
-    ASSERT_EQ(ETRN_Rtrv_GetObjectID("OBJ_ITEM", 0, key, &id, real, TRANS_END_CALLER), 1);
+    ASSERT_EQ(ETRN_Rtrv_GetObjectID("OBJ_ITEM", 0, key, &id, real, TRANS_END_CALLER), RC_OK);
     EXPECT_EQ(id.ZZ_ID, part_);
     EXPECT_EQ(id.DB_ZZ_ID, 1);
     Dsc by_id;
@@ -215,7 +216,7 @@ TEST_F(ObjGet, CountsOverTheClassAndItsSubclasses)
     EXPECT_EQ(n, 1);
     Dsc weight;
     double w = 1.5;
-    ASSERT_EQ(MDscAddEl(&weight, 1, "WEIGHT", KDT_DOUBLE_TYPE, 8, 0, &w), 1);
+    ASSERT_EQ(MDscAddEl(&weight, 1, "WEIGHT", KDT_DOUBLE_TYPE, 8, 0, &w), RC_OK);
     ASSERT_EQ(test_object("OBJ_ITEM", 0, weight, -1, &n, TRANS_END_CALLER), 1);
     EXPECT_EQ(n, 3); // item, second part, tool
     ASSERT_EQ(test_object("OBJ_ITEM", 0, weight, 1, &n, TRANS_END_CALLER), 1);
@@ -230,15 +231,15 @@ TEST_F(ObjGet, CountsOverTheClassAndItsSubclasses)
 
     // key-column utilities
     int32_t c = 0;
-    ASSERT_EQ(count_records("OBJ_ITEM_IX", &c, 0), 1);
+    ASSERT_EQ(count_records("OBJ_ITEM_IX", &c, 0), RC_OK);
     EXPECT_EQ(c, 4);
     const char *rev = "A";
     const char *cls = "OBJ_PART";
-    ASSERT_EQ(count_records("OBJ_ITEM_IX", &c, 2, "REV", rev, "ZZ_CLASS_ID", cls), 1);
+    ASSERT_EQ(count_records("OBJ_ITEM_IX", &c, 2, "REV", rev, "ZZ_CLASS_ID", cls), RC_OK);
     EXPECT_EQ(c, 1);
-    EXPECT_EQ(record_exists("OBJ_ITEM_IX", 1, "ITEM_NO", "NONE"), 5);
-    EXPECT_EQ(record_exists("OBJ_ITEM_IX", 1, "ITEM_NO", "T-1"), 1);
-    EXPECT_EQ(record_exists("OBJ_ITEM_IX; DROP", 0), 3);
+    EXPECT_EQ(record_exists("OBJ_ITEM_IX", 1, "ITEM_NO", "NONE"), RC_NOT_FOUND);
+    EXPECT_EQ(record_exists("OBJ_ITEM_IX", 1, "ITEM_NO", "T-1"), RC_OK);
+    EXPECT_EQ(record_exists("OBJ_ITEM_IX; DROP", 0), RC_FAILED);
     EXPECT_EQ(codes(), Names{"S-0002-TRNS-DYNSYNTAX"});
 }
 

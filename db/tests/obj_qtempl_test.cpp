@@ -10,6 +10,7 @@
 
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "testsupport/fsql_fixture.h"
 
@@ -20,7 +21,7 @@ MDscEl *aliases(std::vector<std::pair<std::string, std::string>> pairs)
 {
     MDscEl *d = nullptr;
     for (auto &[a, c] : pairs)
-        EXPECT_EQ(MDscAddEl(&d, 1, a.c_str(), KDT_STR_TYPE, 32, 0, c.c_str()), 1);
+        EXPECT_EQ(MDscAddEl(&d, 1, a.c_str(), KDT_STR_TYPE, 32, 0, c.c_str()), RC_OK);
     return d;
 }
 
@@ -75,7 +76,7 @@ TEST_F(QueryTemplateTest, RenamedAliasAndRenumberedMarkersJoinTheWhereClause)
     QueryTemplate stored{stored_text.data(), stored_vals.data(), keep(aliases({{"A", "ITEM"}}))};
     MDscEl *map = keep(aliases({{"A", "B"}}));
 
-    ASSERT_EQ(MSEL_ChangeSelect(&new_sel, &stored, &result_, map, nullptr), 1);
+    ASSERT_EQ(MSEL_ChangeSelect(&new_sel, &stored, &result_, map, nullptr), RC_OK);
     // The tail keeps its case; the old condition and the stored one are both bracketed.
     EXPECT_STREQ(result_.text, "SELECT B.Y FROM &B B WHERE (B.x=&1 and B.z=&2) AND (B.P=&3 OR B.Q=&4) order by b.Name");
     ASSERT_EQ(msel_value_count(result_.values), 4);
@@ -99,7 +100,7 @@ TEST_F(QueryTemplateTest, CarriedOverAliasJoinsTheFromListBeforeTheNewAliases)
     QueryTemplate stored{stored_text.data(), stored_vals.data(), keep(aliases({{"A", "PART"}}))};
     MDscEl *map = keep(aliases({{"A", ""}}));
 
-    ASSERT_EQ(MSEL_ChangeSelect(&new_sel, &stored, &result_, map, nullptr), 1);
+    ASSERT_EQ(MSEL_ChangeSelect(&new_sel, &stored, &result_, map, nullptr), RC_OK);
     EXPECT_STREQ(result_.text, "SELECT B.Y FROM &B B,&A A WHERE A.P=&1 GROUP BY B.Y having count(*) > 1");
     ASSERT_EQ(MDscCount(result_.aliases), 2);
     EXPECT_STREQ(result_.aliases[0].name, "A");
@@ -115,7 +116,7 @@ TEST_F(QueryTemplateTest, PatternAndPlainSelectWithoutTail)
     QueryTemplate new_sel{new_text.data(), new_vals.data(), keep(aliases({{"B", "ITEM"}}))};
     std::string stored_text = "&B.P IS NULL";
     QueryTemplate stored{stored_text.data(), nullptr, keep(aliases({{"B", "ITEM"}}))};
-    ASSERT_EQ(MSEL_ChangeSelect(&new_sel, &stored, &result_, nullptr, "&new OR &old"), 1);
+    ASSERT_EQ(MSEL_ChangeSelect(&new_sel, &stored, &result_, nullptr, "&new OR &old"), RC_OK);
     EXPECT_STREQ(result_.text, "SELECT B.Y FROM &B B WHERE B.P IS NULL OR B.K=&1");
 }
 
@@ -128,14 +129,14 @@ TEST_F(QueryTemplateTest, UnknownAliasesAreRefusedAndLeaveNothing)
     QueryTemplate stored{stored_text.data(), stored_vals.data(), keep(aliases({{"A", "ITEM"}}))};
 
     // mapped onto an alias the new select lacks
-    EXPECT_EQ(MSEL_ChangeSelect(&new_sel, &stored, &result_, keep(aliases({{"A", "Q"}})), nullptr), 3);
+    EXPECT_EQ(MSEL_ChangeSelect(&new_sel, &stored, &result_, keep(aliases({{"A", "Q"}})), nullptr), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0236-COMM-INV_ALIAS_RENAME"});
     EXPECT_EQ(result_.text, nullptr);
     EXPECT_EQ(result_.aliases, nullptr);
     EXPECT_EQ(result_.values, nullptr);
 
     // not mapped at all: its value names an alias the result does not have
-    EXPECT_EQ(MSEL_ChangeSelect(&new_sel, &stored, &result_, nullptr, nullptr), 3);
+    EXPECT_EQ(MSEL_ChangeSelect(&new_sel, &stored, &result_, nullptr, nullptr), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0235-COMM-INV_ALIAS"});
     EXPECT_EQ(result_.aliases, nullptr);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "db/from_meta.h"
 #include "db/objdesc.h"
 #include "db/objdesig.h"
@@ -69,9 +70,9 @@ protected:
 TEST_F(ObjRef, DesignationByKeyDescriptionPatternOrIdentity)
 {
     char descr[33];
-    EXPECT_EQ(ETRN_DfltDescriptionName("OBJ_ITEM", descr), 1);
+    EXPECT_EQ(ETRN_DfltDescriptionName("OBJ_ITEM", descr), RC_OK);
     EXPECT_STREQ(descr, "DESCRIPTION");
-    EXPECT_EQ(ETRN_DfltDescriptionName("OBJ_LINK", descr), 5);
+    EXPECT_EQ(ETRN_DfltDescriptionName("OBJ_LINK", descr), RC_NOT_FOUND);
     EXPECT_STREQ(descr, "");
 
     struct Case {
@@ -98,7 +99,7 @@ TEST_F(ObjRef, DesignationByKeyDescriptionPatternOrIdentity)
     };
     for (const Case &c : cases) {
         char *text = nullptr;
-        ASSERT_EQ(ETRN_ObjectDesignation(c.cls, c.pattern, nullptr, c.object, c.retrieve, &text), 1) << c.want;
+        ASSERT_EQ(ETRN_ObjectDesignation(c.cls, c.pattern, nullptr, c.object, c.retrieve, &text), RC_OK) << c.want;
         EXPECT_STREQ(text, c.want);
         std::free(text);
     }
@@ -107,40 +108,40 @@ TEST_F(ObjRef, DesignationByKeyDescriptionPatternOrIdentity)
 TEST_F(ObjRef, ReferencedObjectsMustExist)
 {
     Dsc good(link("A", "1", item_));
-    EXPECT_EQ(test_ref_to_other_obj("OBJ_LINK", good, 1), 1);
+    EXPECT_EQ(test_ref_to_other_obj("OBJ_LINK", good, 1), RC_OK);
     Dsc no_parent(link("Z", "1", item_));
-    EXPECT_EQ(test_ref_to_other_obj("OBJ_LINK", no_parent, 1), 3);
+    EXPECT_EQ(test_ref_to_other_obj("OBJ_LINK", no_parent, 1), RC_FAILED);
     Dsc no_child(link("A", "1", 9999));
-    EXPECT_EQ(test_ref_to_other_obj("OBJ_LINK", no_child, 1), 3);
+    EXPECT_EQ(test_ref_to_other_obj("OBJ_LINK", no_child, 1), RC_FAILED);
     EXPECT_EQ(codes(), (Names{"E-0016-TRANS-REFERENCE_NOT_FOUND", "E-0016-TRANS-REFERENCE_NOT_FOUND"}));
     // identity references are tested only on request; an empty identity is not tested
-    EXPECT_EQ(test_ref_to_other_obj("OBJ_LINK", no_child, 0), 1);
+    EXPECT_EQ(test_ref_to_other_obj("OBJ_LINK", no_child, 0), RC_OK);
     Dsc empty_child(link("A", "1", 0));
-    EXPECT_EQ(test_ref_to_other_obj("OBJ_LINK", empty_child, 1), 1);
+    EXPECT_EQ(test_ref_to_other_obj("OBJ_LINK", empty_child, 1), RC_OK);
     // a class whose user-defined type reference is no class
     Dsc item(strings({{"ITEM_NO", "B"}, {"REV", "1"}}));
-    EXPECT_EQ(test_ref_to_other_obj("OBJ_ITEM", item, 1), 1);
+    EXPECT_EQ(test_ref_to_other_obj("OBJ_ITEM", item, 1), RC_OK);
     ObjectId id{item_, 1};
-    EXPECT_EQ(db_test_ObjID("OBJ_ITEM", &id), 1);
+    EXPECT_EQ(db_test_ObjID("OBJ_ITEM", &id), RC_OK);
     id.ZZ_ID = 9999;
-    EXPECT_EQ(db_test_ObjID("OBJ_ITEM", &id), 5);
+    EXPECT_EQ(db_test_ObjID("OBJ_ITEM", &id), RC_NOT_FOUND);
 }
 
 TEST_F(ObjRef, ReferencingObjectsAreReportedOrAskedAbout)
 {
     Dsc part(strings({{"ITEM_NO", "A"}, {"REV", "1"}}));
     EXPECT_EQ(test_referencing("OBJ_PART"), 1); // through its parent class
-    EXPECT_EQ(test_ref_from_other_obj("OBJ_PART", part, 0, REF_MODE_REPORT), 1);
+    EXPECT_EQ(test_ref_from_other_obj("OBJ_PART", part, 0, REF_MODE_REPORT), RC_OK);
     EXPECT_EQ(codes(), Names{"E-0007-TRANS-REFERENCED_OBJ"});
     Dsc free_item(strings({{"ITEM_NO", "Q"}, {"REV", "1"}}));
-    EXPECT_EQ(test_ref_from_other_obj("OBJ_ITEM", free_item, 0, REF_MODE_REPORT), 5);
+    EXPECT_EQ(test_ref_from_other_obj("OBJ_ITEM", free_item, 0, REF_MODE_REPORT), RC_NOT_FOUND);
 
     // referenced by identity: the item the link's CHILD_ID holds
     Dsc item(strings({{"ITEM_NO", "B"}, {"REV", "1"}}));
     int16_t one = 1;
     MDscAddEl(&item, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &item_);
     MDscAddEl(&item, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &one);
-    EXPECT_EQ(test_ref_from_other_obj("OBJ_ITEM", item, 0, REF_MODE_QUESTION), 3); // the user said no
+    EXPECT_EQ(test_ref_from_other_obj("OBJ_ITEM", item, 0, REF_MODE_QUESTION), RC_FAILED); // the user said no
     ASSERT_EQ(questions().size(), 1u);
     EXPECT_NE(questions()[0].find("OBJ_LINK"), std::string::npos) << questions()[0];
     EXPECT_STREQ(obj_ref_question_text(), "");
@@ -150,7 +151,7 @@ TEST_F(ObjRef, IdentifierReferencesAndSwappedPairs)
 {
     ClassRefRec *rows = nullptr;
     short n = 0;
-    ASSERT_EQ(references_from_identifier("OBJ_LINK", 903, &rows, &n), 1);
+    ASSERT_EQ(references_from_identifier("OBJ_LINK", 903, &rows, &n), RC_OK);
     Names got;
     for (short i = 0; i < n; ++i)
         got.emplace_back(rows[i].ATTR_NAME);
@@ -165,7 +166,7 @@ TEST_F(ObjRef, IdentifierReferencesAndSwappedPairs)
     MDscAddEl(&pair, 1, "DB_LEFT_ID", KDT_DB_ID_TYPE, 2, 0, &dl);
     MDscAddEl(&pair, 1, "RIGHT_ID", KDT_OBJECT_ID_TYPE, 4, 0, &right);
     MDscAddEl(&pair, 1, "DB_RIGHT_ID", KDT_DB_ID_TYPE, 2, 0, &dr);
-    ASSERT_EQ(ETRN_SwapReferences(pair, "OBJ_PAIR"), 1);
+    ASSERT_EQ(ETRN_SwapReferences(pair, "OBJ_PAIR"), RC_OK);
     ObjectId l{}, r{};
     ETRN_FindObjectID(pair, &l, "LEFT_ID");
     ETRN_FindObjectID(pair, &r, "RIGHT_ID");
@@ -174,7 +175,7 @@ TEST_F(ObjRef, IdentifierReferencesAndSwappedPairs)
     EXPECT_EQ(r.ZZ_ID, 11);
     EXPECT_EQ(r.DB_ZZ_ID, 1);
     Dsc lk(link("A", "1", 1));
-    EXPECT_EQ(ETRN_SwapReferences(lk, "OBJ_LINK"), 3);
+    EXPECT_EQ(ETRN_SwapReferences(lk, "OBJ_LINK"), RC_FAILED);
     EXPECT_EQ(codes(), Names{"S-0422-TRANS-TOOMANYREFERENCES"});
 }
 

@@ -8,14 +8,15 @@
 #include <string>
 
 #include "core/mdsc.h"
+#include "core/result.h"
 
 namespace {
 
 TEST(ValuesList, KindsSeparatorsAndGrowth)
 {
     MDscEl *d = nullptr;
-    ASSERT_EQ(MDscAddEl(&d, 1, "A", KDT_STR_TYPE, 4, 0, "x"), 1);
-    ASSERT_EQ(MDscAddEl(&d, 1, "ITEM:B", KDT_LONG_TYPE, 4, 0, nullptr), 1);
+    ASSERT_EQ(MDscAddEl(&d, 1, "A", KDT_STR_TYPE, 4, 0, "x"), RC_OK);
+    ASSERT_EQ(MDscAddEl(&d, 1, "ITEM:B", KDT_LONG_TYPE, 4, 0, nullptr), RC_OK);
     struct Case {
         short kind;
         const char *sep;
@@ -29,7 +30,7 @@ TEST(ValuesList, KindsSeparatorsAndGrowth)
     for (const Case &c : cases) {
         char *buf = nullptr;
         short used = 0, cap = 0;
-        ASSERT_EQ(values_list_creation(&buf, d, c.sep, c.kind, &used, &cap, 256), 1);
+        ASSERT_EQ(values_list_creation(&buf, d, c.sep, c.kind, &used, &cap, 256), RC_OK);
         EXPECT_STREQ(buf, c.want);
         EXPECT_EQ(used, static_cast<short>(std::string(c.want).size()));
         EXPECT_EQ(cap, 256);
@@ -37,7 +38,7 @@ TEST(ValuesList, KindsSeparatorsAndGrowth)
         std::string big(253, 'x');
         std::memcpy(buf, big.c_str(), big.size() + 1);
         used = static_cast<short>(big.size());
-        ASSERT_EQ(values_list_creation(&buf, d, c.sep, c.kind, &used, &cap, 128), 1);
+        ASSERT_EQ(values_list_creation(&buf, d, c.sep, c.kind, &used, &cap, 128), RC_OK);
         EXPECT_EQ(cap, 384);
         EXPECT_EQ(std::string(buf), big + c.want);
         std::free(buf);
@@ -45,7 +46,7 @@ TEST(ValuesList, KindsSeparatorsAndGrowth)
     // nothing for no descriptor
     char *none = nullptr;
     short used = 0, cap = 0;
-    EXPECT_EQ(values_list_creation(&none, nullptr, ", ", VLIST_NAMES, &used, &cap, 128), 1);
+    EXPECT_EQ(values_list_creation(&none, nullptr, ", ", VLIST_NAMES, &used, &cap, 128), RC_OK);
     EXPECT_EQ(none, nullptr);
     MDscFree(d, 1);
 }

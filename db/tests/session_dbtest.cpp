@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_ddl.h"
 #include "db/session.h"
@@ -55,13 +56,13 @@ TEST_F(SessionTest, CurrentUserAndItsType)
         {"", "", 5, -1, "", {"E-0206-COMM-USER-LOGIN"}},
     };
     for (const Case &c : cases) {
-        ASSERT_EQ(SetCurrentUser("boss", ""), 1); // a previous user of the highest type
+        ASSERT_EQ(SetCurrentUser("boss", ""), RC_OK); // a previous user of the highest type
         EXPECT_EQ(SetCurrentUser(c.user, c.project), c.rc) << c.user << "/" << c.project;
         EXPECT_EQ(*GetCurrentUserType(), c.type) << c.user << "/" << c.project;
         EXPECT_EQ(trimmed(GetCurrentUser()), c.name);
         EXPECT_EQ(codes(), c.codes) << c.user;
     }
-    ASSERT_EQ(SetCurrentUser("ann", ""), 1);
+    ASSERT_EQ(SetCurrentUser("ann", ""), RC_OK);
     EXPECT_EQ(trimmed(GetCurrentPassword()), "pw");
     DataObj *db = FRM_CurrObjGet(nullptr, "DB", -1);
     ASSERT_NE(db, nullptr);
@@ -72,27 +73,27 @@ TEST_F(SessionTest, CurrentUserAndItsType)
 
 TEST_F(SessionTest, StartupIdentityEndsWithTheLogIn)
 {
-    ASSERT_EQ(SetCurrentStartupUser(), 1);
+    ASSERT_EQ(SetCurrentStartupUser(), RC_OK);
     EXPECT_EQ(*GetCurrentUserType(), 7);
     EXPECT_EQ(trimmed(GetCurrentUser()), "");
-    EXPECT_EQ(SetCurrentUser("nobody", ""), 5);
+    EXPECT_EQ(SetCurrentUser("nobody", ""), RC_NOT_FOUND);
     EXPECT_EQ(*GetCurrentUserType(), -1);
     codes();
 }
 
 TEST_F(SessionTest, CurrentProject)
 {
-    ASSERT_EQ(SetCurrentProject("P1"), 1);
+    ASSERT_EQ(SetCurrentProject("P1"), RC_OK);
     EXPECT_EQ(trimmed(GetCurrentProject()), "P1");
     Entity *e = static_cast<Entity *>(FRM_CurrObjGet(nullptr, "PROJECT", -1));
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(trimmed(static_cast<char *>(MDscFindValue(e->descr, "PROJECT_NAME", nullptr))), "First project");
 
-    EXPECT_EQ(SetCurrentProject("PX"), 5);
+    EXPECT_EQ(SetCurrentProject("PX"), RC_NOT_FOUND);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0112-COMM-NOT_FOUND"});
     EXPECT_EQ(trimmed(GetCurrentProject()), "");
 
-    ASSERT_EQ(SetCurrentProject(""), 1);
+    ASSERT_EQ(SetCurrentProject(""), RC_OK);
     e = static_cast<Entity *>(FRM_CurrObjGet(nullptr, "PROJECT", -1));
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(MDscCount(e->descr), 1);
@@ -105,7 +106,7 @@ protected:
     {
         char out[64] = {};
         short rc = STUP_GetValue(name, out, KDT_STR_TYPE, 32, cls);
-        return rc == 1 ? trimmed(out) : "rc" + std::to_string(rc);
+        return rc == RC_OK ? trimmed(out) : "rc" + std::to_string(rc);
     }
     void login(const char *user, const char *project)
     {
@@ -170,30 +171,30 @@ TEST_F(SetupTest, ClassValuesHideGeneralOnesForTheirClassOnly)
     EXPECT_EQ(value("MODE", "*"), "general");
 
     int16_t n = 0;
-    ASSERT_EQ(STUP_GetValue("N", &n, KDT_SHORT_TYPE, 2, nullptr), 1);
+    ASSERT_EQ(STUP_GetValue("N", &n, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
     EXPECT_EQ(n, 10);
-    EXPECT_NE(STUP_GetValue("BAD", &n, KDT_SHORT_TYPE, 2, nullptr), 1);
+    EXPECT_NE(STUP_GetValue("BAD", &n, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0107-COMM-IMPOSSIBLE_CONVERSION"});
 
     // deleting through a class that does not hold the value leaves the general one
-    EXPECT_EQ(STUP_DelValue("MODE", "DOCUMENT"), 5);
+    EXPECT_EQ(STUP_DelValue("MODE", "DOCUMENT"), RC_NOT_FOUND);
     EXPECT_EQ(value("MODE"), "general");
-    EXPECT_EQ(STUP_DelValue("MODE", "ITEM"), 1);
+    EXPECT_EQ(STUP_DelValue("MODE", "ITEM"), RC_OK);
     EXPECT_EQ(value("MODE", "ITEM"), "general");
-    EXPECT_EQ(STUP_DelValue("MODE", nullptr), 1);
+    EXPECT_EQ(STUP_DelValue("MODE", nullptr), RC_OK);
     EXPECT_EQ(value("MODE"), "rc5");
 
     // set values live for the rest of the store; an existing element keeps its type
     int16_t seven = 7;
-    ASSERT_EQ(STUP_SetValue("N", &seven, KDT_SHORT_TYPE, 2, nullptr), 1);
+    ASSERT_EQ(STUP_SetValue("N", &seven, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
     EXPECT_EQ(value("N"), "7");
     MDscEl el{};
-    ASSERT_EQ(STUP_GetMDsc("N", &el, nullptr), 1);
+    ASSERT_EQ(STUP_GetMDsc("N", &el, nullptr), RC_OK);
     EXPECT_EQ(el.type, KDT_STR_TYPE);
-    ASSERT_EQ(STUP_SetValue("NEW", &seven, KDT_SHORT_TYPE, 2, "ITEM"), 1);
-    ASSERT_EQ(STUP_GetMDsc("NEW", &el, "ITEM"), 1);
+    ASSERT_EQ(STUP_SetValue("NEW", &seven, KDT_SHORT_TYPE, 2, "ITEM"), RC_OK);
+    ASSERT_EQ(STUP_GetMDsc("NEW", &el, "ITEM"), RC_OK);
     EXPECT_EQ(el.type, KDT_SHORT_TYPE);
-    EXPECT_EQ(STUP_GetMDsc("NEW", &el, nullptr), 5);
+    EXPECT_EQ(STUP_GetMDsc("NEW", &el, nullptr), RC_NOT_FOUND);
 }
 
 TEST_F(SetupTest, FreeReloadsForTheCurrentUser)
@@ -222,7 +223,7 @@ TEST_F(SetupTest, DateTemplateFromTheLocaleSetupAndTodayFromTheServer)
     commit_all();
     login("ann", "");
     settings_get()->date_template[0] = '\0';
-    ASSERT_EQ(init_date_mask(), 1);
+    ASSERT_EQ(init_date_mask(), RC_OK);
     EXPECT_STREQ(settings_get()->date_template, "MM/DD/YYYY");
     int32_t today = DATE_Current();
     EXPECT_GT(today, 20200101);

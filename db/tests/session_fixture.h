@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "db/fsql_sqlda.h"
 #include "db/schema_catalog.h"
@@ -109,7 +110,7 @@ protected:
         FSQL_SetTransState(TRANS_CHANGES);
         ASSERT_EQ(esql_execute_immediate(sql.c_str()), 0) << sql << " " << esql_ca()->sqlerrm;
     }
-    void commit_all() { ASSERT_EQ(trans_commit(), 1); }
+    void commit_all() { ASSERT_EQ(trans_commit(), RC_OK); }
     std::vector<std::string> codes()
     {
         if (FSQL_GetTransState() != TRANS_IDLE)

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "core/result.h"
 #include "core/scramble.h"
 #include "core/settings.h"
 #include "testsupport/mess_capture.h"
@@ -50,11 +51,11 @@ protected:
 TEST_F(ConfigFileTest, SavedConnectionReadsBackScrambled)
 {
     char *text = nullptr;
-    EXPECT_EQ(get_db_connection(&text), 5);
+    EXPECT_EQ(get_db_connection(&text), RC_NOT_FOUND);
     EXPECT_EQ(text, nullptr);
 
     const std::string conn = "scott/tiger@plm@dbhost";
-    ASSERT_EQ(save_db_connection(conn.c_str()), 1);
+    ASSERT_EQ(save_db_connection(conn.c_str()), RC_OK);
     std::string body = contents();
     ASSERT_EQ(body.rfind("DATABASE=", 0), 0u) << body;
     std::string hex = body.substr(9, body.find('\n') - 9);
@@ -65,17 +66,17 @@ TEST_F(ConfigFileTest, SavedConnectionReadsBackScrambled)
     ASSERT_EQ(stat(file().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    ASSERT_EQ(get_db_connection(&text), 1);
+    ASSERT_EQ(get_db_connection(&text), RC_OK);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::string(text), conn);
     std::free(text);
     text = nullptr;
 
     // saving again replaces the record
-    ASSERT_EQ(save_db_connection("u/p@db"), 1);
+    ASSERT_EQ(save_db_connection("u/p@db"), RC_OK);
     body = contents();
     EXPECT_EQ(body.find("DATABASE="), body.rfind("DATABASE=")) << "one record: " << body;
-    ASSERT_EQ(get_db_connection(&text), 1);
+    ASSERT_EQ(get_db_connection(&text), RC_OK);
     EXPECT_STREQ(text, "u/p@db");
     std::free(text);
     EXPECT_TRUE(reported_codes().empty());
@@ -88,17 +89,17 @@ TEST_F(ConfigFileTest, RecordsWithoutTheFieldAndMissingFolders)
         out << "# saved by hand\n\nOTHER=1\n*EndTable*\n";
     }
     char *text = nullptr;
-    EXPECT_EQ(get_db_connection(&text), 1);
+    EXPECT_EQ(get_db_connection(&text), RC_OK);
     EXPECT_EQ(text, nullptr);
     {
         std::ofstream out(file());
         out << "\n# nothing\n";
     }
-    EXPECT_EQ(get_db_connection(&text), 5);
+    EXPECT_EQ(get_db_connection(&text), RC_NOT_FOUND);
 
     unsetenv("VPDM_DIR");
-    EXPECT_EQ(get_db_connection(&text), 3);
-    EXPECT_EQ(save_db_connection("x"), 3);
+    EXPECT_EQ(get_db_connection(&text), RC_FAILED);
+    EXPECT_EQ(save_db_connection("x"), RC_FAILED);
     EXPECT_EQ(reported_codes(), (std::vector<std::string>{"E-0203-COMM-SETENVVAR", "E-0203-COMM-SETENVVAR"}));
 }
 
@@ -110,9 +111,9 @@ TEST(SessionHost, HostAndOsLoginComeFromTheNetNodeAndTheEnvironment)
     short types[] = {KDT_STR_TYPE}, lengths[] = {15};
     MDscEl *d = nullptr;
     ASSERT_EQ(MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths), 1);
-    ASSERT_EQ(MDscSetValueN(d, 0, 0, "HOST1     "), 1);
+    ASSERT_EQ(MDscSetValueN(d, 0, 0, "HOST1     "), RC_OK);
     Entity *e = EntityCreate("CurrNetNode", &d, 1);
-    ASSERT_EQ(FRM_CurrObjSet(nullptr, "NETNODE", e), 1);
+    ASSERT_EQ(FRM_CurrObjSet(nullptr, "NETNODE", e), RC_OK);
     EntityFree(e, 1);
     EXPECT_STREQ(GetCurrentHost(), "HOST1");
     FRM_CurrObjFreeGlobal();

@@ -2,6 +2,7 @@
 // refusals that undo their cascades, symmetric mirrors, groups.
 #include <gtest/gtest.h>
 
+#include "core/result.h"
 #include "db/objdel.h"
 #include "db/tests/store_ops.h"
 #include "platform/esql/esql.h"
@@ -19,13 +20,13 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         for (const char *no : {"P1", "C1", "C2"})
-            ASSERT_EQ(add_item(no), 1);
-        ASSERT_EQ(add_link("P1", "C1"), 1);
-        ASSERT_EQ(add_link("P1", "C2"), 1);
-        ASSERT_EQ(add_link("C1", "C2"), 1);
+            ASSERT_EQ(add_item(no), RC_OK);
+        ASSERT_EQ(add_link("P1", "C1"), RC_OK);
+        ASSERT_EQ(add_link("P1", "C2"), RC_OK);
+        ASSERT_EQ(add_link("C1", "C2"), RC_OK);
         codes();
     }
-    short remove(const char *no, short mode, short end_mode = 1)
+    [[nodiscard]] short remove(const char *no, short mode, short end_mode = 1)
     {
         MDscOwner key(item_key(no));
         return ETRN_DeleteObj("ST_ITEM", 0, key.d, mode, end_mode, 0);
@@ -63,7 +64,7 @@ TEST_F(StoreDelete, ARefusedDeleteUndoesItsCascadesInEveryRollingMode)
 {
     // A symmetric relation (type 0) refuses the delete of P1 in mode 0,
     // after the structure links (type 4) were cascaded.
-    ASSERT_EQ(add_relation("P1", "C2"), 1);
+    ASSERT_EQ(add_relation("P1", "C2"), RC_OK);
     codes();
     for (short end_mode : {0, 1, 3}) {
         EXPECT_EQ(remove("P1", 0, end_mode), 3) << end_mode;
@@ -76,7 +77,7 @@ TEST_F(StoreDelete, ARefusedDeleteUndoesItsCascadesInEveryRollingMode)
 
 TEST_F(StoreDelete, ARefusedDeleteInsideTheCallersWorkUndoesOnlyItsOwn)
 {
-    ASSERT_EQ(add_relation("P1", "C2"), 1);
+    ASSERT_EQ(add_relation("P1", "C2"), RC_OK);
     codes();
     auto pending = [] { return rows("SELECT COUNT(*) FROM ZZ_DICTIONARY WHERE DICT_ENTRY = 'PENDING'", 1); };
     for (short end_mode : {0, 1, 3}) {
@@ -100,11 +101,11 @@ TEST_F(StoreDelete, ARefusedDeleteInsideTheCallersWorkUndoesOnlyItsOwn)
 TEST_F(StoreDeletePlain, GroupWithCommitModeKeepsGoingPastAFailingObject)
 {
     for (const char *rev : {"A", "B", "C"})
-        ASSERT_EQ(add_item("G1", rev), 1);
-    ASSERT_EQ(add_link("P1", "G1"), 1); // G1/A is referenced: mode 0 refuses it
+        ASSERT_EQ(add_item("G1", rev), RC_OK);
+    ASSERT_EQ(add_link("P1", "G1"), RC_OK); // G1/A is referenced: mode 0 refuses it
     codes();
     MDscOwner cond(strings({{"ITEM_NO", "G1"}}));
-    EXPECT_EQ(ETRN_DeleteGroup("ST_ITEM", 0, cond.d, DEL_REF_REFUSE, TRANS_END_COMMIT, 0, 0), 3);
+    EXPECT_EQ(ETRN_DeleteGroup("ST_ITEM", 0, cond.d, DEL_REF_REFUSE, TRANS_END_COMMIT, 0, 0), RC_FAILED);
     EXPECT_TRUE(has_code(codes(), "E-0007"));
     trans_rollback();
     EXPECT_EQ(rows("SELECT REV FROM ST_ITEM WHERE ITEM_NO = 'G1'", 1), std::vector<std::string>{"A"});
@@ -125,11 +126,11 @@ TEST_F(StoreDeletePlain, Mode2AsksFirstAndNoDeletesNothing)
     g_questions = 0;
     g_answer = 3;
     MDscOwner key(item_key("C2"));
-    EXPECT_EQ(ETRN_DeleteObj("ST_ITEM", 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_COMMIT, 1), 3);
+    EXPECT_EQ(ETRN_DeleteObj("ST_ITEM", 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_COMMIT, 1), RC_FAILED);
     EXPECT_EQ(g_questions, 1);
     EXPECT_EQ(links().size(), 3u);
     g_answer = 1;
-    EXPECT_EQ(ETRN_DeleteObj("ST_ITEM", 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_COMMIT, 1), 1)
+    EXPECT_EQ(ETRN_DeleteObj("ST_ITEM", 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_COMMIT, 1), RC_OK)
         << testing::PrintToString(codes());
     display_qst_int = nullptr;
     EXPECT_EQ(g_questions, 2);
@@ -139,7 +140,7 @@ TEST_F(StoreDeletePlain, Mode2AsksFirstAndNoDeletesNothing)
 
 TEST_F(StoreDelete, SymmetricRelationGoesWithItsMirror)
 {
-    ASSERT_EQ(add_relation("C1", "C2"), 1);
+    ASSERT_EQ(add_relation("C1", "C2"), RC_OK);
     ASSERT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"2"});
     int32_t a = item_id("C1"), b = item_id("C2");
     MDscOwner key;
@@ -148,10 +149,10 @@ TEST_F(StoreDelete, SymmetricRelationGoesWithItsMirror)
     std::string sql = "DELETE FROM ST_REL WHERE A_ID = " + std::to_string(a);
     ASSERT_EQ(esql_execute_immediate(sql.c_str()), 0);
     FSQL_SetTransState(TRANS_CHANGES);
-    EXPECT_EQ(ETRN_DeleteObj("ST_REL", 1, key.d, DEL_REF_REFUSE, TRANS_END_NO_ROLLBACK, 0), 5);
+    EXPECT_EQ(ETRN_DeleteObj("ST_REL", 1, key.d, DEL_REF_REFUSE, TRANS_END_NO_ROLLBACK, 0), RC_NOT_FOUND);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"1"});
     trans_rollback();
-    EXPECT_EQ(ETRN_DeleteObj("ST_REL", 1, key.d, DEL_REF_REFUSE, TRANS_END_COMMIT, 0), 1)
+    EXPECT_EQ(ETRN_DeleteObj("ST_REL", 1, key.d, DEL_REF_REFUSE, TRANS_END_COMMIT, 0), RC_OK)
         << testing::PrintToString(codes());
     trans_rollback();
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"0"});
@@ -159,11 +160,11 @@ TEST_F(StoreDelete, SymmetricRelationGoesWithItsMirror)
 
 TEST_F(StoreDelete, GroupDeletesMatchesTableByTable)
 {
-    ASSERT_EQ(add_item("G1", "A"), 1);
-    ASSERT_EQ(add_item("G1", "B", "ST_PART"), 1);
-    ASSERT_EQ(add_item("G1", "C", "ST_PART"), 1);
+    ASSERT_EQ(add_item("G1", "A"), RC_OK);
+    ASSERT_EQ(add_item("G1", "B", "ST_PART"), RC_OK);
+    ASSERT_EQ(add_item("G1", "C", "ST_PART"), RC_OK);
     MDscOwner cond(strings({{"ITEM_NO", "G1"}}));
-    EXPECT_EQ(ETRN_DeleteGroup("ST_ITEM", 0, cond.d, DEL_REF_REFUSE, TRANS_END_COMMIT, 0, 0), 1)
+    EXPECT_EQ(ETRN_DeleteGroup("ST_ITEM", 0, cond.d, DEL_REF_REFUSE, TRANS_END_COMMIT, 0, 0), RC_OK)
         << testing::PrintToString(codes());
     trans_rollback();
     EXPECT_EQ(items(), (std::vector<std::string>{"C1", "C2", "P1"}));
@@ -181,7 +182,7 @@ TEST_F(StoreDelete, DirectDeleteAndTheLog)
     MDscOwner key;
     MDscAddEl(&key.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id);
     MDscAddEl(&key.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &db);
-    EXPECT_EQ(ETRN_DeleteObj("ST_REV", 0, key.d, DEL_REF_REFUSE, TRANS_END_COMMIT, 0), 1)
+    EXPECT_EQ(ETRN_DeleteObj("ST_REV", 0, key.d, DEL_REF_REFUSE, TRANS_END_COMMIT, 0), RC_OK)
         << testing::PrintToString(codes());
     trans_rollback();
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REV", 1), std::vector<std::string>{"0"});

@@ -26,6 +26,7 @@
 
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "db/fsql_ddl.h"
 #include "db/fsql_sqlda.h"
@@ -151,7 +152,7 @@ protected:
         for (const std::string &row : seed(bom_ref_type()))
             ASSERT_EQ(esql_execute_immediate(row.c_str()), 0) << row;
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
         STUP_Free();
         STUP_InstallHooks();
         reset_caches();
@@ -170,7 +171,7 @@ protected:
             STUP_DelValue(name, nullptr);
             return;
         }
-        ASSERT_EQ(STUP_SetValue(name, &value, KDT_SHORT_TYPE, 2, nullptr), 1) << name;
+        ASSERT_EQ(STUP_SetValue(name, &value, KDT_SHORT_TYPE, 2, nullptr), RC_OK) << name;
     }
     static void reset_caches()
     {
@@ -200,7 +201,7 @@ protected:
     {
         MDscEl *d = nullptr;
         for (auto &[n, v] : pairs)
-            EXPECT_EQ(MDscAddEl(&d, 1, n.c_str(), KDT_STR_TYPE, length, 0, v.c_str()), 1);
+            EXPECT_EQ(MDscAddEl(&d, 1, n.c_str(), KDT_STR_TYPE, length, 0, v.c_str()), RC_OK);
         return d;
     }
 };

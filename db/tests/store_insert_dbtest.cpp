@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/objins.h"
 #include "db/tests/store_fixture.h"
@@ -15,11 +16,11 @@ namespace {
 
 class StoreInsert : public StoreDbTest {
 protected:
-    short insert(const char *cls, MDscEl *obj, short end_mode = 1)
+    [[nodiscard]] short insert(const char *cls, MDscEl *obj, short end_mode = 1)
     {
         return ETRN_InsertObj(cls, obj, 0, end_mode, 1, 1, 0);
     }
-    short item(const char *no, const char *rev = "A")
+    [[nodiscard]] short item(const char *no, const char *rev = "A")
     {
         MDscOwner o(strings({{"ITEM_NO", no}, {"REV", rev}, {"NOTE", "n"}}));
         return insert("ST_ITEM", o.d);
@@ -28,18 +29,18 @@ protected:
     // S2 (b) on database 1.
     void link_two_items(MDscOwner &link, int32_t &a, int32_t &b)
     {
-        ASSERT_EQ(item("S1"), 1);
-        ASSERT_EQ(item("S2"), 1);
+        ASSERT_EQ(item("S1"), RC_OK);
+        ASSERT_EQ(item("S2"), RC_OK);
         std::vector<std::string> ids = rows("SELECT ZZ_ID FROM ST_ITEM ORDER BY ITEM_NO", 1);
         ASSERT_EQ(ids.size(), 2u);
         a = std::atoi(ids[0].c_str());
         b = std::atoi(ids[1].c_str());
         int16_t db = 1;
-        ASSERT_EQ(MDscAddEl(&link.d, 1, "A_ID", KDT_OBJECT_ID_TYPE, 4, 0, &a), 1);
-        ASSERT_EQ(MDscAddEl(&link.d, 1, "DB_A_ID", KDT_DB_ID_TYPE, 2, 0, &db), 1);
-        ASSERT_EQ(MDscAddEl(&link.d, 1, "B_ID", KDT_OBJECT_ID_TYPE, 4, 0, &b), 1);
-        ASSERT_EQ(MDscAddEl(&link.d, 1, "DB_B_ID", KDT_DB_ID_TYPE, 2, 0, &db), 1);
-        ASSERT_EQ(MDscAddEl(&link.d, 1, "KIND", KDT_STR_TYPE, 8, 0, "alt"), 1);
+        ASSERT_EQ(MDscAddEl(&link.d, 1, "A_ID", KDT_OBJECT_ID_TYPE, 4, 0, &a), RC_OK);
+        ASSERT_EQ(MDscAddEl(&link.d, 1, "DB_A_ID", KDT_DB_ID_TYPE, 2, 0, &db), RC_OK);
+        ASSERT_EQ(MDscAddEl(&link.d, 1, "B_ID", KDT_OBJECT_ID_TYPE, 4, 0, &b), RC_OK);
+        ASSERT_EQ(MDscAddEl(&link.d, 1, "DB_B_ID", KDT_DB_ID_TYPE, 2, 0, &db), RC_OK);
+        ASSERT_EQ(MDscAddEl(&link.d, 1, "KIND", KDT_STR_TYPE, 8, 0, "alt"), RC_OK);
     }
 };
 
@@ -47,8 +48,8 @@ TEST_F(StoreInsert, DefaultsFillTheRecordAndReachTheCallersElements)
 {
     MDscOwner o(strings({{"ITEM_NO", "P1"}, {"REV", "A"}, {"NOTE", "x"}, {"UNIT", ""}}));
     short counter = 9;
-    ASSERT_EQ(MDscAddEl(&o.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &counter), 1);
-    ASSERT_EQ(insert("ST_ITEM", o.d), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(MDscAddEl(&o.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &counter), RC_OK);
+    ASSERT_EQ(insert("ST_ITEM", o.d), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(rows("SELECT ITEM_NO, REV, DESCR, UNIT, NOTE, ZZ_COUNTER FROM ST_ITEM", 6),
               std::vector<std::string>{"P1|A|fresh|pcs|x|0"});
     // The index row names the class and carries the same identity.
@@ -78,13 +79,13 @@ TEST_F(StoreInsert, RefusalsStoreNothing)
     setenv("VPDM_DIR", dir.c_str(), 1);
     for (const Case &c : cases) {
         MDscOwner o(strings(c.values));
-        EXPECT_EQ(insert("ST_ITEM", o.d), 3) << c.what;
+        EXPECT_EQ(insert("ST_ITEM", o.d), RC_FAILED) << c.what;
         std::vector<std::string> got = codes();
         ASSERT_FALSE(got.empty()) << c.what;
         EXPECT_EQ(got[0].substr(0, 6), c.code) << c.what;
     }
     MDscOwner star(strings({{"ITEM_NO", "A*B"}, {"REV", "A"}, {"NOTE", "n"}}));
-    EXPECT_EQ(insert("ST_ITEM", star.d), 1);
+    EXPECT_EQ(insert("ST_ITEM", star.d), RC_OK);
     setenv("VPDM_DIR", saved.c_str(), 1);
     remove_folder(dir);
     EXPECT_EQ(rows("SELECT ITEM_NO FROM ST_ITEM", 1), std::vector<std::string>{"A*B"});
@@ -97,7 +98,7 @@ TEST_F(StoreInsert, MissingCharacterFileRefusesSpecialCharacters)
     std::string saved = std::getenv("VPDM_DIR") ? std::getenv("VPDM_DIR") : "";
     setenv("VPDM_DIR", dir.c_str(), 1);
     MDscOwner o(strings({{"ITEM_NO", "A%"}, {"REV", "A"}, {"NOTE", "n"}}));
-    EXPECT_EQ(insert("ST_ITEM", o.d), 3);
+    EXPECT_EQ(insert("ST_ITEM", o.d), RC_FAILED);
     setenv("VPDM_DIR", saved.c_str(), 1);
     remove_folder(dir);
     std::vector<std::string> got = codes();
@@ -116,8 +117,8 @@ TEST_F(StoreInsert, RevisionStampFollowsTheStatus)
     set_setup("CONSIST_MODE", 1);
     for (const Case &c : cases) {
         MDscOwner o(strings({{"ITEM_NO", "R1"}, {"REVISION", c.revision}}));
-        ASSERT_EQ(MDscAddEl(&o.d, 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &c.status), 1);
-        ASSERT_EQ(insert("ST_REV", o.d), 1) << c.revision;
+        ASSERT_EQ(MDscAddEl(&o.d, 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &c.status), RC_OK);
+        ASSERT_EQ(insert("ST_REV", o.d), RC_OK) << c.revision;
         EXPECT_EQ(rows(std::string("SELECT ZZ_SYSTIME FROM ST_REV WHERE REVISION = '") + c.revision + "'", 1),
                   std::vector<std::string>{c.stamp});
     }
@@ -125,8 +126,8 @@ TEST_F(StoreInsert, RevisionStampFollowsTheStatus)
 
 TEST_F(StoreInsert, DuplicateKeyGives4AndLeavesTheFirst)
 {
-    ASSERT_EQ(item("D1"), 1);
-    EXPECT_EQ(item("D1"), 4);
+    ASSERT_EQ(item("D1"), RC_OK);
+    EXPECT_EQ(item("D1"), RC_DUPLICATE);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_ITEM", 1), std::vector<std::string>{"1"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_ITEM_IX", 1), std::vector<std::string>{"1"});
 }
@@ -138,12 +139,12 @@ TEST_F(StoreInsert, SymmetricLinkStoresBothDirectionsInOneTransaction)
     ASSERT_NO_FATAL_FAILURE(link_two_items(link, a, b));
 
     // End mode 2: nothing is committed; a rollback takes both rows.
-    ASSERT_EQ(insert("ST_REL", link.d, 2), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(insert("ST_REL", link.d, 2), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"2"});
     trans_rollback();
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"0"});
 
-    ASSERT_EQ(insert("ST_REL", link.d), 1);
+    ASSERT_EQ(insert("ST_REL", link.d), RC_OK);
     trans_rollback();
     std::string sa = std::to_string(a), sb = std::to_string(b);
     EXPECT_EQ(rows("SELECT A_ID, B_ID, KIND FROM ST_REL ORDER BY A_ID", 3),
@@ -156,14 +157,14 @@ TEST_F(StoreInsert, SavingTheOtherDirectionOfAStoredSymmetricLinkAddsNoRow)
     int32_t a = 0, b = 0;
     MDscOwner link;
     ASSERT_NO_FATAL_FAILURE(link_two_items(link, a, b));
-    ASSERT_EQ(insert("ST_REL", link.d), 1);
+    ASSERT_EQ(insert("ST_REL", link.d), RC_OK);
 
-    EXPECT_EQ(ETRN_SaveSymmetric("ST_REL", link.d, 0, TRANS_END_COMMIT), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(ETRN_SaveSymmetric("ST_REL", link.d, 0, TRANS_END_COMMIT), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"2"});
 
     // A class whose identifier is no pair of references has no other direction.
     MDscOwner plain(strings({{"ITEM_NO", "S3"}, {"REV", "A"}, {"NOTE", "n"}}));
-    EXPECT_EQ(ETRN_SaveSymmetric("ST_ITEM", plain.d, 0, TRANS_END_COMMIT), 3);
+    EXPECT_EQ(ETRN_SaveSymmetric("ST_ITEM", plain.d, 0, TRANS_END_COMMIT), RC_FAILED);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_ITEM", 1), std::vector<std::string>{"2"});
 }
 
@@ -173,8 +174,8 @@ TEST_F(StoreInsert, LibraryModeKeepsTheFirstInsertedObjectAndTheLogHasItsRows)
     ProcSettings *s = settings_get();
     s->interactive = 0;
     s->library_mode = 1;
-    ASSERT_EQ(item("L1"), 1);
-    ASSERT_EQ(item("L2"), 1);
+    ASSERT_EQ(item("L1"), RC_OK);
+    ASSERT_EQ(item("L2"), RC_OK);
     s->interactive = 1;
     s->library_mode = 0;
     MDscEl *last = static_cast<MDscEl *>(s->last_inserted);
@@ -190,16 +191,16 @@ TEST_F(StoreInsert, LibraryModeKeepsTheFirstInsertedObjectAndTheLogHasItsRows)
 
 TEST_F(StoreInsert, CommitModeLeavesTheCallersPendingWorkToTheCaller)
 {
-    ASSERT_EQ(item("N0"), 1);
+    ASSERT_EQ(item("N0"), RC_OK);
     ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_DICTIONARY VALUES ('PENDING', 'x')"), 0);
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(item("N1"), 1);
+    ASSERT_EQ(item("N1"), RC_OK);
     trans_rollback();
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ZZ_DICTIONARY WHERE DICT_ENTRY = 'PENDING'", 1),
               std::vector<std::string>{"0"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_ITEM", 1), std::vector<std::string>{"1"});
     // Without pending work the same call commits.
-    ASSERT_EQ(item("N2"), 1);
+    ASSERT_EQ(item("N2"), RC_OK);
     trans_rollback();
     EXPECT_EQ(rows("SELECT ITEM_NO FROM ST_ITEM ORDER BY ITEM_NO", 1), (std::vector<std::string>{"N0", "N2"}));
 }
@@ -207,7 +208,7 @@ TEST_F(StoreInsert, CommitModeLeavesTheCallersPendingWorkToTheCaller)
 TEST_F(StoreInsert, FailureWithEndMode2KeepsTheTransactionQuiet)
 {
     MDscOwner o(strings({{"ITEM_NO", "Q1"}, {"REV", "A"}}));
-    EXPECT_EQ(insert("ST_ITEM", o.d, 2), 3);
+    EXPECT_EQ(insert("ST_ITEM", o.d, 2), RC_FAILED);
     std::vector<std::string> got = codes();
     for (const std::string &c : got)
         EXPECT_NE(c.substr(0, 6), "N-0204");
@@ -217,7 +218,7 @@ TEST_F(StoreInsert, FailureWithEndMode2KeepsTheTransactionQuiet)
 // that waits for its reader never holds the write lock of a dead transaction.
 TEST_F(StoreInsert, AFailureIsRolledBackBeforeItIsShown)
 {
-    ASSERT_EQ(item("R1"), 1);
+    ASSERT_EQ(item("R1"), RC_OK);
     static std::vector<short> states;
     states.clear();
     auto *saved = display_not_int;
@@ -226,7 +227,7 @@ TEST_F(StoreInsert, AFailureIsRolledBackBeforeItIsShown)
         return 1;
     };
     settings_get()->notifications_on = 1;
-    EXPECT_EQ(item("R1"), 4);
+    EXPECT_EQ(item("R1"), RC_DUPLICATE);
     display_not_int = saved;
     EXPECT_EQ(states, std::vector<short>{TRANS_IDLE});
 }

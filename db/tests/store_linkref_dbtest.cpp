@@ -2,6 +2,7 @@
 // references it relates.
 #include <gtest/gtest.h>
 
+#include "core/result.h"
 #include "db/from_meta.h"
 #include "db/linkref.h"
 #include "db/objupd.h"
@@ -19,37 +20,37 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         for (const char *no : {"A", "B", "C", "D"})
-            ASSERT_EQ(add_item(no), 1);
+            ASSERT_EQ(add_item(no), RC_OK);
     }
 };
 
 TEST_F(StoreLinks, SideDescriptorsAndTheirTargets)
 {
     IdentRec *ident = nullptr;
-    ASSERT_EQ(get_ident(802, &ident), 1);
+    ASSERT_EQ(get_ident(802, &ident), RC_OK);
     MDscOwner p, c, target;
-    ASSERT_EQ(same_class_references("ST_BOM", ident, &p.d, &c.d, 1), 1);
+    ASSERT_EQ(same_class_references("ST_BOM", ident, &p.d, &c.d, 1), RC_OK);
     ASSERT_EQ(MDscCount(p.d), 2);
     EXPECT_STREQ(p.d[0].name, "PARENT_NO");
     EXPECT_STREQ(c.d[1].name, "CHILD_REV");
-    ASSERT_EQ(create_MDsc_via_ref("ST_BOM", &target.d, c.d), 1);
+    ASSERT_EQ(create_MDsc_via_ref("ST_BOM", &target.d, c.d), RC_OK);
     EXPECT_STREQ(target.d[0].name, "ITEM_NO");
     EXPECT_STREQ(target.d[1].name, "REV");
 
     // A by-identity reference: X and DB_X, targets ZZ_ID and DB_ZZ_ID.
-    ASSERT_EQ(get_ident(803, &ident), 1);
+    ASSERT_EQ(get_ident(803, &ident), RC_OK);
     MDscOwner a, b, ta;
-    ASSERT_EQ(same_class_references("ST_REL", ident, &a.d, &b.d, 1), 1);
+    ASSERT_EQ(same_class_references("ST_REL", ident, &a.d, &b.d, 1), RC_OK);
     ASSERT_EQ(MDscCount(a.d), 2);
     EXPECT_STREQ(a.d[1].name, "DB_A_ID");
-    ASSERT_EQ(create_MDsc_via_ref("ST_REL", &ta.d, a.d), 1);
+    ASSERT_EQ(create_MDsc_via_ref("ST_REL", &ta.d, a.d), RC_OK);
     EXPECT_STREQ(ta.d[0].name, "ZZ_ID");
     EXPECT_STREQ(ta.d[1].name, "DB_ZZ_ID");
 
     // An identifier without two references to one class.
-    ASSERT_EQ(get_ident(801, &ident), 1);
+    ASSERT_EQ(get_ident(801, &ident), RC_OK);
     MDscOwner x, y;
-    EXPECT_EQ(same_class_references("ST_ITEM", ident, &x.d, &y.d, 1), 3);
+    EXPECT_EQ(same_class_references("ST_ITEM", ident, &x.d, &y.d, 1), RC_FAILED);
     EXPECT_EQ(x.d, nullptr);
     trans_rollback(); // shows the collected messages
     std::vector<std::string> got = codes();
@@ -58,8 +59,8 @@ TEST_F(StoreLinks, SideDescriptorsAndTheirTargets)
 
 TEST_F(StoreLinks, LinksThatWouldCloseALoopAreRefused)
 {
-    ASSERT_EQ(add_link("A", "B"), 1) << testing::PrintToString(codes());
-    ASSERT_EQ(add_link("B", "C"), 1);
+    ASSERT_EQ(add_link("A", "B"), RC_OK) << testing::PrintToString(codes());
+    ASSERT_EQ(add_link("B", "C"), RC_OK);
     codes();
     struct Case {
         const char *parent, *child;
@@ -90,20 +91,20 @@ TEST_F(StoreLinks, AStoredLoopOrASharedStructureEndsTheSearch)
     }
     FSQL_SetTransState(TRANS_CHANGES);
     trans_commit();
-    EXPECT_EQ(add_link("A", "B"), 1);
-    EXPECT_EQ(add_link("D", "A"), 3);
+    EXPECT_EQ(add_link("A", "B"), RC_OK);
+    EXPECT_EQ(add_link("D", "A"), RC_FAILED);
 }
 
 TEST_F(StoreLinks, AChangedLinkEndIsTestedWithTheStoredOtherEnd)
 {
-    ASSERT_EQ(add_link("A", "B"), 1);
-    ASSERT_EQ(add_link("B", "C"), 1);
+    ASSERT_EQ(add_link("A", "B"), RC_OK);
+    ASSERT_EQ(add_link("B", "C"), RC_OK);
     codes();
     MDscOwner key(strings({{"PARENT_NO", "B"}, {"PARENT_REV", "A"}, {"CHILD_NO", "C"}, {"CHILD_REV", "A"}}));
     MDscOwner to_a(strings({{"CHILD_NO", "A"}})), to_d(strings({{"CHILD_NO", "D"}}));
-    EXPECT_EQ(ETRN_UpdateObj("ST_BOM", 0, key.d, to_a.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1), 3);
+    EXPECT_EQ(ETRN_UpdateObj("ST_BOM", 0, key.d, to_a.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1), RC_FAILED);
     EXPECT_TRUE(has(codes(), "S-0408"));
-    EXPECT_EQ(ETRN_UpdateObj("ST_BOM", 0, key.d, to_d.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1), 1)
+    EXPECT_EQ(ETRN_UpdateObj("ST_BOM", 0, key.d, to_d.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1), RC_OK)
         << testing::PrintToString(codes());
     EXPECT_EQ(links(), (std::vector<std::string>{"A|B", "B|D"}));
 }

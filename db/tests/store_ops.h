@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/result.h"
 #include "db/objins.h"
 #include "db/tests/store_fixture.h"
 
@@ -12,15 +13,15 @@ namespace storetest {
 
 class StoreOpsTest : public StoreDbTest {
 protected:
-    short add_item(const char *no, const char *rev = "A", const char *cls = "ST_ITEM")
+    [[nodiscard]] short add_item(const char *no, const char *rev = "A", const char *cls = "ST_ITEM")
     {
         MDscOwner o(strings({{"ITEM_NO", no}, {"REV", rev}, {"NOTE", "n"}}));
         return ETRN_InsertObj(cls, o.d, 0, TRANS_END_COMMIT, 1, 1, 0);
     }
-    short add_link(const char *parent, const char *child, double qty = 1.0)
+    [[nodiscard]] short add_link(const char *parent, const char *child, double qty = 1.0)
     {
         MDscOwner o(strings({{"PARENT_NO", parent}, {"PARENT_REV", "A"}, {"CHILD_NO", child}, {"CHILD_REV", "A"}}));
-        EXPECT_EQ(MDscAddEl(&o.d, 1, "QTY", KDT_DOUBLE_TYPE, 8, 0, &qty), 1);
+        EXPECT_EQ(MDscAddEl(&o.d, 1, "QTY", KDT_DOUBLE_TYPE, 8, 0, &qty), RC_OK);
         return ETRN_InsertObj("ST_BOM", o.d, 0, TRANS_END_COMMIT, 1, 1, 0);
     }
     int32_t item_id(const char *no)
@@ -38,7 +39,7 @@ protected:
         MDscAddEl(&d.d, 1, "B_ID", KDT_OBJECT_ID_TYPE, 4, 0, &b);
         MDscAddEl(&d.d, 1, "DB_B_ID", KDT_DB_ID_TYPE, 2, 0, &db);
     }
-    short add_relation(const char *a, const char *b)
+    [[nodiscard]] short add_relation(const char *a, const char *b)
     {
         MDscOwner link;
         relation_ids(link, item_id(a), item_id(b));

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "core/result.h"
 #include "db/fsql_cursor.h"
 #include "db/objins.h"
 #include "db/objupd.h"
@@ -19,7 +20,7 @@ class StoreRace : public StoreOpsTest {};
 
 TEST_F(StoreRace, OfTwoWritersWithOneCounterOnlyOneSucceeds)
 {
-    ASSERT_EQ(add_item("K1"), 1);
+    ASSERT_EQ(add_item("K1"), RC_OK);
     OtherSession other(*db_);
     ASSERT_TRUE(other.ok());
     // The other writer has read counter 0 too and is writing counter 1.
@@ -27,7 +28,7 @@ TEST_F(StoreRace, OfTwoWritersWithOneCounterOnlyOneSucceeds)
     ASSERT_TRUE(other.run("UPDATE ST_ITEM SET ZZ_COUNTER = 1, DESCR = 'other' WHERE ZZ_COUNTER = 0"));
     short read = 0;
     MDscOwner key(item_key("K1")), values(strings({{"DESCR", "mine"}}));
-    ASSERT_EQ(MDscAddEl(&values.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &read), 1);
+    ASSERT_EQ(MDscAddEl(&values.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &read), RC_OK);
     // The other writer commits once our update waits for it.
     short result = other.release_at_wait(1, "COMMIT", [&] {
         return ETRN_UpdateObj("ST_ITEM", 0, key.d, values.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1);
@@ -41,9 +42,9 @@ TEST_F(StoreRace, OfTwoWritersWithOneCounterOnlyOneSucceeds)
 
 TEST_F(StoreRace, ALockIsRetriedUnlessTheEndModeIs0)
 {
-    ASSERT_EQ(add_item("K1"), 1);
+    ASSERT_EQ(add_item("K1"), RC_OK);
     FSQL_exec_immed_no_stat(" SET LOCK MODE TO WAIT 1", nullptr);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(trans_commit(), RC_OK);
     OtherSession other(*db_);
     ASSERT_TRUE(other.ok());
     ASSERT_TRUE(other.begin());
@@ -52,7 +53,7 @@ TEST_F(StoreRace, ALockIsRetriedUnlessTheEndModeIs0)
 
     // End mode 0: one attempt, then the deadlock message.
     MDscOwner first(strings({{"ITEM_NO", "K2"}, {"REV", "A"}, {"NOTE", "n"}}));
-    EXPECT_EQ(ETRN_InsertObj("ST_ITEM", first.d, 0, TRANS_END_CALLER, 1, 0, 0), 6);
+    EXPECT_EQ(ETRN_InsertObj("ST_ITEM", first.d, 0, TRANS_END_CALLER, 1, 0, 0), RC_LOCKED);
     EXPECT_TRUE(has(codes(), "E-0001"));
 
     // Inside the caller's pending work the rollback took that work too: the
@@ -62,7 +63,7 @@ TEST_F(StoreRace, ALockIsRetriedUnlessTheEndModeIs0)
         FSQL_SetTransState(TRANS_CHANGES);
         MDscOwner nested(strings({{"ITEM_NO", "K4"}, {"REV", "A"}, {"NOTE", "n"}}));
         auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(ETRN_InsertObj("ST_ITEM", nested.d, 0, TRANS_END_NO_ROLLBACK, 1, 0, 0), 6);
+        EXPECT_EQ(ETRN_InsertObj("ST_ITEM", nested.d, 0, TRANS_END_NO_ROLLBACK, 1, 0, 0), RC_LOCKED);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_EQ(rows("SELECT COUNT(*) FROM ZZ_DICTIONARY WHERE DICT_ENTRY = 'PENDING'", 1),
                   std::vector<std::string>{"0"});

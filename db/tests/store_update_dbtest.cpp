@@ -2,6 +2,7 @@
 // referenced keys refused or cascaded, subclasses and the transaction.
 #include <gtest/gtest.h>
 
+#include "core/result.h"
 #include "db/objupd.h"
 #include "db/tests/store_ops.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 class StoreUpdate : public StoreOpsTest {
 protected:
-    short update(const MDscEl *key, MDscEl *values, short mode = 1, short end_mode = 1)
+    [[nodiscard]] short update(const MDscEl *key, MDscEl *values, short mode = 1, short end_mode = 1)
     {
         return ETRN_UpdateObj("ST_ITEM", 0, key, values, mode, end_mode, 1);
     }
@@ -19,7 +20,7 @@ protected:
 
 TEST_F(StoreUpdate, CounterIsCheckedAndRaised)
 {
-    ASSERT_EQ(add_item("K1"), 1);
+    ASSERT_EQ(add_item("K1"), RC_OK);
     ASSERT_EQ(esql_execute_immediate("UPDATE ST_ITEM SET ZZ_COUNTER = 4"), 0);
     FSQL_SetTransState(TRANS_CHANGES);
     trans_commit();
@@ -31,7 +32,7 @@ TEST_F(StoreUpdate, CounterIsCheckedAndRaised)
     } cases[] = {{4, 1, 5, "5"}, {4, 7, 4, "5"}, {5, 1, 6, "6"}};
     for (const Case &c : cases) {
         MDscOwner key(item_key("K1")), values(strings({{"DESCR", "changed"}}));
-        ASSERT_EQ(MDscAddEl(&values.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &c.passed), 1);
+        ASSERT_EQ(MDscAddEl(&values.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &c.passed), RC_OK);
         EXPECT_EQ(update(key.d, values.d), c.result) << c.passed;
         EXPECT_EQ(store::el_long(values.d, "ZZ_COUNTER", -1), c.after) << c.passed;
         EXPECT_EQ(rows("SELECT ZZ_COUNTER FROM ST_ITEM", 1), std::vector<std::string>{c.stored});
@@ -41,29 +42,29 @@ TEST_F(StoreUpdate, CounterIsCheckedAndRaised)
 
 TEST_F(StoreUpdate, TwoWritersWithTheSameCounterDoNotBothSucceed)
 {
-    ASSERT_EQ(add_item("K2"), 1);
+    ASSERT_EQ(add_item("K2"), RC_OK);
     // Both read counter 0; the first writes 1; the second must fail.
     short read = 0;
     MDscOwner key(item_key("K2")), first(strings({{"DESCR", "first"}})), second(strings({{"DESCR", "second"}}));
-    ASSERT_EQ(MDscAddEl(&first.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &read), 1);
-    ASSERT_EQ(MDscAddEl(&second.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &read), 1);
-    EXPECT_EQ(update(key.d, first.d), 1);
-    EXPECT_EQ(update(key.d, second.d), 7);
+    ASSERT_EQ(MDscAddEl(&first.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &read), RC_OK);
+    ASSERT_EQ(MDscAddEl(&second.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &read), RC_OK);
+    EXPECT_EQ(update(key.d, first.d), RC_OK);
+    EXPECT_EQ(update(key.d, second.d), RC_CONFLICT);
     EXPECT_EQ(rows("SELECT DESCR, ZZ_COUNTER FROM ST_ITEM", 2), std::vector<std::string>{"first|1"});
 }
 
 TEST_F(StoreUpdate, KeyChangeOfAReferencedItemIsRefusedOrCascaded)
 {
-    ASSERT_EQ(add_item("P1"), 1);
-    ASSERT_EQ(add_item("C1"), 1);
-    ASSERT_EQ(add_link("P1", "C1"), 1);
+    ASSERT_EQ(add_item("P1"), RC_OK);
+    ASSERT_EQ(add_item("C1"), RC_OK);
+    ASSERT_EQ(add_link("P1", "C1"), RC_OK);
     codes();
     MDscOwner key(item_key("P1")), values(strings({{"ITEM_NO", "P9"}}));
-    EXPECT_EQ(update(key.d, values.d, 1), 2);
+    EXPECT_EQ(update(key.d, values.d, 1), RC_REFUSED);
     EXPECT_TRUE(has_code(codes(), "E-0007"));
     EXPECT_EQ(items(), (std::vector<std::string>{"C1", "P1"}));
 
-    EXPECT_EQ(update(key.d, values.d, 3), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(update(key.d, values.d, 3), RC_OK) << testing::PrintToString(codes());
     trans_rollback();
     EXPECT_EQ(items(), (std::vector<std::string>{"C1", "P9"}));
     EXPECT_EQ(rows("SELECT ITEM_NO FROM ST_ITEM ORDER BY ITEM_NO", 1), (std::vector<std::string>{"C1", "P9"}));
@@ -71,7 +72,7 @@ TEST_F(StoreUpdate, KeyChangeOfAReferencedItemIsRefusedOrCascaded)
 
     // Mode 2: the referencing link goes before the key changes.
     MDscOwner key9(item_key("P9")), values8(strings({{"ITEM_NO", "P8"}}));
-    EXPECT_EQ(update(key9.d, values8.d, 2), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(update(key9.d, values8.d, 2), RC_OK) << testing::PrintToString(codes());
     trans_rollback();
     EXPECT_EQ(items(), (std::vector<std::string>{"C1", "P8"}));
     EXPECT_TRUE(links().empty());
@@ -79,16 +80,16 @@ TEST_F(StoreUpdate, KeyChangeOfAReferencedItemIsRefusedOrCascaded)
 
 TEST_F(StoreUpdate, AFailedCascadeLeavesNothingHalfDone)
 {
-    ASSERT_EQ(add_item("P1"), 1);
-    ASSERT_EQ(add_item("C1"), 1);
-    ASSERT_EQ(add_link("P1", "C1"), 1);
+    ASSERT_EQ(add_item("P1"), RC_OK);
+    ASSERT_EQ(add_item("C1"), RC_OK);
+    ASSERT_EQ(add_link("P1", "C1"), RC_OK);
     // A stray link already names P9 over C1: carrying P1's change over to
     // the first link collides with it.
     ASSERT_EQ(esql_execute_immediate("INSERT INTO ST_BOM VALUES (0, 1, 0, 'P9', 'A', 'C1', 'A', 1)"), 0);
     FSQL_SetTransState(TRANS_CHANGES);
     trans_commit();
     MDscOwner key(item_key("P1")), values(strings({{"ITEM_NO", "P9"}}));
-    EXPECT_NE(update(key.d, values.d, 3), 1);
+    EXPECT_NE(update(key.d, values.d, 3), RC_OK);
     EXPECT_EQ(items(), (std::vector<std::string>{"C1", "P1"}));
     EXPECT_EQ(rows("SELECT ITEM_NO FROM ST_ITEM ORDER BY ITEM_NO", 1), (std::vector<std::string>{"C1", "P1"}));
     EXPECT_EQ(links(), (std::vector<std::string>{"P1|C1", "P9|C1"}));
@@ -96,12 +97,12 @@ TEST_F(StoreUpdate, AFailedCascadeLeavesNothingHalfDone)
 
 TEST_F(StoreUpdate, PartialKeyReachesEveryMatchInClassAndSubclasses)
 {
-    ASSERT_EQ(add_item("M1", "A"), 1);
-    ASSERT_EQ(add_item("M1", "B"), 1);
-    ASSERT_EQ(add_item("M1", "C", "ST_PART"), 1);
-    ASSERT_EQ(add_item("M2", "A"), 1);
+    ASSERT_EQ(add_item("M1", "A"), RC_OK);
+    ASSERT_EQ(add_item("M1", "B"), RC_OK);
+    ASSERT_EQ(add_item("M1", "C", "ST_PART"), RC_OK);
+    ASSERT_EQ(add_item("M2", "A"), RC_OK);
     MDscOwner key(strings({{"ITEM_NO", "M1"}})), values(strings({{"DESCR", "bulk"}}));
-    EXPECT_EQ(update(key.d, values.d), 1);
+    EXPECT_EQ(update(key.d, values.d), RC_OK);
     EXPECT_EQ(rows("SELECT ITEM_NO, REV, DESCR FROM ST_ITEM ORDER BY ITEM_NO, REV", 3),
               (std::vector<std::string>{"M1|A|bulk", "M1|B|bulk", "M2|A|fresh"}));
     EXPECT_EQ(rows("SELECT ITEM_NO, REV, DESCR FROM ST_PART", 3), std::vector<std::string>{"M1|C|bulk"});
@@ -109,7 +110,7 @@ TEST_F(StoreUpdate, PartialKeyReachesEveryMatchInClassAndSubclasses)
 
 TEST_F(StoreUpdate, RefusalsChangeNothing)
 {
-    ASSERT_EQ(add_item("R1"), 1);
+    ASSERT_EQ(add_item("R1"), RC_OK);
     codes();
     int32_t id = 5;
     struct Case {
@@ -138,14 +139,14 @@ TEST_F(StoreUpdate, RefusalsChangeNothing)
 
 TEST_F(StoreUpdate, DirectUpdateByIdentityAndTheLog)
 {
-    ASSERT_EQ(add_item("L1"), 1);
+    ASSERT_EQ(add_item("L1"), RC_OK);
     set_setup("UPD_TRNS_LOG", 1);
     int32_t id = item_id("L1");
     int16_t db = 1;
     MDscOwner key, values(strings({{"DESCR", "direct"}}));
     MDscAddEl(&key.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id);
     MDscAddEl(&key.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &db);
-    EXPECT_EQ(update(key.d, values.d), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(update(key.d, values.d), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(rows("SELECT DESCR FROM ST_ITEM", 1), std::vector<std::string>{"direct"});
     EXPECT_EQ(rows("SELECT OPERATION, CLASS_ID FROM ZZ_TRANS_LOG", 2), std::vector<std::string>{"2|ST_ITEM"});
 }

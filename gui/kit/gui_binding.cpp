@@ -5,6 +5,7 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "gui/frm_desc.h"
@@ -53,7 +54,7 @@ const void *element_value(Entity *entity, short index)
     return entity->descr[index].value;
 }
 
-short element_short(Entity *entity, short index, bool *has)
+[[nodiscard]] short element_short(Entity *entity, short index, bool *has)
 {
     const void *v = element_value(entity, index);
     *has = v != nullptr;
@@ -310,10 +311,10 @@ short GUI_IsDrawFuncIcon(const FrmField *field, int32_t kind)
 short GUI_FLd_Icon_Refresh(FrmField *field, const char *icon)
 {
     auto *button = qobject_cast<QAbstractButton *>(qw(field ? field->data_widget : nullptr));
-    short rc = 1;
+    short rc = RC_OK;
     QIcon picture = kit_icon(icon);
     if (picture.isNull()) {
-        rc = 5;
+        rc = RC_NOT_FOUND;
         picture = kit_icon("prlegg.0");
     }
     if (button) {
@@ -330,17 +331,17 @@ short GUI_HELP_Command(void *window)
     // viewer for it (this platform's help engine).
     GuiWinClientData *cd = window ? kit_window_cd(qo(window)) : nullptr;
     if (!cd || !cd->frame || !GUI_FrmToMSWhWnd(cd->frame))
-        return 3;
+        return RC_FAILED;
     char *command = nullptr;
     char *file = nullptr;
     int32_t entry = 0;
     const std::string frame_id = kit_rtrim(cd->frame->FRM_ID);
     short rc = HelpDBGetParam("*", frame_id.c_str(), &command, &file, &entry);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         const std::string path = kit_rtrim(file);
         rc = !path.empty() && QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))) ? 1 : 3;
     } else {
-        rc = 3;
+        rc = RC_FAILED;
     }
     delete[] command;
     delete[] file;
@@ -373,7 +374,7 @@ short GUI_TEd_ShowValue(void *edit, const char *text, int32_t language)
 {
     QWidget *w = qw(edit);
     if (!w)
-        return 3;
+        return RC_FAILED;
     std::string s = kit_rtrim(text);
     if (language == 1)
         s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
@@ -382,14 +383,14 @@ short GUI_TEd_ShowValue(void *edit, const char *text, int32_t language)
         e->setCursorPosition(language == 1 ? static_cast<int>(e->text().size()) : 0);
     else if (auto *c = qobject_cast<QComboBox *>(w); c && c->lineEdit())
         c->lineEdit()->setCursorPosition(language == 1 ? static_cast<int>(c->lineEdit()->text().size()) : 0);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Tit_ShowValue(void *title, const char *text, int32_t language)
 {
     auto *label = qobject_cast<QLabel *>(qw(title));
     if (!label)
-        return 3;
+        return RC_FAILED;
     std::string s = kit_rtrim(text);
     if (language == 1) {
         std::vector<char> buffer(s.begin(), s.end());
@@ -398,35 +399,35 @@ short GUI_Tit_ShowValue(void *title, const char *text, int32_t language)
         s = buffer.data();
     }
     label->setText(QString::fromStdString(s));
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Panel_SetTitleValue(Entity *entity, FrmField *field, short index)
 {
     if (!field)
-        return 3;
+        return RC_FAILED;
     if (!qobject_cast<QLabel *>(qw(field->data_widget)))
         return mess_report("S-0324-GUI-TAREA-WRONG_CLASS", "", 1, field->gr_resource);
     if (field->visibility != 2)
-        return 1;
+        return RC_OK;
     const auto *value = static_cast<const char *>(element_value(entity, index));
     if (!value || !*value)
-        return 3;
+        return RC_FAILED;
     return GUI_Tit_ShowValue(field->data_widget, value, field->data_language);
 }
 
 namespace {
 
-short show_field_value(FrmField *field, FrmFrame *frame, const void *value, bool allow_multi)
+[[nodiscard]] short show_field_value(FrmField *field, FrmFrame *frame, const void *value, bool allow_multi)
 {
     QWidget *w = qw(field->data_widget);
     const bool multi = qobject_cast<QPlainTextEdit *>(w) != nullptr;
     if (!w || !(qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || (allow_multi && multi)))
         return mess_report("S-0326-GUI-TED-WRONG_CLASS", "", 1, field->gr_resource);
     if (field->visibility == 0)
-        return 1;
+        return RC_OK;
     if (!value || !frame)
-        return 3;
+        return RC_FAILED;
     std::vector<char> text(multi ? 2000 : 256, '\0');
     FRM_GetFldStr(frame, field, value, text.data(), static_cast<short>(text.size()));
     return GUI_TEd_ShowValue(w, text.data(), field->data_language);
@@ -437,7 +438,7 @@ short show_field_value(FrmField *field, FrmFrame *frame, const void *value, bool
 short GUI_Panel_SetDataCBoxField(Entity *entity, FrmField *field, FrmFrame *frame, short index)
 {
     if (!field)
-        return 3;
+        return RC_FAILED;
     return show_field_value(field, frame, element_value(entity, index), true);
 }
 
@@ -451,9 +452,9 @@ short GUI_Panel_SetFldValue(void *panel, FrmField *field, const void *value)
     else if (GuiWinClientData *win = panel ? kit_window_cd(qo(panel)) : nullptr)
         frame = win->frame;
     if (!frame || !field)
-        return 3;
+        return RC_FAILED;
     if (!value)
-        return 1;
+        return RC_OK;
     return show_field_value(field, frame, value, false);
 }
 
@@ -466,7 +467,7 @@ short GUI_CheckButSetSel(Entity *entity, FrmField *field, short index)
         bool has = false;
         button->setChecked(element_short(entity, index, &has) == 1);
     }
-    return 1;
+    return RC_OK;
 }
 
 short GUI_SliderSet(Entity *entity, FrmField *field, short index)
@@ -478,7 +479,7 @@ short GUI_SliderSet(Entity *entity, FrmField *field, short index)
     const short value = element_short(entity, index, &has);
     if ((field->visibility == 1 || field->visibility == 2) && has)
         slider->setValue(value);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_RButSetSel(Entity *entity, FrmField *field, short index)
@@ -490,7 +491,7 @@ short GUI_RButSetSel(Entity *entity, FrmField *field, short index)
         bool has = false;
         button->setChecked(element_short(entity, index, &has) == 1);
     }
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Panel_LoadEntity(void *panel)
@@ -498,7 +499,7 @@ short GUI_Panel_LoadEntity(void *panel)
     GUI_Panel_Clear(panel);
     GuiObjPair *pair = panel ? kit_object_pair(qo(panel)) : nullptr;
     if (!pair || !pair->object || !pair->frame)
-        return 3;
+        return RC_FAILED;
     FrmObject *object = pair->object;
     Entity *entity = frm_entity_of(object);
     for (short i = 0; i < object->field_count; ++i) {
@@ -528,7 +529,7 @@ short GUI_Panel_LoadEntity(void *panel)
             break;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Panel_RefreshTitles(void *panel)
@@ -536,7 +537,7 @@ short GUI_Panel_RefreshTitles(void *panel)
     GUI_Panel_Clear(panel);
     FrmObject *object = GUI_Panel_GetObject(panel);
     if (!object)
-        return 1;
+        return RC_OK;
     for (short i = 0; i < object->field_count; ++i) {
         FrmField *f = &object->fields[i];
         if (f->visibility == 0)
@@ -546,14 +547,14 @@ short GUI_Panel_RefreshTitles(void *panel)
         else if (f->kind == FRM_FLD_TEXT_EDIT || f->kind == FRM_FLD_COMBO_BOX || f->kind == FRM_FLD_MULTI_LINE_EDIT)
             GUI_Tit_ShowValue(f->title_widget, f->title, f->data_language);
     }
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Panel_ShowFld(void *panel, FrmField *field)
 {
     QWidget *data = qw(field ? field->data_widget : nullptr);
     if (!data)
-        return 3;
+        return RC_FAILED;
     if (auto *area = qobject_cast<QScrollArea *>(qw(panel)))
         area->ensureWidgetVisible(data);
     if (field->visibility == 2 && field->access == 1) {
@@ -563,5 +564,5 @@ short GUI_Panel_ShowFld(void *panel, FrmField *field)
         else if (auto *m = qobject_cast<QPlainTextEdit *>(data))
             m->selectAll();
     }
-    return 1;
+    return RC_OK;
 }

@@ -10,6 +10,7 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/types.h"
 #include "gui/frm_desc.h"
@@ -95,7 +96,7 @@ void set_button_icon(QAbstractButton *button, const char *icon)
     }
 }
 
-short run_builder(short (*step)(FrmFrame *, FrmObject *), FrmFrame *frame, FrmObject *object)
+[[nodiscard]] short run_builder(short (*step)(FrmFrame *, FrmObject *), FrmFrame *frame, FrmObject *object)
 {
     return step ? step(frame, object) : 1;
 }
@@ -203,7 +204,7 @@ short GUI_TitLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
     kit_set_box(title, field->tit_x, field->tit_y, field->tit_x_size, field->tit_y_size);
     GUI_FldComSet(title, handler(frame, FRM_NFY_TIT), field, object, frame);
     tit_com_set(title, field);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_TButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
@@ -220,7 +221,7 @@ short GUI_TButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
     GUI_FldComSet(button, handler(frame, FRM_NFY_TBUT), field, object, frame);
     if (field->visibility != 2)
         GUI_SetFldVisibility(field);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_IButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
@@ -233,7 +234,7 @@ short GUI_IButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
     if (field->data_x_size > 0 && field->data_y_size > 0)
         button->setIconSize(QSize(field->data_x_size - 6, field->data_y_size - 6));
     ibut_com_set(button, field, object, frame);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_IAreaLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
@@ -251,7 +252,7 @@ short GUI_IAreaLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
     GUI_FldComSet(area, handler(frame, FRM_NFY_IAREA), field, object, frame);
     if (field->visibility != 2)
         GUI_SetFldVisibility(field);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_CheckButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
@@ -267,7 +268,7 @@ short GUI_CheckButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
     GUI_FldComSet(check, handler(frame, FRM_NFY_CHECK), field, object, frame);
     if (field->visibility != 2)
         GUI_SetFldVisibility(field);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_SliderLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
@@ -282,10 +283,10 @@ short GUI_SliderLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
     GUI_FldComSet(slider, handler(frame, FRM_NFY_SLIDER), field, object, frame);
     if (field->visibility != 2)
         GUI_SetFldVisibility(field);
-    return 1;
+    return RC_OK;
 }
 
-static short ted_ld_set(FrmField *field, FrmObject *object, FrmFrame *frame, bool multi)
+[[nodiscard]] static short ted_ld_set(FrmField *field, FrmObject *object, FrmFrame *frame, bool multi)
 {
     const bool icon_wanted = GUI_IsDrawFuncIcon(field, object->kind) == 1;
     const bool title_due = field->title[0] != '\0' && kit_rtrim(field->title) != "";
@@ -337,7 +338,7 @@ static short ted_ld_set(FrmField *field, FrmObject *object, FrmFrame *frame, boo
     ted_com_set(data, field, object, frame);
     if (!multi && GUI_IsHiddenEntry(field))
         GUI_TEd_SetHiddenEntry(field, 1);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_TEdLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
@@ -383,7 +384,7 @@ short GUI_CBoxLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
         GUI_SetFldVisibility(field);
     if (field->access != 1)
         GUI_SetFldUncEdit(field, field->access);
-    return 1;
+    return RC_OK;
 }
 
 // ---- visibility and access --------------------------------------------------------
@@ -496,7 +497,7 @@ short GUI_PanelLdSet(FrmFrame *frame, FrmObject *object)
     if (auto *area = qobject_cast<QScrollArea *>(panel);
         area && area->widget() && area->widget()->objectName() == "qt_kit_panel")
         area->widget()->resize(std::max(object->x_size, short(1)), std::max(object->y_size, short(1)));
-    if (object->visibility != 0 && object->gr_attr > 0 && GUI_SetGrAttr(panel, object->gr_attr) != 1)
+    if (object->visibility != 0 && object->gr_attr > 0 && GUI_SetGrAttr(panel, object->gr_attr) != RC_OK)
         display_notification("N-0301-GUI-SET-GR-ATTR", kArea, 1, object->id);
     const QString title = kit_text(object->title);
     if (!title.isEmpty()) {
@@ -521,7 +522,7 @@ short GUI_PanelLdSet(FrmFrame *frame, FrmObject *object)
         tip->setFrameShape(QFrame::Box);
         tip->setAutoFillBackground(true);
         GrAttrRec rec{};
-        int32_t attr = GrAttr_FindByName("TBAR_IBUT_1", &rec) == 1 ? rec.GR_ATTR_ID : 0;
+        int32_t attr = GrAttr_FindByName("TBAR_IBUT_1", &rec) == RC_OK ? rec.GR_ATTR_ID : 0;
         auto *hover = new QToolButton(holder);
         auto *pressed = new QToolButton(holder);
         hover->setObjectName("qt_kit_hover");
@@ -540,7 +541,7 @@ short GUI_PanelLdSet(FrmFrame *frame, FrmObject *object)
     }
     if (object->visibility == 0)
         panel->setVisible(false);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_SPanelFldLocate(FrmObject *object)
@@ -570,7 +571,7 @@ short GUI_SPanelFldLocate(FrmObject *object)
         else
             f.tit_y = -100;
     }
-    return 1;
+    return RC_OK;
 }
 
 // The field kinds that get a widget on a panel, each with its builder; the
@@ -593,10 +594,10 @@ short GUI_PanelFldLdSet(FrmFrame *frame, FrmObject *object)
         FrmField *f = &object->fields[i];
         const auto builder = field_builders().find(f->kind);
         const short rc = builder != field_builders().end() ? builder->second(f, object, frame) : 1;
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short GUI_FPanlFld_LdSet(FrmFrame *frame, FrmObject *object)
@@ -605,7 +606,7 @@ short GUI_FPanlFld_LdSet(FrmFrame *frame, FrmObject *object)
     if (object->field_count > 0) {
         GrAttrRec *rec = nullptr;
         QFont font;
-        if (object->fields[0].data_gr_attr > 0 && GrAttr_GetDescription(object->fields[0].data_gr_attr, &rec) == 1 &&
+        if (object->fields[0].data_gr_attr > 0 && GrAttr_GetDescription(object->fields[0].data_gr_attr, &rec) == RC_OK &&
             rec && kit_font(rec->FONT, &font)) {
             short line = 0;
             GUI_FontQueryHeight(rec->FONT, &line);
@@ -626,10 +627,10 @@ short GUI_FPanlFld_LdSet(FrmFrame *frame, FrmObject *object)
         f.data_x_size = static_cast<short>(column_width - 16);
         f.data_y_size = h;
         const short rc = GUI_TButLdSet(&f, object, frame);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short GUI_TBarFld_LdSet(FrmFrame *frame, FrmObject *object)
@@ -647,18 +648,18 @@ short GUI_TBarFld_LdSet(FrmFrame *frame, FrmObject *object)
             ++separators;
         }
         const short rc = GUI_IButLdSet(&f, object, frame);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
-static short rbut_ld_set(FrmFrame *frame, FrmObject *object, bool horizontal)
+[[nodiscard]] static short rbut_ld_set(FrmFrame *frame, FrmObject *object, bool horizontal)
 {
     QWidget *panel = qw(object->widget);
     QWidget *holder = kit_container(panel);
     if (!panel || !holder)
-        return 3;
+        return fail("E-0509-GUI-PANEL_LOAD_FAILURE", object->gr_resource);
     Entity *entity = frm_entity_of(object);
     const QSize extent = holder->size();
     int unit = -1, pad = 0, running = 0;
@@ -725,7 +726,7 @@ static short rbut_ld_set(FrmFrame *frame, FrmObject *object, bool horizontal)
     }
     if (object->visibility == 0)
         panel->setVisible(false);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_RButLdSet(FrmFrame *frame, FrmObject *object)
@@ -747,7 +748,7 @@ short GUI_SPanel_SetExt(FrmObject *object)
 {
     auto *area = qobject_cast<QScrollArea *>(qw(object->widget));
     if (!area || !area->widget())
-        return 1;
+        return RC_OK;
     int width = 0, height = 0;
     for (short i = 0; i < object->field_count; ++i) {
         QWidget *w = qw(object->fields[i].data_widget);
@@ -759,7 +760,7 @@ short GUI_SPanel_SetExt(FrmObject *object)
     // A pad below the last field, as far as the panel has room for it: a
     // panel whose fields fit shows no scroll bar for the pad alone.
     area->widget()->resize(std::max(width, 1), std::max(height, std::min(height + 20, area->height())));
-    return 1;
+    return RC_OK;
 }
 
 // ---- the window ---------------------------------------------------------------------
@@ -865,18 +866,15 @@ struct KindBuild {
     short (*load)(FrmFrame *frame, FrmObject *object);
 };
 
-short make_panel(FrmFrame *frame, FrmObject *o)
+[[nodiscard]] short make_panel(FrmFrame *frame, FrmObject *o)
 {
     return GUI_PanelLdSet(frame, o);
 }
 
-short make_data_panel(FrmFrame *frame, FrmObject *o)
+[[nodiscard]] short make_data_panel(FrmFrame *frame, FrmObject *o)
 {
     short rc = GUI_PanelLdSet(frame, o);
-    if (rc == 1 && o->field_count > 0) {
-        short a = 0, b = 0;
-        float scale = 1;
-        FRM_Fro_GetFldLocatPrms(o->fld_locat_prm, o->kind, &a, &b, &scale);
+    if (rc == RC_OK && o->field_count > 0) {
         GUI_SPanelFldLocate(o);
         rc = GUI_PanelFldLdSet(frame, o);
     }
@@ -884,37 +882,39 @@ short make_data_panel(FrmFrame *frame, FrmObject *o)
 }
 
 // The frame's window serves as the panel.
-short make_empty_panel(FrmFrame *frame, FrmObject *o)
+[[nodiscard]] short make_empty_panel(FrmFrame *frame, FrmObject *o)
 {
     o->widget = frame->window;
     return o->field_count > 0 ? GUI_PanelFldLdSet(frame, o) : 1;
 }
 
 // A panel that may hold the tree browser or the route map of a widget package.
-short make_browser_panel(FrmFrame *frame, FrmObject *o)
+[[nodiscard]] short make_browser_panel(FrmFrame *frame, FrmObject *o)
 {
     short rc = GUI_PanelLdSet(frame, o);
-    if (rc == 1 && o->field_count > 0)
+    if (rc == RC_OK && o->field_count > 0)
         rc = GUI_PanelFldLdSet(frame, o);
-    if (rc == 1 && o->widget) {
+    if (rc == RC_OK && o->widget) {
         if (GUI_FindWgtRc(o->widget, GUI_BROWSER_PATH))
             rc = run_builder(g_browser.before_init, frame, o);
-        if (rc == 1 && GUI_FindWgtRc(o->widget, GUI_GRAPH_PATH))
+        if (rc == RC_OK && GUI_FindWgtRc(o->widget, GUI_GRAPH_PATH))
             rc = run_builder(g_graph.before_init, frame, o);
     }
     return rc;
 }
 
-short make_tool_bar(FrmFrame *frame, FrmObject *o)
+[[nodiscard]] short make_tool_bar(FrmFrame *frame, FrmObject *o)
 {
-    const short rc = GUI_PanelLdSet(frame, o);
-    if (rc == 1 && o->field_count > 0)
-        GUI_TBarFld_LdSet(frame, o);
+    // A button that cannot be built fails the window, as a field of any other
+    // panel does; the button has reported why.
+    short rc = GUI_PanelLdSet(frame, o);
+    if (rc == RC_OK && o->field_count > 0)
+        rc = GUI_TBarFld_LdSet(frame, o);
     return rc;
 }
 
 // The browser or route map a panel holds, else the values of its fields.
-short load_panel(FrmFrame *frame, FrmObject *o)
+[[nodiscard]] short load_panel(FrmFrame *frame, FrmObject *o)
 {
     if (o->widget && GUI_FindWgtRc(o->widget, GUI_BROWSER_PATH))
         return run_builder(g_browser.after_init, frame, o);
@@ -923,38 +923,38 @@ short load_panel(FrmFrame *frame, FrmObject *o)
     return GUI_Panel_LoadEntity(o->widget);
 }
 
-short load_scaled_panel(FrmFrame *frame, FrmObject *o)
+[[nodiscard]] short load_scaled_panel(FrmFrame *frame, FrmObject *o)
 {
     PRL_SpanlScale(o->widget);
     GUI_SPanel_SetExt(o);
     return load_panel(frame, o);
 }
 
-short load_field_panel(FrmFrame *frame, FrmObject *o)
+[[nodiscard]] short load_field_panel(FrmFrame *frame, FrmObject *o)
 {
     return o->field_count > 0 ? GUI_FPanlFld_LdSet(frame, o) : 1;
 }
 
-short load_radio_panel(FrmFrame *frame, FrmObject *o)
+[[nodiscard]] short load_radio_panel(FrmFrame *frame, FrmObject *o)
 {
     const short rc = GUI_RButLdSet(frame, o);
-    return rc == 1 ? GUI_Panel_LoadEntity(o->widget) : rc;
+    return rc == RC_OK ? GUI_Panel_LoadEntity(o->widget) : rc;
 }
 
-short load_hradio_panel(FrmFrame *frame, FrmObject *o)
+[[nodiscard]] short load_hradio_panel(FrmFrame *frame, FrmObject *o)
 {
     const short rc = GUI_RButLdSetHor(frame, o);
-    return rc == 1 ? GUI_Panel_LoadEntity(o->widget) : rc;
+    return rc == RC_OK ? GUI_Panel_LoadEntity(o->widget) : rc;
 }
 
 // Popup menus not built yet (a menu bar builds its pull-downs itself).
-short load_popup_menu(FrmFrame *frame, FrmObject *o)
+[[nodiscard]] short load_popup_menu(FrmFrame *frame, FrmObject *o)
 {
     if (!o->widget) {
         void *menu = nullptr;
         GUI_Menu_Build(frame, o, &menu);
     }
-    return 1;
+    return RC_OK;
 }
 
 // The kinds the kit builds itself. Any other kind is built by the builder a
@@ -993,20 +993,20 @@ short GUI_FrameLdSet(FrmFrame *frame)
 {
     void *window = GUI_WinLdSet(frame);
     if (!window)
-        return 3;
+        return RC_FAILED;
     kit_frame_add(frame);
     kit_attach_window_cd(qo(window), frame);
-    short rc = 1;
-    for (short i = 0; rc == 1 && i < frame->object_count; ++i)
+    short rc = RC_OK;
+    for (short i = 0; rc == RC_OK && i < frame->object_count; ++i)
         rc = run_builder(kind_build(frame->objects[i].kind).make, frame, &frame->objects[i]);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // Windows open centred.
     if (KitWindow *w = kit_window(window))
         w->center_on_open = true;
-    for (short i = 0; rc == 1 && i < frame->object_count; ++i)
+    for (short i = 0; rc == RC_OK && i < frame->object_count; ++i)
         rc = run_builder(kind_build(frame->objects[i].kind).load, frame, &frame->objects[i]);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         kit_fill_layout(frame);
         focus_first_entry(frame);
         GUI_WinLdSetAfterInit(window, frame);
@@ -1017,7 +1017,7 @@ short GUI_FrameLdSet(FrmFrame *frame)
 short PRL_FrameLdSet(FrmFrame *frame)
 {
     if (!frame)
-        return 3;
+        return RC_FAILED;
     const short rc = PRL_FillNfyArray(frame);
-    return rc == 1 ? GUI_FrameLdSet(frame) : rc;
+    return rc == RC_OK ? GUI_FrameLdSet(frame) : rc;
 }

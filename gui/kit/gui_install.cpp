@@ -1,6 +1,7 @@
 // gui/kit/gui_install.cpp - plugging the kit into the frames at start-up.
 #include "gui/kit/gui_kit_qt.h"
 
+#include "core/result.h"
 #include "gui/frm_kit.h"
 #include "platform/kit/kit.h"
 #include "gui/kit/kit_display.h"
@@ -8,31 +9,31 @@
 
 namespace {
 
-short panel_set_fld_value(void *panel, FrmField *field, const void *value)
+[[nodiscard]] short panel_set_fld_value(void *panel, FrmField *field, const void *value)
 {
     return GUI_Panel_SetFldValue(panel, field, value);
 }
 
-short panel_clr_fld_value(void *, FrmField *field)
+[[nodiscard]] short panel_clr_fld_value(void *, FrmField *field)
 {
     if (!field || !field->data_widget)
-        return 3;
+        return RC_FAILED;
     GUI_Panel_ClrFldValue(field);
-    return 1;
+    return RC_OK;
 }
 
-short panel_clear(void *panel)
+[[nodiscard]] short panel_clear(void *panel)
 {
     GUI_Panel_Clear(panel);
-    return 1;
+    return RC_OK;
 }
 
-short panel_load_entity(void *panel, Entity *)
+[[nodiscard]] short panel_load_entity(void *panel, Entity *)
 {
     return GUI_Panel_LoadEntity(panel);
 }
 
-short panel_set_title_value(void *panel, short position, const char *text)
+[[nodiscard]] short panel_set_title_value(void *panel, short position, const char *text)
 {
     FrmObject *object = GUI_Panel_GetObject(panel);
     if (!object) {
@@ -43,13 +44,13 @@ short panel_set_title_value(void *panel, short position, const char *text)
                 object = &win->frame->objects[i];
     }
     if (!object || position < 1 || position > object->field_count)
-        return 3;
+        return RC_FAILED;
     FrmField *field = &object->fields[position - 1];
     void *target = field->kind == FRM_FLD_TITLE ? field->data_widget : field->title_widget;
     return GUI_Tit_ShowValue(target, text, field->data_language);
 }
 
-short fld_gain_focus(void *, FrmField *field)
+[[nodiscard]] short fld_gain_focus(void *, FrmField *field)
 {
     return GUI_FldGainFocus(field, field ? field->owner : nullptr);
 }

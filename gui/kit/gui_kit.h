@@ -35,7 +35,7 @@ void GUI_KitInstall();
 // hooks again (the frames run without windows).
 void GUI_KitUninstall();
 // 1 when the frame's records are still reachable from its widgets.
-short kit_frame_alive(const FrmFrame *frame);
+[[nodiscard]] short kit_frame_alive(const FrmFrame *frame);
 // Frames with a window, alive.
 long kit_live_frames();
 
@@ -66,8 +66,8 @@ GuiWgtClientData *GUI_GetFldByHandle(void *widget);
 FrmObject *GUI_GetFroByHandle(void *widget);
 FrmObject *GUI_Panel_GetObject(void *panel);
 Entity *GUI_Panel_GetEntity(void *panel);
-short GUI_IsDrawFuncIcon(const FrmField *field, int32_t object_kind);
-short GUI_FLd_Icon_Refresh(FrmField *field, const char *icon);
+[[nodiscard]] short GUI_IsDrawFuncIcon(const FrmField *field, int32_t object_kind);
+[[nodiscard]] short GUI_FLd_Icon_Refresh(FrmField *field, const char *icon);
 short GUI_HELP_Command(void *window);
 void GUI_Panel_Clear(void *panel);
 void GUI_Panel_ClrFldValue(FrmField *field);
@@ -75,39 +75,39 @@ short GUI_TEd_ShowValue(void *edit, const char *text, int32_t language);
 short GUI_Tit_ShowValue(void *title, const char *text, int32_t language);
 short GUI_Panel_SetTitleValue(Entity *entity, FrmField *field, short index);
 short GUI_Panel_SetDataCBoxField(Entity *entity, FrmField *field, FrmFrame *frame, short index);
-short GUI_Panel_SetFldValue(void *panel, FrmField *field, const void *value);
+[[nodiscard]] short GUI_Panel_SetFldValue(void *panel, FrmField *field, const void *value);
 short GUI_CheckButSetSel(Entity *entity, FrmField *field, short index);
 short GUI_SliderSet(Entity *entity, FrmField *field, short index);
 short GUI_RButSetSel(Entity *entity, FrmField *field, short index);
-short GUI_Panel_LoadEntity(void *panel);
-short GUI_Panel_RefreshTitles(void *panel);
-short GUI_Panel_ShowFld(void *panel, FrmField *field);
+[[nodiscard]] short GUI_Panel_LoadEntity(void *panel);
+[[nodiscard]] short GUI_Panel_RefreshTitles(void *panel);
+[[nodiscard]] short GUI_Panel_ShowFld(void *panel, FrmField *field);
 
 // ---- building windows ------------------------------------------------------
-short PRL_FrameLdSet(FrmFrame *frame);
-short GUI_FrameLdSet(FrmFrame *frame);
+[[nodiscard]] short PRL_FrameLdSet(FrmFrame *frame);
+[[nodiscard]] short GUI_FrameLdSet(FrmFrame *frame);
 void *GUI_WinLdSet(FrmFrame *frame);
 void GUI_WinLdSetAfterInit(void *window, FrmFrame *frame);
 void GUI_Set_Parent(FrmFrame *frame);
 void *GUI_GetParentWgt(FrmFrame *frame, const char *parent_templ_id);
-short GUI_PanelLdSet(FrmFrame *frame, FrmObject *object);
-short GUI_PanelFldLdSet(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] short GUI_PanelLdSet(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] short GUI_PanelFldLdSet(FrmFrame *frame, FrmObject *object);
 short GUI_SPanelFldLocate(FrmObject *object);
-short GUI_FPanlFld_LdSet(FrmFrame *frame, FrmObject *object);
-short GUI_TBarFld_LdSet(FrmFrame *frame, FrmObject *object);
-short GUI_RButLdSet(FrmFrame *frame, FrmObject *object);
-short GUI_RButLdSetHor(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] short GUI_FPanlFld_LdSet(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] short GUI_TBarFld_LdSet(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] short GUI_RButLdSet(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] short GUI_RButLdSetHor(FrmFrame *frame, FrmObject *object);
 void PRL_SpanlScale(void *panel);
 short GUI_SPanel_SetExt(FrmObject *object);
-short GUI_TitLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
-short GUI_TButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
-short GUI_IButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
-short GUI_TEdLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
-short GUI_IAreaLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
-short GUI_CheckButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
-short GUI_CBoxLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
-short GUI_MTEdLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
-short GUI_SliderLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
+[[nodiscard]] short GUI_TitLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
+[[nodiscard]] short GUI_TButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
+[[nodiscard]] short GUI_IButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
+[[nodiscard]] short GUI_TEdLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
+[[nodiscard]] short GUI_IAreaLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
+[[nodiscard]] short GUI_CheckButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
+[[nodiscard]] short GUI_CBoxLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
+[[nodiscard]] short GUI_MTEdLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
+[[nodiscard]] short GUI_SliderLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
 void GUI_FldComSet(void *widget, GuiNfyHandler handler, FrmField *field, FrmObject *object, FrmFrame *frame);
 void GUI_ObjComSet(GuiNfyHandler handler, FrmObject *object, FrmFrame *frame);
 void GUI_SetFldVisibility(FrmField *field);
@@ -117,10 +117,10 @@ void GUI_SetFldUncEdit(FrmField *field, int32_t access);
 // single-line text field's display between hidden (on 1) and shown (0).
 bool GUI_IsHiddenEntry(const FrmField *field);
 short GUI_TEd_SetHiddenEntry(FrmField *field, short on);
-short GUI_SliderNfy(void *widget, int code, void *detail);
+[[nodiscard]] short GUI_SliderNfy(void *widget, int code, void *detail);
 
 // ---- menus -----------------------------------------------------------------
-short GUI_MBarLdSet(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] short GUI_MBarLdSet(FrmFrame *frame, FrmObject *object);
 short GUI_MBar_Build(FrmFrame *frame, FrmObject *object, void *menu_bar);
 void GUI_MBar_AddItem(void *menu_bar, FrmField *field);
 void GUI_Menu_Build(FrmFrame *frame, FrmObject *object, void **menu);
@@ -128,14 +128,14 @@ void GUI_Menu_AddItem(void *menu, FrmField *field);
 void GUI_Menu_AddSep(void *menu, FrmField *field);
 void GUI_Menu_SetItemCD(void *menu, FrmField *field, FrmObject *object, FrmFrame *frame);
 void GUI_Menu_SetChecked(FrmField *field, void *menu, short toggle);
-short GUI_Menu_PopupOpen(void *menu);
+[[nodiscard]] short GUI_Menu_PopupOpen(void *menu);
 void GUI_Menu_Hebrew(void *menu, char *label);
 // The next menu-item identifier (a process-wide 16-bit counter from 0).
 uint16_t GUI_MenuNextId();
 
 // ---- window operations on frames ------------------------------------------
 void GUI_Frm_DetachRes(FrmFrame *frame);
-short GUI_FldGainFocus(FrmField *field, FrmObject *object);
+[[nodiscard]] short GUI_FldGainFocus(FrmField *field, FrmObject *object);
 void GUI_ReplaceFrame(FrmFrame *old_frame, FrmFrame *new_frame);
 // The native window id of the frame's window (0 without one).
 uintptr_t GUI_FrmToMSWhWnd(FrmFrame *frame);
@@ -151,23 +151,23 @@ constexpr int GUI_KEY_CHAR = 1, GUI_KEY_DELETE = 4, GUI_KEY_BACKSPACE = 5, GUI_K
 constexpr int GUI_MOD_ALT = 0x08, GUI_MOD_CTRL = 0x20, GUI_MOD_SHIFT = 0x40;
 // One key of a right-to-left text field (kit key code, modifiers, the typed
 // text for GUI_KEY_CHAR). 1 when handled, 0 for the default key handling.
-short GUI_TEd_RTLKey(void *edit, int key, int modifiers, const char *typed);
-short GUI_TEd_RTLKeyNfy(void *edit, void *key_event);
+[[nodiscard]] short GUI_TEd_RTLKey(void *edit, int key, int modifiers, const char *typed);
+[[nodiscard]] short GUI_TEd_RTLKeyNfy(void *edit, void *key_event);
 void S_free_internal_graph(void *nodes, int count);
 
 // ---- notify handlers -------------------------------------------------------
-short GUI_Win_Nfy(void *widget, int code, void *detail);
-short GUI_Tit_Nfy(void *widget, int code, void *detail);
-short GUI_TBut_Nfy(void *widget, int code, void *detail);
-short GUI_IArea_Nfy(void *widget, int code, void *detail);
-short GUI_IBut_Nfy(void *widget, int code, void *detail);
-short GUI_TEd_Nfy(void *widget, int code, void *detail);
-short GUI_MBar_Nfy(void *widget, int code, void *detail);
-short GUI_Menu_Nfy(void *widget, int code, void *detail);
-short GUI_MBar_ChosenNfy(void *window, int code, void *action);
-short GUI_CheckBut_Nfy(void *widget, int code, void *detail);
-short GUI_RBut_Nfy(void *widget, int code, void *detail);
-short GUI_CBox_Nfy(void *widget, int code, void *detail);
+[[nodiscard]] short GUI_Win_Nfy(void *widget, int code, void *detail);
+[[nodiscard]] short GUI_Tit_Nfy(void *widget, int code, void *detail);
+[[nodiscard]] short GUI_TBut_Nfy(void *widget, int code, void *detail);
+[[nodiscard]] short GUI_IArea_Nfy(void *widget, int code, void *detail);
+[[nodiscard]] short GUI_IBut_Nfy(void *widget, int code, void *detail);
+[[nodiscard]] short GUI_TEd_Nfy(void *widget, int code, void *detail);
+[[nodiscard]] short GUI_MBar_Nfy(void *widget, int code, void *detail);
+[[nodiscard]] short GUI_Menu_Nfy(void *widget, int code, void *detail);
+[[nodiscard]] short GUI_MBar_ChosenNfy(void *window, int code, void *action);
+[[nodiscard]] short GUI_CheckBut_Nfy(void *widget, int code, void *detail);
+[[nodiscard]] short GUI_RBut_Nfy(void *widget, int code, void *detail);
+[[nodiscard]] short GUI_CBox_Nfy(void *widget, int code, void *detail);
 short GUI_TEd_CommitValue(void *edit);
 short GUI_CBox_CommitValue(void *combo);
 short GUI_Meth_CallByMouse(void *widget, short *found);

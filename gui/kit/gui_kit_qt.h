@@ -28,7 +28,7 @@ std::vector<FrmFrame *> kit_frames_alive();
 void kit_forget_widgets(FrmFrame *frame);
 // Frames whose window is ending (their cancel event runs, their records go).
 void kit_frame_ending(const FrmFrame *frame, bool on);
-short kit_frame_is_ending(const FrmFrame *frame);
+[[nodiscard]] short kit_frame_is_ending(const FrmFrame *frame);
 
 // Client data of a field widget, object widget or window, only while its
 // frame is alive; null otherwise.

@@ -9,6 +9,7 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "gui/frm_obj.h"
 #include "platform/kit/kit.h"
@@ -82,7 +83,7 @@ short GUI_MBarLdSet(FrmFrame *frame, FrmObject *object)
     if (!bar)
         return mess_report("E-0508-GUI-MBAR_LOAD_FAILURE", kArea, 1, object->gr_resource);
     object->widget = bar;
-    if (object->gr_attr > 0 && GUI_SetGrAttr(bar, object->gr_attr) != 1)
+    if (object->gr_attr > 0 && GUI_SetGrAttr(bar, object->gr_attr) != RC_OK)
         display_notification("N-0301-GUI-SET-GR-ATTR", kArea, 1, object->id);
     kit_attach_object_cd(bar, object, frame);
     if (GuiNfyHandler h = frm_nfy_handler(frame, FRM_NFY_MBAR))
@@ -91,7 +92,7 @@ short GUI_MBarLdSet(FrmFrame *frame, FrmObject *object)
         GUI_MBar_Build(frame, object, bar);
     if (object->visibility == 0)
         bar->setVisible(false);
-    return 1;
+    return RC_OK;
 }
 
 void GUI_MBar_AddItem(void *menu_bar, FrmField *field)
@@ -113,7 +114,7 @@ short GUI_MBar_Build(FrmFrame *frame, FrmObject *object, void *menu_bar)
 {
     auto *bar = qobject_cast<QMenuBar *>(qw(menu_bar));
     if (!bar)
-        return 1;
+        return RC_OK;
     for (short i = 0; i < object->field_count; ++i) {
         FrmField *f = &object->fields[i];
         GUI_MBar_AddItem(bar, f);
@@ -132,7 +133,7 @@ short GUI_MBar_Build(FrmFrame *frame, FrmObject *object, void *menu_bar)
         else if (f->visibility == 1)
             item->setEnabled(false);
     }
-    return 1;
+    return RC_OK;
 }
 
 void GUI_Menu_Build(FrmFrame *frame, FrmObject *object, void **out)
@@ -259,7 +260,7 @@ short GUI_Menu_PopupOpen(void *menu_handle)
 {
     auto *menu = qobject_cast<QMenu *>(qw(menu_handle));
     if (!menu)
-        return 3;
+        return RC_FAILED;
     QPointer<QAction> chosen;
     QEventLoop loop;
     auto on_trigger = QObject::connect(menu, &QMenu::triggered, menu, [&](QAction *a) { chosen = a; });
@@ -273,10 +274,10 @@ short GUI_Menu_PopupOpen(void *menu_handle)
     QObject::disconnect(on_trigger);
     QObject::disconnect(on_hide);
     if (!chosen)
-        return 1;
+        return RC_OK;
     GuiWgtClientData *cd = kit_field_cd(chosen);
     if (!cd)
-        return 1;
+        return RC_OK;
     QWidget *window = qw(cd->frame->window);
     if (window)
         window->setCursor(Qt::WaitCursor);
@@ -285,5 +286,5 @@ short GUI_Menu_PopupOpen(void *menu_handle)
     GUI_Meth_CallByFldCD(cd, FRM_EV_SELECT, &found);
     if (alive)
         alive->unsetCursor();
-    return 1;
+    return RC_OK;
 }

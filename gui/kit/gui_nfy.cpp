@@ -14,6 +14,7 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/dates.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_lists.h"
@@ -164,14 +165,14 @@ QWidget *tool_bar_child(GuiWgtClientData *cd, const char *name)
 void append_import_date(std::string &text)
 {
     char key_text[81] = "";
-    if (DICT_GetAccess("IbutImport", key_text, sizeof key_text, 0) != 1 || kit_rtrim(key_text) != text)
+    if (DICT_GetAccess("IbutImport", key_text, sizeof key_text, 0) != RC_OK || kit_rtrim(key_text) != text)
         return;
     char generic[81] = "";
-    if (DICT_GetAccess("GenImportDate", generic, sizeof generic, 0) != 1)
+    if (DICT_GetAccess("GenImportDate", generic, sizeof generic, 0) != RC_OK)
         generic[0] = '\0';
     std::string added;
     char setup[40] = "";
-    if (STUP_GetValue("LAST_UPDATE", setup, KDT_STR_TYPE, 33, "*") != 1)
+    if (STUP_GetValue("LAST_UPDATE", setup, KDT_STR_TYPE, 33, "*") != RC_OK)
         return;
     SelListEl sel[2] = {};
     std::snprintf(sel[0].table, sizeof sel[0].table, "SYS_CONFIG");
@@ -181,12 +182,12 @@ void append_import_date(std::string &text)
     const short rc =
         FSQL_select_to_buffer("SELECT PREF_VALUE FROM SYS_CONFIG WHERE PREF_NAME = 'LAST_UPDATE' AND CLASS_ID='*'", sel,
                               nullptr, row, &count, 0, 1);
-    if (rc == 1 && count == 1) {
+    if (rc == RC_OK && count == 1) {
         const std::string stored = kit_rtrim(row);
         const std::string kept = kit_rtrim(setup);
         int32_t stored_stamp = 0, kept_stamp = 0;
-        const bool stored_ok = TSTAMP_ToInternal(stored.c_str(), &stored_stamp) == 1;
-        const bool kept_ok = TSTAMP_ToInternal(kept.c_str(), &kept_stamp) == 1;
+        const bool stored_ok = TSTAMP_ToInternal(stored.c_str(), &stored_stamp) == RC_OK;
+        const bool kept_ok = TSTAMP_ToInternal(kept.c_str(), &kept_stamp) == RC_OK;
         if (stored_ok && kept_ok && stored_stamp > kept_stamp) {
             UDTP_FreeAll();
             STUP_Free();
@@ -246,17 +247,17 @@ short GUI_Meth_CallByMouse(void *widget, short *found)
 {
     *found = 0;
     if (g_mouse_button == 2)
-        return 1;
+        return RC_OK;
     int32_t type;
     if (g_mouse_button == 1)
         type = g_mouse_double ? FRM_EV_ACTIVATE : FRM_EV_SELECT;
     else if (g_mouse_button == 3)
         type = FRM_EV_RIGHT_CLICK;
     else
-        return 1;
+        return RC_OK;
     GuiWgtClientData *cd = kit_field_cd(qo(widget));
     if (!cd)
-        return 1;
+        return RC_OK;
     QPointer<QWidget> window = qw(cd->frame->window);
     if (window)
         window->setCursor(Qt::WaitCursor);
@@ -347,14 +348,14 @@ short GUI_MBar_ChosenNfy(void *window, int, void *detail)
 {
     auto *action = static_cast<QAction *>(detail);
     if (!action)
-        return 1;
+        return RC_OK;
     QPointer<QAction> item(action);
     commit_focused_edit();
     if (!item)
-        return 1;
+        return RC_OK;
     GuiWgtClientData *cd = kit_field_cd(item);
     if (!cd)
-        return 1;
+        return RC_OK;
     QPointer<QWidget> win = qw(window);
     if (win)
         win->setCursor(Qt::WaitCursor);
@@ -364,7 +365,7 @@ short GUI_MBar_ChosenNfy(void *window, int, void *detail)
     GUI_Meth_CallByFldCD(cd, FRM_EV_SELECT, &found);
     if (win)
         win->unsetCursor();
-    return 1;
+    return RC_OK;
 }
 
 short GUI_MBar_Nfy(void *, int, void *)
@@ -545,11 +546,11 @@ short GUI_TEd_CommitValue(void *edit)
     QWidget *w = qw(edit);
     GuiWgtClientData *cd = w ? kit_field_cd(w) : nullptr;
     if (!cd || !cd->field || !cd->object || !cd->frame)
-        return 3;
+        return RC_FAILED;
     Entity *entity = entity_of(cd);
     short n = -1;
     if (!entity || !entity->descr || (MDscFindValue(entity->descr, cd->field->id, &n), n < 0))
-        return 3;
+        return RC_FAILED;
     std::vector<char> shown(2000, '\0');
     FRM_GetFldStr(cd->frame, cd->field, entity->descr[n].value, shown.data(), static_cast<short>(shown.size()));
     MDscEl *saved = save_element(entity->descr, n);
@@ -557,13 +558,13 @@ short GUI_TEd_CommitValue(void *edit)
     std::vector<char> text(typed.begin(), typed.end());
     text.push_back('\0');
     short rc = FRM_GetFldStr2MDsc(cd->frame, cd->field, text.data(), entity->descr);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         QPointer<QWidget> alive(w);
         FrmField *field = cd->field;
         FrmFrame *frame = cd->frame;
         short found = 0;
         rc = GUI_Meth_CallByFldCD(cd, FRM_EV_VALIDATE, &found);
-        if (rc == 3 && kit_frame_alive(frame)) {
+        if (rc == RC_FAILED && kit_frame_alive(frame)) {
             restore_element(entity->descr, n, saved);
             if (alive)
                 GUI_TEd_ShowValue(alive, shown.data(), field->data_language);
@@ -574,8 +575,8 @@ short GUI_TEd_CommitValue(void *edit)
         const short state = FSQL_GetTransState();
         FSQL_SetTransState(TRANS_IDLE);
         FSQL_SetTransState(state);
-        if (rc == 5)
-            rc = 1;
+        if (rc == RC_NOT_FOUND)
+            rc = RC_OK;
     }
     MDscFree(saved, 1);
     return rc;
@@ -604,7 +605,7 @@ short GUI_TEd_Nfy(void *widget, int code, void *detail)
             if (same)
                 return 0;
         }
-        if (GUI_TEd_CommitValue(widget) != 3)
+        if (GUI_TEd_CommitValue(widget) != RC_FAILED)
             return 0;
         g_retry = qo(widget);
         if (code == GUI_NFY_FOCUS_OUT) {
@@ -629,20 +630,20 @@ short GUI_CBox_CommitValue(void *handle)
     auto *combo = qobject_cast<QComboBox *>(qw(handle));
     GuiWgtClientData *cd = combo ? kit_field_cd(combo) : nullptr;
     if (!cd)
-        return 3;
+        return RC_FAILED;
     Entity *entity = entity_of(cd);
     short n = -1;
     if (!entity || !entity->descr || (MDscFindValue(entity->descr, cd->field->id, &n), n < 0))
-        return 3;
+        return RC_FAILED;
     const int row = combo->currentIndex();
     if (row < 0)
-        return 1;
+        return RC_OK;
     MDscEl &el = entity->descr[n];
     const void *fresh = nullptr;
     bool changed = false;
     if (Array *codes = cd->field->values1) {
         if (row >= codes->row_count)
-            return 3;
+            return RC_FAILED;
         fresh = ArrayGetValue(codes, row, 0);
         short now = 0, was = 0;
         if (fresh)
@@ -652,7 +653,7 @@ short GUI_CBox_CommitValue(void *handle)
         changed = !el.value || was != now;
     } else if (Array *texts = cd->field->values2) {
         if (row >= texts->row_count)
-            return 3;
+            return RC_FAILED;
         fresh = ArrayGetValue(texts, row, 0);
         const std::string now = kit_rtrim(static_cast<const char *>(fresh));
         const std::string was = el.value ? kit_rtrim(static_cast<const char *>(el.value)) : "";
@@ -663,29 +664,29 @@ short GUI_CBox_CommitValue(void *handle)
         const std::string was = el.value ? kit_rtrim(static_cast<const char *>(el.value)) : "";
         changed = now != was;
         if (!changed)
-            return 1;
+            return RC_OK;
         MDscEl *saved = save_element(entity->descr, n);
         std::vector<char> text(now.begin(), now.end());
         text.push_back('\0');
         short rc = FRM_GetFldStr2MDsc(cd->frame, cd->field, text.data(), entity->descr);
-        if (rc == 1) {
+        if (rc == RC_OK) {
             short found = 0;
             FrmFrame *frame = cd->frame;
             rc = GUI_Meth_CallByFldCD(cd, FRM_EV_VALIDATE, &found);
-            if (rc == 3 && kit_frame_alive(frame))
+            if (rc == RC_FAILED && kit_frame_alive(frame))
                 restore_element(entity->descr, n, saved);
         }
         MDscFree(saved, 1);
         return rc;
     }
     if (!changed)
-        return 1;
+        return RC_OK;
     MDscEl *saved = save_element(entity->descr, n);
     MDscSetValueN(entity->descr, n, 0, fresh);
     short found = 0;
     FrmFrame *frame = cd->frame;
     const short rc = GUI_Meth_CallByFldCD(cd, FRM_EV_VALIDATE, &found);
-    if (rc == 3 && kit_frame_alive(frame))
+    if (rc == RC_FAILED && kit_frame_alive(frame))
         restore_element(entity->descr, n, saved);
     MDscFree(saved, 1);
     return rc;

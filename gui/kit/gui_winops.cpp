@@ -7,6 +7,7 @@
 // page, U+05D6). Each key asks for the marker's keyboard layout ("00000409"
 // English, "0000040d" Hebrew); on this platform the desktop owns keyboard
 // layouts, so the layout asked for is kept for the tests and nothing more.
+#include "core/result.h"
 #include "gui/kit/gui_kit_qt.h"
 #include "gui/kit/kit_lbox.h"
 
@@ -124,30 +125,30 @@ void kit_forget_widgets(FrmFrame *frame)
 short GUI_FldGainFocus(FrmField *field, FrmObject *object)
 {
     if (!field || !object)
-        return 3;
+        return RC_FAILED;
     switch (object->kind) {
     case 0:
     case 8:
     case 9: {
         QWidget *w = qw(field->data_widget);
         if (!w)
-            return 3;
+            return RC_FAILED;
         w->setFocus(Qt::OtherFocusReason);
-        return 1;
+        return RC_OK;
     }
     case 1: {
         QWidget *list = qw(object->widget);
         if (!list)
-            return 3;
+            return RC_FAILED;
         list->setFocus(Qt::OtherFocusReason);
         const FrmKitHooks &kit = frm_kit();
         if (kit.lbox_show_cur)
             kit.lbox_show_cur(list);
         GUI_EventUpdate();
-        return 1;
+        return RC_OK;
     }
     default:
-        return 1;
+        return RC_OK;
     }
 }
 

@@ -2,6 +2,7 @@
 // installation of the widget packages.
 #include "gui/kit/kit_display.h"
 
+#include "core/result.h"
 #include "platform/kit/kit.h"
 #include "gui/kit/kit_graph.h"
 #include "gui/kit/kit_lbox.h"
@@ -43,16 +44,16 @@ bool stop_panel_open()
     return found == 1;
 }
 
-short stop_operation(MethCtx *, uint16_t)
+[[nodiscard]] short stop_operation(MethCtx *, uint16_t)
 {
     SetStopQuery(1);
-    return 1;
+    return RC_OK;
 }
 
-short lbox_after_init(FrmFrame *frame, FrmObject *object)
+[[nodiscard]] short lbox_after_init(FrmFrame *frame, FrmObject *object)
 {
     const short rc = GUI_LBox_AfterInitSet(frame, object);
-    return rc == 1 ? GUI_LBox_LoadArray(object->widget, nullptr) : rc;
+    return rc == RC_OK ? GUI_LBox_LoadArray(object->widget, nullptr) : rc;
 }
 
 } // namespace
@@ -143,27 +144,27 @@ short DCOM_Uif_InitStopQuery(const char *title_key)
     g_stop_flag = 0;
     FrmFrame *frame = FRM_Frm_ReadDB("STOP_OPER_FRAME", nullptr, 1, FRM_GetRootFrame(), nullptr, nullptr, 1);
     if (frame == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmLookupQuiet quiet;
     if (FrmObject *status = FRM_GetObjByID("DISP_QRY_STTS", frame)) {
         char text[81] = "";
         std::string title = title_key != nullptr ? title_key : "";
-        if (title_key != nullptr && DICT_GetAccess(title_key, text, sizeof text, 0) == 1 && text[0] != '\0' &&
+        if (title_key != nullptr && DICT_GetAccess(title_key, text, sizeof text, 0) == RC_OK && text[0] != '\0' &&
             std::strcmp(text, "--NF--") != 0)
             title = text;
         FRM_Pnl_SetValueByID("TITLE", status, title.c_str(), 0);
     }
     short reply = 0;
-    if (FRM_Frm_Processing(frame, &reply, 1, 1) != 1)
-        return 3;
+    if (FRM_Frm_Processing(frame, &reply, 1, 1) != RC_OK)
+        return RC_FAILED;
     g_stop_panel = frame;
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_Uif_DispQuery(short percent)
 {
     if (!stop_panel_open())
-        return 3;
+        return RC_FAILED;
     if (percent >= 0 && percent <= 100) {
         FrmLookupQuiet quiet;
         if (FrmObject *status = FRM_GetObjByID("DISP_QRY_STTS", g_stop_panel)) {
@@ -173,7 +174,7 @@ short DCOM_Uif_DispQuery(short percent)
     }
     if (g_stop_panel->window != nullptr)
         GUI_Win_ProcessUserEvents(g_stop_panel->window);
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_Uif_CloseStopQuery()
@@ -182,7 +183,7 @@ short DCOM_Uif_CloseStopQuery()
         FRM_Frm_WinTerminate(g_stop_panel);
     g_stop_panel = nullptr;
     g_stop_flag = 0;
-    return 1;
+    return RC_OK;
 }
 
 void SetStopQuery(short flag)

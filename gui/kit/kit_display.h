@@ -30,11 +30,11 @@ void DCOM_Uif_GetFocus();
 void DCOM_Uif_SetDisplayHooks();
 void DCOM_Uif_ClearDisplayHooks();
 
-short DCOM_Uif_InitStopQuery(const char *title_key);
-short DCOM_Uif_DispQuery(short percent);
-short DCOM_Uif_CloseStopQuery();
+[[nodiscard]] short DCOM_Uif_InitStopQuery(const char *title_key);
+[[nodiscard]] short DCOM_Uif_DispQuery(short percent);
+[[nodiscard]] short DCOM_Uif_CloseStopQuery();
 void SetStopQuery(short flag);
-short GetStopQuery();
+[[nodiscard]] short GetStopQuery();
 
 // Fills the kit hooks and builders of the widget packages and registers
 // their built-in methods ("SortByField", "StopOperation"); GUI_KitInstall

@@ -5,6 +5,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/types.h"
 #include "gui/frm_desc.h"
@@ -106,8 +107,8 @@ struct Format {
 bool field_format(const FrmField &field, Format *out, const Format &defaults)
 {
     GrAttrRec *rec = nullptr;
-    if ((field.tit_gr_attr <= 0 || GrAttr_GetDescription(field.tit_gr_attr, &rec) != 1 || rec == nullptr) &&
-        (field.data_gr_attr <= 0 || GrAttr_GetDescription(field.data_gr_attr, &rec) != 1 || rec == nullptr))
+    if ((field.tit_gr_attr <= 0 || GrAttr_GetDescription(field.tit_gr_attr, &rec) != RC_OK || rec == nullptr) &&
+        (field.data_gr_attr <= 0 || GrAttr_GetDescription(field.data_gr_attr, &rec) != RC_OK || rec == nullptr))
         return false;
     *out = defaults;
     resource_color(rec->BG_COLOR, &out->bg);
@@ -273,7 +274,7 @@ public:
     {
         short position = 0;
         if (FRM_GetMethod(object->events, object->event_count, type, &position) != 1)
-            return 1;
+            return RC_OK;
         return GUI_Meth_PerformMethod(frame, object, object->events, object->event_count, position);
     }
 
@@ -288,7 +289,7 @@ public:
         if (frame->cld == nullptr)
             frame->cld = SetCreate("CLD");
         MDscEl *d = nullptr;
-        if (MDscAddEl(&d, 1, "STEP_ID", KDT_STR_TYPE, 15, 0, step.c_str()) == 1)
+        if (MDscAddEl(&d, 1, "STEP_ID", KDT_STR_TYPE, 15, 0, step.c_str()) == RC_OK)
             ECOM_AddEntToClientData(frame->cld, d, entity);
     }
 
@@ -448,7 +449,7 @@ void RouteMap::mousePressEvent(QMouseEvent *event)
                 return;
             }
             short join_mode = 0;
-            if (GUI_Graph_GetJoinMode(frame, &join_mode) == 1 && join_mode != 0) {
+            if (GUI_Graph_GetJoinMode(frame, &join_mode) == RC_OK && join_mode != 0) {
                 clear_selection();
                 return;
             }
@@ -476,17 +477,17 @@ void RouteMap::mousePressEvent(QMouseEvent *event)
             MDscEl *d = nullptr;
             if (frame->cld == nullptr)
                 frame->cld = SetCreate("CLD");
-            if (MDscAddEl(&d, 1, "STEP_ID", KDT_STR_TYPE, 15, 0, step.c_str()) == 1) {
+            if (MDscAddEl(&d, 1, "STEP_ID", KDT_STR_TYPE, 15, 0, step.c_str()) == RC_OK) {
                 ECOM_GEN_MDscToParam(d, frame->cld, "PARAM");
                 MDscFree(d, 1);
             }
             const char *eo = model.eo.empty() ? nullptr : model.eo.c_str();
             short fork = 0, join = 0, event_step = 0, allowed = 0;
-            if (GUI_Graph_ChkToolStep(model.route.c_str(), eo, step.c_str(), "WkFl_Fork", &fork) == 1 &&
-                GUI_Graph_ChkToolStep(model.route.c_str(), eo, step.c_str(), "WkFl_WaitUntil", &join) == 1 &&
-                GUI_Graph_ChkToolStep(model.route.c_str(), eo, step.c_str(), "WkFl_InitEvent", &event_step) == 1 &&
+            if (GUI_Graph_ChkToolStep(model.route.c_str(), eo, step.c_str(), "WkFl_Fork", &fork) == RC_OK &&
+                GUI_Graph_ChkToolStep(model.route.c_str(), eo, step.c_str(), "WkFl_WaitUntil", &join) == RC_OK &&
+                GUI_Graph_ChkToolStep(model.route.c_str(), eo, step.c_str(), "WkFl_InitEvent", &event_step) == RC_OK &&
                 fork == 0 && join == 0 && event_step == 0 &&
-                GUI_Graph_ChkStepBeforeProc(model.route.c_str(), eo, step.c_str(), &allowed) == 1 && allowed == 1)
+                GUI_Graph_ChkStepBeforeProc(model.route.c_str(), eo, step.c_str(), &allowed) == RC_OK && allowed == 1)
                 run_event(FRM_EV_RIGHT_CLICK);
             return;
         }
@@ -576,27 +577,27 @@ char *copy_text(const std::string &s)
     return p;
 }
 
-short selected_node(FrmFrame *frame, char **step)
+[[nodiscard]] short selected_node(FrmFrame *frame, char **step)
 {
     RouteMap *m = map_of_frame(frame);
     if (m == nullptr || m->selected_boxes.empty())
-        return 3;
+        return RC_FAILED;
     *step = copy_text(m->model.layout.nodes[m->selected_boxes.front()].step);
-    return *step != nullptr ? 1 : 3;
+    return *step != nullptr ? RC_OK : RC_FAILED;
 }
 
-short selected_edge(FrmFrame *frame, char **from, char **to)
+[[nodiscard]] short selected_edge(FrmFrame *frame, char **from, char **to)
 {
     RouteMap *m = map_of_frame(frame);
     if (m == nullptr || m->selected_line < 0)
-        return 3;
+        return RC_FAILED;
     const GraphLine &l = m->lines[m->selected_line];
     *from = copy_text(m->model.layout.nodes[l.from].step);
     *to = copy_text(m->model.layout.nodes[l.to].step);
-    return *from != nullptr && *to != nullptr ? 1 : 3;
+    return *from != nullptr && *to != nullptr ? RC_OK : RC_FAILED;
 }
 
-short draw_model(FrmFrame *, FrmObject *object, const GraphModel &model)
+[[nodiscard]] short draw_model(FrmFrame *, FrmObject *object, const GraphModel &model)
 {
     RouteMap *m = map_of_object(object);
     if (m == nullptr)
@@ -607,10 +608,10 @@ short draw_model(FrmFrame *, FrmObject *object, const GraphModel &model)
     m->draw(model);
     if (window != nullptr)
         window->unsetCursor();
-    return 1;
+    return RC_OK;
 }
 
-short draw_arrows(FrmFrame *, FrmObject *object, const std::vector<std::string> &steps, int compare_length)
+[[nodiscard]] short draw_arrows(FrmFrame *, FrmObject *object, const std::vector<std::string> &steps, int compare_length)
 {
     RouteMap *m = map_of_object(object);
     if (m == nullptr)
@@ -622,7 +623,7 @@ short draw_arrows(FrmFrame *, FrmObject *object, const std::vector<std::string> 
                 std::find(m->arrows.begin(), m->arrows.end(), static_cast<int>(i)) == m->arrows.end())
                 m->arrows.push_back(static_cast<int>(i));
     m->viewport()->update();
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -632,13 +633,13 @@ short draw_arrows(FrmFrame *, FrmObject *object, const std::vector<std::string> 
 short GUI_Graph_BeforeInitSet(FrmFrame *frame, FrmObject *object)
 {
     if (frame == nullptr || object == nullptr || object->widget == nullptr)
-        return 3;
+        return RC_FAILED;
     auto *designed = static_cast<QWidget *>(GUI_FindWgtRc(object->widget, GUI_GRAPH_PATH));
     auto *overlay = static_cast<QWidget *>(GUI_FindWgtRc(object->widget, kOverlayPath));
     if (designed == nullptr || overlay == nullptr || designed->parentWidget() == nullptr)
         return static_cast<short>(mess_report("E-2111-GUI-GRAPH_LOAD_FAILURE", kControlArea));
     if (object->field_count <= 0 || object->fields == nullptr)
-        return 3;
+        return RC_FAILED;
     Format defaults{QColor(Qt::white), QColor(Qt::black), QFont()};
     if (!field_format(object->fields[0], &defaults, defaults))
         return static_cast<short>(mess_report("W-1102-GUI-SET_GR_ATTR", kControlArea));
@@ -666,7 +667,7 @@ short GUI_Graph_BeforeInitSet(FrmFrame *frame, FrmObject *object)
     designed->setProperty("kitName", QVariant());
     overlay->hide();
     map->show();
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Graph_AfterInitSet(FrmFrame *frame, FrmObject *object)
@@ -675,7 +676,7 @@ short GUI_Graph_AfterInitSet(FrmFrame *frame, FrmObject *object)
         GUI_FindWgtRc(object->widget, GUI_GRAPH_PATH) == nullptr ||
         GUI_FindWgtRc(object->widget, kOverlayPath) == nullptr)
         return static_cast<short>(mess_report("E-2111-GUI-GRAPH_LOAD_FAILURE", kControlArea));
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Graph_GetMultipleSelectedNodes(FrmFrame *frame, std::vector<std::string> &steps)
@@ -683,24 +684,24 @@ short GUI_Graph_GetMultipleSelectedNodes(FrmFrame *frame, std::vector<std::strin
     steps.clear();
     RouteMap *m = map_of_frame(frame);
     if (m == nullptr || m->selected_line >= 0)
-        return 3;
+        return RC_FAILED;
     for (int node : m->selected_boxes)
         steps.push_back(m->model.layout.nodes[node].step);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Graph_GetSelectedNodesNum(FrmFrame *frame, short *count)
 {
     RouteMap *m = map_of_frame(frame);
     if (m == nullptr)
-        return 3;
+        return RC_FAILED;
     if (m->selected_line >= 0) {
         *count = 0;
-        return 3;
+        return RC_FAILED;
     }
     if (!m->selected_boxes.empty())
         *count = static_cast<short>(m->selected_boxes.size());
-    return 1;
+    return RC_OK;
 }
 
 void GUI_Graph_InstallPackage()

@@ -10,6 +10,7 @@
 // frame object is unchanged: only its display is hidden.
 #include "gui/kit/gui_kit_qt.h"
 
+#include "core/result.h"
 #include "gui/kit/gui_kit.h"
 
 #include <QLineEdit>
@@ -42,10 +43,10 @@ short GUI_TEd_SetHiddenEntry(FrmField *field, short on)
 {
     auto *edit = field ? qobject_cast<QLineEdit *>(qw(field->data_widget)) : nullptr;
     if (!edit)
-        return 3;
+        return RC_FAILED;
     edit->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
     Qt::InputMethodHints hints = edit->inputMethodHints();
     const Qt::InputMethodHints secret = Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText;
     edit->setInputMethodHints(on ? (hints | secret) : (hints & ~secret));
-    return 1;
+    return RC_OK;
 }

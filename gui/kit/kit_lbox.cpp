@@ -8,6 +8,7 @@
 #include "core/array.h"
 #include "core/heb_convert.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_dispatch.h"
 #include "gui/frm_kit.h"
@@ -334,7 +335,7 @@ bool KitListBox::cell_text(short column, int32_t row, std::string &text) const
             value = ArrayGetValueCurrRow(rows_array, element);
         char buffer[kCellText + 1];
         const bool ok =
-            value != nullptr && FRM_GetFldStr(const_cast<FrmFrame *>(frame), field, value, buffer, sizeof buffer) == 1;
+            value != nullptr && FRM_GetFldStr(const_cast<FrmFrame *>(frame), field, value, buffer, sizeof buffer) == RC_OK;
         if (was >= 0)
             ArraySetCurrent(rows_array, was);
         if (!ok)
@@ -344,7 +345,7 @@ bool KitListBox::cell_text(short column, int32_t row, std::string &text) const
         ArrayIndexRows(rows_array);
         value = ArrayGetValue(rows_array, row - 1, element);
         char buffer[kCellText + 1];
-        if (value == nullptr || FRM_GetFldStr(const_cast<FrmFrame *>(frame), field, value, buffer, sizeof buffer) != 1)
+        if (value == nullptr || FRM_GetFldStr(const_cast<FrmFrame *>(frame), field, value, buffer, sizeof buffer) != RC_OK)
             return false;
         text = buffer;
     }

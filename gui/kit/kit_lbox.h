@@ -89,7 +89,7 @@ public:
     void set_client(std::unique_ptr<GuiLBoxClientData> data);
     Array *array() const;
     FrmField *column_field(short column) const; // 1-based column
-    short columns() const { return static_cast<short>(model_->columnCount()); }
+    [[nodiscard]] short columns() const { return static_cast<short>(model_->columnCount()); }
     int32_t rows() const { return model_->rows(); }
     bool single_selection() const { return single_; }
     void set_select_mode(int32_t mode);
@@ -98,7 +98,7 @@ public:
     void detach_records();
 
     // Cursor (1-based; row may be 0 on an empty list).
-    short cursor_column() const { return cursor_column_; }
+    [[nodiscard]] short cursor_column() const { return cursor_column_; }
     int32_t cursor_row() const { return cursor_row_; }
     void set_cursor(short column, int32_t row);
     bool row_selected(int32_t row) const;  // 1-based
@@ -142,50 +142,50 @@ short GUI_LBox_AfterInitSet(FrmFrame *frame, FrmObject *object);
 short GUI_LBox_LoadArray(void *lbox, Array *array);
 
 // Rows.
-short GUI_LBox_InsertCur(void *lbox, MDscEl *descr, short by_order);
+[[nodiscard]] short GUI_LBox_InsertCur(void *lbox, MDscEl *descr, short by_order);
 void GUI_LBox_InsertLBoxCur(void *lbox);
-short GUI_LBox_AppendCur(void *lbox, MDscEl *descr, short by_order);
+[[nodiscard]] short GUI_LBox_AppendCur(void *lbox, MDscEl *descr, short by_order);
 void GUI_LBox_AppendLBoxCur(void *lbox);
-short GUI_LBox_PutCur(void *lbox, MDscEl *descr, short by_order);
+[[nodiscard]] short GUI_LBox_PutCur(void *lbox, MDscEl *descr, short by_order);
 void GUI_LBox_PutLBoxCur(void *lbox);
-short GUI_LBox_DeleteAll(void *lbox);
-short GUI_LBox_DeleteAllSelected(void *lbox);
+[[nodiscard]] short GUI_LBox_DeleteAll(void *lbox);
+[[nodiscard]] short GUI_LBox_DeleteAllSelected(void *lbox);
 short GUI_LBox_DeleteLBoxCur(void *lbox);
 int32_t GUI_LBox_DeleteByFocus(void *lbox);
-short GUI_LBox_DeleteCur(void *lbox);
-short GUI_LBox_DeleteAllByAttr(void *lbox, const void *value, const char *field_id);
+[[nodiscard]] short GUI_LBox_DeleteCur(void *lbox);
+[[nodiscard]] short GUI_LBox_DeleteAllByAttr(void *lbox, const void *value, const char *field_id);
 Array *GUI_LBox_UnloadAll(void *lbox);
-short GUI_LBox_UnloadSelected(void *lbox, Array **out);
-short GUI_LBox_CopyCur(void *lbox, MDscEl **out, int32_t *row, short by_order);
-short GUI_LBox_CopyFirstSelected(void *lbox, MDscEl **out, int32_t *row, short by_order);
-short GUI_LBox_CopyNextSelected(void *lbox, MDscEl **out, int32_t *row, short by_order);
-short GUI_LBox_MarkCur(void *lbox);
+[[nodiscard]] short GUI_LBox_UnloadSelected(void *lbox, Array **out);
+[[nodiscard]] short GUI_LBox_CopyCur(void *lbox, MDscEl **out, int32_t *row, short by_order);
+[[nodiscard]] short GUI_LBox_CopyFirstSelected(void *lbox, MDscEl **out, int32_t *row, short by_order);
+[[nodiscard]] short GUI_LBox_CopyNextSelected(void *lbox, MDscEl **out, int32_t *row, short by_order);
+[[nodiscard]] short GUI_LBox_MarkCur(void *lbox);
 
 // Cursor, selection and cells.
-short GUI_LBox_GoColRow(void *lbox, short column, int32_t row);
-short GUI_LBox_GetPos(void *lbox, short *column, int32_t *row, short *selected);
-short GUI_LBox_GoFocus(void *lbox);
-short GUI_LBox_GoSelFirst(void *lbox);
-short GUI_LBox_GoAttr(void *lbox, const char *field_id, FrmObject *object);
-short GUI_LBox_ShowCur(void *lbox);
-short GUI_LBox_ShowCurRow(void *lbox, short column, int32_t row);
-short GUI_LBox_ScrollRight(void *lbox, short column);
+[[nodiscard]] short GUI_LBox_GoColRow(void *lbox, short column, int32_t row);
+[[nodiscard]] short GUI_LBox_GetPos(void *lbox, short *column, int32_t *row, short *selected);
+[[nodiscard]] short GUI_LBox_GoFocus(void *lbox);
+[[nodiscard]] short GUI_LBox_GoSelFirst(void *lbox);
+[[nodiscard]] short GUI_LBox_GoAttr(void *lbox, const char *field_id, FrmObject *object);
+[[nodiscard]] short GUI_LBox_ShowCur(void *lbox);
+[[nodiscard]] short GUI_LBox_ShowCurRow(void *lbox, short column, int32_t row);
+[[nodiscard]] short GUI_LBox_ScrollRight(void *lbox, short column);
 short GUI_LBox_SelectCur(void *lbox);
 short GUI_LBox_SelectRow(void *lbox, short column, int32_t row);
-short GUI_LBox_UnSelectCur(void *lbox);
-short GUI_LBox_UnSelectRow(void *lbox, short column, int32_t row);
-short GUI_LBox_SelectAll(void *lbox);
+[[nodiscard]] short GUI_LBox_UnSelectCur(void *lbox);
+[[nodiscard]] short GUI_LBox_UnSelectRow(void *lbox, short column, int32_t row);
+[[nodiscard]] short GUI_LBox_SelectAll(void *lbox);
 short GUI_LBox_UnSelectAll(void *lbox);
-short GUI_LBox_IsCurSelected(void *lbox);
-short GUI_LBox_IsSelected(void *lbox, short *flag);
+[[nodiscard]] short GUI_LBox_IsCurSelected(void *lbox);
+[[nodiscard]] short GUI_LBox_IsSelected(void *lbox, short *flag);
 int32_t GUI_LBox_RowsNum(void *lbox);
 Array *GUI_LBox_GetArray(void *lbox);
 FrmObject *GUI_LBox_GetObject(void *lbox);
-short GUI_LBox_GetFldIndByCol(void *lbox, short column, short *field_index);
-short GUI_LBox_GetArrInd(void *lbox, const char *field_id, short *element);
-short GUI_LBox_GetCellStr(void *lbox, short column, int32_t row, char *text, short size);
-short GUI_LBox_GetFldStr(void *lbox, const char *field_id, int32_t row, char *text, short size);
-short GUI_LBox_SetCellStr(void *lbox, short column, int32_t row, const char *text);
+[[nodiscard]] short GUI_LBox_GetFldIndByCol(void *lbox, short column, short *field_index);
+[[nodiscard]] short GUI_LBox_GetArrInd(void *lbox, const char *field_id, short *element);
+[[nodiscard]] short GUI_LBox_GetCellStr(void *lbox, short column, int32_t row, char *text, short size);
+[[nodiscard]] short GUI_LBox_GetFldStr(void *lbox, const char *field_id, int32_t row, char *text, short size);
+[[nodiscard]] short GUI_LBox_SetCellStr(void *lbox, short column, int32_t row, const char *text);
 int32_t GUI_LBox_Find(void *lbox, short column, int32_t start, const char *pattern, short direction, short case_flag,
                       short report);
 
@@ -194,9 +194,9 @@ short GUI_LBox_TitleClick(void *lbox, short column);
 short GUI_LBox_CellClick(void *lbox, short column, int32_t row, int button, bool double_click);
 short GUI_LBox_TypeAhead(void *lbox, const QString &typed);
 short PRL_LBoxEditNfy(void *lbox);
-short PRL_LBoxEditCell(void *lbox, short max_length);
-short GUI_LBox_CurEdit(void *lbox, short max_length);
-short GUI_LBox_AttachTed(void *lbox, GuiLBoxClientData *client, short column, int32_t row);
+[[nodiscard]] short PRL_LBoxEditCell(void *lbox, short max_length);
+[[nodiscard]] short GUI_LBox_CurEdit(void *lbox, short max_length);
+[[nodiscard]] short GUI_LBox_AttachTed(void *lbox, GuiLBoxClientData *client, short column, int32_t row);
 short GUI_LBox_CommitCell(QLineEdit *editor, const char *text);
 void set_cur_edit(QLineEdit *editor, short column, int32_t row);
 void GUI_LBox_FreeCx(void *lbox);

@@ -14,6 +14,7 @@
 #include "core/array.h"
 #include "core/heb_convert.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_dispatch.h"
 #include "gui/frm_kit.h"
@@ -54,7 +55,7 @@ short run_event(FrmFrame *frame, FrmObject *object, FrmField *field, int32_t typ
         *found = 2;
         return GUI_Meth_PerformMethod(frame, object, object->events, object->event_count, position);
     }
-    return 1;
+    return RC_OK;
 }
 
 // The cell editor's key and focus handling.
@@ -144,7 +145,7 @@ short GUI_LBox_TitleClick(void *lbox, short column)
     FrmField *field = box != nullptr ? box->column_field(column) : nullptr;
     if (client == nullptr || client->object == nullptr || client->frame == nullptr || field == nullptr ||
         client->frame->closed)
-        return 3;
+        return RC_FAILED;
     FrmObject *object = client->object;
     if (GuiWinClientData *win = window_record(client->frame)) {
         win->list_obj = object;
@@ -158,15 +159,15 @@ short GUI_LBox_TitleClick(void *lbox, short column)
         if (&object->fields[i] != field)
             object->fields[i].dflt_text_button = 0;
     if (field->dflt_text_button == 1) {
-        if (GUI_CallMethod("SortFldDsc", client->frame, 0) == 1)
+        if (GUI_CallMethod("SortFldDsc", client->frame, 0) == RC_OK)
             field->dflt_text_button = 2;
-    } else if (GUI_CallMethod("SortByField", client->frame, 1) == 1) {
+    } else if (GUI_CallMethod("SortByField", client->frame, 1) == RC_OK) {
         field->dflt_text_button = 1;
     }
     // The list box may have been rebuilt by the sort: look it up again.
     if (KitListBox *now = kit_lbox_of(object->widget))
         now->list_model()->headerDataChanged(Qt::Horizontal, 0, now->columns() - 1);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_LBox_CellClick(void *lbox, short column, int32_t row, int button, bool double_click)
@@ -174,7 +175,7 @@ short GUI_LBox_CellClick(void *lbox, short column, int32_t row, int button, bool
     KitListBox *box = kit_lbox_of(lbox);
     GuiLBoxClientData *client = box != nullptr ? box->client() : nullptr;
     if (client == nullptr || client->object == nullptr || client->frame == nullptr || client->frame->closed)
-        return 3;
+        return RC_FAILED;
     FrmField *field = box->column_field(column);
     if (GuiWinClientData *win = window_record(client->frame)) {
         win->list_obj = client->object;
@@ -183,7 +184,7 @@ short GUI_LBox_CellClick(void *lbox, short column, int32_t row, int button, bool
     short found = 0;
     if (button == 1) {
         if (double_click)
-            return 1;
+            return RC_OK;
         if (row >= 1)
             return run_event(client->frame, client->object, field, FRM_EV_SELECT, &found);
         return GUI_LBox_TitleClick(box, column);
@@ -198,17 +199,17 @@ short GUI_LBox_CellClick(void *lbox, short column, int32_t row, int button, bool
         }
         return run_event(client->frame, client->object, field, FRM_EV_RIGHT_CLICK, &found);
     }
-    return 1;
+    return RC_OK;
 }
 
 short GUI_LBox_TypeAhead(void *lbox, const QString &typed)
 {
     KitListBox *box = kit_lbox_of(lbox);
     if (box == nullptr || box->client() == nullptr || box->rows() == 0 || typed.size() != 1)
-        return 1;
+        return RC_OK;
     const int32_t row = box->cursor_row();
     if (!box->currentIndex().isValid() || !box->row_selected(row))
-        return 1;
+        return RC_OK;
     const std::string pattern = typed.toStdString() + "*";
     const short column = box->cursor_column();
     const int32_t found = GUI_LBox_Find(box, column, row, pattern.c_str(), 1, 0, 0);
@@ -218,22 +219,22 @@ short GUI_LBox_TypeAhead(void *lbox, const QString &typed)
         FRM_Tbl_SelectRow(object, static_cast<short>(column - 1), found - 1);
         FRM_Tbl_ShowRow(object, static_cast<short>(column - 1), found - 1, 0);
     }
-    return 1;
+    return RC_OK;
 }
 
 short PRL_LBoxEditNfy(void *lbox)
 {
     KitListBox *box = kit_lbox_of(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     short column = 0;
     int32_t row = 0;
     if (!activation_cell(box, column, row))
-        return 3;
+        return RC_FAILED;
     GuiLBoxClientData *client = box->client();
     FrmField *field = box->column_field(column);
     if (client == nullptr || field == nullptr || client->object == nullptr || client->frame == nullptr)
-        return 3;
+        return RC_FAILED;
     short position = 0;
     if (field->method_access != 0 && FRM_GetMethod(field->events, field->event_count, FRM_EV_ACTIVATE, &position) == 1)
         return GUI_Meth_PerformMethod(client->frame, client->object, field->events, field->event_count, position);
@@ -242,24 +243,24 @@ short PRL_LBoxEditNfy(void *lbox)
     FrmObject *object = client->object;
     if (FRM_GetMethod(object->events, object->event_count, FRM_EV_ACTIVATE, &position) == 1)
         return GUI_Meth_PerformMethod(client->frame, object, object->events, object->event_count, position);
-    return 1;
+    return RC_OK;
 }
 
 short PRL_LBoxEditCell(void *lbox, short max_length)
 {
     KitListBox *box = kit_lbox_of(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     short column = 0;
     int32_t row = 0;
     if (!activation_cell(box, column, row))
-        return 3;
+        return RC_FAILED;
     GuiLBoxClientData *client = box->client();
     if (client == nullptr || column > static_cast<short>(client->editors.size()))
-        return 3;
+        return RC_FAILED;
     QLineEdit *editor = client->editors[static_cast<std::size_t>(column - 1)];
     short rc = GUI_LBox_AttachTed(box, client, column, row);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         std::string text;
         if (box->cell_text(column, row, text)) {
             if (max_length > 0)
@@ -287,7 +288,7 @@ short GUI_LBox_AttachTed(void *lbox, GuiLBoxClientData *client, short column, in
 {
     KitListBox *box = kit_lbox_of(lbox);
     if (box == nullptr || client == nullptr || column < 1 || column > static_cast<short>(client->editors.size()))
-        return 3;
+        return RC_FAILED;
     box->close_editor();
     QLineEdit *editor = client->editors[static_cast<std::size_t>(column - 1)];
     // The viewport ends before the vertical scroll bar, so the editor does too.
@@ -301,7 +302,7 @@ short GUI_LBox_AttachTed(void *lbox, GuiLBoxClientData *client, short column, in
     box->set_active_editor(editor);
     editor->show();
     editor->raise();
-    return 1;
+    return RC_OK;
 }
 
 void set_cur_edit(QLineEdit *editor, short column, int32_t row)
@@ -324,7 +325,7 @@ short GUI_LBox_CommitCell(QLineEdit *editor, const char *text)
     GuiLBoxClientData *client = box != nullptr ? box->client() : nullptr;
     FrmField *field = box != nullptr ? box->column_field(record->column) : nullptr;
     if (client == nullptr || field == nullptr || client->object == nullptr || text == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string value = text;
     if (field->data_language == 1) {
         std::string converted(value.size() + 1, '\0');
@@ -332,9 +333,9 @@ short GUI_LBox_CommitCell(QLineEdit *editor, const char *text)
         value = converted.c_str();
     }
     if (field->access != 1)
-        return 1;
+        return RC_OK;
     const short rc = GUI_LBox_SetCellStr(box, record->column, record->row, value.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // The row changed: it waits for a redraw like any other changed row
     // (an inserted row keeps its insert mark).
@@ -360,38 +361,38 @@ void GUI_LBox_FreeCx(void *lbox)
 
 namespace {
 
-short hook_put_cur(void *lbox)
+[[nodiscard]] short hook_put_cur(void *lbox)
 {
     GUI_LBox_PutLBoxCur(lbox);
-    return kit_lbox_of(lbox) != nullptr ? 1 : 3;
+    return kit_lbox_of(lbox) != nullptr ? RC_OK : RC_FAILED;
 }
-short hook_append_cur(void *lbox)
+[[nodiscard]] short hook_append_cur(void *lbox)
 {
     GUI_LBox_AppendLBoxCur(lbox);
-    return kit_lbox_of(lbox) != nullptr ? 1 : 3;
+    return kit_lbox_of(lbox) != nullptr ? RC_OK : RC_FAILED;
 }
-short hook_insert_cur(void *lbox)
+[[nodiscard]] short hook_insert_cur(void *lbox)
 {
     GUI_LBox_InsertLBoxCur(lbox);
-    return kit_lbox_of(lbox) != nullptr ? 1 : 3;
+    return kit_lbox_of(lbox) != nullptr ? RC_OK : RC_FAILED;
 }
 // Emptying a list that is empty already is no error for the table layer.
-short hook_delete_all(void *lbox)
+[[nodiscard]] short hook_delete_all(void *lbox)
 {
     return GUI_LBox_RowsNum(lbox) == 0 ? 1 : GUI_LBox_DeleteAll(lbox);
 }
-short hook_delete_all_selected(void *lbox, Array *)
+[[nodiscard]] short hook_delete_all_selected(void *lbox, Array *)
 {
     return GUI_LBox_RowsNum(lbox) == 0 ? 1 : GUI_LBox_DeleteAllSelected(lbox);
 }
-short hook_get_pos(void *lbox, int32_t *row, short *column, short *selected)
+[[nodiscard]] short hook_get_pos(void *lbox, int32_t *row, short *column, short *selected)
 {
     return GUI_LBox_GetPos(lbox, column, row, selected);
 }
 Array *hook_unload_selected(void *lbox)
 {
     Array *out = nullptr;
-    return GUI_LBox_UnloadSelected(lbox, &out) == 1 ? out : nullptr;
+    return GUI_LBox_UnloadSelected(lbox, &out) == RC_OK ? out : nullptr;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "core/array.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/texthelp.h"
 #include "core/typedval.h"
 #include "gui/frm_desc.h"
@@ -96,13 +97,13 @@ std::vector<short> column_fields(const FrmObject *object)
     return map;
 }
 
-short go_checked(KitListBox *box, short column, int32_t row)
+[[nodiscard]] short go_checked(KitListBox *box, short column, int32_t row)
 {
     const int32_t rows = box->rows() == 0 ? 1 : box->rows();
     if (row < 1 || row > rows || column < 1 || column > box->columns())
         return mess_report("E-0557-GUI-LBOX-WRONG_POS", kArea, 2, decimal(column).c_str(), decimal(row).c_str());
     box->set_cursor(column, row);
-    return 1;
+    return RC_OK;
 }
 
 bool cursor_valid(KitListBox *box)
@@ -144,7 +145,7 @@ static void show_counts(KitListBox *box)
 short GUI_LBox_BeforeInitSet(FrmFrame *frame, FrmObject *object)
 {
     if (frame == nullptr || object == nullptr)
-        return 3;
+        return RC_FAILED;
     auto *window = static_cast<QWidget *>(frame->window);
     KitListBox *box = nullptr;
     if (object->gr_alloc_type == 0) {
@@ -195,7 +196,7 @@ short GUI_LBox_BeforeInitSet(FrmFrame *frame, FrmObject *object)
         box->hide();
     else
         box->show();
-    return 1;
+    return RC_OK;
 }
 
 GuiLBoxClientData *GUI_LBox_ComSet(FrmFrame *frame, FrmObject *object, void *lbox, short columns)
@@ -211,7 +212,7 @@ GuiLBoxClientData *GUI_LBox_ComSet(FrmFrame *frame, FrmObject *object, void *lbo
 short GUI_LBox_AfterInitSet(FrmFrame *frame, FrmObject *object)
 {
     if (frame == nullptr || object == nullptr)
-        return 3;
+        return RC_FAILED;
     KitListBox *box = kit_lbox_of(object->widget);
     if (box == nullptr)
         return mess_report("E-0507-GUI-LBOX_LOAD_FAILURE", "Frames_Control", 1, object->id);
@@ -242,18 +243,18 @@ short GUI_LBox_AfterInitSet(FrmFrame *frame, FrmObject *object)
     box->set_cursor(1, 1);
     if (frame->dflt_activ_obj == object)
         show_counts(box);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_LBox_LoadArray(void *lbox, Array *array)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmObject *object = object_of(box);
     Array *rows = array != nullptr ? array : box->array();
     if (rows == nullptr)
-        return 3;
+        return RC_FAILED;
     const short column = box->cursor_column();
     box->close_editor();
     ++box->quiet;
@@ -313,7 +314,7 @@ short GUI_LBox_LoadArray(void *lbox, Array *array)
     } else {
         box->set_cursor(1, 0);
     }
-    return 1;
+    return RC_OK;
 }
 
 // ---- rows ------------------------------------------------------------------------
@@ -337,10 +338,10 @@ short GUI_LBox_InsertCur(void *lbox, MDscEl *descr, short by_order)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     Array *rows = box->array();
     if (rows == nullptr)
-        return 3;
+        return RC_FAILED;
     int32_t r = box->cursor_row();
     if (r <= 0) {
         box->set_cursor(1, 1);
@@ -354,7 +355,7 @@ short GUI_LBox_InsertCur(void *lbox, MDscEl *descr, short by_order)
         return static_cast<short>(rc);
     box->set_cursor(box->cursor_column(), r);
     GUI_LBox_InsertLBoxCur(box);
-    return 1;
+    return RC_OK;
 }
 
 void GUI_LBox_AppendLBoxCur(void *lbox)
@@ -371,7 +372,7 @@ short GUI_LBox_AppendCur(void *lbox, MDscEl *descr, short by_order)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     if (box->rows() > 0) {
         box->select_row(box->cursor_row(), false);
         box->set_cursor(box->cursor_column(), box->cursor_row() + 1);
@@ -389,34 +390,34 @@ short GUI_LBox_PutCur(void *lbox, MDscEl *descr, short by_order)
 {
     KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     if (!cursor_valid(box))
         return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
     Array *rows = box->array();
     if (rows == nullptr || ArrayCopyToRow(rows, box->cursor_row() - 1, descr, by_order) != 1)
-        return 3;
+        return RC_FAILED;
     GUI_LBox_PutLBoxCur(box);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_LBox_DeleteAll(void *lbox)
 {
     KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     box->close_editor();
     ++box->quiet;
     box->list_model()->reset_rows(0);
     --box->quiet;
     box->set_cursor(1, 0);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_LBox_DeleteLBoxCur(void *lbox)
 {
     KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     const int32_t r = box->cursor_row();
     if (r < 1 || r > box->rows())
         return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
@@ -425,20 +426,20 @@ short GUI_LBox_DeleteLBoxCur(void *lbox)
     box->list_model()->remove_row(r - 1);
     --box->quiet;
     box->set_cursor(box->cursor_column(), std::min(r, box->rows() == 0 ? 1 : box->rows()));
-    return 1;
+    return RC_OK;
 }
 
 short GUI_LBox_DeleteCur(void *lbox)
 {
     KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     if (!cursor_valid(box))
         return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
     Array *rows = box->array();
     const int32_t r = box->cursor_row();
     if (rows == nullptr || ArrayDeleteN(rows, r - 1) != 1)
-        return 3;
+        return RC_FAILED;
     GUI_LBox_DeleteLBoxCur(box);
     const int32_t show = box->rows() == 0 ? 1 : std::min(r, box->rows());
     box->set_cursor(1, show);
@@ -446,7 +447,7 @@ short GUI_LBox_DeleteCur(void *lbox)
         GUI_LBox_SelectCur(box);
         box->scroll_to_cursor();
     }
-    return 1;
+    return RC_OK;
 }
 
 int32_t GUI_LBox_DeleteByFocus(void *lbox)
@@ -454,7 +455,7 @@ int32_t GUI_LBox_DeleteByFocus(void *lbox)
     KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
         return -1;
-    if (GUI_LBox_GoFocus(box) != 1) {
+    if (GUI_LBox_GoFocus(box) != RC_OK) {
         mess_report("E-0553-GUI-LBOX-NOT_IN_FOCUS", kArea);
         return -1;
     }
@@ -472,20 +473,20 @@ short GUI_LBox_DeleteAllSelected(void *lbox)
 {
     KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     Array *rows = box->array();
     if (rows == nullptr)
-        return 3;
+        return RC_FAILED;
     // Deleted from the bottom up, so the positions of the rows still to go
     // stay put and each deletion costs no search.
     std::vector<int32_t> selected;
     for (const QModelIndex &index : box->selectionModel()->selectedRows())
         selected.push_back(index.row() + 1);
     std::sort(selected.begin(), selected.end());
-    short rc = 1;
-    for (auto it = selected.rbegin(); rc == 1 && it != selected.rend(); ++it) {
+    short rc = RC_OK;
+    for (auto it = selected.rbegin(); rc == RC_OK && it != selected.rend(); ++it) {
         if (ArrayDeleteN(rows, *it - 1) != 1) {
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
         ++box->quiet;
@@ -501,17 +502,17 @@ short GUI_LBox_DeleteAllByAttr(void *lbox, const void *value, const char *field_
 {
     KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     Array *rows = box->array();
     short element = -1;
-    if (rows == nullptr || GUI_LBox_GetArrInd(box, field_id, &element) != 1)
-        return 3;
+    if (rows == nullptr || GUI_LBox_GetArrInd(box, field_id, &element) != RC_OK)
+        return RC_FAILED;
     const short type = rows->descr[element].type;
     for (int32_t r = 0; r < rows->row_count;) {
         const void *have = ArrayGetValue(rows, r, element);
         if (have != nullptr && value != nullptr && FieldCompareSameType(have, value, type) == 0) {
             if (ArrayDeleteN(rows, r) != 1)
-                return 3;
+                return RC_FAILED;
             ++box->quiet;
             box->list_model()->remove_row(r);
             --box->quiet;
@@ -520,7 +521,7 @@ short GUI_LBox_DeleteAllByAttr(void *lbox, const void *value, const char *field_
         }
     }
     box->set_cursor(1, 1);
-    return 1;
+    return RC_OK;
 }
 
 Array *GUI_LBox_UnloadAll(void *lbox)
@@ -535,16 +536,16 @@ short GUI_LBox_UnloadSelected(void *lbox, Array **out)
     KitListBox *box = kit_lbox_of(lbox);
     Array *rows = box != nullptr ? box->array() : nullptr;
     if (rows == nullptr || out == nullptr)
-        return 3;
+        return RC_FAILED;
     QModelIndexList selected = box->selectionModel()->selectedRows();
     if (selected.isEmpty())
-        return 1;
+        return RC_OK;
     std::sort(selected.begin(), selected.end(),
               [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
     Array *copy = nullptr;
     if (ArrayCreateAdv(&copy, rows->descr, 0, 0, nullptr, 0, rows->doubly) != 1) {
         ArrayFree(copy, 1);
-        return 3;
+        return RC_FAILED;
     }
     for (const QModelIndex &index : selected) {
         if (index.row() >= rows->row_count)
@@ -552,33 +553,33 @@ short GUI_LBox_UnloadSelected(void *lbox, Array **out)
         if (ArrayMDscToRow(rows, index.row()) != 1 || ArrayAddRow(copy, rows->descr, 1) != 1) {
             ArrayMDscToBase(rows);
             ArrayFree(copy, 1);
-            return 3;
+            return RC_FAILED;
         }
         ArrayMDscToBase(rows);
     }
     *out = copy;
-    return 1;
+    return RC_OK;
 }
 
 short GUI_LBox_CopyCur(void *lbox, MDscEl **out, int32_t *row, short by_order)
 {
     KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     if (!cursor_valid(box))
         return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
     Array *rows = box->array();
     if (rows == nullptr || ArrayCopyFromRow(rows, box->cursor_row() - 1, out, 0, by_order) != 1)
-        return 3;
+        return RC_FAILED;
     if (row != nullptr)
         *row = box->cursor_row();
-    return 1;
+    return RC_OK;
 }
 
 short GUI_LBox_CopyFirstSelected(void *lbox, MDscEl **out, int32_t *row, short by_order)
 {
-    if (GUI_LBox_GoSelFirst(lbox) != 1)
-        return 3;
+    if (GUI_LBox_GoSelFirst(lbox) != RC_OK)
+        return RC_FAILED;
     return GUI_LBox_CopyCur(lbox, out, row, by_order);
 }
 
@@ -586,21 +587,21 @@ short GUI_LBox_CopyNextSelected(void *lbox, MDscEl **out, int32_t *row, short by
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     for (int32_t r = box->cursor_row() + 1; r <= box->rows(); ++r)
         if (box->row_selected(r)) {
             box->set_cursor(box->cursor_column(), r);
             return GUI_LBox_CopyCur(box, out, row, by_order);
         }
-    return 3;
+    return RC_FAILED;
 }
 
 short GUI_LBox_MarkCur(void *lbox)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr || box->rows() == 0 || !cursor_valid(box) || box->array() == nullptr)
-        return 3;
-    return ArraySetCurrent(box->array(), box->cursor_row() - 1) == 1 ? 1 : 3;
+        return RC_FAILED;
+    return ArraySetCurrent(box->array(), box->cursor_row() - 1) == 1 ? RC_OK : RC_FAILED;
 }
 
 // ---- cursor, selection and cells --------------------------------------------------
@@ -617,7 +618,7 @@ short GUI_LBox_GetPos(void *lbox, short *column, int32_t *row, short *selected)
         return mess_report("E-0554-GUI-LBOX-NULL", kArea);
     KitListBox *box = checked(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     *column = box->cursor_column();
     *row = box->cursor_row();
     *selected = box->row_selected(box->cursor_row()) ? 1 : 0;
@@ -625,67 +626,67 @@ short GUI_LBox_GetPos(void *lbox, short *column, int32_t *row, short *selected)
     // row (0) or on the place of the first (1); either is a valid position, so
     // the methods of a frame whose list is still empty can run.
     if (box->rows() == 0)
-        return (*row == 0 || *row == 1) && *column >= 1 && *column <= box->columns() ? 1 : 3;
-    return cursor_valid(box) ? 1 : 3;
+        return (*row == 0 || *row == 1) && *column >= 1 && *column <= box->columns() ? RC_OK : RC_FAILED;
+    return cursor_valid(box) ? RC_OK : RC_FAILED;
 }
 
 short GUI_LBox_GoFocus(void *lbox)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     const QModelIndex current = box->currentIndex();
     if (!box->hasFocus() || !current.isValid())
-        return 3;
+        return RC_FAILED;
     box->set_cursor(static_cast<short>(current.column() + 1), current.row() + 1);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_LBox_GoSelFirst(void *lbox)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     for (int32_t r = 1; r <= box->rows(); ++r)
         if (box->row_selected(r)) {
             box->set_cursor(box->cursor_column() >= 1 ? box->cursor_column() : 1, r);
-            return 1;
+            return RC_OK;
         }
-    return 3;
+    return RC_FAILED;
 }
 
 short GUI_LBox_GoAttr(void *lbox, const char *field_id, FrmObject *object)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr || object == nullptr)
-        return 3;
+        return RC_FAILED;
     short column = 0;
     for (short i = 0; i < object->field_count; ++i) {
         if (object->fields[i].visibility == 2)
             ++column;
         if (std::strcmp(object->fields[i].id, field_id) == 0) {
             box->set_cursor(column < 1 ? 1 : column, box->cursor_row());
-            return 1;
+            return RC_OK;
         }
     }
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 short GUI_LBox_ShowCur(void *lbox)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     box->set_cursor(box->cursor_column(), box->cursor_row());
     box->scroll_to_cursor();
-    return 1;
+    return RC_OK;
 }
 
 short GUI_LBox_ShowCurRow(void *lbox, short column, int32_t row)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     box->list_model()->row_changed(row - 1);
     return go_checked(box, column, row);
 }
@@ -694,9 +695,9 @@ short GUI_LBox_ScrollRight(void *lbox, short column)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     short rc = go_checked(box, column, box->cursor_row() < 1 ? 1 : box->cursor_row());
-    if (rc == 1)
+    if (rc == RC_OK)
         box->scroll_to_cursor();
     return rc;
 }
@@ -705,7 +706,7 @@ short GUI_LBox_SelectCur(void *lbox)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     if (box->single_selection()) {
         ++box->quiet;
         box->clearSelection();
@@ -713,14 +714,14 @@ short GUI_LBox_SelectCur(void *lbox)
     }
     box->select_row(box->cursor_row(), true);
     box->set_cursor(box->cursor_column(), box->cursor_row());
-    return 1;
+    return RC_OK;
 }
 
 short GUI_LBox_SelectRow(void *lbox, short column, int32_t row)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     const int32_t was = box->cursor_row();
     const bool reselect = box->single_selection() && box->selectionModel()->hasSelection();
     if (reselect) {
@@ -729,32 +730,32 @@ short GUI_LBox_SelectRow(void *lbox, short column, int32_t row)
         --box->quiet;
     }
     const short rc = go_checked(box, column, row);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         if (reselect)
             box->select_row(was, true);
         return rc;
     }
     box->select_row(row, true);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_LBox_UnSelectCur(void *lbox)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     if (box->row_selected(box->cursor_row()))
         box->select_row(box->cursor_row(), false);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_LBox_UnSelectRow(void *lbox, short column, int32_t row)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     const short rc = go_checked(box, column, row);
-    if (rc == 1 && box->row_selected(row))
+    if (rc == RC_OK && box->row_selected(row))
         box->select_row(row, false);
     return rc;
 }
@@ -763,7 +764,7 @@ short GUI_LBox_SelectAll(void *lbox)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     if (box->single_selection())
         return mess_report("E-0556-GUI-LBOX-WRONG_MODE", kArea);
     if (box->rows() > 0) {
@@ -773,18 +774,18 @@ short GUI_LBox_SelectAll(void *lbox)
                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
         --box->quiet;
     }
-    return 1;
+    return RC_OK;
 }
 
 short GUI_LBox_UnSelectAll(void *lbox)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     ++box->quiet;
     box->clearSelection();
     --box->quiet;
-    return 1;
+    return RC_OK;
 }
 
 short GUI_LBox_IsCurSelected(void *lbox)
@@ -797,14 +798,14 @@ short GUI_LBox_IsSelected(void *lbox, short *flag)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
-        return 3;
+        return RC_FAILED;
     *flag = 0;
     if (box->rows() == 0)
-        return 1;
+        return RC_OK;
     if (!cursor_valid(box))
         return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
     *flag = box->selectionModel()->hasSelection() ? 1 : 0;
-    return 1;
+    return RC_OK;
 }
 
 int32_t GUI_LBox_RowsNum(void *lbox)
@@ -831,12 +832,12 @@ short GUI_LBox_GetFldIndByCol(void *lbox, short column, short *field_index)
         return mess_report("E-0554-GUI-LBOX-NULL", kArea);
     KitListBox *box = checked(lbox);
     if (box == nullptr || box->client() == nullptr)
-        return 3;
+        return RC_FAILED;
     const auto &map = box->client()->column_map;
     if (column < 1 || column > static_cast<short>(map.size()))
-        return 3;
+        return RC_FAILED;
     *field_index = map[static_cast<std::size_t>(column - 1)];
-    return 1;
+    return RC_OK;
 }
 
 short GUI_LBox_GetArrInd(void *lbox, const char *field_id, short *element)
@@ -844,28 +845,28 @@ short GUI_LBox_GetArrInd(void *lbox, const char *field_id, short *element)
     KitListBox *box = checked(lbox);
     FrmObject *object = box != nullptr ? object_of(box) : nullptr;
     if (object == nullptr || field_id == nullptr)
-        return 3;
+        return RC_FAILED;
     for (short i = 0; i < object->field_count; ++i)
         if (std::strcmp(object->fields[i].id, field_id) == 0) {
             *element = static_cast<short>(i + kServiceElements);
-            return 1;
+            return RC_OK;
         }
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 short GUI_LBox_GetCellStr(void *lbox, short column, int32_t row, char *text, short size)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr || size <= 0)
-        return 3;
+        return RC_FAILED;
     text[0] = '\0';
     if (row < 1 || row > box->rows() || column < 1 || column > box->columns())
-        return 3;
+        return RC_FAILED;
     std::string cell;
     if (!box->cell_text(column, row, cell))
-        return 3;
+        return RC_FAILED;
     std::snprintf(text, static_cast<std::size_t>(size), "%s", cell.c_str());
-    return 1;
+    return RC_OK;
 }
 
 short GUI_LBox_GetFldStr(void *lbox, const char *field_id, int32_t row, char *text, short size)
@@ -874,11 +875,11 @@ short GUI_LBox_GetFldStr(void *lbox, const char *field_id, int32_t row, char *te
     FrmObject *object = box != nullptr ? object_of(box) : nullptr;
     Array *rows = box != nullptr ? box->array() : nullptr;
     if (object == nullptr || rows == nullptr || size <= 0)
-        return 3;
+        return RC_FAILED;
     text[0] = '\0';
     short element = -1;
-    if (row < 1 || row > rows->row_count || GUI_LBox_GetArrInd(box, field_id, &element) != 1)
-        return 3;
+    if (row < 1 || row > rows->row_count || GUI_LBox_GetArrInd(box, field_id, &element) != RC_OK)
+        return RC_FAILED;
     const void *value = ArrayGetValue(rows, row - 1, element);
     return FRM_GetFldStr(box->client()->frame, &object->fields[element - kServiceElements], value, text, size);
 }
@@ -887,21 +888,21 @@ short GUI_LBox_SetCellStr(void *lbox, short column, int32_t row, const char *tex
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr || box->client() == nullptr || text == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmField *field = box->column_field(column);
     Array *rows = box->array();
     if (field == nullptr || rows == nullptr || row < 1 || row > rows->row_count)
-        return 3;
+        return RC_FAILED;
     if (ArrayMDscToRow(rows, row - 1) != 1)
-        return 3;
+        return RC_FAILED;
     std::string copy = text;
     const short rc = FRM_GetFldStr2MDsc(box->client()->frame, field, copy.data(), rows->descr);
     ArrayMDscToBase(rows);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     box->set_cursor(column, row);
     box->list_model()->row_changed(row - 1);
-    return 1;
+    return RC_OK;
 }
 
 int32_t GUI_LBox_Find(void *lbox, short column, int32_t start, const char *pattern, short direction, short case_flag,

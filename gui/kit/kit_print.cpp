@@ -2,6 +2,7 @@
 // printing of widgets and list boxes with header and footer.
 #include "gui/kit/kit_print.h"
 
+#include "core/result.h"
 #include "gui/kit/kit_lbox.h"
 
 #include "core/dates.h"
@@ -59,7 +60,7 @@ void configure(QPrinter &printer)
 std::string dictionary_text(const char *key)
 {
     char text[65] = "";
-    if (DICT_GetAccess(key, text, sizeof text, 0) != 1 || text[0] == '\0')
+    if (DICT_GetAccess(key, text, sizeof text, 0) != RC_OK || text[0] == '\0')
         return key;
     std::string t = text;
     while (!t.empty() && t.back() == ' ')
@@ -267,13 +268,13 @@ short GUI_PrinterSetupSave()
     const std::string temp = path + ".tmp";
     FILE *file = std::fopen(temp.c_str(), "wb");
     if (file == nullptr)
-        return 3;
+        return RC_FAILED;
     const bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     if (std::fclose(file) != 0 || !ok || std::rename(temp.c_str(), path.c_str()) != 0) {
         std::remove(temp.c_str());
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 void GUI_PrinterSetupLoad()

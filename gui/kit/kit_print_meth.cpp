@@ -2,6 +2,7 @@
 #include "gui/kit/kit_print_meth.h"
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "gui/frame.h"
 #include "gui/kit/kit_print.h"
 #include "meta/methods/meth_table.h"
@@ -11,14 +12,14 @@ namespace {
 // Prints the target's widget, or with whole_frame the part of the frame's
 // window that print finds there; titled: the option text is the page
 // heading's title while it prints.
-short print_with(MethCtx *ctx, bool whole_frame, int (*print)(void *widget), bool titled)
+[[nodiscard]] short print_with(MethCtx *ctx, bool whole_frame, int (*print)(void *widget), bool titled)
 {
     if (ctx == nullptr || ctx->target == nullptr)
-        return 1;
+        return RC_OK;
     FrmObject *o = ctx->target;
     if (o->kind == FRM_KIND_TOOL_BAR || o->kind == FRM_KIND_POPUP_MENU) {
         mess_report("S-0500-COMM-INV_OBJTYPE", "Print", 1, o->id);
-        return 1;
+        return RC_OK;
     }
     void *widget = whole_frame ? (ctx->frame != nullptr ? ctx->frame->window : nullptr) : o->widget;
     if (titled)
@@ -27,7 +28,7 @@ short print_with(MethCtx *ctx, bool whole_frame, int (*print)(void *widget), boo
         print(widget);
     if (titled)
         GUI_PrintSetTitle(nullptr);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace

@@ -14,8 +14,8 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short METH_PrintWgt(MethCtx *ctx, uint16_t group);
-short METH_PrintBrow(MethCtx *ctx, uint16_t group);
-short METH_PrintMap(MethCtx *ctx, uint16_t group);
-short METH_PrinterSetUp(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_PrintWgt(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_PrintBrow(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_PrintMap(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_PrinterSetUp(MethCtx *ctx, uint16_t group);
 void GUI_Print_RegisterMethods();

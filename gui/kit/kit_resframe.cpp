@@ -1,6 +1,7 @@
 // gui/kit/kit_resframe.cpp - frame records from a resource window.
 #include "gui/kit/kit_resframe.h"
 
+#include "core/result.h"
 #include "platform/kit/kit.h"
 #include "gui/kit/kit_lbox.h"
 
@@ -181,7 +182,7 @@ void set_com_obj(FrmObject &o, QWidget *w, FrmFrame *frame)
     o.frame = frame;
 }
 
-short set_empty_panel(QWidget *w, FrmFrame *frame, FrmObject &o)
+[[nodiscard]] short set_empty_panel(QWidget *w, FrmFrame *frame, FrmObject &o)
 {
     o.kind = 7;
     set_com_obj(o, w, frame);
@@ -195,14 +196,14 @@ short set_empty_panel(QWidget *w, FrmFrame *frame, FrmObject &o)
     fill_field(o.fields[0], w, kind, &o, frame, id_of(w));
     o.fields[0].order_no = 0;
     const short rc = FRM_CreateInternObject(frame, &o);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         std::snprintf(o.id, sizeof o.id, "%s", o.fields[0].id);
         std::snprintf(o.templ_id, sizeof o.templ_id, "%.15s", o.fields[0].id);
     }
     return rc;
 }
 
-short set_gen_panel(QWidget *panel, FrmFrame *frame, FrmObject &o, int32_t kind)
+[[nodiscard]] short set_gen_panel(QWidget *panel, FrmFrame *frame, FrmObject &o, int32_t kind)
 {
     o.kind = kind;
     set_com_obj(o, panel, frame);
@@ -268,7 +269,7 @@ short set_gen_panel(QWidget *panel, FrmFrame *frame, FrmObject &o, int32_t kind)
     return FRM_CreateInternObject(frame, &o);
 }
 
-short set_lbox(QAbstractItemView *list, FrmFrame *frame, FrmObject &o)
+[[nodiscard]] short set_lbox(QAbstractItemView *list, FrmFrame *frame, FrmObject &o)
 {
     o.kind = 1;
     set_com_obj(o, list, frame);
@@ -304,14 +305,14 @@ short set_lbox(QAbstractItemView *list, FrmFrame *frame, FrmObject &o)
     }
     short rc = FRM_CreateInternObject(frame, &o);
     // Our list box takes the designed list's place, name and columns.
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = GUI_LBox_BeforeInitSet(frame, &o);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = GUI_LBox_AfterInitSet(frame, &o);
     return rc;
 }
 
-short object_of_child(QWidget *child, FrmFrame *frame, FrmObject &o)
+[[nodiscard]] short object_of_child(QWidget *child, FrmFrame *frame, FrmObject &o)
 {
     const std::string cls = class_of(child);
     const std::string name = own_name(child);
@@ -320,7 +321,7 @@ short object_of_child(QWidget *child, FrmFrame *frame, FrmObject &o)
         cls == "QTreeView" || cls == "QTreeWidget")
         return set_lbox(static_cast<QAbstractItemView *>(child), frame, o);
     if (cls == "QMenuBar")
-        return 1; // an empty object
+        return RC_OK; // an empty object
     if (cls == "QLabel" || cls == "QPushButton" || cls == "QCheckBox" || cls == "QToolButton" || cls == "QLineEdit" ||
         cls == "QTextEdit" || cls == "QPlainTextEdit")
         return set_empty_panel(child, frame, o);
@@ -330,7 +331,7 @@ short object_of_child(QWidget *child, FrmFrame *frame, FrmObject &o)
         auto *area = static_cast<QScrollArea *>(child);
         QWidget *inner = area->widget() != nullptr ? area->widget() : child;
         const short rc = set_gen_panel(inner, frame, o, tool_bar ? 10 : 9);
-        if (rc == 1) {
+        if (rc == RC_OK) {
             set_com_obj(o, child, frame);
             o.kind = tool_bar ? 10 : 9;
             if (!tool_bar)
@@ -374,23 +375,23 @@ FrmFrame *GUI_FixFrameLdSet(const char *resource, const char *window, short tree
     kit_frame_add(frame);
     kit_attach_window_cd(win, frame);
     short rc = PRL_FillNfyArray(frame);
-    if (rc == 1 && tree_flag == 1) {
+    if (rc == RC_OK && tree_flag == 1) {
         if (GuiNfyHandler h = frm_nfy_handler(frame, FRM_NFY_WIN))
             kit_set_notify(win, h);
         rc = FRM_AddTree(frame, 1, invoking_frame);
     }
     // One object per direct child of the window.
-    const std::vector<QWidget *> children = rc == 1 ? kit_children(win) : std::vector<QWidget *>{};
-    if (rc == 1 && !children.empty()) {
+    const std::vector<QWidget *> children = rc == RC_OK ? kit_children(win) : std::vector<QWidget *>{};
+    if (rc == RC_OK && !children.empty()) {
         frame->objects = static_cast<FrmObject *>(std::calloc(children.size(), sizeof(FrmObject)));
         if (frame->objects == nullptr)
             rc = mess_report("S-0200-COMM-NOMEMORY", kArea);
         else
             frame->object_count = static_cast<short>(children.size());
     }
-    for (std::size_t i = 0; rc == 1 && i < children.size(); ++i)
+    for (std::size_t i = 0; rc == RC_OK && i < children.size(); ++i)
         rc = object_of_child(children[i], frame, frame->objects[i]);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         GUI_Frm_DetachRes(frame);
         kit_frame_remove(frame);
         frame->window = nullptr;
@@ -407,5 +408,5 @@ short GUI_FixFrameLdSetHook(const char *resource, const char *window, short add_
                             FrmObject *invoking_obj, FrmFrame **out)
 {
     *out = GUI_FixFrameLdSet(resource, window, add_to_tree, parent, invoking_obj);
-    return *out != nullptr ? 1 : 3;
+    return *out != nullptr ? RC_OK : RC_FAILED;
 }

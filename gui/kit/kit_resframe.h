@@ -26,5 +26,5 @@
 FrmFrame *GUI_FixFrameLdSet(const char *resource, const char *window, short tree_flag, FrmFrame *invoking_frame,
                             FrmObject *invoking_obj);
 // The frame runtime's hook form: 1 with the frame in *out, else 3.
-short GUI_FixFrameLdSetHook(const char *resource, const char *window, short add_to_tree, FrmFrame *parent,
+[[nodiscard]] short GUI_FixFrameLdSetHook(const char *resource, const char *window, short add_to_tree, FrmFrame *parent,
                             FrmObject *invoking_obj, FrmFrame **out);

@@ -12,6 +12,7 @@
 #include "core/heb_convert.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_dispatch.h"
@@ -285,14 +286,14 @@ const Format *conditional_format(const Browser &b, const NodeInfo &info)
             continue;
         char text[64] = "";
         short status = 0;
-        if (FBAS_Conv_Value(cond.value, cond.type, cond.length, 0, text, KDT_STR_TYPE, sizeof text - 1, &status) != 1 ||
+        if (FBAS_Conv_Value(cond.value, cond.type, cond.length, 0, text, KDT_STR_TYPE, sizeof text - 1, &status) != RC_OK ||
             text[0] == '\0')
             continue;
         short want = 0, have = 0;
         if (FBAS_Conv_Value(text, KDT_STR_TYPE, static_cast<short>(std::strlen(text)), 0, &want, KDT_SHORT_TYPE, 2,
-                            &status) != 1 ||
+                            &status) != RC_OK ||
             FBAS_Conv_Value(value, info.values[at].type, info.values[at].length, 0, &have, KDT_SHORT_TYPE, 2,
-                            &status) != 1)
+                            &status) != RC_OK)
             continue;
         if (want == have)
             return &b.formats[static_cast<std::size_t>(i)];
@@ -438,7 +439,7 @@ MDscEl *widen_find_no(const MDscEl *values)
     if (MDscCreateMDsc(&copy, 0, 0, &none, values) != 1)
         return nullptr;
     int32_t size = 0;
-    if (MDscChangeElDef(copy, at, values[at].type, 10) != 1 || MDscAllocValuesBlock(copy, &size) != 1) {
+    if (MDscChangeElDef(copy, at, values[at].type, 10) != RC_OK || MDscAllocValuesBlock(copy, &size) != RC_OK) {
         MDscFree(copy, 1);
         return nullptr;
     }
@@ -464,7 +465,7 @@ Node *insert_node(Browser &b, MDscEl *values, Node *parent, bool redraw, short d
     char text[200] = "", link[200] = "", icon[48] = "";
     short lines = 1;
     Array *children = nullptr;
-    short rc = 1;
+    short rc = RC_OK;
     if (b.loader != nullptr)
         rc = b.loader(b.object, work, text, &lines, link, icon, last_level || repeated || too_deep ? 1 : 0, &children);
     else
@@ -496,7 +497,7 @@ Node *insert_node(Browser &b, MDscEl *values, Node *parent, bool redraw, short d
         node->info = std::move(info);
     }
     node->lines = std::max<short>(lines, 1);
-    if (rc == 1 && children != nullptr) {
+    if (rc == RC_OK && children != nullptr) {
         for (int32_t r = 0; r < children->row_count; ++r) {
             if (ArrayMDscToRow(children, r) != 1)
                 break;
@@ -527,7 +528,7 @@ short run_object_event(Browser &b, int32_t type)
 {
     short position = 0;
     if (FRM_GetMethod(b.object->events, b.object->event_count, type, &position) != 1)
-        return 1;
+        return RC_OK;
     return GUI_Meth_PerformMethod(b.frame, b.object, b.object->events, b.object->event_count, position);
 }
 
@@ -537,26 +538,26 @@ short drop(Browser &b, Node *dragged, Node *target)
     if (dragged == nullptr || !dragged->info || dragged->info->text.empty())
         return mess_report("E-0521-GUI-BROW_NODE_INFO", kArea);
     if (target == nullptr || target == dragged || !target->info || target->info->text.empty())
-        return 1;
+        return RC_OK;
     MDscEl *drag_values = nullptr, *drop_values = nullptr;
     void *block = nullptr;
-    if (FRM_MDscCreateWithoutServ(&drag_values, 0, 1, &block, dragged->info->values) != 1)
-        return 3;
+    if (FRM_MDscCreateWithoutServ(&drag_values, 0, 1, &block, dragged->info->values) != RC_OK)
+        return RC_FAILED;
     MDscCopyValues(drag_values, dragged->info->values, 0);
     block = nullptr;
-    if (FRM_MDscCreateWithoutServ(&drop_values, 0, 1, &block, target->info->values) != 1) {
+    if (FRM_MDscCreateWithoutServ(&drop_values, 0, 1, &block, target->info->values) != RC_OK) {
         MDscFree(drag_values, 1);
-        return 3;
+        return RC_FAILED;
     }
     MDscCopyValues(drop_values, target->info->values, 0);
     if (b.frame->cld == nullptr)
         b.frame->cld = SetCreate("CLD");
     short rc = ECOM_AddEntToClientData(b.frame->cld, drag_values, "DRAG");
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = ECOM_AddEntToClientData(b.frame->cld, drop_values, "DROP");
     else
         MDscFree(drop_values, 1);
-    return rc == 1 ? run_object_event(b, FRM_EV_DROP) : rc;
+    return rc == RC_OK ? run_object_event(b, FRM_EV_DROP) : rc;
 }
 
 void Browser::mousePressEvent(QMouseEvent *event)
@@ -672,7 +673,7 @@ Node *selected_of(FrmObject *object, Browser *&b)
 short GUI_Brow_BeforeInitSet(FrmFrame *frame, FrmObject *object)
 {
     if (frame == nullptr || object == nullptr)
-        return 3;
+        return RC_FAILED;
     auto *host = static_cast<QWidget *>(object->widget != nullptr ? object->widget : frame->window);
     if (host == nullptr)
         return mess_report("E-0523-GUI-BROW_LOAD_FAILURE", "Frames_Control", 1, object->id);
@@ -744,13 +745,13 @@ short GUI_Brow_BeforeInitSet(FrmFrame *frame, FrmObject *object)
     b->conditions = conditions != nullptr ? conditions->descr : nullptr;
     const std::vector<short> fields = node_fields(object);
     if (fields.empty())
-        return 3;
+        return RC_FAILED;
     const FrmField &first = object->fields[fields.front()];
     b->just = first.data_just;
     for (short i : fields)
         if (object->fields[i].data_language == 1)
             b->just = 0;
-    auto attribute = [](int32_t id, GrAttrRec **out) { return id > 0 && GrAttr_GetDescription(id, out) == 1; };
+    auto attribute = [](int32_t id, GrAttrRec **out) { return id > 0 && GrAttr_GetDescription(id, out) == RC_OK; };
     GrAttrRec *attr = nullptr;
     if (attribute(first.tit_gr_attr, &attr) || attribute(first.data_gr_attr, &attr)) {
         if (attr->FONT[0] != '\0')
@@ -784,44 +785,44 @@ short GUI_Brow_BeforeInitSet(FrmFrame *frame, FrmObject *object)
         }
         b->formats.push_back(format);
     }
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Brow_AfterInitSet(FrmFrame *, FrmObject *object)
 {
     Browser *b = browser_of(object);
     if (b == nullptr || b->overview == nullptr)
-        return 3;
+        return RC_FAILED;
     b->overview->update();
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Brow_Draw(FrmFrame *frame, FrmObject *object, short depth, GuiBrowLoader loader)
 {
     Browser *b = browser_of(object);
     if (b == nullptr || frm_entity_of(object) == nullptr)
-        return 3;
+        return RC_FAILED;
     b->load_depth = depth;
     b->loader = loader;
     b->frame = frame != nullptr ? frame : b->frame;
     b->clear();
     MDscEl *root = new_values(object, nullptr);
     if (root == nullptr)
-        return 3;
+        return RC_FAILED;
     Node *node = insert_node(*b, root, nullptr, false, depth, 0);
     MDscFree(root, 1);
     b->current = node;
     b->lay_out();
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Brow_Clear(FrmFrame *, FrmObject *object)
 {
     Browser *b = browser_of(object);
     if (b == nullptr || b->overview == nullptr)
-        return 3;
+        return RC_FAILED;
     b->clear();
-    return 1;
+    return RC_OK;
 }
 
 // ---- selection --------------------------------------------------------------------
@@ -831,18 +832,18 @@ short GUI_Brow_GetSelectedNode(FrmObject *object, MDscEl **out)
     Browser *b = nullptr;
     Node *n = selected_of(object, b);
     if (n == nullptr)
-        return 3;
+        return RC_FAILED;
     if (!n->info || n->info->values == nullptr)
         return mess_report("E-0521-GUI-BROW_NODE_INFO", kArea);
     b->current = n;
     *out = copy_values(n->info->values);
-    return *out != nullptr ? 1 : 3;
+    return *out != nullptr ? RC_OK : RC_FAILED;
 }
 
 short GUI_Brow_CheckSelectedNode(FrmObject *object)
 {
     Browser *b = browser_of(object);
-    return b != nullptr && b->selected != nullptr && b->contains(b->selected) ? 1 : 3;
+    return b != nullptr && b->selected != nullptr && b->contains(b->selected) ? RC_OK : RC_FAILED;
 }
 
 short GUI_Brow_GetParentSlctNode(FrmObject *object, MDscEl **out)
@@ -850,14 +851,14 @@ short GUI_Brow_GetParentSlctNode(FrmObject *object, MDscEl **out)
     Browser *b = nullptr;
     Node *n = selected_of(object, b);
     if (n == nullptr)
-        return 3;
+        return RC_FAILED;
     if (n->parent == nullptr)
         return mess_report("E-0524-GUI-BROW_PARENT_NODE", kArea);
     if (!n->parent->info)
         return mess_report("E-0521-GUI-BROW_NODE_INFO", kArea);
     b->current = n->parent;
     *out = copy_values(n->parent->info->values);
-    return *out != nullptr ? 1 : 3;
+    return *out != nullptr ? RC_OK : RC_FAILED;
 }
 
 short GUI_Brow_ParentList(FrmObject *object, Array **out)
@@ -865,21 +866,21 @@ short GUI_Brow_ParentList(FrmObject *object, Array **out)
     Browser *b = nullptr;
     Node *n = selected_of(object, b);
     if (n == nullptr)
-        return 3;
+        return RC_FAILED;
     if (!n->info)
         return mess_report("E-0520-GUI-BROW_SELECT_NODE", kArea);
     Array *list = nullptr;
     if (ArrayCreateAdv(&list, n->info->values, 0, 0, nullptr, 0, 0) != 1) {
         ArrayFree(list, 1);
-        return 3;
+        return RC_FAILED;
     }
     for (Node *up = n; up != nullptr; up = up->parent)
         if (up->info && ArrayAddRow(list, up->info->values, 0) != 1) {
             ArrayFree(list, 1);
-            return 3;
+            return RC_FAILED;
         }
     *out = list;
-    return 1;
+    return RC_OK;
 }
 
 void GUI_Brow_GetRoot(FrmObject *object, MDscEl **out)
@@ -897,18 +898,18 @@ short GUI_Brow_FindNode(FrmObject *object, void *, MDscEl *values)
 {
     Browser *b = browser_of(object);
     if (b == nullptr || values == nullptr)
-        return 3;
-    short rc = 5;
+        return RC_FAILED;
+    short rc = RC_NOT_FOUND;
     walk_from_root(*b, [&](Node &n) {
         if (!n.info || n.info->values == nullptr)
             return true;
         if (MDscCheckBelonging(values, n.info->values) != 1) {
-            rc = 3;
+            rc = RC_FAILED;
             return false;
         }
         if (MDscCompare(values, n.info->values, 0) == 0) {
             select(*b, &n);
-            rc = 1;
+            rc = RC_OK;
             return false;
         }
         return true;
@@ -919,14 +920,14 @@ short GUI_Brow_FindNode(FrmObject *object, void *, MDscEl *values)
 short GUI_Brow_GetNodeMdsc(FrmObject *object, MDscEl *values, MDscEl **out)
 {
     const short rc = GUI_Brow_FindNode(object, nullptr, values);
-    return rc == 1 ? GUI_Brow_GetSelectedNode(object, out) : rc;
+    return rc == RC_OK ? GUI_Brow_GetSelectedNode(object, out) : rc;
 }
 
 short GUI_Brow_FindValue(Array **out, FrmObject *object, MDscEl *values)
 {
     Browser *b = browser_of(object);
     if (b == nullptr || values == nullptr)
-        return 3;
+        return RC_FAILED;
     Node *root = root_of(*b);
     MDscEl *layout = root != nullptr && root->info ? root->info->values
         : frm_entity_of(object)                    ? frm_entity_of(object)->descr
@@ -934,35 +935,35 @@ short GUI_Brow_FindValue(Array **out, FrmObject *object, MDscEl *values)
     Array *found = nullptr;
     if (layout == nullptr || ArrayCreateAdv(&found, layout, 0, 0, nullptr, 0, 0) != 1) {
         ArrayFree(found, 1);
-        return 3;
+        return RC_FAILED;
     }
-    short rc = 1;
+    short rc = RC_OK;
     walk_from_root(*b, [&](Node &n) {
         if (!n.info || n.info->values == nullptr)
             return true;
         if (MDscCheckBelonging(values, n.info->values) != 1) {
-            rc = 3;
+            rc = RC_FAILED;
             return false;
         }
         if (MDscCompare(values, n.info->values, 0) == 0 && ArrayAddRow(found, n.info->values, 0) != 1) {
-            rc = 3;
+            rc = RC_FAILED;
             return false;
         }
         return true;
     });
-    if (rc != 1) {
+    if (rc != RC_OK) {
         ArrayFree(found, 1);
         return rc;
     }
     *out = found;
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Brow_UpdSelectedNode(FrmObject *object, MDscEl *values)
 {
     Browser *b = browser_of(object);
     if (b == nullptr || b->selected == nullptr || !b->contains(b->selected))
-        return 3;
+        return RC_FAILED;
     Node *n = b->selected;
     if (!n->info || n->info->values == nullptr)
         return mess_report("E-0521-GUI-BROW_NODE_INFO", kArea);
@@ -988,7 +989,7 @@ short GUI_Brow_UpdSelectedNode(FrmObject *object, MDscEl *values)
     n->info->text.assign(text, strnlen(text, kTextMax));
     n->info->link.assign(link, strnlen(link, kTextMax));
     b->viewport()->update();
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Brow_DelNode(FrmObject *object)
@@ -996,19 +997,19 @@ short GUI_Brow_DelNode(FrmObject *object)
     Browser *b = nullptr;
     Node *n = selected_of(object, b);
     if (n == nullptr)
-        return 3;
+        return RC_FAILED;
     b->remove(n);
     b->selected = nullptr;
     b->current = b->roots.empty() ? nullptr : b->roots.front().get();
     b->lay_out();
-    return 1;
+    return RC_OK;
 }
 
 namespace {
 
 // The node's subtree loaded again from its own values, down to depth levels
 // (the node itself is the first).
-short reload_below(Browser &b, Node *n, short depth)
+[[nodiscard]] short reload_below(Browser &b, Node *n, short depth)
 {
     n->children.clear();
     MDscEl *values = n->info ? copy_values(n->info->values) : nullptr;
@@ -1017,7 +1018,7 @@ short reload_below(Browser &b, Node *n, short depth)
     insert_node(b, values, n, true, depth, 0);
     MDscFree(values, 1);
     b.lay_out();
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -1027,7 +1028,7 @@ short GUI_Brow_DrawSubtree(FrmObject *object)
     Browser *b = nullptr;
     Node *n = selected_of(object, b);
     if (n == nullptr)
-        return 3;
+        return RC_FAILED;
     b->current = n;
     return reload_below(*b, n, b->load_depth);
 }
@@ -1036,7 +1037,7 @@ short GUI_Brow_HideSubtree(FrmObject *object)
 {
     Browser *b = browser_of(object);
     if (b == nullptr)
-        return 3;
+        return RC_FAILED;
     if (b->current == nullptr || !b->contains(b->current))
         return mess_report("E-0520-GUI-BROW_SELECT_NODE", kArea);
     Node *n = b->current;
@@ -1044,7 +1045,7 @@ short GUI_Brow_HideSubtree(FrmObject *object)
         b->remove(n->children.back().get());
     b->current = n;
     b->lay_out();
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Brow_DrilSubtree(FrmObject *object)
@@ -1052,7 +1053,7 @@ short GUI_Brow_DrilSubtree(FrmObject *object)
     Browser *b = nullptr;
     Node *n = selected_of(object, b);
     if (n == nullptr)
-        return 3;
+        return RC_FAILED;
     b->current = n;
     if (!n->children.empty())
         return GUI_Brow_HideSubtree(object);
@@ -1063,7 +1064,7 @@ short GUI_Brow_Scale(FrmObject *object, short zoom)
 {
     Browser *b = browser_of(object);
     if (b == nullptr)
-        return 3;
+        return RC_FAILED;
     if (zoom == 1)
         b->node_width = static_cast<uint16_t>(std::min(b->node_width * 2, 30000));
     else if (b->node_width > 1)
@@ -1074,17 +1075,17 @@ short GUI_Brow_Scale(FrmObject *object, short zoom)
         b->horizontalScrollBar()->setValue(static_cast<int>(centre->rect.center().x() - b->viewport()->width() / 2));
         b->verticalScrollBar()->setValue(static_cast<int>(centre->rect.center().y() - b->viewport()->height() / 2));
     }
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Brow_GetTextWidth(FrmObject *object, short *count)
 {
     Browser *b = browser_of(object);
     if (b == nullptr)
-        return 3;
+        return RC_FAILED;
     const int w = QFontMetrics(b->node_font).horizontalAdvance(QLatin1Char('x'));
     *count = static_cast<short>(w > 0 ? b->node_width / w : 0);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Brow_GetNodeText(FrmObject *object, MDscEl *values, char *text, short *lines, char *link, char *icon)
@@ -1138,7 +1139,7 @@ short GUI_Brow_GetNodeText(FrmObject *object, MDscEl *values, char *text, short 
             name = std::string("prlicon.") + f.cls;
         std::snprintf(icon, 48, "%s", name.c_str());
     }
-    return 1;
+    return RC_OK;
 }
 
 // ---- test and notify helpers -------------------------------------------------------
@@ -1179,16 +1180,16 @@ short GUI_Brow_SelectByIndex(FrmObject *object, int index)
     Browser *b = browser_of(object, false);
     Node *n = b != nullptr ? b->node_at_index(index) : nullptr;
     if (n == nullptr)
-        return 3;
+        return RC_FAILED;
     select(*b, n);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Brow_DragDrop(FrmObject *object, int dragged, int target)
 {
     Browser *b = browser_of(object, false);
     if (b == nullptr)
-        return 3;
+        return RC_FAILED;
     return drop(*b, b->node_at_index(dragged), b->node_at_index(target));
 }
 

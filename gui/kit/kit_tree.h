@@ -35,25 +35,25 @@ constexpr int GUI_BROW_MAX_DEPTH = 256;
 using GuiBrowLoader = short (*)(FrmObject *object, MDscEl *values, char *text, short *lines, char *link, char *icon,
                                 short last_level, Array **children);
 
-short GUI_Brow_BeforeInitSet(FrmFrame *frame, FrmObject *object);
-short GUI_Brow_AfterInitSet(FrmFrame *frame, FrmObject *object);
-short GUI_Brow_Draw(FrmFrame *frame, FrmObject *object, short depth, GuiBrowLoader loader);
-short GUI_Brow_Clear(FrmFrame *frame, FrmObject *object);
-short GUI_Brow_GetSelectedNode(FrmObject *object, MDscEl **out);
-short GUI_Brow_CheckSelectedNode(FrmObject *object);
-short GUI_Brow_GetParentSlctNode(FrmObject *object, MDscEl **out);
-short GUI_Brow_ParentList(FrmObject *object, Array **out);
+[[nodiscard]] short GUI_Brow_BeforeInitSet(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] short GUI_Brow_AfterInitSet(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] short GUI_Brow_Draw(FrmFrame *frame, FrmObject *object, short depth, GuiBrowLoader loader);
+[[nodiscard]] short GUI_Brow_Clear(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] short GUI_Brow_GetSelectedNode(FrmObject *object, MDscEl **out);
+[[nodiscard]] short GUI_Brow_CheckSelectedNode(FrmObject *object);
+[[nodiscard]] short GUI_Brow_GetParentSlctNode(FrmObject *object, MDscEl **out);
+[[nodiscard]] short GUI_Brow_ParentList(FrmObject *object, Array **out);
 void GUI_Brow_GetRoot(FrmObject *object, MDscEl **out);
-short GUI_Brow_FindNode(FrmObject *object, void *unused, MDscEl *values);
-short GUI_Brow_GetNodeMdsc(FrmObject *object, MDscEl *values, MDscEl **out);
-short GUI_Brow_FindValue(Array **out, FrmObject *object, MDscEl *values);
-short GUI_Brow_UpdSelectedNode(FrmObject *object, MDscEl *values);
-short GUI_Brow_DelNode(FrmObject *object);
-short GUI_Brow_DrawSubtree(FrmObject *object);
-short GUI_Brow_HideSubtree(FrmObject *object);
-short GUI_Brow_DrilSubtree(FrmObject *object);
-short GUI_Brow_Scale(FrmObject *object, short zoom);
-short GUI_Brow_GetTextWidth(FrmObject *object, short *count);
+[[nodiscard]] short GUI_Brow_FindNode(FrmObject *object, void *unused, MDscEl *values);
+[[nodiscard]] short GUI_Brow_GetNodeMdsc(FrmObject *object, MDscEl *values, MDscEl **out);
+[[nodiscard]] short GUI_Brow_FindValue(Array **out, FrmObject *object, MDscEl *values);
+[[nodiscard]] short GUI_Brow_UpdSelectedNode(FrmObject *object, MDscEl *values);
+[[nodiscard]] short GUI_Brow_DelNode(FrmObject *object);
+[[nodiscard]] short GUI_Brow_DrawSubtree(FrmObject *object);
+[[nodiscard]] short GUI_Brow_HideSubtree(FrmObject *object);
+[[nodiscard]] short GUI_Brow_DrilSubtree(FrmObject *object);
+[[nodiscard]] short GUI_Brow_Scale(FrmObject *object, short zoom);
+[[nodiscard]] short GUI_Brow_GetTextWidth(FrmObject *object, short *count);
 short GUI_Brow_GetNodeText(FrmObject *object, MDscEl *values, char *text, short *lines, char *link, char *icon);
 
 // Fills the tree-browser hooks of the frame runtime (gui/frm_kit.h).
@@ -71,6 +71,6 @@ void *GUI_Brow_Widget(FrmObject *object);
 int GUI_Brow_NodeCount(FrmObject *object);
 const char *GUI_Brow_NodeText(FrmObject *object, int index);
 // Selects the node at a depth-first place (as a click does); 1 or 3.
-short GUI_Brow_SelectByIndex(FrmObject *object, int index);
+[[nodiscard]] short GUI_Brow_SelectByIndex(FrmObject *object, int index);
 // Drops the node at one place onto the node at another (as a drag does).
-short GUI_Brow_DragDrop(FrmObject *object, int dragged, int target);
+[[nodiscard]] short GUI_Brow_DragDrop(FrmObject *object, int dragged, int target);

@@ -4,6 +4,7 @@
 
 #include "core/array.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "gui/frm_obj.h"
 
 #include <QComboBox>
@@ -49,7 +50,7 @@ short GUI_CBoxLoad(FrmField *field)
     if (combo == nullptr)
         return mess_report("S-0331-GUI-CBOX-WRONG_CLASS", "");
     if (combo->count() > 0)
-        return 1;
+        return RC_OK;
     short code = 0;
     if (field->owner != nullptr)
         if (const void *value = FRM_Pnl_GetValueByID(field->id, field->owner))
@@ -71,19 +72,19 @@ short GUI_CBoxLoad(FrmField *field)
     }
     const bool any = labels != nullptr && labels->row_count > 0;
     combo->setCurrentIndex(any ? (chosen >= 0 ? chosen : 0) : -1);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_CBoxClear(FrmField *field)
 {
     if (field == nullptr || field->data_widget == nullptr)
-        return 3;
+        return RC_FAILED;
     QComboBox *combo = combo_of(field);
     if (combo == nullptr)
         return mess_report("S-0331-GUI-CBOX-WRONG_CLASS", "");
     const QSignalBlocker quiet(combo);
     combo->clear();
-    return 1;
+    return RC_OK;
 }
 
 void GUI_FileWinSetChooser(std::function<std::string(const std::string &, const std::string &, short)> chooser)
@@ -113,15 +114,15 @@ short GUI_FileWinLoad(std::string &directory, std::string &file, std::string &pa
                      .toStdString();
     }
     if (chosen.empty())
-        return 3;
+        return RC_FAILED;
     path = chosen;
     if (mode != 1) {
         const std::string canonical = canonical_folder(chosen);
         if (canonical.empty())
-            return 3;
+            return RC_FAILED;
         directory = canonical;
         file.clear();
-        return 1;
+        return RC_OK;
     }
     const std::filesystem::path p(chosen);
     file = p.filename().string();
@@ -130,7 +131,7 @@ short GUI_FileWinLoad(std::string &directory, std::string &file, std::string &pa
         if (!canonical.empty())
             directory = canonical;
     }
-    return 1;
+    return RC_OK;
 }
 
 short GUI_FileWinLoadHook(char *directory, std::size_t directory_size, char *file, std::size_t file_size, char *path,
@@ -140,7 +141,7 @@ short GUI_FileWinLoadHook(char *directory, std::size_t directory_size, char *fil
     std::string name, chosen;
     const short rc = GUI_FileWinLoad(dir, name, chosen, title, mode);
     copy_out(path, path_size, chosen);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         copy_out(directory, directory_size, dir);
         copy_out(file, file_size, name);
     }
@@ -150,12 +151,12 @@ short GUI_FileWinLoadHook(char *directory, std::size_t directory_size, char *fil
 short GUI_SPanlShowField(FrmField *field, FrmObject *object)
 {
     if (field == nullptr || object == nullptr || field->data_widget == nullptr || object->widget == nullptr)
-        return 3;
+        return RC_FAILED;
     auto *widget = static_cast<QWidget *>(field->data_widget);
     for (QWidget *up = widget->parentWidget(); up != nullptr; up = up->parentWidget())
         if (auto *area = qobject_cast<QScrollArea *>(up)) {
             area->ensureWidgetVisible(widget);
-            return 1;
+            return RC_OK;
         }
-    return 1;
+    return RC_OK;
 }

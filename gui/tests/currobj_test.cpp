@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/settings.h"
 #include "testsupport/mess_capture.h"
 #include "gui/currobj.h"
@@ -56,7 +57,7 @@ protected:
         FRM_CurrObjFreeGlobal();
     }
     // Stores a fresh Entity with value v under name and frees the caller's copy.
-    short store(FrmFrame *frame, const char *name, int32_t v)
+    [[nodiscard]] short store(FrmFrame *frame, const char *name, int32_t v)
     {
         Entity *e = make_entity("E", v);
         short rc = FRM_CurrObjSet(frame, name, e);
@@ -71,25 +72,25 @@ protected:
 TEST_F(CurrObjTest, StoreCopiesAndReplaces)
 {
     Entity *mine = make_entity("E", 1);
-    ASSERT_EQ(FRM_CurrObjSet(&root_, "x", mine), 1);
+    ASSERT_EQ(FRM_CurrObjSet(&root_, "x", mine), RC_OK);
     int32_t changed = 99;
     MDscSetValueN(mine->descr, 0, 0, &changed);
     EXPECT_EQ(value_of(FRM_CurrObjGet(&root_, "X", 0)), 1) << "the stored copy must not follow the caller's object";
     EntityFree(mine, 1);
-    ASSERT_EQ(store(&root_, " x ", 2), 1);
+    ASSERT_EQ(store(&root_, " x ", 2), RC_OK);
     EXPECT_EQ(value_of(FRM_CurrObjGet(&root_, "X", 0)), 2);
     Set *set = reinterpret_cast<Set *>(FRM_CurrObjGet(&root_, nullptr, 0));
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(SetGetAddressByNo(set, 1), nullptr) << "only the second object is kept";
     // re-storing an entry from its own set is safe
-    ASSERT_EQ(FRM_CurrObjSet(&root_, "X", FRM_CurrObjGet(&root_, "X", 0)), 1);
+    ASSERT_EQ(FRM_CurrObjSet(&root_, "X", FRM_CurrObjGet(&root_, "X", 0)), RC_OK);
     EXPECT_EQ(value_of(FRM_CurrObjGet(&root_, "X", 0)), 2);
 }
 
 TEST_F(CurrObjTest, LookupFollowsTheChainByDepth)
 {
-    ASSERT_EQ(store(&root_, "R", 7), 1);
-    ASSERT_EQ(store(nullptr, "G", 8), 1);
+    ASSERT_EQ(store(&root_, "R", 7), RC_OK);
+    ASSERT_EQ(store(nullptr, "G", 8), RC_OK);
     struct Case {
         short depth;
         bool root_found;
@@ -111,33 +112,33 @@ TEST_F(CurrObjTest, DottedNamesReachIntoStoredSets)
     Set *inner = SetCreate("BOX");
     Entity *e = make_entity("ITEM", 5);
     SetAddEl(inner, e, 1);
-    ASSERT_EQ(FRM_CurrObjSet(nullptr, "BOX", inner), 1);
+    ASSERT_EQ(FRM_CurrObjSet(nullptr, "BOX", inner), RC_OK);
     SetFree(inner, 1);
     EXPECT_EQ(value_of(FRM_CurrObjGet(nullptr, "BOX.ITEM", -1)), 5);
 }
 
 TEST_F(CurrObjTest, TransfersNeedAModalFrame)
 {
-    ASSERT_EQ(store(&child_, "A", 1), 1);
-    EXPECT_EQ(FRM_CurrObjTransfer(&child_, "A"), 3);
+    ASSERT_EQ(store(&child_, "A", 1), RC_OK);
+    EXPECT_EQ(FRM_CurrObjTransfer(&child_, "A"), RC_FAILED);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-0114-COMM-NOT_MODAL_FRAME"});
-    EXPECT_EQ(FRM_CurrObjTransferAll(&child_), 3);
+    EXPECT_EQ(FRM_CurrObjTransferAll(&child_), RC_FAILED);
     reported_codes();
 
     child_.modal = 1;
-    ASSERT_EQ(store(&child_, "B", 2), 1);
-    ASSERT_EQ(FRM_CurrObjTransfer(&child_, "A"), 1);
+    ASSERT_EQ(store(&child_, "B", 2), RC_OK);
+    ASSERT_EQ(FRM_CurrObjTransfer(&child_, "A"), RC_OK);
     EXPECT_EQ(value_of(FRM_CurrObjGet(&root_, "A", 1)), 1);
     EXPECT_EQ(FRM_CurrObjGet(&child_, "A", 1), nullptr);
-    ASSERT_EQ(FRM_CurrObjTransferAll(&child_), 1);
+    ASSERT_EQ(FRM_CurrObjTransferAll(&child_), RC_OK);
     EXPECT_EQ(value_of(FRM_CurrObjGet(&root_, "B", 1)), 2);
     EXPECT_EQ(child_.curr_objects, nullptr);
 
     FrmFrame lone = make_frame("LONE", nullptr, 1);
     Entity *e = make_entity("E", 3);
-    ASSERT_EQ(FRM_CurrObjSet(&lone, "C", e), 1);
+    ASSERT_EQ(FRM_CurrObjSet(&lone, "C", e), RC_OK);
     EntityFree(e, 1);
-    ASSERT_EQ(FRM_CurrObjTransfer(&lone, "C"), 1);
+    ASSERT_EQ(FRM_CurrObjTransfer(&lone, "C"), RC_OK);
     EXPECT_EQ(value_of(FRM_CurrObjGet(nullptr, "C", -1)), 3) << "without a parent the object goes global";
     FRM_CurrObjFreeAll(&lone);
     EXPECT_TRUE(reported_codes().empty());

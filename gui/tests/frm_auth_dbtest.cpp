@@ -3,6 +3,7 @@
 #include "gui/tests/frm_db.h"
 
 #include "core/array.h"
+#include "core/result.h"
 #include "gui/frm_auth.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_obj.h"
@@ -65,7 +66,7 @@ protected:
             ASSERT_EQ(0, esql_execute_immediate(SCHEMA_CreateTableText(*SCHEMA_FindTable(table)).c_str())) << table;
         for (const char *row : kAuthSeed)
             ASSERT_EQ(0, esql_execute_immediate(row)) << row;
-        ASSERT_EQ(1, trans_commit());
+        ASSERT_EQ(RC_OK, trans_commit());
         METH_AUTH_FreeAll();
         // A dataset list with the dataset's key fields.
         frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
@@ -88,7 +89,7 @@ protected:
             f.visibility = 2;
             f.owner = o_;
         }
-        ASSERT_EQ(1, FRM_CreateInternObject(frame_, o_));
+        ASSERT_EQ(RC_OK, FRM_CreateInternObject(frame_, o_));
     }
     void TearDown() override
     {
@@ -143,7 +144,7 @@ TEST_F(FrmAuth, ADocumentCheckNeedsTheDatasetsKey)
     ASSERT_EQ(1, MDscCreate(&d, 0, 1, &block, 1, names, types, lengths));
     MDscSetValueN(d, 0, 0, "1");
     codes();
-    EXPECT_EQ(3, CheckDocAuth(d));
+    EXPECT_EQ(RC_FAILED, CheckDocAuth(d));
     EXPECT_TRUE(codes().empty());
     MDscFree(d, 1);
 }

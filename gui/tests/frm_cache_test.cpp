@@ -1,5 +1,6 @@
 // frm_cache_test.cpp - the frame cache file: list layout, reading back, the index.
 #include "core/rescache.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "testsupport/mess_capture.h"
 #include "gui/frm_cache.h"
@@ -59,8 +60,8 @@ TEST_F(FrmCache, ListsAreHeadersAndRawRecordsReadBackInOrder)
     std::vector<Rec> none;
     std::vector<Rec> two = {{"ab", 1}, {"cd", -2}};
     long first = -1, second = -1;
-    ASSERT_EQ(1, frm_cache_write(none, &first));
-    ASSERT_EQ(1, frm_cache_write(two, &second));
+    ASSERT_EQ(RC_OK, frm_cache_write(none, &first));
+    ASSERT_EQ(RC_OK, frm_cache_write(two, &second));
     EXPECT_EQ(0, first);
     EXPECT_EQ(4, second);
     const std::vector<unsigned char> bytes = file_bytes();
@@ -70,31 +71,31 @@ TEST_F(FrmCache, ListsAreHeadersAndRawRecordsReadBackInOrder)
               std::vector<unsigned char>(bytes.begin(), bytes.begin() + 8));
 
     std::vector<Rec> back;
-    ASSERT_EQ(1, frm_cache_read(back, 0));
+    ASSERT_EQ(RC_OK, frm_cache_read(back, 0));
     EXPECT_TRUE(back.empty());
-    ASSERT_EQ(1, frm_cache_read(back, -1)); // the next list
+    ASSERT_EQ(RC_OK, frm_cache_read(back, -1)); // the next list
     ASSERT_EQ(2u, back.size());
     EXPECT_STREQ("cd", back[1].text);
     EXPECT_EQ(-2, back[1].n);
     // A list of another record size is refused.
     std::vector<int32_t> wrong;
-    EXPECT_EQ(3, frm_cache_read(wrong, second));
+    EXPECT_EQ(RC_FAILED, frm_cache_read(wrong, second));
     EXPECT_EQ(std::vector<std::string>{"S-0243-COMM-IO_ERROR"}, reported_codes());
 }
 
 TEST_F(FrmCache, IndexKeyedByFrameAndBothConfigurations)
 {
-    ASSERT_EQ(1, FRM_RSRC_Create("MAIN", "B", "", 40, "DEFAULT"));
+    ASSERT_EQ(RC_OK, FRM_RSRC_Create("MAIN", "B", "", 40, "DEFAULT"));
     char effective[10] = "";
     EXPECT_EQ(40, FRM_RSRC_GetAccess("MAIN ", "B", "", effective));
     EXPECT_STREQ("DEFAULT", effective);
     EXPECT_EQ(-1, FRM_RSRC_GetAccess("MAIN", "", ""));
     EXPECT_EQ(-1, FRM_RSRC_GetAccess("MAIN", "B", "P"));
-    ASSERT_EQ(1, FRM_RSRC_Free("MAIN  ", "B", ""));
+    ASSERT_EQ(RC_OK, FRM_RSRC_Free("MAIN  ", "B", ""));
     EXPECT_EQ(-1, FRM_RSRC_GetAccess("MAIN", "B", ""));
     // The file goes with FreeAll.
     std::vector<Rec> one = {{"x", 1}};
-    ASSERT_EQ(1, frm_cache_write(one, nullptr));
+    ASSERT_EQ(RC_OK, frm_cache_write(one, nullptr));
     const std::string name = FRM_RSRC_FileName();
     ASSERT_TRUE(std::filesystem::exists(name));
     FRM_RSRC_FreeAll();

@@ -2,6 +2,7 @@
 #include "gui/tests/frm_db.h"
 
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "meta/methods/meth_cond.h"
 #include "meta/methods/meth_subst.h"
 
@@ -46,13 +47,13 @@ TEST_F(FrmConfigAttrs, NamesOfTheWantedKindFromTheConditionsAndTheGlossary)
     };
     for (const Case &c : cases) {
         MDscEl *d = nullptr;
-        ASSERT_EQ(1, CNFG_AttrsForSecondary("MAIN", c.kind, &d, 0)) << c.kind;
+        ASSERT_EQ(RC_OK, CNFG_AttrsForSecondary("MAIN", c.kind, &d, 0)) << c.kind;
         EXPECT_EQ(c.names, names_of(d)) << c.kind;
         if (d != nullptr) {
             EXPECT_EQ(KDT_STR_TYPE, d[0].type);
         }
         // A second call starts afresh from the descriptor it is given.
-        ASSERT_EQ(1, CNFG_AttrsForSecondary("MAIN", c.kind, &d, 0)) << c.kind;
+        ASSERT_EQ(RC_OK, CNFG_AttrsForSecondary("MAIN", c.kind, &d, 0)) << c.kind;
         EXPECT_EQ(c.names, names_of(d)) << c.kind;
         MDscFree(d, 1);
     }

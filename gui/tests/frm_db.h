@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/rescache.h"
+#include "core/result.h"
 #include "gui/frm_cache.h"
 #include "gui/frm_config.h"
 #include "gui/frm_load.h"
@@ -57,13 +58,13 @@ inline std::map<std::string, short> &conditions()
     return c;
 }
 
-inline short condition_hook(const char *name, MethCtx *, short, short *holds)
+[[nodiscard]] inline short condition_hook(const char *name, MethCtx *, short, short *holds)
 {
     auto it = conditions().find(name);
     if (it == conditions().end())
-        return 5;
+        return RC_NOT_FOUND;
     *holds = it->second;
-    return 1;
+    return RC_OK;
 }
 
 class FrmDb : public metatest::MetaDb {
@@ -80,7 +81,7 @@ protected:
         }
         for (const char *row : kFrameSeed)
             ASSERT_EQ(0, esql_execute_immediate(row)) << row;
-        ASSERT_EQ(1, trans_commit());
+        ASSERT_EQ(RC_OK, trans_commit());
         reset_caches();
         conditions().clear();
         CNFG_SetConditionHook(condition_hook);
@@ -102,7 +103,7 @@ protected:
     void exec(const char *sql)
     {
         ASSERT_EQ(0, esql_execute_immediate(sql)) << sql;
-        ASSERT_EQ(1, trans_commit());
+        ASSERT_EQ(RC_OK, trans_commit());
     }
     FrmFrame *load(const char *id, const char *configuration = nullptr)
     {

@@ -2,6 +2,7 @@
 // session cache file, failures that leave nothing behind.
 #include "core/array.h"
 #include "core/entity.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "gui/currobj.h"
 #include "gui/frm_desc.h"
@@ -172,7 +173,7 @@ TEST_F(FrmLoad, FailedLoadsReportAndLeaveNoFrameInTheTree)
             exec(c.sql);
         codes();
         FrmFrame *frame = nullptr;
-        EXPECT_EQ(3, FRM_FrameLoad(c.frame, nullptr, 1, nullptr, &frame, nullptr, 0, nullptr)) << c.frame;
+        EXPECT_EQ(RC_FAILED, FRM_FrameLoad(c.frame, nullptr, 1, nullptr, &frame, nullptr, 0, nullptr)) << c.frame;
         EXPECT_EQ(nullptr, frame);
         EXPECT_EQ(nullptr, FRM_GetRootFrame());
         EXPECT_EQ(std::vector<std::string>{c.code}, codes()) << c.frame;
@@ -182,11 +183,11 @@ TEST_F(FrmLoad, FailedLoadsReportAndLeaveNoFrameInTheTree)
 TEST_F(FrmLoad, TreeOfOpenFrames)
 {
     FrmFrame *root = nullptr, *child = nullptr, *second = nullptr;
-    ASSERT_EQ(1, FRM_FrameLoad("MAIN", nullptr, 1, nullptr, &root, nullptr, 0, nullptr));
-    ASSERT_EQ(1, FRM_FrameLoad("MAIN", nullptr, 1, root, &child, nullptr, 0, nullptr));
+    ASSERT_EQ(RC_OK, FRM_FrameLoad("MAIN", nullptr, 1, nullptr, &root, nullptr, 0, nullptr));
+    ASSERT_EQ(RC_OK, FRM_FrameLoad("MAIN", nullptr, 1, root, &child, nullptr, 0, nullptr));
     EXPECT_EQ(root, FRM_GetRootFrame());
     // A second root is refused and the failed load leaves nothing behind.
-    EXPECT_EQ(3, FRM_FrameLoad("MAIN", nullptr, 1, nullptr, &second, nullptr, 0, nullptr));
+    EXPECT_EQ(RC_FAILED, FRM_FrameLoad("MAIN", nullptr, 1, nullptr, &second, nullptr, 0, nullptr));
     EXPECT_EQ(nullptr, second);
     EXPECT_EQ(std::vector<std::string>{"S-0228-COMM-FRAME_TREE_ERROR"}, codes());
     short found = 0;
@@ -197,7 +198,7 @@ TEST_F(FrmLoad, TreeOfOpenFrames)
     FRM_TreeFindByName(root, &by_name, "main ", &found);
     EXPECT_EQ(root, by_name);
     // A frame with children stays whole and linked.
-    EXPECT_EQ(3, FRM_Free(1, root, 1));
+    EXPECT_EQ(RC_FAILED, FRM_Free(1, root, 1));
     EXPECT_EQ(std::vector<std::string>{"S-0226-COMM-FRAME_HAS_CHLDRN"}, codes());
     EXPECT_EQ(root, FRM_GetRootFrame());
     EXPECT_EQ(2, root->object_count);
@@ -205,7 +206,7 @@ TEST_F(FrmLoad, TreeOfOpenFrames)
     FRM_Close(child);
     EXPECT_EQ(nullptr, root->first_child);
     // Freed without releasing: the record is cleared, nothing dangles.
-    EXPECT_EQ(1, FRM_Free(1, root, 0));
+    EXPECT_EQ(RC_OK, FRM_Free(1, root, 0));
     EXPECT_EQ(nullptr, root->objects);
     EXPECT_EQ(nullptr, root->internal_objects);
     EXPECT_EQ(nullptr, FRM_GetRootFrame());
@@ -231,7 +232,7 @@ TEST_F(FrmLoad, SecondaryConfigurationFromConditionsOnCachedRows)
     for (const Case &c : cases) {
         conditions() = c.conditions;
         char configuration[10] = "x";
-        ASSERT_EQ(1, CNFG_SelectSecondary("MAIN", nullptr, configuration, 0));
+        ASSERT_EQ(RC_OK, CNFG_SelectSecondary("MAIN", nullptr, configuration, 0));
         EXPECT_STREQ(c.expected, configuration);
         // Only the first selection reads ZZ_CONFIG.
         if (reads >= 0) {
@@ -239,9 +240,9 @@ TEST_F(FrmLoad, SecondaryConfigurationFromConditionsOnCachedRows)
         }
         reads = frm_rows_statements();
     }
-    ASSERT_EQ(1, CNFG_Free("MAIN   "));
+    ASSERT_EQ(RC_OK, CNFG_Free("MAIN   "));
     char configuration[10];
-    ASSERT_EQ(1, CNFG_SelectSecondary("MAIN", nullptr, configuration, 0));
+    ASSERT_EQ(RC_OK, CNFG_SelectSecondary("MAIN", nullptr, configuration, 0));
     EXPECT_EQ(reads + 1, frm_rows_statements());
 }
 
@@ -426,7 +427,7 @@ TEST_F(FrmFields, AnAmbiguousClassFailsAndRightToLeftMirrors)
     extra.DATA_LENGTH = 2;
     extra.DATA_X_LOCATION = 20;
     extra.DATA_X_SIZE = 50;
-    ASSERT_EQ(1, FRM_FieldsAdd(frame, nullptr, "", nullptr, 0, {extra}, 0));
+    ASSERT_EQ(RC_OK, FRM_FieldsAdd(frame, nullptr, "", nullptr, 0, {extra}, 0));
     settings_get()->rtl_frames = 0;
     panel = FRM_GetObjByID("PANEL", frame);
     EXPECT_EQ(230, FRM_GetFldByID("LATE", panel)->data_x);
@@ -471,7 +472,7 @@ TEST_F(FrmLoad, LocalTableFilesGiveTheSameFrame)
     for (const char *table : {"ZZ_QUERY_AUTH", "ZZ_METHOD_AUTH", "ZZ_ACTION_AUTH", "ZZ_METHODS", "ZZ_SUBMETHODS",
                               "ZZ_MTHD_FUNC", "ZZ_CONDITIONS"})
         ASSERT_EQ(1, SCHEMA_CreateTable(table)) << table;
-    ASSERT_EQ(1, trans_commit());
+    ASSERT_EQ(RC_OK, trans_commit());
     const std::string folder = make_temp_folder("frmltb");
     const RunResult made = runProgram("ltbmake", {"@" + db_->name()}, folder, "", {{"VPDM_WRK_DIR", work_}});
     ASSERT_EQ(1, made.exitCode) << made.output;
@@ -481,9 +482,9 @@ TEST_F(FrmLoad, LocalTableFilesGiveTheSameFrame)
         const int status = esql_execute_immediate(sql.c_str());
         ASSERT_TRUE(status == 0 || status == 100) << sql;
     }
-    ASSERT_EQ(1, trans_commit());
+    ASSERT_EQ(RC_OK, trans_commit());
     reset_caches();
-    ASSERT_EQ(1, LTB_connect((folder + "/").c_str()));
+    ASSERT_EQ(RC_OK, LTB_connect((folder + "/").c_str()));
     settings_get()->ltb_mode = 1;
     frame = load("MAIN");
     const std::string codes_seen = ::testing::PrintToString(codes());
@@ -511,7 +512,7 @@ TEST_F(FrmFields, DialogFieldsFromADescriptorAndFieldsAddedLater)
     MDscEl *descr = nullptr;
     ASSERT_EQ(1, MDscCreate(&descr, 0, 0, nullptr, 2, names, types, lengths));
     FrmFrame *frame = nullptr;
-    ASSERT_EQ(1, FRM_FrameLoadDyn("DLG", nullptr, 0, nullptr, &frame, nullptr, "DP", "", descr, 0, nullptr, 1))
+    ASSERT_EQ(RC_OK, FRM_FrameLoadDyn("DLG", nullptr, 0, nullptr, &frame, nullptr, "DP", "", descr, 0, nullptr, 1))
         << ::testing::PrintToString(codes());
     FrmObject *dp = FRM_GetObjByID("DP", frame);
     ASSERT_EQ(2, dp->field_count);
@@ -523,7 +524,7 @@ TEST_F(FrmFields, DialogFieldsFromADescriptorAndFieldsAddedLater)
     EXPECT_EQ(20, dp->fields[1].data_length);
 
     // A field added later follows the others; the panel keeps its values.
-    ASSERT_EQ(1, FRM_Pnl_SetValueByID("NOTE", dp, "kept", 0));
+    ASSERT_EQ(RC_OK, FRM_Pnl_SetValueByID("NOTE", dp, "kept", 0));
     FrmFieldRow extra{};
     std::snprintf(extra.FRM_OBJ_ID, sizeof extra.FRM_OBJ_ID, "DP");
     std::snprintf(extra.FRM_FLD_ID, sizeof extra.FRM_FLD_ID, "EXTRA");
@@ -531,19 +532,19 @@ TEST_F(FrmFields, DialogFieldsFromADescriptorAndFieldsAddedLater)
     extra.DATA_TYPE = KDT_SHORT_TYPE;
     extra.DATA_LENGTH = 2;
     extra.VISIBILITY = 2;
-    ASSERT_EQ(1, FRM_FieldsAdd(frame, nullptr, "", nullptr, 0, {extra}, 0));
+    ASSERT_EQ(RC_OK, FRM_FieldsAdd(frame, nullptr, "", nullptr, 0, {extra}, 0));
     ASSERT_EQ(3, dp->field_count);
     EXPECT_STREQ("EXTRA", dp->fields[2].id);
     EXPECT_STREQ("kept", static_cast<const char *>(FRM_Fro_GetValueByID(dp, "NOTE", 0)));
     const short seven = 7;
-    EXPECT_EQ(1, FRM_Fro_SetValueByID(dp, "EXTRA", &seven, 0, 0));
+    EXPECT_EQ(RC_OK, FRM_Fro_SetValueByID(dp, "EXTRA", &seven, 0, 0));
     FRM_Close(frame);
 
     // An element naming a class that lacks the attribute fails the load quietly.
     MDscChangeNameN(descr, "ITEM:NOPE", 0, 1);
     codes();
     frame = nullptr;
-    EXPECT_EQ(5, FRM_FrameLoadDyn("DLG", nullptr, 0, nullptr, &frame, nullptr, "DP", "", descr, 0, nullptr, 1));
+    EXPECT_EQ(RC_NOT_FOUND, FRM_FrameLoadDyn("DLG", nullptr, 0, nullptr, &frame, nullptr, "DP", "", descr, 0, nullptr, 1));
     EXPECT_EQ(nullptr, frame);
     EXPECT_TRUE(codes().empty());
     MDscFree(descr, 1);
@@ -563,10 +564,10 @@ TEST_F(FrmLoad, TitleReferencesAreSubstitutedOrKept)
     } cases[] = {
         {[](const char *, MethCtx *, const char *, char *out, std::size_t size) -> short {
              std::snprintf(out, size, "Main P1");
-             return 1;
+             return RC_OK;
          },
          "Main P1"},
-        {[](const char *, MethCtx *, const char *, char *, std::size_t) -> short { return 3; }, "Main &PRJ"},
+        {[](const char *, MethCtx *, const char *, char *, std::size_t) -> short { return RC_FAILED; }, "Main &PRJ"},
         // The engine's substitution: PRJ is the glossary's GLB.PROJECT:PROJECT_ID.
         {nullptr, "Main P7"},
     };
@@ -579,7 +580,7 @@ TEST_F(FrmLoad, TitleReferencesAreSubstitutedOrKept)
     MDscSetValueN(project, 0, 0, "P7");
     Entity *entity = EntityCreate("PROJECT", &project, 1);
     ASSERT_NE(nullptr, entity);
-    ASSERT_EQ(1, FRM_CurrObjSet(nullptr, "PROJECT", entity));
+    ASSERT_EQ(RC_OK, FRM_CurrObjSet(nullptr, "PROJECT", entity));
     ObjFree(entity, 1);
     for (const Case &c : cases) {
         RsrcDeleteAll();
@@ -617,7 +618,7 @@ TEST_F(FrmLoad, TheInvocationContextIsCopiedAndAModalFrameReturnsItsPosition)
         caller.row_count = 2;
         caller.position = 0;
         FrmFrame *frame = nullptr;
-        ASSERT_EQ(1, FRM_FrameLoad("MAIN", &caller, 0, nullptr, &frame, nullptr, 0, nullptr));
+        ASSERT_EQ(RC_OK, FRM_FrameLoad("MAIN", &caller, 0, nullptr, &frame, nullptr, 0, nullptr));
         ASSERT_NE(nullptr, frame->invocation_ctx);
         EXPECT_NE(&caller, frame->invocation_ctx);
         EXPECT_NE(caller.options, frame->invocation_ctx->options);

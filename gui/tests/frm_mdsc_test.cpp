@@ -3,6 +3,7 @@
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "testsupport/mess_capture.h"
 #include "gui/frm_desc.h"
@@ -66,7 +67,7 @@ protected:
             f.visibility = 2;
             f.owner = o_;
         }
-        ASSERT_EQ(1, FRM_CreateInternObject(frame_, o_));
+        ASSERT_EQ(RC_OK, FRM_CreateInternObject(frame_, o_));
         Array *a = frm_array_of(o_);
         for (short r = 0; r < 5; ++r) {
             ASSERT_EQ(1, ArrayAddRow(a, ARRAY_ZERO_ROW, 0));
@@ -104,23 +105,23 @@ TEST_F(FrmMDsc, ClassOrAliasSelectsFieldsUnderTheirNames)
         settings_get()->complex_names_exact = c.complex;
         FRM_SetAliasNamesSwitch(c.alias);
         MDscEl *d = nullptr;
-        ASSERT_EQ(1, FRM_MDscCreateClass(&d, 0, 0, nullptr, o_, c.cls, 0)) << (c.cls ? c.cls : "-");
+        ASSERT_EQ(RC_OK, FRM_MDscCreateClass(&d, 0, 0, nullptr, o_, c.cls, 0)) << (c.cls ? c.cls : "-");
         EXPECT_EQ(c.names, names_of(d)) << (c.cls ? c.cls : "-");
         MDscFree(d, 1);
     }
     MDscEl *d = nullptr;
-    ASSERT_EQ(1, FRM_MDscCreateClass(&d, 0, 0, nullptr, o_, "D", 1));
+    ASSERT_EQ(RC_OK, FRM_MDscCreateClass(&d, 0, 0, nullptr, o_, "D", 1));
     EXPECT_EQ((std::vector<std::string>{"F_DOC", "F_REV", "ZZ_ID", "DB_ZZ_ID"}), names_of(d));
     MDscFree(d, 1);
     reported_codes();
-    EXPECT_EQ(3, FRM_MDscCreateClass(&d, 0, 0, nullptr, o_, "XYZ", 0));
+    EXPECT_EQ(RC_FAILED, FRM_MDscCreateClass(&d, 0, 0, nullptr, o_, "XYZ", 0));
     EXPECT_TRUE(reported_codes().empty());
 }
 
 TEST_F(FrmMDsc, CopiesFromAndToRowsLeaveServiceFieldsAlone)
 {
     MDscEl *made = nullptr;
-    ASSERT_EQ(1, FRM_MDscCopyClFromCurrRow(&made, 0, nullptr, o_, "DOC", 0));
+    ASSERT_EQ(RC_OK, FRM_MDscCopyClFromCurrRow(&made, 0, nullptr, o_, "DOC", 0));
     EXPECT_STREQ("D2", static_cast<const char *>(made[0].value));
     MDscFree(made, 1);
 
@@ -131,7 +132,7 @@ TEST_F(FrmMDsc, CopiesFromAndToRowsLeaveServiceFieldsAlone)
     MDscEl *two = nullptr;
     void *block = nullptr;
     ASSERT_EQ(1, MDscCreate(&two, 0, 1, &block, 2, names, types, lengths));
-    ASSERT_EQ(1, FRM_MDscCopyClFromRow(&two, 0, nullptr, o_, "DOC", 0, 4));
+    ASSERT_EQ(RC_OK, FRM_MDscCopyClFromRow(&two, 0, nullptr, o_, "DOC", 0, 4));
     EXPECT_EQ(4, *static_cast<short *>(two[0].value));
     EXPECT_STREQ("D4", static_cast<const char *>(two[1].value));
     EXPECT_EQ(2, frm_array_of(o_)->cur_index);
@@ -149,7 +150,7 @@ TEST_F(FrmMDsc, CopiesFromAndToRowsLeaveServiceFieldsAlone)
     MDscSetValueN(in, 0, 0, &seven);
     MDscSetValueN(in, 1, 0, &id);
     MDscSetValueN(in, 2, 0, "NEW");
-    ASSERT_EQ(1, FRM_MDscCopyClToRow(in, o_, "DOC", 0, 1));
+    ASSERT_EQ(RC_OK, FRM_MDscCopyClToRow(in, o_, "DOC", 0, 1));
     MDscFree(in, 1);
     EXPECT_STREQ("NEW", static_cast<const char *>(FRM_Fro_GetValueByID(o_, "F_DOC", 1)));
     EXPECT_EQ(0, FRM_GetRowMark(o_, 1, 0));
@@ -180,10 +181,10 @@ TEST_F(FrmMDsc, SelectedRowsByPosition)
 TEST_F(FrmMDsc, ReferenceFieldsAndClassQuestions)
 {
     FrmField *db = nullptr;
-    ASSERT_EQ(1, FRM_GetRefDBIDFld(&o_->fields[4], &db));
+    ASSERT_EQ(RC_OK, FRM_GetRefDBIDFld(&o_->fields[4], &db));
     EXPECT_STREQ("DB_ZZ_ID", db->id);
     std::memset(o_->fields[3].name, 'X', 30);
-    EXPECT_EQ(3, FRM_GetRefDBIDFld(&o_->fields[3], &db));
+    EXPECT_EQ(RC_FAILED, FRM_GetRefDBIDFld(&o_->fields[3], &db));
     EXPECT_EQ(std::vector<std::string>{"E-0122-COMM-TOO_LONG_REF_NAME"}, reported_codes());
 
     EXPECT_EQ(1, FRM_CheckClassReference(o_, "D"));
@@ -192,10 +193,10 @@ TEST_F(FrmMDsc, ReferenceFieldsAndClassQuestions)
     EXPECT_EQ(1, FRM_IsClAliasesUsed(o_));
     char cls[33] = "";
     short is_alias = -1, one_alias = -1;
-    EXPECT_EQ(1, FRM_CheckClassAlias("I", cls, o_, &is_alias, &one_alias));
+    EXPECT_EQ(RC_OK, FRM_CheckClassAlias("I", cls, o_, &is_alias, &one_alias));
     EXPECT_STREQ("ITEM", cls);
     EXPECT_EQ(1, is_alias);
-    EXPECT_EQ(1, FRM_CheckClassAlias("DOC", cls, o_, &is_alias, &one_alias));
+    EXPECT_EQ(RC_OK, FRM_CheckClassAlias("DOC", cls, o_, &is_alias, &one_alias));
     EXPECT_EQ(0, is_alias);
     EXPECT_EQ(1, one_alias);
 }
@@ -207,14 +208,14 @@ namespace {
 TEST_F(FrmMDsc, InternalAndFieldNamesAndDisplayTexts)
 {
     MDscEl *d = nullptr;
-    ASSERT_EQ(1, FRM_MDscCreateIntrnNames(&d, 0, 2, nullptr, o_, "D"));
+    ASSERT_EQ(RC_OK, FRM_MDscCreateIntrnNames(&d, 0, 2, nullptr, o_, "D"));
     EXPECT_EQ((std::vector<std::string>{"ZZ_UPDATE_ROW", "ZZ_SEL_MARK", "ZZ_ROW_ID", "F_ITEM", "DOC_ID", "REV", "NOTE",
                                         "ZZ_ID", "DB_ZZ_ID"}),
               names_of(d));
     EXPECT_STREQ("D2", static_cast<const char *>(d[4].value));
     MDscFree(d, 1);
     d = nullptr;
-    ASSERT_EQ(1, FRM_MDscCreateFldNames(&d, 1, 0, nullptr, o_));
+    ASSERT_EQ(RC_OK, FRM_MDscCreateFldNames(&d, 1, 0, nullptr, o_));
     EXPECT_EQ((std::vector<std::string>{"ITEM_ID", "DOC_ID", "REV", "NOTE", "ZZ_ID", "DB_ZZ_ID"}), names_of(d));
     MDscFree(d, 1);
 
@@ -233,7 +234,7 @@ TEST_F(FrmMDsc, InternalAndFieldNamesAndDisplayTexts)
         f.data_length = c.length;
         f.precision = 0;
         char text[32] = "x";
-        ASSERT_EQ(1, FRM_GetFldStr(frame_, &f, c.value, text, sizeof text));
+        ASSERT_EQ(RC_OK, FRM_GetFldStr(frame_, &f, c.value, text, sizeof text));
         EXPECT_STREQ(c.text, text);
     }
     // Text into a target descriptor under the field's id, converted to its type.
@@ -244,7 +245,7 @@ TEST_F(FrmMDsc, InternalAndFieldNamesAndDisplayTexts)
     void *block = nullptr;
     ASSERT_EQ(1, MDscCreate(&target, 0, 1, &block, 1, names, types, lengths));
     char text[] = "12";
-    ASSERT_EQ(1, FRM_GetFldStr2MDsc(frame_, &o_->fields[2], text, target));
+    ASSERT_EQ(RC_OK, FRM_GetFldStr2MDsc(frame_, &o_->fields[2], text, target));
     EXPECT_EQ(12, *static_cast<short *>(target[0].value));
     MDscFree(target, 1);
 }
@@ -257,7 +258,7 @@ namespace {
 // happened to the positions meanwhile.
 TEST_F(FrmMDsc, SelectedRowsOfAMethodContextByRowId)
 {
-    ASSERT_EQ(1, FRM_SetRowIDsForArray(o_, -1, -1)); // rows 0..4 get ids 1..5
+    ASSERT_EQ(RC_OK, FRM_SetRowIDsForArray(o_, -1, -1)); // rows 0..4 get ids 1..5
     int32_t ids[] = {2, 4};                          // rows 1 and 3
     MethCtx ctx{};
     ctx.target = o_;
@@ -273,7 +274,7 @@ TEST_F(FrmMDsc, SelectedRowsOfAMethodContextByRowId)
     auto copy = [&](int32_t n) -> std::string {
         MDscSetValueN(d, 0, 0, "-");
         const short rc = FRM_MDscCopyAFOSelectedRow(d, &ctx, n);
-        return rc == 1 ? static_cast<const char *>(d[0].value) : "rc" + std::to_string(rc);
+        return rc == RC_OK ? static_cast<const char *>(d[0].value) : "rc" + std::to_string(rc);
     };
     EXPECT_EQ("D1", copy(0));
     EXPECT_EQ("D3", copy(1));
@@ -306,13 +307,13 @@ TEST_F(FrmMDsc, AReferenceFieldGivesItsIdAndDatabaseIdOfARow)
     ASSERT_EQ(1, ArraySetValue(a, 3, "ZZ_ID", &id));
     ASSERT_EQ(1, ArraySetValue(a, 3, "DB_ZZ_ID", &db));
     FrmRefID pair{-1, -1};
-    ASSERT_EQ(1, FRM_GetRefToID(&pair, &o_->fields[4], 3));
+    ASSERT_EQ(RC_OK, FRM_GetRefToID(&pair, &o_->fields[4], 3));
     EXPECT_EQ(123456, pair.id);
     EXPECT_EQ(7, pair.db_id);
     // The row descriptor is left unbound for the structural operations.
     EXPECT_EQ(1, ArrayDeleteN(a, 0));
     // A field without its database-id field has no pair.
-    EXPECT_EQ(3, FRM_GetRefToID(&pair, &o_->fields[0], 3));
+    EXPECT_EQ(RC_FAILED, FRM_GetRefToID(&pair, &o_->fields[0], 3));
     EXPECT_EQ(0, pair.id);
 }
 

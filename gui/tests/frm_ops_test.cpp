@@ -3,6 +3,7 @@
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "testsupport/mess_capture.h"
 #include "gui/frm_desc.h"
@@ -38,13 +39,13 @@ FrmKitHooks recording_kit()
     FrmKitHooks k;
     k.lbox_load_array = [](void *, Array *a) -> short {
         kit_log().push_back("load " + std::to_string(a->row_count));
-        return 1;
+        return RC_OK;
     };
     k.lbox_go_col_row = [](void *, short column, int32_t row) -> short {
         if (kit_rows_limit() > 0 && row > kit_rows_limit())
-            return 3;
+            return RC_FAILED;
         kit_log().push_back("go " + std::to_string(column) + " " + std::to_string(row));
-        return 1;
+        return RC_OK;
     };
     k.lbox_put_cur = [](void *) -> short { return kit_log().push_back("put"), 1; };
     k.lbox_append_cur = [](void *) -> short { return kit_log().push_back("append"), 1; };
@@ -111,7 +112,7 @@ protected:
             f.visibility = s.visibility;
             f.owner = &o;
         }
-        ASSERT_EQ(1, FRM_CreateInternObject(frame_, &o));
+        ASSERT_EQ(RC_OK, FRM_CreateInternObject(frame_, &o));
     }
     FrmObject *obj(const char *id) { return FRM_GetObjByID(id, frame_); }
     Array *table() { return frm_array_of(obj("TABLE")); }
@@ -144,20 +145,20 @@ TEST_F(FrmOps, AddedRowsGetMarksAndRowIdsAndReachTheListBox)
 {
     FrmObject *t = obj("TABLE");
     t->row_id_counter = 4;
-    ASSERT_EQ(1, add_row("first", 1, 1));
+    ASSERT_EQ(RC_OK, add_row("first", 1, 1));
     EXPECT_EQ((std::vector<std::string>{"go 1 1", "append"}), kit_log());
     EXPECT_EQ(2, FRM_GetRowMark(t, 0, 0));
     int32_t id = 0;
-    EXPECT_EQ(1, FRM_GetRowID(t, 0, &id));
+    EXPECT_EQ(RC_OK, FRM_GetRowID(t, 0, &id));
     EXPECT_EQ(5, id);
     EXPECT_EQ(0, t->pending);
     // Without a widget nothing is shown and the change waits for a refresh.
     t->widget = nullptr;
     kit_log().clear();
-    ASSERT_EQ(1, add_row("second", 2, 0));
+    ASSERT_EQ(RC_OK, add_row("second", 2, 0));
     EXPECT_TRUE(kit_log().empty());
     EXPECT_EQ(1, t->pending);
-    EXPECT_EQ(3, FRM_Fro_Update(t));
+    EXPECT_EQ(RC_FAILED, FRM_Fro_Update(t));
     EXPECT_EQ(2, FRM_Fro_GetElNum(t));
     EXPECT_EQ(1, FRM_Fro_GetCurElNum(t));
 }
@@ -171,22 +172,22 @@ TEST_F(FrmOps, UpdateReplaysRedrawsAndRemovalsOnce)
     kit_log().clear();
     const short qty = 9;
     for (int32_t r : {0, 1, 2})
-        ASSERT_EQ(1, FRM_Fro_SetValueByID(t, "QTY", &qty, r, 0));
-    ASSERT_EQ(1, FRM_Tbl_Update(t));
+        ASSERT_EQ(RC_OK, FRM_Fro_SetValueByID(t, "QTY", &qty, r, 0));
+    ASSERT_EQ(RC_OK, FRM_Tbl_Update(t));
     EXPECT_EQ((std::vector<std::string>{"go 1 1", "put", "go 1 2", "put", "go 1 3", "put"}), kit_log());
     EXPECT_EQ(0, FRM_GetRowMark(t, 2, 0));
     EXPECT_EQ(0, t->pending);
     kit_log().clear();
-    EXPECT_EQ(1, FRM_Tbl_Update(t));
+    EXPECT_EQ(RC_OK, FRM_Tbl_Update(t));
     EXPECT_TRUE(kit_log().empty());
 
     // Marked for removal: nothing happens until a change is pending.
     FRM_SetRowMark(t, 1, 0, 3);
     FRM_SetRowMark(t, 2, 0, 3);
-    EXPECT_EQ(1, FRM_Tbl_Refresh(t));
+    EXPECT_EQ(RC_OK, FRM_Tbl_Refresh(t));
     EXPECT_EQ(4, table()->row_count);
     t->pending = 1;
-    ASSERT_EQ(1, FRM_Tbl_Update(t));
+    ASSERT_EQ(RC_OK, FRM_Tbl_Update(t));
     EXPECT_EQ((std::vector<std::string>{"r0", "r3"}), names());
     EXPECT_EQ((std::vector<std::string>{"go 1 2", "delete", "go 1 2", "delete"}), kit_log());
 }
@@ -196,10 +197,10 @@ TEST_F(FrmOps, AValueSetOnARowWaitingForInsertKeepsTheInsertMark)
     FrmObject *t = obj("TABLE");
     add_row("new", 1, 0);
     const short qty = 3;
-    ASSERT_EQ(1, FRM_Fro_SetValueByID(t, "QTY", &qty, 0, 0));
+    ASSERT_EQ(RC_OK, FRM_Fro_SetValueByID(t, "QTY", &qty, 0, 0));
     EXPECT_EQ(2, FRM_GetRowMark(t, 0, 0));
     kit_log().clear();
-    ASSERT_EQ(1, FRM_Tbl_Update(t));
+    ASSERT_EQ(RC_OK, FRM_Tbl_Update(t));
     EXPECT_EQ((std::vector<std::string>{"go 1 1", "insert"}), kit_log());
 }
 
@@ -211,7 +212,7 @@ TEST_F(FrmOps, ArraysInsertRowGroupsAndSelection)
     t->row_id_counter = 7;
     Array *source = ArrayCopy(table(), 0);
     ASSERT_NE(nullptr, source);
-    ASSERT_EQ(1, FRM_Tbl_AddArray(t, source, 0));
+    ASSERT_EQ(RC_OK, FRM_Tbl_AddArray(t, source, 0));
     ArrayFree(source, 1);
     ASSERT_EQ(4, table()->row_count);
     int32_t id = 0;
@@ -221,7 +222,7 @@ TEST_F(FrmOps, ArraysInsertRowGroupsAndSelection)
 
     // Insert beyond the end fails and adds nothing.
     reported_codes();
-    EXPECT_EQ(3, FRM_Tbl_InsertRow(t, nullptr, 0, 9, 0, 0));
+    EXPECT_EQ(RC_FAILED, FRM_Tbl_InsertRow(t, nullptr, 0, 9, 0, 0));
     EXPECT_EQ(std::vector<std::string>{"S-0207-COMM-INVROWNO"}, reported_codes());
     EXPECT_EQ(4, table()->row_count);
 
@@ -235,23 +236,23 @@ TEST_F(FrmOps, ArraysInsertRowGroupsAndSelection)
     MDscSetValueN(key, 0, 0, "a");
     const short one = 1;
     MDscSetValueN(key, 1, 0, &one);
-    ASSERT_EQ(1, FRM_Tbl_DeleteRowGroup(t, key, ""));
+    ASSERT_EQ(RC_OK, FRM_Tbl_DeleteRowGroup(t, key, ""));
     MDscFree(key, 1);
     EXPECT_EQ((std::vector<std::string>{"b", "b"}), names());
 
     // Selecting a row the list box cannot show leaves its mark clear.
     kit_rows_limit() = 1;
-    EXPECT_EQ(1, FRM_Tbl_SelectRow(t, 0, 1));
+    EXPECT_EQ(RC_OK, FRM_Tbl_SelectRow(t, 0, 1));
     EXPECT_EQ(0, FRM_GetRowMark(t, 1, 1));
     kit_rows_limit() = 0;
-    EXPECT_EQ(1, FRM_Tbl_SelectRow(t, 0, 1));
+    EXPECT_EQ(RC_OK, FRM_Tbl_SelectRow(t, 0, 1));
     EXPECT_EQ(1, FRM_Fro_GetFirstSelectedElNum(t));
     EXPECT_EQ(1, FRM_Fro_GetLastSelectedElNum(t));
 
     MDscEl el;
     ArrayUnSetCurrent(table());
-    EXPECT_EQ(5, FRM_Tbl_GetMDscByID("QTY", t, -1, &el));
-    ASSERT_EQ(1, FRM_Tbl_GetMDscByID("QTY", t, 0, &el));
+    EXPECT_EQ(RC_NOT_FOUND, FRM_Tbl_GetMDscByID("QTY", t, -1, &el));
+    ASSERT_EQ(RC_OK, FRM_Tbl_GetMDscByID("QTY", t, 0, &el));
     EXPECT_EQ(2, *static_cast<short *>(el.value));
 }
 
@@ -260,17 +261,17 @@ TEST_F(FrmOps, PanelsWaitForUpdateAndRadioPanelsStayExclusive)
     FrmObject *p = obj("PANEL");
     const short v = 5;
     for (const char *f : {"A", "B", "C"})
-        ASSERT_EQ(1, FRM_Fro_SetValueByID(p, f, f[0] == 'B' ? static_cast<const void *>("x") : &v, 0, 0));
+        ASSERT_EQ(RC_OK, FRM_Fro_SetValueByID(p, f, f[0] == 'B' ? static_cast<const void *>("x") : &v, 0, 0));
     EXPECT_TRUE(kit_log().empty());
-    EXPECT_EQ(1, FRM_Fro_Update(p));
+    EXPECT_EQ(RC_OK, FRM_Fro_Update(p));
     EXPECT_EQ(std::vector<std::string>{"panel load"}, kit_log());
-    EXPECT_EQ(1, FRM_Fro_Update(p));
+    EXPECT_EQ(RC_OK, FRM_Fro_Update(p));
     EXPECT_EQ(1u, kit_log().size());
     EXPECT_EQ(5, *static_cast<short *>(FRM_Fro_GetValueByID(p, "C", 0)));
     // A data panel is not reloaded by Load, but by Refresh.
-    EXPECT_EQ(1, FRM_Fro_Load(p));
+    EXPECT_EQ(RC_OK, FRM_Fro_Load(p));
     EXPECT_EQ(1u, kit_log().size());
-    EXPECT_EQ(1, FRM_Fro_Refresh(p));
+    EXPECT_EQ(RC_OK, FRM_Fro_Refresh(p));
     EXPECT_EQ(2u, kit_log().size());
 
     FrmObject *r = obj("RADIO");
@@ -281,7 +282,7 @@ TEST_F(FrmOps, PanelsWaitForUpdateAndRadioPanelsStayExclusive)
     r->pending = 1;
     FRM_Pnl_Update(r);
     FrmField *selected = nullptr;
-    ASSERT_EQ(1, FRM_RBut_GetSelectedFld(r, &selected));
+    ASSERT_EQ(RC_OK, FRM_RBut_GetSelectedFld(r, &selected));
     ASSERT_NE(nullptr, selected);
     EXPECT_STREQ("R2", selected->id);
     short state = 1;
@@ -290,8 +291,8 @@ TEST_F(FrmOps, PanelsWaitForUpdateAndRadioPanelsStayExclusive)
 
     // Kind 9 takes values but no added elements.
     FrmObject *b = obj("BROWSER");
-    EXPECT_EQ(1, FRM_Fro_AddEl(b, nullptr, 0, 0, 1));
-    EXPECT_EQ(1, FRM_Fro_SetValueByID(b, "NODE", "n1", 0, 0));
+    EXPECT_EQ(RC_OK, FRM_Fro_AddEl(b, nullptr, 0, 0, 1));
+    EXPECT_EQ(RC_OK, FRM_Fro_SetValueByID(b, "NODE", "n1", 0, 0));
     EXPECT_STREQ("n1", static_cast<const char *>(FRM_Fro_GetValueByID(b, "NODE", 0)));
 }
 
@@ -301,10 +302,10 @@ TEST_F(FrmOps, KindsThatDoNotServeAnOperation)
     EXPECT_EQ(nullptr, FRM_Fro_GetValueByID(menu, "ITEM", 0));
     EXPECT_EQ(-1, FRM_Fro_GetElNum(menu));
     short state = 1;
-    EXPECT_EQ(3, FRM_RBut_CheckField(obj("PANEL"), "A", &state));
+    EXPECT_EQ(RC_FAILED, FRM_RBut_CheckField(obj("PANEL"), "A", &state));
     EXPECT_EQ(0, state);
     MDscEl el;
-    EXPECT_EQ(3, FRM_Pnl_GetMDscByIndex(3, obj("PANEL"), &el));
+    EXPECT_EQ(RC_FAILED, FRM_Pnl_GetMDscByIndex(3, obj("PANEL"), &el));
     EXPECT_EQ((std::vector<std::string>{"S-3114-COMM-NOT_RADIO_PNL", "S-0036-COMM-INV_FIELD_INDEX"}), reported_codes());
 
     struct Case {
@@ -328,21 +329,21 @@ TEST_F(FrmOps, RowIdsAndFieldPositions)
     for (const char *n : {"a", "b", "c"})
         add_row(n, 0, 1);
     t->row_id_counter = 7;
-    ASSERT_EQ(1, FRM_SetRowIDsForArray(t, 0, 2));
+    ASSERT_EQ(RC_OK, FRM_SetRowIDsForArray(t, 0, 2));
     EXPECT_EQ(10, t->row_id_counter);
     int32_t row = -1;
-    ASSERT_EQ(1, FRM_GetRowNoByRowID(t, 9, &row));
+    ASSERT_EQ(RC_OK, FRM_GetRowNoByRowID(t, 9, &row));
     EXPECT_EQ(1, row);
     reported_codes();
-    EXPECT_EQ(3, FRM_SetCurrRowByRowID(t, 0));
+    EXPECT_EQ(RC_FAILED, FRM_SetCurrRowByRowID(t, 0));
     EXPECT_EQ(std::vector<std::string>{"E-2122-COMM-INV_ROW_ID"}, reported_codes());
-    EXPECT_EQ(5, FRM_SetCurrRowByRowID(t, 99));
+    EXPECT_EQ(RC_NOT_FOUND, FRM_SetCurrRowByRowID(t, 99));
 
     short index = -1, column = -1;
-    ASSERT_EQ(1, FRM_GetFldIndex("C", obj("PANEL"), &index, &column));
+    ASSERT_EQ(RC_OK, FRM_GetFldIndex("C", obj("PANEL"), &index, &column));
     EXPECT_EQ(2, index);
     EXPECT_EQ(1, column);
-    EXPECT_EQ(5, FRM_GetFldIndex("Z", obj("PANEL"), &index, &column));
+    EXPECT_EQ(RC_NOT_FOUND, FRM_GetFldIndex("Z", obj("PANEL"), &index, &column));
     {
         FrmLookupQuiet quiet;
         EXPECT_EQ(nullptr, FRM_GetObjByID("NONE", frame_));
@@ -360,35 +361,35 @@ TEST_F(FrmOps, ElementsUnloadAndFocusDeletes)
     for (const char *n : {"a", "b", "c"})
         add_row(n, 4, 1);
     MDscEl *row = nullptr;
-    ASSERT_EQ(1, FRM_Fro_UnloadEl(t, 1, &row));
+    ASSERT_EQ(RC_OK, FRM_Fro_UnloadEl(t, 1, &row));
     EXPECT_STREQ("b", static_cast<const char *>(MDscFindValue(row, "NAME", nullptr)));
     MDscFree(row, 1);
     row = nullptr;
     MDscEl el;
-    ASSERT_EQ(1, FRM_Fro_GetMDscByName(t, "QTY", "", "", 2, &el));
+    ASSERT_EQ(RC_OK, FRM_Fro_GetMDscByName(t, "QTY", "", "", 2, &el));
     EXPECT_EQ(4, *static_cast<short *>(el.value));
 
     // The list box removes its focused row; the Array follows.
     frm_kit().lbox_delete_by_focus = [](void *) -> int32_t { return 2; };
-    ASSERT_EQ(1, FRM_Tbl_DeleteByFocus(t));
+    ASSERT_EQ(RC_OK, FRM_Tbl_DeleteByFocus(t));
     EXPECT_EQ((std::vector<std::string>{"a", "c"}), names());
     frm_kit().lbox_delete_by_focus = [](void *) -> int32_t { return -1; };
-    EXPECT_EQ(3, FRM_Tbl_DeleteByFocus(t));
+    EXPECT_EQ(RC_FAILED, FRM_Tbl_DeleteByFocus(t));
 
     // Position operations need the widget and report its absence.
     t->widget = nullptr;
     reported_codes();
-    EXPECT_EQ(3, FRM_Fro_SetPos(t, 1, 1));
+    EXPECT_EQ(RC_FAILED, FRM_Fro_SetPos(t, 1, 1));
     EXPECT_EQ(std::vector<std::string>{"E-0500-GUI-HANDLE_NULL"}, reported_codes());
 
     FrmObject *p = obj("PANEL");
     const short v = 3;
     FRM_Fro_SetValueByID(p, "C", &v, 0, 0);
-    ASSERT_EQ(1, FRM_Fro_UnloadEl(p, 0, &row));
+    ASSERT_EQ(RC_OK, FRM_Fro_UnloadEl(p, 0, &row));
     EXPECT_EQ(3, *static_cast<short *>(MDscFindValue(row, "C", nullptr)));
     MDscFree(row, 1);
     DataObj *copy = nullptr;
-    ASSERT_EQ(1, FRM_Fro_UnloadSelected(p, &copy, 0));
+    ASSERT_EQ(RC_OK, FRM_Fro_UnloadSelected(p, &copy, 0));
     ASSERT_NE(nullptr, copy);
     EXPECT_EQ(OBJ_ENTITY, copy->kind);
     ObjFree(copy, 1);

@@ -1,6 +1,7 @@
 // frm_rows_dbtest.cpp - the frame dictionary rows as their record images.
 #include "gui/tests/frm_db.h"
 
+#include "core/result.h"
 #include "db/fsql_cursor.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ TEST_F(FrmRows, FieldEventsCarryThePlacingObjectAfterThePaddedEvent)
     for (short before : {0, 1}) {
         FSQL_SetGroupAlignSign(before);
         std::vector<FrmFieldEventRow> rows;
-        ASSERT_EQ(1, frm_read_field_events("MAIN", "DEFAULT", "", rows));
+        ASSERT_EQ(RC_OK, frm_read_field_events("MAIN", "DEFAULT", "", rows));
         EXPECT_EQ(before, FSQL_GetGroupAlignSign());
         FSQL_SetGroupAlignSign(0);
         ASSERT_EQ(1u, rows.size());

@@ -4,6 +4,7 @@
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/tests/mess_capture.h"
 #include "core/types.h"
@@ -46,8 +47,8 @@ FrmFrame *make_frame(int32_t kind, std::initializer_list<const char *> fields)
         f.visibility = 2;
         f.owner = &o;
     }
-    EXPECT_EQ(1, FRM_CreateInternObject(frame, &o));
-    EXPECT_EQ(1, FRM_AddTree(frame, 1, nullptr));
+    EXPECT_EQ(RC_OK, FRM_CreateInternObject(frame, &o));
+    EXPECT_EQ(RC_OK, FRM_AddTree(frame, 1, nullptr));
     return frame;
 }
 
@@ -75,27 +76,27 @@ TEST_F(FrmRun, WithoutAKitFramesLoadButNeverShow)
     short reply = 0;
     // Loading and open events need no window; showing does, and the frame
     // that cannot show is taken out of the tree and freed.
-    EXPECT_EQ(1, FRM_Frm_Processing(frame, &reply, 0, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 0, 1));
     EXPECT_EQ(frame, FRM_GetRootFrame());
-    EXPECT_EQ(3, FRM_Frm_ShowNormal(frame));
-    EXPECT_EQ(3, FRM_Frm_ModalReturn(frame, 1));
-    EXPECT_EQ(1, FRM_Frm_WinTerminate(frame));
-    EXPECT_EQ(3, FRM_Frm_Processing(frame, &reply, 1, 0));
+    EXPECT_EQ(RC_FAILED, FRM_Frm_ShowNormal(frame));
+    EXPECT_EQ(RC_FAILED, FRM_Frm_ModalReturn(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_WinTerminate(frame));
+    EXPECT_EQ(RC_FAILED, FRM_Frm_Processing(frame, &reply, 1, 0));
     EXPECT_EQ(nullptr, FRM_GetRootFrame());
     EXPECT_TRUE(reported_codes().empty());
 
     // Closing a frame without window frees it at once.
     frame = make_frame(0, {"NAME"});
-    EXPECT_EQ(3, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_FAILED, FRM_Frm_Close(frame, 1));
     EXPECT_EQ(nullptr, FRM_GetRootFrame());
 }
 
 TEST_F(FrmRun, NotifyArrayIsACopyOfTheTemplate)
 {
     FrmFrame *frame = make_frame(0, {"NAME"});
-    GuiNfyHandler handler = [](void *, int, void *) -> short { return 1; };
+    GuiNfyHandler handler = [](void *, int, void *) -> short { return RC_OK; };
     frm_nfy_defaults().entry[FRM_NFY_LBOX] = handler;
-    ASSERT_EQ(1, PRL_FillNfyArray(frame));
+    ASSERT_EQ(RC_OK, PRL_FillNfyArray(frame));
     frm_nfy_defaults() = FrmNfyArray{};
     EXPECT_EQ(handler, frm_nfy_handler(frame, FRM_NFY_LBOX));
     EXPECT_EQ(nullptr, frm_nfy_handler(frame, FRM_NFY_WIN));
@@ -113,11 +114,11 @@ TEST_F(FrmRun, RegistryFindsRegisteredObjectsAndGrowsAndShrinksByItsRules)
     };
     ASSERT_EQ(1, reg(&a, 1, "ITEM", 10));
     BcomObjRegRec hit{};
-    EXPECT_EQ(1, BCOM_ObjRegBlkSrchRec(1, "ITEM", 10, 1, &hit));
+    EXPECT_EQ(RC_OK, BCOM_ObjRegBlkSrchRec(1, "ITEM", 10, 1, &hit));
     EXPECT_EQ(&a, hit.frame);
-    EXPECT_EQ(1, BCOM_ObjRegBlkSrchRec(1, "ITEM", 0, 0, &hit));  // no id: any object of the class
-    EXPECT_EQ(5, BCOM_ObjRegBlkSrchRec(2, "ITEM", 10, 1, &hit)); // another kind
-    EXPECT_EQ(5, BCOM_ObjRegBlkSrchRec(1, "ITEM", 11, 1, &hit));
+    EXPECT_EQ(RC_OK, BCOM_ObjRegBlkSrchRec(1, "ITEM", 0, 0, &hit));  // no id: any object of the class
+    EXPECT_EQ(RC_NOT_FOUND, BCOM_ObjRegBlkSrchRec(2, "ITEM", 10, 1, &hit)); // another kind
+    EXPECT_EQ(RC_NOT_FOUND, BCOM_ObjRegBlkSrchRec(1, "ITEM", 11, 1, &hit));
     // The same object again, through the registration: found, and its frame
     // (without window) cannot be shown.
     int32_t zz_id = 10;
@@ -130,8 +131,8 @@ TEST_F(FrmRun, RegistryFindsRegisteredObjectsAndGrowsAndShrinksByItsRules)
     ASSERT_EQ(1, MDscCreate(&object, 0, 1, &block, 2, names, types, lengths));
     MDscSetValueN(object, 0, 0, &zz_id);
     MDscSetValueN(object, 1, 0, &db_id);
-    EXPECT_EQ(2, BCOM_ObjectRegistration(&b, 1, "ITEM", object, 0));
-    EXPECT_EQ(1, BCOM_ObjectRegistration(&b, 2, "ITEM", object, 0));
+    EXPECT_EQ(RC_REFUSED, BCOM_ObjectRegistration(&b, 1, "ITEM", object, 0));
+    EXPECT_EQ(RC_OK, BCOM_ObjectRegistration(&b, 2, "ITEM", object, 0));
     MDscFree(object, 1);
 
     short count = 0, capacity = 0;
@@ -140,11 +141,11 @@ TEST_F(FrmRun, RegistryFindsRegisteredObjectsAndGrowsAndShrinksByItsRules)
     BCOM_ObjRegBlkSize(&count, &capacity);
     EXPECT_EQ(21, count);
     EXPECT_EQ(30, capacity);
-    EXPECT_EQ(1, BCOM_ObjRegBlkDelRec(&a));
+    EXPECT_EQ(RC_OK, BCOM_ObjRegBlkDelRec(&a));
     BCOM_ObjRegBlkSize(&count, &capacity);
     EXPECT_EQ(20, count);
     EXPECT_EQ(30, capacity); // 10 free: no shrink
-    EXPECT_EQ(5, BCOM_ObjRegBlkDelRec(&a));
+    EXPECT_EQ(RC_NOT_FOUND, BCOM_ObjRegBlkDelRec(&a));
 }
 
 TEST_F(FrmRun, PasteCopiedRowsIntoATableAndAPanel)
@@ -159,7 +160,7 @@ TEST_F(FrmRun, PasteCopiedRowsIntoATableAndAPanel)
     ASSERT_EQ(1, MDscCreate(&values, 0, 1, &block, 1, names, types, lengths));
     for (const char *name : {"r0", "r1", "r2", "r3", "r4"}) {
         MDscSetValueN(values, 0, 0, name);
-        ASSERT_EQ(1, FRM_Fro_AddEl(table, values, 0, 0, 0));
+        ASSERT_EQ(RC_OK, FRM_Fro_AddEl(table, values, 0, 0, 0));
     }
     ASSERT_EQ(5, frm_array_of(table)->row_count);
     // A buffer of two rows.
@@ -174,7 +175,7 @@ TEST_F(FrmRun, PasteCopiedRowsIntoATableAndAPanel)
     }
     MDscFree(values, 1);
 
-    ASSERT_EQ(1, CAP_Fro_Paste(buffer, table, 3, CAP_PASTE_AFTER, 0));
+    ASSERT_EQ(RC_OK, CAP_Fro_Paste(buffer, table, 3, CAP_PASTE_AFTER, 0));
     auto name_at = [&](int32_t row) {
         const void *v = FRM_Fro_GetValueByID(table, "NAME", row);
         return std::string(v ? static_cast<const char *>(v) : "<null>");
@@ -182,12 +183,12 @@ TEST_F(FrmRun, PasteCopiedRowsIntoATableAndAPanel)
     EXPECT_EQ("a", name_at(4));
     EXPECT_EQ("b", name_at(5));
     EXPECT_EQ("r4", name_at(6));
-    ASSERT_EQ(1, CAP_Fro_Paste(buffer, table, 0, CAP_PASTE_REPLACE, 0));
+    ASSERT_EQ(RC_OK, CAP_Fro_Paste(buffer, table, 0, CAP_PASTE_REPLACE, 0));
     EXPECT_EQ("a", name_at(0));
     EXPECT_EQ("b", name_at(1));
     EXPECT_EQ("r1", name_at(2));
     EXPECT_EQ(8, frm_array_of(table)->row_count);
-    EXPECT_EQ(1, CAP_Fro_Paste(nullptr, table, 0, 0, 0));
+    EXPECT_EQ(RC_OK, CAP_Fro_Paste(nullptr, table, 0, 0, 0));
 
     // A buffer that shares no name with the target changes nothing.
     const char *other[] = {"ELSE"};
@@ -195,7 +196,7 @@ TEST_F(FrmRun, PasteCopiedRowsIntoATableAndAPanel)
     MDscEl *descr = nullptr;
     ASSERT_EQ(1, MDscCreate(&descr, 0, 1, &block, 1, other, types, lengths));
     stranger = EntityCreate("X", &descr, 1);
-    EXPECT_EQ(3, CAP_Fro_Paste(stranger, table, 0, 0, 0));
+    EXPECT_EQ(RC_FAILED, CAP_Fro_Paste(stranger, table, 0, 0, 0));
     EXPECT_EQ(8, frm_array_of(table)->row_count);
     ObjFree(stranger, 1);
     ArrayFree(buffer, 1);
@@ -218,29 +219,29 @@ TEST_F(FrmRun, FileFieldTakesTheChosenFileAndDirectory)
         std::snprintf(dir, dir_size, "/data/in");
         std::snprintf(name, name_size, "a.txt");
         std::snprintf(path, path_size, "/data/in/a.txt");
-        return 1;
+        return RC_OK;
     };
     auto text = [&](const char *id) {
         const void *v = FRM_Pnl_GetValueByID(id, panel);
         return std::string(v ? static_cast<const char *>(v) : "<null>");
     };
-    ASSERT_EQ(1, FRM_Pnl_SetValueByID("DIR", panel, "/tmp", 0));
+    ASSERT_EQ(RC_OK, FRM_Pnl_SetValueByID("DIR", panel, "/tmp", 0));
     char element[33] = "DIR";
     // Without a widget nothing is asked.
-    EXPECT_EQ(1, FRM_Fld_FileWinLoad(panel, file, "Pick", element, sizeof element, 1, 1, 0));
+    EXPECT_EQ(RC_OK, FRM_Fld_FileWinLoad(panel, file, "Pick", element, sizeof element, 1, 1, 0));
     EXPECT_TRUE(seen_dir.empty());
 
     int dummy = 0;
     file->data_widget = &dummy;
-    EXPECT_EQ(1, FRM_Fld_FileWinLoad(panel, file, "Pick", element, sizeof element, 1, 1, 1));
+    EXPECT_EQ(RC_OK, FRM_Fld_FileWinLoad(panel, file, "Pick", element, sizeof element, 1, 1, 1));
     EXPECT_EQ("/tmp", seen_dir);
     EXPECT_EQ("/data/in/a.txt", text("FILE"));
     EXPECT_EQ("/DATA/IN", text("DIR"));
-    EXPECT_EQ(1, FRM_Fld_FileWinLoad(panel, file, "Pick", element, sizeof element, 1, 0, 2));
+    EXPECT_EQ(RC_OK, FRM_Fld_FileWinLoad(panel, file, "Pick", element, sizeof element, 1, 0, 2));
     EXPECT_EQ("a.txt", text("FILE"));
     // Mode 0: the field itself names the directory, and nothing is written.
-    ASSERT_EQ(1, FRM_Pnl_SetValueByID("FILE", panel, "/no/such/folder", 0));
-    EXPECT_EQ(1, FRM_Fld_FileWinLoad(panel, file, "Pick", element, sizeof element, 0, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Pnl_SetValueByID("FILE", panel, "/no/such/folder", 0));
+    EXPECT_EQ(RC_OK, FRM_Fld_FileWinLoad(panel, file, "Pick", element, sizeof element, 0, 1, 0));
     EXPECT_STREQ("FILE", element);
     EXPECT_EQ(".", seen_dir);
     EXPECT_EQ("/no/such/folder", text("FILE"));

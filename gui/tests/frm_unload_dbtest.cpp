@@ -2,6 +2,7 @@
 // database: class attributes from the stored objects, service values from the list.
 #include "core/array.h"
 #include "core/entity.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "testsupport/obj_fixture.h"
 #include "gui/frm_desc.h"
@@ -59,7 +60,7 @@ protected:
             f.data_length = 20;
             f.owner = o_;
         }
-        ASSERT_EQ(1, FRM_CreateInternObject(frame_, o_));
+        ASSERT_EQ(RC_OK, FRM_CreateInternObject(frame_, o_));
     }
     void TearDown() override
     {
@@ -76,7 +77,7 @@ TEST_F(FrmUnload, SelectedRowsAreReadAgainFromTheDatabase)
 {
     add_item("OBJ_ITEM", "A1", "1", "first");
     add_item("OBJ_ITEM", "B2", "1", "second");
-    ASSERT_EQ(1, trans_commit());
+    ASSERT_EQ(RC_OK, trans_commit());
     Array *a = frm_array_of(o_);
     for (const char *no : {"A1", "B2"}) {
         ASSERT_EQ(1, ArrayAddRow(a, ARRAY_ZERO_ROW, 0));
@@ -89,7 +90,7 @@ TEST_F(FrmUnload, SelectedRowsAreReadAgainFromTheDatabase)
     }
     list_selection() = a;
     DataObj *out = nullptr;
-    ASSERT_EQ(1, FRM_Fro_UnloadSelected(o_, &out, 1)) << ::testing::PrintToString(codes());
+    ASSERT_EQ(RC_OK, FRM_Fro_UnloadSelected(o_, &out, 1)) << ::testing::PrintToString(codes());
     ASSERT_NE(nullptr, out);
     ASSERT_EQ(OBJ_ARRAY, out->kind);
     Array *rows = static_cast<Array *>(out);
@@ -104,7 +105,7 @@ TEST_F(FrmUnload, SelectedRowsAreReadAgainFromTheDatabase)
 
     // Mode 0 hands over the list's selection as it is.
     out = nullptr;
-    ASSERT_EQ(1, FRM_Fro_UnloadSelected(o_, &out, 0));
+    ASSERT_EQ(RC_OK, FRM_Fro_UnloadSelected(o_, &out, 0));
     ASSERT_NE(nullptr, out);
     EXPECT_EQ(2, static_cast<Array *>(out)->row_count);
     ObjFree(out, 1);
@@ -116,7 +117,7 @@ TEST_F(FrmUnload, ATreeBrowserUnloadsItsSelectedNode)
 {
     add_item("OBJ_ITEM", "A1", "1", "first");
     add_item("OBJ_ITEM", "B2", "1", "second");
-    ASSERT_EQ(1, trans_commit());
+    ASSERT_EQ(RC_OK, trans_commit());
     for (const char *templ : {"BROWSER", ""}) {
         make_object(9, templ);
         FRM_Fro_SetValueByID(o_, "ITEM_NO", "A1", 0, 0);
@@ -127,13 +128,13 @@ TEST_F(FrmUnload, ATreeBrowserUnloadsItsSelectedNode)
             short lengths[] = {20, 20};
             void *block = nullptr;
             if (MDscCreate(values, 0, 1, &block, 2, names, types, lengths) != 1)
-                return 3;
+                return RC_FAILED;
             MDscSetValueN(*values, 0, 0, "B2");
             MDscSetValueN(*values, 1, 0, "1");
-            return 1;
+            return RC_OK;
         };
         DataObj *out = nullptr;
-        ASSERT_EQ(1, FRM_Fro_UnloadSelected(o_, &out, 1)) << templ << ::testing::PrintToString(codes());
+        ASSERT_EQ(RC_OK, FRM_Fro_UnloadSelected(o_, &out, 1)) << templ << ::testing::PrintToString(codes());
         ASSERT_NE(nullptr, out);
         ASSERT_EQ(OBJ_ENTITY, out->kind);
         std::string description =
@@ -146,10 +147,10 @@ TEST_F(FrmUnload, ATreeBrowserUnloadsItsSelectedNode)
     make_object(9, "BROWSER");
     o_->widget = nullptr;
     DataObj *out = nullptr;
-    EXPECT_EQ(3, FRM_Fro_UnloadSelected(o_, &out, 1));
+    EXPECT_EQ(RC_FAILED, FRM_Fro_UnloadSelected(o_, &out, 1));
     EXPECT_EQ(nullptr, out);
     // Mode 0 keeps to the panel's own copy.
-    ASSERT_EQ(1, FRM_Fro_UnloadSelected(o_, &out, 0));
+    ASSERT_EQ(RC_OK, FRM_Fro_UnloadSelected(o_, &out, 0));
     ASSERT_NE(nullptr, out);
     ObjFree(out, 1);
 }

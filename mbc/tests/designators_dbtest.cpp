@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mbc/tests/mbc_fixture.h"
+#include "core/result.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST_F(Designators, RemovingADesignatorTakesOneFromItsLinkDownToOne)
     designator("Q", "Y", "10", "R5");
     RuleSpec r{"1", 10, 1, 4, 0, {{"OBJ-R5", 1, 0}}, {"OBJ-P", "OBJ-Q"}, 1, "REF_DES_DEF"};
     rule("C", r);
-    ASSERT_EQ(perform({"C"}), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(perform({"C"}), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(links("P", "B"), (std::vector<std::string>{"Y|10|2|10"}));
     EXPECT_EQ(designators("P", "B"), (std::vector<std::string>{"Y|10|R6|0|0|1"}));
     EXPECT_EQ(links("Q", "B"), (std::vector<std::string>{"Y|10|1|10"}));
@@ -57,7 +58,7 @@ TEST_F(Designators, RenamingADesignatorKeepsItsPlaceWithANewIdentity)
     const std::vector<std::string> before = query("SELECT ZZ_ID FROM REF_DES_DEF");
     RuleSpec r{"1", 10, 2, 4, 0, {{"OBJ-R5", 1, 0}, {"OBJ-R7", 1, 1}}, {"OBJ-P"}, 1, "REFERENCE_DESIGNATION"};
     rule("C", r);
-    ASSERT_EQ(perform({"C"}), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(perform({"C"}), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(designators("P", "B"), (std::vector<std::string>{"Y|10|R7|2|1|1"}));
     EXPECT_EQ(links("P", "B"), (std::vector<std::string>{"Y|10|2|10"}));
     const std::vector<std::string> id =
@@ -71,7 +72,7 @@ TEST_F(Designators, AParentWithoutTheDesignatorFailsValidation)
     ps("P", "Y", "10", 3);
     designator("P", "Y", "10", "R6");
     rule("C", {"1", 10, 1, 4, 0, {{"OBJ-R5", 1, 0}}, {"OBJ-P"}, 1, "REF_DES_DEF"});
-    EXPECT_EQ(perform({"C"}), 3);
+    EXPECT_EQ(perform({"C"}), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-6102-TOP-REFERENCE_NOT_EXIST", "E-5005-MBC-RULE_IN_VALID"}));
     EXPECT_EQ(query("SELECT REVISION FROM ITEM WHERE ITEM_KEY = 'P'"), (std::vector<std::string>{"A"}));
 }
@@ -105,7 +106,7 @@ TEST_F(Designators, RemovingDesignatorsByKeyReducesOrDeletesTheLink)
         logical(change_id, obj, "ITEM", {parent, "A"}, positions);
         logical(change_id, "OBJ-Y" + change_id, "ITEM", {"Y", "A"});
         rule(change_id, {"1", 10, 1, 4, 0, {{"OBJ-Y" + change_id, 1, 0}}, {obj}});
-        ASSERT_EQ(perform({change_id}), 1) << ::testing::PrintToString(codes());
+        ASSERT_EQ(perform({change_id}), RC_OK) << ::testing::PrintToString(codes());
         EXPECT_EQ(links(parent.c_str(), "B"), c.links);
         EXPECT_EQ(query("SELECT DESIGNATION_KEY FROM REF_DES_DEF WHERE PARENT_ITEM = '" + parent +
                         "' AND PARENT_REVISION = 'B' ORDER BY DESIGNATION_KEY"),
@@ -127,7 +128,7 @@ TEST_F(Designators, ReplacingByKeyMovesTheDesignatorsToNewLinks)
     logical("C", "OBJ-X", "ITEM", {"X", "A"});
     logical("C", "OBJ-PK", "ITEM", {"P", "A"}, {{2000, "R1"}, {2001, "R3"}});
     rule("C", {"1", 10, 2, 0, 0, {{"OBJ-Y", 1, 0}, {"OBJ-X", 1, 1}}, {"OBJ-PK"}});
-    ASSERT_EQ(perform({"C"}), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(perform({"C"}), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(links("P", "B"), (std::vector<std::string>{"Y|10|1|10", "X|30|1|30", "X|40|1|40"}));
     EXPECT_EQ(designators("P", "B"), (std::vector<std::string>{"X|30|R1|0|0|1", "Y|10|R2|0|0|1", "X|40|R3|0|0|1"}));
 }

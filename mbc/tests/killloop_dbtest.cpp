@@ -18,6 +18,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "core/result.h"
 #include "vault/rbjournal.h"
 #include "mbc/tests/mbc_fixture.h"
 
@@ -87,7 +88,7 @@ protected:
         if (pid == 0) {
             if (commit_mode >= 0)
                 choose(commit_mode);
-            ::_exit(perform({"C"}) == 1 ? 0 : 3);
+            ::_exit(perform({"C"}) == RC_OK ? 0 : 3);
         }
         int st = 0;
         ::waitpid(pid, &st, 0);
@@ -108,7 +109,7 @@ protected:
             if (commit_mode >= 0)
                 choose(commit_mode);
             const short rc = perform({"C"});
-            ::_exit(rc == 1 ? 0 : 3);
+            ::_exit(rc == RC_OK ? 0 : 3);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(rng() % static_cast<unsigned>(span_ms + 1)));
         ::kill(pid, SIGKILL); // a child already done is reaped all the same

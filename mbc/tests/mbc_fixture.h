@@ -11,6 +11,7 @@
 #include "core/array.h"
 #include "core/dates.h"
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "db/session.h"
 #include "meta/methods/meth_auth.h"
@@ -210,25 +211,25 @@ protected:
     }
     // Performs the changes as the run method does: its vault sets, one
     // perform loop, one commit or rollback. The loop's result.
-    short perform(const std::vector<std::string> &changes, short interactive = 0)
+    [[nodiscard]] short perform(const std::vector<std::string> &changes, short interactive = 0)
     {
         MDscOwner layout;
-        EXPECT_EQ(MDscAddEl(layout.out(), 1, "MBC_ID", KDT_STR_TYPE, 31, 0, ""), 1);
+        EXPECT_EQ(MDscAddEl(layout.out(), 1, "MBC_ID", KDT_STR_TYPE, 31, 0, ""), RC_OK);
         Array *rows = nullptr;
         EXPECT_EQ(ArrayCreateAdv(&rows, layout.d, 0, 1, nullptr, 0, 0), 1);
         for (const std::string &c : changes) {
-            EXPECT_EQ(MDscSetValue(layout.d, "MBC_ID", 0, c.c_str()), 1);
+            EXPECT_EQ(MDscSetValue(layout.d, "MBC_ID", 0, c.c_str()), RC_OK);
             EXPECT_EQ(ArrayAddRow(rows, layout.d, 0), 1);
         }
         char **members = nullptr, **classes = nullptr;
-        EXPECT_EQ(VAULT_SET_GetDefaultNames(&members, &classes, 4), 1);
+        EXPECT_EQ(VAULT_SET_GetDefaultNames(&members, &classes, 4), RC_OK);
         const short kinds[4] = {1, 1, 1, 0}, key_only[4] = {0, 0, 0, 0};
         Set *set = nullptr, *fresh = nullptr;
-        EXPECT_EQ(VAULT_InitProcess("MBC_SET", 4, kinds, key_only, members, classes, &set), 1);
-        EXPECT_EQ(VAULT_InitProcess("NEW_MBC_SET", 4, kinds, key_only, members, classes, &fresh), 1);
+        EXPECT_EQ(VAULT_InitProcess("MBC_SET", 4, kinds, key_only, members, classes, &set), RC_OK);
+        EXPECT_EQ(VAULT_InitProcess("NEW_MBC_SET", 4, kinds, key_only, members, classes, &fresh), RC_OK);
         VAULT_SET_FreeDefaultNames(members, classes);
         const short rc = MBC_Perform(set, fresh, "MBC", rows, interactive, 2);
-        FRB_EndTransaction(rc == 1);
+        FRB_EndTransaction(rc == RC_OK);
         SetFree(set, 1);
         SetFree(fresh, 1);
         ArrayFree(rows, 1);
@@ -256,8 +257,8 @@ protected:
     }
     void as_user(const char *user)
     {
-        ASSERT_EQ(SetCurrentUser(user, ""), 1);
-        ASSERT_EQ(SetCurrentProject("P1"), 1);
+        ASSERT_EQ(SetCurrentUser(user, ""), RC_OK);
+        ASSERT_EQ(SetCurrentProject("P1"), RC_OK);
     }
     // Deletes every row of the table (an empty table is no failure).
     void wipe(const char *table)

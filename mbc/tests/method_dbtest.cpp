@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/result.h"
 #include "core/set.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_obj.h"
@@ -33,7 +34,7 @@ protected:
             return;
         ASSERT_EQ(MBC_RegisterMethods(), 1);
         const int16_t no_dialog = 0;
-        ASSERT_EQ(STUP_SetValue("TOP_AUTHSETUP", &no_dialog, KDT_SHORT_TYPE, 2, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("TOP_AUTHSETUP", &no_dialog, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
         item("Y");
         for (const char *c : {"C", "D", "E"}) {
             const std::string parent = std::string("P") + c;
@@ -49,7 +50,7 @@ protected:
             frame_, "MBC_LIST",
             {Col{"MBC_ID", 30, "MBC_ID", "MBC"}, Col{"MBC_STATUS", 2, "MBC_STATUS", "MBC", KDT_SHORT_TYPE}},
             {.kind = 1, .max_rows = 10, .base_class = "MBC"});
-        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), 1);
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
         list_ = &o;
         // C selected, D selected but deleted from the list, E not selected.
         add_row("C", true);
@@ -66,10 +67,10 @@ protected:
     void add_row(const char *id, bool selected)
     {
         MDscOwner d;
-        ASSERT_EQ(MDscAddEl(d.out(), 1, "MBC_ID", KDT_STR_TYPE, 30, 0, id), 1);
+        ASSERT_EQ(MDscAddEl(d.out(), 1, "MBC_ID", KDT_STR_TYPE, 30, 0, id), RC_OK);
         const int16_t status = 1;
-        ASSERT_EQ(MDscAddEl(d.out(), 1, "MBC_STATUS", KDT_SHORT_TYPE, 2, 0, &status), 1);
-        ASSERT_EQ(FRM_Fro_AddEl(list_, d.d, 0, selected ? 1 : 0, 0), 1);
+        ASSERT_EQ(MDscAddEl(d.out(), 1, "MBC_STATUS", KDT_SHORT_TYPE, 2, 0, &status), RC_OK);
+        ASSERT_EQ(FRM_Fro_AddEl(list_, d.d, 0, selected ? 1 : 0, 0), RC_OK);
         FRM_SetRowMark(list_, frm_array_of(list_)->row_count - 1, 1, selected ? 1 : 0);
     }
     short run(const char *options)
@@ -98,7 +99,7 @@ protected:
         Array *a = frm_array_of(list_);
         for (int32_t i = 0; i < a->row_count; ++i) {
             MDscOwner r;
-            EXPECT_EQ(co::row_copy(a, i, r), 1);
+            EXPECT_EQ(co::row_copy(a, i, r), RC_OK);
             out.push_back(co::text(r.d, "MBC_ID") + "|" + std::to_string(co::get_short(r.d, "MBC_STATUS", -1)));
         }
         return out;

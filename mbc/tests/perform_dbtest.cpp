@@ -4,6 +4,7 @@
 // as it was.
 #include <gtest/gtest.h>
 
+#include "core/result.h"
 #include "db/setup.h"
 #include "mbc/mbc_marks.h"
 #include "mbc/tests/mbc_fixture.h"
@@ -39,7 +40,7 @@ TEST_F(Perform, TwoRulesOnOneParentMakeOneNewRevisionWithBothChanges)
     // Stored with the higher order first: order 10 runs first.
     rule("C", {"2", 20, 0, 4, 1, {{"OBJ-X", 1, 0}}, {"OBJ-P"}});
     rule("C", {"1", 10, 3, 0, 2, {{"OBJ-Y", 1, 0}}, {"OBJ-P"}});
-    ASSERT_EQ(perform({"C"}), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(perform({"C"}), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(revisions("P"), (std::vector<std::string>{"A|7", "B|7"}));
     EXPECT_EQ(links("P", "B"), (std::vector<std::string>{"Y|10|3|10", "Y|20|5|20", "Z|30|1|30", "X|40|1|40"}));
     EXPECT_EQ(links("P", "A"), (std::vector<std::string>{"Y|10|1|10", "Y|20|3|20", "Z|30|1|30"}));
@@ -70,7 +71,7 @@ protected:
 TEST_F(ThreeRules, CommitOnceLeavesNothingWhenARuleFails)
 {
     choose(2);
-    EXPECT_EQ(perform({"C"}), 3);
+    EXPECT_EQ(perform({"C"}), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-7000-LINK_NOT_EXIST", "E-5005-MBC-RULE_IN_VALID"}));
     EXPECT_EQ(revisions("P"), (std::vector<std::string>{"A|7"}));
     EXPECT_EQ(statuses("C"), (std::vector<std::string>{"1|1", "2|1", "3|1"}));
@@ -80,7 +81,7 @@ TEST_F(ThreeRules, CommitOnceLeavesNothingWhenARuleFails)
 TEST_F(ThreeRules, CommitPerRuleKeepsTheWholeRulesAroundAFailedOne)
 {
     choose(0);
-    EXPECT_EQ(perform({"C"}), 1);
+    EXPECT_EQ(perform({"C"}), RC_OK);
     EXPECT_EQ(revisions("P"), (std::vector<std::string>{"A|7", "B|7"}));
     EXPECT_EQ(links("P", "B"), (std::vector<std::string>{"Y|10|3|10", "Y|20|5|20", "Z|30|1|30", "X|40|1|40"}));
     EXPECT_EQ(statuses("C"), (std::vector<std::string>{"1|5", "2|5", "3|5"}));
@@ -89,7 +90,7 @@ TEST_F(ThreeRules, CommitPerRuleKeepsTheWholeRulesAroundAFailedOne)
 
 TEST_F(ThreeRules, NoCommitChosenRollsTheWholeChangeBack)
 {
-    EXPECT_EQ(perform({"C"}), 3);
+    EXPECT_EQ(perform({"C"}), RC_FAILED);
     EXPECT_EQ(revisions("P"), (std::vector<std::string>{"A|7"}));
     EXPECT_EQ(mbc_status("C"), "1");
 }
@@ -97,7 +98,7 @@ TEST_F(ThreeRules, NoCommitChosenRollsTheWholeChangeBack)
 TEST_F(Perform, ReplaceRePointsTheLinksAndKeepsTheirFindNumbers)
 {
     rule("C", {"1", 10, 2, 4, 2, {{"OBJ-Y", 1, 0}, {"OBJ-X", 1, 1}}, {"OBJ-P"}});
-    ASSERT_EQ(perform({"C"}), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(perform({"C"}), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(links("P", "B"), (std::vector<std::string>{"X|10|2|10", "X|20|2|20", "Z|30|1|30"}));
     EXPECT_EQ(query("SELECT ITEM_KEY_FROM FROM CHECK_ITEM"), (std::vector<std::string>{"P"}));
 }
@@ -110,7 +111,7 @@ TEST_F(Perform, RemoveLimitedToAFindNumberDeletesOnlyThatLink)
     key_row("OBJ-P20", "A", 2);
     key_row("OBJ-P20", "20", 1000);
     rule("C", {"1", 10, 1, 4, 0, {{"OBJ-Y", 1, 0}}, {"OBJ-P20"}});
-    ASSERT_EQ(perform({"C"}), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(perform({"C"}), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(links("P", "B"), (std::vector<std::string>{"Y|10|1|10", "Z|30|1|30"}));
 }
 
@@ -130,7 +131,7 @@ TEST_F(Perform, BadRulesAreRefusedAndChangeNothing)
         rule("C", {"1", 10, 3, static_cast<int>(c.op), c.quantity, {{"OBJ-Y", 1, 0}}, {"OBJ-P"}});
         codes();
         choose(0);
-        EXPECT_EQ(perform({"C"}), 1);
+        EXPECT_EQ(perform({"C"}), RC_OK);
         EXPECT_EQ(codes(), (std::vector<std::string>{"E-5005-MBC-RULE_IN_VALID"}));
         EXPECT_EQ(revisions("P"), (std::vector<std::string>{"A|7"}));
         EXPECT_EQ(links("P", "A"), (std::vector<std::string>{"Y|10|1|10", "Y|20|3|20", "Z|30|1|30"}));
@@ -140,13 +141,13 @@ TEST_F(Perform, BadRulesAreRefusedAndChangeNothing)
 
 TEST_F(Perform, AChangeWithoutRulesOrSetupIsRefusedWithItsStatusKept)
 {
-    EXPECT_EQ(perform({"C"}), 3);
+    EXPECT_EQ(perform({"C"}), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-7003-TOP_HAS_NO_RULES"}));
     EXPECT_EQ(mbc_status("C"), "1");
 
     rule("C", {"1", 10, 3, 0, 2, {{"OBJ-Y", 1, 0}}, {"OBJ-P"}});
-    ASSERT_EQ(STUP_DelValue("TOP_INTERACTION", nullptr), 1);
-    EXPECT_NE(perform({"C"}), 1);
+    ASSERT_EQ(STUP_DelValue("TOP_INTERACTION", nullptr), RC_OK);
+    EXPECT_NE(perform({"C"}), RC_OK);
     EXPECT_EQ(revisions("P"), (std::vector<std::string>{"A|7"}));
     EXPECT_EQ(mbc_status("C"), "1");
 }
@@ -155,7 +156,7 @@ TEST_F(Perform, SeveralChangesNeedAnInteractiveRun)
 {
     rule("C", {"1", 10, 3, 0, 2, {{"OBJ-Y", 1, 0}}, {"OBJ-P"}});
     change("D");
-    EXPECT_EQ(perform({"C", "D"}), 3);
+    EXPECT_EQ(perform({"C", "D"}), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{});
     EXPECT_EQ(revisions("P"), (std::vector<std::string>{"A|7"}));
     EXPECT_EQ(mbc_status("C"), "1");
@@ -197,20 +198,20 @@ TEST_F(Perform, AChangeOfAnOpenOrderIsPerformedOnlyByTheWorkflowService)
         SCOPED_TRACE(user);
         as_user(user);
         codes();
-        EXPECT_EQ(perform({"C"}), 3);
+        EXPECT_EQ(perform({"C"}), RC_FAILED);
         EXPECT_EQ(codes(), (std::vector<std::string>{"E-5001-MBC-CAN_NOT_PERFORM"}));
         EXPECT_EQ(revisions("P"), (std::vector<std::string>{"A|7"}));
         EXPECT_EQ(mbc_status("C"), "1");
     }
     // Bound to one order: naming it for another is refused; an order that is
     // not open (STATUS 2) binds nothing.
-    EXPECT_EQ(MBC_AuthCheckTopInEO("C", "EO-1"), 1);
-    EXPECT_EQ(MBC_AuthCheckTopInEO("C", "EO-9"), 3);
+    EXPECT_EQ(MBC_AuthCheckTopInEO("C", "EO-1"), RC_OK);
+    EXPECT_EQ(MBC_AuthCheckTopInEO("C", "EO-9"), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-9190-EO-TO-TOP"}));
-    EXPECT_EQ(MBC_AuthCheckTopInEO("D", nullptr), 1);
+    EXPECT_EQ(MBC_AuthCheckTopInEO("D", nullptr), RC_OK);
 
     as_user("WF_DEMON");
-    ASSERT_EQ(perform({"C"}), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(perform({"C"}), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(revisions("P"), (std::vector<std::string>{"A|7", "B|7"}));
     EXPECT_EQ(mbc_status("C"), "5");
 }
@@ -224,13 +225,13 @@ TEST_F(Perform, AFailingParentFailsTheRuleUnlessTheSettingPassesItOver)
     logical("C", "OBJ-Q", "ITEM", {"Q", "A"});
     rule("C", {"1", 10, 0, 4, 1, {{"OBJ-X", 1, 0}}, {"OBJ-P", "OBJ-Q"}});
     choose(3, 0);
-    EXPECT_EQ(perform({"C"}), 4); // the storage's duplicate
+    EXPECT_EQ(perform({"C"}), RC_DUPLICATE); // the storage's duplicate
     EXPECT_EQ(revisions("P"), (std::vector<std::string>{"A|7"}));
     EXPECT_EQ(mbc_status("C"), "1");
 
     choose(3, 1);
     codes();
-    ASSERT_EQ(perform({"C"}), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(perform({"C"}), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(links("P", "B"), (std::vector<std::string>{"Y|10|1|10", "Y|20|3|20", "Z|30|1|30", "X|40|1|40"}));
     EXPECT_EQ(statuses("C"), (std::vector<std::string>{"1|4"}));
     EXPECT_EQ(mbc_status("C"), "5");

@@ -79,12 +79,12 @@ void report_cycle(const char *table, const std::string &name)
 bool ensure_catalogue(int &rc)
 {
     if (g_classes.count == -1) {
-        rc = 5;
+        rc = RC_NOT_FOUND;
         return false;
     }
     if (g_classes.count == 0) {
         rc = create_class_catalogue_buf();
-        if (rc != 1)
+        if (rc != RC_OK)
             return false;
     }
     return true;
@@ -94,7 +94,7 @@ bool ensure_hierarchy(int &rc)
 {
     if (g_hrc.count == 0) {
         rc = create_parson_buf();
-        if (rc != 1)
+        if (rc != RC_OK)
             return false;
     }
     return true;
@@ -189,7 +189,7 @@ bool ensure_references(int &rc)
 {
     if (g_refs.count == 0) {
         rc = load_reference_classes();
-        if (rc != 1)
+        if (rc != RC_OK)
             return false;
     }
     return true;
@@ -210,17 +210,17 @@ short create_class_catalogue_buf()
 {
     if (!meta_local_mode()) {
         const short exists = meta_table_exists("ZZ_CLASS_CTLG");
-        if (exists == 5) {
+        if (exists == RC_NOT_FOUND) {
             g_classes.count = -1;
-            return 5;
+            return RC_NOT_FOUND;
         }
-        if (exists != 1)
+        if (exists != RC_OK)
             return exists;
     }
     std::vector<ClassCtlgRec> rows;
     int16_t count = 0;
     const int rc = meta_load_rows("ZZ_CLASS_CTLG", "ORDER BY CLASS_ID", {}, rows, count, true);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     for (ClassCtlgRec &r : rows) {
         mcat::key(r.CLASS_ID);
@@ -234,7 +234,7 @@ short create_class_catalogue_buf()
     });
     g_classes.rows = std::move(rows);
     g_classes.count = count;
-    return 1;
+    return RC_OK;
 }
 
 short create_identifiers_buf()
@@ -242,11 +242,11 @@ short create_identifiers_buf()
     std::vector<IdentRec> rows;
     int16_t count = 0;
     const int rc = meta_load_rows("ZZ_IDENTIFIERS", "ORDER BY IDENTIFIER_ID", {}, rows, count, false);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         g_idents.count = count;
-        return 5;
+        return RC_NOT_FOUND;
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     for (IdentRec &r : rows) {
         mcat::key(r.CLASS_ID);
@@ -256,7 +256,7 @@ short create_identifiers_buf()
                      [](const IdentRec &a, const IdentRec &b) { return a.IDENTIFIER_ID < b.IDENTIFIER_ID; });
     g_idents.rows = std::move(rows);
     g_idents.count = count;
-    return 1;
+    return RC_OK;
 }
 
 short create_keys_in_id_buf()
@@ -264,7 +264,7 @@ short create_keys_in_id_buf()
     std::vector<KeyInIdRec> rows;
     int16_t count = 0;
     const int rc = meta_load_rows("ZZ_KEYS_IN_ID", "ORDER BY IDENTIFIER_ID, SEQU_NO", {}, rows, count, true);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     for (KeyInIdRec &r : rows) {
         mcat::key(r.ATTR_NAME);
@@ -274,7 +274,7 @@ short create_keys_in_id_buf()
     });
     g_keys.rows = std::move(rows);
     g_keys.count = count;
-    return 1;
+    return RC_OK;
 }
 
 short create_parson_buf()
@@ -282,11 +282,11 @@ short create_parson_buf()
     std::vector<ClassHrcRec> rows;
     int16_t count = 0;
     const int rc = meta_load_rows("ZZ_CLASS_HRC", "ORDER BY PARENT_CLASS_ID", {}, rows, count, false);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         g_hrc.count = count;
-        return 1;
+        return RC_OK;
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     for (ClassHrcRec &r : rows) {
         mcat::key(r.PARENT_CLASS_ID);
@@ -295,17 +295,17 @@ short create_parson_buf()
     g_hrc.rows = std::move(rows);
     g_hrc.count = count;
     g_cyclesReported.clear();
-    return 1;
+    return RC_OK;
 }
 
 short create_class_ident_buf()
 {
-    int rc = 1;
+    int rc = RC_OK;
     if (!ensure_catalogue(rc))
         return rc;
     if (g_idents.count == 0) {
         rc = create_identifiers_buf();
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
     }
     if (g_hrc.count == 0 && !ensure_hierarchy(rc))
@@ -316,7 +316,7 @@ short create_class_ident_buf()
         fill_buf_id(c.CLASS_ID, c.CLASS_ID, index, path);
     g_classIdent.count = index.empty() ? -1 : static_cast<int16_t>(index.size());
     g_classIdent.rows = std::move(index);
-    return 1;
+    return RC_OK;
 }
 
 short meta_catalogue_ready()
@@ -334,10 +334,10 @@ short get_class(const char *classId, ClassCtlgRec **rec)
     meta_class_key(classId, key);
     const ClassCtlgRec *found = find_class(key);
     if (!found)
-        return 5;
+        return RC_NOT_FOUND;
     if (rec)
         *rec = const_cast<ClassCtlgRec *>(found);
-    return 1;
+    return RC_OK;
 }
 
 ClassCtlgRec **get_class_list()
@@ -359,11 +359,11 @@ short get_identifiers(const char *classId, ClassIdentRec **first, int16_t *count
         *count = 0;
     if (g_classIdent.count == 0) {
         const int rc = create_class_ident_buf();
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     if (g_classIdent.count <= 0)
-        return 5;
+        return RC_NOT_FOUND;
     char key[33];
     meta_class_key(classId, key);
     auto lo = std::lower_bound(g_classIdent.rows.begin(), g_classIdent.rows.end(), key,
@@ -372,30 +372,30 @@ short get_identifiers(const char *classId, ClassIdentRec **first, int16_t *count
     while (hi != g_classIdent.rows.end() && std::strcmp(hi->CLASS_ID, key) == 0)
         ++hi;
     if (lo == hi)
-        return 5;
+        return RC_NOT_FOUND;
     if (first)
         *first = &*lo;
     if (count)
         *count = static_cast<int16_t>(hi - lo);
-    return 1;
+    return RC_OK;
 }
 
 short get_ident(int identId, IdentRec **rec)
 {
     if (g_idents.count == 0) {
         const int rc = create_identifiers_buf();
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     if (g_idents.count <= 0 || identId < 1)
-        return 5;
+        return RC_NOT_FOUND;
     auto it = std::lower_bound(g_idents.rows.begin(), g_idents.rows.end(), identId,
                                [](const IdentRec &r, int id) { return r.IDENTIFIER_ID < id; });
     if (it == g_idents.rows.end() || it->IDENTIFIER_ID != identId)
-        return 5;
+        return RC_NOT_FOUND;
     if (rec)
         *rec = &*it;
-    return 1;
+    return RC_OK;
 }
 
 short get_main_ident(const char *classId, IdentRec **rec)
@@ -403,7 +403,7 @@ short get_main_ident(const char *classId, IdentRec **rec)
     ClassIdentRec *first = nullptr;
     int16_t count = 0;
     const int rc = get_identifiers(classId, &first, &count);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return get_ident(first->IDENTIFIER_ID, rec);
 }
@@ -414,23 +414,23 @@ short get_keys_in_id(int identId, KeyInIdRec **first, int16_t *count)
         *count = 0;
     if (g_keys.count == 0) {
         const int rc = create_keys_in_id_buf();
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     if (g_keys.count <= 0)
-        return 5;
+        return RC_NOT_FOUND;
     auto lo = std::lower_bound(g_keys.rows.begin(), g_keys.rows.end(), identId,
                                [](const KeyInIdRec &r, int id) { return r.IDENTIFIER_ID < id; });
     auto hi = lo;
     while (hi != g_keys.rows.end() && hi->IDENTIFIER_ID == identId)
         ++hi;
     if (lo == hi)
-        return 5;
+        return RC_NOT_FOUND;
     if (first)
         *first = &*lo;
     if (count)
         *count = static_cast<int16_t>(hi - lo);
-    return 1;
+    return RC_OK;
 }
 
 short get_class_hierarchy(const char *classId, char (**list)[33], int16_t *count, int recursive, int upward)
@@ -446,7 +446,7 @@ short get_class_hierarchy(const char *classId, char (**list)[33], int16_t *count
     std::vector<std::string> path;
     fill_class_hierarchy(key, found, recursive != 0, upward != 0, path);
     if (found.empty())
-        return 1;
+        return RC_OK;
     auto *names = new (std::nothrow) char[found.size()][33];
     if (!names) {
         mess_report("S-0200-COMM-NOMEMORY", kBufFunc, 0);
@@ -456,7 +456,7 @@ short get_class_hierarchy(const char *classId, char (**list)[33], int16_t *count
         mcat::copy(names[i], 33, found[i]);
     *list = names;
     *count = static_cast<int16_t>(found.size());
-    return 1;
+    return RC_OK;
 }
 
 int16_t test_class_hierarchy(const char *classId, int16_t asSon)
@@ -511,7 +511,7 @@ short load_reference_classes()
         {"CLASS_ID", "ATTR_NAME", "CLASS_REFERENCE", "ATTR_REFERENCE", "ATTR_REF_GROUP", "ATTR_REF_TYPE"},
         "WHERE CLASS_REFERENCE <> &1 ORDER BY CLASS_ID, ATTR_REF_GROUP"};
     const int rc = meta_select_all(select, {{"ZZ_CLASS_ATTR", "CLASS_REFERENCE", blank}}, sizeof(RefRow), raw, n);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::vector<ClassRefRec> refs;
     refs.reserve(static_cast<std::size_t>(n));
@@ -535,7 +535,7 @@ short load_reference_classes()
     }
     if (refs.empty()) {
         g_refs.count = -1;
-        return 1;
+        return RC_OK;
     }
     for (ClassRefRec &r : refs) {
         IdentRec *main = nullptr;
@@ -543,12 +543,12 @@ short load_reference_classes()
         int16_t nkeys = 0;
         r.main_key = 0;
         const int mrc = get_main_ident(r.CLASS_ID, &main);
-        if (mrc == 3)
+        if (mrc == RC_FAILED)
             return RC_FAILED;
-        if (mrc != 1)
+        if (mrc != RC_OK)
             continue;
         const int krc = get_keys_in_id(main->IDENTIFIER_ID, &keys, &nkeys);
-        if (krc == 3)
+        if (krc == RC_FAILED)
             return RC_FAILED;
         for (int k = 0; k < nkeys; ++k)
             if (std::strcmp(keys[k].ATTR_NAME, r.ATTR_NAME) == 0)
@@ -556,7 +556,7 @@ short load_reference_classes()
     }
     g_refs.rows = std::move(refs);
     g_refs.count = static_cast<int16_t>(g_refs.rows.size());
-    return 1;
+    return RC_OK;
 }
 
 short referenced_classes(const char *classId, ClassRefRec **first, int16_t *count)
@@ -566,7 +566,7 @@ short referenced_classes(const char *classId, ClassRefRec **first, int16_t *coun
     if (!ensure_references(rc))
         return rc;
     if (g_refs.count <= 0)
-        return 5;
+        return RC_NOT_FOUND;
     char key[33];
     meta_class_key(classId, key);
     std::size_t i = 0;
@@ -577,10 +577,10 @@ short referenced_classes(const char *classId, ClassRefRec **first, int16_t *coun
     while (end < n && std::strcmp(g_refs.rows[end].CLASS_ID, key) == 0)
         ++end;
     if (end == i)
-        return 5;
+        return RC_NOT_FOUND;
     *first = &g_refs.rows[i];
     *count = static_cast<int16_t>(end - i);
-    return 1;
+    return RC_OK;
 }
 
 short referencing_classes(const char *classId, ClassRefRec **list, int16_t *count)
@@ -591,7 +591,7 @@ short referencing_classes(const char *classId, ClassRefRec **list, int16_t *coun
     if (!ensure_references(rc))
         return rc;
     if (g_refs.count <= 0)
-        return 5;
+        return RC_NOT_FOUND;
     char key[33];
     meta_class_key(classId, key);
     std::vector<const ClassRefRec *> hits;
@@ -599,7 +599,7 @@ short referencing_classes(const char *classId, ClassRefRec **list, int16_t *coun
         if (mcat::same_trimmed(r.CLASS_REFERENCE, key))
             hits.push_back(&r);
     if (hits.empty())
-        return 5;
+        return RC_NOT_FOUND;
     auto *copy = new (std::nothrow) ClassRefRec[hits.size()];
     if (!copy) {
         mess_report("S-0200-COMM-NOMEMORY", kBufFunc, 0);
@@ -609,7 +609,7 @@ short referencing_classes(const char *classId, ClassRefRec **list, int16_t *coun
         copy[i] = *hits[i];
     *list = copy;
     *count = static_cast<int16_t>(hits.size());
-    return 1;
+    return RC_OK;
 }
 
 int16_t is_referenced_class(const char *classId)
@@ -628,7 +628,7 @@ int16_t is_referenced_class(const char *classId)
 bool is_link_class(const char *classId)
 {
     IdentRec *main = nullptr;
-    return get_main_ident(classId, &main) == 1 && main->LINK_TYPE != LINK_TYPE_NONE;
+    return get_main_ident(classId, &main) == RC_OK && main->LINK_TYPE != LINK_TYPE_NONE;
 }
 
 bool is_link_for_given_class(const char *linkClassId, const char *classId)
@@ -637,7 +637,7 @@ bool is_link_for_given_class(const char *linkClassId, const char *classId)
         return false;
     ClassRefRec *first = nullptr;
     int16_t count = 0;
-    if (referenced_classes(linkClassId, &first, &count) != 1)
+    if (referenced_classes(linkClassId, &first, &count) != RC_OK)
         return false;
     char key[33];
     meta_class_key(classId, key);
@@ -652,7 +652,7 @@ short EMET_FindLinkClass(const char *classId, const char *otherClassId, char *li
     ClassRefRec *list = nullptr;
     int16_t count = 0;
     const int rc = referencing_classes(classId, &list, &count);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     int result = 5;
     for (int i = 0; i < count && result == 5; ++i)

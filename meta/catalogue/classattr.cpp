@@ -11,6 +11,7 @@
 // structures can be held at once).
 #include "meta/catalogue/classattr.h"
 
+#include "core/result.h"
 #include "meta/catalogue/cachetypes.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/deps.h"
@@ -43,7 +44,7 @@ ClassAttr make_fixed(const char *name, int16_t type, int16_t len, const char *ex
 ClassAttr g_zzId = make_fixed("ZZ_ID", 5, 4, "ObjectID");
 ClassAttr g_dbZzId = make_fixed("DB_ZZ_ID", 4, 2, "DataBaseID");
 
-short register_type()
+[[nodiscard]] short register_type()
 {
     return mcat::register_once(g_registered, META_RSRC_CLASS_ATTR, sizeof(ClassStructure), alignof(ClassStructure),
                                offsetof(ClassStructure, CLASS_ID), 33, free_class_attrs_buf);
@@ -57,14 +58,14 @@ short load_attrs(const char *classKey, ClassStructure &entry, std::size_t &block
     int16_t count = 0;
     const int rc = meta_load_rows("ZZ_CLASS_ATTR", "WHERE CLASS_ID=&1 ORDER BY ATTR_NO",
                                   {{"ZZ_CLASS_ATTR", "CLASS_ID", classKey}}, rows, count, true);
-    if (rc != 1)
-        return rc == 5 ? 3 : rc;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? 3 : rc;
     std::stable_sort(rows.begin(), rows.end(),
                      [](const ClassAttrRow &a, const ClassAttrRow &b) { return a.ATTR_NO < b.ATTR_NO; });
     auto *block = new (std::nothrow) AttrBlock;
     if (!block) {
         mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL", 0);
-        return 3;
+        return RC_FAILED;
     }
     block->attrs.reserve(rows.size());
     blockSize = sizeof(AttrBlock);
@@ -104,13 +105,13 @@ short load_attrs(const char *classKey, ClassStructure &entry, std::size_t &block
     entry.attrs = block->attrs.data();
     entry.block = block;
     block->self = entry;
-    return 1;
+    return RC_OK;
 }
 
 short get_class_structure(const char *classId, ClassStructure **out)
 {
     short rc = meta_catalogue_ready();
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if ((rc = register_type()) != 1)
         return rc;
@@ -119,22 +120,22 @@ short get_class_structure(const char *classId, ClassStructure **out)
     mcat::squeeze(entry.CLASS_ID);
     void *cached = nullptr;
     rc = RsrcGetAccess(META_RSRC_CLASS_ATTR, entry.CLASS_ID, nullptr, &cached);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         *out = &static_cast<AttrBlock *>(static_cast<ClassStructure *>(cached)->block)->self;
-        return 1;
+        return RC_OK;
     }
-    if (rc != 5)
+    if (rc != RC_NOT_FOUND)
         return rc;
     std::size_t blockSize = 0;
     if ((rc = load_attrs(entry.CLASS_ID, entry, blockSize)) != 1)
         return rc;
     rc = RsrcInput(META_RSRC_CLASS_ATTR, &entry, static_cast<long>(blockSize), nullptr, &cached);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         free_class_attrs_buf(&entry);
         return rc;
     }
     *out = &static_cast<AttrBlock *>(entry.block)->self;
-    return 1;
+    return RC_OK;
 }
 
 short get_attr_descr_local(const ClassStructure *structure, const char *attrName, ClassAttr **out, int16_t *position,
@@ -152,7 +153,7 @@ short get_attr_descr_local(const ClassStructure *structure, const char *attrName
             *out = objId ? &g_zzId : &g_dbZzId;
         if (position)
             *position = objId ? -2 : -1;
-        return 1;
+        return RC_OK;
     }
     for (int16_t i = 0; structure && i < structure->count; ++i)
         if (std::strcmp(structure->attrs[i].ATTR_NAME, name) == 0) {
@@ -160,14 +161,14 @@ short get_attr_descr_local(const ClassStructure *structure, const char *attrName
                 *out = &structure->attrs[i];
             if (position)
                 *position = i;
-            return 1;
+            return RC_OK;
         }
     if (report) {
         mess_report("S-0009-TRANS-ATTRIBUTENOTFOUND", "Buffer_Functions", 2, structure ? structure->CLASS_ID : "",
                     name);
-        return 3;
+        return RC_FAILED;
     }
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 short get_attr_descriptor(const char *classId, const char *attrName, ClassAttr **out, int16_t report)
@@ -180,7 +181,7 @@ short get_attr_descriptor(const char *classId, const char *attrName, ClassAttr *
         return get_attr_descr_local(nullptr, name, out, nullptr, 0);
     ClassStructure *structure = nullptr;
     const int rc = get_class_structure(classId, &structure);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return get_attr_descr_local(structure, name, out, nullptr, report);
 }
@@ -188,7 +189,7 @@ short get_attr_descriptor(const char *classId, const char *attrName, ClassAttr *
 short is_class_attribute(const char *classId, const char *attrName)
 {
     const int rc = get_attr_descriptor(classId, attrName, nullptr, 0);
-    return rc == 1 ? 1 : rc == 3 ? 3 : 5;
+    return rc == RC_OK ? 1 : rc == RC_FAILED ? RC_FAILED : RC_NOT_FOUND;
 }
 
 void free_class_attrs_buf(void *entry)

@@ -18,11 +18,11 @@
 constexpr int16_t META_NO_POSITION = -32767;
 
 short get_class_structure(const char *classId, ClassStructure **out);
-short load_attrs(const char *classKey, ClassStructure &entry, std::size_t &blockSize);
+[[nodiscard]] short load_attrs(const char *classKey, ClassStructure &entry, std::size_t &blockSize);
 short get_attr_descriptor(const char *classId, const char *attrName, ClassAttr **out, int16_t report);
 short get_attr_descr_local(const ClassStructure *structure, const char *attrName, ClassAttr **out, int16_t *position,
                            int16_t report);
-short is_class_attribute(const char *classId, const char *attrName);
+[[nodiscard]] short is_class_attribute(const char *classId, const char *attrName);
 
 // Release routine of the cache type: frees the attribute block of one entry.
 void free_class_attrs_buf(void *entry);

@@ -6,6 +6,7 @@
 
 #include "core/convert.h"
 #include "core/dates.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "meta/catalogue/cachetypes.h"
 #include "meta/catalogue/catalogue.h"
@@ -24,7 +25,7 @@ DfltMethodsRec g_slots[2] = {};
 bool g_slotUsed[2] = {false, false};
 int g_lastSlot = 1;
 
-short register_type()
+[[nodiscard]] short register_type()
 {
     return mcat::register_once(g_registered, META_RSRC_DEFAULTS, sizeof(ClassDefaults), alignof(ClassDefaults),
                                offsetof(ClassDefaults, CLASS_ID), 33, free_defaults_buf);
@@ -34,7 +35,7 @@ constexpr short kText = 1;
 constexpr short kVarchar = 2;
 constexpr short kDate = 11;
 
-short not_found(short type, short length, short asText, void *value)
+[[nodiscard]] short not_found(short type, short length, short asText, void *value)
 {
     if (value) {
         if (asText)
@@ -44,7 +45,7 @@ short not_found(short type, short length, short asText, void *value)
         else
             ValueSetEmpty(type, value);
     }
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 } // namespace
@@ -55,12 +56,12 @@ short load_default(ClassDefaults &entry, std::size_t &blockSize)
     int n = 0;
     const short rc = meta_select_all({"ZZ_DFLT_VALS", {}, "WHERE CLASS_ID = &1"},
                                      {{"ZZ_DFLT_VALS", "CLASS_ID", entry.CLASS_ID}}, sizeof(DefaultValRow), raw, n);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     auto *rows = n > 0 ? new (std::nothrow) DefaultValRec[static_cast<std::size_t>(n)]() : nullptr;
     if (n > 0 && !rows) {
         mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL", 0);
-        return 3;
+        return RC_FAILED;
     }
     for (int i = 0; i < n; ++i) {
         DefaultValRow row;
@@ -74,7 +75,7 @@ short load_default(ClassDefaults &entry, std::size_t &blockSize)
     entry.rows = rows;
     entry.count = static_cast<int16_t>(n);
     blockSize = static_cast<std::size_t>(n) * sizeof(DefaultValRec);
-    return 1;
+    return RC_OK;
 }
 
 short get_default(const char *classId, const char *attrName, short type, short length, short asText, short *inherited,
@@ -82,7 +83,7 @@ short get_default(const char *classId, const char *attrName, short type, short l
 {
     TraceScope trace("get_default");
     short rc = register_type();
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (!classId || !*classId)
         return not_found(type, length, asText, value);
@@ -91,17 +92,17 @@ short get_default(const char *classId, const char *attrName, short type, short l
     mcat::squeeze(key.CLASS_ID);
     void *cached = nullptr;
     rc = RsrcGetAccess(META_RSRC_DEFAULTS, key.CLASS_ID, nullptr, &cached);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         std::size_t blockSize = 0;
         if ((rc = load_default(key, blockSize)) != 1)
             return rc;
         rc = RsrcInput(META_RSRC_DEFAULTS, &key, static_cast<int32_t>(blockSize), nullptr, &cached);
-        if (rc != 1) {
+        if (rc != RC_OK) {
             free_defaults_buf(&key);
             return rc;
         }
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const auto *entry = static_cast<const ClassDefaults *>(cached);
     char name[33] = {};
@@ -116,7 +117,7 @@ short get_default(const char *classId, const char *attrName, short type, short l
     if (inherited)
         *inherited = row->INHERITED;
     if (!value)
-        return 1;
+        return RC_OK;
     if (asText) {
         if (type == kDate) {
             char text[32] = {};
@@ -125,21 +126,21 @@ short get_default(const char *classId, const char *attrName, short type, short l
         } else {
             mcat::copy(static_cast<char *>(value), static_cast<std::size_t>(length) + 1, row->VALUE);
         }
-        return 1;
+        return RC_OK;
     }
     const short destLen = (type == 0 || type == kText || type == kVarchar) ? static_cast<short>(length + 1) : length;
     if (type == kDate) {
         int32_t date = static_cast<int32_t>(std::atol(row->VALUE));
         std::memcpy(value, &date, sizeof date);
-        return 1;
+        return RC_OK;
     }
     short status = 0;
     if (FBAS_Conv_Value(row->VALUE, kText, static_cast<short>(sizeof row->VALUE), 0, value, type, destLen, &status) !=
-        1) {
+        RC_OK) {
         mess_report("E-0221-COMM-INVCONVERSION", "Dynamic_SQL", 2, name, row->VALUE);
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short EMET_GetDfltMethods(const char *classId, DfltMethodsRec *out)
@@ -151,13 +152,13 @@ short EMET_GetDfltMethods(const char *classId, DfltMethodsRec *out)
             g_lastSlot = s;
             if (out)
                 *out = g_slots[s];
-            return 1;
+            return RC_OK;
         }
     DfltMethodsRec row{};
     char key[33] = {};
     std::strncpy(key, id, 32);
     const short rc = meta_read_one("ZZ_DFLT_MTHDS", {{"ZZ_DFLT_MTHDS", "CLASS_ID", key}}, sizeof row, &row);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     mcat::squeeze(row.VALIDATION_METHOD);
     mcat::squeeze(row.SELECT_METHOD);
@@ -171,7 +172,7 @@ short EMET_GetDfltMethods(const char *classId, DfltMethodsRec *out)
     g_lastSlot = slot;
     if (out)
         *out = row;
-    return 1;
+    return RC_OK;
 }
 
 void EMET_FreeDfltMethods()

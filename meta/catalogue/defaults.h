@@ -14,8 +14,8 @@
 // type's empty value (the empty text) when the class has no default for it.
 short get_default(const char *classId, const char *attrName, short type, short length, short asText, short *inherited,
                   void *value);
-short load_default(ClassDefaults &entry, std::size_t &blockSize);
-short EMET_GetDfltMethods(const char *classId, DfltMethodsRec *out);
+[[nodiscard]] short load_default(ClassDefaults &entry, std::size_t &blockSize);
+[[nodiscard]] short EMET_GetDfltMethods(const char *classId, DfltMethodsRec *out);
 // Empties both default-method slots (free_buffers leaves them alone).
 void EMET_FreeDfltMethods();
 

@@ -7,6 +7,7 @@
 
 #include "core/mess.h"
 #include "core/rescache.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/texthelp.h"
@@ -36,11 +37,11 @@ inline void key(char *text)
 
 // Registers a resource-cache type the first time it is asked for; the
 // caller's flag remembers that it is. 1, or the registration's failure.
-inline short register_once(bool &registered, short type, short entry_size, short alignment, short key_offset,
+[[nodiscard]] inline short register_once(bool &registered, short type, short entry_size, short alignment, short key_offset,
                            short key_length, RsrcFreeCallback free_callback)
 {
     if (registered)
-        return 1;
+        return RC_OK;
     const int rc = RsrcTypeRegistration(type, entry_size, alignment, key_offset, key_length, free_callback);
     if (rc == 1)
         registered = true;

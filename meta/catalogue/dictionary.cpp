@@ -6,6 +6,7 @@
 // of the same key finds the entry.
 #include "meta/catalogue/dictionary.h"
 
+#include "core/result.h"
 #include "meta/catalogue/cachetypes.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/deps.h"
@@ -17,7 +18,7 @@ namespace {
 
 bool g_registered = false;
 
-short register_type()
+[[nodiscard]] short register_type()
 {
     return mcat::register_once(g_registered, META_RSRC_DICTIONARY, sizeof(DictEntry), 1, 0,
                                sizeof(DictEntry{}.DICT_ENTRY), nullptr);
@@ -43,19 +44,19 @@ void copy_out(char *text, std::size_t size, const char *from)
 
 short DICT_ReadDB(DictEntry *entry, short flags)
 {
-    if ((flags & 1) && meta_commit() != 1)
-        return 3;
+    if ((flags & 1) && meta_commit() != RC_OK)
+        return RC_FAILED;
     char key[16];
     std::memcpy(key, entry->DICT_ENTRY, sizeof key);
     DictEntry row{};
     const short rc = meta_read_one("ZZ_DICTIONARY", {{"ZZ_DICTIONARY", "DICT_ENTRY", key}}, sizeof row, &row);
-    if (rc != 1 && rc != 5)
-        return 3;
-    if (rc == 1) {
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
+    if (rc == RC_OK) {
         mcat::rtrim(row.TEXT);
         std::memcpy(entry->TEXT, row.TEXT, sizeof entry->TEXT);
-        if ((flags & 1) && meta_commit() != 1)
-            return 3;
+        if ((flags & 1) && meta_commit() != RC_OK)
+            return RC_FAILED;
     }
     return rc;
 }
@@ -65,36 +66,36 @@ short DICT_GetAccess(const char *key, char *text, std::size_t size, short flags)
     TraceScope trace("DICT_GetAccess");
     copy_out(text, size, "");
     if (!key)
-        return 5;
+        return RC_NOT_FOUND;
     short rc = register_type();
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     DictEntry entry{};
     if (!make_key(key, entry.DICT_ENTRY))
-        return 5;
+        return RC_NOT_FOUND;
     void *cached = nullptr;
     rc = RsrcGetAccess(META_RSRC_DICTIONARY, entry.DICT_ENTRY, nullptr, &cached);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         rc = DICT_ReadDB(&entry, flags);
-        if (rc == 3)
-            return 3;
-        if (rc == 5)
+        if (rc == RC_FAILED)
+            return RC_FAILED;
+        if (rc == RC_NOT_FOUND)
             mcat::copy(entry.TEXT, sizeof entry.TEXT, META_NOT_FOUND);
         rc = RsrcInput(META_RSRC_DICTIONARY, &entry, 0, nullptr, &cached);
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const auto *found = static_cast<const DictEntry *>(cached);
     if (std::strcmp(found->TEXT, META_NOT_FOUND) == 0)
-        return 5;
+        return RC_NOT_FOUND;
     copy_out(text, size, found->TEXT);
-    return 1;
+    return RC_OK;
 }
 
 short DICT_GetAccessAdd(const char *key, char *text, std::size_t size, short flags)
 {
     const short rc = DICT_GetAccess(key, text, size, flags);
-    if (rc == 5 && key)
+    if (rc == RC_NOT_FOUND && key)
         copy_out(text, size, key);
     return rc;
 }
@@ -102,7 +103,7 @@ short DICT_GetAccessAdd(const char *key, char *text, std::size_t size, short fla
 short DICT_Free(const char *key)
 {
     if (!g_registered || !key)
-        return 3;
+        return RC_FAILED;
     char k[16];
     make_key(key, k);
     return RsrcDelete(META_RSRC_DICTIONARY, k, nullptr);
@@ -119,22 +120,22 @@ short DICT_GetClassTitle(const char *classId, char **title, short warn)
     TraceScope trace("DICT_GetClassTitle");
     if (!title) {
         mess_report("S-0208-COMM-INVPARAM", "PIRLA API", 1, "DICT_GetClassTitle");
-        return 3;
+        return RC_FAILED;
     }
     *title = nullptr;
     auto *out = new (std::nothrow) char[65]();
     if (!out) {
         mess_report("S-0200-COMM-NOMEMORY", "PIRLA API", 0);
-        return 3;
+        return RC_FAILED;
     }
     ClassCtlgRec *rec = nullptr;
     const short rc = get_class(classId ? classId : "", &rec);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         mcat::copy(out, 65, classId ? classId : "");
         if (warn == 1)
             mess_report("W-0205-COMM-NO_CLASS_NAME", "COMM", 1, "ZZ_CLASS_CTLG");
-    } else if (rc == 1) {
-        if (DICT_GetAccess(rec->CLASS_NAME, out, 64, 2) != 1) {
+    } else if (rc == RC_OK) {
+        if (DICT_GetAccess(rec->CLASS_NAME, out, 64, 2) != RC_OK) {
             mcat::copy(out, 65, rec->CLASS_NAME);
             if (warn == 1)
                 mess_report("W-0204-COMM-NO_CLASS_TITLE", "COMM", 1, "ZZ_DICTIONARY");
@@ -144,5 +145,5 @@ short DICT_GetClassTitle(const char *classId, char **title, short warn)
         return rc;
     }
     *title = out;
-    return 1;
+    return RC_OK;
 }

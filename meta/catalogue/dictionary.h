@@ -18,10 +18,10 @@ struct DictEntry {
 };
 
 short DICT_GetAccess(const char *key, char *text, std::size_t size, short flags);
-short DICT_GetAccessAdd(const char *key, char *text, std::size_t size, short flags);
-short DICT_ReadDB(DictEntry *entry, short flags);
-short DICT_Free(const char *key);
+[[nodiscard]] short DICT_GetAccessAdd(const char *key, char *text, std::size_t size, short flags);
+[[nodiscard]] short DICT_ReadDB(DictEntry *entry, short flags);
+[[nodiscard]] short DICT_Free(const char *key);
 void DICT_FreeAll();
 // The title of a class: the dictionary text of its CLASS_NAME. title is a new
 // allocation of 65 bytes that the caller frees with delete[].
-short DICT_GetClassTitle(const char *classId, char **title, short warn);
+[[nodiscard]] short DICT_GetClassTitle(const char *classId, char **title, short warn);

@@ -12,6 +12,7 @@
 // fails instead of looping.
 #include "meta/catalogue/glossary.h"
 
+#include "core/result.h"
 #include "meta/catalogue/cachetypes.h"
 #include "meta/catalogue/deps.h"
 #include "meta/catalogue/dictionary.h"
@@ -28,7 +29,7 @@ bool g_registered = false;
 constexpr std::size_t kKeyLen = offsetof(GlossEntry, PATH);
 constexpr int kMaxPasses = 64;
 
-short register_type()
+[[nodiscard]] short register_type()
 {
     return mcat::register_once(g_registered, META_RSRC_GLOSSARY, sizeof(GlossEntry), 1, 0, kKeyLen, nullptr);
 }
@@ -47,24 +48,24 @@ void make_key(GlossEntry &e, const char *parmName, const char *frameId)
 // Cache first, then the table; stores what it read (a miss as "--NF--")
 // when store is set. 1 with the entry's path, 5 not in the table, 3 failure;
 // fromCache tells whether the cache answered.
-short lookup(GlossEntry &e, bool store, const GlossEntry **found, short flags, bool &fromCache)
+[[nodiscard]] short lookup(GlossEntry &e, bool store, const GlossEntry **found, short flags, bool &fromCache)
 {
     void *cached = nullptr;
     short rc = RsrcGetAccess(META_RSRC_GLOSSARY, &e, nullptr, &cached);
-    fromCache = rc == 1;
-    if (rc == 1) {
+    fromCache = rc == RC_OK;
+    if (rc == RC_OK) {
         *found = static_cast<const GlossEntry *>(cached);
-        return std::strcmp((*found)->PATH, META_NOT_FOUND) == 0 ? 5 : 1;
+        return std::strcmp((*found)->PATH, META_NOT_FOUND) == 0 ? RC_NOT_FOUND : RC_OK;
     }
-    if (rc != 5)
+    if (rc != RC_NOT_FOUND)
         return rc;
     rc = GLOS_ReadDB(&e, flags);
-    if (rc == 3)
-        return 3;
-    if (rc == 5)
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    if (rc == RC_NOT_FOUND)
         mcat::copy(e.PATH, sizeof e.PATH, META_NOT_FOUND);
-    if (!store && rc == 5)
-        return 5;
+    if (!store && rc == RC_NOT_FOUND)
+        return RC_NOT_FOUND;
     const short in = RsrcInput(META_RSRC_GLOSSARY, &e, 0, nullptr, &cached);
     if (in != 1)
         return in;
@@ -98,7 +99,7 @@ bool name_char(char c)
 }
 
 // One pass: every glossary parameter with a path is replaced.
-short substitute_once(const std::string &text, const char *frameId, std::string &out)
+[[nodiscard]] short substitute_once(const std::string &text, const char *frameId, std::string &out)
 {
     out.clear();
     for (std::size_t i = 0; i < text.size();) {
@@ -129,35 +130,35 @@ short substitute_once(const std::string &text, const char *frameId, std::string 
         }
         char path[256];
         const short rc = GLOS_GetAccess(name.substr(0, 64).c_str(), frameId, path, 0);
-        if (rc == 1) {
+        if (rc == RC_OK) {
             out.append(path);
-        } else if (rc == 5) {
+        } else if (rc == RC_NOT_FOUND) {
             out.append(text, i, end - i);
         } else {
             return rc;
         }
         i = end;
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
 
 short GLOS_ReadDB(GlossEntry *entry, short flags)
 {
-    if ((flags & 1) && meta_commit() != 1)
-        return 3;
+    if ((flags & 1) && meta_commit() != RC_OK)
+        return RC_FAILED;
     GlossEntry row{};
     const short rc = meta_read_one(
         "ZZ_GLOSSARY", {{"ZZ_GLOSSARY", "PARM_NAME", entry->PARM_NAME}, {"ZZ_GLOSSARY", "FRAME_ID", entry->FRAME_ID}},
         sizeof row, &row);
-    if (rc != 1 && rc != 5)
-        return 3;
-    if (rc == 1) {
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
+    if (rc == RC_OK) {
         mcat::squeeze(row.PATH);
         std::memcpy(entry->PATH, row.PATH, sizeof entry->PATH);
-        if ((flags & 1) && meta_commit() != 1)
-            return 3;
+        if ((flags & 1) && meta_commit() != RC_OK)
+            return RC_FAILED;
     }
     return rc;
 }
@@ -168,7 +169,7 @@ short GLOS_GetAccess(const char *parmName, const char *frameId, char *path, shor
     if (path)
         path[0] = '\0';
     short rc = register_type();
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     GlossEntry asked;
     make_key(asked, parmName, frameId);
@@ -177,11 +178,11 @@ short GLOS_GetAccess(const char *parmName, const char *frameId, char *path, shor
     // The asked pair; a miss for a particular frame is not stored yet.
     bool fromCache = false;
     rc = lookup(asked, allFrames, &found, flags, fromCache);
-    if (rc == 5 && !allFrames && !fromCache) {
+    if (rc == RC_NOT_FOUND && !allFrames && !fromCache) {
         GlossEntry common;
         make_key(common, parmName, "*");
         rc = lookup(common, true, &found, flags, fromCache);
-        if (rc == 1 || rc == 5) {
+        if (rc == RC_OK || rc == RC_NOT_FOUND) {
             GlossEntry own = asked;
             std::memcpy(own.PATH, found->PATH, sizeof own.PATH);
             void *cached = nullptr;
@@ -191,28 +192,28 @@ short GLOS_GetAccess(const char *parmName, const char *frameId, char *path, shor
             found = static_cast<const GlossEntry *>(cached);
         }
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (path)
         mcat::copy(path, 256, found->PATH);
-    return 1;
+    return RC_OK;
 }
 
 short GLOS_Free(const char *parmName, const char *frameId)
 {
     if (!g_registered)
-        return 3;
+        return RC_FAILED;
     GlossEntry key;
     make_key(key, parmName, frameId);
     // The cache's delete by key treats a key as one text and would lose the
     // frame part of this two-part key: find the slot and discard it instead.
     void *cached = nullptr;
     if (RsrcGetAccess(META_RSRC_GLOSSARY, &key, nullptr, &cached) != 1)
-        return 3;
+        return RC_FAILED;
     RsrcType *type = RsrcGetType(META_RSRC_GLOSSARY);
     const auto offset = static_cast<char *>(cached) - type->entry_offset - type->slots;
     RsrcFreeInt(type, static_cast<short>(offset / type->slot_size), nullptr);
-    return 1;
+    return RC_OK;
 }
 
 void GLOS_FreeAll()
@@ -233,22 +234,22 @@ short GLOS_Substitution(char *text, const char *frameId, char **out)
     for (int pass = 0;; ++pass) {
         std::string next;
         const short rc = substitute_once(current, frameId, next);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (next == current)
             break;
         if (!seen.insert(next).second || pass >= kMaxPasses) {
             mess_report("S-0440-TRANS-METADATA_CYCLE", "Dynamic_SQL", 2, "ZZ_GLOSSARY", text);
-            return 3;
+            return RC_FAILED;
         }
         current = std::move(next);
     }
     auto *result = new (std::nothrow) char[current.size() + 1];
     if (!result) {
         mess_report("S-0200-COMM-NOMEMORY", "Methods/Frames", 0);
-        return 3;
+        return RC_FAILED;
     }
     std::memcpy(result, current.c_str(), current.size() + 1);
     *out = result;
-    return 1;
+    return RC_OK;
 }

@@ -18,11 +18,11 @@ struct GlossEntry {
 
 // path needs room for 255 characters and the terminator.
 short GLOS_GetAccess(const char *parmName, const char *frameId, char *path, short flags);
-short GLOS_ReadDB(GlossEntry *entry, short flags);
-short GLOS_Free(const char *parmName, const char *frameId);
+[[nodiscard]] short GLOS_ReadDB(GlossEntry *entry, short flags);
+[[nodiscard]] short GLOS_Free(const char *parmName, const char *frameId);
 void GLOS_FreeAll();
 // Replaces every glossary parameter of text, again and again until a pass
 // changes nothing. out is a new allocation that the caller frees with delete[].
 // Paths that refer to each other in a cycle are reported
 // ("S-0440-TRANS-METADATA_CYCLE") and give 3.
-short GLOS_Substitution(char *text, const char *frameId, char **out);
+[[nodiscard]] short GLOS_Substitution(char *text, const char *frameId, char **out);

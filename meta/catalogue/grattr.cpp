@@ -8,6 +8,7 @@
 
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_trans.h"
@@ -61,7 +62,7 @@ Where by_id(const int32_t &id)
 // pending before the first call (and no commit first, modes 1 and 3) the 6
 // goes back instead of a rerun that would hide their loss.
 template <class Call>
-short retried(short endMode, Call call)
+[[nodiscard]] short retried(short endMode, Call call)
 {
     const bool rerun = endMode == 1 || endMode == 3 || FSQL_GetTransState() != TRANS_CHANGES;
     short rc = 0;
@@ -72,7 +73,7 @@ short retried(short endMode, Call call)
 }
 
 // One number of ZZ_GR_ATTR read in update mode.
-short read_number(const char *text, int32_t &out)
+[[nodiscard]] short read_number(const char *text, int32_t &out)
 {
     SelListEl sel[2];
     std::memset(sel, 0, sizeof sel);
@@ -81,9 +82,9 @@ short read_number(const char *text, int32_t &out)
     short fetched = 0;
     out = 0;
     const short rc = FSQL_select_to_buffer(text, sel, nullptr, &out, &fetched, sizeof out, 1);
-    if (rc == 5 || (rc == 1 && IfEmpty(KDT_LONG_TYPE, &out))) {
+    if (rc == RC_NOT_FOUND || (rc == RC_OK && IfEmpty(KDT_LONG_TYPE, &out))) {
         out = 0;
-        return 1;
+        return RC_OK;
     }
     return rc;
 }
@@ -111,7 +112,7 @@ short GrAttr_Load()
     std::vector<GrAttrRec> rows;
     int16_t count = 0;
     const short rc = meta_load_rows("ZZ_GR_ATTR", "ORDER BY GR_ATTR_NAME", {}, rows, count, false);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     for (GrAttrRec &r : rows)
         GrAttr_Normalize(&r, &r);
@@ -132,28 +133,28 @@ short GrAttr_Load()
     g_rows = std::move(rows);
     g_index = std::move(index);
     g_count = count;
-    return 1;
+    return RC_OK;
 }
 
 short GrAttr_GetDescription(int32_t id, GrAttrRec **out)
 {
     if (g_count <= 0) {
         const short rc = GrAttr_Load();
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     if (id < 1 || static_cast<std::size_t>(id) > g_index.size() || g_index[static_cast<std::size_t>(id - 1)] < 0)
-        return 5;
+        return RC_NOT_FOUND;
     if (out)
         *out = &g_rows[static_cast<std::size_t>(g_index[static_cast<std::size_t>(id - 1)])];
-    return 1;
+    return RC_OK;
 }
 
 short GrAttr_FindByName(const char *name, GrAttrRec *out)
 {
     if (g_count <= 0) {
         const short rc = GrAttr_Load();
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     char key[33] = {};
@@ -162,10 +163,10 @@ short GrAttr_FindByName(const char *name, GrAttrRec *out)
     auto it = std::lower_bound(g_rows.begin(), g_rows.end(), key,
                                [](const GrAttrRec &r, const char *k) { return std::strcmp(r.GR_ATTR_NAME, k) < 0; });
     if (it == g_rows.end() || std::strcmp(it->GR_ATTR_NAME, key) != 0)
-        return 5;
+        return RC_NOT_FOUND;
     if (out)
         *out = *it;
-    return 1;
+    return RC_OK;
 }
 
 void GrAttr_FreeDescription()
@@ -207,14 +208,14 @@ short HelpDBGetParam(const char *classId, const char *frameId, char **command, c
     std::strncpy(frm, frameId ? frameId : "", 32);
     const char *tries[3][2] = {{cls, frm}, {"*", frm}, {"*", "*"}};
     HelpRow row{};
-    short rc = 5;
+    short rc = RC_NOT_FOUND;
     for (auto &t : tries) {
         rc = meta_read_one("ZZ_HELP", {{"ZZ_HELP", "CLASS_ID", t[0]}, {"ZZ_HELP", "FRAME_ID", t[1]}}, sizeof row, &row,
                            true);
-        if (rc != 5)
+        if (rc != RC_NOT_FOUND)
             break;
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     mcat::rtrim(row.HELP_COMMAND);
     mcat::rtrim(row.FILE_NAME);
@@ -224,7 +225,7 @@ short HelpDBGetParam(const char *classId, const char *frameId, char **command, c
         *file = dup_text(row.FILE_NAME);
     if (dataEntry)
         *dataEntry = row.DATA_ENTRY;
-    return 1;
+    return RC_OK;
 }
 
 short GrAttr_NextID(int32_t *id)
@@ -232,13 +233,13 @@ short GrAttr_NextID(int32_t *id)
     TraceScope trace("GrAttr_NextID");
     int32_t count = 0;
     short rc = read_number("SELECT count(GR_ATTR_ID) FROM ZZ_GR_ATTR", count);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     int32_t largest = 0;
     if (count > 0 && (rc = read_number("SELECT MAX(GR_ATTR_ID) FROM ZZ_GR_ATTR", largest)) != 1)
         return rc;
     *id = largest + 1;
-    return 1;
+    return RC_OK;
 }
 
 short GrAttr_Add(GrAttrRec *rec, short endMode)
@@ -247,13 +248,13 @@ short GrAttr_Add(GrAttrRec *rec, short endMode)
     int32_t id = 0;
     const short rc = retried(endMode, [&] {
         short r = GrAttr_NextID(&id);
-        if (r != 1)
+        if (r != RC_OK)
             return r;
         GrAttrRec copy = *rec;
         copy.GR_ATTR_ID = id;
         return META_InsertRecord("ZZ_GR_ATTR", &copy, endMode);
     });
-    if (rc == 1)
+    if (rc == RC_OK)
         rec->GR_ATTR_ID = id;
     return rc;
 }
@@ -288,7 +289,7 @@ short GrAttr_DBFindByName(const char *name, GrAttrRec *out, short endMode)
     const Where where("GR_ATTR_NAME", KDT_STR_TYPE, 32, key);
     GrAttrRec row{};
     const short rc = retried(endMode, [&] { return META_RetrieveRecord("ZZ_GR_ATTR", where.d, &row, 2, endMode); });
-    if (rc == 1)
+    if (rc == RC_OK)
         GrAttr_Normalize(out, &row);
     return rc;
 }

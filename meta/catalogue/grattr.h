@@ -20,25 +20,25 @@ struct GrAttrRec {
     char CURS[33];
 };
 
-short GrAttr_Load();
-short GrAttr_GetDescription(int32_t id, GrAttrRec **out);
-short GrAttr_FindByName(const char *name, GrAttrRec *out);
+[[nodiscard]] short GrAttr_Load();
+[[nodiscard]] short GrAttr_GetDescription(int32_t id, GrAttrRec **out);
+[[nodiscard]] short GrAttr_FindByName(const char *name, GrAttrRec *out);
 void GrAttr_FreeDescription();
 void GrAttr_Normalize(GrAttrRec *out, const GrAttrRec *row);
 
 // Maintenance of the table (no program of the suite calls it; rows written
 // are seen by the look-ups after GrAttr_FreeDescription). Calls that meet a
 // lock are repeated up to 10 times (once with end mode 0).
-short GrAttr_NextID(int32_t *id);
-short GrAttr_Add(GrAttrRec *rec, short endMode);
-short GrAttr_Upd(int32_t id, const GrAttrRec *rec, short endMode);
-short GrAttr_Del(int32_t id, short endMode);
-short GrAttr_DelByName(const char *name, short endMode);
-short GrAttr_DBFindByName(const char *name, GrAttrRec *out, short endMode);
+[[nodiscard]] short GrAttr_NextID(int32_t *id);
+[[nodiscard]] short GrAttr_Add(GrAttrRec *rec, short endMode);
+[[nodiscard]] short GrAttr_Upd(int32_t id, const GrAttrRec *rec, short endMode);
+[[nodiscard]] short GrAttr_Del(int32_t id, short endMode);
+[[nodiscard]] short GrAttr_DelByName(const char *name, short endMode);
+[[nodiscard]] short GrAttr_DBFindByName(const char *name, GrAttrRec *out, short endMode);
 
 // Help command names to the help API's command codes; 3 (the code of
 // HELP_CONTENTS) for a name outside the list.
 int HelpGetCode(const char *command);
 // The help row of a class and frame, falling back to ("*", frame), then
 // ("*", "*"). command and file are new allocations freed with delete[].
-short HelpDBGetParam(const char *classId, const char *frameId, char **command, char **file, int32_t *dataEntry);
+[[nodiscard]] short HelpDBGetParam(const char *classId, const char *frameId, char **command, char **file, int32_t *dataEntry);

@@ -12,6 +12,7 @@
 
 #include "core/ltb.h"
 #include "core/memwrap.h"
+#include "core/result.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_lists.h"
 #include "db/fsql_sqlda.h"
@@ -84,12 +85,12 @@ std::string where_of(const std::vector<MetaParam> &params)
 
 // Gives 3 for a failure that the layer below has reported, reporting here
 // only the results it hands back unreported.
-short failed(short rc)
+[[nodiscard]] short failed(short rc)
 {
-    if (rc == 3)
-        return 3;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
     FSQL_ReportResult(rc);
-    return 3;
+    return RC_FAILED;
 }
 
 } // namespace
@@ -107,7 +108,7 @@ long meta_read_counter()
 short meta_commit()
 {
     const short rc = trans_commit();
-    return rc == 1 ? 1 : failed(rc);
+    return rc == RC_OK ? 1 : failed(rc);
 }
 
 short load_table_into_buffer(const char *table, const char *tail, const std::vector<MetaParam> &params,
@@ -117,7 +118,7 @@ short load_table_into_buffer(const char *table, const char *tail, const std::vec
     rows.clear();
     count = 0;
     if (!checked_name(table))
-        return 3;
+        return RC_FAILED;
     ++g_reads;
     std::vector<QueryDescrEl> list = value_list(params);
     if (meta_local_mode()) {
@@ -125,14 +126,14 @@ short load_table_into_buffer(const char *table, const char *tail, const std::vec
         short n = 0;
         const short rc =
             LTB_load_table_into_buffer(table, params.empty() ? nullptr : list.data(), &buffer, &n, required ? 1 : 0);
-        if (rc != 1) {
+        if (rc != RC_OK) {
             count = 0;
             return rc;
         }
         rows.assign(static_cast<unsigned char *>(buffer), static_cast<unsigned char *>(buffer) + n * rowLen);
         PRL_Free(buffer);
         count = n;
-        return 1;
+        return RC_OK;
     }
     // The count: the tail without its ORDER BY.
     std::string countTail = tail ? tail : "";
@@ -147,19 +148,19 @@ short load_table_into_buffer(const char *table, const char *tail, const std::vec
     ++g_reads;
     short rc =
         FSQL_select_to_buffer_flexible(countText.c_str(), countSel, list.data(), &total, &fetched, sizeof total, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return failed(rc);
     if (total <= 0) {
         if (required) {
             mess_report("S-0410-TRANS-METATABLEEMPTY", "Dynamic_SQL", 1, table);
-            return 3;
+            return RC_FAILED;
         }
         count = -1;
-        return 5;
+        return RC_NOT_FOUND;
     }
     if (total > 32767) {
         mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL", 0);
-        return 3;
+        return RC_FAILED;
     }
     rows.assign(static_cast<std::size_t>(total) * rowLen, 0);
     const std::string text = std::string("SELECT * FROM ") + table + " " + (tail ? tail : "");
@@ -169,35 +170,35 @@ short load_table_into_buffer(const char *table, const char *tail, const std::vec
     fetched = 0;
     rc = FSQL_select_to_buffer_flexible(text.c_str(), all, list.data(), rows.data(), &fetched,
                                         static_cast<short>(rowLen), static_cast<short>(total));
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         // The rows went between the count and the select.
         rows.clear();
         if (required) {
             mess_report("S-0410-TRANS-METATABLEEMPTY", "Dynamic_SQL", 1, table);
-            return 3;
+            return RC_FAILED;
         }
         count = -1;
-        return 5;
+        return RC_NOT_FOUND;
     }
-    if (rc != 1) {
+    if (rc != RC_OK) {
         rows.clear();
         return failed(rc);
     }
     rows.resize(static_cast<std::size_t>(fetched) * rowLen);
     count = static_cast<int16_t>(fetched);
-    return 1;
+    return RC_OK;
 }
 
 short meta_read_one(const char *table, const std::vector<MetaParam> &params, std::size_t rowLen, void *row, bool dbOnly)
 {
     if (!checked_name(table))
-        return 3;
+        return RC_FAILED;
     ++g_reads;
     std::vector<QueryDescrEl> list = value_list(params);
     if (meta_local_mode() && !dbOnly) {
         short n = 0;
         const short rc = LTB_select_to_buffer(table, list.data(), row, &n, 1);
-        return rc == 1 || rc == 5 ? rc : 3;
+        return rc == RC_OK || rc == RC_NOT_FOUND ? rc : 3;
     }
     const std::string text = std::string("SELECT * FROM ") + table + " " + where_of(params);
     SelListEl all[2] = {};
@@ -206,7 +207,7 @@ short meta_read_one(const char *table, const std::vector<MetaParam> &params, std
     short fetched = 0;
     const short rc =
         FSQL_select_to_buffer_flexible(text.c_str(), all, list.data(), row, &fetched, static_cast<short>(rowLen), 1);
-    if (rc == 1 || rc == 5)
+    if (rc == RC_OK || rc == RC_NOT_FOUND)
         return rc;
     return failed(rc);
 }
@@ -218,10 +219,10 @@ short meta_select_all(const MetaSelect &select, const std::vector<MetaParam> &pa
     rows.clear();
     count = 0;
     if (!checked_name(select.table))
-        return 3;
+        return RC_FAILED;
     for (const std::string &c : select.columns)
         if (!checked_name(c.c_str()))
-            return 3;
+            return RC_FAILED;
     // The select list tells the SQL layer the layout of the fetched rows.
     std::vector<SelListEl> sel(std::max<std::size_t>(select.columns.size(), 1) + 1);
     std::memset(sel.data(), 0, sel.size() * sizeof(SelListEl));
@@ -241,38 +242,38 @@ short meta_select_all(const MetaSelect &select, const std::vector<MetaParam> &pa
     std::vector<QueryDescrEl> list = value_list(params);
     SqlCursor *cursor = nullptr;
     short rc = open_cursor_flexible(text.c_str(), sel.data(), list.data(), kMetaCursorKind, &cursor);
-    if (rc != 1)
+    if (rc != RC_OK)
         return failed(rc);
     std::vector<unsigned char> row(rowLen);
     for (;;) {
         std::fill(row.begin(), row.end(), 0);
         rc = exec_fetch(row.data(), static_cast<short>(rowLen), cursor);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         rows.insert(rows.end(), row.begin(), row.end());
         ++count;
     }
     close_cursor(&cursor);
-    if (rc != 5) {
+    if (rc != RC_NOT_FOUND) {
         rows.clear();
         count = 0;
         return failed(rc);
     }
-    return 1;
+    return RC_OK;
 }
 
 short meta_count_rows(const char *table, const std::vector<MetaParam> &params, long &count, bool dbOnly)
 {
     count = 0;
     if (!checked_name(table))
-        return 3;
+        return RC_FAILED;
     ++g_reads;
     std::vector<QueryDescrEl> list = value_list(params);
     if (meta_local_mode() && !dbOnly) {
         int32_t n = 0;
         const short rc = LTB_count(table, params.empty() ? nullptr : list.data(), &n);
         count = n;
-        return rc == 1 ? 1 : 3;
+        return rc == RC_OK ? RC_OK : RC_FAILED;
     }
     const std::string text = std::string("SELECT COUNT(*) FROM ") + table + " " + where_of(params);
     SelListEl countSel[2] = {};
@@ -282,30 +283,30 @@ short meta_count_rows(const char *table, const std::vector<MetaParam> &params, l
     short fetched = 0;
     const short rc =
         FSQL_select_to_buffer_flexible(text.c_str(), countSel, list.data(), &total, &fetched, sizeof total, 1);
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return failed(rc);
     count = total;
-    return 1;
+    return RC_OK;
 }
 
 short meta_table_exists(const char *table)
 {
     if (!checked_name(table))
-        return 3;
+        return RC_FAILED;
     // The probe reports nothing; anything but 1 means the table is not there.
-    return FSQL_TableExists(table) == 1 ? 1 : 5;
+    return FSQL_TableExists(table) == 1 ? RC_OK : RC_NOT_FOUND;
 }
 
 short meta_describe(const char *table, std::vector<MetaColumn> &columns)
 {
     columns.clear();
     if (!checked_name(table))
-        return 3;
+        return RC_FAILED;
     if (FSQL_TableExists(table) != 1)
-        return 5;
+        return RC_NOT_FOUND;
     const SQLDA *d = FSQL_GetDescription(table);
     if (!d)
-        return 3;
+        return RC_FAILED;
     for (int i = 0; i < d->sqld; ++i) {
         const EsqlVar &v = d->sqlvar[i];
         MetaColumn c;
@@ -313,7 +314,7 @@ short meta_describe(const char *table, std::vector<MetaColumn> &columns)
         MDscTypeLenDB(v.sqltype, v.sqllen, &c.type, &c.length);
         columns.push_back(std::move(c));
     }
-    return 1;
+    return RC_OK;
 }
 
 void free_linked_list(LtbNode **list)
@@ -334,11 +335,11 @@ short load_into_linked_list(const char *table, const char *columns, const char *
     *count = 0;
     if (!checked_name(table) || !checked_column_list(columns)) {
         free_linked_list(list);
-        return 3;
+        return RC_FAILED;
     }
-    if ((flags & 1) && meta_commit() != 1) {
+    if ((flags & 1) && meta_commit() != RC_OK) {
         free_linked_list(list);
-        return 3;
+        return RC_FAILED;
     }
     const std::string text =
         std::string("SELECT ") + (columns && *columns ? columns : "*") + " FROM " + table + " " + (tail ? tail : "");
@@ -358,15 +359,15 @@ short load_into_linked_list(const char *table, const char *columns, const char *
     std::vector<QueryDescrEl> values = value_list(params);
     SqlCursor *cursor = nullptr;
     short rc = open_cursor_flexible(text.c_str(), resultColumns, values.data(), kMetaCursorKind, &cursor);
-    while (rc == 1) {
+    while (rc == RC_OK) {
         auto *node = static_cast<LtbNode *>(PRL_Alloc(sizeof(LtbNode) + static_cast<std::size_t>(rowLen) + 3));
         if (!node) {
             mess_report("S-0200-COMM-NOMEMORY", "Frames_Control", 0);
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
         rc = exec_fetch(LTB_node_record(node), rowLen, cursor);
-        if (rc != 1) {
+        if (rc != RC_OK) {
             PRL_Free(node);
             break;
         }
@@ -375,15 +376,15 @@ short load_into_linked_list(const char *table, const char *columns, const char *
         ++n;
     }
     close_cursor(&cursor);
-    if (rc != 5) {
+    if (rc != RC_NOT_FOUND) {
         free_linked_list(list);
         return failed(rc);
     }
     *count = n;
-    if ((flags & 1) && meta_commit() != 1) {
+    if ((flags & 1) && meta_commit() != RC_OK) {
         free_linked_list(list);
         *count = 0;
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }

@@ -36,11 +36,11 @@ Set *defaults_set()
 }
 
 // The descriptor of all attributes of a class, with its own empty values.
-short class_dsc(const char *classId, MDscEl **out)
+[[nodiscard]] short class_dsc(const char *classId, MDscEl **out)
 {
     ClassStructure *s = nullptr;
     short rc = get_class_structure(classId, &s);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::vector<const char *> names;
     std::vector<short> types, lengths;
@@ -91,10 +91,10 @@ bool file_path(const char *directory, const char *fileName, std::string &path)
 }
 
 // The key record of the list: DIRECTORY and FILE as given.
-short list_key(const char *directory, const char *fileName, MDscEl **key)
+[[nodiscard]] short list_key(const char *directory, const char *fileName, MDscEl **key)
 {
     short rc = DFLT_MDscFileCreate(key);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscSetValue(*key, "DIRECTORY", 0, directory ? directory : "");
     MDscSetValue(*key, "FILE", 0, fileName ? fileName : "");
@@ -114,7 +114,7 @@ Entity *find(const char *classId)
 short DFLT_GetSystem(MDscEl **dsc, const char *classId)
 {
     TraceScope trace("DFLT_GetSystem");
-    short rc = 1;
+    short rc = RC_OK;
     if (!*dsc && (rc = class_dsc(classId, dsc)) != 1)
         return rc;
     for (MDscEl *e = *dsc; e && e->name; ++e) {
@@ -122,10 +122,10 @@ short DFLT_GetSystem(MDscEl **dsc, const char *classId)
             continue;
         short inherited = 0;
         rc = get_default(classId, e->name, e->type, e->length, 0, &inherited, e->value);
-        if (rc == 3)
+        if (rc == RC_FAILED)
             return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DFLT_SetFromMDsc(const MDscEl *values, const char *classId)
@@ -133,12 +133,12 @@ short DFLT_SetFromMDsc(const MDscEl *values, const char *classId)
     TraceScope trace("DFLT_SetFromMDsc");
     MDscEl *all = nullptr;
     short rc = class_dsc(classId, &all);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscEl *own = nullptr;
     rc = MDscCreateMDscIntrSect(&own, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, all, values);
     MDscFree(all, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if ((rc = MDscCopyValues(own, values, 0)) != 1) {
         MDscFree(own, 1);
@@ -157,14 +157,14 @@ short DFLT_SetFromMDsc(const MDscEl *values, const char *classId)
         return RC_FAILED;
     }
     SetDelElByName(set, key);
-    return SetAddEl(set, entity, 1) == 1 ? 1 : 3;
+    return SetAddEl(set, entity, 1) == 1 ? RC_OK : RC_FAILED;
 }
 
 short DFLT_SetSystem(const char *classId)
 {
     MDscEl *dsc = nullptr;
     short rc = DFLT_GetSystem(&dsc, classId);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = DFLT_SetFromMDsc(dsc, classId);
     MDscFree(dsc, 1);
     return rc;
@@ -174,13 +174,13 @@ short DFLT_GetMDsc(MDscEl **dsc, const char *classId)
 {
     Entity *entity = find(classId);
     *dsc = entity ? entity->descr : nullptr;
-    return entity ? 1 : 5;
+    return entity ? RC_OK : RC_NOT_FOUND;
 }
 
 short DFLT_GetObject(Entity **entity, const char *classId)
 {
     *entity = find(classId);
-    return *entity ? 1 : 5;
+    return *entity ? RC_OK : RC_NOT_FOUND;
 }
 
 short DFLT_FreeClass(const char *classId)
@@ -188,7 +188,7 @@ short DFLT_FreeClass(const char *classId)
     char key[33];
     meta_class_key(classId, key);
     SetDelElByName(defaults_set(), key);
-    return 1;
+    return RC_OK;
 }
 
 void DFLT_Free()
@@ -210,7 +210,7 @@ short DFLT_SetFromFile(const char *fileName, const char *classId)
 {
     MDscEl *record = nullptr;
     short rc = static_cast<short>(FLST_FindRecord(fileName, &record, nullptr, nullptr, nullptr));
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = DFLT_SetFromMDsc(record, classId);
     MDscFree(record, 1);
     return rc;
@@ -235,7 +235,7 @@ short DFLT_GetDfltFilesList(Array **array, const char *classId)
     } else {
         MDscEl *layout = nullptr;
         short rc = DFLT_MDscFileCreate(&layout);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (ArrayCreateAdv(array, layout, 1, 1, nullptr, 100, 0) != 1)
             return RC_FAILED;
@@ -253,11 +253,11 @@ short DFLT_ListUserFile(const char *directory, const char *fileName, const char 
         return RC_FAILED;
     MDscEl *key = nullptr;
     short rc = list_key(directory, fileName, &key);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscEl *found = nullptr;
     rc = static_cast<short>(FLST_FindRecord(list.c_str(), &found, nullptr, nullptr, key));
-    if (rc == 1) {
+    if (rc == RC_OK) {
         const char *owner = static_cast<const char *>(MDscFindValue(found, "CLASS_ID", nullptr));
         char cls[33];
         meta_class_key(classId, cls);
@@ -266,9 +266,9 @@ short DFLT_ListUserFile(const char *directory, const char *fileName, const char 
         if (std::strcmp(cls, listed) != 0) {
             mess_report("E-0208-COMM-FILE_ALRDY_EXST", kArea, 3, user_directory().c_str(), directory ? directory : "",
                         fileName ? fileName : "");
-            rc = 3;
+            rc = RC_FAILED;
         }
-    } else if (rc == 5) {
+    } else if (rc == RC_NOT_FOUND) {
         rc = static_cast<short>(FLST_PutRecord(list.c_str(), key, "CLASS_ID", classId));
     }
     MDscFree(found, 1);
@@ -283,7 +283,7 @@ short DFLT_StoreUserDefault(const char *directory, const char *fileName, const M
     if (!file_path(directory, fileName, path))
         return RC_FAILED;
     short rc = DFLT_ListUserFile(directory, fileName, classId);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscEl *record = nullptr;
     if ((rc = class_dsc(classId, &record)) != 1)
@@ -291,7 +291,7 @@ short DFLT_StoreUserDefault(const char *directory, const char *fileName, const M
     if (values)
         rc = MDscCopyValues(record, values, 0);
     // Replaced whole: a failed write leaves the user's old defaults.
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = static_cast<short>(FLST_ReplaceWithRecord(path.c_str(), record, nullptr, nullptr));
     MDscFree(record, 1);
     return rc;
@@ -311,28 +311,28 @@ short DFLT_DeleteUserDefault(const char *directory, const char *fileName)
     // read first and written back.
     MDscEl *layout = nullptr;
     short rc = DFLT_MDscFileCreate(&layout);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscAddEl(&layout, 1, "CLASS_ID", KDT_STR_TYPE, 32, 0, nullptr);
     Array *others = nullptr;
-    if (rc == 1 && ArrayCreateAdv(&others, layout, 1, 1, nullptr, 10, 0) != 1)
-        rc = 3;
-    else if (rc != 1)
+    if (rc == RC_OK && ArrayCreateAdv(&others, layout, 1, 1, nullptr, 10, 0) != 1)
+        rc = RC_FAILED;
+    else if (rc != RC_OK)
         MDscFree(layout, 1);
     MDscEl *key = nullptr;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = list_key(inUserDirectory ? nullptr : directory, fileName, &key);
-    if (rc == 1 && inUserDirectory) {
+    if (rc == RC_OK && inUserDirectory) {
         // Only FILE stays in the key.
         const char *dirName = "DIRECTORY";
         MDscDeleteEl(key, &dirName, 1);
         rc = static_cast<short>(FLST_SelectArray(list.c_str(), others, nullptr, nullptr, key));
-        rc = rc == 5 ? 1 : rc;
+        rc = rc == RC_NOT_FOUND ? 1 : rc;
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = static_cast<short>(FLST_DeleteRecords(list.c_str(), nullptr, nullptr, key));
-    if (rc == 5)
-        rc = 1;
-    for (int32_t row = 0; rc == 1 && inUserDirectory && row < others->row_count; ++row) {
+    if (rc == RC_NOT_FOUND)
+        rc = RC_OK;
+    for (int32_t row = 0; rc == RC_OK && inUserDirectory && row < others->row_count; ++row) {
         const char *dir = static_cast<const char *>(ArrayGetValue(others, row, 0));
         if (!dir || !*dir)
             continue;
@@ -344,10 +344,10 @@ short DFLT_DeleteUserDefault(const char *directory, const char *fileName)
     }
     MDscFree(key, 1);
     ArrayFree(others, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::remove(path.c_str());
-    return 1;
+    return RC_OK;
 }
 
 short DFLT_SetDefaultSign(const char *classId, short value)

@@ -16,6 +16,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_mdsc.h"
 #include "db/fsql_stmt.h"
@@ -37,7 +38,7 @@ constexpr int kMaxRuns = 10;
 // the first run (pending is taken just before that run).
 bool may_rerun(short rc, short endMode, bool pending)
 {
-    return rc == 6 && endMode != 0 && !pending;
+    return rc == RC_LOCKED && endMode != 0 && !pending;
 }
 
 bool changes_pending()
@@ -55,7 +56,7 @@ bool checked_table(const char *table)
 
 // The descriptor of the table's columns over a caller's row block (or with
 // its own block when row is null).
-short table_dsc(const char *table, void *row, MDscOwner &out)
+[[nodiscard]] short table_dsc(const char *table, void *row, MDscOwner &out)
 {
     void *block = row;
     return MDscCreateDB(&out.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, table);
@@ -126,25 +127,25 @@ bool prepare_select(std::string &text, const MDscEl *where, std::vector<QueryDes
     return true;
 }
 
-short commit_first(short endMode)
+[[nodiscard]] short commit_first(short endMode)
 {
     if (endMode == 1 || endMode == 3)
         return trans_commit();
-    return 1;
+    return RC_OK;
 }
 
 // The opening of a record call: the table name must be a plain identifier
 // (else 3, reported), then the commit the end mode asks for first; 1 when
 // both went through, otherwise the failing step's code.
-short start_call(const char *table, short endMode)
+[[nodiscard]] short start_call(const char *table, short endMode)
 {
     if (!checked_table(table))
-        return 3;
+        return RC_FAILED;
     return commit_first(endMode);
 }
 
 // Runs a non-select statement with its values, retrying on a lock.
-short run_no_select(const std::string &text, std::vector<QueryDescrEl> values, short endMode)
+[[nodiscard]] short run_no_select(const std::string &text, std::vector<QueryDescrEl> values, short endMode)
 {
     end_values(values);
     short rc = 0;
@@ -153,7 +154,7 @@ short run_no_select(const std::string &text, std::vector<QueryDescrEl> values, s
         std::string statement = text;
         SQLDA *in = nullptr;
         rc = FSQL_WhereChange(statement, values.data(), nullptr, &in);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = NoSelectTransaction(statement.c_str(), in, 1, endMode);
         FSQL_FreeSQLDA(in);
         if (!may_rerun(rc, endMode, pending))
@@ -163,12 +164,12 @@ short run_no_select(const std::string &text, std::vector<QueryDescrEl> values, s
 }
 
 // Ends a read as the end mode asks.
-short end_read(short rc, short endMode)
+[[nodiscard]] short end_read(short rc, short endMode)
 {
-    if (rc == 1 || rc == 5) {
+    if (rc == RC_OK || rc == RC_NOT_FOUND) {
         if (endMode == 1 || endMode == 3) {
             const short c = trans_commit();
-            if (c != 1 && rc == 1)
+            if (c != RC_OK && rc == RC_OK)
                 rc = c;
         }
     } else if (endMode == 1 || endMode == 0) {
@@ -178,7 +179,7 @@ short end_read(short rc, short endMode)
 }
 
 // Reads the first row of a prepared select into buffer, retrying on a lock.
-short select_one_row(const std::string &text, const SelListEl *sel, const std::vector<QueryDescrEl> &values,
+[[nodiscard]] short select_one_row(const std::string &text, const SelListEl *sel, const std::vector<QueryDescrEl> &values,
                      void *buffer, short length, short openMode, short endMode)
 {
     short rc = 0;
@@ -193,13 +194,13 @@ short select_one_row(const std::string &text, const SelListEl *sel, const std::v
 }
 
 // Reads the first row matching where into the descriptor's block.
-short select_first(const char *table, const MDscEl *where, MDscEl *dsc, void *block, short openMode, short endMode)
+[[nodiscard]] short select_first(const char *table, const MDscEl *where, MDscEl *dsc, void *block, short openMode, short endMode)
 {
     std::string text = std::string("SELECT * FROM ") + table;
     std::vector<QueryDescrEl> values;
     SelListEl sel[2];
     if (!prepare_select(text, where, values, sel, table, "*"))
-        return 3;
+        return RC_FAILED;
     const short length = static_cast<short>(row_length(dsc));
     relay(dsc, block);
     return select_one_row(text, sel, values, block, length, openMode, endMode);
@@ -207,24 +208,24 @@ short select_first(const char *table, const MDscEl *where, MDscEl *dsc, void *bl
 
 // The table's columns over a row block of their own, for the calls that take
 // and give descriptors (the table name checked first).
-short own_row(const char *table, MDscOwner &dsc)
+[[nodiscard]] short own_row(const char *table, MDscOwner &dsc)
 {
     if (!checked_table(table))
-        return 3;
+        return RC_FAILED;
     return table_dsc(table, nullptr, dsc);
 }
 
 // The same holding the first row that matches where; block is its row block.
-short read_own_row(const char *table, const MDscEl *where, short openMode, short endMode, MDscOwner &dsc, void *&block)
+[[nodiscard]] short read_own_row(const char *table, const MDscEl *where, short openMode, short endMode, MDscOwner &dsc, void *&block)
 {
     short rc = own_row(table, dsc);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     block = dsc.d[0].value;
     if ((rc = META_RetrieveRecord(table, where, block, openMode, endMode)) != 1)
         return rc;
     relay(dsc.d, block);
-    return 1;
+    return RC_OK;
 }
 
 bool names(const MDscEl *dsc, const char *name)
@@ -237,7 +238,7 @@ bool names(const MDscEl *dsc, const char *name)
 
 // The columns of table's unique key that the where descriptor does not name,
 // with their values in row; empty when the table has no unique key.
-short row_key(const char *table, const MDscEl *where, const MDscEl *row, MDscOwner &out)
+[[nodiscard]] short row_key(const char *table, const MDscEl *where, const MDscEl *row, MDscOwner &out)
 {
     const SchemaTable *t = SCHEMA_FindTable(table);
     const SchemaIndex *index = t ? SCHEMA_IdentityIndex(*t) : nullptr;
@@ -245,7 +246,7 @@ short row_key(const char *table, const MDscEl *where, const MDscEl *row, MDscOwn
         if (t->indexes[i].unique)
             index = &t->indexes[i];
     if (!index)
-        return 1;
+        return RC_OK;
     for (const char *column : index->columns) {
         short at = -1;
         MDscFindValue(row, column, &at);
@@ -253,10 +254,10 @@ short row_key(const char *table, const MDscEl *where, const MDscEl *row, MDscOwn
             continue;
         const MDscEl &e = row[at];
         const short rc = MDscAddEl(&out.d, 1, e.name, e.type, e.length, 0, e.value);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -265,7 +266,7 @@ short META_InsertRecord(const char *table, void *row, short endMode)
 {
     TraceScope trace("META_InsertRecord");
     short rc = start_call(table, endMode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner dsc;
     if ((rc = table_dsc(table, row, dsc)) != 1)
@@ -286,7 +287,7 @@ short META_DB_InsertRecord(const char *table, const MDscEl *values, short endMod
 {
     MDscOwner dsc;
     short rc = own_row(table, dsc);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if ((rc = MDscCopyValues(dsc.d, values, 0)) != 1)
         return rc;
@@ -299,7 +300,7 @@ short META_UpdateRecord(const char *table, const MDscEl *where, void *row, short
 {
     TraceScope trace("META_UpdateRecord");
     short rc = start_call(table, endMode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner dsc;
     if ((rc = table_dsc(table, row, dsc)) != 1)
@@ -311,7 +312,7 @@ short META_UpdateRecord(const char *table, const MDscEl *where, void *row, short
         values.push_back(typed_value(e));
     }
     if (!add_where(text, where, values))
-        return 3;
+        return RC_FAILED;
     return run_no_select(text, values, endMode);
 }
 
@@ -321,7 +322,7 @@ short META_DB_UpdateRecord(const char *table, const MDscEl *where, const MDscEl 
     MDscOwner dsc;
     void *block = nullptr;
     short rc = read_own_row(table, where, 2, endMode, dsc, block);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if ((rc = MDscCopyValues(dsc.d, values, 0)) != 1)
         return rc;
@@ -338,23 +339,23 @@ short META_DB_UpdateRecord(const char *table, const MDscEl *where, const MDscEl 
         params.push_back(typed_value(e));
     }
     if (params.empty())
-        return 1;
+        return RC_OK;
     MDscOwner key;
     if ((rc = row_key(table, where, dsc.d, key)) != 1)
         return rc;
     if (!add_where(text, where, params))
-        return 3;
+        return RC_FAILED;
     std::string narrowed;
     if (!add_where(narrowed, key.d, params))
-        return 3;
+        return RC_FAILED;
     if (!narrowed.empty())
         text += (where && where->name ? " AND " : " WHERE ") + narrowed.substr(7);
     rc = run_no_select(text, params, endMode);
     // The row was there when read: a statement that now finds none met a row
     // another session changed or removed in the meantime.
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         mess_report("E-0003-TRANS-MODIFYCONFLICT", "Dynamic_SQL");
-        return 7;
+        return RC_CONFLICT;
     }
     return rc;
 }
@@ -363,12 +364,12 @@ short META_DeleteRecord(const char *table, const MDscEl *where, short endMode)
 {
     TraceScope trace("META_DeleteRecord");
     const short rc = start_call(table, endMode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::string text = std::string("DELETE FROM ") + table;
     std::vector<QueryDescrEl> values;
     if (!add_where(text, where, values))
-        return 3;
+        return RC_FAILED;
     return run_no_select(text, values, endMode);
 }
 
@@ -376,7 +377,7 @@ short META_RetrieveRecord(const char *table, const MDscEl *where, void *row, sho
 {
     TraceScope trace("META_RetrieveRecord");
     short rc = start_call(table, endMode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner dsc;
     if ((rc = table_dsc(table, row, dsc)) != 1)
@@ -389,7 +390,7 @@ short META_DB_RetrieveRecord(const char *table, const MDscEl *where, MDscEl *res
     MDscOwner dsc;
     void *block = nullptr;
     const short rc = read_own_row(table, where, openMode, endMode, dsc, block);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return MDscCopyValues(result, dsc.d, 0);
 }
@@ -399,18 +400,18 @@ short META_GetCount(const char *table, const MDscEl *where, long *count, short o
     TraceScope trace("META_GetCount");
     *count = 0;
     short rc = start_call(table, endMode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::string text = std::string("SELECT count(*) FROM ") + table;
     std::vector<QueryDescrEl> values;
     SelListEl sel[2];
     if (!prepare_select(text, where, values, sel, "CONST_NAME", "I4"))
-        return 3;
+        return RC_FAILED;
     int32_t total = 0;
     rc = select_one_row(text, sel, values, &total, sizeof total, openMode, endMode);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         total = 0;
-        rc = 1;
+        rc = RC_OK;
     }
     *count = total;
     return end_read(rc, endMode);
@@ -420,7 +421,7 @@ short META_CheckRecord(const char *table, const MDscEl *where, short openMode, s
 {
     long count = 0;
     const short rc = META_GetCount(table, where, &count, openMode, endMode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
-    return count > 0 ? 1 : 5;
+    return count > 0 ? RC_OK : RC_NOT_FOUND;
 }

@@ -25,12 +25,12 @@
 
 struct MDscEl;
 
-short META_InsertRecord(const char *table, void *row, short endMode);
-short META_DB_InsertRecord(const char *table, const MDscEl *values, short endMode);
-short META_UpdateRecord(const char *table, const MDscEl *where, void *row, short endMode);
-short META_DB_UpdateRecord(const char *table, const MDscEl *where, const MDscEl *values, short endMode);
-short META_DeleteRecord(const char *table, const MDscEl *where, short endMode);
-short META_RetrieveRecord(const char *table, const MDscEl *where, void *row, short openMode, short endMode);
-short META_DB_RetrieveRecord(const char *table, const MDscEl *where, MDscEl *result, short openMode, short endMode);
-short META_CheckRecord(const char *table, const MDscEl *where, short openMode, short endMode);
-short META_GetCount(const char *table, const MDscEl *where, long *count, short openMode, short endMode);
+[[nodiscard]] short META_InsertRecord(const char *table, void *row, short endMode);
+[[nodiscard]] short META_DB_InsertRecord(const char *table, const MDscEl *values, short endMode);
+[[nodiscard]] short META_UpdateRecord(const char *table, const MDscEl *where, void *row, short endMode);
+[[nodiscard]] short META_DB_UpdateRecord(const char *table, const MDscEl *where, const MDscEl *values, short endMode);
+[[nodiscard]] short META_DeleteRecord(const char *table, const MDscEl *where, short endMode);
+[[nodiscard]] short META_RetrieveRecord(const char *table, const MDscEl *where, void *row, short openMode, short endMode);
+[[nodiscard]] short META_DB_RetrieveRecord(const char *table, const MDscEl *where, MDscEl *result, short openMode, short endMode);
+[[nodiscard]] short META_CheckRecord(const char *table, const MDscEl *where, short openMode, short endMode);
+[[nodiscard]] short META_GetCount(const char *table, const MDscEl *where, long *count, short openMode, short endMode);

@@ -19,6 +19,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_derive.h"
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/fsql_text.h"
@@ -78,23 +79,23 @@ bool g_depLoaded = false;
 std::vector<CombRow> g_dep;
 std::vector<CombSlot> g_comb;
 
-short register_type()
+[[nodiscard]] short register_type()
 {
     return mcat::register_once(g_registered, META_RSRC_UDTP, sizeof(UdtpTypeEntry), alignof(UdtpTypeEntry),
                                offsetof(UdtpTypeEntry, TYPE_NAME), 33, UDTP_FreeArr);
 }
 
-short build_layout()
+[[nodiscard]] short build_layout()
 {
     if (g_layout.dsc)
-        return 1;
+        return RC_OK;
     std::vector<MetaColumn> cols;
     short rc = meta_describe("ZZ_UDCDTYPE", cols);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, "ZZ_UDCDTYPE");
-        return 3;
+        return RC_FAILED;
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::vector<const char *> names;
     std::vector<short> types, lengths;
@@ -110,7 +111,7 @@ short build_layout()
     MDscEl *dsc = nullptr;
     rc = MDscCreate(&dsc, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, static_cast<short>(names.size()), names.data(),
                     types.data(), lengths.data());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     g_layout.rowLen = MDscValuesLayout(dsc, nullptr, nullptr);
     short idIndex = -1;
@@ -118,7 +119,7 @@ short build_layout()
     g_layout.idOffset = idIndex >= 0 ? MDscValueOffsetN(dsc, idIndex) : -1;
     g_layout.dsc = dsc;
     g_layout.columns = columns;
-    return 1;
+    return RC_OK;
 }
 
 // The layout descriptor with its values laid over one row.
@@ -146,10 +147,10 @@ void make_key(const char *typeName, char key[33])
     mcat::squeeze(key);
 }
 
-short value_as_short(const MDscEl &el, short &out)
+[[nodiscard]] short value_as_short(const MDscEl &el, short &out)
 {
     short status = 0;
-    return FBAS_Conv_Value(el.value, el.type, el.length, 0, &out, KDT_SHORT_TYPE, 2, &status) == 1 ? 1 : 3;
+    return FBAS_Conv_Value(el.value, el.type, el.length, 0, &out, KDT_SHORT_TYPE, 2, &status) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 std::string value_as_text(const MDscEl *dsc, const char *name)
@@ -166,24 +167,24 @@ std::string value_as_text(const MDscEl *dsc, const char *name)
 }
 
 // Creates *dsc with the value layout when it is null.
-short ensure_value_dsc(MDscEl **dsc)
+[[nodiscard]] short ensure_value_dsc(MDscEl **dsc)
 {
     if (*dsc)
         return 1;
     return MDscCreateMDsc(dsc, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, g_layout.dsc);
 }
 
-short load_dependences()
+[[nodiscard]] short load_dependences()
 {
     if (g_depLoaded)
-        return 1;
+        return RC_OK;
     std::vector<MetaColumn> cols;
     const short rc = meta_describe("ZZ_UDTYPE_COMB", cols);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", "API MODF", 1, "ZZ_UDTYPE_COMB");
-        return 5;
+        return RC_NOT_FOUND;
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     struct Row {
         char UDTYPE_NAME[21];
@@ -195,7 +196,7 @@ short load_dependences()
     int n = 0;
     const short sel = meta_select_all(
         {"ZZ_UDTYPE_COMB", {"UDTYPE_NAME", "SOURCE_NAME", "TARGET_NAME", "COMB_TABLE_NAME"}}, {}, sizeof(Row), raw, n);
-    if (sel != 1)
+    if (sel != RC_OK)
         return sel;
     g_dep.clear();
     for (int i = 0; i < n; ++i) {
@@ -206,7 +207,7 @@ short load_dependences()
         g_dep.push_back({row.UDTYPE_NAME, row.SOURCE_NAME, row.TARGET_NAME, row.COMB_TABLE_NAME});
     }
     g_depLoaded = true;
-    return 1;
+    return RC_OK;
 }
 
 bool plain_names(std::initializer_list<const char *> names)
@@ -220,10 +221,10 @@ bool plain_names(std::initializer_list<const char *> names)
 }
 
 // The length of a column of a table (0 when unknown).
-short column_length(const char *table, const char *column)
+[[nodiscard]] short column_length(const char *table, const char *column)
 {
     std::vector<MetaColumn> cols;
-    if (meta_describe(table, cols) != 1)
+    if (meta_describe(table, cols) != RC_OK)
         return 0;
     for (const MetaColumn &c : cols)
         if (mcat::same_trimmed(c.name, column) || strcasecmp(c.name.c_str(), column) == 0)
@@ -232,14 +233,14 @@ short column_length(const char *table, const char *column)
 }
 
 // One text column of every row of a statement, trailing blanks cut.
-short select_texts(const MetaSelect &select, const std::vector<MetaParam> &params, short length,
+[[nodiscard]] short select_texts(const MetaSelect &select, const std::vector<MetaParam> &params, short length,
                    std::vector<std::string> &out)
 {
     std::vector<unsigned char> raw;
     int n = 0;
     const std::size_t rowLen = static_cast<std::size_t>(length) + 1;
     const short rc = meta_select_all(select, params, rowLen, raw, n);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     out.clear();
     for (int i = 0; i < n; ++i) {
@@ -247,7 +248,7 @@ short select_texts(const MetaSelect &select, const std::vector<MetaParam> &param
         str_rtrim(text);
         out.push_back(std::move(text));
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -258,32 +259,32 @@ std::string element_text(const MDscEl &el);
 
 const MDscEl *UDTP_GetLayout()
 {
-    return build_layout() == 1 ? g_layout.dsc : nullptr;
+    return build_layout() == RC_OK ? g_layout.dsc : nullptr;
 }
 
 int32_t UDTP_GetRecLen()
 {
-    return build_layout() == 1 ? g_layout.rowLen : 0;
+    return build_layout() == RC_OK ? g_layout.rowLen : 0;
 }
 
 short UDTP_ReadDB(UdtpTypeEntry *entry, short flags, int32_t *ownedSize)
 {
     TraceScope trace("UDTP_ReadDB");
-    if ((flags & 1) && meta_commit() != 1)
-        return 3;
-    short rc = 1;
+    if ((flags & 1) && meta_commit() != RC_OK)
+        return RC_FAILED;
+    short rc = RC_OK;
     long count = 0;
     if ((rc = meta_count_rows("ZZ_UDCDTYPE", {{"ZZ_UDCDTYPE", "TYPE_NAME", entry->TYPE_NAME}}, count, true)) != 1)
         return rc;
     if (count <= 0) {
         mess_report("E-0229-COMM-UDTYPE_IS_ABSENT", kArea, 1, entry->TYPE_NAME);
-        rc = 3;
+        rc = RC_FAILED;
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = build_layout();
     std::vector<unsigned char> raw;
     int n = 0;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         const int16_t zero = 0;
         const MetaSelect select{"ZZ_UDCDTYPE", g_layout.columns,
                                 "WHERE type_name=&1 AND order_no >= &2 ORDER BY order_no"};
@@ -291,11 +292,11 @@ short UDTP_ReadDB(UdtpTypeEntry *entry, short flags, int32_t *ownedSize)
                              {{"ZZ_UDCDTYPE", "TYPE_NAME", entry->TYPE_NAME}, {"ZZ_UDCDTYPE", "ORDER_NO", &zero}},
                              static_cast<std::size_t>(g_layout.rowLen), raw, n);
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         auto *block = new (std::nothrow) TypeBlock;
         if (!block) {
             mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
-            rc = 3;
+            rc = RC_FAILED;
         } else {
             n = std::min<long>(n, count);
             raw.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(g_layout.rowLen));
@@ -314,9 +315,9 @@ short UDTP_ReadDB(UdtpTypeEntry *entry, short flags, int32_t *ownedSize)
                 *ownedSize = static_cast<int32_t>(block->rows.size() + block->byId.size() * 16);
         }
     }
-    if ((flags & 1) && meta_commit() != 1 && rc == 1) {
+    if ((flags & 1) && meta_commit() != RC_OK && rc == RC_OK) {
         UDTP_FreeArr(entry);
-        rc = 3;
+        rc = RC_FAILED;
     }
     return rc;
 }
@@ -325,39 +326,39 @@ short UDTP_GetAccess_int(const char *typeName, const char *owner, short flags, U
 {
     TraceScope trace("UDTP_GetAccess_int");
     short rc = register_type();
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     UdtpTypeEntry key{};
     make_key(typeName, key.TYPE_NAME);
     void *cached = nullptr;
     rc = RsrcGetAccess(META_RSRC_UDTP, key.TYPE_NAME, owner, &cached);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         int32_t size = 0;
         if ((rc = UDTP_ReadDB(&key, flags, &size)) != 1)
             return rc;
         rc = RsrcInput(META_RSRC_UDTP, &key, size, owner, &cached);
-        if (rc != 1) {
+        if (rc != RC_OK) {
             UDTP_FreeArr(&key);
             return rc;
         }
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     *entry = static_cast<UdtpTypeEntry *>(cached);
-    return 1;
+    return RC_OK;
 }
 
 short UDTP_GetAccess(const char *typeName, const char *owner, short flags, const void **rows, short *count)
 {
     UdtpTypeEntry *entry = nullptr;
     const short rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (rows)
         *rows = block_of(entry)->rows.data();
     if (count)
         *count = entry->count;
-    return 1;
+    return RC_OK;
 }
 
 short UDTP_RecordFindByID(const UdtpTypeEntry *entry, short valueId, short *position)
@@ -367,11 +368,11 @@ short UDTP_RecordFindByID(const UdtpTypeEntry *entry, short valueId, short *posi
     if (it == index.end()) {
         if (position)
             *position = UDTP_NO_POSITION;
-        return 5;
+        return RC_NOT_FOUND;
     }
     if (position)
         *position = it->second;
-    return 1;
+    return RC_OK;
 }
 
 short UDTP_RecordFindByMDsc(const UdtpTypeEntry *entry, const MDscEl *partial, short *position)
@@ -384,22 +385,22 @@ short UDTP_RecordFindByMDsc(const UdtpTypeEntry *entry, const MDscEl *partial, s
     clear_view();
     if (position)
         *position = found;
-    return found == UDTP_NO_POSITION ? 5 : 1;
+    return found == UDTP_NO_POSITION ? RC_NOT_FOUND : RC_OK;
 }
 
 short UDTP_MDscCopy(MDscEl **dsc, const UdtpTypeEntry *entry, short position)
 {
     short rc = build_layout();
-    if (rc != 1 || (rc = ensure_value_dsc(dsc)) != 1)
+    if (rc != RC_OK || (rc = ensure_value_dsc(dsc)) != 1)
         return rc;
     if (position == UDTP_NO_POSITION) {
         MDscSetEmpty(*dsc);
         MDscSetValueType(*dsc, "SHORT_DESCR", KDT_STR_TYPE, 0, "**DELETED**");
-        return 5;
+        return RC_NOT_FOUND;
     }
     if (!entry || position < 0 || position >= entry->count) {
         mess_report("S-0256-COMM-INV_RECORD_NUMBER", kArea, 0);
-        return 3;
+        return RC_FAILED;
     }
     rc = MDscCopyValues(
         *dsc, row_view(block_of(entry)->rows.data() + static_cast<std::size_t>(position) * g_layout.rowLen), 0);
@@ -415,7 +416,7 @@ short UDTP_GetMDscById(const char *typeName, const char *owner, short flags, sho
         *position = UDTP_NO_POSITION;
     UdtpTypeEntry *entry = nullptr;
     short rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     short pos = UDTP_NO_POSITION;
     UDTP_RecordFindByID(entry, valueId, &pos);
@@ -432,15 +433,15 @@ short UDTP_GetMDscByMDsc(const char *typeName, const char *owner, short flags, c
         *position = UDTP_NO_POSITION;
     if (MDscIfEmpty(partial)) {
         const short rc = build_layout();
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (*dsc)
             MDscSetEmpty_Part(dsc, g_layout.dsc);
-        return 1;
+        return RC_OK;
     }
     UdtpTypeEntry *entry = nullptr;
     short rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     short pos = UDTP_NO_POSITION;
     UDTP_RecordFindByMDsc(entry, partial, &pos);
@@ -456,35 +457,35 @@ short UDTP_GetIdByMDsc(const char *typeName, const char *owner, short flags, con
         *position = UDTP_NO_POSITION;
     if (MDscIfEmpty(partial)) {
         *valueId = 0;
-        return 1;
+        return RC_OK;
     }
     UdtpTypeEntry *entry = nullptr;
     short rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     short pos = UDTP_NO_POSITION;
     rc = UDTP_RecordFindByMDsc(entry, partial, &pos);
     if (position)
         *position = pos;
-    if (rc != 1) {
+    if (rc != RC_OK) {
         *valueId = UDTP_NO_POSITION;
-        return 5;
+        return RC_NOT_FOUND;
     }
     std::memcpy(valueId,
                 block_of(entry)->rows.data() + static_cast<std::size_t>(pos) * g_layout.rowLen + g_layout.idOffset,
                 sizeof *valueId);
-    return 1;
+    return RC_OK;
 }
 
 short UDTP_GetMDscByCode(const char *typeName, const char *code, MDscEl **dsc)
 {
     short rc = build_layout();
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     short idx = -1;
     MDscFindValue(g_layout.dsc, "TYPE_CODE", &idx);
     if (idx < 0)
-        return 5;
+        return RC_NOT_FOUND;
     MDscEl *partial = nullptr;
     const short type = g_layout.dsc[idx].type;
     const short length = g_layout.dsc[idx].length;
@@ -502,7 +503,7 @@ short UDTP_GetMDscByNo(const char *typeName, const char *owner, short flags, sho
 {
     UdtpTypeEntry *entry = nullptr;
     const short rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return UDTP_MDscCopy(dsc, entry, position);
 }
@@ -511,20 +512,20 @@ short UDTP_GetIdByNo(const char *typeName, const char *owner, short flags, short
 {
     if (position == UDTP_NO_POSITION) {
         *valueId = UDTP_NO_POSITION;
-        return 1;
+        return RC_OK;
     }
     UdtpTypeEntry *entry = nullptr;
     const short rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (position < 0 || position >= entry->count) {
         mess_report("S-0256-COMM-INV_RECORD_NUMBER", kArea, 0);
-        return 3;
+        return RC_FAILED;
     }
     std::memcpy(valueId,
                 block_of(entry)->rows.data() + static_cast<std::size_t>(position) * g_layout.rowLen + g_layout.idOffset,
                 sizeof *valueId);
-    return 1;
+    return RC_OK;
 }
 
 short UDTP_GetMDscById_Simple(const char *typeName, short valueId, MDscEl **dsc)
@@ -538,10 +539,10 @@ short UDTP_GetNoById_Simple(const char *typeName, short valueId)
 {
     MDscEl *dsc = nullptr;
     short order = -1;
-    if (UDTP_GetMDscById_Simple(typeName, valueId, &dsc) == 1) {
+    if (UDTP_GetMDscById_Simple(typeName, valueId, &dsc) == RC_OK) {
         short idx = -1;
         void *value = MDscFindValue(dsc, "ORDER_NO", &idx);
-        if (value && idx >= 0 && value_as_short(dsc[idx], order) != 1)
+        if (value && idx >= 0 && value_as_short(dsc[idx], order) != RC_OK)
             order = -1;
     }
     MDscFree(dsc, 1);
@@ -557,16 +558,16 @@ short UDTP_GetTypeCodeByNameAndValueID(const MDscEl *names, char **code)
     MDscFindValue(names, "TYPE_NAME", &typeIdx);
     MDscFindValue(names, "VALUE_ID", &idIdx);
     if (typeIdx < 0 || idIdx < 0)
-        return 3;
+        return RC_FAILED;
     const std::string type = element_text(names[typeIdx]);
     const std::string idText = element_text(names[idIdx]);
     int32_t id = 0;
-    if (idText.empty() || FBAS_Conv_CharToLong(idText.c_str(), 0, &id) != 1 || id < -32767 || id > 32767)
-        return 3;
+    if (idText.empty() || FBAS_Conv_CharToLong(idText.c_str(), 0, &id) != RC_OK || id < -32767 || id > 32767)
+        return RC_FAILED;
     constexpr const char *owner = "-2";
     MDscEl *value = nullptr;
     const short rc = UDTP_GetMDscById(type.c_str(), owner, 0, static_cast<short>(id), &value, nullptr);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         const std::string text = value_as_text(value, "TYPE_CODE");
         *code = new char[text.size() + 1];
         std::memcpy(*code, text.c_str(), text.size() + 1);
@@ -609,11 +610,11 @@ void UDTP_FreeArr(void *entry)
 short UDTP_Free(const char *typeName, const char *owner)
 {
     if (!g_registered)
-        return 1;
+        return RC_OK;
     char key[33];
     make_key(typeName, key);
     RsrcDelete(META_RSRC_UDTP, key, owner);
-    return 1;
+    return RC_OK;
 }
 
 void UDTP_FrameFree(const char *owner)
@@ -644,7 +645,7 @@ void UDTP_CombCacheFree()
 bool UDTP_DependenceExists(const char *typeName, const char *classId, char *combTable, char *sourceName,
                            char *targetName)
 {
-    if (load_dependences() != 1)
+    if (load_dependences() != RC_OK)
         return false;
     char cls[33];
     meta_class_key(classId, cls);
@@ -672,16 +673,16 @@ short UDTP_CombGetTargets(const char *combTable, const char *sourceColumn, const
     auto slot = std::find_if(g_comb.begin(), g_comb.end(), [&](const CombSlot &s) { return s.table == combTable; });
     if (slot == g_comb.end()) {
         if (g_comb.size() >= kMaxCombSlots)
-            return 3;
+            return RC_FAILED;
         if (!plain_names({combTable, sourceColumn}))
-            return 3;
+            return RC_FAILED;
         CombSlot fresh;
         fresh.table = combTable;
         fresh.sourceColumn = sourceColumn;
         const short len = column_length(combTable, sourceColumn);
         const std::string order = std::string("ORDER BY ") + sourceColumn;
         const MetaSelect select{combTable, {sourceColumn}, order.c_str(), true};
-        if (len > 0 && select_texts(select, {}, len, fresh.codes) == 1 && !fresh.codes.empty()) {
+        if (len > 0 && select_texts(select, {}, len, fresh.codes) == RC_OK && !fresh.codes.empty()) {
             std::sort(fresh.codes.begin(), fresh.codes.end());
             fresh.codes.erase(std::unique(fresh.codes.begin(), fresh.codes.end()), fresh.codes.end());
             fresh.usable = true;
@@ -692,27 +693,27 @@ short UDTP_CombGetTargets(const char *combTable, const char *sourceColumn, const
         slot = g_comb.end() - 1;
     }
     if (!slot->usable || slot->sourceColumn != sourceColumn)
-        return 5;
+        return RC_NOT_FOUND;
     std::string code = sourceCode ? sourceCode : "";
     str_rtrim(code);
     const auto it = std::lower_bound(slot->codes.begin(), slot->codes.end(), code);
     if (it == slot->codes.end() || *it != code)
-        return 5;
+        return RC_NOT_FOUND;
     const std::size_t i = static_cast<std::size_t>(it - slot->codes.begin());
     if (!slot->targets[i]) {
         if (!plain_names({targetColumn}))
-            return 3;
+            return RC_FAILED;
         const short len = column_length(combTable, targetColumn);
         if (len <= 0)
-            return 5;
+            return RC_NOT_FOUND;
         std::vector<std::string> list;
         const std::string where = std::string("WHERE ") + sourceColumn + " = &1";
         const short rc = select_texts({combTable, {targetColumn}, where.c_str()},
                                       {{combTable, sourceColumn, code.c_str()}}, len, list);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (list.empty())
-            return 5;
+            return RC_NOT_FOUND;
         slot->targets[i] = std::move(list);
         slot->targetPtrs[i].clear();
         for (const std::string &t : *slot->targets[i])
@@ -720,42 +721,42 @@ short UDTP_CombGetTargets(const char *combTable, const char *sourceColumn, const
     }
     *targets = slot->targetPtrs[i].data();
     *count = static_cast<short>(slot->targetPtrs[i].size());
-    return 1;
+    return RC_OK;
 }
 
 namespace {
 
 // The dependent-value check of one element (algorithm step 3).
-short check_dependent(const char *classId, const MDscEl *object, const ClassAttr *attr, short valueId, const char *comb,
+[[nodiscard]] short check_dependent(const char *classId, const MDscEl *object, const ClassAttr *attr, short valueId, const char *comb,
                       const char *source, const char *target)
 {
     short idx = -1;
     void *sourceValue = MDscFindValue(object, source, &idx);
     if (idx < 0) {
         mess_report("E-0012-TRANS-MNDT_FLD_IS_EMPTY", kArea, 2, classId, source);
-        return 3;
+        return RC_FAILED;
     }
     short sourceId = 0;
-    if (!sourceValue || value_as_short(object[idx], sourceId) != 1)
+    if (!sourceValue || value_as_short(object[idx], sourceId) != RC_OK)
         sourceId = UDTP_NO_POSITION;
     ClassAttr *sourceAttr = nullptr;
     short rc = get_attr_descriptor(classId, source, &sourceAttr, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscEl *value = nullptr;
     rc = UDTP_GetMDscById(sourceAttr->UDTP_REFERENCE, kCheckOwner, 2, sourceId, &value, nullptr);
-    const std::string sourceCode = rc == 1 ? value_as_text(value, "TYPE_CODE") : std::string();
+    const std::string sourceCode = rc == RC_OK ? value_as_text(value, "TYPE_CODE") : std::string();
     const char *const *targets = nullptr;
     short count = 0;
-    if (rc == 3 || UDTP_CombGetTargets(comb, source, sourceCode.c_str(), target, &targets, &count) != 1) {
+    if (rc == RC_FAILED || UDTP_CombGetTargets(comb, source, sourceCode.c_str(), target, &targets, &count) != RC_OK) {
         MDscFree(value, 1);
         mess_report("E-0421-UDTP-BAD_SOURCE_VALUE", kArea, 2, source, target);
-        return 3;
+        return RC_FAILED;
     }
     rc = UDTP_GetMDscById(attr->UDTP_REFERENCE, kCheckOwner, 2, valueId, &value, nullptr);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         MDscFree(value, 1);
-        if (rc == 5) {
+        if (rc == RC_NOT_FOUND) {
             const std::string id = std::to_string(valueId);
             mess_report("S-0513-TRANS-UDTP_TYPE_NOT_FOUND", kArea, 3, id.c_str(), attr->UDTP_REFERENCE, classId);
         }
@@ -765,17 +766,17 @@ short check_dependent(const char *classId, const MDscEl *object, const ClassAttr
     MDscFree(value, 1);
     for (short i = 0; i < count; ++i)
         if (mcat::same_trimmed(targets[i], ownCode))
-            return 1;
+            return RC_OK;
     // Name the object by the keys of its main identifier.
     std::string keys[2];
     IdentRec *main = nullptr;
     KeyInIdRec *keyRows = nullptr;
     short nkeys = 0;
-    if (get_main_ident(classId, &main) == 1 && get_keys_in_id(main->IDENTIFIER_ID, &keyRows, &nkeys) == 1)
+    if (get_main_ident(classId, &main) == RC_OK && get_keys_in_id(main->IDENTIFIER_ID, &keyRows, &nkeys) == RC_OK)
         for (short k = 0; k < nkeys && k < 2; ++k)
             keys[k] = value_as_text(object, keyRows[k].ATTR_NAME);
     mess_report("E-0422-UDTP-BAD_SOURCE_VALUE", kArea, 5, source, target, classId, keys[0].c_str(), keys[1].c_str());
-    return 3;
+    return RC_FAILED;
 }
 
 } // namespace
@@ -786,20 +787,20 @@ short UDTP_CheckValues(const char *classId, const MDscEl *object, short dependen
     ProcSettings *settings = settings_get();
     const auto savedNotifications = settings->notifications_on;
     settings->notifications_on = 0;
-    short rc = 1;
-    for (const MDscEl *el = object; rc == 1 && el && el->name; ++el) {
+    short rc = RC_OK;
+    for (const MDscEl *el = object; rc == RC_OK && el && el->name; ++el) {
         ClassAttr *attr = nullptr;
         rc = get_attr_descriptor(classId, el->name, &attr, 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         if (!attr->UDTP_REFERENCE[0])
             continue;
         short valueId = 0;
-        const bool converted = el->value && value_as_short(*el, valueId) == 1;
+        const bool converted = el->value && value_as_short(*el, valueId) == RC_OK;
         char comb[21], source[21], target[21];
         if (dependence && UDTP_DependenceExists(attr->UDTP_REFERENCE, classId, comb, source, target)) {
             rc = check_dependent(classId, object, attr, converted ? valueId : UDTP_NO_POSITION, comb, source, target);
-            if (rc == 5)
+            if (rc == RC_NOT_FOUND)
                 break;
             continue;
         }
@@ -807,11 +808,11 @@ short UDTP_CheckValues(const char *classId, const MDscEl *object, short dependen
             continue;
         UdtpTypeEntry *entry = nullptr;
         rc = converted ? UDTP_GetAccess_int(attr->UDTP_REFERENCE, kCheckOwner, 2, &entry) : 5;
-        if (rc == 3)
+        if (rc == RC_FAILED)
             break;
-        if (rc != 1 || UDTP_RecordFindByID(entry, valueId, nullptr) != 1) {
+        if (rc != RC_OK || UDTP_RecordFindByID(entry, valueId, nullptr) != RC_OK) {
             mess_report("E-0420-UDTP-INV_VALUE", kArea, 1, el->name);
-            rc = 3;
+            rc = RC_FAILED;
         }
     }
     UDTP_FrameFree(kCheckOwner);
@@ -843,7 +844,7 @@ std::string element_text(const MDscEl &el)
     return text;
 }
 
-short copy_converted(MDscEl *dest, const MDscEl *source, short mode, const char *owner, const char *classId,
+[[nodiscard]] short copy_converted(MDscEl *dest, const MDscEl *source, short mode, const char *owner, const char *classId,
                      bool intoObject)
 {
     short result = 1;
@@ -854,7 +855,7 @@ short copy_converted(MDscEl *dest, const MDscEl *source, short mode, const char 
             continue;
         const MDscEl &src = source[s];
         MDscEl &dst = dest[i];
-        short rc = 1;
+        short rc = RC_OK;
         if (src.type == dst.type && src.length == dst.length) {
             rc = MDscSetValueN(dest, i, mode, src.value);
         } else if ((is_text(src.type) && is_short(dst.type)) || (is_short(src.type) && is_text(dst.type))) {
@@ -873,18 +874,18 @@ short copy_converted(MDscEl *dest, const MDscEl *source, short mode, const char 
                 const short length = idx >= 0 ? UDTP_GetLayout()[idx].length : 6;
                 short id = 0;
                 rc = MDscCreate(&partial, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &name, &type, &length);
-                if (rc == 1) {
+                if (rc == RC_OK) {
                     MDscSetValueN(partial, 0, 0, code.c_str());
                     rc = UDTP_GetIdByMDsc(attr->UDTP_REFERENCE, owner, 2, partial, &id, nullptr);
                 }
                 MDscFree(partial, 1);
-                if (rc == 1) {
+                if (rc == RC_OK) {
                     rc = MDscSetValueN(dest, i, 0, &id);
-                } else if (rc == 5) {
+                } else if (rc == RC_NOT_FOUND) {
                     mess_report("S-0513-TRANS-UDTP_TYPE_NOT_FOUND", "Udtp", 3, code.c_str(), attr->UDTP_REFERENCE,
                                 classId);
                     result = 5;
-                    rc = 1;
+                    rc = RC_OK;
                 }
             } else {
                 int16_t id = 0;
@@ -892,14 +893,14 @@ short copy_converted(MDscEl *dest, const MDscEl *source, short mode, const char 
                     std::memcpy(&id, src.value, sizeof id);
                 MDscEl *value = nullptr;
                 rc = UDTP_GetMDscById(attr->UDTP_REFERENCE, owner, 2, id, &value, nullptr);
-                if (rc == 1) {
+                if (rc == RC_OK) {
                     rc = MDscSetValueType(dest, dst.name, KDT_STR_TYPE, 0, value_as_text(value, "TYPE_CODE").c_str());
-                } else if (rc == 5) {
+                } else if (rc == RC_NOT_FOUND) {
                     const std::string text = std::to_string(id);
                     mess_report("S-0513-TRANS-UDTP_TYPE_NOT_FOUND", "Udtp", 3, text.c_str(), attr->UDTP_REFERENCE,
                                 classId);
                     result = 5;
-                    rc = 1;
+                    rc = RC_OK;
                 }
                 MDscFree(value, 1);
             }
@@ -928,7 +929,7 @@ short copy_converted(MDscEl *dest, const MDscEl *source, short mode, const char 
         } else {
             rc = MDscSetValueTypeN(dest, i, src.type, mode, src.value);
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     return result;

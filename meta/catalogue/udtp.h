@@ -27,31 +27,31 @@ struct UdtpTypeEntry {
     int16_t count;
 };
 
-short UDTP_GetAccess_int(const char *typeName, const char *owner, short flags, UdtpTypeEntry **entry);
-short UDTP_ReadDB(UdtpTypeEntry *entry, short flags, int32_t *ownedSize);
+[[nodiscard]] short UDTP_GetAccess_int(const char *typeName, const char *owner, short flags, UdtpTypeEntry **entry);
+[[nodiscard]] short UDTP_ReadDB(UdtpTypeEntry *entry, short flags, int32_t *ownedSize);
 // rows: count rows of UDTP_GetRecLen() bytes each (borrowed).
-short UDTP_GetAccess(const char *typeName, const char *owner, short flags, const void **rows, short *count);
+[[nodiscard]] short UDTP_GetAccess(const char *typeName, const char *owner, short flags, const void **rows, short *count);
 int32_t UDTP_GetRecLen();
 // The value layout (borrowed; built on first use).
 const MDscEl *UDTP_GetLayout();
 short UDTP_RecordFindByID(const UdtpTypeEntry *entry, short valueId, short *position);
 short UDTP_RecordFindByMDsc(const UdtpTypeEntry *entry, const MDscEl *partial, short *position);
-short UDTP_MDscCopy(MDscEl **dsc, const UdtpTypeEntry *entry, short position);
+[[nodiscard]] short UDTP_MDscCopy(MDscEl **dsc, const UdtpTypeEntry *entry, short position);
 short UDTP_GetMDscById(const char *typeName, const char *owner, short flags, short valueId, MDscEl **dsc,
                        short *position);
-short UDTP_GetMDscByCode(const char *typeName, const char *code, MDscEl **dsc);
-short UDTP_GetMDscByMDsc(const char *typeName, const char *owner, short flags, const MDscEl *partial, MDscEl **dsc,
+[[nodiscard]] short UDTP_GetMDscByCode(const char *typeName, const char *code, MDscEl **dsc);
+[[nodiscard]] short UDTP_GetMDscByMDsc(const char *typeName, const char *owner, short flags, const MDscEl *partial, MDscEl **dsc,
                          short *position);
-short UDTP_GetIdByMDsc(const char *typeName, const char *owner, short flags, const MDscEl *partial, short *valueId,
+[[nodiscard]] short UDTP_GetIdByMDsc(const char *typeName, const char *owner, short flags, const MDscEl *partial, short *valueId,
                        short *position);
-short UDTP_GetMDscByNo(const char *typeName, const char *owner, short flags, short position, MDscEl **dsc);
-short UDTP_GetIdByNo(const char *typeName, const char *owner, short flags, short position, short *valueId);
-short UDTP_GetMDscById_Simple(const char *typeName, short valueId, MDscEl **dsc);
-short UDTP_GetNoById_Simple(const char *typeName, short valueId);
+[[nodiscard]] short UDTP_GetMDscByNo(const char *typeName, const char *owner, short flags, short position, MDscEl **dsc);
+[[nodiscard]] short UDTP_GetIdByNo(const char *typeName, const char *owner, short flags, short position, short *valueId);
+[[nodiscard]] short UDTP_GetMDscById_Simple(const char *typeName, short valueId, MDscEl **dsc);
+[[nodiscard]] short UDTP_GetNoById_Simple(const char *typeName, short valueId);
 // The TYPE_CODE of the value named by a descriptor holding TYPE_NAME and
 // VALUE_ID as texts; *code is a new copy (delete[]). 3 when an element is
 // missing or VALUE_ID is not a number.
-short UDTP_GetTypeCodeByNameAndValueID(const MDscEl *names, char **code);
+[[nodiscard]] short UDTP_GetTypeCodeByNameAndValueID(const MDscEl *names, char **code);
 
 // The display template of values: the setup value "UDTP_TEMPLATE", else
 // "&SHORT_DESCR"; read once and kept until UDTP_FreeDfltTemplate.
@@ -72,14 +72,14 @@ void UDTP_CombCacheFree();
 // A code or id that is not found is reported, leaves its element alone and
 // makes the result 5 after all other elements are copied.
 short MDscCopyValuesStrToUdtp(MDscEl *object, const MDscEl *texts, short mode, const char *owner, const char *classId);
-short MDscCopyValuesUdtpToStr(MDscEl *texts, const MDscEl *object, short mode, const char *owner, const char *classId);
+[[nodiscard]] short MDscCopyValuesUdtpToStr(MDscEl *texts, const MDscEl *object, short mode, const char *owner, const char *classId);
 
 // Checks of an object's user-defined values before it is inserted.
-short UDTP_CheckValues(const char *classId, const MDscEl *object, short dependence);
+[[nodiscard]] short UDTP_CheckValues(const char *classId, const MDscEl *object, short dependence);
 // True when the class is "ITEM" and ZZ_UDTYPE_COMB has a row for the type; the
 // three names are copied into buffers of 21 bytes each.
 bool UDTP_DependenceExists(const char *typeName, const char *classId, char *combTable, char *sourceName,
                            char *targetName);
 // The target codes allowed for a source code (borrowed until UDTP_CombCacheFree).
-short UDTP_CombGetTargets(const char *combTable, const char *sourceColumn, const char *sourceCode,
+[[nodiscard]] short UDTP_CombGetTargets(const char *combTable, const char *sourceColumn, const char *sourceCode,
                           const char *targetColumn, const char *const **targets, short *count);

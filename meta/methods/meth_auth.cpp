@@ -61,13 +61,13 @@ std::map<std::string, short> &table_state()
     return state;
 }
 
-short rule_table_exists(const char *table)
+[[nodiscard]] short rule_table_exists(const char *table)
 {
     auto it = table_state().find(table);
     if (it != table_state().end())
         return it->second;
     const short rc = meta_local_mode() ? 1 : meta_table_exists(table);
-    if (rc != 3)
+    if (rc != RC_FAILED)
         table_state()[table] = rc;
     return rc;
 }
@@ -117,16 +117,16 @@ void set_field(char (&field)[N], const std::string &text)
 // Reads the row of a rule table into rec (its key set): 1, 5 (texts
 // emptied), 3.
 template <class Rec>
-short read_rule(const char *table, const std::vector<MetaParam> &key, Rec *rec)
+[[nodiscard]] short read_rule(const char *table, const std::vector<MetaParam> &key, Rec *rec)
 {
     Rec row{};
     short rc = rule_table_exists(table);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = meta_read_one(table, key, sizeof row, &row);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         std::memcpy(rec->ALIAS_LIST, row.ALIAS_LIST, sizeof row.ALIAS_LIST);
         std::memcpy(rec->AUTH_COND, row.AUTH_COND, sizeof row.AUTH_COND);
-    } else if (rc == 5) {
+    } else if (rc == RC_NOT_FOUND) {
         rec->ALIAS_LIST[0] = '\0';
         rec->AUTH_COND[0] = '\0';
     } else {
@@ -142,39 +142,39 @@ short read_rule(const char *table, const std::vector<MetaParam> &key, Rec *rec)
 // every answer is cached under the key asked for. read(cls, rule) gives 1
 // (rule filled), 5 (no row) or 3.
 template <class Read>
-short find_rule(const std::string &prefix, const std::string &cls, Read read, Rule &rule)
+[[nodiscard]] short find_rule(const std::string &prefix, const std::string &cls, Read read, Rule &rule)
 {
     const std::string key = prefix + "\x1f" + cls;
     const auto it = rules().find(key);
     if (it != rules().end()) {
         rule = it->second;
-        return 1;
+        return RC_OK;
     }
     short rc = read(cls, rule);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return RC_FAILED;
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         rule = {};
-        if (cls != "*" && find_rule(prefix, "*", read, rule) == 3)
+        if (cls != "*" && find_rule(prefix, "*", read, rule) == RC_FAILED)
             return RC_FAILED;
     }
     rules()[key] = rule;
-    return 1;
+    return RC_OK;
 }
 
 // Runs the glossary over a text of a rule (frame: the calling frame's).
-short glossary(const std::string &text, const char *frame_id, std::string &out)
+[[nodiscard]] short glossary(const std::string &text, const char *frame_id, std::string &out)
 {
     out.clear();
     if (blank(text))
-        return 1;
+        return RC_OK;
     std::vector<char> copy(text.begin(), text.end());
     copy.push_back('\0');
     char *substituted = nullptr;
     const short rc = GLOS_Substitution(copy.data(), frame_id, &substituted);
-    if (rc == 1 && substituted)
+    if (rc == RC_OK && substituted)
         out = substituted;
-    else if (rc == 1)
+    else if (rc == RC_OK)
         out = text;
     delete[] substituted;
     return rc;
@@ -214,12 +214,12 @@ short add_to_mdsc_set(MDscEl **joined, Set *set, const MDscEl *fields, Array *ro
     if (MDscCreate(&dotted.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, count, name_ptrs.data(), types.data(),
                    lengths.data()) != 1)
         return RC_FAILED;
-    if (fields && count > 0 && MDscCopyValuesByOrder(dotted.d, fields, 0) != 1)
+    if (fields && count > 0 && MDscCopyValuesByOrder(dotted.d, fields, 0) != RC_OK)
         return RC_FAILED;
-    if (count > 0 && MDscMerge(joined, 1, 0, dotted.d) != 1)
+    if (count > 0 && MDscMerge(joined, 1, 0, dotted.d) != RC_OK)
         return RC_FAILED;
     if (!rows || !set)
-        return 1;
+        return RC_OK;
     // A copy of the rows under the alias, columns named as the joined fields.
     MDscOwner row_layout;
     if (MDscCreate(&row_layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, count, name_ptrs.data(), types.data(),
@@ -229,20 +229,20 @@ short add_to_mdsc_set(MDscEl **joined, Set *set, const MDscEl *fields, Array *ro
     // The Array takes the layout whatever the result.
     if (ArrayCreateAdv(&copy.a, row_layout.release(), 1, 1, nullptr, rows->row_count > 0 ? rows->row_count : 1, 0) != 1)
         return RC_FAILED;
-    short rc = 1;
-    for (int32_t r = 0; rc == 1 && r < rows->row_count; ++r) {
+    short rc = RC_OK;
+    for (int32_t r = 0; rc == RC_OK && r < rows->row_count; ++r) {
         if (ArrayMDscToRow(rows, r) != 1)
             return RC_FAILED;
         rc = ArrayAddRow(copy.a, rows->descr, 1) == 1 ? 1 : 3;
         ArrayMDscToBase(rows);
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     ObjSetName(copy.a, prefix.c_str());
     if (SetAddEl(set, copy.a, 1) != 1)
         return RC_FAILED;
     copy.a = nullptr;
-    return 1;
+    return RC_OK;
 }
 
 bool get_link_src(const std::string &path, AuthLinkSrc &out)
@@ -297,12 +297,12 @@ struct Reference {
     std::vector<std::string> referenced;
 };
 
-short references_to(const std::string &cls, const std::string &to, std::vector<Reference> &out)
+[[nodiscard]] short references_to(const std::string &cls, const std::string &to, std::vector<Reference> &out)
 {
     out.clear();
     ClassStructure *structure = nullptr;
     const short rc = get_class_structure(cls.c_str(), &structure);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     short last_group = 0;
     bool last_matched = false;
@@ -320,7 +320,7 @@ short references_to(const std::string &cls, const std::string &to, std::vector<R
         last_group = attr.ATTR_REF_GROUP;
         last_matched = true;
     }
-    return 1;
+    return RC_OK;
 }
 
 // The type and length of an attribute of a class (those of fallback when the
@@ -328,12 +328,12 @@ short references_to(const std::string &cls, const std::string &to, std::vector<R
 Column column_of(const std::string &cls, const std::string &name, const Column &fallback)
 {
     ClassAttr *attr = nullptr;
-    if (get_attr_descriptor(cls.c_str(), name.c_str(), &attr, 0) == 1 && attr)
+    if (get_attr_descriptor(cls.c_str(), name.c_str(), &attr, 0) == RC_OK && attr)
         return {name, attr->ATTR_TYPE, attr->VALUE_LEN};
     return {name, fallback.type, fallback.length};
 }
 
-short columns_dsc(const std::vector<Column> &columns, MDscEl **out)
+[[nodiscard]] short columns_dsc(const std::vector<Column> &columns, MDscEl **out)
 {
     std::vector<const char *> names;
     std::vector<short> types, lengths;
@@ -357,19 +357,19 @@ short get_join_mdsc(const char *left, short number, const char *right, MDscEl **
         number = 1;
     std::vector<Reference> refs;
     short rc = references_to(l, r, refs);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return RC_FAILED;
     std::vector<Column> left_side, right_side;
-    if (rc == 1 && static_cast<std::size_t>(number) <= refs.size()) {
+    if (rc == RC_OK && static_cast<std::size_t>(number) <= refs.size()) {
         const Reference &ref = refs[number - 1];
         left_side = ref.own;
         for (std::size_t i = 0; i < ref.own.size(); ++i)
             right_side.push_back(column_of(r, ref.referenced[i], ref.own[i]));
     } else {
         rc = references_to(r, l, refs);
-        if (rc == 3)
+        if (rc == RC_FAILED)
             return RC_FAILED;
-        if (rc != 1 || static_cast<std::size_t>(number) > refs.size())
+        if (rc != RC_OK || static_cast<std::size_t>(number) > refs.size())
             return mess_report("E-0109-COMM-INV_REFERENCE", "get_join_mdsc", 1, (l + "-" + r).c_str());
         const Reference &ref = refs[number - 1];
         right_side = ref.own;
@@ -378,7 +378,7 @@ short get_join_mdsc(const char *left, short number, const char *right, MDscEl **
     }
     if (columns_dsc(left_side, left_cols) != 1 || columns_dsc(right_side, right_cols) != 1)
         return RC_FAILED;
-    return 1;
+    return RC_OK;
 }
 
 namespace {
@@ -418,9 +418,9 @@ std::string reference_class(const std::string &reference, const FrmObject *frame
 
 // The object under check read again by its identity, else by the key of its
 // class's main identifier, into a full descriptor of the class.
-short reread_object(const std::string &cls, const MDscEl *object, MDscOwner &full)
+[[nodiscard]] short reread_object(const std::string &cls, const MDscEl *object, MDscOwner &full)
 {
-    if (MDscCreateDBObj(&full.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != 1)
+    if (MDscCreateDBObj(&full.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != RC_OK)
         return RC_FAILED;
     MDscOwner key;
     short zz = -1, db = -1;
@@ -431,7 +431,7 @@ short reread_object(const std::string &cls, const MDscEl *object, MDscOwner &ful
             return RC_FAILED;
     } else {
         const short rc = MDscCreateIdentObj(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
         bool complete_key = MDscCount(key.d) > 0;
         for (const MDscEl *e = key.d; complete_key && e && e->name; ++e) {
@@ -442,10 +442,10 @@ short reread_object(const std::string &cls, const MDscEl *object, MDscOwner &ful
         if (!complete_key)
             return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 1, cls.c_str());
     }
-    if (MDscCopyValues(key.d, object, 0) != 1)
+    if (MDscCopyValues(key.d, object, 0) != RC_OK)
         return RC_FAILED;
     const short rc = db_retrieve(cls.c_str(), 0, key.d, full.d, nullptr, 2, TRANS_END_NO_ROLLBACK);
-    return rc == 1 || rc == 5 ? rc : 3;
+    return rc == RC_OK || rc == RC_NOT_FOUND ? rc : 3;
 }
 
 bool plain_name(const std::string &name)
@@ -454,7 +454,7 @@ bool plain_name(const std::string &name)
 }
 
 // The rows of a path alias: CLASS joined along its chain to TARGET.
-short path_alias(const std::string &alias, const std::string &value, const std::string &checked_class,
+[[nodiscard]] short path_alias(const std::string &alias, const std::string &value, const std::string &checked_class,
                  const std::map<std::string, std::string> &alias_class, MDscEl **joined, Set *set)
 {
     std::string path = value, extra;
@@ -474,8 +474,8 @@ short path_alias(const std::string &alias, const std::string &value, const std::
 
     ClassStructure *structure = nullptr;
     short rc = get_class_structure(src.cls.c_str(), &structure);
-    if (rc != 1)
-        return rc == 5 ? static_cast<short>(mess_report("E-0109-COMM-INV_REFERENCE", kArea, 1, value.c_str())) : rc;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? static_cast<short>(mess_report("E-0109-COMM-INV_REFERENCE", kArea, 1, value.c_str())) : rc;
     std::string text;
     text.reserve(100);
     text = "SELECT ";
@@ -504,7 +504,7 @@ short path_alias(const std::string &alias, const std::string &value, const std::
         const short number = last ? src.target.number : src.chain[k].number;
         MDscOwner lc, rc_cols;
         rc = get_join_mdsc(left_class.c_str(), number, right_class.c_str(), &lc.d, &rc_cols.d);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         for (short i = 0; lc.d && lc.d[i].name; ++i) {
             text += (first_term ? "" : " AND ") + left_name + "." + lc.d[i].name + "=";
@@ -517,11 +517,11 @@ short path_alias(const std::string &alias, const std::string &value, const std::
             const MDscEl *source = find_element(*joined, source_name);
             if (!source) {
                 mess_report("W-0020-AUTH-NOT_RESOLVE", kArea, 1, source_name.c_str());
-                return 5;
+                return RC_NOT_FOUND;
             }
             text += "&" + std::to_string(bound.size() + 1);
             const std::string param = "P" + std::to_string(bound.size() + 1);
-            if (MDscAddEl(&params.d, 1, param.c_str(), lc.d[i].type, lc.d[i].length, 0, nullptr) != 1)
+            if (MDscAddEl(&params.d, 1, param.c_str(), lc.d[i].type, lc.d[i].length, 0, nullptr) != RC_OK)
                 return RC_FAILED;
             bound.emplace_back(left_class, lc.d[i].name);
             sources.push_back(source);
@@ -536,7 +536,7 @@ short path_alias(const std::string &alias, const std::string &value, const std::
     std::vector<QueryDescrEl> values(bound.size() + 1);
     for (std::size_t i = 0; i < bound.size(); ++i) {
         std::memset(&values[i], 0, sizeof values[i]);
-        if (MDscSetValueTypeN(params.d, static_cast<short>(i), sources[i]->type, 0, sources[i]->value) != 1)
+        if (MDscSetValueTypeN(params.d, static_cast<short>(i), sources[i]->type, 0, sources[i]->value) != RC_OK)
             return RC_FAILED;
         sql_list_name(values[i], bound[i].first.c_str(), bound[i].second.c_str());
         values[i].typed = 1;
@@ -546,12 +546,12 @@ short path_alias(const std::string &alias, const std::string &value, const std::
 
     ArrayOwner rows;
     rc = ArraySelect(text.c_str(), values.data(), 2, &rows.a, 0, 25, 0, nullptr, 0);
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
     if (!rows.a) {
         // No row and no layout: the class's own attributes, empty.
         MDscOwner layout;
-        if (MDscCreateDBObj(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 0, src.cls.c_str()) != 1 ||
+        if (MDscCreateDBObj(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 0, src.cls.c_str()) != RC_OK ||
             ArrayCreateAdv(&rows.a, layout.release(), 1, 1, nullptr, 1, 0) != 1)
             return RC_FAILED;
     }
@@ -560,11 +560,11 @@ short path_alias(const std::string &alias, const std::string &value, const std::
             return RC_FAILED;
         rc = add_to_mdsc_set(joined, nullptr, rows.a->descr, nullptr, alias.c_str());
         ArrayMDscToBase(rows.a);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         // The rows go to the Set as well; the joined fields are in already.
         MDscOwner none;
-        if (MDscAlloc(&none.d, 0) != 1)
+        if (MDscAlloc(&none.d, 0) != RC_OK)
             return RC_FAILED;
         return add_to_mdsc_set(&none.d, set, nullptr, rows.a, alias.c_str());
     }
@@ -578,13 +578,13 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
 {
     *joined = nullptr;
     *set = SetCreate("AUTH");
-    if (!*set || MDscAlloc(joined, 0) != 1)
+    if (!*set || MDscAlloc(joined, 0) != RC_OK)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
     std::string cls = class_name ? class_name : "";
     while (!cls.empty() && cls.back() == ' ')
         cls.pop_back();
     std::vector<MethOptField> aliases;
-    if (meth_opt_parse(alias_list.c_str(), aliases) != 1)
+    if (meth_opt_parse(alias_list.c_str(), aliases) != RC_OK)
         return mess_report("S-0201-COMM-SYNTAX_ERROR", kArea, 1, alias_list.c_str());
 
     // alias name -> class, in list order (the Entity "ALIAS").
@@ -608,12 +608,12 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
         MDscOwner reread;
         if (complete == 0) {
             const short rc = reread_object(str_uppered(cls), object, reread);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             fields = reread.d;
         }
         const short rc = add_to_mdsc_set(joined, nullptr, fields, nullptr, object_name.c_str());
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     if (object || first == 1)
@@ -622,7 +622,7 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
     for (std::size_t i = first; i < aliases.size(); ++i) {
         const std::string name = str_uppered(trim(aliases[i].name));
         const std::string value = trim(aliases[i].value);
-        short rc = 1;
+        short rc = RC_OK;
         if (!aliases[i].separator) {
             // One more name for the object under check, with every field of
             // its class and the values the caller passed.
@@ -630,9 +630,9 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
                 MDscOwner fields;
                 rc = MDscCreateDBObj(&fields.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1,
                                      str_uppered(cls).c_str());
-                if (rc == 1)
-                    rc = MDscCopyValues(fields.d, object, 0) == 1 ? 1 : 3;
-                if (rc == 1)
+                if (rc == RC_OK)
+                    rc = MDscCopyValues(fields.d, object, 0) == RC_OK ? 1 : 3;
+                if (rc == RC_OK)
                     rc = add_to_mdsc_set(joined, nullptr, fields.d, nullptr, name.c_str());
             }
             name_class(name, str_uppered(cls));
@@ -642,17 +642,17 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
             DataObj *found = nullptr;
             rc = ECOM_Refr_FindObj(reference.c_str(), ctx, ctx ? ctx->frame : nullptr, nullptr, nullptr, nullptr,
                                    &frame_object, &found, 2);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             if (!found)
-                return 5;
+                return RC_NOT_FOUND;
             if (found->kind == OBJ_ENTITY) {
                 rc = add_to_mdsc_set(joined, nullptr, static_cast<Entity *>(found)->descr, nullptr, name.c_str());
             } else if (found->kind == OBJ_ARRAY) {
                 Array *rows = static_cast<Array *>(found);
                 int32_t current = -1;
                 if (ArrayGetCurrent(rows, &current, nullptr) != 1 || current < 0)
-                    return 5;
+                    return RC_NOT_FOUND;
                 if (ArrayMDscToRow(rows, current) != 1)
                     return RC_FAILED;
                 rc = add_to_mdsc_set(joined, nullptr, rows->descr, nullptr, name.c_str());
@@ -670,7 +670,7 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
             // Neither a reference nor a path: the rule is wrong.
             return mess_report("E-0109-COMM-INV_REFERENCE", kArea, 1, value.c_str());
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
 
@@ -699,14 +699,14 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
         EntityFree(entity, 1);
         return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 namespace {
 
 // Reports an expression error of the calculator (position within the
 // condition) and gives 3.
-short expression_error(const std::string &condition)
+[[nodiscard]] short expression_error(const std::string &condition)
 {
     char error[128] = {};
     const short position = CALC_GetErr(error);
@@ -714,9 +714,9 @@ short expression_error(const std::string &condition)
     return mess_report("E-0228-COMM-ERR_IN_EXPRESSION", kArea, 3, at.c_str(), condition.c_str(), error);
 }
 
-short add_value(MDscEl **vars, const char *name, const MDscEl &el)
+[[nodiscard]] short add_value(MDscEl **vars, const char *name, const MDscEl &el)
 {
-    return MDscAddEl(vars, 1, name, el.type, el.length, 0, el.value) == 1 ? 1
+    return MDscAddEl(vars, 1, name, el.type, el.length, 0, el.value) == RC_OK ? 1
                                                                           : mess_report("S-0200-COMM-NOMEMORY", kArea);
 }
 
@@ -737,7 +737,7 @@ short AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const 
     const char *frame_id = frame ? frame->FRM_ID : "*";
     std::string aliases;
     short rc = glossary(alias_list, frame_id, aliases);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner joined;
     Set *set = nullptr;
@@ -746,7 +746,7 @@ short AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const 
         Set *&s;
         ~FreeSet() { SetFree(s, 1); }
     } free_set{set};
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::string cond;
     if ((rc = glossary(condition, frame_id, cond)) != 1)
@@ -764,7 +764,7 @@ short AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const 
     if (!result)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     MDscOwner vars;
-    if (MDscAlloc(&vars.d, 0) != 1 || MDscAddEl(&vars.d, 1, "RESULT", result->type, result->length, 0, nullptr) != 1)
+    if (MDscAlloc(&vars.d, 0) != RC_OK || MDscAddEl(&vars.d, 1, "RESULT", result->type, result->length, 0, nullptr) != RC_OK)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
     for (const MDscEl *e = reads.d; e && e->name; ++e) {
         const std::string name = e->name;
@@ -773,15 +773,15 @@ short AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const 
         MDscEl el{};
         short owned = 0;
         rc = ECOM_Refr_FindValue(name.c_str(), ctx, frame, nullptr, nullptr, nullptr, &el, &owned, 2);
-        if (rc == 1) {
+        if (rc == RC_OK) {
             rc = add_value(&vars.d, name.c_str(), el);
             if (owned)
                 std::free(el.value);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             continue;
         }
-        if (rc != 5)
+        if (rc != RC_NOT_FOUND)
             return rc;
         const MDscEl *known = find_element(joined.d, name);
         if (!known) {
@@ -792,11 +792,11 @@ short AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const 
             return rc;
     }
     for (const MDscEl *e = work.d; e && e->name; ++e)
-        if (str_uppered(e->name) != "RESULT" && MDscAddEl(&vars.d, 1, e->name, e->type, e->length, 0, nullptr) != 1)
+        if (str_uppered(e->name) != "RESULT" && MDscAddEl(&vars.d, 1, e->name, e->type, e->length, 0, nullptr) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", kArea);
 
     CalcSetScope calc_set;
-    if (CALC_SetArr(set) != 1)
+    if (CALC_SetArr(set) != RC_OK)
         return RC_FAILED;
     if (CALC_Compute(expression.c_str(), vars.d) != 1)
         return expression_error(cond);
@@ -836,7 +836,7 @@ namespace {
 // key fills a record's own key, read_db reads one record, and the class's row
 // or else the "*" row gives the rule.
 template <class Rec, class Key, class ReadDb>
-short access_rule(const std::string &prefix, const char *class_name, Key key, ReadDb read_db, std::string &alias_list,
+[[nodiscard]] short access_rule(const std::string &prefix, const char *class_name, Key key, ReadDb read_db, std::string &alias_list,
                   std::string &condition)
 {
     Rule rule;
@@ -888,13 +888,13 @@ short Chk_MethAuth(MethCtx *ctx, const char *method_id, const char *class_name)
 {
     std::string alias_list, condition;
     short rc = METH_AUTH_GetAccess(method_id, class_name, alias_list, condition);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = AUTH_CheckStr(ctx, class_name, 1, nullptr, alias_list, condition);
     if (rc == 300)
-        rc = 1;
-    if (rc != 1 && rc != 5)
+        rc = RC_OK;
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         mess_report("E-0033-AUTH-NOAUTH", "Method Authorization", 2, method_id, class_key(class_name).c_str());
-    return rc == 1 || rc == 5 ? rc : 3;
+    return rc == RC_OK || rc == RC_NOT_FOUND ? rc : 3;
 }
 
 short ECOM_AUTH_MethChk(MethCtx *ctx, const char *method_id, const char *class_name)
@@ -906,28 +906,28 @@ short ECOM_AUTH_ObjChk(const char *class_name, short action, short complete, con
 {
     CALC_SetErr(report);
     if (!g_auth_required)
-        return 1;
+        return RC_OK;
     std::string cls = class_name ? class_name : "";
     while (!cls.empty() && cls.back() == ' ')
         cls.pop_back();
     std::string alias_list, condition;
     short rc = ACT_AUTH_GetAccess(action, cls.c_str(), alias_list, condition);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = AUTH_CheckStr(nullptr, cls.c_str(), complete, object, alias_list, condition);
     if (rc == 300)
-        rc = 1;
-    if (rc != 1 && rc != 5 && report == 1) {
+        rc = RC_OK;
+    if (rc != RC_OK && rc != RC_NOT_FOUND && report == 1) {
         const std::string number = std::to_string(action);
         mess_report("E-0033-AUTH-NOAUTH", "Object Authorization", 2, number.c_str(), cls.c_str());
     }
     CALC_FreeSet();
-    return rc == 1 || rc == 5 ? rc : 3;
+    return rc == RC_OK || rc == RC_NOT_FOUND ? rc : 3;
 }
 
 namespace {
 
 // A descriptor of text columns holding the values of the same names in from.
-short text_values(const std::vector<std::pair<const char *, short>> &columns, const MDscEl *from, MDscOwner &out)
+[[nodiscard]] short text_values(const std::vector<std::pair<const char *, short>> &columns, const MDscEl *from, MDscOwner &out)
 {
     std::vector<const char *> names;
     std::vector<short> types, lengths;
@@ -939,7 +939,7 @@ short text_values(const std::vector<std::pair<const char *, short>> &columns, co
     if (MDscCreate(&out.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(columns.size()),
                    names.data(), types.data(), lengths.data()) != 1)
         return RC_FAILED;
-    return from ? (MDscCopyValues(out.d, from, 0) == 1 ? 1 : 3) : 1;
+    return from ? (MDscCopyValues(out.d, from, 0) == RC_OK ? 1 : 3) : 1;
 }
 
 std::string text_of(const MDscEl *dsc, const char *name)
@@ -950,18 +950,18 @@ std::string text_of(const MDscEl *dsc, const char *name)
 
 // IS_REL_AREA of the dataset's area: 1 with the value, 5 when the dataset or
 // its area is not stored, 3 (reported; E-4009 only with report 1).
-short dataset_area_kind(const MDscEl *dataset, short report, int16_t &kind)
+[[nodiscard]] short dataset_area_kind(const MDscEl *dataset, short report, int16_t &kind)
 {
     MDscOwner area;
-    if (text_values({{"AREA_KEY", 30}}, dataset, area) != 1)
+    if (text_values({{"AREA_KEY", 30}}, dataset, area) != RC_OK)
         return RC_FAILED;
     if (text_of(area.d, "AREA_KEY").empty()) {
         MDscOwner key;
-        if (text_values({{"DSET_KEY", 15}, {"REVISION", 6}}, dataset, key) != 1)
+        if (text_values({{"DSET_KEY", 15}, {"REVISION", 6}}, dataset, key) != RC_OK)
             return RC_FAILED;
         const short rc = META_DB_RetrieveRecord("DATASET", key.d, area.d, 2, 2);
-        if (rc != 1)
-            return rc == 5 ? 5 : 3;
+        if (rc != RC_OK)
+            return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     }
     MDscOwner type;
     const char *name = "IS_REL_AREA";
@@ -969,15 +969,15 @@ short dataset_area_kind(const MDscEl *dataset, short report, int16_t &kind)
     if (MDscCreate(&type.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &name, &short_type, &short_len) != 1)
         return RC_FAILED;
     const short rc = META_DB_RetrieveRecord("AREA", area.d, type.d, 2, 2);
-    if (rc != 1)
-        return rc == 5 ? 5 : 3;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     if (MDscIfEmptyEl(type.d, 0)) {
         if (report == 1)
             return mess_report("E-4009-AREA-TYPE-IS-EMPTY", "DCOM_AUTH_ObjChk", 1, text_of(area.d, "AREA_KEY").c_str());
         return RC_FAILED;
     }
     kind = *static_cast<const int16_t *>(type.d[0].value);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -990,17 +990,17 @@ short DCOM_AUTH_ObjChk(const char *class_name, short action, short complete, con
         return RC_FAILED;
     }
     short rc = ECOM_AUTH_ObjChk(class_name, action, complete, object, report);
-    if (rc != 1 || str_uppered(trim(class_name)) != "DATASET" || action != 2)
+    if (rc != RC_OK || str_uppered(trim(class_name)) != "DATASET" || action != 2)
         return rc;
     int16_t kind = 0;
     rc = dataset_area_kind(object, report, kind);
-    if (rc == 5 || (rc == 1 && kind != 2))
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND || (rc == RC_OK && kind != 2))
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     // The documents of a dataset in a pre-release area follow its update.
     MDscOwner key;
-    if (text_values({{"DSET_KEY", 15}, {"REVISION", 6}}, object, key) != 1)
+    if (text_values({{"DSET_KEY", 15}, {"REVISION", 6}}, object, key) != RC_OK)
         return RC_FAILED;
     QueryDescrEl values[3];
     std::memset(values, 0, sizeof values);
@@ -1012,9 +1012,9 @@ short DCOM_AUTH_ObjChk(const char *class_name, short action, short complete, con
     ArrayOwner docs;
     rc = ArraySelect("SELECT DOC_KEY, REVISION FROM DOC_DATASET WHERE DSET_KEY=&1 AND DSET_REVISION=&2", values, 2,
                      &docs.a, 0, 25, 0, nullptr, 0);
-    if (rc == 5 || (rc == 1 && !docs.a))
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND || (rc == RC_OK && !docs.a))
+        return RC_OK;
+    if (rc != RC_OK)
         return RC_FAILED;
     for (int32_t r = 0; r < docs.a->row_count; ++r) {
         MDscOwner doc_key;
@@ -1022,19 +1022,19 @@ short DCOM_AUTH_ObjChk(const char *class_name, short action, short complete, con
             return RC_FAILED;
         rc = text_values({{"DOC_KEY", 32}, {"REVISION", 6}}, docs.a->descr, doc_key);
         ArrayMDscToBase(docs.a);
-        if (rc != 1)
+        if (rc != RC_OK)
             return RC_FAILED;
         MDscOwner doc;
-        if (MDscCreateDBObj(&doc.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, "DOC") != 1)
+        if (MDscCreateDBObj(&doc.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, "DOC") != RC_OK)
             return RC_FAILED;
         rc = db_retrieve("DOC", 0, doc_key.d, doc.d, nullptr, 2, TRANS_END_NO_ROLLBACK);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             continue;
-        if (rc != 1)
+        if (rc != RC_OK)
             return RC_FAILED;
         rc = ECOM_AUTH_ObjChk("DOC", 2, 1, doc.d, report);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }

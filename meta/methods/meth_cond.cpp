@@ -62,11 +62,11 @@ short CNDT_ReadDB(CondEntry *entry, short load_flag)
         meta_commit();
     CondEntry row{};
     const short rc = meta_read_one("ZZ_CONDITIONS", {{"ZZ_CONDITIONS", "COND_NAME", key.c_str()}}, sizeof row, &row);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::snprintf(entry->COND_NAME, sizeof entry->COND_NAME, "%s", meth_squeeze(row.COND_NAME).c_str());
     std::snprintf(entry->CONDITION, sizeof entry->CONDITION, "%s", meth_squeeze(row.CONDITION).c_str());
-    return 1;
+    return RC_OK;
 }
 
 short CNDT_GetAccess(const char *name, char *text, short load_flag)
@@ -76,26 +76,26 @@ short CNDT_GetAccess(const char *name, char *text, short load_flag)
     const auto it = cache().find(key);
     if (it != cache().end()) {
         std::snprintf(text, 64, "%s", it->second.c_str());
-        return 1;
+        return RC_OK;
     }
     CondEntry entry{};
     std::snprintf(entry.COND_NAME, sizeof entry.COND_NAME, "%s", key.c_str());
     const short rc = CNDT_ReadDB(&entry, load_flag);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     cache()[key] = entry.CONDITION;
     std::snprintf(text, 64, "%s", entry.CONDITION);
-    return 1;
+    return RC_OK;
 }
 
 short CNDT_Compute(MethCtx *ctx, const char *name, short *truth, short load_flag)
 {
     char text[64];
     const short rc = CNDT_GetAccess(name, text, load_flag);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     char *substituted = nullptr;
-    if (GLOS_Substitution(text, nullptr, &substituted) != 1) {
+    if (GLOS_Substitution(text, nullptr, &substituted) != RC_OK) {
         *truth = 0;
         return RC_FAILED;
     }
@@ -118,15 +118,15 @@ short ECOM_Condition(MethCtx *ctx, const char *text, short *truth)
     std::string condition = text ? text : "";
     if (condition.find_first_not_of(' ') == std::string::npos) {
         *truth = 1;
-        return 1;
+        return RC_OK;
     }
     *truth = 0;
     MDscOwner result;
     const short rc = ECOM_Expression(ctx, condition.c_str(), &result.d);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     *truth = meth_expr_truth(result.d);
-    return 1;
+    return RC_OK;
 }
 
 short CNDT_PrepareCondition(MethCtx *ctx, const char *name, MDscEl **result, MDscEl **variables, char **calc_text,
@@ -137,7 +137,7 @@ short CNDT_PrepareCondition(MethCtx *ctx, const char *name, MDscEl **result, MDs
     *calc_text = nullptr;
     char text[64];
     const short rc = CNDT_GetAccess(name, text, load_flag);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return ECOM_PrepareCondition(ctx, text, result, variables, calc_text);
 }
@@ -170,7 +170,7 @@ namespace {
 
 // Frame configurations choose by named conditions: the frames ask through
 // their hook, which the engine fills wherever it is linked in.
-short configuration_condition(const char *name, MethCtx *ctx, short load_flag, short *holds)
+[[nodiscard]] short configuration_condition(const char *name, MethCtx *ctx, short load_flag, short *holds)
 {
     *holds = 0;
     return CNDT_Compute(ctx, name, holds, load_flag);

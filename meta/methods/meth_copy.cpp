@@ -6,6 +6,7 @@
 #include "meta/methods/meth_copy.h"
 
 #include "core/mess.h"
+#include "core/result.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +34,7 @@ short METH_CopyMethDescr(const MethCtx *ctx, MethCtx **copy)
 {
     *copy = nullptr;
     if (ctx == nullptr)
-        return 1;
+        return RC_OK;
     MethCtx *out = static_cast<MethCtx *>(std::calloc(1, sizeof(MethCtx)));
     if (out == nullptr)
         return mess_report("S-0200-COMM-NOMEMORY", "Methods");
@@ -54,7 +55,7 @@ short METH_CopyMethDescr(const MethCtx *ctx, MethCtx **copy)
         return mess_report("S-0200-COMM-NOMEMORY", "Methods");
     }
     *copy = out;
-    return 1;
+    return RC_OK;
 }
 
 void METH_FreeMethDescr(MethCtx **copy)

@@ -98,13 +98,13 @@ int32_t descr_size(const MethDescr &descr)
     return static_cast<int32_t>(size);
 }
 
-short read_descr(const std::string &key, MethDescr &descr)
+[[nodiscard]] short read_descr(const std::string &key, MethDescr &descr)
 {
     MethodsRow head{};
     short rc = meta_read_one("ZZ_METHODS", {{"ZZ_METHODS", "METHOD_ID", key.c_str()}}, sizeof head, &head);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         return mess_report("E-0111-COMM-METHOD_NOT_FOUND", "Methods", 1, key.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     descr.method_id = key;
     descr.group_sign = head.GROUP_SIGN;
@@ -114,17 +114,17 @@ short read_descr(const std::string &key, MethDescr &descr)
     int16_t count = 0;
     rc = meta_load_rows("ZZ_SUBMETHODS", "WHERE PARENT_METHOD_ID=&1 ORDER BY SEQU_NO",
                         {{"ZZ_SUBMETHODS", "PARENT_METHOD_ID", key.c_str()}}, subs, count, false);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return RC_FAILED;
     for (const SubMethodsRow &row : subs)
         descr.submethods.push_back({meth_squeeze(row.SON_METHOD_ID), meth_squeeze(row.ALIAS), row.CONDITION,
                                     str_rtrimmed(row.OPTIONS), row.PARENT_RETURN_CODE});
     if (!descr.submethods.empty())
-        return 1;
+        return RC_OK;
     std::vector<MthdFuncRow> funcs;
     rc = meta_load_rows("ZZ_MTHD_FUNC", "WHERE METHOD_ID=&1 ORDER BY CLASS_ID, ORDER_NO",
                         {{"ZZ_MTHD_FUNC", "METHOD_ID", key.c_str()}}, funcs, count, false);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return RC_FAILED;
     for (const MthdFuncRow &row : funcs)
         descr.functions.push_back({str_uppered(meth_squeeze(row.CLASS_ID)), str_rtrimmed(row.FUNCTION_NAME),
@@ -132,7 +132,7 @@ short read_descr(const std::string &key, MethDescr &descr)
                                    str_rtrimmed(row.OPTIONS)});
     if (descr.functions.empty())
         return mess_report("E-0108-COMM-INV_METH_DESCR", "Methods", 1, key.c_str());
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -156,11 +156,11 @@ short METH_ReadDB(MethDescr &descr, short load_flag, int32_t *size)
     const short rc = read_descr(key, descr);
     if (load_flag & 1)
         meta_commit();
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (size)
         *size = descr_size(descr);
-    return 1;
+    return RC_OK;
 }
 
 short METH_GetAccess(const char *method_id, const MethDescr **out, short load_flag)
@@ -174,7 +174,7 @@ short METH_GetAccess(const char *method_id, const MethDescr **out, short load_fl
     void *found = nullptr;
     if (RsrcGetAccess(META_RSRC_METHODS, entry.key, nullptr, &found) == 1 && found) {
         *out = static_cast<const MethCacheEntry *>(found)->descr;
-        return 1;
+        return RC_OK;
     }
     auto descr = std::unique_ptr<MethDescr>(new (std::nothrow) MethDescr{});
     if (!descr)
@@ -182,7 +182,7 @@ short METH_GetAccess(const char *method_id, const MethDescr **out, short load_fl
     descr->method_id = key;
     int32_t size = 0;
     const short rc = METH_ReadDB(*descr, load_flag, &size);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     entry.descr = descr.get();
     void *stored = nullptr;
@@ -190,7 +190,7 @@ short METH_GetAccess(const char *method_id, const MethDescr **out, short load_fl
         return RC_FAILED;
     descr.release();
     *out = static_cast<const MethCacheEntry *>(stored)->descr;
-    return 1;
+    return RC_OK;
 }
 
 void METH_Free(const char *method_id)
@@ -220,10 +220,10 @@ short METH_LoadCondNames(Array **out, const char *method_id)
     const short rc = meta_select_all({"ZZ_MTHD_FUNC", {"COND_NAME"}, "WHERE METHOD_ID = &1"},
                                      {{"ZZ_MTHD_FUNC", "METHOD_ID", key.c_str()}}, sizeof(CondRow), raw, count);
     meta_commit();
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscEl *layout = nullptr;
-    if (MDscAddEl(&layout, 1, "COND_NAME", KDT_STR_TYPE, 9, 0, nullptr) != 1)
+    if (MDscAddEl(&layout, 1, "COND_NAME", KDT_STR_TYPE, 9, 0, nullptr) != RC_OK)
         return RC_FAILED;
     Array *array = nullptr;
     if (ArrayCreateAdv(&array, layout, 1, 1, nullptr, 0, 0) != 1) {
@@ -231,7 +231,7 @@ short METH_LoadCondNames(Array **out, const char *method_id)
         return RC_FAILED;
     }
     MDscEl *row = nullptr;
-    if (MDscAddEl(&row, 1, "COND_NAME", KDT_STR_TYPE, 9, 0, nullptr) != 1) {
+    if (MDscAddEl(&row, 1, "COND_NAME", KDT_STR_TYPE, 9, 0, nullptr) != RC_OK) {
         ArrayFree(array, 1);
         return RC_FAILED;
     }
@@ -239,7 +239,7 @@ short METH_LoadCondNames(Array **out, const char *method_id)
         CondRow cond{};
         std::memcpy(&cond, raw.data() + static_cast<std::size_t>(i) * sizeof cond, sizeof cond);
         cond.COND_NAME[sizeof cond.COND_NAME - 1] = '\0';
-        if (MDscSetValueN(row, 0, 0, cond.COND_NAME) != 1 || ArrayAddRow(array, row, 1) != 1) {
+        if (MDscSetValueN(row, 0, 0, cond.COND_NAME) != RC_OK || ArrayAddRow(array, row, 1) != 1) {
             MDscFree(row, 1);
             ArrayFree(array, 1);
             return RC_FAILED;
@@ -247,5 +247,5 @@ short METH_LoadCondNames(Array **out, const char *method_id)
     }
     MDscFree(row, 1);
     *out = array;
-    return 1;
+    return RC_OK;
 }

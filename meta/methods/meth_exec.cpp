@@ -77,15 +77,15 @@ int32_t array_rows(FrmObject *target)
     return has_rows_array(target) ? static_cast<Array *>(target->internal)->row_count : 0;
 }
 
-void end_transaction(short result)
+// Ends the outermost run's transaction by its result: success commits, and a
+// commit that fails (a constraint checked at commit; the SQL layer has logged
+// it) makes the run a failure; any other result rolls back and stays.
+[[nodiscard]] short end_transaction(short result)
 {
-    if (result == 1)
-        trans_commit();
-    else
-        trans_rollback();
+    return trans_end(result);
 }
 
-short run_external(MethCtx *ctx, const MethFunction &function)
+[[nodiscard]] short run_external(MethCtx *ctx, const MethFunction &function)
 {
     std::string command = function.function_name;
     std::string options = function.options;
@@ -94,28 +94,28 @@ short run_external(MethCtx *ctx, const MethFunction &function)
         command += " " + options;
     std::vector<std::string> args;
     const short rc = meth_substitute_command(ctx, command.c_str(), args);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (args.empty())
-        return 1;
+        return RC_OK;
     pid_t pid = 0;
     const int error = proc_start(args, function.nowait_flag != 0, &pid);
     if (error != 0)
         return mess_report("E-2005-EXEC-ERROR", "Methods", 2, args[0].c_str(), std::strerror(error));
     if (function.nowait_flag)
-        return 1;
+        return RC_OK;
     const int waited = proc_wait(pid);
     if (waited != 0)
         return mess_report("E-2005-EXEC-ERROR", "Methods", 2, args[0].c_str(), std::strerror(waited));
-    return 1;
+    return RC_OK;
 }
 
 // A composite method: every sub-method whose condition holds, in order.
-short run_composite(MethCtx *copy, uint16_t group, short previous, const MethDescr &descr)
+[[nodiscard]] short run_composite(MethCtx *copy, uint16_t group, short previous, const MethDescr &descr)
 {
     MDscOwner vars_owner;
     MDscEl *&vars = vars_owner.d;
-    if (MDscAlloc(&vars, 0) != 1)
+    if (MDscAlloc(&vars, 0) != RC_OK)
         return mess_report("S-0200-COMM-NOMEMORY", "Methods");
     const int16_t zero = 0;
     for (const SubMethodEntry &sub : descr.submethods) {
@@ -142,7 +142,7 @@ short run_composite(MethCtx *copy, uint16_t group, short previous, const MethDes
         std::string options;
         bool has = false;
         short sub_result = METH_OptSubstitution(&parent, sub.options.c_str(), options, has);
-        if (sub_result == 1) {
+        if (sub_result == RC_OK) {
             std::snprintf(copy->method_id, sizeof copy->method_id, "%s", sub.son_method_id.c_str());
             copy->options = has ? options.c_str() : nullptr;
             sub_result = METH_ExecuteInternal(copy, group, 1);
@@ -151,10 +151,10 @@ short run_composite(MethCtx *copy, uint16_t group, short previous, const MethDes
         } else {
             result = sub_result;
         }
-        const int16_t alias_value = sub_result == 1 ? 1 : 0;
-        if (!sub.alias.empty() && MDscSetValue(vars, sub.alias.c_str(), 0, &alias_value) != 1)
-            result = sub_result == 1 ? 3 : sub_result;
-        if (sub.parent_return_code && sub_result != 1)
+        const int16_t alias_value = sub_result == RC_OK ? 1 : 0;
+        if (!sub.alias.empty() && MDscSetValue(vars, sub.alias.c_str(), 0, &alias_value) != RC_OK)
+            result = sub_result == RC_OK ? 3 : sub_result;
+        if (sub.parent_return_code && sub_result != RC_OK)
             result = sub_result;
     }
     std::snprintf(copy->method_id, sizeof copy->method_id, "%s", parent_id.c_str());
@@ -170,26 +170,26 @@ short METH_OptSubstitution(MethCtx *ctx, const char *text, std::string &out, boo
     out.clear();
     has = false;
     if (source == "--")
-        return 1;
+        return RC_OK;
     if (source.empty()) {
         has = ctx->options != nullptr;
         if (has)
             out = ctx->options;
-        return 1;
+        return RC_OK;
     }
     char *glossed = nullptr;
     std::vector<char> buffer(source.begin(), source.end());
     buffer.push_back('\0');
-    if (GLOS_Substitution(buffer.data(), ctx->frame ? ctx->frame->FRM_ID : nullptr, &glossed) != 1)
+    if (GLOS_Substitution(buffer.data(), ctx->frame ? ctx->frame->FRM_ID : nullptr, &glossed) != RC_OK)
         return RC_FAILED;
     std::unique_ptr<char[]> holder(glossed);
     const short rc = meth_substitute(ctx, nullptr, glossed ? glossed : buffer.data(), out);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         out.clear();
         return rc;
     }
     has = true;
-    return 1;
+    return RC_OK;
 }
 
 short METH_CreateRowIds(MethCtx *ctx, uint16_t group)
@@ -202,7 +202,7 @@ short METH_CreateRowIds(MethCtx *ctx, uint16_t group)
     if (!data || data->kind != OBJ_ARRAY) {
         ctx->row_count = -1;
         ctx->position = -1;
-        return 1;
+        return RC_OK;
     }
     Array *array = static_cast<Array *>(data);
     int32_t current = -1;
@@ -213,7 +213,7 @@ short METH_CreateRowIds(MethCtx *ctx, uint16_t group)
         if (!(FRM_GetRowMark(target, row, 1) & 1)) // ZZ_SEL_MARK
             continue;
         int32_t id = 0;
-        if (FRM_GetRowID(target, row, &id) == 1)
+        if (FRM_GetRowID(target, row, &id) == RC_OK)
             ids.push_back(id);
     }
     if (current >= 0)
@@ -224,14 +224,14 @@ short METH_CreateRowIds(MethCtx *ctx, uint16_t group)
             return mess_report("E-0248-COMM-NO_SELECTED_ROWS", "Methods");
         ctx->row_count = -1;
         ctx->position = -1;
-        return 1;
+        return RC_OK;
     }
     ctx->row_ids = static_cast<int32_t *>(std::malloc(ids.size() * sizeof(int32_t)));
     if (!ctx->row_ids)
         return mess_report("S-0200-COMM-NOMEMORY", "Methods");
     std::memcpy(ctx->row_ids, ids.data(), ids.size() * sizeof(int32_t));
     ctx->row_count = static_cast<short>(ids.size());
-    return 1;
+    return RC_OK;
 }
 
 short METH_FindFunction(MethCtx *ctx, const MethDescr &descr, const std::string &class_name, const MethFunction **found)
@@ -258,12 +258,12 @@ short METH_FindFunction(MethCtx *ctx, const MethDescr &descr, const std::string 
             break;
         if (function.cond_name.empty()) {
             *found = &function;
-            return 1;
+            return RC_OK;
         }
         short truth = 0;
-        if (CNDT_Compute(ctx, function.cond_name.c_str(), &truth, 2) == 1 && truth) {
+        if (CNDT_Compute(ctx, function.cond_name.c_str(), &truth, 2) == RC_OK && truth) {
             *found = &function;
-            return 1;
+            return RC_OK;
         }
     }
     return mess_report("S-0231-COMM-FUNC_NOT_FOUND", "Methods", 1, descr.method_id.c_str());
@@ -276,7 +276,7 @@ short METH_CallFunction(MethCtx *ctx, uint16_t group, const MethFunction &functi
     std::string options;
     bool has = false;
     const short rc = METH_OptSubstitution(ctx, function.options.c_str(), options, has);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const char *own = ctx->options;
     ctx->options = has ? options.c_str() : nullptr;
@@ -290,7 +290,7 @@ short METH_GetFunction(MethCtx *ctx, const char *method_id, const char *class_na
     std::memset(info, 0, sizeof *info);
     const MethDescr *cached = nullptr;
     short rc = METH_GetAccess(method_id, &cached, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const MethDescr descr = *cached;
     if (!descr.submethods.empty())
@@ -300,7 +300,7 @@ short METH_GetFunction(MethCtx *ctx, const char *method_id, const char *class_na
         probe = *ctx;
     const MethFunction *function = nullptr;
     rc = METH_FindFunction(&probe, descr, normalised_class(class_name), &function);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     void *address = nullptr;
     if (!function->external_flag) {
@@ -319,14 +319,14 @@ short METH_GetFunction(MethCtx *ctx, const char *method_id, const char *class_na
     info->external_flag = function->external_flag;
     std::snprintf(info->function_name, sizeof info->function_name, "%.32s", function->function_name.c_str());
     std::snprintf(info->options, sizeof info->options, "%.32s", function->options.c_str());
-    return 1;
+    return RC_OK;
 }
 
 short METH_ExecuteInternal(MethCtx *ctx, uint16_t group, short previous)
 {
     const MethDescr *cached = nullptr;
     short rc = METH_GetAccess(ctx->method_id, &cached, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // A handler may free the cache while it runs: work on a copy.
     const MethDescr descr = *cached;
@@ -343,7 +343,7 @@ short METH_ExecuteInternal(MethCtx *ctx, uint16_t group, short previous)
     } else {
         const MethFunction *function = nullptr;
         rc = METH_FindFunction(&copy, descr, normalised_class(copy.class_name), &function);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = METH_CallFunction(&copy, group, *function);
     }
     ctx->target = copy.target;
@@ -360,9 +360,9 @@ short METH_Execute(MethCtx *ctx)
     const bool outermost = ctx->row_count == 0;
     short rc = ECOM_AUTH_MethChk(ctx, ctx->method_id, class_name.c_str());
     const MethDescr *cached = nullptr;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = METH_GetAccess(ctx->method_id, &cached, 1);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         if (outermost)
             trans_rollback();
         return rc;
@@ -372,7 +372,7 @@ short METH_Execute(MethCtx *ctx)
     copy.class_name = class_name.c_str();
     if (outermost) {
         rc = METH_CreateRowIds(&copy, static_cast<uint16_t>(descr.group_sign));
-        if (rc != 1) {
+        if (rc != RC_OK) {
             std::free(copy.row_ids);
             trans_rollback();
             return rc;
@@ -384,7 +384,7 @@ short METH_Execute(MethCtx *ctx)
     if (descr.group_sign) {
         rc = METH_OptSubstitution(&copy, nullptr, options, has);
         copy.options = has ? options.c_str() : nullptr;
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = METH_ExecuteInternal(&copy, static_cast<uint16_t>(descr.group_sign), 1);
     } else if (has_rows_array(copy.target) && copy.row_count > 0) {
         short previous = 1;
@@ -393,29 +393,29 @@ short METH_Execute(MethCtx *ctx)
             copy.position = p;
             if (array_rows(copy.target) == 0)
                 break;
-            if (FRM_SetCurrRowByRowID(copy.target, copy.row_ids[p]) != 1) {
-                rc = 1;
+            if (FRM_SetCurrRowByRowID(copy.target, copy.row_ids[p]) != RC_OK) {
+                rc = RC_OK;
                 continue;
             }
             copy.options = own;
             rc = METH_OptSubstitution(&copy, nullptr, options, has);
             copy.options = has ? options.c_str() : nullptr;
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = METH_ExecuteInternal(&copy, 0, previous);
             copy.options = own;
-            if (rc == 1)
+            if (rc == RC_OK)
                 continue;
             previous = rc;
             if (descr.int_grp_err_sign == 1)
                 break;
             if (descr.int_grp_err_sign == 2 &&
-                display_question("Q-0001-COMM-ERR_ROW_PROCESS", "Methods", 1, descr.method_id.c_str()) != 1)
+                display_question("Q-0001-COMM-ERR_ROW_PROCESS", "Methods", 1, descr.method_id.c_str()) != RC_OK)
                 break;
         }
     } else {
         rc = METH_OptSubstitution(&copy, nullptr, options, has);
         copy.options = has ? options.c_str() : nullptr;
-        if (rc == 1) {
+        if (rc == RC_OK) {
             keep_open = has && options.find("NO_END_TRNS") != std::string::npos;
             rc = METH_ExecuteInternal(&copy, 0, 1);
         }
@@ -424,7 +424,7 @@ short METH_Execute(MethCtx *ctx)
     if (outermost) {
         std::free(copy.row_ids);
         if (!keep_open)
-            end_transaction(rc);
+            rc = end_transaction(rc);
     } else if (descr.group_sign) {
         ctx->position = copy.position;
     }
@@ -435,19 +435,19 @@ short METH_CallBuiltIn(MethCtx *ctx)
 {
     const std::string class_name = normalised_class(ctx->class_name);
     short rc = ECOM_AUTH_MethChk(ctx, ctx->method_id, class_name.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = METH_CreateRowIds(ctx, 1);
     std::string options;
     bool has = false;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         const char *own = ctx->options;
         if (!ctx->options)
             ctx->options = "";
         rc = METH_OptSubstitution(ctx, own ? own : "", options, has);
         ctx->options = own;
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         MethCtx copy = *ctx;
         copy.options = has ? options.c_str() : "";
         copy.class_name = class_name.c_str();
@@ -458,6 +458,6 @@ short METH_CallBuiltIn(MethCtx *ctx)
     ctx->row_ids = nullptr;
     ctx->row_count = 0;
     if (options.find("NO_END_TRNS") == std::string::npos)
-        end_transaction(rc);
+        rc = end_transaction(rc);
     return rc;
 }

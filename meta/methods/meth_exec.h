@@ -18,20 +18,20 @@
 #include <string>
 
 // Runs the method named by ctx->method_id.
-short METH_Execute(MethCtx *ctx);
+[[nodiscard]] short METH_Execute(MethCtx *ctx);
 // Runs the table-A handler named by ctx->method_id directly.
-short METH_CallBuiltIn(MethCtx *ctx);
+[[nodiscard]] short METH_CallBuiltIn(MethCtx *ctx);
 // Runs one method or sub-method.
-short METH_ExecuteInternal(MethCtx *ctx, uint16_t group, short previous);
+[[nodiscard]] short METH_ExecuteInternal(MethCtx *ctx, uint16_t group, short previous);
 // Collects the selected rows of the target into ctx (row_ids malloc'ed).
-short METH_CreateRowIds(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_CreateRowIds(MethCtx *ctx, uint16_t group);
 // The option text handed on: "--" gives none (has = false); blank gives the
 // context's options; else glossary then reference substitution. 1, 5 or 3.
-short METH_OptSubstitution(MethCtx *ctx, const char *text, std::string &out, bool &has);
+[[nodiscard]] short METH_OptSubstitution(MethCtx *ctx, const char *text, std::string &out, bool &has);
 // Picks the function row for the class. 1, or 3 (S-0244 / S-0231).
-short METH_FindFunction(MethCtx *ctx, const MethDescr &descr, const std::string &class_name,
+[[nodiscard]] short METH_FindFunction(MethCtx *ctx, const MethDescr &descr, const std::string &class_name,
                         const MethFunction **found);
-short METH_CallFunction(MethCtx *ctx, uint16_t group, const MethFunction &function);
+[[nodiscard]] short METH_CallFunction(MethCtx *ctx, uint16_t group, const MethFunction &function);
 
 // What a method would run for a class, without running it.
 struct MethFuncInfo {
@@ -46,4 +46,4 @@ struct MethFuncInfo {
 // a composite method (S-0244-COMM-IT_IS_NO_FUNC), no row for the class
 // (S-0231-COMM-FUNC_NOT_FOUND) or a handler name that is not registered
 // (S-0230-COMM-FUNC_DEF_NOT_EXIST).
-short METH_GetFunction(MethCtx *ctx, const char *method_id, const char *class_name, MethFuncInfo *info);
+[[nodiscard]] short METH_GetFunction(MethCtx *ctx, const char *method_id, const char *class_name, MethFuncInfo *info);

@@ -16,6 +16,7 @@
 #include "core/mdsc_owner.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "meta/methods/meth_cond.h"
@@ -50,7 +51,7 @@ std::string expression_of(const char *calc_text)
     return text;
 }
 
-short report_calc_error(const std::string &expression)
+[[nodiscard]] short report_calc_error(const std::string &expression)
 {
     char error[128] = {};
     const short position = CALC_GetErr(error);
@@ -60,19 +61,19 @@ short report_calc_error(const std::string &expression)
 
 // Resolves one variable as a reference of the context. On 1, out holds the
 // value; owned tells whether the caller frees it.
-short resolve(MethCtx *ctx, const char *name, MDscEl *out, short *owned)
+[[nodiscard]] short resolve(MethCtx *ctx, const char *name, MDscEl *out, short *owned)
 {
     *out = MDscEl{};
     *owned = 0;
     return ECOM_Refr_FindValue(name, ctx, ctx ? ctx->frame : nullptr, nullptr, nullptr, nullptr, out, owned, 2);
 }
 
-short add_resolved(MDscEl **variables, const char *name, const MDscEl &el, short owned)
+[[nodiscard]] short add_resolved(MDscEl **variables, const char *name, const MDscEl &el, short owned)
 {
     const short added = MDscAddEl(variables, 1, name, el.type, el.length, 0, el.value);
     if (owned)
         std::free(el.value);
-    return added == 1 ? 1 : mess_report("S-0200-COMM-NOMEMORY", kArea);
+    return added == RC_OK ? 1 : mess_report("S-0200-COMM-NOMEMORY", kArea);
 }
 
 } // namespace
@@ -110,9 +111,9 @@ short ECOM_PrepareExpession(MethCtx *ctx, const char *expression, MDscEl **resul
         return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
 
     MDscOwner vars, res;
-    if (MDscAlloc(&vars.d, 0) != 1 || MDscAlloc(&res.d, 0) != 1 ||
-        MDscAddEl(&vars.d, 1, "RESULT", result_el->type, result_el->length, 0, nullptr) != 1 ||
-        MDscAddEl(&res.d, 1, "RESULT", result_el->type, result_el->length, 0, nullptr) != 1)
+    if (MDscAlloc(&vars.d, 0) != RC_OK || MDscAlloc(&res.d, 0) != RC_OK ||
+        MDscAddEl(&vars.d, 1, "RESULT", result_el->type, result_el->length, 0, nullptr) != RC_OK ||
+        MDscAddEl(&res.d, 1, "RESULT", result_el->type, result_el->length, 0, nullptr) != RC_OK)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
 
     for (short i = 0; reads.d && reads.d[i].name; ++i) {
@@ -121,10 +122,10 @@ short ECOM_PrepareExpession(MethCtx *ctx, const char *expression, MDscEl **resul
         MDscEl el;
         short owned = 0;
         const short rc = resolve(ctx, reads.d[i].name, &el, &owned);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
-        if (add_resolved(&vars.d, reads.d[i].name, el, owned) != 1)
-            return 3;
+        if (add_resolved(&vars.d, reads.d[i].name, el, owned) != RC_OK)
+            return RC_FAILED;
     }
     for (short i = 0; work.d && work.d[i].name; ++i) {
         const MDscEl &assigned = work.d[i];
@@ -132,13 +133,13 @@ short ECOM_PrepareExpession(MethCtx *ctx, const char *expression, MDscEl **resul
             continue;
         MDscEl el;
         short owned = 0;
-        if (resolve(ctx, assigned.name, &el, &owned) == 1) {
-            if (add_resolved(&vars.d, assigned.name, el, owned) != 1)
-                return 3;
+        if (resolve(ctx, assigned.name, &el, &owned) == RC_OK) {
+            if (add_resolved(&vars.d, assigned.name, el, owned) != RC_OK)
+                return RC_FAILED;
             continue;
         }
-        if (MDscAddEl(&vars.d, 1, assigned.name, assigned.type, assigned.length, 0, nullptr) != 1 ||
-            MDscAddEl(&res.d, 1, assigned.name, assigned.type, assigned.length, 0, nullptr) != 1)
+        if (MDscAddEl(&vars.d, 1, assigned.name, assigned.type, assigned.length, 0, nullptr) != RC_OK ||
+            MDscAddEl(&res.d, 1, assigned.name, assigned.type, assigned.length, 0, nullptr) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", kArea);
     }
     char *copy = static_cast<char *>(std::malloc(text.size() + 1));
@@ -148,7 +149,7 @@ short ECOM_PrepareExpession(MethCtx *ctx, const char *expression, MDscEl **resul
     *calc_text = copy;
     *variables = vars.release();
     *result = res.release();
-    return 1;
+    return RC_OK;
 }
 
 short ECOM_Expression(MethCtx *ctx, const char *expression, MDscEl **result)
@@ -160,10 +161,10 @@ short ECOM_Expression(MethCtx *ctx, const char *expression, MDscEl **result)
     MDscOwner res, vars;
     char *text = nullptr;
     short rc = ECOM_PrepareExpession(ctx, expression, &res.d, &vars.d, &text);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = ECOM_CalcPreparedExpression(text, res.d, vars.d);
     std::free(text);
-    if (rc == 1)
+    if (rc == RC_OK)
         *result = res.release();
     return rc;
 }
@@ -182,20 +183,20 @@ short ECOM_RePrepareExpression(MethCtx *ctx, MDscEl *result, MDscEl *variables)
         MDscEl el;
         short owned = 0;
         short rc = resolve(ctx, name, &el, &owned);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         // A value of another type or length (a longer text) redefines the
         // element, so the new value is never cut to the first one's length.
         if (variables[i].type != el.type || variables[i].length != el.length)
             rc = MDscChangeElDef(variables, i, el.type, el.length);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = MDscSetValueTypeN(variables, i, el.type, 0, el.value);
         if (owned)
             std::free(el.value);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short ECOM_CalcPreparedExpression(const char *calc_text, MDscEl *result, MDscEl *variables)
@@ -217,7 +218,7 @@ short ECOM_PrepareCondition(MethCtx *ctx, const char *condition, MDscEl **result
             *variables = nullptr;
         if (calc_text)
             *calc_text = nullptr;
-        return 1;
+        return RC_OK;
     }
     return ECOM_PrepareExpession(ctx, condition, result, variables, calc_text);
 }
@@ -226,12 +227,12 @@ short ECOM_CalcPreparedCondition(const char *calc_text, MDscEl *result, MDscEl *
 {
     if (blank(calc_text)) {
         *truth = 1;
-        return 1;
+        return RC_OK;
     }
     *truth = 0;
     const short rc = ECOM_CalcPreparedExpression(calc_text, result, variables);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     *truth = meth_expr_truth(variables);
-    return 1;
+    return RC_OK;
 }

@@ -4,6 +4,7 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/strutil.h"
 #include "core/types.h"
@@ -92,7 +93,7 @@ short meth_opt_parse(const char *source, std::vector<MethOptField> &fields)
                 ++pos;
             if (pos < text.size() && text[pos] == '\'') {
                 if (!read_quoted(text, pos, field.value) || !only_blanks_to_comma(text, pos))
-                    return 3;
+                    return RC_FAILED;
             } else {
                 const std::size_t start = pos;
                 while (pos < text.size() && text[pos] != ',')
@@ -104,29 +105,29 @@ short meth_opt_parse(const char *source, std::vector<MethOptField> &fields)
                 ++pos;
             if (pos < text.size() && text[pos] == '\'') {
                 if (!read_quoted(text, pos, field.value))
-                    return 3;
+                    return RC_FAILED;
                 while (pos < text.size() && is_space(text[pos]))
                     ++pos;
                 if (pos >= text.size() || text[pos] != ')')
-                    return 3;
+                    return RC_FAILED;
             } else {
                 const std::size_t start = pos;
                 while (pos < text.size() && text[pos] != ')' && text[pos] != ',')
                     ++pos;
                 if (pos >= text.size() || text[pos] != ')')
-                    return 3;
+                    return RC_FAILED;
                 field.value = meth_squeeze(text.substr(start, pos - start));
             }
             ++pos;
             if (!only_blanks_to_comma(text, pos))
-                return 3;
+                return RC_FAILED;
         }
         if (field.name.empty())
-            return 3;
+            return RC_FAILED;
         fields.push_back(std::move(field));
         ++pos; // the comma
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_Gen_GetParameter(const char *name, const char *text, Set *cld, short mode, MethOptHandle *handle,
@@ -142,7 +143,7 @@ short DCOM_Gen_GetParameter(const char *name, const char *text, Set *cld, short 
                 *handle = METH_OPT_NONE;
             } else {
                 auto record = std::make_unique<MethOptRecord>();
-                if (meth_opt_parse(text, record->fields) != 1 || record->fields.empty())
+                if (meth_opt_parse(text, record->fields) != RC_OK || record->fields.empty())
                     return mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, text);
                 *handle = record.release();
             }
@@ -155,23 +156,23 @@ short DCOM_Gen_GetParameter(const char *name, const char *text, Set *cld, short 
                 out->type = KDT_STR_TYPE;
                 out->length = static_cast<int16_t>(field.value.size());
                 out->value = field.value.data();
-                return 1;
+                return RC_OK;
             }
         }
         if (mode == 0)
-            return 5;
+            return RC_NOT_FOUND;
     }
     DataObj *param = cld ? SetGetAddressByName(cld, "PARAM") : nullptr;
     if (!param || param->kind != OBJ_ENTITY)
-        return 5;
+        return RC_NOT_FOUND;
     MDscEl *descr = static_cast<Entity *>(param)->descr;
     short index = -1;
     MDscFindValue(descr, wanted.c_str(), &index);
     if (index < 0)
-        return 5;
+        return RC_NOT_FOUND;
     *out = descr[index];
     out->flags &= ~(MDSC_NAME_OWNED | MDSC_NAMES_BLOCK | MDSC_VALUE_OWNED | MDSC_VALUES_BLOCK);
-    return 1;
+    return RC_OK;
 }
 
 void DCOM_Gen_ParamHandlFree(MethOptHandle *handle)
@@ -186,7 +187,7 @@ short METH_GetOption(const MethCtx *ctx, const char *name, std::string &value)
     MethOptHandle handle = nullptr;
     MDscEl el{};
     const short rc = DCOM_Gen_GetParameter(name, ctx ? ctx->options : nullptr, nullptr, 0, &handle, &el);
-    if (rc == 1)
+    if (rc == RC_OK)
         value.assign(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length));
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
@@ -195,7 +196,7 @@ short METH_GetOption(const MethCtx *ctx, const char *name, std::string &value)
 short DCOM_CheckGroupSign(const MethCtx *ctx, uint16_t call_flag, uint16_t expected_flag)
 {
     if ((call_flag == 0) == (expected_flag == 0))
-        return 1;
+        return RC_OK;
     const char *id = ctx ? ctx->method_id : "";
     return mess_report(call_flag ? "E-0231-COMM-SHOULD_BE_GROUP" : "E-0232-COMM-SHOULD_BE_NO_GROUP", id, 1, id);
 }

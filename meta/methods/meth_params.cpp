@@ -9,6 +9,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/types.h"
 #include "meta/methods/meth_options.h"
@@ -49,19 +50,19 @@ short add_text(MDscEl **descr, const std::string &name, const std::string &value
 }
 
 // Adds a copy of every element of source that descr lacks (skip_present) or all.
-short add_copies(MDscEl **descr, const MDscEl *source, bool skip_present)
+[[nodiscard]] short add_copies(MDscEl **descr, const MDscEl *source, bool skip_present)
 {
     for (short i = 0; source && source[i].name; ++i) {
         if (skip_present && has_element(*descr, source[i].name))
             continue;
-        if (MDscAddEl(descr, 1, source[i].name, source[i].type, source[i].length, 0, source[i].value) != 1)
-            return 3;
+        if (MDscAddEl(descr, 1, source[i].name, source[i].type, source[i].length, 0, source[i].value) != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 // Replaces the entity of that name by one holding descr (taken whole).
-short replace_entity(Set *cld, const std::string &name, MDscEl *descr)
+[[nodiscard]] short replace_entity(Set *cld, const std::string &name, MDscEl *descr)
 {
     Entity *entity = EntityCreate(name.c_str(), &descr, 1);
     if (!entity) {
@@ -72,19 +73,19 @@ short replace_entity(Set *cld, const std::string &name, MDscEl *descr)
         SetDelElByName(cld, name.c_str());
     if (SetAddEl(cld, entity, 1) != 1) {
         EntityFree(entity, 1);
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 // New parameters first, then the old ones they do not name.
-short merge_into(Set *cld, const char *entity, MDscEl *fresh)
+[[nodiscard]] short merge_into(Set *cld, const char *entity, MDscEl *fresh)
 {
     const std::string name = entity_name(entity);
     MDscOwner merged;
     *merged.out() = fresh;
-    if (add_copies(merged.out(), entity_descr(cld, name), true) != 1)
-        return 3;
+    if (add_copies(merged.out(), entity_descr(cld, name), true) != RC_OK)
+        return RC_FAILED;
     return replace_entity(cld, name, merged.release());
 }
 
@@ -95,22 +96,22 @@ short DCOM_GEN_AnalizeParam(const char *text, Set *cld, const char *entity)
     std::string source = text ? text : "";
     const std::size_t first = source.find_first_not_of(" \t\r\n");
     if (first == std::string::npos)
-        return 1;
+        return RC_OK;
     if (source[first] == ',')
         source.erase(0, first + 1);
     if (!cld)
         return mess_report("S-0204-COMM-SET_NOT_ALLOCATED", "Methods");
     std::vector<MethOptField> fields;
-    if (meth_opt_parse(source.c_str(), fields) != 1)
+    if (meth_opt_parse(source.c_str(), fields) != RC_OK)
         return mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, source.c_str());
     if (fields.empty())
-        return 1;
+        return RC_OK;
     MDscOwner fresh;
     for (const MethOptField &field : fields) {
         if (has_element(fresh.get(), field.name.c_str()))
             continue; // the first occurrence wins
-        if (add_text(fresh.out(), field.name, field.value) != 1)
-            return 3;
+        if (add_text(fresh.out(), field.name, field.value) != RC_OK)
+            return RC_FAILED;
     }
     return merge_into(cld, entity, fresh.release());
 }
@@ -118,41 +119,41 @@ short DCOM_GEN_AnalizeParam(const char *text, Set *cld, const char *entity)
 short ECOM_GEN_MDscToParam(const MDscEl *descr, Set *cld, const char *entity)
 {
     if (MDscCount(descr) == 0)
-        return 1;
+        return RC_OK;
     if (!cld)
         return mess_report("S-0204-COMM-SET_NOT_ALLOCATED", "Methods");
     MDscOwner fresh;
-    if (add_copies(fresh.out(), descr, true) != 1)
-        return 3;
+    if (add_copies(fresh.out(), descr, true) != RC_OK)
+        return RC_FAILED;
     return merge_into(cld, entity, fresh.release());
 }
 
 short DCOM_GEN_DeleteParam(const char *element, Set *cld, const char *entity)
 {
     if (!cld)
-        return 1;
+        return RC_OK;
     const std::string name = entity_name(entity);
     const std::string wanted = meth_squeeze(element ? element : "");
     if (wanted.empty()) {
         while (SetGetAddressByName(cld, name.c_str()))
             SetDelElByName(cld, name.c_str());
-        return 1;
+        return RC_OK;
     }
     MDscEl *old = entity_descr(cld, name);
     short index = -1;
     MDscFindValue(old, wanted.c_str(), &index);
     if (index < 0)
-        return 1;
+        return RC_OK;
     MDscOwner rest;
     for (short i = 0; old[i].name; ++i) {
         if (i == index)
             continue;
-        if (MDscAddEl(rest.out(), 1, old[i].name, old[i].type, old[i].length, 0, old[i].value) != 1)
-            return 3;
+        if (MDscAddEl(rest.out(), 1, old[i].name, old[i].type, old[i].length, 0, old[i].value) != RC_OK)
+            return RC_FAILED;
     }
     if (MDscCount(rest.get()) == 0) {
         SetDelElByName(cld, name.c_str());
-        return 1;
+        return RC_OK;
     }
     return replace_entity(cld, name, rest.release());
 }
@@ -163,20 +164,20 @@ short DCOM_Gen_LoadPrametersIntoCLD(MethCtx *ctx, const char *entity)
     MDscEl probe{};
     // A name no option has: parses the text into the handle.
     const short rc = DCOM_Gen_GetParameter(" ", ctx ? ctx->options : nullptr, nullptr, 0, &handle, &probe);
-    if (rc == 3)
-        return 3;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
     struct FreeHandle {
         MethOptHandle &h;
         ~FreeHandle() { DCOM_Gen_ParamHandlFree(&h); }
     } free_handle{handle};
     if (handle == METH_OPT_NONE || !handle)
-        return 5;
+        return RC_NOT_FOUND;
     if (!ctx->cld)
         return mess_report("S-0204-COMM-SET_NOT_ALLOCATED", "Methods");
     MDscOwner fresh;
     for (const MethOptField &field : handle->fields)
-        if (add_text(fresh.out(), field.name, field.value) != 1)
-            return 3;
+        if (add_text(fresh.out(), field.name, field.value) != RC_OK)
+            return RC_FAILED;
     return replace_entity(ctx->cld, entity_name(entity), fresh.release());
 }
 

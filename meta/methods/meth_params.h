@@ -24,7 +24,7 @@ short DCOM_GEN_DeleteParam(const char *element, Set *cld, const char *entity);
 // A new entity of every option of the context (text elements in option
 // order) replaces the element of that name in the context's client data.
 // 5 when the context has no options; 3 for a syntax error.
-short DCOM_Gen_LoadPrametersIntoCLD(MethCtx *ctx, const char *entity);
+[[nodiscard]] short DCOM_Gen_LoadPrametersIntoCLD(MethCtx *ctx, const char *entity);
 // Wraps descr in a new Entity named name, which replaces the Set's element
 // of that name. The Entity takes descr whole, also when it fails. 1 or 3.
 short ECOM_AddEntToClientData(Set *cld, MDscEl *descr, const char *name);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "meta/methods/meth_options.h"
 #include "meta/methods/meth_subst.h"
@@ -21,12 +22,12 @@ namespace {
 // without one against no frame (the process keeps no context frame of its
 // own, and in the non-interactive mode no frame is used anyway). A name that
 // is no reference goes through the calling frame's glossary.
-short resolve_reference(const char *ref, MethCtx *ctx, short /*flags*/, MDscEl *out, short *owned)
+[[nodiscard]] short resolve_reference(const char *ref, MethCtx *ctx, short /*flags*/, MDscEl *out, short *owned)
 {
     std::memset(out, 0, sizeof *out);
     *owned = 0;
     if (!ref || !*ref)
-        return 5;
+        return RC_NOT_FOUND;
     if (ctx)
         return ECOM_Refr_FindValue(ref, ctx, ctx->frame, ctx->frame, ctx->target, ctx->cld, out, owned, 2);
     return ECOM_Refr_FindValue(ref, nullptr, nullptr, nullptr, nullptr, nullptr, out, owned, 2);
@@ -34,15 +35,15 @@ short resolve_reference(const char *ref, MethCtx *ctx, short /*flags*/, MDscEl *
 
 // An option of the running method, in its option text or in the PARAM
 // entity of its client data.
-short has_option(MethCtx *ctx, const char *name)
+[[nodiscard]] short has_option(MethCtx *ctx, const char *name)
 {
     if (!ctx || !name)
-        return 5;
+        return RC_NOT_FOUND;
     MethOptHandle handle = nullptr;
     MDscEl value{};
     const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &value);
     DCOM_Gen_ParamHandlFree(&handle);
-    return rc == 1 ? 1 : 5;
+    return rc == RC_OK ? RC_OK : RC_NOT_FOUND;
 }
 
 } // namespace

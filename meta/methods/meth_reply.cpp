@@ -4,6 +4,7 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/strutil.h"
 #include "core/types.h"
@@ -40,8 +41,8 @@ short DCOM_SetReply(Set *cld, const short *code, const char *text)
         return MDscSetValue(question->descr, "REPLY", 0, reply);
     // A missing QUESTION (or one without REPLY) is made anew.
     MDscEl *descr = nullptr;
-    if (MDscAddEl(&descr, 1, "REPLY", KDT_STR_TYPE, kReplyLength, 0, reply) != 1)
-        return 3;
+    if (MDscAddEl(&descr, 1, "REPLY", KDT_STR_TYPE, kReplyLength, 0, reply) != RC_OK)
+        return RC_FAILED;
     Entity *fresh = EntityCreate("QUESTION", &descr, 1);
     if (!fresh) {
         MDscFree(descr, 1);
@@ -51,9 +52,9 @@ short DCOM_SetReply(Set *cld, const short *code, const char *text)
         SetDelElByName(cld, "QUESTION");
     if (SetAddEl(cld, fresh, 1) != 1) {
         EntityFree(fresh, 1);
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_GetReply(Set *cld, short *code, const char **text)
@@ -64,18 +65,18 @@ short DCOM_GetReply(Set *cld, short *code, const char **text)
     const char *reply =
         question ? static_cast<const char *>(MDscFindValue(question->descr, "REPLY", nullptr)) : nullptr;
     if (!reply)
-        return 3;
+        return RC_FAILED;
     if (text)
         *text = reply;
     if (!code)
-        return 1;
+        return RC_OK;
     std::string word = reply;
     str_rtrim(word);
     for (short i = 0; i < kReplyCount; ++i) {
         if (word == kReplyWords[i]) {
             *code = i;
-            return 1;
+            return RC_OK;
         }
     }
-    return 3;
+    return RC_FAILED;
 }

@@ -15,8 +15,8 @@ constexpr short METH_REPLY_CONTINUE = 4;
 
 // Stores the reply word of *code (when code is given and known), else text,
 // else an empty text; creates QUESTION when missing. 1 or 3.
-short DCOM_SetReply(Set *cld, const short *code, const char *text);
+[[nodiscard]] short DCOM_SetReply(Set *cld, const short *code, const char *text);
 // 1 with the REPLY text (borrowed from the entity) and, when code is asked
 // for, the code of its reply word; 3 without message when QUESTION or REPLY
 // is missing, or (code asked for) the text is no reply word.
-short DCOM_GetReply(Set *cld, short *code, const char **text);
+[[nodiscard]] short DCOM_GetReply(Set *cld, short *code, const char **text);

@@ -53,7 +53,7 @@ bool has_element(const MDscEl *descr, const char *name)
 }
 
 // Appends piece to the caller's growing text, in steps of 100 characters.
-short append_text(char **text, int32_t *size, const std::string &piece)
+[[nodiscard]] short append_text(char **text, int32_t *size, const std::string &piece)
 {
     const std::size_t used = *text ? std::strlen(*text) : 0;
     const std::size_t needed = used + piece.size() + 1;
@@ -68,7 +68,7 @@ short append_text(char **text, int32_t *size, const std::string &piece)
         *size = static_cast<int32_t>(grown);
     }
     std::memcpy(*text + used, piece.c_str(), piece.size() + 1);
-    return 1;
+    return RC_OK;
 }
 
 // One piece of a statement text, filled by its fixed pattern.
@@ -93,26 +93,26 @@ short DCOM_GetLinkClass(const char *first, const char *second, char *link_class)
     int16_t count = 0;
     short rc = referencing_classes(first, &referencing, &count);
     std::unique_ptr<ClassRefRec[]> holder(referencing);
-    if (rc == 5 || count == 0)
-        return 5;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND || count == 0)
+        return RC_NOT_FOUND;
+    if (rc != RC_OK)
         return rc;
     for (int16_t i = 0; i < count; ++i) {
         ClassRefRec *refs = nullptr;
         int16_t ref_count = 0;
         rc = referenced_classes(referencing[i].CLASS_ID, &refs, &ref_count);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             continue;
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         for (int16_t j = 0; j < ref_count; ++j) {
             if (std::strcmp(refs[j].CLASS_REFERENCE, second) == 0) {
                 std::snprintf(link_class, 33, "%s", referencing[i].CLASS_ID);
-                return 1;
+                return RC_OK;
             }
         }
     }
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 short DCOM_Gen_CopyDB(const MDscEl *key, const char *target, const char *source, short insert_mode)
@@ -124,15 +124,15 @@ short DCOM_Gen_CopyDB(const MDscEl *key, const char *target, const char *source,
     obj_class_key(target, target_key);
     obj_class_key(source, source_key);
     if (std::strcmp(target_key, source_key) == 0)
-        return 1;
+        return RC_OK;
     MDscOwner from, to;
     short rc = MDscCreateDBObj(&from.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, source);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreateDBObj(&to.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, target);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = db_retrieve(source, 0, key, from.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscSetEmptyAll(to.d);
     if ((rc = MDscCopyValues(to.d, from.d, 0)) != 1)
@@ -150,7 +150,7 @@ short DCOM_REV_CondForActiveVers(const MDscEl *class_descr, const char *cls, int
         return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, cls);
     MDscOwner ident;
     short rc = MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const char *key = nullptr;
     bool revision = false;
@@ -167,9 +167,9 @@ short DCOM_REV_CondForActiveVers(const MDscEl *class_descr, const char *cls, int
     rc = append_text(text, size,
                      format("%s=(TRG.%s=(select MAX(STM.%s) from %s STM                 where STM.%s=TRG.%s ",
                             "SPEC_COND", "ZZ_SYSTIME", "ZZ_SYSTIME", cls, key, key));
-    if (rc == 1 && with_revision)
+    if (rc == RC_OK && with_revision)
         rc = append_text(text, size, format("AND STM.%s=TRG.%s ", "REVISION", "REVISION"));
-    if (rc == 1 && has_element(class_descr, "DATE_EFF_FROM") && has_element(class_descr, "DATE_EFF_THRU")) {
+    if (rc == RC_OK && has_element(class_descr, "DATE_EFF_FROM") && has_element(class_descr, "DATE_EFF_THRU")) {
         const int day = static_cast<int>(date != 0 ? date : DATE_Current());
         rc = append_text(text, size,
                          format("AND STM.%s <= %d AND STM.%s > %d ", "DATE_EFF_FROM", day, "DATE_EFF_THRU", day));
@@ -185,12 +185,12 @@ short DCOM_Truncate_Table(const char *table)
         return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, name.c_str());
     int32_t count = 0;
     short rc = count_records(name.c_str(), &count, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc == 0 ? 3 : rc;
     if (count > 0) {
         const std::string text = "DELETE FROM " + name + " ";
         rc = FSQL_exec_immediately(text.c_str(), nullptr);
-        if (rc != 1) {
+        if (rc != RC_OK) {
             trans_rollback();
             return rc == 0 ? 3 : rc;
         }
@@ -199,14 +199,14 @@ short DCOM_Truncate_Table(const char *table)
     }
     const std::string counted = std::to_string(count);
     display_notification("N-2006-TOTAL-DELETED-RECORDS", "COMM", 2, counted.c_str(), name.c_str());
-    return 1;
+    return RC_OK;
 }
 
 short ECOM_GEN_FrmBrow(const FrmObject *object)
 {
     if (object == nullptr)
         return RC_FAILED;
-    return str_rtrimmed(object->templ_id) == "BROWSER" ? 1 : 3;
+    return str_rtrimmed(object->templ_id) == "BROWSER" ? RC_OK : RC_FAILED;
 }
 
 short ECOM_CheckInteractive()

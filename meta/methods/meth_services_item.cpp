@@ -97,23 +97,23 @@ short set_short(MDscEl *descr, const char *name, int16_t value)
 }
 
 // A descriptor of some ITEM attributes, values empty.
-short item_part(MDscEl **descr, std::initializer_list<const char *> names)
+[[nodiscard]] short item_part(MDscEl **descr, std::initializer_list<const char *> names)
 {
     std::vector<const char *> list(names);
     const short rc = MDscCreateDBObj_Part(descr, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, "ITEM",
                                           static_cast<short>(list.size()), list.data());
-    if (rc == 1)
+    if (rc == RC_OK)
         MDscSetEmptyAll(*descr);
     return rc;
 }
 
 // The key of one item revision (or of all revisions without revision).
-short item_key(MDscEl **key, const char *item, const char *revision)
+[[nodiscard]] short item_key(MDscEl **key, const char *item, const char *revision)
 {
     short rc = revision ? item_part(key, {"ITEM_KEY", "REVISION"}) : item_part(key, {"ITEM_KEY"});
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = set_text(*key, "ITEM_KEY", item);
-    if (rc == 1 && revision)
+    if (rc == RC_OK && revision)
         rc = set_text(*key, "REVISION", revision);
     return rc;
 }
@@ -129,10 +129,10 @@ void set_value(QueryDescrEl &el, const char *type, void *value)
 bool obsolete_signal_code(int16_t *code)
 {
     MDscOwner obsolete, unchanged;
-    if (UDTP_GetMDscById_Simple("OBSOLETE_SIGNAL_CODE", 0, &obsolete.d) != 1)
+    if (UDTP_GetMDscById_Simple("OBSOLETE_SIGNAL_CODE", 0, &obsolete.d) != RC_OK)
         return false;
     const std::string type_code = text_of(obsolete.d, "TYPE_CODE");
-    if (UDTP_GetMDscByCode("UNCH_SIG_CODE", type_code.c_str(), &unchanged.d) != 1)
+    if (UDTP_GetMDscByCode("UNCH_SIG_CODE", type_code.c_str(), &unchanged.d) != RC_OK)
         return false;
     const int16_t id = short_of(unchanged.d, "VALUE_ID", KDT_EMPTY_SHORT);
     if (id == KDT_EMPTY_SHORT)
@@ -148,7 +148,7 @@ std::set<std::string> &visited()
     return keys;
 }
 
-short write_problem(const std::string &item, const std::string &name, const char *problem, char **report_path)
+[[nodiscard]] short write_problem(const std::string &item, const std::string &name, const char *problem, char **report_path)
 {
     constexpr const char *kLine = "%-30.30s|%-40.40s|%-20.20s\n";
     const bool created = *report_path == nullptr;
@@ -171,11 +171,11 @@ short write_problem(const std::string &item, const std::string &name, const char
     std::fprintf(file, kLine, item.c_str(), name.c_str(), problem);
     if (std::fclose(file) != 0)
         return mess_report("E-3056-COMM-ERR_RETURNED", kArea, 2, "fclose", *report_path);
-    return 1;
+    return RC_OK;
 }
 
 // The CHILD_ITEM of every structure row of the item revision.
-short structure_children(const char *item, const char *revision, std::vector<std::string> &children)
+[[nodiscard]] short structure_children(const char *item, const char *revision, std::vector<std::string> &children)
 {
     std::string parent = item, parent_rev = revision;
     QueryDescrEl values[3] = {};
@@ -188,13 +188,13 @@ short structure_children(const char *item, const char *revision, std::vector<std
     SqlCursor *cursor = nullptr;
     short rc = open_cursor_flexible("SELECT CHILD_ITEM FROM ITEM_PS_DEF WHERE PARENT_ITEM=&1 AND PARENT_REVISION=&2",
                                     sel, values, 17, &cursor);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::vector<char> row(static_cast<std::size_t>(cursor->record_length) + 1);
     while ((rc = exec_fetch(row.data(), 0, cursor)) == 1)
         children.push_back(str_rtrimmed(row.data()));
     close_cursor(&cursor);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 } // namespace
@@ -206,14 +206,14 @@ short DCOM_ObsoleteItem(const char *item_key_text, const char *revision)
         return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "DCOM_ObsoleteItem");
     MDscOwner key;
     short rc = MDscCreateIdent(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, "ITEM");
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = set_text(key.d, "ITEM_KEY", item_key_text);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = set_text(key.d, "REVISION", revision);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = ECOM_AUTH_ObjChk("ITEM", kObsoleteAction, 0, key.d, 1);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return RC_FAILED;
     // The changes below are made on the user's behalf once the check passed.
     const AuthChecksOff checks_off;
@@ -224,11 +224,11 @@ short DCOM_ObsoleteItem(const char *item_key_text, const char *revision)
     if ((rc = item_part(&current.d, {"GENERIC", "SIGNAL_CODE"})) != 1)
         return rc;
     rc = db_retrieve("ITEM", 0, revision_key.d, current.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         const std::string named = str_rtrimmed(item_key_text) + " " + str_rtrimmed(revision);
         return mess_report("E-0112-COMM-NOT_FOUND", kArea, 1, named.c_str());
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
 
     int16_t generic = 0, signal = 0, check_type = kMadeValid;
@@ -246,12 +246,12 @@ short DCOM_ObsoleteItem(const char *item_key_text, const char *revision)
     if ((rc = set_short(changes.d, "GENERIC", generic)) != 1 || (rc = set_short(changes.d, "SIGNAL_CODE", signal)) != 1)
         return rc;
     rc = ETRN_UpdateObj("ITEM", 0, all_revisions.d, changes.d, UPD_REF_REFUSE_ALL, TRANS_END_CALLER, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
 
     MDscOwner check;
     rc = MDscCreateDBObj(&check.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, "CHECK_ITEM");
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscSetEmptyAll(check.d);
     const std::string user = str_rtrimmed(GetCurrentUser());
@@ -278,10 +278,10 @@ short DCBOM_GetActiveRev(const char *item_key_text, int32_t date_from, int32_t d
 {
     TraceScope trace("DCBOM_GetActiveRev");
     if (revision == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     *revision = nullptr;
     if (item_key_text == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     std::string key = item_key_text;
     int32_t from1 = date_from, from2 = date_from, from3 = date_from, thru = date_thru;
     QueryDescrEl values[6] = {};
@@ -301,18 +301,18 @@ short DCBOM_GetActiveRev(const char *item_key_text, int32_t date_from, int32_t d
         char row[64] = {};
         short rows = 0;
         const short rc = FSQL_select_to_buffer_flexible(text.c_str(), sel, values, row, &rows, 0, 1);
-        if (rc == 1 && rows > 0) {
+        if (rc == RC_OK && rows > 0) {
             const std::string found = str_rtrimmed(row);
             *revision = static_cast<char *>(std::malloc(found.size() + 1));
             if (*revision == nullptr)
                 return mess_report("S-0200-COMM-NOMEMORY", kArea);
             std::memcpy(*revision, found.c_str(), found.size() + 1);
-            return 1;
+            return RC_OK;
         }
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc == 0 ? 3 : rc;
     }
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 short s_CheckValidation(const char *item_key_text, const char *revision, int32_t date_from, int32_t date_thru,
@@ -321,18 +321,18 @@ short s_CheckValidation(const char *item_key_text, const char *revision, int32_t
     TraceScope trace("s_CheckValidation");
     const std::string item = str_rtrimmed(item_key_text);
     if (!visited().insert(item).second)
-        return 1;
+        return RC_OK;
     MDscOwner key, state;
     short rc = item_key(&key.d, item_key_text, revision);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = item_part(&state.d, {"STATUS", "GENERIC", "ITEM_NAME"});
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = db_retrieve("ITEM", 0, key.d, state.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         const std::string named = item + " " + str_rtrimmed(revision);
         return mess_report("E-0112-COMM-NOT_FOUND", "Check Validation", 1, named.c_str());
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const bool obsolete = short_of(state.d, "GENERIC", 0) == 1;
     const bool undefined = short_of(state.d, "STATUS", 0) == 0;
@@ -348,14 +348,14 @@ short s_CheckValidation(const char *item_key_text, const char *revision, int32_t
         return rc;
     for (const std::string &child : children) {
         char *child_revision = nullptr;
-        if (DCBOM_GetActiveRev(child.c_str(), date_from, date_thru, &child_revision) != 1)
+        if (DCBOM_GetActiveRev(child.c_str(), date_from, date_thru, &child_revision) != RC_OK)
             return mess_report("E-1031-COMM-NO-REVISION", "Check Validation", 1, child.c_str());
         rc = s_CheckValidation(child.c_str(), child_revision, date_from, date_thru, report_path);
         std::free(child_revision);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_CheckValidation(const char *item_key_text, const char *revision, char **report_path)
@@ -365,15 +365,15 @@ short DCOM_CheckValidation(const char *item_key_text, const char *revision, char
         return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "DCOM_CheckValidation");
     MDscOwner key, dates;
     short rc = item_key(&key.d, item_key_text, revision);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = item_part(&dates.d, {"DATE_EFF_FROM", "DATE_EFF_THRU"});
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = db_retrieve("ITEM", 0, key.d, dates.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         const std::string named = str_rtrimmed(item_key_text) + " " + str_rtrimmed(revision);
         return mess_report("E-0112-COMM-NOT_FOUND", "Check Validation", 1, named.c_str());
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     struct VisitedReset {
         ~VisitedReset() { visited().clear(); }

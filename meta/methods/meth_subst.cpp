@@ -48,37 +48,37 @@ std::string rtrim(std::string text)
 }
 
 // An element of a descriptor by name, borrowed.
-short descr_element(MDscEl *descr, const std::string &name, MDscEl *out)
+[[nodiscard]] short descr_element(MDscEl *descr, const std::string &name, MDscEl *out)
 {
     short index = -1;
     MDscFindValue(descr, str_uppered(name).c_str(), &index);
     if (index < 0)
-        return 5;
+        return RC_NOT_FOUND;
     *out = descr[index];
-    return 1;
+    return RC_OK;
 }
 
 // An element of a row of an Array (row < 0: the current row), borrowed.
-short array_element(Array *array, const std::string &name, int32_t row, MDscEl *out)
+[[nodiscard]] short array_element(Array *array, const std::string &name, int32_t row, MDscEl *out)
 {
     if (row < 0 && ArrayGetCurrent(array, &row, nullptr) != 1)
-        return 5;
+        return RC_NOT_FOUND;
     short field = -1;
     void *value = ArrayFindValue(array, row, str_uppered(name).c_str(), &field);
     MDscEl *layout = ArrayGetMDsc(array);
     if (field < 0 || !layout)
-        return 5;
+        return RC_NOT_FOUND;
     *out = layout[field];
     out->value = value;
-    return 1;
+    return RC_OK;
 }
 
 // The element of an object found by a reference: an Entity's descriptor or
 // the current row of an Array.
-short object_element(DataObj *data, const std::string &name, MDscEl *out)
+[[nodiscard]] short object_element(DataObj *data, const std::string &name, MDscEl *out)
 {
     if (!data)
-        return 5;
+        return RC_NOT_FOUND;
     if (data->kind == OBJ_ENTITY)
         return descr_element(static_cast<Entity *>(data)->descr, name, out);
     if (data->kind == OBJ_ARRAY)
@@ -87,18 +87,18 @@ short object_element(DataObj *data, const std::string &name, MDscEl *out)
 }
 
 // A field of a frame object; with row ids, the row of the id at position.
-short frame_object_field(FrmObject *object, const std::string &field, const MethCtx *rows, MDscEl *out)
+[[nodiscard]] short frame_object_field(FrmObject *object, const std::string &field, const MethCtx *rows, MDscEl *out)
 {
     DataObj *data = object ? object->internal : nullptr;
     if (!data)
-        return 5;
+        return RC_NOT_FOUND;
     if (data->kind == OBJ_ENTITY)
         return descr_element(static_cast<Entity *>(data)->descr, field, out);
     if (data->kind != OBJ_ARRAY)
-        return 5;
+        return RC_NOT_FOUND;
     int32_t row = -1;
     if (rows && rows->row_ids && rows->row_count > 0 && rows->position >= 0 && rows->position < rows->row_count &&
-        FRM_GetRowNoByRowID(object, rows->row_ids[rows->position], &row) != 1)
+        FRM_GetRowNoByRowID(object, rows->row_ids[rows->position], &row) != RC_OK)
         row = -1;
     return array_element(static_cast<Array *>(data), field, row, out);
 }
@@ -129,7 +129,7 @@ FrmFrame *invoking_frame(FrmFrame *frame)
 }
 
 // A text value made for the caller (malloc'ed).
-short owned_text(const std::string &text, MDscEl *out, short *owned)
+[[nodiscard]] short owned_text(const std::string &text, MDscEl *out, short *owned)
 {
     char *copy = static_cast<char *>(std::malloc(text.size() + 1));
     if (!copy)
@@ -139,20 +139,20 @@ short owned_text(const std::string &text, MDscEl *out, short *owned)
     out->length = static_cast<int16_t>(text.size() > 32000 ? 32000 : text.size());
     out->value = copy;
     *owned = 1;
-    return 1;
+    return RC_OK;
 }
 
 // OPT/IOP: the first occurrence of the name as a substring, then the first
 // equals sign after it; the value runs to the next comma.
-short option_value(const char *options, const std::string &name, MDscEl *out, short *owned)
+[[nodiscard]] short option_value(const char *options, const std::string &name, MDscEl *out, short *owned)
 {
     const std::string text = options ? options : "";
     const std::size_t at = name.empty() ? std::string::npos : text.find(name);
     if (at == std::string::npos)
-        return 5;
+        return RC_NOT_FOUND;
     const std::size_t eq = text.find('=', at + name.size());
     if (eq == std::string::npos)
-        return 5;
+        return RC_NOT_FOUND;
     const std::size_t comma = text.find(',', eq + 1);
     return owned_text(rtrim(text.substr(eq + 1, comma == std::string::npos ? std::string::npos : comma - eq - 1)), out,
                       owned);
@@ -169,7 +169,7 @@ std::string object_class(const MethCtx *ctx, const FrmObject *object)
 }
 
 // STP.name or STP.class:name.
-short setup_value(const MethCtx *ctx, const FrmObject *object, const std::string &rest, MDscEl *out, short *owned)
+[[nodiscard]] short setup_value(const MethCtx *ctx, const FrmObject *object, const std::string &rest, MDscEl *out, short *owned)
 {
     std::string name = rest;
     std::string cls;
@@ -184,12 +184,12 @@ short setup_value(const MethCtx *ctx, const FrmObject *object, const std::string
     }
     MDscEl found{};
     const short rc = STUP_GetMDsc(name.c_str(), &found, cls.empty() ? nullptr : cls.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     *out = found;
     out->flags &= ~(MDSC_NAME_OWNED | MDSC_NAMES_BLOCK | MDSC_VALUE_OWNED | MDSC_VALUES_BLOCK);
     *owned = 0;
-    return 1;
+    return RC_OK;
 }
 
 // The Entity "WKFL_CTXT" of a client data, or null after S-0258.
@@ -202,26 +202,26 @@ Entity *workflow_context(Set *cld)
     return nullptr;
 }
 
-short wkfl_text(FrmObject *params, const char *thread_id, const std::string &name, short mode, MDscEl *out,
+[[nodiscard]] short wkfl_text(FrmObject *params, const char *thread_id, const std::string &name, short mode, MDscEl *out,
                 short *owned)
 {
     MDscEl found{};
     const short rc = S_GetWkflCntxt(params, thread_id, name.c_str(), &found, mode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const char *value = static_cast<const char *>(found.value);
     return owned_text(std::string(value ? value : "", value ? static_cast<std::size_t>(found.length) : 0), out, owned);
 }
 
 // CTX.name: the main frame's workflow context, then the running thread's variables.
-short workflow_variable(MethCtx *ctx, FrmObject *object, const std::string &name, MDscEl *out, short *owned)
+[[nodiscard]] short workflow_variable(MethCtx *ctx, FrmObject *object, const std::string &name, MDscEl *out, short *owned)
 {
     FrmFrame *root = FRM_GetRootFrame();
     Entity *context = workflow_context(root ? root->cld : nullptr);
     if (!context)
         return RC_FAILED;
-    if (descr_element(context->descr, name, out) == 1)
-        return 1;
+    if (descr_element(context->descr, name, out) == RC_OK)
+        return RC_OK;
     const char *thread = static_cast<const char *>(MDscFindValue(context->descr, "THREAD_ID", nullptr));
     FrmObject *params = nullptr;
     if (root) {
@@ -234,7 +234,7 @@ short workflow_variable(MethCtx *ctx, FrmObject *object, const std::string &name
 }
 
 // EVN.name: a global variable of the running engineering order.
-short order_variable(MethCtx *ctx, FrmObject *object, Set *cld, const std::string &name, MDscEl *out, short *owned)
+[[nodiscard]] short order_variable(MethCtx *ctx, FrmObject *object, Set *cld, const std::string &name, MDscEl *out, short *owned)
 {
     if (!workflow_context(cld))
         return RC_FAILED;
@@ -250,7 +250,7 @@ std::string element_text(const MDscEl &el)
     char text[1025] = {};
     short status = 0;
     if (FBAS_Conv_Value(el.value, el.type, el.length, static_cast<short>(mdsc_precision(el)), text, KDT_STR_TYPE, 1024,
-                        &status) != 1)
+                        &status) != RC_OK)
         return "";
     return rtrim(text);
 }
@@ -262,7 +262,7 @@ namespace {
 // Turns a glossary name into a reference: a glossary path may name another
 // glossary parameter, which is followed in turn; a name met again on the way
 // is a cycle (S-0440-TRANS-METADATA_CYCLE, 3). A reference is returned as it is.
-short glossary_reference(const char *name, FrmFrame *gloss_frame, short gloss_mode, std::string &reference)
+[[nodiscard]] short glossary_reference(const char *name, FrmFrame *gloss_frame, short gloss_mode, std::string &reference)
 {
     std::string current = name ? name : "";
     std::set<std::string> seen;
@@ -270,20 +270,20 @@ short glossary_reference(const char *name, FrmFrame *gloss_frame, short gloss_mo
         std::string rest;
         if (ECOM_Refr_CheckReference(current.c_str(), rest) != REF_GLOSSARY) {
             reference = current;
-            return 1;
+            return RC_OK;
         }
         const std::string key = str_uppered(current);
         if (!seen.insert(key).second)
             return mess_report("S-0440-TRANS-METADATA_CYCLE", "Methods/Frames", 2, "ZZ_GLOSSARY", key.c_str());
         char path[256] = {};
         const short rc = GLOS_GetAccess(key.c_str(), gloss_frame ? gloss_frame->FRM_ID : "*", path, gloss_mode);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         current = rtrim(path);
         if (!current.empty() && current[0] == '&')
             current.erase(0, 1);
         if (current.empty())
-            return 5;
+            return RC_NOT_FOUND;
     }
 }
 
@@ -366,7 +366,7 @@ short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *fr
             return mess_report("E-0109-COMM-INV_REFERENCE", "Methods/Frames", 1, reference);
         FrmFrame *where = kind == REF_FRM ? frame : invoking_frame(frame);
         if (!where)
-            return 5;
+            return RC_NOT_FOUND;
         FrmObject *found = FRM_GetObjByID(str_uppered(rest.substr(0, last_dot)).c_str(), where);
         if (!found)
             return RC_FAILED;
@@ -397,9 +397,9 @@ short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *fr
     case REF_DIC: {
         char text[256] = {};
         const short rc = DICT_GetAccess(rest.c_str(), text, sizeof text, 2);
-        if (rc == 3)
+        if (rc == RC_FAILED)
             return RC_FAILED;
-        return owned_text(rc == 1 ? rtrim(text) : rest, out, owned);
+        return owned_text(rc == RC_OK ? rtrim(text) : rest, out, owned);
     }
     case REF_OPT:
         return option_value(ctx ? ctx->options : nullptr, rest, out, owned);
@@ -419,10 +419,10 @@ short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *fr
     case REF_DFL: {
         const std::string cls = object_class(ctx, object);
         if (cls.empty())
-            return 5;
+            return RC_NOT_FOUND;
         Entity *defaults = nullptr;
-        if (DFLT_GetObject(&defaults, cls.c_str()) != 1 || !defaults)
-            return 5;
+        if (DFLT_GetObject(&defaults, cls.c_str()) != RC_OK || !defaults)
+            return RC_NOT_FOUND;
         return object_element(defaults, rest, out);
     }
     case REF_CTX:
@@ -439,7 +439,7 @@ short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *fr
         return owned_text(text, out, owned);
     }
     default:
-        return 5;
+        return RC_NOT_FOUND;
     }
 }
 
@@ -450,7 +450,7 @@ short ECOM_Refr_FindValue(const char *name, MethCtx *ctx, FrmFrame *gloss_frame,
     *owned = 0;
     std::string path;
     const short rc = glossary_reference(name, gloss_frame, gloss_mode, path);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return ECOM_Refr_FindValueByRef(path.c_str(), ctx, frame, object, cld, out, owned);
 }
@@ -461,7 +461,7 @@ short meth_ref_text(const char *name, MethCtx *ctx, std::string &value)
     short owned = 0;
     const short rc =
         ECOM_Refr_FindValue(name, ctx, ctx ? ctx->frame : nullptr, nullptr, nullptr, nullptr, &el, &owned, 2);
-    if (rc == 1)
+    if (rc == RC_OK)
         value = element_text(el);
     if (owned)
         std::free(el.value);
@@ -503,7 +503,7 @@ std::string with_separator(std::string path)
 }
 
 // A field of the current row of the calling frame's TOOL_DSET_LBOX, as text.
-short dataset_row_text(MethCtx *ctx, const char *field, std::string &value)
+[[nodiscard]] short dataset_row_text(MethCtx *ctx, const char *field, std::string &value)
 {
     FrmObject *list = nullptr;
     if (ctx && ctx->frame) {
@@ -511,71 +511,71 @@ short dataset_row_text(MethCtx *ctx, const char *field, std::string &value)
         list = FRM_GetObjByID("TOOL_DSET_LBOX", ctx->frame);
     }
     if (!list || !list->internal || list->internal->kind != OBJ_ARRAY)
-        return 5;
+        return RC_NOT_FOUND;
     MDscEl el{};
-    if (array_element(static_cast<Array *>(list->internal), field, -1, &el) != 1)
-        return 5;
+    if (array_element(static_cast<Array *>(list->internal), field, -1, &el) != RC_OK)
+        return RC_NOT_FOUND;
     value = element_text(el);
-    return 1;
+    return RC_OK;
 }
 
 // DSET, AREA, AREAS: the running tool's first dataset, else the current
 // dataset row of the frame; always mandatory.
-short dataset_keyword(MethCtx *ctx, const std::string &key, const std::string &name, const std::string &whole,
+[[nodiscard]] short dataset_keyword(MethCtx *ctx, const std::string &key, const std::string &name, const std::string &whole,
                       std::string &value)
 {
     const bool file = key == "DSET";
     const std::string tool = tool_text(file ? 0 : METH_TOOL_DATASETS);
     if (!tool.empty()) {
         value = file ? tool : (key == "AREAS" ? with_separator(tool) : without_separator(tool));
-        return 1;
+        return RC_OK;
     }
     std::string rel;
-    if (dataset_row_text(ctx, "IS_REL_AREA", rel) == 1 && rel == "1")
+    if (dataset_row_text(ctx, "IS_REL_AREA", rel) == RC_OK && rel == "1")
         return mess_report("E-4007-DSET-IN-REL-AREA", "Tool", 0);
     std::string area;
-    if (dataset_row_text(ctx, "AREA_NAME", area) == 1 && area == "<Not Defined>") {
+    if (dataset_row_text(ctx, "AREA_NAME", area) == RC_OK && area == "<Not Defined>") {
         std::string dataset_key;
-        if (dataset_row_text(ctx, "DSET_KEY", dataset_key) == 1)
+        if (dataset_row_text(ctx, "DSET_KEY", dataset_key) == RC_OK)
             mess_report("W-1037-AREA-NOTLOCAL", "Tool", 1, dataset_key.c_str());
         else
             mess_report("W-1037-AREA-NOTLOCAL", "Tool", 0);
         return mess_report("E-0116-COMM-PAR_NOT_DEFINED", "Methods", 2, name.c_str(), whole.c_str());
     }
-    if (dataset_row_text(ctx, file ? "DSET_NAME" : "AREA_NAME", value) == 1) {
+    if (dataset_row_text(ctx, file ? "DSET_NAME" : "AREA_NAME", value) == RC_OK) {
         if (!file)
             value = key == "AREAS" ? with_separator(value) : without_separator(value);
-        return 1;
+        return RC_OK;
     }
     return mess_report("E-0116-COMM-PAR_NOT_DEFINED", "Methods", 2, name.c_str(), whole.c_str());
 }
 
 // CLS_NM: the class title, or the catalogue's CLASS_NAME without one.
-short class_title(MethCtx *ctx, const char *class_name, std::string &value)
+[[nodiscard]] short class_title(MethCtx *ctx, const char *class_name, std::string &value)
 {
     std::string cls = class_name && *class_name ? class_name : (ctx && ctx->class_name ? ctx->class_name : "");
     cls = rtrim(cls);
     ClassCtlgRec *rec = nullptr;
     const short rc = cls.empty() ? 5 : get_class(cls.c_str(), &rec);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return RC_FAILED;
-    if (rc != 1 || !rec)
+    if (rc != RC_OK || !rec)
         return kEndQuietly;
     char text[128] = {};
-    value = DICT_GetAccess(rec->CLASS_NAME, text, sizeof text, 2) == 1 ? rtrim(text) : rtrim(rec->CLASS_NAME);
-    return 1;
+    value = DICT_GetAccess(rec->CLASS_NAME, text, sizeof text, 2) == RC_OK ? rtrim(text) : rtrim(rec->CLASS_NAME);
+    return RC_OK;
 }
 
 // STRT_FRM: makes the global current object naming the calling frame.
-short start_frame(MethCtx *ctx)
+[[nodiscard]] short start_frame(MethCtx *ctx)
 {
     if (FRM_CurrObjGet(nullptr, "STRT_FRM", 0))
-        return 1;
+        return RC_OK;
     char id[32] = {};
     if (ctx && ctx->frame)
         FRM_ConvFrmToObjID(ctx->frame, id);
     MDscEl *descr = nullptr;
-    if (MDscAddEl(&descr, 1, "STRT_FRM", KDT_STR_TYPE, 31, 0, id) != 1)
+    if (MDscAddEl(&descr, 1, "STRT_FRM", KDT_STR_TYPE, 31, 0, id) != RC_OK)
         return RC_FAILED;
     Entity *entity = EntityCreate("STRT_FRM", &descr, 1);
     if (!entity) {
@@ -584,38 +584,38 @@ short start_frame(MethCtx *ctx)
     }
     const short rc = FRM_CurrObjSet(nullptr, "STRT_FRM", entity);
     EntityFree(entity, 1);
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // The value of one parameter: keywords first, then references.
-short parameter_value(MethCtx *ctx, const char *class_name, const std::string &name, short mode,
+[[nodiscard]] short parameter_value(MethCtx *ctx, const char *class_name, const std::string &name, short mode,
                       const std::string &whole, std::string &value)
 {
     const std::string key = str_uppered(name);
     if (key == "METHOD") {
         value = ctx ? rtrim(ctx->method_id) : "";
-        return 1;
+        return RC_OK;
     }
     if (key == "CLASS") {
         value = class_name && *class_name ? class_name : (ctx && ctx->class_name ? ctx->class_name : "");
-        return 1;
+        return RC_OK;
     }
     if (key == "CLS_NM")
         return class_title(ctx, class_name, value);
     if (key == "OPTION") {
         value = ctx && ctx->options ? ctx->options : "";
-        return 1;
+        return RC_OK;
     }
     if (key == "INTRF") {
         char file[262] = {};
         get_intrf_name(file);
         value = file;
-        return 1;
+        return RC_OK;
     }
     if (key == "USER" || key == "PROJ") {
         const char *text = key == "USER" ? GetCurrentUser() : GetCurrentProject();
         value = text ? meth_squeeze(text) : "";
-        return 1;
+        return RC_OK;
     }
     if (key == "DSET" || key == "AREA" || key == "AREAS")
         return dataset_keyword(ctx, key, name, whole, value);
@@ -627,14 +627,14 @@ short parameter_value(MethCtx *ctx, const char *class_name, const std::string &n
             return mess_report("E-0116-COMM-PAR_NOT_DEFINED", "Methods", 2, name.c_str(), whole.c_str());
         if (!file)
             value = with_separator(value);
-        return 1;
+        return RC_OK;
     }
     if (key == "AREA_TYPE")
-        return dataset_row_text(ctx, "IS_REL_AREA", value) == 1 ? 1 : kEndQuietly;
+        return dataset_row_text(ctx, "IS_REL_AREA", value) == RC_OK ? 1 : kEndQuietly;
     if (key == "VERSION") {
         const char *version = get_product_version();
         value = version ? version : "";
-        return 1;
+        return RC_OK;
     }
     if (key == "STRT_FRM") {
         value.clear();
@@ -643,18 +643,18 @@ short parameter_value(MethCtx *ctx, const char *class_name, const std::string &n
     if (key == "PSWD" || key == "CNCT") {
         // Secrets never reach a command line (and so a process list).
         if (mode == METH_SUBST_COMMAND)
-            return 5;
+            return RC_NOT_FOUND;
         if (key == "PSWD") {
             const char *text = GetCurrentPassword();
             value = text ? meth_squeeze(text) : "";
-            return 1;
+            return RC_OK;
         }
         char *connection = nullptr;
-        if (get_db_connection(&connection) != 1)
-            return 5;
+        if (get_db_connection(&connection) != RC_OK)
+            return RC_NOT_FOUND;
         value = connection;
         std::free(connection);
-        return 1;
+        return RC_OK;
     }
     return meth_ref_text(name.c_str(), ctx, value);
 }
@@ -728,17 +728,17 @@ short fill(MethCtx *ctx, const char *class_name, const std::string &text, short 
         const std::string name = name_after(text, pos, &end);
         std::string value;
         const short rc = parameter_value(ctx, class_name, name, mode, whole, value);
-        if (rc == 3)
+        if (rc == RC_FAILED)
             return RC_FAILED;
-        if (rc != 1) {
+        if (rc != RC_OK) {
             if (depth > 0 || rc == kEndQuietly)
-                return 5;
+                return RC_NOT_FOUND;
             return mess_report("E-0116-COMM-PAR_NOT_DEFINED", "Methods", 2, name.c_str(), whole.c_str());
         }
         out += value;
         pos = end - 1;
     }
-    return 1;
+    return RC_OK;
 }
 
 // Splits a command template into arguments: blanks and tabs separate, "..."
@@ -788,7 +788,7 @@ short meth_substitute(MethCtx *ctx, const char *class_name, const char *text, st
 {
     const std::string source = rtrim(text ? text : "");
     const short rc = fill(ctx, class_name, source, METH_SUBST_TEXT, source, out);
-    if (rc != 1)
+    if (rc != RC_OK)
         out.clear(); // a failed substitution hands out no text
     return rc;
 }
@@ -803,7 +803,7 @@ short meth_substitute_command(MethCtx *ctx, const char *text, std::vector<std::s
     for (const std::string &part : parts) {
         std::string filled;
         const short rc = fill(ctx, nullptr, part, METH_SUBST_COMMAND, source, filled);
-        if (rc != 1) {
+        if (rc != RC_OK) {
             args.clear();
             return rc;
         }
@@ -813,7 +813,7 @@ short meth_substitute_command(MethCtx *ctx, const char *text, std::vector<std::s
             continue;
         args.push_back(std::move(filled));
     }
-    return 1;
+    return RC_OK;
 }
 
 short ECOM_PrmSubstitution(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld, const char *class_name,
@@ -821,7 +821,7 @@ short ECOM_PrmSubstitution(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set
 {
     *out = nullptr;
     if (!text)
-        return 1;
+        return RC_OK;
     MethCtx local{};
     if (ctx)
         local = *ctx;
@@ -835,7 +835,7 @@ short ECOM_PrmSubstitution(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set
     if (mode == METH_SUBST_COMMAND) {
         std::vector<std::string> args;
         const short rc = meth_substitute_command(&local, text, args);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         for (const std::string &arg : args) {
             if (!result.empty())
@@ -855,14 +855,14 @@ short ECOM_PrmSubstitution(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set
         }
     } else {
         const short rc = meth_substitute(&local, class_name, text, result);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     *out = static_cast<char *>(std::malloc(result.size() + 1));
     if (!*out)
         return mess_report("S-0200-COMM-NOMEMORY", "Methods");
     std::memcpy(*out, result.c_str(), result.size() + 1);
-    return 1;
+    return RC_OK;
 }
 
 short ECOM_Refr_FindObjByRef(const char *reference, MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld,
@@ -887,7 +887,7 @@ short ECOM_Refr_FindObjByRef(const char *reference, MethCtx *ctx, FrmFrame *fram
         }
         FrmFrame *where = kind == REF_FRM ? frame : invoking_frame(frame);
         if (!where)
-            return 5;
+            return RC_NOT_FOUND;
         found_object = FRM_GetObjByID(str_uppered(path).c_str(), where);
         if (!found_object)
             return RC_FAILED;
@@ -905,7 +905,7 @@ short ECOM_Refr_FindObjByRef(const char *reference, MethCtx *ctx, FrmFrame *fram
     case REF_DFL: {
         const std::string cls = object_class(ctx, object);
         Entity *defaults = nullptr;
-        if (!cls.empty() && DFLT_GetObject(&defaults, cls.c_str()) == 1)
+        if (!cls.empty() && DFLT_GetObject(&defaults, cls.c_str()) == RC_OK)
             data = defaults;
         break;
     }
@@ -914,13 +914,13 @@ short ECOM_Refr_FindObjByRef(const char *reference, MethCtx *ctx, FrmFrame *fram
         data = named_current_object(kind, frame, rest, colon);
         break;
     default:
-        return 5;
+        return RC_NOT_FOUND;
     }
     if (!data)
-        return 5;
+        return RC_NOT_FOUND;
     *out_object = found_object;
     *out_data = data;
-    return 1;
+    return RC_OK;
 }
 
 short ECOM_Refr_FindObj(const char *name, MethCtx *ctx, FrmFrame *gloss_frame, FrmFrame *frame, FrmObject *object,
@@ -930,7 +930,7 @@ short ECOM_Refr_FindObj(const char *name, MethCtx *ctx, FrmFrame *gloss_frame, F
     *out_data = nullptr;
     std::string path;
     const short rc = glossary_reference(name, gloss_frame, gloss_mode, path);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return ECOM_Refr_FindObjByRef(path.c_str(), ctx, frame, object, cld, out_object, out_data);
 }
@@ -953,18 +953,18 @@ short ECOM_PrmFindObj(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld
             reference = "USER:PASSWD";
         FrmObject *found_object = nullptr;
         DataObj *data = nullptr;
-        short rc = 5;
+        short rc = RC_NOT_FOUND;
         {
             // Probing: a parameter that points nowhere is no error here;
             // the next one is tried.
             FrmLookupQuiet quiet;
             rc = ECOM_Refr_FindObj(reference.c_str(), ctx, frame, frame, object, cld, &found_object, &data, 0);
         }
-        if (rc == 1) {
+        if (rc == RC_OK) {
             *out_object = found_object;
             *out_data = data;
-            return 1;
+            return RC_OK;
         }
     }
-    return 5;
+    return RC_NOT_FOUND;
 }

@@ -58,47 +58,47 @@ constexpr short METH_SUBST_COMMAND = 1;
 
 // The kind of a reference text and, in rest, what follows the prefix and its
 // point (or, for kind 17, the whole text).
-short ECOM_Refr_CheckReference(const char *text, std::string &rest);
+[[nodiscard]] short ECOM_Refr_CheckReference(const char *text, std::string &rest);
 
 // A resolved value: the element (name, type, length, value). When owned is
 // set the value was made for the call and the caller frees it with free().
 // 1 found, 5 not found, 3 reported error (E-0109-COMM-INV_REFERENCE).
-short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld,
+[[nodiscard]] short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld,
                                MDscEl *out, short *owned);
 // As above; a glossary name is first turned into a reference by the glossary
 // of gloss_frame (none: the "*" rows).
-short ECOM_Refr_FindValue(const char *name, MethCtx *ctx, FrmFrame *gloss_frame, FrmFrame *frame, FrmObject *object,
+[[nodiscard]] short ECOM_Refr_FindValue(const char *name, MethCtx *ctx, FrmFrame *gloss_frame, FrmFrame *frame, FrmObject *object,
                           Set *cld, MDscEl *out, short *owned, short gloss_mode);
 
 // The object a reference points into: the frame object (for the frame-object
 // kinds) and its data object, or for CLD, DFL, GLB and current objects the
 // data object alone. The element or field part is required but not used.
 // 1 found, 5 not (also for other kinds), 3 reported error.
-short ECOM_Refr_FindObjByRef(const char *reference, MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld,
+[[nodiscard]] short ECOM_Refr_FindObjByRef(const char *reference, MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld,
                              FrmObject **out_object, DataObj **out_data);
 // As above; a glossary name is first turned into a reference.
-short ECOM_Refr_FindObj(const char *name, MethCtx *ctx, FrmFrame *gloss_frame, FrmFrame *frame, FrmObject *object,
+[[nodiscard]] short ECOM_Refr_FindObj(const char *name, MethCtx *ctx, FrmFrame *gloss_frame, FrmFrame *frame, FrmObject *object,
                         Set *cld, FrmObject **out_object, DataObj **out_data, short gloss_mode);
 // The object of the first parameter of text that points into one (DSET,
 // AREA and AREAS stand for the frame's dataset list, PSWD for the current
 // user). 1, 5 when none does, 3 reported error.
-short ECOM_PrmFindObj(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld, const char *text,
+[[nodiscard]] short ECOM_PrmFindObj(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld, const char *text,
                       FrmObject **out_object, DataObj **out_data);
 
 // A reference's value as text (empty for an empty value). 1, 5 or 3.
-short meth_ref_text(const char *name, MethCtx *ctx, std::string &value);
+[[nodiscard]] short meth_ref_text(const char *name, MethCtx *ctx, std::string &value);
 
 // Substitutes the parameters of text (trailing blanks cut). A mandatory
 // parameter without value reports E-0116-COMM-PAR_NOT_DEFINED and gives 3; an
 // optional one (inside brackets) gives 5 silently. No text on failure.
-short meth_substitute(MethCtx *ctx, const char *class_name, const char *text, std::string &out);
+[[nodiscard]] short meth_substitute(MethCtx *ctx, const char *class_name, const char *text, std::string &out);
 // The command line of text as an argument vector, each argument filled on its
 // own. Empty args when the command is blank. 1, 5 or 3 as above.
-short meth_substitute_command(MethCtx *ctx, const char *text, std::vector<std::string> &args);
+[[nodiscard]] short meth_substitute_command(MethCtx *ctx, const char *text, std::vector<std::string> &args);
 
 // The system's interface: frame, object and client data default to the
 // context's; *out is malloc'ed (free()) and null on failure. In command-line
 // mode the arguments are joined by blanks, each quoted when it needs it, so
 // the text splits back into the same arguments.
-short ECOM_PrmSubstitution(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld, const char *class_name,
+[[nodiscard]] short ECOM_PrmSubstitution(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld, const char *class_name,
                            const char *text, char **out, short mode);

@@ -2,6 +2,7 @@
 #include "meta/methods/meth_table.h"
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 
 #include <map>
@@ -27,21 +28,21 @@ short METH_RegisterHandler(const char *name, MethHandler handler, short table)
 {
     const std::string key = str_rtrimmed(name);
     if (key.empty() || !handler)
-        return 3;
+        return RC_FAILED;
     if (table == METH_TABLE_B)
         table_b()[key] = reinterpret_cast<void *>(handler);
     else
         table_a()[key] = handler;
-    return 1;
+    return RC_OK;
 }
 
 short METH_RegisterNotUnified(const char *name, void *function)
 {
     const std::string key = str_rtrimmed(name);
     if (key.empty() || !function)
-        return 3;
+        return RC_FAILED;
     table_b()[key] = function;
-    return 1;
+    return RC_OK;
 }
 
 short METH_RegisterTable(const MethTable *rows, short count, short table)
@@ -51,7 +52,7 @@ short METH_RegisterTable(const MethTable *rows, short count, short table)
         const short rc = table == METH_TABLE_B
             ? METH_RegisterNotUnified(rows[i].name, rows[i].address)
             : METH_RegisterHandler(rows[i].name, reinterpret_cast<MethHandler>(rows[i].address));
-        if (rc != 1)
+        if (rc != RC_OK)
             result = 3;
     }
     return result;

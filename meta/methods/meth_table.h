@@ -28,7 +28,7 @@ void *meth_address(F *f)
 
 // Registers the rows of a program's table (count rows) into table A or B.
 // 1, or 3 when a row has a blank name or no address (the others are kept).
-short METH_RegisterTable(const MethTable *rows, short count, short table);
+[[nodiscard]] short METH_RegisterTable(const MethTable *rows, short count, short table);
 
 // Registers (or replaces) a row. 1, or 3 for a blank name.
 short METH_RegisterHandler(const char *name, MethHandler handler, short table = METH_TABLE_A);
@@ -41,4 +41,4 @@ MethHandler METH_FindFunctionAddress(const char *name);
 void *METH_GetNotUnifFunction(const char *name);
 // Calls the table-A handler of that name; unknown name:
 // S-0230-COMM-FUNC_DEF_NOT_EXIST and 3.
-short METH_CallInternal(const char *name, MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_CallInternal(const char *name, MethCtx *ctx, uint16_t group);

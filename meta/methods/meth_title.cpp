@@ -28,26 +28,26 @@ bool is_panel(const FrmObject *object)
     return object && object->internal && object->internal->kind == OBJ_ENTITY;
 }
 
-short not_a_panel(const MethCtx *ctx, const FrmObject *object)
+[[nodiscard]] short not_a_panel(const MethCtx *ctx, const FrmObject *object)
 {
     const FrmFrame *frame = ctx ? ctx->frame : nullptr;
     return mess_report("S-0028-COMM-INV_FR_OBJ_TYPE", kArea, 2, frame ? frame->FRM_ID : "", object ? object->id : "");
 }
 
 // One option by mode 2 (options, then PARAM) of a context; 1, 5 or 3.
-short read_option(const char *name, const char *options, Set *cld, std::string &value, bool &found)
+[[nodiscard]] short read_option(const char *name, const char *options, Set *cld, std::string &value, bool &found)
 {
     MethOptHandle handle = nullptr;
     MDscEl el{};
     const short rc = DCOM_Gen_GetParameter(name, options, cld, 2, &handle, &el);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         found = true;
         value = el.value ? std::string(static_cast<const char *>(el.value)) : std::string();
         if (el.value && el.length >= 0 && value.size() > static_cast<std::size_t>(el.length))
             value.resize(static_cast<std::size_t>(el.length));
     }
     DCOM_Gen_ParamHandlFree(&handle);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 char *dup_text(const std::string &text)
@@ -65,7 +65,7 @@ short DCOM_Gen_FindTitlePars(MethCtx *ctx, char **title_key, char **field_name, 
     *title_key = *field_name = *icon_name = nullptr;
     FrmObject *title_obj = ctx->target;
     std::string object_id;
-    if (METH_GetOption(ctx, "TIT_OBJ", object_id) == 1) {
+    if (METH_GetOption(ctx, "TIT_OBJ", object_id) == RC_OK) {
         title_obj = ctx->frame ? FRM_GetObjByID(object_id.c_str(), ctx->frame) : nullptr;
         if (!title_obj)
             return RC_FAILED;
@@ -79,9 +79,9 @@ short DCOM_Gen_FindTitlePars(MethCtx *ctx, char **title_key, char **field_name, 
     bool found[3] = {false, false, false};
     for (int i = 0; i < 3; ++i) {
         short rc = read_option(names[i], ctx->options, ctx->cld, values[i], found[i]);
-        if (rc == 1 && !found[i] && opener)
+        if (rc == RC_OK && !found[i] && opener)
             rc = read_option(names[i], opener->options, opener->cld, values[i], found[i]);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     if (found[0] && !FRM_GetFldByID(values[0].c_str(), title_obj))
@@ -99,7 +99,7 @@ short DCOM_Gen_FindTitlePars(MethCtx *ctx, char **title_key, char **field_name, 
             return mess_report("S-0200-COMM-NOMEMORY", kArea);
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_Gen_TitleInit(MethCtx *ctx, const char *class_name, const char *title_key, const char *field_name,
@@ -120,7 +120,7 @@ short DCOM_Gen_TitleInit(MethCtx *ctx, const char *class_name, const char *title
     const std::string key = meth_squeeze(title_key ? title_key : "");
     if (!key.empty()) {
         char text[kTitleMax + 1] = {};
-        if (DICT_GetAccessAdd(key.c_str(), text, sizeof text, 0) == 3)
+        if (DICT_GetAccessAdd(key.c_str(), text, sizeof text, 0) == RC_FAILED)
             return RC_FAILED;
         templ = str_rtrimmed(text);
     } else {
@@ -132,7 +132,7 @@ short DCOM_Gen_TitleInit(MethCtx *ctx, const char *class_name, const char *title
     char *filled = nullptr;
     const short rc =
         ECOM_PrmSubstitution(ctx, nullptr, nullptr, nullptr, class_name, templ.c_str(), &filled, METH_SUBST_TEXT);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         std::free(filled);
         return rc;
     }

@@ -5,6 +5,7 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "meta/frmrec.h"
@@ -43,7 +44,7 @@ short S_GetWkflCntxt(FrmObject *params, const char *thread_id, const char *name,
             out->type = KDT_STR_TYPE;
             out->length = static_cast<int16_t>(str_rtrimmed(value).size());
             out->value = const_cast<char *>(value);
-            return 1;
+            return RC_OK;
         }
     }
     if (mode == 1)
@@ -52,5 +53,5 @@ short S_GetWkflCntxt(FrmObject *params, const char *thread_id, const char *name,
     out->type = KDT_STR_TYPE;
     out->length = 1;
     out->value = const_cast<char *>(kZero);
-    return 1;
+    return RC_OK;
 }

@@ -66,12 +66,12 @@ bool same_host(const std::string &a, const std::string &b)
 short current_host(std::string &key, const char *area)
 {
     MDscEl *nnd = nullptr;
-    if (ECOM_GetCurNND(&nnd, 0) != 1)
+    if (ECOM_GetCurNND(&nnd, 0) != RC_OK)
         return RC_FAILED;
     key = text_of(nnd, "NETNODE_KEY");
     if (key.empty())
         return mess_report("S-0255-COMM-NOPARAM-AVAIL", area, 1, "NETNODE_KEY");
-    return 1;
+    return RC_OK;
 }
 
 short text_key(MDscEl **key, const char *name, const std::string &value, short length)
@@ -87,7 +87,7 @@ short DCOM_GetAreaNameOnCurNND(const MDscEl *area_key, MDscEl *out, short mode)
 {
     TraceScope trace("DCOM_GetAreaNameOnCurNND");
     std::string host;
-    if (current_host(host, "DCOM_GetAreaNameOnCurNND") != 1)
+    if (current_host(host, "DCOM_GetAreaNameOnCurNND") != RC_OK)
         return RC_FAILED;
 
     // The AREA row in a copy of the caller's layout, its key and host added.
@@ -98,39 +98,39 @@ short DCOM_GetAreaNameOnCurNND(const MDscEl *area_key, MDscEl *out, short mode)
     for (const auto &[name, length] : {std::pair<const char *, short>{"NETNODE_KEY", 15}, {"AREA_KEY", 30}}) {
         short idx = -1;
         MDscFindValue(row.d, name, &idx);
-        if (idx < 0 && MDscAddEl(&row.d, 1, name, KDT_STR_TYPE, length, 0, "") != 1)
+        if (idx < 0 && MDscAddEl(&row.d, 1, name, KDT_STR_TYPE, length, 0, "") != RC_OK)
             return RC_FAILED;
     }
     short rc = db_retrieve("AREA", 1, area_key, row.d, nullptr, mode, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if ((rc = MDscCopyValuesByOrder(out, row.d, 0)) != 1)
         return rc;
 
     const std::string area_host = text_of(row.d, "NETNODE_KEY");
     if (same_host(area_host, host))
-        return 1;
+        return RC_OK;
 
     // Another host's area: its path as the current host reaches it.
     MDscOwner key, path;
-    if (text_key(&key.d, "AREA_KEY", text_of(row.d, "AREA_KEY"), 30) != 1 ||
-        text_key(&key.d, "NETNODE_KEY", host, 15) != 1)
+    if (text_key(&key.d, "AREA_KEY", text_of(row.d, "AREA_KEY"), 30) != RC_OK ||
+        text_key(&key.d, "NETNODE_KEY", host, 15) != RC_OK)
         return RC_FAILED;
     for (const char *name : {"AREA_KEY", "NETNODE_KEY", "AREA_NAME"}) {
         short at = -1;
         MDscFindValue(out, name, &at);
-        if (at >= 0 && MDscAddEl(&path.d, 1, name, out[at].type, out[at].length, 0, nullptr) != 1)
+        if (at >= 0 && MDscAddEl(&path.d, 1, name, out[at].type, out[at].length, 0, nullptr) != RC_OK)
             return RC_FAILED;
     }
     // A caller that asked for none of AREA_NETNODE's fields learns only
     // whether the path exists.
-    if (!path.d && text_key(&path.d, "AREA_NAME", "", 255) != 1)
+    if (!path.d && text_key(&path.d, "AREA_NAME", "", 255) != RC_OK)
         return RC_FAILED;
     rc = db_retrieve("AREA_NETNODE", 1, key.d, path.d, nullptr, mode, TRANS_END_NO_ROLLBACK);
-    if (rc == 1)
+    if (rc == RC_OK)
         return MDscCopyValues(out, path.d, 0);
-    if (rc == 5 && area_host.empty())
-        return 1; // an area of no host: its own row stands
+    if (rc == RC_NOT_FOUND && area_host.empty())
+        return RC_OK; // an area of no host: its own row stands
     return rc;
 }
 
@@ -145,26 +145,26 @@ void DCOM_FreeAreaLayouts(AreaLayouts &l)
 
 namespace {
 
-short build_layouts(AreaLayouts &l)
+[[nodiscard]] short build_layouts(AreaLayouts &l)
 {
     void *b1 = nullptr, *b2 = nullptr, *b3 = nullptr, *b4 = nullptr, *b5 = nullptr, *b6 = nullptr;
     MDscOwner area_nnd;
     short rc = MDscCreateDBObj(&l.area, 0, 1, &b1, 0, "AREA");
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreateDBObj(&l.netnode, 0, 1, &b2, 0, "NETNODE");
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreateIdentObj(&l.netnode_key, 0, 1, &b3, "NETNODE", 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreateIdentObj(&l.area_nnd_key, 0, 1, &b4, "AREA_NETNODE", 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreateDBObj(&area_nnd.d, 0, 1, &b5, 0, "AREA_NETNODE");
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreateMDscUnion(&l.row, 0, 1, &b6, area_nnd.d, l.netnode);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         DCOM_FreeAreaLayouts(l);
         return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -172,33 +172,33 @@ short build_layouts(AreaLayouts &l)
 short DCOM_GetPrimAndCurAreas(Array **areas, const MDscEl *area_key, AreaLayouts &l, short add_mode, short mode)
 {
     TraceScope trace("DCOM_GetPrimAndCurAreas");
-    if (!l.row && build_layouts(l) != 1)
+    if (!l.row && build_layouts(l) != RC_OK)
         return RC_FAILED;
 
     // The primary row: the area with its own host.
     MDscSetEmptyAll(l.area);
     short rc = db_retrieve("AREA", 1, area_key, l.area, nullptr, mode, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscSetEmptyAll(l.row);
     if ((rc = MDscCopyValues(l.row, l.area, 0)) != 1)
         return rc;
     const std::string area_key_text = text_of(l.area, "AREA_KEY");
     const std::string area_host = text_of(l.area, "NETNODE_KEY");
-    if (MDscSetValue(l.netnode_key, "NETNODE_KEY", 0, area_host.c_str()) != 1)
+    if (MDscSetValue(l.netnode_key, "NETNODE_KEY", 0, area_host.c_str()) != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(l.netnode);
     rc = db_retrieve("NETNODE", 1, l.netnode_key, l.netnode, nullptr, mode, TRANS_END_NO_ROLLBACK);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCopyValues(l.row, l.netnode, 0);
-    else if (rc == 5)
-        rc = 1; // an area of an unknown host is still listed
-    if (rc != 1)
+    else if (rc == RC_NOT_FOUND)
+        rc = RC_OK; // an area of an unknown host is still listed
+    if (rc != RC_OK)
         return rc;
 
     if (!*areas) {
         int32_t count = 0;
-        if (count_records("AREA", &count, 0) != 1)
+        if (count_records("AREA", &count, 0) != RC_OK)
             return RC_FAILED;
         if (ArrayCreateAdv(areas, l.row, 0, 1, nullptr, count > 0 ? 2 * count : 2, 0) != 1)
             return RC_FAILED;
@@ -209,27 +209,27 @@ short DCOM_GetPrimAndCurAreas(Array **areas, const MDscEl *area_key, AreaLayouts
 
     // The current host's own path to the area, as a second row.
     MDscEl *nnd = nullptr;
-    if (ECOM_GetCurNND(&nnd, 0) != 1)
+    if (ECOM_GetCurNND(&nnd, 0) != RC_OK)
         return RC_FAILED;
     const std::string host = text_of(nnd, "NETNODE_KEY");
     if (host.empty())
-        return 1;
-    if (MDscSetValue(l.area_nnd_key, "AREA_KEY", 0, area_key_text.c_str()) != 1 ||
-        MDscSetValue(l.area_nnd_key, "NETNODE_KEY", 0, host.c_str()) != 1)
+        return RC_OK;
+    if (MDscSetValue(l.area_nnd_key, "AREA_KEY", 0, area_key_text.c_str()) != RC_OK ||
+        MDscSetValue(l.area_nnd_key, "NETNODE_KEY", 0, host.c_str()) != RC_OK)
         return RC_FAILED;
     MDscOwner path;
     void *block = nullptr;
-    if (MDscCreateDBObj(&path.d, 0, 1, &block, 0, "AREA_NETNODE") != 1)
+    if (MDscCreateDBObj(&path.d, 0, 1, &block, 0, "AREA_NETNODE") != RC_OK)
         return RC_FAILED;
     rc = db_retrieve("AREA_NETNODE", 1, l.area_nnd_key, path.d, nullptr, mode, TRANS_END_NO_ROLLBACK);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     MDscSetEmptyAll(l.row);
-    if (MDscCopyValues(l.row, path.d, 0) != 1 || MDscCopyValues(l.row, nnd, 0) != 1)
+    if (MDscCopyValues(l.row, path.d, 0) != RC_OK || MDscCopyValues(l.row, nnd, 0) != RC_OK)
         return RC_FAILED;
-    return ArrayAddRow(*areas, l.row, add_mode) == 1 ? 1 : 3;
+    return ArrayAddRow(*areas, l.row, add_mode) == 1 ? RC_OK : RC_FAILED;
 }
 
 short DCOM_ExistAreaDset(const MDscEl *values, MDscEl **dset_key, short mode)
@@ -237,22 +237,22 @@ short DCOM_ExistAreaDset(const MDscEl *values, MDscEl **dset_key, short mode)
     TraceScope trace("DCOM_ExistAreaDset");
     MDscOwner key, layout;
     void *b1 = nullptr, *b2 = nullptr, *b3 = nullptr;
-    if (MDscCreateMDsc(&key.d, 0, 1, &b1, values) != 1 || MDscCopyValues(key.d, values, 0) != 1)
+    if (MDscCreateMDsc(&key.d, 0, 1, &b1, values) != 1 || MDscCopyValues(key.d, values, 0) != RC_OK)
         return RC_FAILED;
-    if (MDscCreateIdentObj(&layout.d, 0, 1, &b2, "DATASET", 0) != 1)
+    if (MDscCreateIdentObj(&layout.d, 0, 1, &b2, "DATASET", 0) != RC_OK)
         return RC_FAILED;
     ArrayOwner rows;
     const short rc = ETRN_SelectFromClass("DATASET", key.d, layout.d, mode, &rows.a, nullptr, 1, 1, 0, nullptr, 0,
                                           nullptr, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (rows.a->row_count <= 0)
-        return 5;
-    if (!*dset_key && MDscCreateIdentObj(dset_key, 0, 1, &b3, "DATASET", 0) != 1)
+        return RC_NOT_FOUND;
+    if (!*dset_key && MDscCreateIdentObj(dset_key, 0, 1, &b3, "DATASET", 0) != RC_OK)
         return RC_FAILED;
     if (ArraySetCurrent(rows.a, 0) != 1 || ArrayCopyFromCurrRow(rows.a, dset_key, 0, 0) != 1)
         return RC_FAILED;
-    return 1;
+    return RC_OK;
 }
 
 namespace {
@@ -298,20 +298,20 @@ short DCOM_LoadAreasByAttr(Array **areas, const MDscEl *values)
     TraceScope trace("DCOM_LoadAreasByAttr");
     MDscOwner area, area_nnd, common, key;
     void *b1 = nullptr, *b2 = nullptr, *b3 = nullptr, *b4 = nullptr;
-    if (MDscCreateDBObj(&area.d, 0, 0, &b1, 0, "AREA") != 1 ||
-        MDscCreateDBObj(&area_nnd.d, 0, 0, &b2, 0, "AREA_NETNODE") != 1 ||
+    if (MDscCreateDBObj(&area.d, 0, 0, &b1, 0, "AREA") != RC_OK ||
+        MDscCreateDBObj(&area_nnd.d, 0, 0, &b2, 0, "AREA_NETNODE") != RC_OK ||
         MDscCreateMDscIntrSect(&common.d, 0, 0, &b3, area.d, area_nnd.d) != 1)
         return RC_FAILED;
     if (values && values[0].name &&
-        (MDscCreateMDsc(&key.d, 0, 1, &b4, values) != 1 || MDscCopyValues(key.d, values, 0) != 1))
+        (MDscCreateMDsc(&key.d, 0, 1, &b4, values) != 1 || MDscCopyValues(key.d, values, 0) != RC_OK))
         return RC_FAILED;
     short rc = ETRN_SelectFromClass("AREA", key.d, common.d, OPEN_FLEXIBLE, areas, nullptr, 0, 25, 0, nullptr, 0,
                                     nullptr, TRANS_END_NO_ROLLBACK);
-    if (rc != 5 || standalone())
+    if (rc != RC_NOT_FOUND || standalone())
         return rc;
     // Values of fields that AREA_NETNODE lacks match none of its rows.
     if (!names_within(key.d, area_nnd.d))
-        return 5;
+        return RC_NOT_FOUND;
     return ETRN_SelectFromClass("AREA_NETNODE", key.d, common.d, OPEN_FLEXIBLE, areas, nullptr, 0, 25, 0, nullptr, 0,
                                 nullptr, TRANS_END_NO_ROLLBACK);
 }
@@ -337,10 +337,10 @@ short DCOM_CheckCurNNDAtLogin()
 {
     TraceScope trace("DCOM_CheckCurNNDAtLogin");
     int32_t count = 0;
-    if (count_records("NETNODE", &count, 0) != 1)
+    if (count_records("NETNODE", &count, 0) != RC_OK)
         return RC_FAILED;
     if (count == 0)
-        return 1;
+        return RC_OK;
     // The table itself is asked: the session's host record may have been
     // made (and stored) for a host the database did not know.
     std::string host = host_name().substr(0, 40);
@@ -360,9 +360,9 @@ short DCOM_CheckCurNNDAtLogin()
     const short rc = ArraySelect("SELECT NETNODE_KEY FROM NETNODE WHERE UPPER(NETNODE_KEY) = &1 OR "
                                  "UPPER(NETNODE_NAME) = &2",
                                  values, OPEN_FLEXIBLE, &rows.a, 1, 1, 0, nullptr, 0);
-    if (rc == 1)
-        return 1;
-    if (rc != 5)
+    if (rc == RC_OK)
+        return RC_OK;
+    if (rc != RC_NOT_FOUND)
         return RC_FAILED;
     const char *named = std::getenv("VPDM_NETNODE");
     return mess_report("W-1023-HOST-NOTFOUND", "DCOM_CheckCurNNDAtLogin", 1, named && *named ? named : host.c_str());

@@ -17,6 +17,7 @@
 
 #include "core/mdsc_owner.h"
 #include "core/array.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
@@ -36,28 +37,28 @@ namespace {
 constexpr const char *AREA = "Class";
 
 // A class name that may become a table name.
-short check_class_name(const std::string &name)
+[[nodiscard]] short check_class_name(const std::string &name)
 {
     if (esql_valid_identifier(name))
-        return 1;
+        return RC_OK;
     return mess_report("S-0020-INVALID_VALUE", AREA, 2, name.c_str(), "CLASS_ID");
 }
 
 // The upper-cased class name and its "_" + suffix pattern for the calls over
 // a tree type's classes: 3 (reported) when the name cannot be a table name or
 // does not carry the suffix.
-short suffixed_class(const char *cls, const char *suffix, std::string &name, std::string &pattern)
+[[nodiscard]] short suffixed_class(const char *cls, const char *suffix, std::string &name, std::string &pattern)
 {
     name = str_upper_trimmed(cls);
     pattern = "_" + str_upper_trimmed(suffix);
-    if (check_class_name(name) != 1)
-        return 3;
+    if (check_class_name(name) != RC_OK)
+        return RC_FAILED;
     if (name.find(pattern) == std::string::npos)
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, name.c_str(), pattern.c_str());
-    return 1;
+    return RC_OK;
 }
 
-short table_exists(const std::string &name)
+[[nodiscard]] short table_exists(const std::string &name)
 {
     bool exists = false;
     if (esql_table_exists(name.c_str(), &exists) != 0)
@@ -67,7 +68,7 @@ short table_exists(const std::string &name)
 
 // The classes of the suffix pattern reachable from cls through references,
 // cls first, each once.
-short reference_list(const std::string &cls, const std::string &pattern, std::vector<std::string> &list)
+[[nodiscard]] short reference_list(const std::string &cls, const std::string &pattern, std::vector<std::string> &list)
 {
     list = {cls};
     std::set<std::string> visited{cls};
@@ -75,8 +76,8 @@ short reference_list(const std::string &cls, const std::string &pattern, std::ve
         ClassRefRec *rows = nullptr;
         short count = 0;
         const short rc = referencing_classes(list[i].c_str(), &rows, &count);
-        if (rc == 3)
-            return 3;
+        if (rc == RC_FAILED)
+            return RC_FAILED;
         std::unique_ptr<ClassRefRec[]> owned(rows);
         for (short r = 0; r < count; ++r) {
             const std::string referencing = str_upper_trimmed(rows[r].CLASS_ID);
@@ -86,7 +87,7 @@ short reference_list(const std::string &cls, const std::string &pattern, std::ve
                 list.push_back(referencing);
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -112,7 +113,7 @@ short CLASS_GetNewClass(const char *base, const char *suffix, char *out)
     if (name.size() > 32)
         return mess_report("E-1021-ATTR-ATTRTOOLONG", "Attributes", 1, name.c_str());
     std::snprintf(out, 33, "%s", name.c_str());
-    return 1;
+    return RC_OK;
 }
 
 short CLASS_GetNewIndex(const char *source, const char *target, char *out, const char *index)
@@ -120,12 +121,12 @@ short CLASS_GetNewIndex(const char *source, const char *target, char *out, const
     const std::string idx = str_upper_trimmed(index);
     const std::size_t last = idx.rfind('_');
     if (idx.find(str_upper_trimmed(source)) == std::string::npos || last == std::string::npos)
-        return 3;
+        return RC_FAILED;
     const std::string name = str_upper_trimmed(target) + idx.substr(last);
     if (name.size() > 32)
         return mess_report("E-1021-ATTR-ATTRTOOLONG", "Attributes", 1, name.c_str());
     std::snprintf(out, 33, "%s", name.c_str());
-    return 1;
+    return RC_OK;
 }
 
 short CLASS_GetIndexByClass(const char *cls, ClassIndexRec **list, short *count)
@@ -134,8 +135,8 @@ short CLASS_GetIndexByClass(const char *cls, ClassIndexRec **list, short *count)
     *list = nullptr;
     *count = 0;
     const std::string name = str_upper_trimmed(cls);
-    if (check_class_name(name) != 1)
-        return 3;
+    if (check_class_name(name) != RC_OK)
+        return RC_FAILED;
     std::vector<EsqlIndexInfo> indexes;
     if (esql_table_indexes(name.c_str(), &indexes) != 0)
         return mess_report("S-0004-TRANS-TABNOTFOUND", AREA, 1, name.c_str());
@@ -150,7 +151,7 @@ short CLASS_GetIndexByClass(const char *cls, ClassIndexRec **list, short *count)
     }
     *list = out;
     *count = static_cast<short>(indexes.size());
-    return 1;
+    return RC_OK;
 }
 
 void CLASS_FreeClassIndex(ClassIndexRec *list, short count)
@@ -164,7 +165,7 @@ void CLASS_FreeClassIndex(ClassIndexRec *list, short count)
 
 namespace {
 
-short grouping(const ClassRefRec *rows, short count, short **indexes, short *groups, bool referencing)
+[[nodiscard]] short grouping(const ClassRefRec *rows, short count, short **indexes, short *groups, bool referencing)
 {
     *indexes = new short[count > 0 ? count : 1];
     *groups = 0;
@@ -174,7 +175,7 @@ short grouping(const ClassRefRec *rows, short count, short **indexes, short *gro
         if (seen.insert(key).second)
             (*indexes)[(*groups)++] = i;
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -194,31 +195,31 @@ short CLASS_CreateAsSelect(const char *source, const char *target)
     TraceScope trace("CLASS_CreateAsSelect");
     const std::string src = str_upper_trimmed(source);
     const std::string dst = str_upper_trimmed(target);
-    if (check_class_name(src) != 1 || check_class_name(dst) != 1)
-        return 3;
+    if (check_class_name(src) != RC_OK || check_class_name(dst) != RC_OK)
+        return RC_FAILED;
     if (!table_exists(src))
         return mess_report("S-0004-TRANS-TABNOTFOUND", AREA, 1, src.c_str());
     if (table_exists(dst))
         return mess_report("S-0010-TRANS-TABLEALREADYEXSIST", AREA, 1, dst.c_str());
     MDscEl *dsc = nullptr;
     void *block = nullptr;
-    if (MDscCreateDBObj(&dsc, 0, 0, &block, 0, src.c_str()) != 1)
-        return 3;
+    if (MDscCreateDBObj(&dsc, 0, 0, &block, 0, src.c_str()) != RC_OK)
+        return RC_FAILED;
     short rc = FSQL_CreateTableByMDsc(dsc, dst.c_str(), 1);
     MDscFree(dsc, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     ClassIndexRec *indexes = nullptr;
     short count = 0;
-    if (CLASS_GetIndexByClass(src.c_str(), &indexes, &count) != 1)
-        return 3;
+    if (CLASS_GetIndexByClass(src.c_str(), &indexes, &count) != RC_OK)
+        return RC_FAILED;
     std::vector<FsqlIndexRec> recs;
     const std::string system_index = src + "_ZZ"; // made with the table itself
     for (short i = 0; i < count; ++i) {
         FsqlIndexRec r{};
         if (str_upper_trimmed(indexes[i].name) == system_index)
             continue;
-        if (CLASS_GetNewIndex(src.c_str(), dst.c_str(), r.name, indexes[i].name) != 1)
+        if (CLASS_GetNewIndex(src.c_str(), dst.c_str(), r.name, indexes[i].name) != RC_OK)
             continue;
         r.unique = indexes[i].unique;
         r.columns = indexes[i].columns;
@@ -236,12 +237,12 @@ short CLASS_DropTable(const char *cls)
     TraceScope trace("CLASS_DropTable");
     const std::string name = str_upper_trimmed(cls);
     short rc = check_class_name(name);
-    if (rc == 1 && !table_exists(name))
+    if (rc == RC_OK && !table_exists(name))
         rc = mess_report("S-0004-TRANS-TABNOTFOUND", AREA, 1, name.c_str());
-    if (rc == 1) {
+    if (rc == RC_OK) {
         const std::string text = "DROP TABLE " + name;
         rc = FSQL_exec_immediately(text.c_str(), nullptr);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = trans_commit();
     }
     FSQL_FreeDescription(name.c_str());
@@ -253,21 +254,21 @@ short CLASS_CreateReferences(const char *cls, const char *old_suffix, const char
 {
     TraceScope trace("CLASS_CreateReferences");
     std::string start, pattern;
-    if (suffixed_class(cls, old_suffix, start, pattern) != 1)
-        return 3;
+    if (suffixed_class(cls, old_suffix, start, pattern) != RC_OK)
+        return RC_FAILED;
     std::vector<std::string> list;
     std::vector<std::string> created;
     short rc = reference_list(start, pattern, list);
-    for (std::size_t i = 0; rc == 1 && i < list.size(); ++i) {
+    for (std::size_t i = 0; rc == RC_OK && i < list.size(); ++i) {
         std::unique_ptr<char[]> base(CLASS_GetBaseClass(list[i].c_str(), pattern.c_str()));
         char target[33] = "";
         rc = CLASS_GetNewClass(base.get(), new_suffix, target);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = CLASS_CreateAsSelect(list[i].c_str(), target);
-        if (rc == 1)
+        if (rc == RC_OK)
             created.push_back(target);
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         rc = trans_commit();
         free_buffers();
         return rc;
@@ -279,7 +280,7 @@ short CLASS_CreateReferences(const char *cls, const char *old_suffix, const char
     for (const std::string &t : created) {
         if (!table_exists(t))
             continue;
-        if (CLASS_DropTable(t.c_str()) != 1) {
+        if (CLASS_DropTable(t.c_str()) != RC_OK) {
             result = 0;
             break;
         }
@@ -292,15 +293,15 @@ short CLASS_DeleteReferences(const char *cls, const char *suffix)
 {
     TraceScope trace("CLASS_DeleteReferences");
     std::string start, pattern;
-    if (suffixed_class(cls, suffix, start, pattern) != 1)
-        return 3;
+    if (suffixed_class(cls, suffix, start, pattern) != RC_OK)
+        return RC_FAILED;
     std::vector<std::string> list;
-    if (reference_list(start, pattern, list) != 1)
-        return 3;
+    if (reference_list(start, pattern, list) != RC_OK)
+        return RC_FAILED;
     for (const std::string &t : list) {
-        if (CLASS_DropTable(t.c_str()) != 1) {
+        if (CLASS_DropTable(t.c_str()) != RC_OK) {
             trans_rollback();
-            return 0;
+            return RC_DB_ERROR;
         }
     }
     const short rc = trans_commit();
@@ -314,8 +315,8 @@ short CLASS_Create_Class_By_Class(const char *source, const char *target, const 
     TraceScope trace("CLASS_Create_Class_By_Class");
     const std::string src = str_upper_trimmed(source), dst = str_upper_trimmed(target);
     const std::string old_s = str_upper_trimmed(old_suffix);
-    if (check_class_name(src) != 1 || check_class_name(dst) != 1)
-        return 3;
+    if (check_class_name(src) != RC_OK || check_class_name(dst) != RC_OK)
+        return RC_FAILED;
     // Only the class that the suffixes make from the source is administered.
     std::string base = src;
     if (!old_s.empty()) {
@@ -325,23 +326,23 @@ short CLASS_Create_Class_By_Class(const char *source, const char *target, const 
         base = b.get();
     }
     char expected[33] = "";
-    if (CLASS_GetNewClass(base.c_str(), new_suffix, expected) != 1)
-        return 3;
+    if (CLASS_GetNewClass(base.c_str(), new_suffix, expected) != RC_OK)
+        return RC_FAILED;
     if (dst != expected)
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, dst.c_str(), expected);
     if (!table_exists(src))
         return mess_report("S-0004-TRANS-TABNOTFOUND", AREA, 1, src.c_str());
 
     short rc = CLASS_CreateAsSelect(src.c_str(), dst.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = CLASS_CreateUpdateMeta(src.c_str(), dst.c_str(), old_suffix, new_suffix, nullptr, nullptr);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = CLASS_CreateCopyRecs(src.c_str(), dst.c_str());
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = trans_commit();
-    if (rc == 1)
-        return 1;
+    if (rc == RC_OK)
+        return RC_OK;
     trans_rollback();
     CLASS_DropTable(dst.c_str());
     return rc;
@@ -351,12 +352,12 @@ short CLASS_CreateNewClass(const char *base, const char *old_suffix, const char 
 {
     TraceScope trace("CLASS_CreateNewClass");
     char target[33] = "", source[33] = "";
-    if (CLASS_GetNewClass(base, new_suffix, target) != 1)
-        return 3;
-    if (CLASS_GetNewClass(base, old_suffix, source) != 1)
-        return 3;
-    if (check_class_name(target) != 1)
-        return 3;
+    if (CLASS_GetNewClass(base, new_suffix, target) != RC_OK)
+        return RC_FAILED;
+    if (CLASS_GetNewClass(base, old_suffix, source) != RC_OK)
+        return RC_FAILED;
+    if (check_class_name(target) != RC_OK)
+        return RC_FAILED;
     if (table_exists(target))
         return mess_report("S-0010-TRANS-TABLEALREADYEXSIST", AREA, 1, target);
     return CLASS_Create_Class_By_Class(source, target, old_suffix, new_suffix);

@@ -23,29 +23,29 @@ struct ClassIndexRec {
 
 // Name services.
 char *CLASS_GetBaseClass(const char *cls, const char *pattern); // new[]; null when pattern is absent
-short CLASS_GetNewClass(const char *base, const char *suffix, char *out);
-short CLASS_GetNewIndex(const char *source, const char *target, char *out, const char *index);
+[[nodiscard]] short CLASS_GetNewClass(const char *base, const char *suffix, char *out);
+[[nodiscard]] short CLASS_GetNewIndex(const char *source, const char *target, char *out, const char *index);
 
 // Index descriptions (free with CLASS_FreeClassIndex).
-short CLASS_GetIndexByClass(const char *cls, ClassIndexRec **list, short *count);
+[[nodiscard]] short CLASS_GetIndexByClass(const char *cls, ClassIndexRec **list, short *count);
 void CLASS_FreeClassIndex(ClassIndexRec *list, short count);
 
 // Grouping of reference rows: the index of the first row of each distinct
 // referencing (or referenced) class; indexes is new[].
-short CLASS_GroupingReferencing(const ClassRefRec *rows, short count, short **indexes, short *groups);
-short CLASS_GroupingReferenced(const ClassRefRec *rows, short count, short **indexes, short *groups);
+[[nodiscard]] short CLASS_GroupingReferencing(const ClassRefRec *rows, short count, short **indexes, short *groups);
+[[nodiscard]] short CLASS_GroupingReferenced(const ClassRefRec *rows, short count, short **indexes, short *groups);
 
 // Tables.
-short CLASS_CreateAsSelect(const char *source, const char *target);
+[[nodiscard]] short CLASS_CreateAsSelect(const char *source, const char *target);
 short CLASS_DropTable(const char *cls);
-short CLASS_CreateReferences(const char *cls, const char *old_suffix, const char *new_suffix);
-short CLASS_DeleteReferences(const char *cls, const char *suffix);
+[[nodiscard]] short CLASS_CreateReferences(const char *cls, const char *old_suffix, const char *new_suffix);
+[[nodiscard]] short CLASS_DeleteReferences(const char *cls, const char *suffix);
 
 // A new class made from a source class: its table (with renamed indexes),
 // its metadata rows with the suffix replaced, and its objects with their
 // references. The target must be the source's name with the old suffix
 // replaced by the new one. A failure after the table was made drops it.
-short CLASS_Create_Class_By_Class(const char *source, const char *target, const char *old_suffix,
+[[nodiscard]] short CLASS_Create_Class_By_Class(const char *source, const char *target, const char *old_suffix,
                                   const char *new_suffix);
 // The class base + "_" + new suffix made from base (+ "_" + old suffix).
-short CLASS_CreateNewClass(const char *base, const char *old_suffix, const char *new_suffix);
+[[nodiscard]] short CLASS_CreateNewClass(const char *base, const char *old_suffix, const char *new_suffix);

@@ -72,12 +72,12 @@ struct CopyingMark {
 int32_t object_id(const MDscEl *obj)
 {
     ObjectId id{0, 0};
-    if (ETRN_FindObjectID(obj, &id, nullptr) != 1)
+    if (ETRN_FindObjectID(obj, &id, nullptr) != RC_OK)
         return 0;
     return id.ZZ_ID == KDT_EMPTY_LONG ? 0 : id.ZZ_ID;
 }
 
-short set_or_add(MDscEl **dsc, const char *name, short type, short length, const void *value)
+[[nodiscard]] short set_or_add(MDscEl **dsc, const char *name, short type, short length, const void *value)
 {
     short idx = -1;
     MDscFindValue(*dsc, name, &idx);
@@ -95,15 +95,15 @@ struct Reference {
     int16_t type;
 };
 
-short references_to(const std::string &cls, short ref_type, std::vector<Reference> &out)
+[[nodiscard]] short references_to(const std::string &cls, short ref_type, std::vector<Reference> &out)
 {
     out.clear();
     ClassRefRec *rows = nullptr;
     int16_t count = 0;
     const short rc = referencing_classes(cls.c_str(), &rows, &count);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     std::unique_ptr<ClassRefRec[]> owned(rows);
     for (int16_t i = 0; i < count; ++i) {
@@ -117,7 +117,7 @@ short references_to(const std::string &cls, short ref_type, std::vector<Referenc
         out.push_back({link, str_upper_trimmed(r.ATTR_NAME), str_upper_trimmed(r.ATTR_REFERENCE), r.ATTR_REF_GROUP,
                        r.ATTR_REF_TYPE});
     }
-    return 1;
+    return RC_OK;
 }
 
 // The target side's reference matching a source reference: the same link
@@ -139,27 +139,27 @@ const Reference *matching(const Reference &src, const std::vector<Reference> &ta
 }
 
 // Row r of the selected rows as a descriptor with its own values.
-short copy_row(Array *rows, int32_t r, MDscOwner &row)
+[[nodiscard]] short copy_row(Array *rows, int32_t r, MDscOwner &row)
 {
     void *block = nullptr;
     if (MDscCreateMDsc(&row.d, 0, 1, &block, ArrayGetMDsc(rows)) != 1)
         return RC_FAILED;
     if (ArraySetCurrent(rows, r) != 1 || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != 1)
         return RC_FAILED;
-    return 1;
+    return RC_OK;
 }
 
 // May the references of this group of the link class be copied?
 bool copy_allowed(const std::string &link_class, int16_t group)
 {
     MDscOwner obj;
-    if (MDscAddEl(&obj.d, 1, "GROUP", KDT_SHORT_TYPE, 2, 0, &group) != 1)
+    if (MDscAddEl(&obj.d, 1, "GROUP", KDT_SHORT_TYPE, 2, 0, &group) != RC_OK)
         return false;
     const short saved = Chk_Auth_Req();
     Set_Auth_Req(1);
     const short rc = ECOM_AUTH_ObjChk(link_class.c_str(), COPY_ACTION, 1, obj.d, 0);
     Set_Auth_Req(saved);
-    return rc == 1;
+    return rc == RC_OK;
 }
 
 bool is_revision_link(const std::string &link_class)
@@ -167,72 +167,72 @@ bool is_revision_link(const std::string &link_class)
     return link_class == "ITEM_DOC" || link_class == "FOLDER_ITEM" || link_class == "FOLDER_DOC";
 }
 
-short copy_with_references(const std::string &src, const std::string &dst, const MDscEl *source_obj, MDscEl *target_obj,
+[[nodiscard]] short copy_with_references(const std::string &src, const std::string &dst, const MDscEl *source_obj, MDscEl *target_obj,
                            short insert, short dup_ok, short end_mode, short report_duplicates);
 
 // Copies the link rows of one reference from the source object to the target.
-short copy_reference(const Reference &src, const Reference &tgt, const MDscEl *source_obj, const MDscEl *target_obj,
+[[nodiscard]] short copy_reference(const Reference &src, const Reference &tgt, const MDscEl *source_obj, const MDscEl *target_obj,
                      short end_mode)
 {
     MDscOwner from_s, to_s, from_t, to_t;
     short rc = MDscCreate2PartRef(&from_s.d, &to_s.d, source_obj, src.link_class.c_str(), src.attr.c_str());
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreate2PartRef(&from_t.d, &to_t.d, target_obj, tgt.link_class.c_str(), tgt.attr.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
 
     MDscOwner layout;
     void *block = nullptr;
-    if (MDscCreateDBObj(&layout.d, 0, 0, &block, 1, src.link_class.c_str()) != 1)
+    if (MDscCreateDBObj(&layout.d, 0, 0, &block, 1, src.link_class.c_str()) != RC_OK)
         return RC_FAILED;
     ArrayOwner rows;
     rc = ETRN_SelectFromClass(src.link_class.c_str(), from_s.d, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0,
                               nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
         MDscOwner row, copy;
         void *copy_block = nullptr;
-        if (copy_row(rows.a, r, row) != 1)
+        if (copy_row(rows.a, r, row) != RC_OK)
             return RC_FAILED;
-        if (MDscCreateDBObj(&copy.d, 0, 1, &copy_block, 0, tgt.link_class.c_str()) != 1)
+        if (MDscCreateDBObj(&copy.d, 0, 1, &copy_block, 0, tgt.link_class.c_str()) != RC_OK)
             return RC_FAILED;
-        if (MDscCopyValues(copy.d, row.d, 0) != 1)
+        if (MDscCopyValues(copy.d, row.d, 0) != RC_OK)
             return RC_FAILED;
         for (short i = 0; from_t.d && from_t.d[i].name; ++i) {
             short at = -1;
             MDscFindValue(copy.d, from_t.d[i].name, &at);
             if (at < 0)
                 continue;
-            if (from_t.d[i].value ? MDscSetValueTypeN(copy.d, at, from_t.d[i].type, 0, from_t.d[i].value) != 1
-                                  : MDscFreeValueN(copy.d, at) != 1)
+            if (from_t.d[i].value ? MDscSetValueTypeN(copy.d, at, from_t.d[i].type, 0, from_t.d[i].value) != RC_OK
+                                  : MDscFreeValueN(copy.d, at) != RC_OK)
                 return RC_FAILED;
         }
         short owner_at = -1;
         MDscFindValue(copy.d, "ZZ_OWNER", &owner_at);
         const int16_t zero = 0;
-        if (owner_at >= 0 && MDscSetValueTypeN(copy.d, owner_at, KDT_SHORT_TYPE, 0, &zero) != 1)
+        if (owner_at >= 0 && MDscSetValueTypeN(copy.d, owner_at, KDT_SHORT_TYPE, 0, &zero) != RC_OK)
             return RC_FAILED;
         // A link that exists already counts as copied, without a message.
         rc = copy_with_references(src.link_class, tgt.link_class, row.d, copy.d, 1, 0, end_mode, 0);
-        if (rc != 1 && rc != 4)
+        if (rc != RC_OK && rc != RC_DUPLICATE)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
-short copy_all_types(const char *source_cls, const char *target_cls, const MDscEl *source_obj, const MDscEl *target_obj,
+[[nodiscard]] short copy_all_types(const char *source_cls, const char *target_cls, const MDscEl *source_obj, const MDscEl *target_obj,
                      const std::string &ssuf, const std::string &tsuf, short end_mode)
 {
     for (short type : TYPE_ORDER) {
         const short rc = CopyTypeReferences(source_cls, target_cls, source_obj, target_obj, ssuf.c_str(), tsuf.c_str(),
                                             type, end_mode);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -245,9 +245,9 @@ short MDscCreate2PartRef(MDscEl **from, MDscEl **to, const MDscEl *object, const
     MDscOwner f, t;
     void *b1 = nullptr, *b2 = nullptr;
     short rc = ETRN_MDscCreateReference(&f.d, 0, 1, &b1, link_class, ref_attr, 1);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = ETRN_MDscCreateReference(&t.d, 0, 1, &b2, link_class, ref_attr, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const short n = MDscCount(t.d);
     if (object) {
@@ -269,16 +269,16 @@ short MDscCreate2PartRef(MDscEl **from, MDscEl **to, const MDscEl *object, const
         }
         for (std::size_t k = 0; k < held.size(); ++k) {
             const MDscEl &src = object[source[k]];
-            if (MDscSetValueTypeN(f.d, held[k], src.type, 0, src.value) != 1 ||
-                MDscSetValueTypeN(t.d, held[k], src.type, 0, src.value) != 1)
+            if (MDscSetValueTypeN(f.d, held[k], src.type, 0, src.value) != RC_OK ||
+                MDscSetValueTypeN(t.d, held[k], src.type, 0, src.value) != RC_OK)
                 return RC_FAILED;
         }
         if (!held.empty() && static_cast<short>(held.size()) < n) {
             MDscOwner f2, t2;
             void *b3 = nullptr, *b4 = nullptr;
-            if (MDscCreateMDscPart(&f2.d, 0, 1, &b3, f.d, held.data(), static_cast<short>(held.size())) != 1 ||
-                MDscCreateMDscPart(&t2.d, 0, 1, &b4, t.d, held.data(), static_cast<short>(held.size())) != 1 ||
-                MDscCopyValues(f2.d, f.d, 0) != 1 || MDscCopyValues(t2.d, t.d, 0) != 1)
+            if (MDscCreateMDscPart(&f2.d, 0, 1, &b3, f.d, held.data(), static_cast<short>(held.size())) != RC_OK ||
+                MDscCreateMDscPart(&t2.d, 0, 1, &b4, t.d, held.data(), static_cast<short>(held.size())) != RC_OK ||
+                MDscCopyValues(f2.d, f.d, 0) != RC_OK || MDscCopyValues(t2.d, t.d, 0) != RC_OK)
                 return RC_FAILED;
             std::swap(f.d, f2.d);
             std::swap(t.d, t2.d);
@@ -288,7 +288,7 @@ short MDscCreate2PartRef(MDscEl **from, MDscEl **to, const MDscEl *object, const
     *to = t.d;
     f.d = nullptr;
     t.d = nullptr;
-    return 1;
+    return RC_OK;
 }
 
 short CopyTypeReferences(const char *source_cls, const char *target_cls, const MDscEl *source_obj,
@@ -300,12 +300,12 @@ short CopyTypeReferences(const char *source_cls, const char *target_cls, const M
     const std::string ssuf = str_upper_trimmed(source_suffix), tsuf = str_upper_trimmed(target_suffix);
     std::vector<Reference> from_source, to_target;
     short rc = references_to(src, ref_type, from_source);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = references_to(dst, ref_type, to_target);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (from_source.empty())
-        return 5;
+        return RC_NOT_FOUND;
     for (const Reference &s : from_source) {
         const Reference *t = matching(s, to_target, ssuf, tsuf);
         if (!t)
@@ -315,7 +315,7 @@ short CopyTypeReferences(const char *source_cls, const char *target_cls, const M
         if ((rc = copy_reference(s, *t, source_obj, target_obj, end_mode)) != 1)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short CLASS_CopyWithReferences(const char *source_cls, const char *target_cls, const MDscEl *source_obj,
@@ -328,40 +328,40 @@ short CLASS_CopyWithReferences(const char *source_cls, const char *target_cls, c
 
 namespace {
 
-short copy_with_references(const std::string &src, const std::string &dst, const MDscEl *source_obj, MDscEl *target_obj,
+[[nodiscard]] short copy_with_references(const std::string &src, const std::string &dst, const MDscEl *source_obj, MDscEl *target_obj,
                            short insert, short dup_ok, short end_mode, short report_duplicates)
 {
     CopyingMark mark(src, object_id(source_obj));
     if (object_id(source_obj) != 0 && !mark.marked)
-        return 1; // already being copied further up
+        return RC_OK; // already being copied further up
 
     const short read_mode = end_mode == -1 ? static_cast<short>(TRANS_END_NO_ROLLBACK) : end_mode;
     if (insert) {
         const short rc = ETRN_InsertObj(dst.c_str(), target_obj, 0, read_mode, report_duplicates, 0, 0);
-        if (rc == 4 && dup_ok == 1)
-            return 1;
-        if (rc != 1)
+        if (rc == RC_DUPLICATE && dup_ok == 1)
+            return RC_OK;
+        if (rc != RC_OK)
             return rc;
     }
 
     // The target's identity, read through its main identifier.
     MDscOwner key, target;
     void *block = nullptr;
-    if (MDscCreateIdentObj(&key.d, 0, 1, &block, dst.c_str(), 0) != 1 || MDscCopyValues(key.d, target_obj, 0) != 1)
+    if (MDscCreateIdentObj(&key.d, 0, 1, &block, dst.c_str(), 0) != RC_OK || MDscCopyValues(key.d, target_obj, 0) != RC_OK)
         return RC_FAILED;
     ObjectId id{0, 0};
     short rc = ETRN_Rtrv_GetObjectID(dst.c_str(), 1, key.d, &id, nullptr, read_mode);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
-    if (MDscMerge(&target.d, 1, 0, target_obj) != 1 ||
-        set_or_add(&target.d, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, &id.ZZ_ID) != 1 ||
-        set_or_add(&target.d, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, &id.DB_ZZ_ID) != 1)
+    if (MDscMerge(&target.d, 1, 0, target_obj) != RC_OK ||
+        set_or_add(&target.d, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, &id.ZZ_ID) != RC_OK ||
+        set_or_add(&target.d, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, &id.DB_ZZ_ID) != RC_OK)
         return RC_FAILED;
     for (const char *name : {"ZZ_ID", "DB_ZZ_ID"}) {
         short at = -1, from = -1;
         MDscFindValue(target_obj, name, &at);
         MDscFindValue(target.d, name, &from);
-        if (at >= 0 && MDscSetValueTypeN(target_obj, at, target.d[from].type, 0, target.d[from].value) != 1)
+        if (at >= 0 && MDscSetValueTypeN(target_obj, at, target.d[from].type, 0, target.d[from].value) != RC_OK)
             return RC_FAILED;
     }
     return copy_all_types(src.c_str(), dst.c_str(), source_obj, target.d, suffix_of(src), suffix_of(dst), end_mode);
@@ -378,24 +378,24 @@ short CLASS_CopyRefsByPartialKey(const char *cls, const MDscEl *partial_key, con
     if (copy_objects) {
         MDscOwner key, layout;
         void *b1 = nullptr, *b2 = nullptr;
-        if (MDscCreateMDsc(&key.d, 0, 1, &b1, partial_key) != 1 || MDscCopyValues(key.d, partial_key, 0) != 1 ||
-            MDscCreateDBObj(&layout.d, 0, 0, &b2, 0, name.c_str()) != 1)
+        if (MDscCreateMDsc(&key.d, 0, 1, &b1, partial_key) != 1 || MDscCopyValues(key.d, partial_key, 0) != RC_OK ||
+            MDscCreateDBObj(&layout.d, 0, 0, &b2, 0, name.c_str()) != RC_OK)
             return RC_FAILED;
         ArrayOwner rows;
         short rc = ETRN_SelectFromClass(name.c_str(), key.d, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0,
                                         nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
-        for (int32_t r = 0; rc == 1 && r < rows.a->row_count; ++r) {
+        for (int32_t r = 0; rc == RC_OK && r < rows.a->row_count; ++r) {
             MDscOwner row;
-            if (copy_row(rows.a, r, row) != 1)
+            if (copy_row(rows.a, r, row) != RC_OK)
                 return RC_FAILED;
-            if (MDscCopyValues(row.d, new_values, 0) != 1)
+            if (MDscCopyValues(row.d, new_values, 0) != RC_OK)
                 return RC_FAILED;
             const short ins = ETRN_InsertObj(name.c_str(), row.d, 0, end_mode, dup_ok == 1 ? 0 : 1, 0, 0);
-            if (ins == 4 && dup_ok == 1)
+            if (ins == RC_DUPLICATE && dup_ok == 1)
                 continue;
-            if (ins != 1)
+            if (ins != RC_OK)
                 return ins;
         }
     }
@@ -410,27 +410,27 @@ short CLASS_CreateCopyRecs(const char *source, const char *target)
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, src.c_str(), "CLASS_ID");
     MDscOwner layout;
     void *block = nullptr;
-    if (MDscCreateDBObj(&layout.d, 0, 0, &block, 1, src.c_str()) != 1)
+    if (MDscCreateDBObj(&layout.d, 0, 0, &block, 1, src.c_str()) != RC_OK)
         return RC_FAILED;
     ArrayOwner rows;
     short rc = ETRN_SelectFromClassSimple(src.c_str(), nullptr, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0,
                                           nullptr, 0, nullptr, 1, TRANS_END_NO_ROLLBACK);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
         MDscOwner row, copy;
         void *copy_block = nullptr;
-        if (copy_row(rows.a, r, row) != 1)
+        if (copy_row(rows.a, r, row) != RC_OK)
             return RC_FAILED;
-        if (MDscCreateDBObj(&copy.d, 0, 1, &copy_block, 1, dst.c_str()) != 1)
+        if (MDscCreateDBObj(&copy.d, 0, 1, &copy_block, 1, dst.c_str()) != RC_OK)
             return RC_FAILED;
-        if (MDscCopyValuesByOrder(copy.d, row.d, 0) != 1)
+        if (MDscCopyValuesByOrder(copy.d, row.d, 0) != RC_OK)
             return RC_FAILED;
         rc = CLASS_CopyWithReferences(src.c_str(), dst.c_str(), row.d, copy.d, 1, 0, TRANS_END_NO_ROLLBACK);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }

@@ -52,7 +52,7 @@ short set_text(MDscEl *row, const char *name, const std::string &text)
     short idx = -1;
     MDscFindValue(row, name, &idx);
     if (idx < 0)
-        return 1;
+        return RC_OK;
     if (static_cast<int>(text.size()) > row[idx].length)
         return mess_report("E-1021-ATTR-ATTRTOOLONG", "Attributes", 1, text.c_str());
     return MDscSetValueN(row, idx, 0, text.c_str());
@@ -61,7 +61,7 @@ short set_text(MDscEl *row, const char *name, const std::string &text)
 // A row of a class table gets, in each text column for which the current
 // project has a key mask, a newly generated key (the copied one would
 // collide with the source row's).
-short keys_from_masks(const char *table, MDscEl *row)
+[[nodiscard]] short keys_from_masks(const char *table, MDscEl *row)
 {
     const char *current = GetCurrentProject();
     const std::string project = current ? str_upper_trimmed(current) : "";
@@ -70,33 +70,33 @@ short keys_from_masks(const char *table, MDscEl *row)
             continue;
         MaskRow mask{};
         short rc = get_mask(project.c_str(), table, row[i].name, &mask);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             continue;
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         char mask_id[16] = "", base[MASK_TEXT_LEN + 1] = "", key[MASK_TEXT_LEN + 1] = "";
         rc = SystemGenName(table, row[i].name, mask_id, base, key, project.c_str(), nullptr, 0, 1, 1, -1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if ((rc = set_text(row, row[i].name, key)) != 1)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 // Copies every row of table whose key column is key, after edit has changed
 // it; inserted as metadata rows, or as objects for a class table.
-short copy_rows(const char *table, const char *key_column, const std::string &key,
+[[nodiscard]] short copy_rows(const char *table, const char *key_column, const std::string &key,
                 const std::function<short(MDscEl *)> &edit)
 {
     if (!fsql::valid_identifier(table) || !fsql::valid_identifier(key_column))
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, table, key_column);
     ClassCtlgRec *ctlg = nullptr;
-    const bool class_table = get_class(table, &ctlg) == 1;
+    const bool class_table = get_class(table, &ctlg) == RC_OK;
     const std::string text = std::string("SELECT * FROM ") + table + " WHERE " + key_column + "=&1";
     std::vector<char> value(301, '\0');
     short type = 0, length = 0;
-    if (get_db_attribute_type(table, key_column, &type, &length) != 1)
+    if (get_db_attribute_type(table, key_column, &type, &length) != RC_OK)
         return RC_FAILED;
     if (type == KDT_SHORT_TYPE) {
         unaligned_store(value.data(), static_cast<int16_t>(std::atoi(key.c_str())));
@@ -109,14 +109,14 @@ short copy_rows(const char *table, const char *key_column, const std::string &ke
     values[0].value = value.data();
     ArrayOwner rows;
     short rc = ArraySelect(text.c_str(), values, 2, &rows.a, 0, 25, 0, nullptr, 0);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
         MDscOwner row;
         void *block = nullptr;
-        if (MDscCreateDB(&row.d, 0, 1, &block, table) != 1)
+        if (MDscCreateDB(&row.d, 0, 1, &block, table) != RC_OK)
             return RC_FAILED;
         if (ArraySetCurrent(rows.a, r) != 1 || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 0) != 1)
             return RC_FAILED;
@@ -126,10 +126,10 @@ short copy_rows(const char *table, const char *key_column, const std::string &ke
             return rc;
         rc = class_table ? ETRN_InsertObj(table, row.d, 0, TRANS_END_COMMIT, 1, 0, 0)
                          : META_DB_InsertRecord(table, row.d, 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 // A numeric value of any of the engines' described types (an aggregate such
@@ -171,7 +171,7 @@ short create_meta(const std::string &source, const std::string &target, const st
     // Classes that reference the source and carry the suffix follow it.
     ClassRefRec *refs = nullptr;
     short count = 0;
-    if (referencing_classes(source.c_str(), &refs, &count) == 3)
+    if (referencing_classes(source.c_str(), &refs, &count) == RC_FAILED)
         return RC_FAILED;
     std::unique_ptr<ClassRefRec[]> owned(refs);
     for (short i = 0; i < count; ++i) {
@@ -180,7 +180,7 @@ short create_meta(const std::string &source, const std::string &target, const st
             continue;
         std::unique_ptr<char[]> base(CLASS_GetBaseClass(referencing.c_str(), pattern.c_str()));
         char name[33] = "";
-        if (CLASS_GetNewClass(base.get(), new_suffix.c_str(), name) != 1)
+        if (CLASS_GetNewClass(base.get(), new_suffix.c_str(), name) != RC_OK)
             continue;
         // A failed copy of a referencing class does not stop the class's own.
         create_meta(referencing, name, old_suffix, new_suffix, source, target, visited);
@@ -190,39 +190,39 @@ short create_meta(const std::string &source, const std::string &target, const st
         const std::string title =
             str_upper_trimmed(static_cast<const char *>(MDscFindValue(row, "CLASS_NAME", nullptr)));
         const int16_t zero = 0;
-        if (set_text(row, "CLASS_ID", target) != 1 || set_text(row, "CLASS_NAME", title == source ? "" : title) != 1)
+        if (set_text(row, "CLASS_ID", target) != RC_OK || set_text(row, "CLASS_NAME", title == source ? "" : title) != RC_OK)
             return static_cast<short>(3);
         return MDscSetValue(row, "OBLIGATORY", 0, &zero);
     });
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = copy_rows("ZZ_CLASS_ATTR", "CLASS_ID", source, [&](MDscEl *row) {
-            if (set_text(row, "CLASS_ID", target) != 1)
+            if (set_text(row, "CLASS_ID", target) != RC_OK)
                 return static_cast<short>(3);
             const char *ref = static_cast<const char *>(MDscFindValue(row, "CLASS_REFERENCE", nullptr));
             if (!ref_class.empty() && ref && str_upper_trimmed(ref) == ref_class)
                 return set_text(row, "CLASS_REFERENCE", ref_repl);
             return static_cast<short>(1);
         });
-    if (rc == 1) {
+    if (rc == RC_OK) {
         ClassIdentRec *idents = nullptr;
         int16_t n = 0;
-        if (get_identifiers(source.c_str(), &idents, &n) == 3)
-            rc = 3;
+        if (get_identifiers(source.c_str(), &idents, &n) == RC_FAILED)
+            rc = RC_FAILED;
         std::vector<int16_t> ids;
-        for (int16_t i = 0; rc == 1 && i < n; ++i)
+        for (int16_t i = 0; rc == RC_OK && i < n; ++i)
             ids.push_back(idents[i].IDENTIFIER_ID);
         for (int16_t id : ids) {
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
             long max_id = 0;
             ArrayOwner arr;
             const short sel =
                 ArraySelect("SELECT MAX(IDENTIFIER_ID) FROM ZZ_IDENTIFIERS", nullptr, 2, &arr.a, 1, 1, 0, nullptr, 0);
-            if (sel != 1 && sel != 5) {
+            if (sel != RC_OK && sel != RC_NOT_FOUND) {
                 rc = sel;
                 break;
             }
-            if (sel == 1 && arr.a->row_count > 0) {
+            if (sel == RC_OK && arr.a->row_count > 0) {
                 const MDscEl &el = arr.a->descr[0];
                 const void *v = ArrayGetValue(arr.a, 0, 0);
                 max_id = whole_number(el, v);
@@ -231,9 +231,9 @@ short create_meta(const std::string &source, const std::string &target, const st
             const int16_t old_id = id;
             rc = copy_rows("ZZ_KEYS_IN_ID", "IDENTIFIER_ID", std::to_string(old_id),
                            [&](MDscEl *row) { return MDscSetValue(row, "IDENTIFIER_ID", 0, &new_id); });
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = copy_rows("ZZ_IDENTIFIERS", "IDENTIFIER_ID", std::to_string(old_id), [&](MDscEl *row) {
-                    if (MDscSetValue(row, "IDENTIFIER_ID", 0, &new_id) != 1)
+                    if (MDscSetValue(row, "IDENTIFIER_ID", 0, &new_id) != RC_OK)
                         return static_cast<short>(3);
                     return set_text(row, "CLASS_ID", target);
                 });
@@ -244,7 +244,7 @@ short create_meta(const std::string &source, const std::string &target, const st
                                         {"ZZ_DFLT_VALS", "CLASS_ID"},
                                         {"ZZ_MASK", "CLASS_NAME"}};
     for (const auto &t : per_class)
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = CLASS_CreateAuth(t[0], source.c_str(), old_suffix.c_str(), new_suffix.c_str(), t[1]);
     free_buffers();
     return rc;
@@ -287,7 +287,7 @@ short CLASS_CreateAuth(const char *table, const char *source, const char *old_su
             const std::string changed = class_replace_suffix(text, o, n);
             if (changed == text)
                 continue;
-            if (set_text(row, row[i].name, changed) != 1)
+            if (set_text(row, row[i].name, changed) != RC_OK)
                 return static_cast<short>(3);
         }
         return static_cast<short>(1);
@@ -301,10 +301,10 @@ short CLASS_DeleteAuth(const char *table, const char *cls, const char *key_colum
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, table, key_column);
     MDscOwner where;
     const std::string c = str_upper_trimmed(cls);
-    if (MDscAddEl(&where.d, 1, key_column, KDT_STR_TYPE, 32, 0, c.c_str()) != 1)
+    if (MDscAddEl(&where.d, 1, key_column, KDT_STR_TYPE, 32, 0, c.c_str()) != RC_OK)
         return RC_FAILED;
     const short rc = META_DeleteRecord(table, where.d, 1);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 short CLASS_CreateUpdateMeta(const char *source, const char *target, const char *old_suffix, const char *new_suffix,
@@ -326,11 +326,11 @@ short CLASS_CreateUpdateMeta(const char *source, const char *target, const char 
 
 namespace {
 
-short delete_meta(const std::string &cls, const std::string &pattern, std::set<std::string> &visited)
+[[nodiscard]] short delete_meta(const std::string &cls, const std::string &pattern, std::set<std::string> &visited)
 {
     ClassRefRec *refs = nullptr;
     short count = 0;
-    if (referencing_classes(cls.c_str(), &refs, &count) == 3)
+    if (referencing_classes(cls.c_str(), &refs, &count) == RC_FAILED)
         return RC_FAILED;
     std::unique_ptr<ClassRefRec[]> owned(refs);
     std::vector<std::string> referencing;
@@ -341,38 +341,38 @@ short delete_meta(const std::string &cls, const std::string &pattern, std::set<s
     }
     for (const std::string &r : referencing) {
         const short rc = delete_meta(r, pattern, visited);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     ClassIdentRec *idents = nullptr;
     int16_t n = 0;
     std::vector<int16_t> own;
-    if (get_identifiers(cls.c_str(), &idents, &n) == 3)
+    if (get_identifiers(cls.c_str(), &idents, &n) == RC_FAILED)
         return RC_FAILED;
     for (int16_t i = 0; i < n; ++i)
         if (str_upper_trimmed(idents[i].CLASS_ID) == cls)
             own.push_back(idents[i].IDENTIFIER_ID);
     short rc = CLASS_DeleteAuth("ZZ_CLASS_CTLG", cls.c_str(), "CLASS_ID");
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = CLASS_DeleteAuth("ZZ_CLASS_ATTR", cls.c_str(), "CLASS_ID");
     for (int16_t id : own) {
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         MDscOwner where;
-        if (MDscAddEl(&where.d, 1, "IDENTIFIER_ID", KDT_SHORT_TYPE, 2, 0, &id) != 1)
+        if (MDscAddEl(&where.d, 1, "IDENTIFIER_ID", KDT_SHORT_TYPE, 2, 0, &id) != RC_OK)
             return RC_FAILED;
         rc = META_DeleteRecord("ZZ_KEYS_IN_ID", where.d, 1);
-        if (rc == 5)
-            rc = 1;
+        if (rc == RC_NOT_FOUND)
+            rc = RC_OK;
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = CLASS_DeleteAuth("ZZ_IDENTIFIERS", cls.c_str(), "CLASS_ID");
     const char *const per_class[][2] = {{"ZZ_ACTION_AUTH", "CLASS_ID"},
                                         {"ZZ_METHOD_AUTH", "CLASS_ID"},
                                         {"ZZ_DFLT_VALS", "CLASS_ID"},
                                         {"ZZ_MASK", "CLASS_NAME"}};
     for (const auto &t : per_class)
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = CLASS_DeleteAuth(t[0], cls.c_str(), t[1]);
     free_buffers();
     return rc;

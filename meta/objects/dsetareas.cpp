@@ -42,7 +42,7 @@ Array *array_of(FrmObject *object)
 }
 
 // The Array element of the field (attr of cls under alias, "" = none).
-short field_element(FrmObject *object, Array *rows, const char *attr, const char *cls, const char *alias)
+[[nodiscard]] short field_element(FrmObject *object, Array *rows, const char *attr, const char *cls, const char *alias)
 {
     for (short i = 0; i < object->field_count; ++i) {
         const FrmField &f = object->fields[i];
@@ -62,7 +62,7 @@ struct Pair {
     std::vector<std::pair<short, std::string>> area_fields; // other AREA fields: element, attribute
 };
 
-short area_aliases(const FrmObject *object)
+[[nodiscard]] short area_aliases(const FrmObject *object)
 {
     std::set<std::string> seen;
     for (short i = 0; i < object->alias_count; ++i)
@@ -134,9 +134,9 @@ short DCOM_PrepareDsetAreas(FrmObject *areas_list, FrmObject *dsets_list, short 
 
     MDscOwner area, key;
     void *block = nullptr;
-    if (MDscCreateDBObj(&area.d, 0, 1, &block, 0, "AREA") != 1)
+    if (MDscCreateDBObj(&area.d, 0, 1, &block, 0, "AREA") != RC_OK)
         return RC_FAILED;
-    if (MDscAddEl(&key.d, 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, "") != 1)
+    if (MDscAddEl(&key.d, 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, "") != RC_OK)
         return RC_FAILED;
     AreaLayouts layouts;
     struct LayoutsOwner {
@@ -144,8 +144,8 @@ short DCOM_PrepareDsetAreas(FrmObject *areas_list, FrmObject *dsets_list, short 
         ~LayoutsOwner() { DCOM_FreeAreaLayouts(l); }
     } owner{layouts};
 
-    short rc = 1;
-    for (int32_t r = 0; rc == 1 && r < dsets->row_count; ++r) {
+    short rc = RC_OK;
+    for (int32_t r = 0; rc == RC_OK && r < dsets->row_count; ++r) {
         for (const Pair &p : pairs) {
             const void *v = ArrayGetValue(dsets, r, p.key);
             const std::string area_key = v ? str_rtrimmed(static_cast<const char *>(v)) : "";
@@ -164,7 +164,7 @@ short DCOM_PrepareDsetAreas(FrmObject *areas_list, FrmObject *dsets_list, short 
                     (rc = ArraySetValueType(dsets, r, ArrayGetMDsc(dsets)[idx].name, area.d[at].type, value)) != 1)
                     break;
             }
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
             const void *rel = MDscFindValue(area.d, "IS_REL_AREA", nullptr);
             const bool release_area = rel && *static_cast<const int16_t *>(rel) == 1;
@@ -174,23 +174,23 @@ short DCOM_PrepareDsetAreas(FrmObject *areas_list, FrmObject *dsets_list, short 
                 break;
             rc = DCOM_GetAreaNameOnCurNND(key.d, seen.d, mode);
             std::string name;
-            if (rc == 1)
+            if (rc == RC_OK)
                 name = text_of(seen.d, "AREA_NAME");
-            else if (rc == 5)
+            else if (rc == RC_NOT_FOUND)
                 name = release_area ? text_of(area.d, "AREA_NAME") : NOT_DEFINED;
             else
                 break;
             rc = ArraySetValueType(dsets, r, ArrayGetMDsc(dsets)[p.name].name, KDT_STR_TYPE, name.c_str());
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
 
             if (!listed(areas, area_key))
                 rc = DCOM_GetPrimAndCurAreas(&areas, key.d, layouts, 0, mode);
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
         }
     }
-    if (rc == 1 && areas->row_count > 0)
+    if (rc == RC_OK && areas->row_count > 0)
         rc = FRM_SetRowIDsForArray(areas_list, 0, -1);
     return rc;
 }

@@ -10,4 +10,4 @@ struct FrmObject;
 // more than one alias) and appends each used area's rows to the areas list
 // once. An area the current host cannot reach shows "<Not Defined>", unless
 // it is a release area (IS_REL_AREA 1), which keeps its own name.
-short DCOM_PrepareDsetAreas(FrmObject *areas_list, FrmObject *dsets_list, short mode);
+[[nodiscard]] short DCOM_PrepareDsetAreas(FrmObject *areas_list, FrmObject *dsets_list, short mode);

@@ -42,24 +42,24 @@ short DCOM_MDscCreateDisplayed(MDscEl **by_attr, MDscEl **by_field, short value_
         const short rc = value_mode == MDSC_VALUES_SHARED
             ? FRM_MDscCreateClass(by_attr, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, object, cls, 0)
             : FRM_MDscCopyClFromCurrRow(by_attr, MDSC_NAMES_EACH, nullptr, object, cls, 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return RC_FAILED;
     }
     if (by_field == nullptr)
-        return 1;
+        return RC_OK;
     short rc;
     if (by_attr != nullptr && value_mode != MDSC_VALUES_SHARED && share) {
         // The same fields in the same order, named by field id, sharing values.
         MDscOwner ids;
         rc = FRM_MDscCreateClass(&ids.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, object, cls, 1);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = MDscCreateMDsc(by_field, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, *by_attr) == 1 ? 1 : 3;
-        for (short i = 0; rc == 1 && ids.d[i].name != nullptr; ++i)
-            rc = MDscChangeNameN(*by_field, ids.d[i].name, 0, i) == 1 ? 1 : 3;
+        for (short i = 0; rc == RC_OK && ids.d[i].name != nullptr; ++i)
+            rc = MDscChangeNameN(*by_field, ids.d[i].name, 0, i) == RC_OK ? 1 : 3;
     } else {
         rc = FRM_MDscCopyClFromCurrRow(by_field, MDSC_NAMES_EACH, nullptr, object, cls, 1);
     }
-    if (rc != 1) {
+    if (rc != RC_OK) {
         if (*by_field != nullptr)
             MDscFree(*by_field, 1);
         *by_field = nullptr;
@@ -69,7 +69,7 @@ short DCOM_MDscCreateDisplayed(MDscEl **by_attr, MDscEl **by_field, short value_
             *by_attr = nullptr;
         return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 void DCOM_SetAccessMode(FrmObject *object, const MDscEl *fields, short flag, short mode, const short *index_list,
@@ -124,5 +124,5 @@ short DCOM_StoreEntityInCLD(MethCtx *ctx, const char *name, MDscEl **holder)
         EntityFree(entity, 1);
         return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }

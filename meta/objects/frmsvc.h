@@ -13,7 +13,7 @@ struct FrmObject;
 // current row); *by_field: the same fields under their field ids with own
 // values, which with value mode 1 and share set lie in *by_attr's block
 // (free *by_field first). Either output may be null. 1 or 3.
-short DCOM_MDscCreateDisplayed(MDscEl **by_attr, MDscEl **by_field, short value_mode, short share, FrmObject *object,
+[[nodiscard]] short DCOM_MDscCreateDisplayed(MDscEl **by_attr, MDscEl **by_field, short value_mode, short share, FrmObject *object,
                                const char *cls);
 
 // Without an index list every field the descriptor names (field id, else
@@ -27,4 +27,4 @@ void DCOM_SetAccessMode(FrmObject *object, const MDscEl *fields, short flag, sho
 // Wraps *holder in an Entity of that name (taking it over: *holder becomes
 // null) and stores it in the context's client data, replacing an element of
 // the same name. 1 or 3.
-short DCOM_StoreEntityInCLD(MethCtx *ctx, const char *name, MDscEl **holder);
+[[nodiscard]] short DCOM_StoreEntityInCLD(MethCtx *ctx, const char *name, MDscEl **holder);

@@ -29,21 +29,21 @@ constexpr const char *kLinksArea = "Links";
 constexpr const char *kGetLinkedArea = "Get Linked Objects";
 
 // The link attribute that stands for the member.
-short member_attribute(const char *link_class, const LinkDescr *ld, short count, const char *basic_alias,
+[[nodiscard]] short member_attribute(const char *link_class, const LinkDescr *ld, short count, const char *basic_alias,
                        std::string &attr, short *element)
 {
     short el = -1;
-    if (DQUR_GetElNoByBasicAlias(ld, count, basic_alias, &el) != 1)
+    if (DQUR_GetElNoByBasicAlias(ld, count, basic_alias, &el) != RC_OK)
         return RC_FAILED;
     ClassStructure *st = nullptr;
-    if (get_class_structure(link_class, &st) != 1 || st == nullptr)
+    if (get_class_structure(link_class, &st) != RC_OK || st == nullptr)
         return RC_FAILED;
     if (ld[el].attr_index < 0 || ld[el].attr_index >= st->count)
         return mess_report("S-0031-COMM-INV_INTERNAL_ALIAS", kLinksArea, 2, basic_alias, link_class);
     attr = st->attrs[ld[el].attr_index].ATTR_NAME;
     if (element)
         *element = el;
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -56,37 +56,37 @@ short objsvc_key_of(const char *cls, const MDscEl *object, MDscEl **key)
     if (zz >= 0 && id != nullptr && !MDscIfEmptyEl(object, zz)) {
         int32_t value = 0;
         short st = 0;
-        if (FBAS_Conv_Value(id, object[zz].type, object[zz].length, 0, &value, KDT_LONG_TYPE, 4, &st) == 1 &&
+        if (FBAS_Conv_Value(id, object[zz].type, object[zz].length, 0, &value, KDT_LONG_TYPE, 4, &st) == RC_OK &&
             value != 0) {
             if (ETRN_MDscCreateObjID(key, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) != 1)
                 return RC_FAILED;
             MDscCopyValues(*key, object, 0);
-            return 1;
+            return RC_OK;
         }
     }
     ClassIdentRec *ids = nullptr;
     short n = 0;
     const short rc = get_identifiers(cls, &ids, &n);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return RC_FAILED;
-    for (short i = 0; rc == 1 && i < n; ++i) {
+    for (short i = 0; rc == RC_OK && i < n; ++i) {
         MDscEl *k = nullptr;
-        if (MDscCreateIdentObj(&k, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, i) != 1) {
+        if (MDscCreateIdentObj(&k, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, i) != RC_OK) {
             if (k)
                 MDscFree(k, 1);
             return RC_FAILED;
         }
         if (MDscCheckBelonging(k, object) == 1) {
-            if (MDscCopyValues(k, object, 0) != 1) {
+            if (MDscCopyValues(k, object, 0) != RC_OK) {
                 MDscFree(k, 1);
                 return RC_FAILED;
             }
             *key = k;
-            return 1;
+            return RC_OK;
         }
         MDscFree(k, 1);
     }
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 MDscEl *objsvc_current_object(FrmFrame *frame, const char *cls, bool global)
@@ -105,22 +105,22 @@ short DCOM_MDscCreateLinkReferences(MDscEl **out, short name_mode, short value_m
     TraceScope trace("DCOM_MDscCreateLinkReferences");
     LinkDescr *ld = nullptr;
     short count = 0;
-    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != 1)
+    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != RC_OK)
         return RC_FAILED;
     ClassStructure *st = nullptr;
-    short rc = get_class_structure(link_class, &st) == 1 && st != nullptr ? 1 : 3;
+    short rc = get_class_structure(link_class, &st) == RC_OK && st != nullptr ? 1 : 3;
     MDscOwner all;
-    for (short i = 0; rc == 1 && i < count; ++i) {
+    for (short i = 0; rc == RC_OK && i < count; ++i) {
         if (ld[i].attr_index < 0 || ld[i].attr_index >= st->count)
             continue;
         MDscOwner part;
         rc = ETRN_MDscCreateReference(&part.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, link_class,
                                       st->attrs[ld[i].attr_index].ATTR_NAME, 1);
-        if (rc == 1)
-            rc = MDscMerge(&all.d, 1, 0, part.d) == 1 ? 1 : 3;
+        if (rc == RC_OK)
+            rc = MDscMerge(&all.d, 1, 0, part.d) == RC_OK ? 1 : 3;
     }
     delete[] ld;
-    if (rc != 1)
+    if (rc != RC_OK)
         return RC_FAILED;
     return MDscCreateMDsc(out, name_mode, value_mode == MDSC_VALUES_SHARED ? MDSC_VALUES_IN_BLOCK : value_mode, block,
                           all.d) == 1
@@ -136,27 +136,27 @@ short DCOM_MDscCreateRefFromTo(MDscEl **from, MDscEl **to, short alloc_mode, con
     if (to)
         *to = nullptr;
     std::string attr;
-    if (member_attribute(link_class, ld, count, basic_alias, attr, nullptr) != 1)
+    if (member_attribute(link_class, ld, count, basic_alias, attr, nullptr) != RC_OK)
         return RC_FAILED;
     const short value_mode = alloc_mode != 0 ? MDSC_VALUES_IN_BLOCK : MDSC_VALUES_NONE;
-    if (ETRN_MDscCreateReference(from, MDSC_NAMES_IN_BLOCK, value_mode, nullptr, link_class, attr.c_str(), 1) != 1)
+    if (ETRN_MDscCreateReference(from, MDSC_NAMES_IN_BLOCK, value_mode, nullptr, link_class, attr.c_str(), 1) != RC_OK)
         return RC_FAILED;
     if (to == nullptr)
-        return 1;
+        return RC_OK;
     MDscOwner names;
     short rc =
         ETRN_MDscCreateReference(&names.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, link_class, attr.c_str(), 0);
-    if (rc == 1 && MDscCount(names.d) != MDscCount(*from))
-        rc = 3;
+    if (rc == RC_OK && MDscCount(names.d) != MDscCount(*from))
+        rc = RC_FAILED;
     // Same types and lengths as the "from" side, so the values can be shared.
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreateMDsc(to, MDSC_NAMES_EACH, value_mode != 0 ? MDSC_VALUES_SHARED : MDSC_VALUES_NONE, nullptr,
                             *from) == 1
             ? 1
             : 3;
-    for (short i = 0; rc == 1 && names.d[i].name != nullptr; ++i)
-        rc = MDscChangeNameN(*to, names.d[i].name, 0, i) == 1 ? 1 : 3;
-    if (rc != 1) {
+    for (short i = 0; rc == RC_OK && names.d[i].name != nullptr; ++i)
+        rc = MDscChangeNameN(*to, names.d[i].name, 0, i) == RC_OK ? 1 : 3;
+    if (rc != RC_OK) {
         if (*to)
             MDscFree(*to, 1);
         *to = nullptr;
@@ -164,7 +164,7 @@ short DCOM_MDscCreateRefFromTo(MDscEl **from, MDscEl **to, short alloc_mode, con
         *from = nullptr;
         return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_MDscCreateRefToSource(MDscEl **from, MDscEl *extra, short alloc_mode, const LinkDescr *ld, short count,
@@ -173,24 +173,24 @@ short DCOM_MDscCreateRefToSource(MDscEl **from, MDscEl *extra, short alloc_mode,
     TraceScope trace("DCOM_MDscCreateRefToSource");
     MDscOwner to;
     if (DCOM_MDscCreateRefFromTo(from, &to.d, alloc_mode == 0 ? 1 : alloc_mode, ld, count, link_class, basic_alias) !=
-        1)
+        RC_OK)
         return RC_FAILED;
     char cls[33] = "";
     short el = -1;
-    short rc = DQUR_GetElNoByBasicAlias(ld, count, basic_alias, &el) == 1 &&
-            DQUR_GetClassByLinkDescrEl(link_class, ld, el, cls) == 1
+    short rc = DQUR_GetElNoByBasicAlias(ld, count, basic_alias, &el) == RC_OK &&
+            DQUR_GetClassByLinkDescrEl(link_class, ld, el, cls) == RC_OK
         ? 1
         : 3;
-    MDscEl *object = rc == 1 ? objsvc_current_object(frame, cls, false) : nullptr;
-    if (rc == 1 && object == nullptr)
+    MDscEl *object = rc == RC_OK ? objsvc_current_object(frame, cls, false) : nullptr;
+    if (rc == RC_OK && object == nullptr)
         rc = mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "Linked Objects", 1, cls);
-    if (rc == 1 && MDscCopyValues(to.d, object, 0) != 1)
-        rc = 3;
-    if (rc == 1 && extra != nullptr && MDscCopyValues(extra, object, 0) != 1)
-        rc = 3;
+    if (rc == RC_OK && MDscCopyValues(to.d, object, 0) != RC_OK)
+        rc = RC_FAILED;
+    if (rc == RC_OK && extra != nullptr && MDscCopyValues(extra, object, 0) != RC_OK)
+        rc = RC_FAILED;
     MDscFree(to.d, 1);
     to.d = nullptr;
-    if (rc != 1) {
+    if (rc != RC_OK) {
         MDscFree(*from, 1);
         *from = nullptr;
     }
@@ -204,31 +204,31 @@ short LINK_List_CreateRefMDsc(const char *link_class, const LinkDescr *ld, short
     if (object == nullptr)
         return mess_report("E-2119-OBJ_ALRDY_IS_DELETED", kGetLinkedArea);
     MDscOwner from, to;
-    if (DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, ld, count, link_class, basic_alias) != 1)
+    if (DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, ld, count, link_class, basic_alias) != RC_OK)
         return RC_FAILED;
-    short rc = 1;
+    short rc = RC_OK;
     if (MDscCheckBelonging(to.d, object) == 1) {
-        rc = MDscCopyValues(to.d, object, 0) == 1 ? 1 : 3;
+        rc = MDscCopyValues(to.d, object, 0) == RC_OK ? 1 : 3;
     } else {
         char cls[33] = "";
         short el = -1;
-        if (DQUR_GetElNoByBasicAlias(ld, count, basic_alias, &el) != 1 ||
-            DQUR_GetClassByLinkDescrEl(link_class, ld, el, cls) != 1)
+        if (DQUR_GetElNoByBasicAlias(ld, count, basic_alias, &el) != RC_OK ||
+            DQUR_GetClassByLinkDescrEl(link_class, ld, el, cls) != RC_OK)
             return RC_FAILED;
         MDscOwner key, stored;
         rc = objsvc_key_of(cls, object, &key.d);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             return mess_report("E-2119-OBJ_ALRDY_IS_DELETED", kGetLinkedArea);
-        if (rc != 1)
+        if (rc != RC_OK)
             return RC_FAILED;
-        if (MDscCreateDBObj(&stored.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls) != 1)
+        if (MDscCreateDBObj(&stored.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls) != RC_OK)
             return RC_FAILED;
         rc = db_retrieve(cls, 0, key.d, stored.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             return mess_report("E-2119-OBJ_ALRDY_IS_DELETED", kGetLinkedArea);
-        if (rc != 1)
+        if (rc != RC_OK)
             return RC_FAILED;
-        if (MDscCopyValues(to.d, stored.d, 0) != 1)
+        if (MDscCopyValues(to.d, stored.d, 0) != RC_OK)
             return RC_FAILED;
         if (frame != nullptr) {
             Entity *e = EntityCreate(str_upper_trimmed(cls).c_str(), &stored.d, 1);
@@ -236,13 +236,13 @@ short LINK_List_CreateRefMDsc(const char *link_class, const LinkDescr *ld, short
                 return mess_report("S-0200-COMM-NOMEMORY", kLinksArea);
             rc = FRM_CurrObjSet(frame, e->name, e);
             EntityFree(e, 1);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return RC_FAILED;
         }
     }
-    if (rc != 1 || out == nullptr)
+    if (rc != RC_OK || out == nullptr)
         return rc;
     if (*out == nullptr && MDscCreateMDsc(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, from.d) != 1)
         return RC_FAILED;
-    return MDscCopyValuesByOrder(*out, from.d, 0) == 1 ? 1 : 3;
+    return MDscCopyValuesByOrder(*out, from.d, 0) == RC_OK ? RC_OK : RC_FAILED;
 }

@@ -24,18 +24,18 @@ struct FrmFrame;
 
 // The referencing attributes of every member of the link class, in member
 // order. names/values as MDscCreate (value mode 0 none, 1 one block).
-short DCOM_MDscCreateLinkReferences(MDscEl **out, short name_mode, short value_mode, void **block,
+[[nodiscard]] short DCOM_MDscCreateLinkReferences(MDscEl **out, short name_mode, short value_mode, void **block,
                                     const char *link_class);
 
 // The "from" side of the member (and its "to" side when to is given).
-short DCOM_MDscCreateRefFromTo(MDscEl **from, MDscEl **to, short alloc_mode, const LinkDescr *ld, short count,
+[[nodiscard]] short DCOM_MDscCreateRefFromTo(MDscEl **from, MDscEl **to, short alloc_mode, const LinkDescr *ld, short count,
                                const char *link_class, const char *basic_alias);
 
 // The member's "from" side filled from the current object of the member's
 // class in the frame or the frames it was opened from (never the global
 // current objects); extra, when given, receives the object's values by name.
 // No such object: E-3052-COMM-NO_CURR_OBJ_CLASS and 3.
-short DCOM_MDscCreateRefToSource(MDscEl **from, MDscEl *extra, short alloc_mode, const LinkDescr *ld, short count,
+[[nodiscard]] short DCOM_MDscCreateRefToSource(MDscEl **from, MDscEl *extra, short alloc_mode, const LinkDescr *ld, short count,
                                  const char *link_class, FrmFrame *frame, const char *basic_alias);
 
 // The member's referencing attributes holding the key values of object: taken
@@ -45,14 +45,14 @@ short DCOM_MDscCreateRefToSource(MDscEl **from, MDscEl *extra, short alloc_mode,
 // also becomes the frame's current object of the member class. out, when
 // given, receives those values: a new descriptor when *out is null, else its
 // elements in order.
-short LINK_List_CreateRefMDsc(const char *link_class, const LinkDescr *ld, short count, const char *basic_alias,
+[[nodiscard]] short LINK_List_CreateRefMDsc(const char *link_class, const LinkDescr *ld, short count, const char *basic_alias,
                               const MDscEl *object, MDscEl **out, FrmFrame *frame);
 
 // Helpers the object and link services share.
 // The key that designates a stored object of cls: the identity pair when
 // object holds a non-zero ZZ_ID, else the keys of the first identifier of the
 // class whose keys object holds all; values copied. 5 when neither (silent).
-short objsvc_key_of(const char *cls, const MDscEl *object, MDscEl **key);
+[[nodiscard]] short objsvc_key_of(const char *cls, const MDscEl *object, MDscEl **key);
 // The current object of cls (an Entity's descriptor) in the frame and the
 // frames it was opened from, then, with global set, the global ones; null
 // when there is none.

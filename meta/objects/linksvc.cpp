@@ -74,7 +74,7 @@ std::string objsvc_element_text(const MDscEl &el)
     char buf[128] = "";
     short status = 0;
     if (FBAS_Conv_Value(el.value, el.type, el.length, static_cast<short>(mdsc_precision(el)), buf, KDT_STR_TYPE,
-                        sizeof buf - 1, &status) != 1 ||
+                        sizeof buf - 1, &status) != RC_OK ||
         status == -1)
         return "";
     return buf;
@@ -84,11 +84,11 @@ short objsvc_ctx_option(const MethCtx *ctx, const char *name, std::string &value
 {
     value.clear();
     if (ctx == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     MethOptHandle handle = nullptr;
     MDscEl el{};
     const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &el);
-    if (rc == 1)
+    if (rc == RC_OK)
         value = objsvc_element_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
@@ -97,7 +97,7 @@ short objsvc_ctx_option(const MethCtx *ctx, const char *name, std::string &value
 short objsvc_ctx_option_or_opener(const MethCtx *ctx, const char *name, std::string &value)
 {
     const short rc = objsvc_ctx_option(ctx, name, value);
-    if (rc != 5)
+    if (rc != RC_NOT_FOUND)
         return rc;
     return objsvc_ctx_option(opener(ctx), name, value);
 }
@@ -117,9 +117,9 @@ short DCOM_Link_GetParam(const MethCtx *ctx, char *link_class, char *target, cha
             continue;
         std::string value;
         const short rc = objsvc_ctx_option(ctx, w.name, value);
-        if (rc == 3)
+        if (rc == RC_FAILED)
             return RC_FAILED;
-        if (rc == 1)
+        if (rc == RC_OK)
             put(w.out, value);
     }
     for (Wanted &w : wanted) {
@@ -127,13 +127,13 @@ short DCOM_Link_GetParam(const MethCtx *ctx, char *link_class, char *target, cha
             continue;
         std::string value;
         const short rc = objsvc_ctx_option(opener(ctx), w.name, value);
-        if (rc == 3)
+        if (rc == RC_FAILED)
             return RC_FAILED;
-        if (rc != 1)
+        if (rc != RC_OK)
             return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", kGetLinkedArea, 1, w.name);
         put(w.out, value);
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_Link_IsAddAttr(const char *link_class, const char *const *aliases, short alias_count, const char *one_more,
@@ -149,13 +149,13 @@ short DCOM_Link_IsAddAttr(const char *link_class, const char *const *aliases, sh
         members.push_back(aliases[i]);
     for (const char *alias : members) {
         MDscOwner from;
-        if (DCOM_MDscCreateRefFromTo(&from.d, nullptr, 0, ld, ld_count, link_class, alias) != 1)
+        if (DCOM_MDscCreateRefFromTo(&from.d, nullptr, 0, ld, ld_count, link_class, alias) != RC_OK)
             return RC_FAILED;
         for (short k = 0; from.d[k].name != nullptr; ++k)
             references.insert(from.d[k].name);
     }
     ClassStructure *st = nullptr;
-    if (get_class_structure(link_class, &st) != 1 || st == nullptr)
+    if (get_class_structure(link_class, &st) != RC_OK || st == nullptr)
         return RC_FAILED;
     for (int16_t i = 0; i < st->count; ++i) {
         const std::string name = str_upper_trimmed(st->attrs[i].ATTR_NAME);
@@ -166,7 +166,7 @@ short DCOM_Link_IsAddAttr(const char *link_class, const char *const *aliases, sh
             break;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_Link_GetIntAlias(const char *cls, const char *link_class, char *alias)
@@ -174,24 +174,24 @@ short DCOM_Link_GetIntAlias(const char *cls, const char *link_class, char *alias
     TraceScope trace("DCOM_Link_GetIntAlias");
     alias[0] = '\0';
     if (!is_link_class(link_class))
-        return 5;
+        return RC_NOT_FOUND;
     LinkDescr *ld = nullptr;
     short count = 0;
-    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != 1)
+    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != RC_OK)
         return RC_FAILED;
     const std::string wanted = str_upper_trimmed(cls);
-    short rc = 5;
-    for (short i = 0; i < count && rc == 5; ++i) {
+    short rc = RC_NOT_FOUND;
+    for (short i = 0; i < count && rc == RC_NOT_FOUND; ++i) {
         if (ld[i].member_no < 0)
             continue;
         char member[33] = "";
-        if (DQUR_GetClassByLinkDescrEl(link_class, ld, i, member) != 1) {
-            rc = 3;
+        if (DQUR_GetClassByLinkDescrEl(link_class, ld, i, member) != RC_OK) {
+            rc = RC_FAILED;
             break;
         }
         if (str_upper_trimmed(member) == wanted) {
             std::snprintf(alias, 33, "%s%d", "M", ld[i].member_no + 1);
-            rc = 1;
+            rc = RC_OK;
         }
     }
     delete[] ld;
@@ -210,17 +210,17 @@ short DCOM_Link_GetExtAliases(const MethCtx *ctx, short fallback, MDscEl **alias
     for (const std::string &name : names) {
         std::string value;
         short rc = objsvc_ctx_option(ctx, name.c_str(), value);
-        if (rc == 5 && fallback)
+        if (rc == RC_NOT_FOUND && fallback)
             rc = objsvc_ctx_option(opener(ctx), name.c_str(), value);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             continue;
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         value = cut(value);
-        if (MDscAddEl(aliases, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(kNameMax), 0, value.c_str()) != 1)
+        if (MDscAddEl(aliases, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(kNameMax), 0, value.c_str()) != RC_OK)
             return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_MakeAliasList(const char *text, char ***names, short *count)
@@ -242,7 +242,7 @@ short DCOM_MakeAliasList(const char *text, char ***names, short *count)
         pos = end;
     }
     if (words.empty())
-        return 1;
+        return RC_OK;
     if (words.size() > 32767)
         return mess_report("S-0200-COMM-NOMEMORY", kLinksArea);
     const std::size_t slot = kNameMax + 1;
@@ -258,7 +258,7 @@ short DCOM_MakeAliasList(const char *text, char ***names, short *count)
     }
     *names = pointers;
     *count = static_cast<short>(words.size());
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, MDscEl *displayed)
@@ -274,9 +274,9 @@ short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, 
         if (ctx->row_ids == nullptr || ctx->position < 0 || ctx->position >= ctx->row_count)
             return mess_report("E-0233-COMM-NO_CURR_ROW", "Methods for Links");
         const short rc = FRM_SetCurrRowByRowID(ctx->target, ctx->row_ids[ctx->position]);
-        if (rc != 1)
-            return rc == 5 ? mess_report("E-0233-COMM-NO_CURR_ROW", "Methods for Links") : 3;
-        if (FRM_MDscCopyClFromCurrRow(&row.d, MDSC_NAMES_EACH, nullptr, ctx->target, class_name.c_str(), 0) != 1)
+        if (rc != RC_OK)
+            return rc == RC_NOT_FOUND ? mess_report("E-0233-COMM-NO_CURR_ROW", "Methods for Links") : 3;
+        if (FRM_MDscCopyClFromCurrRow(&row.d, MDSC_NAMES_EACH, nullptr, ctx->target, class_name.c_str(), 0) != RC_OK)
             return RC_FAILED;
         node = row.d;
     } else {
@@ -284,9 +284,9 @@ short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, 
         if (obj == nullptr) {
             std::string ignored;
             const short rc = METH_GetOption(ctx, "UPD_LNK", ignored);
-            if (rc == 3)
+            if (rc == RC_FAILED)
                 return RC_FAILED;
-            if (rc == 1) {
+            if (rc == RC_OK) {
                 obj = FRM_CurrObjGet(ctx->frame, "NODE_SLCT", 1);
                 from_selected_node = true;
             }
@@ -301,15 +301,15 @@ short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, 
     const bool complete = (member_side == nullptr || MDscCheckBelonging(member_side, node) == 1) &&
         (displayed == nullptr || MDscCheckBelonging(displayed, node) == 1);
     if (complete) {
-        if (member_side != nullptr && MDscCopyValues(member_side, node, 0) != 1)
+        if (member_side != nullptr && MDscCopyValues(member_side, node, 0) != RC_OK)
             return RC_FAILED;
-        if (displayed != nullptr && MDscCopyValues(displayed, node, 0) != 1)
+        if (displayed != nullptr && MDscCopyValues(displayed, node, 0) != RC_OK)
             return RC_FAILED;
     } else {
         MDscOwner key;
-        if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, class_name.c_str(), 0) != 1)
+        if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, class_name.c_str(), 0) != RC_OK)
             return RC_FAILED;
-        if (MDscCopyValues(key.d, node, 0) != 1)
+        if (MDscCopyValues(key.d, node, 0) != RC_OK)
             return RC_FAILED;
         short rev = -1;
         MDscFindValue(key.d, "REVISION", &rev);
@@ -329,21 +329,21 @@ short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, 
                 return 1;
             const short set = MDscSetValueTypeN(key.d, rev, KDT_STR_TYPE, 0, active);
             std::free(active);
-            if (set != 1)
+            if (set != RC_OK)
                 return RC_FAILED;
         }
         MDscOwner stored;
-        if (MDscCreateDBObj(&stored.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, class_name.c_str()) != 1)
+        if (MDscCreateDBObj(&stored.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, class_name.c_str()) != RC_OK)
             return RC_FAILED;
         const short rc =
             db_retrieve(class_name.c_str(), 0, key.d, stored.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             return mess_report("E-2119-OBJ_ALRDY_IS_DELETED", kGetLinkedArea);
-        if (rc != 1)
+        if (rc != RC_OK)
             return RC_FAILED;
-        if (member_side != nullptr && MDscCopyValues(member_side, stored.d, 0) != 1)
+        if (member_side != nullptr && MDscCopyValues(member_side, stored.d, 0) != RC_OK)
             return RC_FAILED;
-        if (displayed != nullptr && MDscCopyValues(displayed, stored.d, 0) != 1)
+        if (displayed != nullptr && MDscCopyValues(displayed, stored.d, 0) != RC_OK)
             return RC_FAILED;
     }
     if (from_selected_node) {

@@ -38,11 +38,11 @@ bool has_fields_of(FrmObject *object, const char *cls)
     if (object == nullptr)
         return false;
     MDscOwner probe;
-    return FRM_MDscCreateClass(&probe.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, object, cls, 0) == 1;
+    return FRM_MDscCreateClass(&probe.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, object, cls, 0) == RC_OK;
 }
 
 // Copies the values of src into key by name and notes the names given.
-short fill_key(MDscEl *key, const MDscEl *src, std::set<std::string> &given)
+[[nodiscard]] short fill_key(MDscEl *key, const MDscEl *src, std::set<std::string> &given)
 {
     for (short i = 0; src != nullptr && src[i].name != nullptr; ++i) {
         short idx = -1;
@@ -51,11 +51,11 @@ short fill_key(MDscEl *key, const MDscEl *src, std::set<std::string> &given)
             continue;
         const short rc = src[i].value != nullptr ? MDscSetValueTypeN(key, idx, src[i].type, 0, src[i].value)
                                                  : MDscFreeValueN(key, idx);
-        if (rc != 1)
+        if (rc != RC_OK)
             return RC_FAILED;
         given.insert(src[i].name);
     }
-    return 1;
+    return RC_OK;
 }
 
 struct AliasBlock {
@@ -72,10 +72,10 @@ short DCOM_Obj_MDscForSetClause(MDscEl **out, short name_mode, short value_mode,
     TraceScope trace("DCOM_Obj_MDscForSetClause");
     *out = nullptr;
     MDscOwner fields;
-    if (FRM_MDscCreateClass(&fields.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, object, cls, 0) != 1)
+    if (FRM_MDscCreateClass(&fields.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, object, cls, 0) != RC_OK)
         return mess_report("E-0234-COMM-UPD_QUE_NOT_DEF", kUpdateArea);
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls, 0) != 1)
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls, 0) != RC_OK)
         return RC_FAILED;
     std::vector<MDscEl> kept;
     for (short i = 0; fields.d[i].name != nullptr; ++i) {
@@ -95,12 +95,12 @@ short DCOM_Obj_MDscForSetClause(MDscEl **out, short name_mode, short value_mode,
     const bool share = value_mode == MDSC_VALUES_SHARED;
     if (MDscCreateMDsc(out, name_mode, share ? MDSC_VALUES_SHARED : MDSC_VALUES_IN_BLOCK, block, kept.data()) != 1)
         return RC_FAILED;
-    if (!share && MDscCopyValuesByOrder(*out, kept.data(), 0) != 1) {
+    if (!share && MDscCopyValuesByOrder(*out, kept.data(), 0) != RC_OK) {
         MDscFree(*out, 1);
         *out = nullptr;
         return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const LinkDescr *ld, short ld_count,
@@ -113,9 +113,9 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
     short ask = 0;
     const char *ctx_class = ctx->class_name != nullptr ? ctx->class_name : "";
     const short found = STUP_GetValue("DELETE_SIGN", &sign, KDT_SHORT_TYPE, 2, ctx_class);
-    if (found == 3)
+    if (found == RC_FAILED)
         return RC_FAILED;
-    if (found != 1 || sign < 0 || sign > 2) {
+    if (found != RC_OK || sign < 0 || sign > 2) {
         sign = 0;
         ask = 1;
     }
@@ -124,26 +124,26 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
         cls = str_upper_trimmed(ctx_class);
     const MethCtx *opener = ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
     if (opener == nullptr || opener->row_ids == nullptr || opener->row_count <= 0)
-        return 1;
+        return RC_OK;
     FrmObject *list = opener->list_obj != nullptr ? opener->list_obj : opener->target;
     if (list == nullptr)
         return RC_FAILED;
 
     std::string db_upd;
     const short option = METH_GetOption(ctx, "DB_UPD", db_upd);
-    if (option == 3)
+    if (option == RC_FAILED)
         return RC_FAILED;
-    const bool write_db = !(option == 1 && str_upper_trimmed(db_upd.c_str()) == "0");
+    const bool write_db = !(option == RC_OK && str_upper_trimmed(db_upd.c_str()) == "0");
 
     AliasBlock aliases;
     const bool shows_class = has_fields_of(list, cls.c_str());
     bool class_fields_in_key = false;
     if (ld != nullptr) {
-        if (DCOM_MakeAliasList(alias_list, &aliases.names, &aliases.count) != 1)
+        if (DCOM_MakeAliasList(alias_list, &aliases.names, &aliases.count) != RC_OK)
             return RC_FAILED;
         if (shows_class) {
             MDscOwner shown;
-            if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, list, cls.c_str(), 0) != 1)
+            if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, list, cls.c_str(), 0) != RC_OK)
                 return RC_FAILED;
             for (short i = 0; shown.d[i].name != nullptr && !class_fields_in_key; ++i) {
                 short idx = -1;
@@ -156,11 +156,11 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
     short result = 1;
     for (short r = 0; r < opener->row_count && result == 1; ++r) {
         const short at = FRM_SetCurrRowByRowID(list, opener->row_ids[r]);
-        if (at == 5) {
+        if (at == RC_NOT_FOUND) {
             mess_report("W-0203-COMM-ALREADY_DEL_ROW", kUpdateArea);
             continue;
         }
-        if (at != 1)
+        if (at != RC_OK)
             return RC_FAILED;
         Array *rows = frm_array_of(list);
         const int32_t row_no = rows != nullptr ? rows->cur_index : 0;
@@ -171,8 +171,8 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
         // The key values the list row holds for the class's own fields.
         auto key_from_class_fields = [&]() {
             MDscOwner fields;
-            return FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0) == 1 &&
-                fill_key(key, fields.d, given) == 1;
+            return FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0) == RC_OK &&
+                fill_key(key, fields.d, given) == RC_OK;
         };
         if (ld == nullptr) {
             if (!key_from_class_fields())
@@ -181,19 +181,19 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
             for (short a = 0; a < aliases.count; ++a) {
                 const char *link_class = cls.c_str();
                 char member[33] = "";
-                if (DQUR_GetClassByBasicAlias(link_class, ld, ld_count, aliases.names[a], member) != 1)
+                if (DQUR_GetClassByBasicAlias(link_class, ld, ld_count, aliases.names[a], member) != RC_OK)
                     return RC_FAILED;
                 MDscOwner from, to, fields;
-                if (DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, ld, ld_count, link_class, aliases.names[a]) != 1)
+                if (DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, ld, ld_count, link_class, aliases.names[a]) != RC_OK)
                     return RC_FAILED;
                 short rc = FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, list, member, 0);
-                if (rc == 1)
+                if (rc == RC_OK)
                     rc = MDscCheckBelonging(to.d, fields.d) == 1 ? MDscCopyValues(to.d, fields.d, 0) : 5;
                 MDscFree(to.d, 1);
                 to.d = nullptr;
-                if (rc == 1)
+                if (rc == RC_OK)
                     rc = fill_key(key, from.d, given);
-                else if (rc != 5)
+                else if (rc != RC_NOT_FOUND)
                     return RC_FAILED;
             }
             if (class_fields_in_key && !key_from_class_fields())
@@ -205,23 +205,23 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
 
         if (write_db) {
             short rc = ETRN_UpdateObj(cls.c_str(), 0, key, set_values, sign, TRANS_END_COMMIT, 1);
-            if (rc == 2) {
+            if (rc == RC_REFUSED) {
                 rc = DCOM_Obj_ExistReferences(cls.c_str(), key, set_values, ask);
-                if (rc == 1) {
+                if (rc == RC_OK) {
                     rc = trans_commit();
-                    if (rc != 1)
+                    if (rc != RC_OK)
                         FSQL_ReportResult(rc);
                 }
-            } else if (rc != 1) {
+            } else if (rc != RC_OK) {
                 FSQL_ReportResult(rc); // rolls back; reports what the store did not
             }
-            if (rc != 1 && rc != 5)
+            if (rc != RC_OK && rc != RC_NOT_FOUND)
                 result = 3;
-            if (rc == 5)
+            if (rc == RC_NOT_FOUND)
                 continue;
         }
         if (result == 1 && shows_class) {
-            if (FRM_MDscCopyClToRow(set_values, list, cls.c_str(), 0, row_no) != 1)
+            if (FRM_MDscCopyClToRow(set_values, list, cls.c_str(), 0, row_no) != RC_OK)
                 return RC_FAILED;
             if (list->widget != nullptr) {
                 FRM_Fro_UpdateEl(list, set_values, 0, cls.c_str(), row_no, 0);

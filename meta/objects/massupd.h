@@ -23,7 +23,7 @@ struct FrmObject;
 // without ZZ_ID, DB_ZZ_ID and the keys of the class's main identifier; none
 // left: E-0234-COMM-UPD_QUE_NOT_DEF and 3. Values copied, or with value mode 2
 // pointing into the frame object.
-short DCOM_Obj_MDscForSetClause(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object,
+[[nodiscard]] short DCOM_Obj_MDscForSetClause(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object,
                                 const char *cls);
 
 // Updates the object of every selected row with the SET values (reference
@@ -31,5 +31,5 @@ short DCOM_Obj_MDscForSetClause(MDscEl **out, short name_mode, short value_mode,
 // out of 0..2: 0, and the user is asked when other objects reference an
 // object). A row deleted meanwhile: W-0203-COMM-ALREADY_DEL_ROW and the next
 // row. The option DB_UPD=0 changes only the list rows.
-short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const LinkDescr *ld, short ld_count,
+[[nodiscard]] short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const LinkDescr *ld, short ld_count,
                           const char *alias_list);

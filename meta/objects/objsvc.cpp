@@ -40,30 +40,30 @@ constexpr const char *kMethodsArea = "Methods";
 constexpr const char *kObjectArea = "Object Control";
 
 // Copies the value of src_name of src (when it has it) into element n of dst.
-short copy_named(MDscEl *dst, short n, const MDscEl *src, const char *src_name)
+[[nodiscard]] short copy_named(MDscEl *dst, short n, const MDscEl *src, const char *src_name)
 {
     short idx = -1;
     MDscFindValue(src, src_name, &idx);
     if (idx < 0)
-        return 1;
+        return RC_OK;
     if (src[idx].value == nullptr)
-        return MDscFreeValueN(dst, n) == 1 ? 1 : 3;
-    return MDscSetValueTypeN(dst, n, src[idx].type, 0, src[idx].value) == 1 ? 1 : 3;
+        return MDscFreeValueN(dst, n) == RC_OK ? RC_OK : RC_FAILED;
+    return MDscSetValueTypeN(dst, n, src[idx].type, 0, src[idx].value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // One reference row's value(s) into the link record: ATTR_NAME from
 // ATTR_REFERENCE, or for a reference by identity ATTR_NAME and DB_ATTR_NAME
 // from ZZ_ID and DB_ZZ_ID.
-short fill_reference(MDscEl *record, const ClassRefRec &ref, const MDscEl *from)
+[[nodiscard]] short fill_reference(MDscEl *record, const ClassRefRec &ref, const MDscEl *from)
 {
     short idx = -1;
     MDscFindValue(record, ref.ATTR_NAME, &idx);
     if (idx < 0)
-        return 1;
+        return RC_OK;
     const std::string target_attr = str_upper_trimmed(ref.ATTR_REFERENCE);
     if (!target_attr.empty())
         return copy_named(record, idx, from, target_attr.c_str());
-    if (copy_named(record, idx, from, "ZZ_ID") != 1)
+    if (copy_named(record, idx, from, "ZZ_ID") != RC_OK)
         return RC_FAILED;
     const std::string db_name = "DB_" + str_upper_trimmed(ref.ATTR_NAME);
     short db_idx = -1;
@@ -80,39 +80,39 @@ short DCOM_Obj_RetrieveDB(const char *cls, FrmObject *source, int32_t row_id, Fr
         return RC_FAILED;
     if (frm_array_of(source) != nullptr) {
         const short rc = FRM_SetCurrRowByRowID(source, row_id);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     MDscOwner fields;
-    if (FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, source, cls, 0) != 1)
+    if (FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, source, cls, 0) != RC_OK)
         return RC_FAILED;
     MDscOwner key;
     short rc = objsvc_key_of(cls, fields.d, &key.d);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         return mess_report("E-0106-COMM-FRAME_WITHOUT_ZZ_ID", kMethodsArea, 1, cls);
-    if (rc != 1)
+    if (rc != RC_OK)
         return RC_FAILED;
     MDscOwner shown;
-    if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, target, cls, 0) != 1)
+    if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, target, cls, 0) != RC_OK)
         return RC_FAILED;
     rc = db_retrieve(cls, 0, key.d, shown.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc == 1)
+    if (rc == RC_OK)
         target->pending = 1;
-    return rc == 1 || rc == 5 ? rc : 3;
+    return rc == RC_OK || rc == RC_NOT_FOUND ? rc : 3;
 }
 
 short DCOM_Obj_CreateLinkMDsc(FrmFrame *frame, const char *target_class, const char *link_class, const MDscEl *target,
                               MDscEl **out)
 {
     TraceScope trace("DCOM_Obj_CreateLinkMDsc");
-    if (MDscCreateDBObj(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, link_class) != 1)
+    if (MDscCreateDBObj(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, link_class) != RC_OK)
         return RC_FAILED;
     ClassRefRec *refs = nullptr;
     int16_t count = 0;
     short rc = referenced_classes(link_class, &refs, &count);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return RC_FAILED;
-    if (rc != 1 || count == 0)
+    if (rc != RC_OK || count == 0)
         return mess_report("S-0330-COMM-NO_REF_CLASS", kObjectArea, 1, str_upper_trimmed(link_class).c_str()), 5;
     const std::string target_cls = str_upper_trimmed(target_class);
     std::string run_class;
@@ -124,7 +124,7 @@ short DCOM_Obj_CreateLinkMDsc(FrmFrame *frame, const char *target_class, const c
             continue;
         const std::string ref_cls = str_upper_trimmed(ref.CLASS_REFERENCE);
         if (ref_cls == target_cls) {
-            if (fill_reference(*out, ref, target) != 1)
+            if (fill_reference(*out, ref, target) != RC_OK)
                 return RC_FAILED;
             continue;
         }
@@ -134,17 +134,17 @@ short DCOM_Obj_CreateLinkMDsc(FrmFrame *frame, const char *target_class, const c
         }
         if (current == nullptr)
             return mess_report("S-0328-COMM-NO_CUR_OBJECT", kObjectArea, 1, ref_cls.c_str());
-        if (fill_reference(*out, ref, current) != 1)
+        if (fill_reference(*out, ref, current) != RC_OK)
             return RC_FAILED;
     }
     short owner = -1;
     MDscFindValue(*out, "ZZ_OWNER", &owner);
     if (owner >= 0) {
         const int16_t one = 1;
-        if (MDscSetValueTypeN(*out, owner, KDT_SHORT_TYPE, 0, &one) != 1)
+        if (MDscSetValueTypeN(*out, owner, KDT_SHORT_TYPE, 0, &one) != RC_OK)
             return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_Obj_InsertLink(FrmFrame *frame, const char *target_class, const char *link_class, const MDscEl *target,
@@ -153,7 +153,7 @@ short DCOM_Obj_InsertLink(FrmFrame *frame, const char *target_class, const char 
     TraceScope trace("DCOM_Obj_InsertLink");
     MDscOwner link;
     const short rc = DCOM_Obj_CreateLinkMDsc(frame, target_class, link_class, target, &link.d);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const short report_duplicates =
         end_mode == TRANS_END_NO_ROLLBACK || end_mode == TRANS_END_COMMIT_NO_ROLLBACK ? 0 : 1;
@@ -164,7 +164,7 @@ short DCOM_Obj_ExistReferences(const char *cls, const MDscEl *key, MDscEl *new_v
 {
     TraceScope trace("DCOM_Obj_ExistReferences");
     char *designation = nullptr;
-    if (ETRN_ObjectDesignation(cls, nullptr, nullptr, key, 1, &designation) != 1 || designation == nullptr) {
+    if (ETRN_ObjectDesignation(cls, nullptr, nullptr, key, 1, &designation) != RC_OK || designation == nullptr) {
         std::free(designation);
         designation = strdup("");
     }
@@ -173,13 +173,13 @@ short DCOM_Obj_ExistReferences(const char *cls, const MDscEl *key, MDscEl *new_v
     const std::string class_name = str_upper_trimmed(cls);
     if (!ask)
         return mess_report("E-0117-COMM-REFERENCES_EXIST", kMethodsArea, 2, class_name.c_str(), name.c_str());
-    if (display_question("Q-0002-COMM-REFERENCES_EXIST", kMethodsArea, 2, class_name.c_str(), name.c_str()) != 1)
+    if (display_question("Q-0002-COMM-REFERENCES_EXIST", kMethodsArea, 2, class_name.c_str(), name.c_str()) != RC_OK)
         return RC_FAILED;
     const short rc = new_values != nullptr
         ? ETRN_UpdateObj(cls, 0, key, new_values, UPD_REF_DELETE, TRANS_END_NO_ROLLBACK, 1)
         : ETRN_DeleteObj(cls, 0, key, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0);
-    if (rc == 1)
-        return 1;
+    if (rc == RC_OK)
+        return RC_OK;
     FSQL_ReportResult(rc);
     return RC_FAILED;
 }
@@ -189,18 +189,18 @@ short DCOM_CheckLockObj(const char *cls, const MDscEl *key, char **text)
     TraceScope trace("DCOM_CheckLockObj");
     const char *names[] = {"EO_ID"};
     MDscOwner eo;
-    if (MDscCreateDBObj_Part(&eo.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 1, names) != 1)
+    if (MDscCreateDBObj_Part(&eo.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 1, names) != RC_OK)
         return RC_FAILED;
     const short rc = db_retrieve(cls, 0, key, eo.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
-        return rc == 5 ? 5 : 3;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     std::string value = eo.d[0].value != nullptr ? static_cast<const char *>(eo.d[0].value) : "";
     str_rtrim(value);
     if (value.size() > 30)
         value.resize(30);
     if (*text != nullptr) {
         std::memcpy(*text, value.c_str(), value.size() + 1);
-        return 1;
+        return RC_OK;
     }
     *text = strdup(value.c_str());
     return *text != nullptr ? 1 : mess_report("S-0200-COMM-NOMEMORY", kMethodsArea);
@@ -221,7 +221,7 @@ bool member_class(const char *link_class, const LinkDescr *ld, short count, cons
     for (short i = 0; i < count; ++i)
         if (ld[i].member_no == member) {
             char name[33] = "";
-            if (DQUR_GetClassByLinkDescrEl(link_class, ld, i, name) != 1)
+            if (DQUR_GetClassByLinkDescrEl(link_class, ld, i, name) != RC_OK)
                 return false;
             cls = str_upper_trimmed(name);
             return true;
@@ -237,13 +237,13 @@ short DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_clas
 {
     TraceScope trace("DCOM_Obj_DeleteLink");
     MDscOwner key;
-    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, link_class, 0) != 1)
+    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, link_class, 0) != RC_OK)
         return RC_FAILED;
     if (all_revisions) {
         for (const char *name : {"DOC_REVISION", "ITEM_REVISION"}) {
             short idx = -1;
             MDscFindValue(key.d, name, &idx);
-            if (idx >= 0 && MDscDeleteEl(key.d, &name, 1) != 1)
+            if (idx >= 0 && MDscDeleteEl(key.d, &name, 1) != RC_OK)
                 return RC_FAILED;
         }
     }
@@ -252,14 +252,14 @@ short DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_clas
     for (auto [name, value] :
          {std::pair<const char *, std::string *>{"TRG", &trg}, {"SRC", &src}, {"SRC_CL", &src_cls}}) {
         const short rc = objsvc_ctx_option(opener, name, *value);
-        if (rc == 3)
+        if (rc == RC_FAILED)
             return RC_FAILED;
-        if (rc != 1 || value->empty())
-            return 1; // nothing to delete
+        if (rc != RC_OK || value->empty())
+            return RC_OK; // nothing to delete
     }
     LinkDescrOwner ld;
     short count = 0;
-    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld.ld, &count) != 1)
+    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld.ld, &count) != RC_OK)
         return RC_FAILED;
     std::string trg_member, src_member;
     if (!member_class(link_class, ld.ld, count, str_upper_trimmed(trg.c_str()), trg_member) ||
@@ -273,20 +273,20 @@ short DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_clas
 
     MDscOwner src_side, trg_side;
     if (LINK_List_CreateRefMDsc(link_class, ld.ld, count, str_upper_trimmed(src.c_str()).c_str(),
-                                static_cast<Entity *>(source)->descr, &src_side.d, nullptr) != 1)
+                                static_cast<Entity *>(source)->descr, &src_side.d, nullptr) != RC_OK)
         return RC_FAILED;
     if (LINK_List_CreateRefMDsc(link_class, ld.ld, count, str_upper_trimmed(trg.c_str()).c_str(), target, &trg_side.d,
-                                nullptr) != 1)
+                                nullptr) != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(key.d);
-    if (MDscCopyValues(key.d, src_side.d, 0) != 1 || MDscCopyValues(key.d, trg_side.d, 0) != 1)
+    if (MDscCopyValues(key.d, src_side.d, 0) != RC_OK || MDscCopyValues(key.d, trg_side.d, 0) != RC_OK)
         return RC_FAILED;
-    if (extra != nullptr && MDscCopyValues(key.d, extra, 0) != 1)
+    if (extra != nullptr && MDscCopyValues(key.d, extra, 0) != RC_OK)
         return RC_FAILED;
     // Only the filled key parts select: both members are always among them.
     MDscOwner condition;
     if (MDscCreateMDscNoNull(&condition.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d, 1) != 1 ||
-        MDscCopyValues(condition.d, key.d, 0) != 1)
+        MDscCopyValues(condition.d, key.d, 0) != RC_OK)
         return RC_FAILED;
     if (MDscCount(condition.d) == 0)
         return RC_FAILED;
@@ -297,12 +297,12 @@ short DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_clas
     std::vector<MDscEl *> rows;
     short rc = store::read_rows(SQL_KIND_SELECT, str_upper_trimmed(link_class).c_str(), condition.d, ids.d, &rows);
     for (MDscEl *row : rows) {
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         rc = ETRN_DeleteObj(link_class, 1, row, delete_flags, end_mode, 0);
-        if (rc == 5)
-            rc = 1; // gone meanwhile
+        if (rc == RC_NOT_FOUND)
+            rc = RC_OK; // gone meanwhile
     }
     store::free_rows(&rows);
-    return rc == 1 ? 1 : (rc == 6 || rc == 0 ? rc : 3);
+    return rc == RC_OK ? 1 : (rc == RC_LOCKED || rc == 0 ? rc : 3);
 }

@@ -65,7 +65,7 @@ struct Walk {
 Walk current_walk;
 
 // The child keys of parent in the running walk (texts, trailing blanks cut).
-short children_of(const char *child_stmt, const char *parent_key, std::vector<std::string> &out)
+[[nodiscard]] short children_of(const char *child_stmt, const char *parent_key, std::vector<std::string> &out)
 {
     out.clear();
     std::vector<char> value = bound_text(parent_key);
@@ -73,34 +73,34 @@ short children_of(const char *child_stmt, const char *parent_key, std::vector<st
     bind_value(values[0], current_walk.link_class, current_walk.parent_attr, value.data());
     ArrayOwner arr;
     const short rc = ArraySelect(child_stmt, values, 2, &arr.a, 0, 25, 0, nullptr, 0);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     for (int32_t r = 0; r < arr.a->row_count; ++r) {
         const void *v = ArrayGetValue(arr.a, r, 0);
         out.push_back(str_rtrimmed(static_cast<const char *>(v)));
     }
-    return 1;
+    return RC_OK;
 }
 
-short set_key(MDscEl *link_obj, short key_index, const std::string &key)
+[[nodiscard]] short set_key(MDscEl *link_obj, short key_index, const std::string &key)
 {
     return MDscSetValueN(link_obj, key_index, 0, key.c_str());
 }
 
 // A copy of the link object without the fields that do not identify it.
-short identifying_copy(const MDscEl *link_obj, MDscEl **out)
+[[nodiscard]] short identifying_copy(const MDscEl *link_obj, MDscEl **out)
 {
     *out = nullptr;
     for (const MDscEl *e = link_obj; e && e->name; ++e) {
         const std::string n = e->name;
         if (n == "ZZ_OWNER" || n == "BEG_ROW" || n == "ZZ_ID" || n == "DB_ZZ_ID" || n == "ZZ_COUNTER")
             continue;
-        if (MDscAddEl(out, 1, e->name, e->type, e->length, 0, e->value) != 1)
+        if (MDscAddEl(out, 1, e->name, e->type, e->length, 0, e->value) != RC_OK)
             return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -115,16 +115,16 @@ short S_CheckDupProjLink(const char *proj_class, const MDscEl *link_obj)
 {
     TraceScope trace("S_CheckDupProjLink");
     MDscOwner key, owner;
-    if (identifying_copy(link_obj, &key.d) != 1)
+    if (identifying_copy(link_obj, &key.d) != RC_OK)
         return RC_FAILED;
     const int16_t one = 1;
-    if (MDscAddEl(&owner.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &one) != 1)
+    if (MDscAddEl(&owner.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &one) != RC_OK)
         return RC_FAILED;
     const short rc = ETRN_UpdateObj(proj_class, 0, key.d, owner.d, UPD_REF_DELETE, TRANS_END_NO_ROLLBACK, 0);
-    if (rc == 1)
-        return 4;
-    if (rc == 5)
-        return 1;
+    if (rc == RC_OK)
+        return RC_DUPLICATE;
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
     return rc;
 }
 
@@ -135,7 +135,7 @@ short DCOM_Link_UnsetOwner(const MDscEl *key_el, const char *proj_class, short m
     if (!fsql::valid_identifier(table) || !fsql::valid_identifier(key_el->name))
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, proj_class, key_el->name);
     if (mode == 0 && !has_saved_owner)
-        return 1;
+        return RC_OK;
     std::string text =
         "SELECT ZZ_ID, DB_ZZ_ID, PROJECT_ID FROM " + table + " WHERE " + key_el->name + "=&1 AND ZZ_OWNER=&2";
     std::vector<char> key_value = bound_text(static_cast<const char *>(key_el->value));
@@ -150,9 +150,9 @@ short DCOM_Link_UnsetOwner(const MDscEl *key_el, const char *proj_class, short m
     }
     ArrayOwner arr;
     short rc = ArraySelect(text.c_str(), values, 2, &arr.a, 0, 25, 0, nullptr, 0);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     for (int32_t r = 0; r < arr.a->row_count; ++r) {
         const int32_t id = *static_cast<const int32_t *>(ArrayGetValue(arr.a, r, 0));
@@ -163,17 +163,17 @@ short DCOM_Link_UnsetOwner(const MDscEl *key_el, const char *proj_class, short m
         }
         MDscOwner key, change;
         const int16_t zero = 0;
-        if (MDscAddEl(&key.d, 1, "ZZ_ID", KDT_LONG_TYPE, 4, 0, &id) != 1 ||
-            MDscAddEl(&key.d, 1, "DB_ZZ_ID", KDT_SHORT_TYPE, 2, 0, &db) != 1 ||
-            MDscAddEl(&change.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &zero) != 1)
+        if (MDscAddEl(&key.d, 1, "ZZ_ID", KDT_LONG_TYPE, 4, 0, &id) != RC_OK ||
+            MDscAddEl(&key.d, 1, "DB_ZZ_ID", KDT_SHORT_TYPE, 2, 0, &db) != RC_OK ||
+            MDscAddEl(&change.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &zero) != RC_OK)
             return RC_FAILED;
         rc = ETRN_UpdateObj(proj_class, 0, key.d, change.d, UPD_REF_DELETE, TRANS_END_NO_ROLLBACK, 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (del && (rc = ETRN_DeleteObj(proj_class, 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0)) != 1)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short AuthSubTreeToProject(const char *parent_key, const char *proj_class, const char *child_stmt, MDscEl *link_obj,
@@ -182,7 +182,7 @@ short AuthSubTreeToProject(const char *parent_key, const char *proj_class, const
     TraceScope trace("AuthSubTreeToProject");
     std::vector<std::string> children;
     short rc = children_of(child_stmt, parent_key, children);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     short owner_index = -1;
     const void *owner = MDscFindValue(link_obj, "ZZ_OWNER", &owner_index);
@@ -190,26 +190,26 @@ short AuthSubTreeToProject(const char *parent_key, const char *proj_class, const
     for (const std::string &child : children) {
         if (!visited.insert(child).second)
             continue;
-        if (set_key(link_obj, key_index, child) != 1)
+        if (set_key(link_obj, key_index, child) != RC_OK)
             return RC_FAILED;
-        short exists = 1;
+        short exists = RC_OK;
         if (is_owner) {
             if ((rc = DCOM_Link_UnsetOwner(&link_obj[key_index], proj_class, 0, del_old_owner)) != 1)
                 return rc;
             exists = S_CheckDupProjLink(proj_class, link_obj);
-            if (exists != 1 && exists != 4)
+            if (exists != RC_OK && exists != RC_DUPLICATE)
                 return exists;
         }
-        if (exists == 1) {
+        if (exists == RC_OK) {
             rc = ETRN_InsertObj(proj_class, link_obj, 0, TRANS_END_NO_ROLLBACK, 0, 0, 0);
-            if (rc != 1 && rc != 4)
+            if (rc != RC_OK && rc != RC_DUPLICATE)
                 return rc;
         }
         if ((rc = AuthSubTreeToProject(child.c_str(), proj_class, child_stmt, link_obj, key_index, del_old_owner,
                                        visited)) != 1)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DeAuthSubTreeFromProject(const char *parent_key, const char *proj_class, const char *child_stmt, MDscEl *link_obj,
@@ -218,18 +218,18 @@ short DeAuthSubTreeFromProject(const char *parent_key, const char *proj_class, c
     TraceScope trace("DeAuthSubTreeFromProject");
     std::vector<std::string> children;
     short rc = children_of(child_stmt, parent_key, children);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     for (const std::string &child : children) {
         if (!visited.insert(child).second)
             continue;
-        if (set_key(link_obj, key_index, child) != 1)
+        if (set_key(link_obj, key_index, child) != RC_OK)
             return RC_FAILED;
         MDscOwner key;
-        if (identifying_copy(link_obj, &key.d) != 1)
+        if (identifying_copy(link_obj, &key.d) != RC_OK)
             return RC_FAILED;
         rc = ETRN_DeleteObj(proj_class, 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = DeAuthSubTreeFromProject(child.c_str(), proj_class, child_stmt, link_obj, key_index, visited);
     }
     return rc;
@@ -241,7 +241,7 @@ short LINK_SubTreeToProject(MDscEl *link_obj, const char *proj_class, short mode
     ClassRefRec *refs = nullptr;
     short count = 0;
     short rc = referenced_classes(proj_class, &refs, &count);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     short project_ref = -1, object_ref = -1, references = 0;
     for (short i = 0; i < count; ++i) {
@@ -252,7 +252,7 @@ short LINK_SubTreeToProject(MDscEl *link_obj, const char *proj_class, short mode
             object_ref = i;
     }
     if (project_ref < 0)
-        return 1;
+        return RC_OK;
     if (references != 2 || object_ref < 0)
         return mess_report("S-4422-LNK-EXTRA_LINK", AREA, 1, proj_class);
     const std::string object_class = str_rtrimmed(refs[object_ref].CLASS_REFERENCE);
@@ -270,9 +270,9 @@ short LINK_SubTreeToProject(MDscEl *link_obj, const char *proj_class, short mode
     ArrayOwner rows;
     rc = ArraySelect("SELECT LINK_CLASS, ALIAS_IN_LINK FROM IDENT_LINKS WHERE LINK_TYPE=&1 AND CLASS_ID=&2", values, 2,
                      &rows.a, 1, 25, 0, nullptr, 0);
-    if (rc == 5)
-        return 1; // no child links: the object has no subtree
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK; // no child links: the object has no subtree
+    if (rc != RC_OK)
         return rc;
     const std::string link_class = str_rtrimmed(static_cast<const char *>(ArrayGetValue(rows.a, 0, 0)));
     const std::string alias = str_rtrimmed(static_cast<const char *>(ArrayGetValue(rows.a, 0, 1)));
@@ -280,11 +280,11 @@ short LINK_SubTreeToProject(MDscEl *link_obj, const char *proj_class, short mode
 
     LinkDescr *ld = nullptr;
     short n = 0;
-    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, nullptr, &ld, &n) != 1)
+    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, nullptr, &ld, &n) != RC_OK)
         return RC_FAILED;
     std::unique_ptr<LinkDescr[]> owned(ld);
     ClassStructure *structure = nullptr;
-    if (get_class_structure(link_class.c_str(), &structure) != 1)
+    if (get_class_structure(link_class.c_str(), &structure) != RC_OK)
         return RC_FAILED;
     std::string child_attr, parent_attr;
     for (short i = 0; i < n; ++i) {
@@ -304,7 +304,7 @@ short LINK_SubTreeToProject(MDscEl *link_obj, const char *proj_class, short mode
     current_walk = {link_class, parent_attr};
     std::set<std::string> visited{start};
     MDscOwner copy; // the walk writes each child's key into its own copy
-    if (MDscMerge(&copy.d, 1, 0, link_obj) != 1)
+    if (MDscMerge(&copy.d, 1, 0, link_obj) != RC_OK)
         return RC_FAILED;
     if (mode == 1)
         return DeAuthSubTreeFromProject(start.c_str(), proj_class, stmt.c_str(), copy.d, key_index, visited);
@@ -354,5 +354,5 @@ short DCOM_ChangeDataSetOwner(const MDscEl *values)
     const short rc = FSQL_exec_immediately("UPDATE DATASET SET PROJECT_ID = &1 WHERE DATASET.DSET_KEY IN (SELECT "
                                            "DSET_KEY FROM DOC_DATASET WHERE DOC_KEY = &2)",
                                            bound);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }

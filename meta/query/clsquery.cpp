@@ -13,6 +13,7 @@
 
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "db/fsql_text.h"
@@ -46,8 +47,8 @@ short DCOM_Build_Query_Statement(const char *cls, const char *extra, const MDscE
     MDscEl *dflt = nullptr;
     void *block = nullptr;
     const short orc = MDscCreateOrderBy(&dflt, 0, 0, &block, cls);
-    if (orc == 3)
-        return 3;
+    if (orc == RC_FAILED)
+        return RC_FAILED;
     for (short i = 0; i < n; ++i) {
         short idx = -1;
         if (dflt)
@@ -63,9 +64,9 @@ short DCOM_Build_Query_Statement(const char *cls, const char *extra, const MDscE
     char *where = nullptr;
     const short arc = DQUR_CreateAuthConditions(cls, "TRG", nullptr, &from, &where, values, 0);
     std::free(from);
-    if (arc != 1) {
+    if (arc != RC_OK) {
         std::free(where);
-        return 3;
+        return RC_FAILED;
     }
     const bool has_where = where && *where;
     if (has_where)
@@ -82,5 +83,5 @@ short DCOM_Build_Query_Statement(const char *cls, const char *extra, const MDscE
     if (!*statement)
         return mess_report("S-0200-COMM-NOMEMORY", "Query Method");
     std::memcpy(*statement, text.c_str(), text.size() + 1);
-    return 1;
+    return RC_OK;
 }

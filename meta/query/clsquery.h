@@ -10,5 +10,5 @@ struct MDscEl;
 // attrs: element names are the attributes (none: "*"). statement is
 // malloc'ed (free), sel is calloc'ed (free), values a value list
 // (DQUR_FreeQueryDescr). extra comes from metadata only.
-short DCOM_Build_Query_Statement(const char *cls, const char *extra, const MDscEl *attrs, char **statement,
+[[nodiscard]] short DCOM_Build_Query_Statement(const char *cls, const char *extra, const MDscEl *attrs, char **statement,
                                  QueryDescrEl **values, SelColumn **sel);

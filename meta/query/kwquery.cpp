@@ -52,7 +52,7 @@ const std::string &not_exist_operation()
 {
     if (not_exist_text.empty()) {
         char text[256] = "";
-        if (DICT_GetAccess("KWNotExist", text, sizeof text, 0) != 1 || rtrimmed(text).empty())
+        if (DICT_GetAccess("KWNotExist", text, sizeof text, 0) != RC_OK || rtrimmed(text).empty())
             std::snprintf(text, sizeof text, "%s", "KWNotExist");
         not_exist_text = rtrimmed(text);
     }
@@ -87,7 +87,7 @@ short DQUR_KwrdGetLinkClass(const char *cls, char *link_class, char *kw_attr, ch
     ClassRefRec *rows = nullptr;
     short count = 0;
     const short rc = referencing_classes(cls, &rows, &count);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return RC_FAILED;
     std::unique_ptr<ClassRefRec[]> owned(rows);
     for (short i = 0; i < count; ++i) {
@@ -95,7 +95,7 @@ short DQUR_KwrdGetLinkClass(const char *cls, char *link_class, char *kw_attr, ch
             continue;
         ClassRefRec *own = nullptr;
         short own_count = 0;
-        if (referenced_classes(rows[i].CLASS_ID, &own, &own_count) == 3)
+        if (referenced_classes(rows[i].CLASS_ID, &own, &own_count) == RC_FAILED)
             return RC_FAILED;
         const ClassRefRec *kw = nullptr;
         for (short j = 0; j < own_count && !kw; ++j)
@@ -106,7 +106,7 @@ short DQUR_KwrdGetLinkClass(const char *cls, char *link_class, char *kw_attr, ch
         std::snprintf(link_class, 33, "%s", rtrimmed(rows[i].CLASS_ID).c_str());
         std::snprintf(kw_attr, 33, "%s", rtrimmed(kw->ATTR_NAME).c_str());
         if (!join)
-            return 1;
+            return RC_OK;
         std::string text;
         short n = 0;
         for (short j = i; j < count && std::strcmp(rows[j].CLASS_ID, rows[i].CLASS_ID) == 0; ++j, ++n) {
@@ -124,9 +124,9 @@ short DQUR_KwrdGetLinkClass(const char *cls, char *link_class, char *kw_attr, ch
             *in_right = dup_text("L." + rtrimmed(rows[i].ATTR_NAME));
         }
         *join = dup_text(text);
-        return 1;
+        return RC_OK;
     }
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 short DQUR_FieldAnalize(Array *conds, QueryDescrEl *el, short *op_index, short *negated)
@@ -141,10 +141,10 @@ short DQUR_FieldAnalize(Array *conds, QueryDescrEl *el, short *op_index, short *
     std::vector<char> text(keyword, keyword + std::strlen(keyword) + 1);
     char *like = nullptr;
     short wildcard = 0;
-    if (FSQL_WildCard(text.data(), &like, &wildcard) != 1)
+    if (FSQL_WildCard(text.data(), &like, &wildcard) != RC_OK)
         return RC_FAILED;
     short type = 0, length = 0;
-    if (get_db_attribute_type(el->table, el->column, &type, &length) != 1)
+    if (get_db_attribute_type(el->table, el->column, &type, &length) != RC_OK)
         length = 0;
     const std::size_t need = std::max<std::size_t>(std::strlen(like), static_cast<std::size_t>(length)) + 1;
     char *value = static_cast<char *>(std::calloc(need, 1));
@@ -158,7 +158,7 @@ short DQUR_FieldAnalize(Array *conds, QueryDescrEl *el, short *op_index, short *
     el->value = value;
     el->unused = wildcard ? 1 : 0;
     *op_index = wildcard ? 2 : 0;
-    return 1;
+    return RC_OK;
 }
 
 short DQUR_PrepKeywPart(const char *cls, Array *conds, char **where, QueryDescrEl **values)
@@ -167,9 +167,9 @@ short DQUR_PrepKeywPart(const char *cls, Array *conds, char **where, QueryDescrE
     *where = nullptr;
     const int32_t n = conds ? conds->row_count : 0;
     if (n == 0)
-        return 1;
+        return RC_OK;
     short k = 0;
-    if (DQUR_ReallocQueryDescr(values, static_cast<short>(n), &k) != 1)
+    if (DQUR_ReallocQueryDescr(values, static_cast<short>(n), &k) != RC_OK)
         return RC_FAILED;
     short dividers = -1;
     MDscFindValue(conds->descr, "SPEC_DIVIDERS", &dividers);
@@ -178,7 +178,7 @@ short DQUR_PrepKeywPart(const char *cls, Array *conds, char **where, QueryDescrE
     char link_class[33] = "", kw_attr[33] = "";
     FreeText join, in_left, in_right;
     const short rc = DQUR_KwrdGetLinkClass(cls, link_class, kw_attr, &join.p, &in_left.p, &in_right.p);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     static const char *const ops[] = {"=", "", " LIKE "};
     std::string text;
@@ -192,7 +192,7 @@ short DQUR_PrepKeywPart(const char *cls, Array *conds, char **where, QueryDescrE
         QueryDescrEl &el = (*values)[k + r];
         sql_list_name(el, link_class, kw_attr);
         short op = 0, negated = 0;
-        if (DQUR_FieldAnalize(conds, &el, &op, &negated) != 1)
+        if (DQUR_FieldAnalize(conds, &el, &op, &negated) != RC_OK)
             return RC_FAILED;
         const char *escape = op == 2 ? " escape '/'" : "";
         char cond[1024];
@@ -209,7 +209,7 @@ short DQUR_PrepKeywPart(const char *cls, Array *conds, char **where, QueryDescrE
     *where = dup_text(text);
     if (!*where)
         return mess_report("S-0200-COMM-NOMEMORY", KW_AREA);
-    return 1;
+    return RC_OK;
 }
 
 short DQUR_CreateSelectQBKW(const char *cls, SelColumn *sel, const char *add_from, const char *add_cond,
@@ -235,7 +235,7 @@ short DQUR_CreateSelectQBKW(const char *cls, SelColumn *sel, const char *add_fro
         first = false;
     }
     IdentRec *ident = nullptr;
-    if (get_main_ident(klass.c_str(), &ident) != 1 || !ident)
+    if (get_main_ident(klass.c_str(), &ident) != RC_OK || !ident)
         return mess_report("S-0029-INV_LINK_CLASS", DQUR_AREA, 1, klass.c_str());
     std::array<char *, 5> from{}, where{};
     auto free_all = [&] {
@@ -249,19 +249,19 @@ short DQUR_CreateSelectQBKW(const char *cls, SelColumn *sel, const char *add_fro
         ~Guard() { f(); }
     } guard{free_all};
     from[3] = dup_text(klass + " TRG");
-    if (DQUR_CreateAuthConditions(klass.c_str(), "TRG", ctx, &from[2], &where[2], values, commit) != 1)
+    if (DQUR_CreateAuthConditions(klass.c_str(), "TRG", ctx, &from[2], &where[2], values, commit) != RC_OK)
         return RC_FAILED;
     from[1] = dup_text(add_from ? add_from : "");
     where[1] = dup_text(add_cond ? add_cond : "");
-    if (DQUR_CreateAddConditions(preset, ctx, &where[1], values) != 1)
+    if (DQUR_CreateAddConditions(preset, ctx, &where[1], values) != RC_OK)
         return RC_FAILED;
     FreeText from_text, where_text;
-    if (DQUR_FromClauseMerge(from.data(), 3, nullptr, nullptr, nullptr, 0, &from_text.p, class_alias) != 1)
+    if (DQUR_FromClauseMerge(from.data(), 3, nullptr, nullptr, nullptr, 0, &from_text.p, class_alias) != RC_OK)
         return RC_FAILED;
     const short rc = DQUR_PrepKeywPart(klass.c_str(), conds, &where[0], values);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
-    if (DQUR_WhereClauseMerge(where.data(), 4, &where_text.p, 0) != 1)
+    if (DQUR_WhereClauseMerge(where.data(), 4, &where_text.p, 0) != RC_OK)
         return RC_FAILED;
     stmt += " FROM " + std::string(from_text.p ? from_text.p : "");
     const std::string sp = rtrimmed(special);
@@ -275,14 +275,14 @@ short DQUR_CreateSelectQBKW(const char *cls, SelColumn *sel, const char *add_fro
     *statement = dup_text(stmt);
     if (!*statement)
         return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
-    return 1;
+    return RC_OK;
 }
 
 namespace {
 
 // The keyword conditions of rows first..last joined by AND, their values
 // appended to values (numbered from its current count).
-short group_conditions(const char *link_class, const char *kw_attr, const char *join, const char *in_left,
+[[nodiscard]] short group_conditions(const char *link_class, const char *kw_attr, const char *join, const char *in_left,
                        const char *in_right, Array *conds, int32_t first, int32_t last,
                        std::vector<QueryDescrEl> &values, std::string &text)
 {
@@ -294,7 +294,7 @@ short group_conditions(const char *link_class, const char *kw_attr, const char *
         sql_list_name(el, link_class, kw_attr);
         short op = 0, negated = 0;
         const short rc = DQUR_FieldAnalize(conds, &el, &op, &negated);
-        if (rc != 1) {
+        if (rc != RC_OK) {
             std::free(el.value);
             return rc;
         }
@@ -314,7 +314,7 @@ short group_conditions(const char *link_class, const char *kw_attr, const char *
             text += "NOT ";
         text += cond;
     }
-    return 1;
+    return RC_OK;
 }
 
 void free_array(Array *&a)
@@ -343,7 +343,7 @@ short DQUR_KwrdArraySelect(const char *base, SelListEl *sel, const QueryDescrEl 
     text += text.find(" WHERE ") != std::string::npos ? " AND " : " WHERE ";
     short rc = group_conditions(link_class, kw_attr, join, in_left, in_right, conds, first, last, values, text);
     values.push_back(QueryDescrEl{});
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = SelectToArray(text.c_str(), sel, values.data(), classes, 2, target, nullptr, 0, 25, 0, nullptr, 50,
                            columns);
     for (std::size_t i = own_from; i < values.size(); ++i)
@@ -363,7 +363,7 @@ short DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl
     char link_class[33] = "", kw_attr[33] = "";
     FreeText join, in_left, in_right;
     short rc = DQUR_KwrdGetLinkClass(cls, link_class, kw_attr, &join.p, &in_left.p, &in_right.p);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     Array *work = nullptr;
     Array *fresh = nullptr;
@@ -371,12 +371,12 @@ short DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl
     void *key_block = nullptr;
     int32_t first = 0;
     const int32_t n = conds->row_count;
-    rc = 1;
-    for (int32_t r = 0; rc == 1 && r < n; ++r) {
+    rc = RC_OK;
+    for (int32_t r = 0; rc == RC_OK && r < n; ++r) {
         bool ends = r == n - 1;
         if (!ends) {
             if (ArraySetCurrent(conds, r + 1) != 1) {
-                rc = 3;
+                rc = RC_FAILED;
                 break;
             }
             ends = is_or(static_cast<const char *>(ArrayFindValueCurrRow(conds, "SPEC_DIVIDERS", nullptr)));
@@ -386,33 +386,33 @@ short DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl
         Array **into = work ? &fresh : &work;
         rc = DQUR_KwrdArraySelect(base, sel, base_values, classes, link_class, kw_attr, join.p, conds, first, r, into,
                                   columns, in_left.p, in_right.p);
-        if (rc == 5)
-            rc = 1;
-        if (rc == 1 && into == &fresh && fresh) {
+        if (rc == RC_NOT_FOUND)
+            rc = RC_OK;
+        if (rc == RC_OK && into == &fresh && fresh) {
             ArrayMDscToBase(work);
             ArrayMDscToBase(fresh);
             if (!key && MDscCreateMDsc(&key, 0, 1, &key_block, fresh->descr) != 1)
-                rc = 3;
-            if (rc == 1 && ArrayUnion(work, fresh, key, 25, 0) != 1)
-                rc = 3;
+                rc = RC_FAILED;
+            if (rc == RC_OK && ArrayUnion(work, fresh, key, 25, 0) != 1)
+                rc = RC_FAILED;
             free_array(fresh);
         }
-        if (rc == 1 && (trans_flags & 1))
+        if (rc == RC_OK && (trans_flags & 1))
             rc = trans_commit();
-        if (rc != 1 && !(trans_flags & 2))
+        if (rc != RC_OK && !(trans_flags & 2))
             trans_rollback();
         first = r + 1;
     }
     free_array(fresh);
     if (key)
         MDscFree(key, 1);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         free_array(work);
         return rc;
     }
     if (!*result) {
         *result = work;
-        return work && work->row_count > 0 ? 1 : 5;
+        return work && work->row_count > 0 ? RC_OK : RC_NOT_FOUND;
     }
     if (work) {
         MDscEl *all = nullptr;
@@ -436,7 +436,7 @@ short DQUR_CheckKeywLink(const char *cls, MDscEl **object, const char *keyword)
     char link_class[33] = "", kw_attr[33] = "";
     FreeText join;
     short rc = DQUR_KwrdGetLinkClass(klass.c_str(), link_class, kw_attr, &join.p, nullptr, nullptr);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (!fsql::valid_identifier(klass) || !fsql::valid_identifier(link_class) || !fsql::valid_identifier(kw_attr))
         return mess_report("S-0201-COMM-SYNTAX_ERROR", KW_AREA, 1, klass.c_str());
@@ -444,7 +444,7 @@ short DQUR_CheckKeywLink(const char *cls, MDscEl **object, const char *keyword)
     const bool made_here = *object == nullptr;
     if (made_here) {
         rc = MDscCreateDBObj(object, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, klass.c_str());
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     } else {
         MDscSetEmptyAll(*object);
@@ -456,7 +456,7 @@ short DQUR_CheckKeywLink(const char *cls, MDscEl **object, const char *keyword)
     QueryDescrEl values[2]{};
     sql_list_name(values[0], link_class, kw_attr);
     short type = 0, length = 0;
-    if (get_db_attribute_type(link_class, kw_attr, &type, &length) != 1)
+    if (get_db_attribute_type(link_class, kw_attr, &type, &length) != RC_OK)
         length = 0;
     const std::string word = keyword ? keyword : "";
     std::vector<char> bound(std::max<std::size_t>(word.size(), static_cast<std::size_t>(length)) + 1, '\0');
@@ -466,17 +466,17 @@ short DQUR_CheckKeywLink(const char *cls, MDscEl **object, const char *keyword)
     SelListEl sel[2]{};
     sql_list_name(sel[0], "TRG", "*");
     MDscEl *classes = nullptr;
-    rc = MDscAddEl(&classes, 1, "TRG", KDT_STR_TYPE, 32, 0, klass.c_str()) == 1 ? 1 : 3;
+    rc = MDscAddEl(&classes, 1, "TRG", KDT_STR_TYPE, 32, 0, klass.c_str()) == RC_OK ? 1 : 3;
     DynSelect *ds = nullptr;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = OpenCursor(text, sel, values, classes, 1, OPEN_FLEXIBLE, &ds);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         rc = ExecFetch(*object, 0, 0, nullptr, &ds);
         ExecCloseCursor(&ds);
     }
     if (classes)
         MDscFree(classes, 1);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         if (made_here) {
             MDscFree(*object, 1);
             *object = nullptr;

@@ -72,16 +72,16 @@ short DQUR_CreateLinkDescriptor(const char *link_class, const MDscEl *aliases, c
     if (count)
         *count = 0;
     IdentRec *ident = nullptr;
-    if (get_main_ident(link_class, &ident) != 1 || !ident || ident->LINK_TYPE == LINK_TYPE_NONE) {
+    if (get_main_ident(link_class, &ident) != RC_OK || !ident || ident->LINK_TYPE == LINK_TYPE_NONE) {
         mess_report("S-0029-INV_LINK_CLASS", DQUR_AREA, 1, link_class);
         return RC_FAILED;
     }
     KeyInIdRec *keys = nullptr;
     int16_t nkeys = 0;
-    if (get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys) == 3)
+    if (get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys) == RC_FAILED)
         return RC_FAILED;
     ClassStructure *structure = nullptr;
-    if (get_class_structure(link_class, &structure) != 1) {
+    if (get_class_structure(link_class, &structure) != RC_OK) {
         mess_report("S-0029-INV_LINK_CLASS", DQUR_AREA, 1, link_class);
         return RC_FAILED;
     }
@@ -101,7 +101,7 @@ short DQUR_CreateLinkDescriptor(const char *link_class, const MDscEl *aliases, c
     for (int k = 0; k < nkeys; ++k) {
         ClassAttr *attr = nullptr;
         short pos = -1;
-        if (get_attr_descr_local(structure, keys[k].ATTR_NAME, &attr, &pos, 0) != 1 || !is_member_ref(attr))
+        if (get_attr_descr_local(structure, keys[k].ATTR_NAME, &attr, &pos, 0) != RC_OK || !is_member_ref(attr))
             continue;
         if (attr->ATTR_REF_GROUP != 0) {
             bool seen = false;
@@ -144,7 +144,7 @@ short DQUR_CreateLinkDescriptor(const char *link_class, const MDscEl *aliases, c
     *out = ld.release();
     if (count)
         *count = next;
-    return 1;
+    return RC_OK;
 }
 
 short DQUR_GetClassByLinkDescrEl(const char *link_class, const LinkDescr *ld, short index, char *cls)
@@ -152,15 +152,15 @@ short DQUR_GetClassByLinkDescrEl(const char *link_class, const LinkDescr *ld, sh
     TraceScope trace("DQUR_GetClassByLinkDescrEl");
     if (ld[index].attr_index < 0) {
         std::snprintf(cls, 33, "%s", rtrimmed(link_class).c_str());
-        return 1;
+        return RC_OK;
     }
     ClassStructure *structure = nullptr;
-    if (get_class_structure(link_class, &structure) != 1 || ld[index].attr_index >= structure->count) {
+    if (get_class_structure(link_class, &structure) != RC_OK || ld[index].attr_index >= structure->count) {
         mess_report("S-0029-INV_LINK_CLASS", DQUR_AREA, 1, link_class);
         return RC_FAILED;
     }
     std::snprintf(cls, 33, "%s", rtrimmed(structure->attrs[ld[index].attr_index].CLASS_REFERENCE).c_str());
-    return 1;
+    return RC_OK;
 }
 
 short DQUR_GetClassByBasicAlias(const char *link_class, const LinkDescr *ld, short count, const char *basic_alias,
@@ -170,7 +170,7 @@ short DQUR_GetClassByBasicAlias(const char *link_class, const LinkDescr *ld, sho
     const std::string a = rtrimmed(basic_alias);
     if (a == "LNK") {
         std::snprintf(cls, 33, "%s", rtrimmed(link_class).c_str());
-        return 1;
+        return RC_OK;
     }
     int member = -1;
     if (!a.empty() && a[0] == 'M' && member_of_basic_alias(a.c_str(), &member) && member >= 0) {
@@ -191,7 +191,7 @@ short DQUR_GetElNoByBasicAlias(const LinkDescr *ld, short count, const char *bas
         for (short i = 0; i < count; ++i)
             if (ld[i].member_no == member) {
                 *index = i;
-                return 1;
+                return RC_OK;
             }
     }
     mess_report("S-0031-COMM-INV_INTERNAL_ALIAS", DQUR_AREA, 1, rtrimmed(basic_alias).c_str());
@@ -207,7 +207,7 @@ short DQUR_GetExtAliasByBasicAlias(const LinkDescr *ld, short count, const char 
         for (short i = 0; i < count; ++i)
             if (ld[i].attr_index < 0) {
                 *alias = ld[i].alias;
-                return 1;
+                return RC_OK;
             }
     } else {
         int member = -1;
@@ -215,7 +215,7 @@ short DQUR_GetExtAliasByBasicAlias(const LinkDescr *ld, short count, const char 
             for (short i = 0; i < count; ++i)
                 if (ld[i].member_no == member) {
                     *alias = ld[i].alias;
-                    return 1;
+                    return RC_OK;
                 }
         }
     }
@@ -237,21 +237,21 @@ short DQUR_GetClassByExtAlias(const char *ext_alias, const char *link_class, con
         if (v != wanted)
             continue;
         short rc = DQUR_GetClassByBasicAlias(link_class, ld, count, el->name, cls);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (basic_alias)
             std::snprintf(basic_alias, 33, "%s", el->name);
-        return 1;
+        return RC_OK;
     }
     for (short i = 0; ld && i < count; ++i) {
         if (std::strcmp(ld[i].alias, ext_alias) != 0)
             continue;
         short rc = DQUR_GetClassByLinkDescrEl(link_class, ld, i, cls);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (basic_alias)
             std::snprintf(basic_alias, 33, "M%d", ld[i].member_no + 1);
-        return 1;
+        return RC_OK;
     }
-    return 5;
+    return RC_NOT_FOUND;
 }

@@ -13,14 +13,14 @@
 struct MDscEl;
 
 // The descriptor is allocated with new[]; free it with delete[].
-short DQUR_CreateLinkDescriptor(const char *link_class, const MDscEl *aliases, const char *target, LinkDescr **out,
+[[nodiscard]] short DQUR_CreateLinkDescriptor(const char *link_class, const MDscEl *aliases, const char *target, LinkDescr **out,
                                 short *count);
-short DQUR_GetClassByLinkDescrEl(const char *link_class, const LinkDescr *ld, short index, char *cls);
-short DQUR_GetClassByBasicAlias(const char *link_class, const LinkDescr *ld, short count, const char *basic_alias,
+[[nodiscard]] short DQUR_GetClassByLinkDescrEl(const char *link_class, const LinkDescr *ld, short index, char *cls);
+[[nodiscard]] short DQUR_GetClassByBasicAlias(const char *link_class, const LinkDescr *ld, short count, const char *basic_alias,
                                 char *cls);
-short DQUR_GetElNoByBasicAlias(const LinkDescr *ld, short count, const char *basic_alias, short *index);
-short DQUR_GetExtAliasByBasicAlias(const LinkDescr *ld, short count, const char *basic_alias, const char **alias);
-short DQUR_GetClassByExtAlias(const char *ext_alias, const char *link_class, const MDscEl *aliases, const LinkDescr *ld,
+[[nodiscard]] short DQUR_GetElNoByBasicAlias(const LinkDescr *ld, short count, const char *basic_alias, short *index);
+[[nodiscard]] short DQUR_GetExtAliasByBasicAlias(const LinkDescr *ld, short count, const char *basic_alias, const char **alias);
+[[nodiscard]] short DQUR_GetClassByExtAlias(const char *ext_alias, const char *link_class, const MDscEl *aliases, const LinkDescr *ld,
                               short count, char *cls, char *basic_alias);
 
 // Text of an aliases-descriptor element, trailing blanks cut ("" when absent).

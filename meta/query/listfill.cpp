@@ -77,9 +77,9 @@ std::vector<short> fields_of(const FrmObject *fo, const std::string &cls)
     return out;
 }
 
-short service_columns(const FrmObject *fo)
+[[nodiscard]] short service_columns(const FrmObject *fo)
 {
-    return fo->kind == FRM_KIND_TABLE ? 3 : 1;
+    return fo->kind == FRM_KIND_TABLE ? RC_FAILED : RC_OK;
 }
 
 // The select list of a part: (alias, attribute) per field, in field order.
@@ -116,7 +116,7 @@ short fill(FrmObject *fo, const char *text, SelListEl *sel, QueryDescrEl *values
     }
     DynSelect *ds = nullptr;
     short rc = OpenCursor(text, sel, values, classes, 1, OPEN_FLEXIBLE, &ds);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     int32_t fetched = 0;
     short row_id_index = -1;
@@ -126,7 +126,7 @@ short fill(FrmObject *fo, const char *text, SelListEl *sel, QueryDescrEl *values
         if (rows)
             MDscSetEmptyAll(row);
         rc = ExecFetch(part, 0, 1, nullptr, &ds);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         ++fetched;
         if (!rows)
@@ -137,23 +137,23 @@ short fill(FrmObject *fo, const char *text, SelListEl *sel, QueryDescrEl *values
         if (row_id_index >= 0)
             MDscSetValueN(row, row_id_index, 0, &id);
         rc = static_cast<short>(ArrayAddRow(rows, row, 1));
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
     }
     ExecCloseCursor(&ds);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return RC_FAILED;
     fo->pending = 1;
-    return fetched == 0 && before == 0 ? 5 : 1;
+    return fetched == 0 && before == 0 ? RC_NOT_FOUND : RC_OK;
 }
 
 // An empty choice: a row with every value empty, sorted before the others
 // on the fields' columns.
-short add_empty_row(FrmObject *fo, MDscEl *row, const std::vector<short> &fields)
+[[nodiscard]] short add_empty_row(FrmObject *fo, MDscEl *row, const std::vector<short> &fields)
 {
     Array *rows = frm_array_of(fo);
     if (!rows)
-        return 1;
+        return RC_OK;
     MDscSetEmptyAll(row);
     short row_id_index = -1;
     MDscFindValue(row, "ZZ_ROW_ID", &row_id_index);
@@ -168,9 +168,9 @@ short add_empty_row(FrmObject *fo, MDscEl *row, const std::vector<short> &fields
     MDscOwner keys;
     ArrayMDscToBase(rows);
     if (MDscCreateMDscPart(&keys.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, ArrayGetMDsc(rows),
-                           positions.data(), static_cast<short>(positions.size())) != 1)
+                           positions.data(), static_cast<short>(positions.size())) != RC_OK)
         return RC_FAILED;
-    return ArraySort(rows, keys.d, nullptr) == 1 ? 1 : 3;
+    return ArraySort(rows, keys.d, nullptr) == 1 ? RC_OK : RC_FAILED;
 }
 
 } // namespace
@@ -195,16 +195,16 @@ short DCOM_Quer_GetBaseMDsc(FrmObject *fo, const char *cls, MDscEl **row, MDscEl
         1)
         return mess_report("S-0200-COMM-NOMEMORY", AREA);
     if (positions.empty())
-        return 1;
+        return RC_OK;
     if (positions.back() >= MDscCount(*row))
         return mess_report("S-0245-COMM-NOTCONSISTENTDB", AREA, 1, fo->id);
     if (MDscCreateMDscPart(part, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, *row, positions.data(),
-                           static_cast<short>(positions.size())) != 1)
+                           static_cast<short>(positions.size())) != RC_OK)
         return mess_report("S-0200-COMM-NOMEMORY", AREA);
     for (std::size_t k = 0; k < fields.size(); ++k)
-        if (MDscChangeNameN(*part, rtrimmed(fo->fields[fields[k]].name).c_str(), 0, static_cast<short>(k)) != 1)
+        if (MDscChangeNameN(*part, rtrimmed(fo->fields[fields[k]].name).c_str(), 0, static_cast<short>(k)) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", AREA);
-    return 1;
+    return RC_OK;
 }
 
 short DCOM_Quer_BaseClassFullList(FrmObject *fo, const char *cls, short keep, const char *extra, short empty_row)
@@ -213,22 +213,22 @@ short DCOM_Quer_BaseClassFullList(FrmObject *fo, const char *cls, short keep, co
     const std::string klass = str_uppered(rtrimmed(cls));
     MDscOwner row, part, classes;
     short rc = DCOM_Quer_GetBaseMDsc(fo, klass.c_str(), &row.d, &part.d);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::vector<short> fields = fields_of(fo, klass);
     if (fields.empty())
         return mess_report("S-0023-COMM-INV_QUERY", AREA, 2, klass.c_str(), fo->id);
-    if (MDscAddEl(&classes.d, 1, "TRG", KDT_STR_TYPE, 32, 0, klass.c_str()) != 1)
+    if (MDscAddEl(&classes.d, 1, "TRG", KDT_STR_TYPE, 32, 0, klass.c_str()) != RC_OK)
         return mess_report("S-0200-COMM-NOMEMORY", AREA);
     char *statement = nullptr;
     QueryDescrEl *values = nullptr;
     SelColumn *columns = nullptr;
     rc = DCOM_Build_Query_Statement(klass.c_str(), extra, part.d, &statement, &values, &columns);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         std::vector<SelListEl> sel = select_list(fo, fields, "TRG");
         rc = fill(fo, statement, sel.data(), values, classes.d, row.d, part.d, keep);
-        if (rc != 3 && empty_row == 1 && add_empty_row(fo, row.d, fields) != 1)
-            rc = 3;
+        if (rc != RC_FAILED && empty_row == 1 && add_empty_row(fo, row.d, fields) != RC_OK)
+            rc = RC_FAILED;
     }
     std::free(statement);
     std::free(columns);
@@ -242,7 +242,7 @@ short DCOM_Quer_FullList(FrmObject *fo, const QueryTemplate *stored, const MDscE
     TraceScope trace("DCOM_Quer_FullList");
     MDscOwner row, part, classes;
     short rc = DCOM_Quer_GetBaseMDsc(fo, nullptr, &row.d, &part.d);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::vector<short> fields = fields_of(fo, "");
     if (fields.empty())
@@ -261,7 +261,7 @@ short DCOM_Quer_FullList(FrmObject *fo, const QueryTemplate *stored, const MDscE
         if (idx >= 0)
             continue;
         from += (from.empty() ? " FROM &" : ", &") + alias + " " + alias;
-        if (MDscAddEl(&classes.d, 1, alias.c_str(), KDT_STR_TYPE, 32, 0, cls.c_str()) != 1)
+        if (MDscAddEl(&classes.d, 1, alias.c_str(), KDT_STR_TYPE, 32, 0, cls.c_str()) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", AREA);
     }
     std::string text = select + from;
@@ -271,16 +271,16 @@ short DCOM_Quer_FullList(FrmObject *fo, const QueryTemplate *stored, const MDscE
     QueryTemplate result;
     if (stored) {
         rc = MSEL_ChangeSelect(&fresh, stored, &result, mapping, nullptr);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     std::string statement = stored ? std::string(result.text ? result.text : "") : text;
     char *order = nullptr;
     rc = DCOM_Quer_CreateOrderBy(fo, order_text, &order);
-    if (rc == 1 && order)
+    if (rc == RC_OK && order)
         statement += order;
     std::free(order);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         std::vector<SelListEl> sel = select_list(fo, fields, nullptr);
         rc = fill(fo, statement.c_str(), sel.data(), stored ? result.values : nullptr,
                   stored ? result.aliases : classes.d, row.d, part.d, keep);
@@ -294,14 +294,14 @@ namespace {
 
 // "SELECT COUNT(*)" over the statement's FROM and WHERE, summed over the
 // subclass combinations of the dynamic select.
-short count_rows(const char *statement, QueryDescrEl *values, const MDscEl *classes, short open_mode, int32_t *count)
+[[nodiscard]] short count_rows(const char *statement, QueryDescrEl *values, const MDscEl *classes, short open_mode, int32_t *count)
 {
     *count = 0;
     const std::string text = statement ? statement : "";
     const std::string up = str_uppered(text);
     const std::size_t from = up.find(" FROM ");
     if (from == std::string::npos)
-        return 1;
+        return RC_OK;
     std::size_t end = text.size();
     for (const char *cut : {" ORDER BY ", " GROUP BY ", " HAVING "})
         end = std::min(end, up.find(cut, from));
@@ -310,10 +310,10 @@ short count_rows(const char *statement, QueryDescrEl *values, const MDscEl *clas
     sql_list_name(sel[0], "CNT", "COUNT");
     DynSelect *ds = nullptr;
     short rc = OpenCursor(counting.c_str(), sel, values, classes, 1, open_mode, &ds);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner out;
-    if (MDscAddEl(&out.d, 1, "COUNT", KDT_LONG_TYPE, 4, 0, nullptr) != 1) {
+    if (MDscAddEl(&out.d, 1, "COUNT", KDT_LONG_TYPE, 4, 0, nullptr) != RC_OK) {
         ExecCloseCursor(&ds);
         return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     }
@@ -322,7 +322,7 @@ short count_rows(const char *statement, QueryDescrEl *values, const MDscEl *clas
             *count += unaligned_load<int32_t>(out.d[0].value);
     }
     ExecCloseCursor(&ds);
-    return rc == 3 ? 3 : 1;
+    return rc == RC_FAILED ? RC_FAILED : RC_OK;
 }
 
 } // namespace
@@ -355,21 +355,21 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
 
     int32_t count = 0;
     short rc = count_rows(statement, values, classes, open_mode, &count);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const bool panel = count >= 50 && dqur_stop_panel.open;
 
     DynSelect *ds = nullptr;
     rc = OpenCursor(statement, sel, values, classes, 20, open_mode, &ds);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const MDscEl *layout = ds->reader ? ds->reader->row : ds->sel;
     if (!given) {
         MDscOwner copy;
         rc = MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, layout);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = static_cast<short>(ArrayCreateAdv(array, copy.release(), 1, 1, buffer, buffer_rows, 0));
-        if (rc != 1) {
+        if (rc != RC_OK) {
             ExecCloseCursor(&ds);
             return RC_FAILED;
         }
@@ -379,7 +379,7 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
     ArrayMDscToBase(arr);
     MDscOwner row, keys;
     rc = MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, ArrayGetMDsc(arr));
-    if (rc == 1 && key) {
+    if (rc == RC_OK && key) {
         std::vector<short> positions;
         for (short k = 0; key[k].name; ++k) {
             short idx = -1;
@@ -389,10 +389,10 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
         }
         rc = MDscCreateMDscPart(&keys.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, row.d, positions.data(),
                                 static_cast<short>(positions.size()));
-        if (rc != 1)
+        if (rc != RC_OK)
             rc = mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     }
-    if (rc != 1) {
+    if (rc != RC_OK) {
         ExecCloseCursor(&ds);
         return RC_FAILED;
     }
@@ -407,7 +407,7 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
     }
     int32_t handled = 0;
     int32_t fetched = 0;
-    rc = 1;
+    rc = RC_OK;
     while (!full) {
         if (dqur_stop_panel.get_stop && dqur_stop_panel.get_stop() == 1)
             break;
@@ -415,7 +415,7 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
             break;
         MDscSetEmptyAll(row.d);
         rc = ExecFetch(row.d, 0, by_order ? 1 : 0, nullptr, &ds);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         ++fetched;
         if (panel && handled % 10 == 0 && dqur_stop_panel.show && scale > 0)
@@ -424,21 +424,21 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
             continue;
         if (grows && growth > 0 && existing + handled >= total_capacity(arr)) {
             rc = static_cast<short>(ArraySizeChange(arr, total_capacity(arr) + growth));
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
         }
         rc = static_cast<short>(ArrayAddRow(arr, row.d, by_order ? 1 : 0));
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         ++handled;
     }
     if (panel && dqur_stop_panel.close)
         dqur_stop_panel.close();
     ExecCloseCursor(&ds);
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return RC_FAILED;
     if (grows && shrink && arr->row_count > 0 && arr->row_count < total_capacity(arr) &&
         ArraySizeChange(arr, arr->row_count) != 1)
         return RC_FAILED;
-    return fetched == 0 ? 5 : 1;
+    return fetched == 0 ? RC_NOT_FOUND : RC_OK;
 }

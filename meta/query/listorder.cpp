@@ -55,19 +55,19 @@ void add_item(std::string &text, const std::string &name, const std::string &att
     text += name + "." + attr;
 }
 
-short default_items(const std::string &cls, std::vector<std::string> &attrs)
+[[nodiscard]] short default_items(const std::string &cls, std::vector<std::string> &attrs)
 {
     MDscEl *order = nullptr;
     void *block = nullptr;
     const short rc = MDscCreateOrderBy(&order, 0, 0, &block, cls.c_str());
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     for (const MDscEl *e = order; e && e->name; ++e)
         attrs.push_back(e->name);
     MDscFree(order, 1);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -104,7 +104,7 @@ short DCOM_Quer_CreateOrderBy(const FrmObject *fo, const char *order_text, char 
             name = s;
         }
         std::vector<std::string> attrs;
-        if (default_items(cls, attrs) != 1)
+        if (default_items(cls, attrs) != RC_OK)
             return RC_FAILED;
         for (const std::string &a : attrs)
             items.emplace_back(name, a);
@@ -127,10 +127,10 @@ short DCOM_Quer_CreateOrderBy(const FrmObject *fo, const char *order_text, char 
         if (field_matches(fo, name, attr))
             add_item(text, name, attr);
     if (text.empty())
-        return 1;
+        return RC_OK;
     *out = static_cast<char *>(std::malloc(text.size() + 1));
     if (!*out)
         return mess_report("S-0200-COMM-NOMEMORY", AREA);
     std::memcpy(*out, text.c_str(), text.size() + 1);
-    return 1;
+    return RC_OK;
 }

@@ -8,4 +8,4 @@ struct FrmObject;
 // field alias or the class of a field without alias) for that class's
 // default order, else items "alias.attribute" separated by commas. *out is
 // malloc'ed (" ORDER BY ..."), or null when no item matches a field.
-short DCOM_Quer_CreateOrderBy(const FrmObject *fo, const char *order_text, char **out);
+[[nodiscard]] short DCOM_Quer_CreateOrderBy(const FrmObject *fo, const char *order_text, char **out);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
@@ -108,15 +109,15 @@ std::string substitute(const std::string &text, const std::vector<RefHit> &hits,
 }
 
 // Resolves a reference into value-list element el.
-short resolve_into(const std::string &name, MethCtx *ctx, short flags, QueryDescrEl *el)
+[[nodiscard]] short resolve_into(const std::string &name, MethCtx *ctx, short flags, QueryDescrEl *el)
 {
     MDscEl value{};
     short owned = 0;
     dqur_hooks_ready();
     short rc = dqur_ref_resolver ? dqur_ref_resolver(name.c_str(), ctx, flags, &value, &owned) : 5;
-    if (rc == 3)
-        return 3;
-    if (rc != 1)
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    if (rc != RC_OK)
         return mess_report("E-0109-COMM-INV_REFERENCE", DQUR_AREA, 1, name.c_str());
     rc = FSQL_CreQueryDescrEl(el, &value, 0);
     if (owned)
@@ -137,15 +138,15 @@ std::vector<std::string> dqur_reference_names(const char *text)
 short DQUR_LoadQueryRsrc(QueryAuthRec *rec, short commit)
 {
     TraceScope trace("DQUR_LoadQueryRsrc");
-    if ((commit & 1) && trans_commit() != 1)
-        return 3;
+    if ((commit & 1) && trans_commit() != RC_OK)
+        return RC_FAILED;
     QueryAuthRec row{};
     short rc = meta_read_one("ZZ_QUERY_AUTH", {{"ZZ_QUERY_AUTH", "CLASS_ID", rec->CLASS_ID}}, sizeof row, &row);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::memcpy(rec->FROM_CLAUSE, row.FROM_CLAUSE, sizeof rec->FROM_CLAUSE);
     std::memcpy(rec->WHERE_CLAUSE, row.WHERE_CLAUSE, sizeof rec->WHERE_CLAUSE);
-    return 1;
+    return RC_OK;
 }
 
 void DQUR_FreeQueryAuthResource(void *entry)
@@ -171,7 +172,7 @@ short DQUR_GetAccessQueryRsrc(const char *cls, QueryAuthRec *rec, short commit)
     if (!registered || !type || type->entry_size <= 0) {
         if (RsrcTypeRegistration(META_RSRC_QUERY_AUTH, sizeof(AuthEntry), alignof(AuthEntry), 0, 33,
                                  DQUR_FreeQueryAuthResource) != 1)
-            return 3;
+            return RC_FAILED;
         registered = true;
     }
     AuthEntry key{};
@@ -184,23 +185,23 @@ short DQUR_GetAccessQueryRsrc(const char *cls, QueryAuthRec *rec, short commit)
         const auto *e = static_cast<const AuthEntry *>(found);
         if (e->copy)
             std::memcpy(rec->FROM_CLAUSE, e->copy, DQUR_AUTH_COPY_LEN);
-        return 1;
+        return RC_OK;
     }
     short rc = DQUR_LoadQueryRsrc(rec, commit);
-    if (rc == 3)
-        return 3;
-    if (rc == 1) {
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    if (rc == RC_OK) {
         key.copy = static_cast<char *>(std::malloc(DQUR_AUTH_COPY_LEN));
         if (!key.copy)
             return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
         std::memcpy(key.copy, rec->FROM_CLAUSE, DQUR_AUTH_COPY_LEN);
     }
     void *stored = nullptr;
-    if (RsrcInput(META_RSRC_QUERY_AUTH, &key, rc == 1 ? DQUR_AUTH_COPY_LEN : 0, nullptr, &stored) != 1) {
+    if (RsrcInput(META_RSRC_QUERY_AUTH, &key, rc == RC_OK ? DQUR_AUTH_COPY_LEN : 0, nullptr, &stored) != 1) {
         std::free(key.copy);
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DQUR_CreateAuthConditions(const char *cls, const char *alias, MethCtx *ctx, char **from, char **where,
@@ -210,11 +211,11 @@ short DQUR_CreateAuthConditions(const char *cls, const char *alias, MethCtx *ctx
     *from = nullptr;
     *where = nullptr;
     QueryAuthRec rec{};
-    if (DQUR_GetAccessQueryRsrc(cls, &rec, flags & 1) != 1)
-        return 3;
+    if (DQUR_GetAccessQueryRsrc(cls, &rec, flags & 1) != RC_OK)
+        return RC_FAILED;
     dqur_hooks_ready();
     if (ctx && dqur_option_probe && dqur_option_probe(ctx, "NO_QAUTH") == 1)
-        return 1;
+        return RC_OK;
 
     const std::string from_text = rtrimmed(rec.FROM_CLAUSE);
     if (!from_text.empty()) {
@@ -224,21 +225,21 @@ short DQUR_CreateAuthConditions(const char *cls, const char *alias, MethCtx *ctx
     }
     std::string where_text = rtrimmed(rec.WHERE_CLAUSE);
     if (where_text.empty())
-        return 1;
+        return RC_OK;
 
     char *glossed = nullptr;
     std::vector<char> buf(where_text.begin(), where_text.end());
     buf.push_back('\0');
-    if (GLOS_Substitution(buf.data(), nullptr, &glossed) != 1)
-        return 3;
+    if (GLOS_Substitution(buf.data(), nullptr, &glossed) != RC_OK)
+        return RC_FAILED;
     if (glossed) {
         where_text = glossed;
         delete[] glossed;
     }
     const std::vector<RefHit> hits = scan_references(where_text);
     short k = 0;
-    if (DQUR_ReallocQueryDescr(values, static_cast<short>(hits.size()), &k) != 1)
-        return 3;
+    if (DQUR_ReallocQueryDescr(values, static_cast<short>(hits.size()), &k) != RC_OK)
+        return RC_FAILED;
     std::vector<std::string> replacements;
     short j = 0;
     for (const RefHit &h : hits) {
@@ -247,27 +248,27 @@ short DQUR_CreateAuthConditions(const char *cls, const char *alias, MethCtx *ctx
             continue;
         }
         replacements.push_back("&" + std::to_string(k + j + 1));
-        if (resolve_into(h.name, ctx, flags, &(*values)[k + j]) != 1)
-            return 3;
+        if (resolve_into(h.name, ctx, flags, &(*values)[k + j]) != RC_OK)
+            return RC_FAILED;
         ++j;
     }
     *where = dup_text(substitute(where_text, hits, replacements));
     if (!*where)
         return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
-    return 1;
+    return RC_OK;
 }
 
 short DQUR_CreateAddConditions(QueryDescrEl *preset, MethCtx *ctx, char **text, QueryDescrEl **values)
 {
     TraceScope trace("DQUR_CreateAddConditions");
     if (!text || !*text || rtrimmed(*text).empty())
-        return 1;
+        return RC_OK;
     const short preset_count = dqur_value_count(preset);
     const std::string source = *text;
     const std::vector<RefHit> hits = scan_references(source);
     short k = 0;
-    if (DQUR_ReallocQueryDescr(values, static_cast<short>(hits.size()), &k) != 1)
-        return 3;
+    if (DQUR_ReallocQueryDescr(values, static_cast<short>(hits.size()), &k) != RC_OK)
+        return RC_FAILED;
     std::vector<std::string> replacements;
     for (std::size_t j = 0; j < hits.size(); ++j) {
         const RefHit &h = hits[j];
@@ -285,13 +286,13 @@ short DQUR_CreateAddConditions(QueryDescrEl *preset, MethCtx *ctx, char **text, 
             src.value = nullptr;
             continue;
         }
-        if (resolve_into(h.name, ctx, 0, &el) != 1)
-            return 3;
+        if (resolve_into(h.name, ctx, 0, &el) != RC_OK)
+            return RC_FAILED;
     }
     char *replaced = dup_text(substitute(source, hits, replacements));
     if (!replaced)
         return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
     std::free(*text);
     *text = replaced;
-    return 1;
+    return RC_OK;
 }

@@ -14,16 +14,16 @@
 
 struct MethCtx;
 
-short DQUR_GetAccessQueryRsrc(const char *cls, QueryAuthRec *rec, short commit);
-short DQUR_LoadQueryRsrc(QueryAuthRec *rec, short commit);
+[[nodiscard]] short DQUR_GetAccessQueryRsrc(const char *cls, QueryAuthRec *rec, short commit);
+[[nodiscard]] short DQUR_LoadQueryRsrc(QueryAuthRec *rec, short commit);
 void DQUR_FreeQueryAuthResource(void *entry);
 short DQUR_FreeQueryRsrcAll();
 
 // from/where are malloc'ed texts (null when none); the caller frees them.
-short DQUR_CreateAuthConditions(const char *cls, const char *alias, MethCtx *ctx, char **from, char **where,
+[[nodiscard]] short DQUR_CreateAuthConditions(const char *cls, const char *alias, MethCtx *ctx, char **from, char **where,
                                 QueryDescrEl **values, short flags);
 // *text (malloc'ed) is replaced by the substituted text.
-short DQUR_CreateAddConditions(QueryDescrEl *preset, MethCtx *ctx, char **text, QueryDescrEl **values);
+[[nodiscard]] short DQUR_CreateAddConditions(QueryDescrEl *preset, MethCtx *ctx, char **text, QueryDescrEl **values);
 
 // The reference names of a condition text: "&" followed by letters, digits,
 // "_", ":" and "." (a backslash takes the next character literally), in

@@ -40,21 +40,21 @@ constexpr std::size_t MAX_TEXT = 32766;
 using dqur_text::dup_text;
 using dqur_text::rtrimmed;
 
-short too_long(const std::string &s)
+[[nodiscard]] short too_long(const std::string &s)
 {
     if (s.size() <= MAX_TEXT)
-        return 1;
+        return RC_OK;
     return mess_report("S-0218-COMM-TOO_LONG_STRING", "Common Functions");
 }
 
-short hand_out(const std::string &s, char **out)
+[[nodiscard]] short hand_out(const std::string &s, char **out)
 {
-    if (too_long(s) != 1)
+    if (too_long(s) != RC_OK)
         return RC_FAILED;
     *out = dup_text(s);
     if (!*out)
         return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
-    return 1;
+    return RC_OK;
 }
 
 // Five fragments that free themselves.
@@ -114,13 +114,13 @@ bool valid_name(const std::string &name)
     return fsql::valid_identifier(name);
 }
 
-short add_class_alias(MDscEl **class_alias, const std::string &alias, const std::string &table)
+[[nodiscard]] short add_class_alias(MDscEl **class_alias, const std::string &alias, const std::string &table)
 {
     short idx = -1;
     if (*class_alias)
         MDscFindValue(*class_alias, alias.c_str(), &idx);
     if (idx >= 0)
-        return 1;
+        return RC_OK;
     return MDscAddEl(class_alias, 1, alias.c_str(), KDT_STR_TYPE, static_cast<short>(table.size()), 0, table.c_str());
 }
 
@@ -128,7 +128,7 @@ short add_class_alias(MDscEl **class_alias, const std::string &alias, const std:
 void mark_by_class(const char *link_class, LinkDescr *ld, short count, const std::string &cls)
 {
     ClassStructure *structure = nullptr;
-    if (get_class_structure(link_class, &structure) != 1)
+    if (get_class_structure(link_class, &structure) != RC_OK)
         return;
     for (short i = 0; i < count; ++i) {
         if (ld[i].member_no < 0 || ld[i].attr_index >= structure->count)
@@ -151,7 +151,7 @@ void mark_member(const char *link_class, const MDscEl *aliases, LinkDescr *ld, s
     char basic[33] = "";
     // An alias that names neither a member nor the link stands for a table of
     // its own and joins no member.
-    if (DQUR_GetClassByExtAlias(alias.c_str(), link_class, aliases, ld, count, cls, basic) != 1)
+    if (DQUR_GetClassByExtAlias(alias.c_str(), link_class, aliases, ld, count, cls, basic) != RC_OK)
         return;
     if (basic[0] == 'M') {
         const int n = std::atoi(basic + 1);
@@ -165,14 +165,14 @@ void mark_member(const char *link_class, const MDscEl *aliases, LinkDescr *ld, s
 }
 
 // Appends the order attributes of cls that sel holds under alias.
-short default_order(const char *cls, const std::string &alias, const SelColumn *sel, std::string &text)
+[[nodiscard]] short default_order(const char *cls, const std::string &alias, const SelColumn *sel, std::string &text)
 {
     MDscEl *order = nullptr;
     void *block = nullptr;
     short rc = MDscCreateOrderBy(&order, 0, 0, &block, cls);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     bool first = true;
     for (const MDscEl *el = order; el && el->name; ++el) {
@@ -191,18 +191,18 @@ short default_order(const char *cls, const std::string &alias, const SelColumn *
         first = false;
     }
     MDscFree(order, 1);
-    return 1;
+    return RC_OK;
 }
 
-short order_clause(const char *order_by, const char *cls, const std::string &alias, const SelColumn *sel,
+[[nodiscard]] short order_clause(const char *order_by, const char *cls, const std::string &alias, const SelColumn *sel,
                    std::string &text)
 {
     const std::string ob = rtrimmed(order_by);
     if (ob == "-")
-        return 1;
+        return RC_OK;
     if (!ob.empty()) {
         text += " ORDER BY " + ob;
-        return 1;
+        return RC_OK;
     }
     return default_order(cls, alias, sel, text);
 }
@@ -225,7 +225,7 @@ void append_from_where(std::string &stmt, const char *from, const char *where, c
 
 // Additional FROM into slot 1 of from, additional condition (references
 // bound) into slot 1 of where.
-short additional_parts(const char *add_from, const char *add_cond, QueryDescrEl *preset, MethCtx *ctx, Fragments &from,
+[[nodiscard]] short additional_parts(const char *add_from, const char *add_cond, QueryDescrEl *preset, MethCtx *ctx, Fragments &from,
                        Fragments &where, QueryDescrEl **values)
 {
     from.slot[1] = dup_text(add_from ? add_from : "");
@@ -235,7 +235,7 @@ short additional_parts(const char *add_from, const char *add_cond, QueryDescrEl 
     return DQUR_CreateAddConditions(preset, ctx, &where.slot[1], values);
 }
 
-short check_select_list(const SelColumn *sel)
+[[nodiscard]] short check_select_list(const SelColumn *sel)
 {
     for (const SelColumn *s = sel; s && s->alias[0]; ++s) {
         const std::string alias = rtrimmed(s->alias);
@@ -243,7 +243,7 @@ short check_select_list(const SelColumn *sel)
         if (!valid_name(alias) || (attr != "*" && !valid_name(attr)))
             return mess_report("S-0023-COMM-INV_QUERY", DQUR_AREA, 2, alias.c_str(), attr.c_str());
     }
-    return 1;
+    return RC_OK;
 }
 
 std::string target_alias(const MDscEl *aliases, const char *target, const char *cls)
@@ -298,14 +298,14 @@ short DQUR_FromClauseMerge(char **fragments, short highest, const char *link_cla
             out += "&" + alias;
             if (alias != table)
                 out += " " + alias;
-            if (add_class_alias(class_alias, alias, table) != 1)
+            if (add_class_alias(class_alias, alias, table) != RC_OK)
                 return RC_FAILED;
             if (ld)
                 mark_member(link_class, aliases, ld, count, table, alias, has_alias && alias != table);
         }
     }
     if (out.empty())
-        return 1;
+        return RC_OK;
     return hand_out(out, from);
 }
 
@@ -326,7 +326,7 @@ short DQUR_WhereClauseMerge(char **fragments, short highest, char **where, short
         any = true;
     }
     if (!any)
-        return 1;
+        return RC_OK;
     out += ")";
     return hand_out(out, where);
 }
@@ -347,27 +347,27 @@ short DQUR_AddJoinCondGroup(const char *link_class, const LinkDescr &member, con
     TraceScope trace("DQUR_AddJoinCondGroup");
     ClassStructure *structure = nullptr;
     IdentRec *ident = nullptr;
-    if (get_class_structure(link_class, &structure) != 1 || get_main_ident(link_class, &ident) != 1 || !ident)
+    if (get_class_structure(link_class, &structure) != RC_OK || get_main_ident(link_class, &ident) != RC_OK || !ident)
         return mess_report("S-0029-INV_LINK_CLASS", DQUR_AREA, 1, link_class);
     const ClassAttr &attr = structure->attrs[member.attr_index];
     DQUR_AddJoinCondition(attr, link_alias, member.alias, text);
     if (attr.ATTR_REF_GROUP == 0)
-        return 1;
+        return RC_OK;
     KeyInIdRec *keys = nullptr;
     int16_t nkeys = 0;
-    if (get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys) == 3)
+    if (get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys) == RC_FAILED)
         return RC_FAILED;
     for (int k = member.key_index + 1; k < nkeys; ++k) {
         ClassAttr *other = nullptr;
         short pos = -1;
-        if (get_attr_descr_local(structure, keys[k].ATTR_NAME, &other, &pos, 0) != 1)
+        if (get_attr_descr_local(structure, keys[k].ATTR_NAME, &other, &pos, 0) != RC_OK)
             continue;
         if (other->CLASS_REFERENCE[0] == '\0' || other->ATTR_REF_GROUP != attr.ATTR_REF_GROUP)
             continue;
         text += " AND ";
         DQUR_AddJoinCondition(*other, link_alias, member.alias, text);
     }
-    return 1;
+    return RC_OK;
 }
 
 short DQUR_CreateJoinConditions(const char *link_class, const LinkDescr *ld, short count, char **join)
@@ -375,7 +375,7 @@ short DQUR_CreateJoinConditions(const char *link_class, const LinkDescr *ld, sho
     TraceScope trace("DQUR_CreateJoinConditions");
     *join = nullptr;
     IdentRec *ident = nullptr;
-    if (get_main_ident(link_class, &ident) != 1 || !ident || ident->LINK_TYPE == 0)
+    if (get_main_ident(link_class, &ident) != RC_OK || !ident || ident->LINK_TYPE == 0)
         return mess_report("S-0029-INV_LINK_CLASS", DQUR_AREA, 1, link_class);
     const char *link_alias = "";
     for (short i = 0; i < count; ++i)
@@ -389,7 +389,7 @@ short DQUR_CreateJoinConditions(const char *link_class, const LinkDescr *ld, sho
             continue;
         if (!out.empty())
             out += " AND ";
-        if (DQUR_AddJoinCondGroup(link_class, ld[i], link_alias, out) != 1)
+        if (DQUR_AddJoinCondGroup(link_class, ld[i], link_alias, out) != RC_OK)
             return RC_FAILED;
     }
     return hand_out(out, join);
@@ -400,7 +400,7 @@ short DQUR_FromClauseForSelList(SelColumn *sel, const char *link_class, const MD
 {
     TraceScope trace("DQUR_FromClauseForSelList");
     *from = nullptr;
-    if (check_select_list(sel) != 1)
+    if (check_select_list(sel) != RC_OK)
         return RC_FAILED;
     statement = "SELECT DISTINCT ";
     std::string items;
@@ -415,13 +415,13 @@ short DQUR_FromClauseForSelList(SelColumn *sel, const char *link_class, const MD
             seen.push_back(alias);
             char cls[33] = "";
             const short rc = DQUR_GetClassByExtAlias(alias.c_str(), link_class, aliases, ld, count, cls, nullptr);
-            if (rc == 3)
+            if (rc == RC_FAILED)
                 return RC_FAILED;
             if (fixed_alias)
                 std::snprintf(s->alias, sizeof s->alias, "%s", rtrimmed(fixed_alias).c_str());
             const std::string now = rtrimmed(s->alias);
             std::string item;
-            if (rc == 1)
+            if (rc == RC_OK)
                 item = rtrimmed(cls) == now ? rtrimmed(cls) : rtrimmed(cls) + " " + now;
             else
                 item = alias;
@@ -439,7 +439,7 @@ short DQUR_FromClauseForSelList(SelColumn *sel, const char *link_class, const MD
     statement += columns;
     if (!fixed_alias) {
         const char *lnk = nullptr;
-        if (DQUR_GetExtAliasByBasicAlias(ld, count, "LNK", &lnk) != 1)
+        if (DQUR_GetExtAliasByBasicAlias(ld, count, "LNK", &lnk) != RC_OK)
             return RC_FAILED;
         if (!items.empty())
             items += ',';
@@ -457,46 +457,46 @@ short DQUR_CreateSelectQBL(const char *link_class, const MDscEl *aliases, const 
     *statement = nullptr;
     *values = nullptr;
     LinkDescrOwner link;
-    if (DQUR_CreateLinkDescriptor(link_class, aliases, target, &link.ld, &link.count) != 1)
+    if (DQUR_CreateLinkDescriptor(link_class, aliases, target, &link.ld, &link.count) != RC_OK)
         return RC_FAILED;
     Fragments from, where;
     if (conds &&
         DQUR_CreateUDConditions(link_class, nullptr, conds, aliases, link.ld, link.count, &from.slot[0], &where.slot[0],
-                                values, case_flag) != 1)
+                                values, case_flag) != RC_OK)
         return RC_FAILED;
     char target_class[33] = "";
-    if (DQUR_GetClassByBasicAlias(link_class, link.ld, link.count, target, target_class) != 1)
+    if (DQUR_GetClassByBasicAlias(link_class, link.ld, link.count, target, target_class) != RC_OK)
         return RC_FAILED;
     const std::string talias = target_alias(aliases, target, target_class);
     if (!(flags & DQUR_QBL_NO_AUTH) &&
         DQUR_CreateAuthConditions(target_class, talias.c_str(), ctx, &from.slot[2], &where.slot[2], values,
-                                  flags & DQUR_QBL_COMMIT) != 1)
+                                  flags & DQUR_QBL_COMMIT) != RC_OK)
         return RC_FAILED;
-    if (additional_parts(add_from, add_cond, preset, ctx, from, where, values) != 1)
+    if (additional_parts(add_from, add_cond, preset, ctx, from, where, values) != RC_OK)
         return RC_FAILED;
     std::string stmt;
-    if (DQUR_FromClauseForSelList(sel, link_class, aliases, link.ld, link.count, &from.slot[3], stmt, nullptr) != 1)
+    if (DQUR_FromClauseForSelList(sel, link_class, aliases, link.ld, link.count, &from.slot[3], stmt, nullptr) != RC_OK)
         return RC_FAILED;
     FreeText from_text;
-    if (DQUR_FromClauseMerge(from.data(), 3, link_class, aliases, link.ld, link.count, &from_text.p, class_alias) != 1)
+    if (DQUR_FromClauseMerge(from.data(), 3, link_class, aliases, link.ld, link.count, &from_text.p, class_alias) != RC_OK)
         return RC_FAILED;
     from.clear();
     FreeText join;
-    if (DQUR_CreateJoinConditions(link_class, link.ld, link.count, &join.p) != 1)
+    if (DQUR_CreateJoinConditions(link_class, link.ld, link.count, &join.p) != RC_OK)
         return RC_FAILED;
     std::string joins = join.p ? join.p : "";
     if ((flags & DQUR_QBL_NOT_LINKED) && !joins.empty())
         joins = " SELECT 1 FROM " + rtrimmed(link_class) + " WHERE " + joins;
     where.slot[4] = dup_text(joins);
     FreeText where_text;
-    if (DQUR_WhereClauseMerge(where.data(), 4, &where_text.p, flags & DQUR_QBL_NOT_LINKED) != 1)
+    if (DQUR_WhereClauseMerge(where.data(), 4, &where_text.p, flags & DQUR_QBL_NOT_LINKED) != RC_OK)
         return RC_FAILED;
     where.clear();
     append_from_where(stmt, from_text.p, where_text.p, special);
     const char *sort_alias = nullptr;
-    if (DQUR_GetExtAliasByBasicAlias(link.ld, link.count, target, &sort_alias) != 1)
+    if (DQUR_GetExtAliasByBasicAlias(link.ld, link.count, target, &sort_alias) != RC_OK)
         return RC_FAILED;
-    if (order_clause(order_by, target_class, rtrimmed(sort_alias), sel, stmt) != 1)
+    if (order_clause(order_by, target_class, rtrimmed(sort_alias), sel, stmt) != RC_OK)
         return RC_FAILED;
     return hand_out(stmt, statement);
 }
@@ -511,10 +511,10 @@ short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases
     *statement = nullptr;
     *values = nullptr;
     LinkDescrOwner link;
-    if (DQUR_CreateLinkDescriptor(link_class, aliases, target, &link.ld, &link.count) != 1)
+    if (DQUR_CreateLinkDescriptor(link_class, aliases, target, &link.ld, &link.count) != RC_OK)
         return RC_FAILED;
     char target_class[33] = "";
-    if (DQUR_GetClassByBasicAlias(link_class, link.ld, link.count, target, target_class) != 1)
+    if (DQUR_GetClassByBasicAlias(link_class, link.ld, link.count, target, target_class) != RC_OK)
         return RC_FAILED;
     const std::string talias = target_alias(aliases, target, target_class);
     for (const SelColumn *s = sel; s && s->alias[0]; ++s)
@@ -524,7 +524,7 @@ short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases
     FreeText user_from, user_where;
     if (conds &&
         DQUR_CreateUDConditions(link_class, nullptr, conds, aliases, link.ld, link.count, &user_from.p, &user_where.p,
-                                values, case_flag) != 1)
+                                values, case_flag) != RC_OK)
         return RC_FAILED;
     std::string others;
     if (user_from.p) {
@@ -542,7 +542,7 @@ short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases
         }
     }
     const char *lnk = nullptr;
-    if (DQUR_GetExtAliasByBasicAlias(link.ld, link.count, "LNK", &lnk) != 1)
+    if (DQUR_GetExtAliasByBasicAlias(link.ld, link.count, "LNK", &lnk) != RC_OK)
         return RC_FAILED;
 
     // The subquery: link rows of the outer target row. Its joins name the
@@ -552,11 +552,11 @@ short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases
     Fragments from, where;
     from.slot[0] = dup_text(others);
     where.slot[0] = dup_text(user_where.p ? user_where.p : "");
-    if (additional_parts(add_from, add_cond, preset, ctx, from, where, values) != 1)
+    if (additional_parts(add_from, add_cond, preset, ctx, from, where, values) != RC_OK)
         return RC_FAILED;
     from.slot[3] = dup_text(rtrimmed(link_class) + " " + lnk);
     FreeText sub_from;
-    if (DQUR_FromClauseMerge(from.data(), 3, link_class, aliases, link.ld, link.count, &sub_from.p, class_alias) != 1)
+    if (DQUR_FromClauseMerge(from.data(), 3, link_class, aliases, link.ld, link.count, &sub_from.p, class_alias) != RC_OK)
         return RC_FAILED;
     from.clear();
     int target_member = -1;
@@ -568,10 +568,10 @@ short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases
     for (short i = 0; i < link.count; ++i)
         if (link.ld[i].member_no >= 0 && link.ld[i].member_no == target_member)
             link.ld[i].flags |= DQUR_EL_JOINED;
-    if (DQUR_CreateJoinConditions(link_class, link.ld, link.count, &where.slot[4]) != 1)
+    if (DQUR_CreateJoinConditions(link_class, link.ld, link.count, &where.slot[4]) != RC_OK)
         return RC_FAILED;
     FreeText sub_where;
-    if (DQUR_WhereClauseMerge(where.data(), 4, &sub_where.p, 0) != 1)
+    if (DQUR_WhereClauseMerge(where.data(), 4, &sub_where.p, 0) != RC_OK)
         return RC_FAILED;
     where.clear();
     std::string sub = " FROM " + std::string(sub_from.p ? sub_from.p : "");
@@ -582,16 +582,16 @@ short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases
     where.slot[0] = dup_text(user_where.p ? user_where.p : "");
     from.slot[0] = dup_text(others);
     if (DQUR_CreateAuthConditions(target_class, talias.c_str(), ctx, &from.slot[2], &where.slot[2], values,
-                                  flags & DQUR_QBL_COMMIT) != 1)
+                                  flags & DQUR_QBL_COMMIT) != RC_OK)
         return RC_FAILED;
     std::string stmt;
     if (DQUR_FromClauseForSelList(sel, link_class, aliases, link.ld, link.count, &from.slot[3], stmt, talias.c_str()) !=
-        1)
+        RC_OK)
         return RC_FAILED;
     FreeText outer_from, outer_where;
-    if (DQUR_FromClauseMerge(from.data(), 3, nullptr, nullptr, nullptr, 0, &outer_from.p, class_alias) != 1)
+    if (DQUR_FromClauseMerge(from.data(), 3, nullptr, nullptr, nullptr, 0, &outer_from.p, class_alias) != RC_OK)
         return RC_FAILED;
-    if (DQUR_WhereClauseMerge(where.data(), 3, &outer_where.p, 0) != 1)
+    if (DQUR_WhereClauseMerge(where.data(), 3, &outer_where.p, 0) != RC_OK)
         return RC_FAILED;
     stmt += " FROM " + std::string(outer_from.p ? outer_from.p : "") + " WHERE ";
     const std::string sp = rtrimmed(special);
@@ -600,7 +600,7 @@ short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases
     if (outer_where.p && *outer_where.p)
         stmt += std::string(outer_where.p) + " AND ";
     stmt += " NOT EXISTS (SELECT 1 " + sub + ")";
-    if (order_clause(order_by, target_class, talias, sel, stmt) != 1)
+    if (order_clause(order_by, target_class, talias, sel, stmt) != RC_OK)
         return RC_FAILED;
     return hand_out(stmt, statement);
 }
@@ -618,7 +618,7 @@ short DQUR_CreateSelectQBD(const char *cls, const char *alias, SelColumn *sel, Q
     const std::string a = rtrimmed(alias);
     if (!valid_name(klass) || (!a.empty() && !valid_name(a)))
         return mess_report("S-0201-COMM-SYNTAX_ERROR", DQUR_AREA, 1, cls);
-    if (check_select_list(sel) != 1)
+    if (check_select_list(sel) != RC_OK)
         return RC_FAILED;
     std::string stmt = "SELECT DISTINCT ";
     bool first = true;
@@ -632,22 +632,22 @@ short DQUR_CreateSelectQBD(const char *cls, const char *alias, SelColumn *sel, Q
     from.slot[3] = dup_text(a.empty() ? klass : klass + " " + a);
     if (conds &&
         DQUR_CreateUDConditions(klass.c_str(), a.empty() ? nullptr : a.c_str(), conds, nullptr, nullptr, 0,
-                                &from.slot[0], &where.slot[0], values, case_flag) != 1)
+                                &from.slot[0], &where.slot[0], values, case_flag) != RC_OK)
         return RC_FAILED;
     const std::string sort_alias = a.empty() ? klass : a;
     if (auth_switch &&
         DQUR_CreateAuthConditions(klass.c_str(), sort_alias.c_str(), ctx, &from.slot[2], &where.slot[2], values,
-                                  commit) != 1)
+                                  commit) != RC_OK)
         return RC_FAILED;
-    if (additional_parts(add_from, add_cond, preset, ctx, from, where, values) != 1)
+    if (additional_parts(add_from, add_cond, preset, ctx, from, where, values) != RC_OK)
         return RC_FAILED;
     FreeText from_text, where_text;
-    if (DQUR_FromClauseMerge(from.data(), 3, nullptr, nullptr, nullptr, 0, &from_text.p, class_alias) != 1)
+    if (DQUR_FromClauseMerge(from.data(), 3, nullptr, nullptr, nullptr, 0, &from_text.p, class_alias) != RC_OK)
         return RC_FAILED;
-    if (DQUR_WhereClauseMerge(where.data(), 4, &where_text.p, 0) != 1)
+    if (DQUR_WhereClauseMerge(where.data(), 4, &where_text.p, 0) != RC_OK)
         return RC_FAILED;
     append_from_where(stmt, from_text.p, where_text.p, special);
-    if (order_clause(order_by, klass.c_str(), sort_alias, sel, stmt) != 1)
+    if (order_clause(order_by, klass.c_str(), sort_alias, sel, stmt) != RC_OK)
         return RC_FAILED;
     return hand_out(stmt, statement);
 }

@@ -71,7 +71,7 @@ std::string column_text(Array *rows, int32_t row, const char *name, bool *presen
 
 // Reads one condition row into rec. last: the row is the table's last one.
 // Returns 1, 3 (reported), or 2 when the row ends the table (no attribute).
-short read_row(Array *rows, int32_t row, bool last, const char *link_class, const MDscEl *aliases,
+[[nodiscard]] short read_row(Array *rows, int32_t row, bool last, const char *link_class, const MDscEl *aliases,
                const LinkDescrOwner &link, const char *queried, QueryCondRec &rec)
 {
     bool has_dividers = false;
@@ -81,7 +81,7 @@ short read_row(Array *rows, int32_t row, bool last, const char *link_class, cons
     const std::string attr_name = str_uppered(column_text(rows, row, "ATTR_NAME"));
     if (attr_name.empty()) {
         if (last)
-            return 2;
+            return RC_REFUSED;
         return mess_report("S-0035-COMM-INV_QUERY_FRAME", DQUR_AREA);
     }
     std::snprintf(rec.element.column, sizeof rec.element.column, "%.32s", attr_name.c_str());
@@ -93,7 +93,7 @@ short read_row(Array *rows, int32_t row, bool last, const char *link_class, cons
     char cls[33] = "";
     if (link_class) {
         const std::string alias = str_uppered(column_text(rows, row, "ALIAS"));
-        if (DQUR_GetClassByBasicAlias(link_class, link.ld, link.count, alias.c_str(), cls) != 1)
+        if (DQUR_GetClassByBasicAlias(link_class, link.ld, link.count, alias.c_str(), cls) != RC_OK)
             return RC_FAILED;
         short idx = -1;
         if (aliases)
@@ -105,7 +105,7 @@ short read_row(Array *rows, int32_t row, bool last, const char *link_class, cons
     }
 
     ClassAttr *attr = nullptr;
-    if (get_attr_descriptor(rtrimmed(cls).c_str(), attr_name.c_str(), &attr, 1) != 1 || !attr)
+    if (get_attr_descriptor(rtrimmed(cls).c_str(), attr_name.c_str(), &attr, 1) != RC_OK || !attr)
         return RC_FAILED;
     const bool text_type =
         attr->ATTR_TYPE == KDT_SQL_TYPE || attr->ATTR_TYPE == KDT_STR_TYPE || attr->ATTR_TYPE == KDT_VARCHAR_TYPE;
@@ -126,7 +126,7 @@ short read_row(Array *rows, int32_t row, bool last, const char *link_class, cons
         else if (id && el.type == KDT_LONG_TYPE)
             value = static_cast<int16_t>(unaligned_load<int32_t>(id));
         unaligned_store(rec.element.value, value);
-        return 1;
+        return RC_OK;
     }
     // The typed text, converted to the attribute's type ("" gives its empty value).
     short idx = -1;
@@ -140,18 +140,18 @@ short read_row(Array *rows, int32_t row, bool last, const char *link_class, cons
     if (text.empty()) {
         if (!text_type)
             ValueSetEmpty(attr->ATTR_TYPE, rec.element.value);
-        return 1;
+        return RC_OK;
     }
     short status = 0;
     const short precision = (attr->ATTR_TYPE >= KDT_FLOAT_TYPE && attr->ATTR_TYPE <= KDT_DOUBLE_TYPE)
         ? static_cast<short>(attr->AFTER_POINT & 0xF)
         : 0;
     if (FBAS_Conv_Value(text.c_str(), KDT_STR_TYPE, static_cast<short>(text.size() + 1), precision, rec.element.value,
-                        attr->ATTR_TYPE, static_cast<short>(size), &status) != 1) {
+                        attr->ATTR_TYPE, static_cast<short>(size), &status) != RC_OK) {
         const std::string number = std::to_string(row + 1);
         return mess_report("E-0404-COMM-INV_ATTR_VALUE", DQUR_AREA, 2, attr_name.c_str(), number.c_str());
     }
-    return 1;
+    return RC_OK;
 }
 
 bool is_reference_prefix(const std::string &prefix)
@@ -207,7 +207,7 @@ short DQUR_ReadQueryFromScreen(MethCtx *ctx, const char *link_class, const MDscE
     TraceScope trace("DQUR_ReadQueryFromScreen");
     *conds = nullptr;
     LinkDescrOwner link;
-    if (link_class && DQUR_CreateLinkDescriptor(link_class, aliases, target, &link.ld, &link.count) != 1)
+    if (link_class && DQUR_CreateLinkDescriptor(link_class, aliases, target, &link.ld, &link.count) != RC_OK)
         return RC_FAILED;
     Array *rows = ctx && ctx->target ? frm_array_of(ctx->target) : nullptr;
     if (!rows)
@@ -220,9 +220,9 @@ short DQUR_ReadQueryFromScreen(MethCtx *ctx, const char *link_class, const MDscE
     for (int32_t r = 0; r < n; ++r) {
         QueryCondRec &rec = (*conds)[out];
         const short rc = read_row(rows, r, r == n - 1, link_class, aliases, link, target, rec);
-        if (rc == 2)
+        if (rc == RC_REFUSED)
             break;
-        if (rc != 1) {
+        if (rc != RC_OK) {
             // The failed record is the end of the array: its value goes now.
             std::free(rec.element.value);
             rec.element.value = nullptr;
@@ -231,7 +231,7 @@ short DQUR_ReadQueryFromScreen(MethCtx *ctx, const char *link_class, const MDscE
         }
         ++out;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DQUR_CreateSelList(MethCtx *ctx, const char *cls, const char *alias, const MDscEl *aliases, SelColumn **sel,
@@ -244,7 +244,7 @@ short DQUR_CreateSelList(MethCtx *ctx, const char *cls, const char *alias, const
     const std::string wanted_alias = str_uppered(rtrimmed(alias));
     const bool by_links = !klass.empty() && aliases;
     LinkDescrOwner link;
-    if (by_links && DQUR_CreateLinkDescriptor(klass.c_str(), aliases, nullptr, &link.ld, &link.count) != 1)
+    if (by_links && DQUR_CreateLinkDescriptor(klass.c_str(), aliases, nullptr, &link.ld, &link.count) != RC_OK)
         return RC_FAILED;
     FrmFrame *frame = ctx ? ctx->frame : nullptr;
     FrmObject *list = frame ? frame->invoking_obj : nullptr;
@@ -259,7 +259,7 @@ short DQUR_CreateSelList(MethCtx *ctx, const char *cls, const char *alias, const
         if (by_links) {
             char found[33] = "";
             const std::string ext = field_alias.empty() ? field_cls : field_alias;
-            if (DQUR_GetClassByExtAlias(ext.c_str(), klass.c_str(), aliases, link.ld, link.count, found, nullptr) != 1)
+            if (DQUR_GetClassByExtAlias(ext.c_str(), klass.c_str(), aliases, link.ld, link.count, found, nullptr) != RC_OK)
                 continue;
         } else if (!klass.empty()) {
             if (field_cls != klass)
@@ -286,7 +286,7 @@ short DQUR_CreateSelList(MethCtx *ctx, const char *cls, const char *alias, const
         std::snprintf((*sel)[k].attribute, sizeof(*sel)[k].attribute, "%s", rtrimmed(f.name).c_str());
         (*columns)[k] = static_cast<short>(chosen[k] + service);
     }
-    return 1;
+    return RC_OK;
 }
 
 short DQUR_GetClassRefOrUDT(MethCtx *ctx, const char *cls, const MDscEl *aliases, short by_links, char *out_cls,
@@ -301,7 +301,7 @@ short DQUR_GetClassRefOrUDT(MethCtx *ctx, const char *cls, const MDscEl *aliases
     Array *rows = frm_array_of(target);
     if (!rows)
         return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", DQUR_AREA, 1, target ? target->id : "");
-    if (FRM_SetCurrRowByRowID(target, ctx->row_ids[ctx->position]) != 1)
+    if (FRM_SetCurrRowByRowID(target, ctx->row_ids[ctx->position]) != RC_OK)
         return mess_report("E-0602-FRM-FRO-NO_SELECTED_EL", DQUR_AREA, 1, target->id);
     int32_t row = -1;
     ArrayRow handle = nullptr;
@@ -312,9 +312,9 @@ short DQUR_GetClassRefOrUDT(MethCtx *ctx, const char *cls, const MDscEl *aliases
         if (alias.empty())
             return mess_report("S-0035-COMM-INV_QUERY_FRAME", DQUR_AREA);
         LinkDescrOwner link;
-        if (DQUR_CreateLinkDescriptor(cls, aliases, nullptr, &link.ld, &link.count) != 1)
+        if (DQUR_CreateLinkDescriptor(cls, aliases, nullptr, &link.ld, &link.count) != RC_OK)
             return RC_FAILED;
-        if (DQUR_GetClassByBasicAlias(cls, link.ld, link.count, alias.c_str(), klass) != 1)
+        if (DQUR_GetClassByBasicAlias(cls, link.ld, link.count, alias.c_str(), klass) != RC_OK)
             return RC_FAILED;
     } else {
         std::snprintf(klass, sizeof klass, "%.32s", rtrimmed(cls).c_str());
@@ -323,7 +323,7 @@ short DQUR_GetClassRefOrUDT(MethCtx *ctx, const char *cls, const MDscEl *aliases
     if (attr_name.empty())
         return mess_report("S-0035-COMM-INV_QUERY_FRAME", DQUR_AREA);
     ClassAttr *attr = nullptr;
-    if (get_attr_descriptor(rtrimmed(klass).c_str(), attr_name.c_str(), &attr, 1) != 1 || !attr)
+    if (get_attr_descriptor(rtrimmed(klass).c_str(), attr_name.c_str(), &attr, 1) != RC_OK || !attr)
         return RC_FAILED;
     if (has_udt(attr)) {
         std::snprintf(out_cls, 33, "ZZ_UDCDTYPE");
@@ -336,7 +336,7 @@ short DQUR_GetClassRefOrUDT(MethCtx *ctx, const char *cls, const MDscEl *aliases
         std::snprintf(out_attr, 33, "%s", attr_name.c_str());
         *ref_mode = 0;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DQUR_TestToGPReferences(FrmFrame *frame, const char *text, short *found)
@@ -344,20 +344,20 @@ short DQUR_TestToGPReferences(FrmFrame *frame, const char *text, short *found)
     TraceScope trace("DQUR_TestToGPReferences");
     *found = 0;
     if (!text)
-        return 1;
+        return RC_OK;
     for (const std::string &name : dqur_reference_names(text)) {
         if (reference_prefix(name) == "PFO") {
             *found = 1;
-            return 1;
+            return RC_OK;
         }
         if (!is_glossary_name(name))
             continue;
         char path[256] = "";
-        if (GLOS_GetAccess(str_uppered(name).c_str(), frame ? frame->FRM_ID : "*", path, 2) == 1 &&
+        if (GLOS_GetAccess(str_uppered(name).c_str(), frame ? frame->FRM_ID : "*", path, 2) == RC_OK &&
             reference_prefix(trimmed(path)) == "PFO") {
             *found = 1;
-            return 1;
+            return RC_OK;
         }
     }
-    return 1;
+    return RC_OK;
 }

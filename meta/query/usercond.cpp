@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
@@ -83,13 +84,13 @@ std::string from_item(const std::string &cls, const std::string &alias)
 }
 
 // Replaces the value id in el by the ORDER_NO of that value of the type.
-short order_number_of(const char *type_name, QueryDescrEl &el)
+[[nodiscard]] short order_number_of(const char *type_name, QueryDescrEl &el)
 {
     MDscEl *dsc = nullptr;
     short pos = 0;
     const short id = *static_cast<const int16_t *>(el.value);
     short rc = UDTP_GetMDscById(type_name, "dummy", 0, id, &dsc, &pos);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         short idx = -1;
         const void *order = MDscFindValue(dsc, "ORDER_NO", &idx);
         if (idx >= 0 && order) {
@@ -100,7 +101,7 @@ short order_number_of(const char *type_name, QueryDescrEl &el)
         MDscFree(dsc, 1);
     }
     UDTP_FrameFree("dummy");
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 } // namespace
@@ -147,7 +148,7 @@ short DQUR_CheckDividers(const char *divider, short row, short first_row, short 
             return mess_report("S-0202-INV_LOGIC_OPER", DQUR_AREA, 1, word.c_str());
         i = j;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *conds, const MDscEl *aliases,
@@ -161,14 +162,14 @@ short DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *
     while (conds && !rtrimmed(conds[n].element.table).empty())
         ++n;
     if (n == 0)
-        return 1;
+        return RC_OK;
     short k = 0;
-    if (DQUR_ReallocQueryDescr(values, n, &k) != 1)
-        return 3;
+    if (DQUR_ReallocQueryDescr(values, n, &k) != RC_OK)
+        return RC_FAILED;
     std::string text, items;
     short parentheses = 0;
-    short rc = 1;
-    for (short s = 0; s < n && rc == 1; ++s) {
+    short rc = RC_OK;
+    for (short s = 0; s < n && rc == RC_OK; ++s) {
         QueryCondRec &row = conds[s];
         QueryDescrEl &el = (*values)[k + s];
         el = row.element;
@@ -180,8 +181,8 @@ short DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *
             MDscFindValue(aliases, name.c_str(), &idx);
         if (aliases && idx >= 0) {
             char member_class[33] = "";
-            if (DQUR_GetClassByBasicAlias(cls, ld, count, name.c_str(), member_class) != 1)
-                return 3;
+            if (DQUR_GetClassByBasicAlias(cls, ld, count, name.c_str(), member_class) != RC_OK)
+                return RC_FAILED;
             std::snprintf(el.table, sizeof el.table, "%.32s", member_class);
             a = dqur_alias_value(aliases, name.c_str());
             if (!a.empty() && a[0] == '-')
@@ -198,21 +199,21 @@ short DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *
 
         const std::string attr_name = rtrimmed(el.column);
         ClassAttr *attr = nullptr;
-        if (get_attr_descriptor(el_class.c_str(), attr_name.c_str(), &attr, 1) != 1)
-            return 3;
+        if (get_attr_descriptor(el_class.c_str(), attr_name.c_str(), &attr, 1) != RC_OK)
+            return RC_FAILED;
         if (!fsql::valid_identifier(a) || !fsql::valid_identifier(attr_name))
             return mess_report("S-0201-COMM-SYNTAX_ERROR", DQUR_AREA, 1, a.c_str());
         const bool udt = attr->UDTP_REFERENCE[0] != '\0';
         short col_type = 0, col_len = 0;
         const bool text_column = !udt && el.value &&
-            get_db_attribute_type(el_class.c_str(), attr_name.c_str(), &col_type, &col_len) == 1 &&
+            get_db_attribute_type(el_class.c_str(), attr_name.c_str(), &col_type, &col_len) == RC_OK &&
             col_type == KDT_STR_TYPE;
         bool wildcard = false;
         if (text_column) {
             char *like = nullptr;
             short has = 0;
-            if (FSQL_WildCard(static_cast<char *>(el.value), &like, &has) != 1)
-                return 3;
+            if (FSQL_WildCard(static_cast<char *>(el.value), &like, &has) != RC_OK)
+                return RC_FAILED;
             // The bound value is read at the column's full width.
             const std::size_t need = std::max<std::size_t>(std::strlen(like), static_cast<std::size_t>(col_len)) + 1;
             char *wide = static_cast<char *>(std::calloc(need, 1));
@@ -239,8 +240,8 @@ short DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *
         d = d.substr(0, 9);
         if (rtrimmed(d.c_str()).empty() && s > 0)
             d = " AND ";
-        if (DQUR_CheckDividers(d.c_str(), 1, s == 0, &parentheses) != 1)
-            return 3;
+        if (DQUR_CheckDividers(d.c_str(), 1, s == 0, &parentheses) != RC_OK)
+            return RC_FAILED;
         std::string piece = (s == 0 || d.empty() || d[0] == ')' || d[0] == ' ') ? d : " " + d;
         if (!piece.empty() && piece.back() != '(' && piece.back() != ' ')
             piece += ' ';
@@ -265,8 +266,8 @@ short DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *
                           rtrimmed(attr->UDTP_REFERENCE).c_str(), "ORDER_NO", op.c_str(), marker);
             if (!fsql::valid_identifier(rtrimmed(attr->UDTP_REFERENCE)))
                 return mess_report("S-0201-COMM-SYNTAX_ERROR", DQUR_AREA, 1, attr->UDTP_REFERENCE);
-            if (order_number_of(attr->UDTP_REFERENCE, el) != 1)
-                return 3;
+            if (order_number_of(attr->UDTP_REFERENCE, el) != RC_OK)
+                return RC_FAILED;
         }
         text += piece + cond;
         add_from_item(items, from_item(el_class, a));
@@ -274,8 +275,8 @@ short DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *
     // The ending record: a trailing divider (closing parentheses).
     const QueryCondRec &end = conds[n];
     if (!rtrimmed(end.divider).empty()) {
-        if (DQUR_CheckDividers(end.divider, 0, 0, &parentheses) != 1)
-            return 3;
+        if (DQUR_CheckDividers(end.divider, 0, 0, &parentheses) != RC_OK)
+            return RC_FAILED;
         text += end.divider;
     }
     std::string a = alias ? rtrimmed(alias) : "";
@@ -291,5 +292,5 @@ short DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *
         return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
     if (parentheses != 0)
         return mess_report("S-0033-NO_PARENTH_BALANCE", DQUR_AREA);
-    return 1;
+    return RC_OK;
 }

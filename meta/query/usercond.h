@@ -13,7 +13,7 @@ struct MDscEl;
 
 // from / where are malloc'ed (null when no condition); the values of conds
 // move into the value list.
-short DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *conds, const MDscEl *aliases,
+[[nodiscard]] short DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *conds, const MDscEl *aliases,
                               const LinkDescr *ld, short count, char **from, char **where, QueryDescrEl **values,
                               short case_flag);
-short DQUR_CheckDividers(const char *divider, short row, short first_row, short *parentheses);
+[[nodiscard]] short DQUR_CheckDividers(const char *divider, short row, short first_row, short *parentheses);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_sqlda.h"
@@ -41,7 +42,7 @@ short DQUR_ReallocQueryDescr(QueryDescrEl **list, short add, short *present)
         std::free(*list);
     }
     *list = grown;
-    return 1;
+    return RC_OK;
 }
 
 void DQUR_FreeQueryDescr(QueryDescrEl **list, short char_only)
@@ -56,7 +57,7 @@ void DQUR_FreeQueryDescr(QueryDescrEl **list, short char_only)
             if (std::strcmp(el->table, FSQL_CONST_NAME) == 0)
                 continue;
             short type = 0, length = 0;
-            if (get_db_attribute_type(el->table, el->column, &type, &length) != 1 || type != KDT_STR_TYPE)
+            if (get_db_attribute_type(el->table, el->column, &type, &length) != RC_OK || type != KDT_STR_TYPE)
                 continue;
         }
         std::free(el->value);

@@ -9,9 +9,9 @@
 
 // Grows (or creates) the list by add elements, zero-filled; *present gets the
 // number already in it. 1, or 3 (S-0200-COMM-NOMEMORY).
-short DQUR_ReallocQueryDescr(QueryDescrEl **list, short add, short *present);
+[[nodiscard]] short DQUR_ReallocQueryDescr(QueryDescrEl **list, short add, short *present);
 // Frees the values and the list and nulls *list. char_only: only values whose
 // column is a text column are freed; the others belong to someone else.
 void DQUR_FreeQueryDescr(QueryDescrEl **list, short char_only);
 // Number of elements before the terminator (0 for null).
-short dqur_value_count(const QueryDescrEl *list);
+[[nodiscard]] short dqur_value_count(const QueryDescrEl *list);

@@ -10,6 +10,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/sqllists.h"
 #include "core/strutil.h"
 #include "core/types.h"
@@ -47,18 +48,18 @@ short select_rows(const std::string &text, const std::vector<Bound> &bound, std:
     }
     ArrayOwner arr;
     const short rc = ArraySelect(text.c_str(), bound.empty() ? nullptr : q.data(), 1, &arr.a, 0, 25, 0, nullptr, 0);
-    if (rc != 1 && rc != 5)
-        return 3;
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
     for (int32_t i = 0; arr.a != nullptr && i < arr.a->row_count; ++i) {
         if (ArrayMDscToRow(arr.a, i) != 1)
-            return 3;
+            return RC_FAILED;
         Row r;
         for (short e = 0; arr.a->descr[e].name != nullptr; ++e)
             r[arr.a->descr[e].name] = str_rtrimmed(gen::text_value(arr.a->descr, arr.a->descr[e].name));
         ArrayMDscToBase(arr.a);
         rows.push_back(std::move(r));
     }
-    return 1;
+    return RC_OK;
 }
 
 short choose(MethCtx *ctx, const Choice &c, std::vector<Row> &chosen)
@@ -66,27 +67,27 @@ short choose(MethCtx *ctx, const Choice &c, std::vector<Row> &chosen)
     chosen.clear();
     MDscOwner layout, hidden, titles;
     for (const auto &[name, width] : c.columns)
-        if (add_text(layout, name.c_str(), "", width) != 1)
-            return 3;
+        if (add_text(layout, name.c_str(), "", width) != RC_OK)
+            return RC_FAILED;
     for (const std::string &h : c.hidden)
-        if (add_text(hidden, h.c_str(), h, 0) != 1)
-            return 3;
+        if (add_text(hidden, h.c_str(), h, 0) != RC_OK)
+            return RC_FAILED;
     for (const auto &[col, key] : c.titles)
-        if (add_text(titles, col.c_str(), key, 0) != 1)
-            return 3;
+        if (add_text(titles, col.c_str(), key, 0) != RC_OK)
+            return RC_FAILED;
     ArrayOwner preset;
     if (!c.load) {
         if (ArrayCreateAdv(&preset.a, layout.d, 0, 1, nullptr, 0, 0) != 1)
-            return 3;
+            return RC_FAILED;
         for (const Row &r : c.rows) {
             MDscOwner row;
             for (const auto &[name, width] : c.columns) {
                 const auto it = r.find(name);
-                if (add_text(row, name.c_str(), it != r.end() ? it->second : "", width) != 1)
-                    return 3;
+                if (add_text(row, name.c_str(), it != r.end() ? it->second : "", width) != RC_OK)
+                    return RC_FAILED;
             }
             if (ArrayAddRow(preset.a, row.d, 0) != 1)
-                return 3;
+                return RC_FAILED;
         }
     }
     short result = 3;
@@ -95,10 +96,10 @@ short choose(MethCtx *ctx, const Choice &c, std::vector<Row> &chosen)
                          hidden.d, titles.d, c.cls.c_str(), c.load ? 1 : 0, "GEN_SELECT_TIT", c.title.c_str(), nullptr,
                          ctx, 0, &result);
     if (got.a == nullptr || got.a->row_count == 0)
-        return 5;
+        return RC_NOT_FOUND;
     for (int32_t i = 0; i < got.a->row_count; ++i) {
         if (ArrayMDscToRow(got.a, i) != 1)
-            return 3;
+            return RC_FAILED;
         Row r;
         const MDscEl *d = got.a->descr;
         for (short e = 0; d[e].name != nullptr; ++e) {
@@ -109,7 +110,7 @@ short choose(MethCtx *ctx, const Choice &c, std::vector<Row> &chosen)
         ArrayMDscToBase(got.a);
         chosen.push_back(std::move(r));
     }
-    return 1;
+    return RC_OK;
 }
 
 short delete_selected(FrmObject *list)
@@ -117,16 +118,16 @@ short delete_selected(FrmObject *list)
     for (int32_t r = FRM_Fro_GetElNum(list) - 1; r >= 0; --r)
         if ((FRM_GetRowMark(list, r, 1) & 1) != 0) {
             const short rc = FRM_Fro_DeleteEl(list, r);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
-    return 1;
+    return RC_OK;
 }
 
 std::string dict(const char *key, const std::string &fallback)
 {
     char text[256] = "";
-    if (DICT_GetAccess(key, text, sizeof text, 0) == 1 && text[0] != '\0' && std::strcmp(text, META_NOT_FOUND) != 0)
+    if (DICT_GetAccess(key, text, sizeof text, 0) == RC_OK && text[0] != '\0' && std::strcmp(text, META_NOT_FOUND) != 0)
         return str_rtrimmed(text);
     return fallback;
 }

@@ -38,11 +38,11 @@ struct Choice {
     bool load = false;                                    // list the class's objects instead of rows
 };
 // 1 with the chosen rows (in the order chosen), 5 when nothing was chosen, 3.
-short choose(MethCtx *ctx, const Choice &choice, std::vector<Row> &chosen);
+[[nodiscard]] short choose(MethCtx *ctx, const Choice &choice, std::vector<Row> &chosen);
 
 // Removes the rows of a list whose row mark is selected (with or without
 // windows). 1, or the first failure.
-short delete_selected(FrmObject *list);
+[[nodiscard]] short delete_selected(FrmObject *list);
 
 // The dictionary text of key, else fallback.
 std::string dict(const char *key, const std::string &fallback);

@@ -2,6 +2,7 @@
 // (see adm_guard.h).
 #include "methods/admin/adm_guard.h"
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mess.h"
 #include "core/trace.h"
@@ -16,13 +17,13 @@ short ADM_CheckAdministrator()
     if (user == nullptr || gen::blank(user) || type == nullptr || *type != ADM_USER_TYPE)
         return static_cast<short>(mess_report("E-2123-COMM-ADMIN_ONLY", "Administration", 1,
                                               user != nullptr ? str_rtrimmed(user).c_str() : ""));
-    return 1;
+    return RC_OK;
 }
 
 short ADM_FrameOpen(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("ADM_FrameOpen");
-    if (ADM_CheckAdministrator() != 1)
-        return 3;
+    if (ADM_CheckAdministrator() != RC_OK)
+        return RC_FAILED;
     return METH_Frm_DB_OpenParam(ctx, group);
 }

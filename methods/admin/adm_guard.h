@@ -14,6 +14,6 @@
 constexpr int16_t ADM_USER_TYPE = 7;
 
 // 1 when the session's user may administer (reported when not).
-short ADM_CheckAdministrator();
+[[nodiscard]] short ADM_CheckAdministrator();
 // Script method "AdmFrameOpen".
-short ADM_FrameOpen(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short ADM_FrameOpen(MethCtx *ctx, uint16_t group);

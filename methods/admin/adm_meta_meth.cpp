@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -34,7 +35,7 @@ const SchemaTable *table_of(const MethCtx *ctx, std::string &name)
 {
     std::string v;
     name.clear();
-    if (gen::opt_text(ctx, "TABLE", v) == 1)
+    if (gen::opt_text(ctx, "TABLE", v) == RC_OK)
         name = str_uppered(str_rtrimmed(v.c_str()));
     const bool allowed = std::any_of(std::begin(kTables), std::end(kTables), [&](const char *t) { return name == t; });
     const SchemaTable *t = allowed ? SCHEMA_FindTable(name) : nullptr;
@@ -66,30 +67,30 @@ std::vector<std::string> columns_in(const FrmObject *o, const SchemaTable *t)
 
 // A descriptor of the named columns typed as the table holds them, filled
 // from texts.
-short typed(const std::string &table, const std::vector<std::string> &cols, const adm::Row &values, MDscOwner &out)
+[[nodiscard]] short typed(const std::string &table, const std::vector<std::string> &cols, const adm::Row &values, MDscOwner &out)
 {
     std::vector<const char *> names;
     for (const std::string &c : cols)
         names.push_back(c.c_str());
     if (MDscCreateDB_Part(&out.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, table.c_str(),
-                          static_cast<short>(names.size()), names.data()) != 1)
-        return 3;
+                          static_cast<short>(names.size()), names.data()) != RC_OK)
+        return RC_FAILED;
     MDscSetEmptyAll(out.d);
     for (short i = 0; out.d[i].name != nullptr; ++i) {
         const auto it = values.find(out.d[i].name);
         if (it != values.end() && !it->second.empty() &&
-            MDscSetValueTypeN(out.d, i, KDT_STR_TYPE, 0, it->second.c_str()) != 1)
-            return 3;
+            MDscSetValueTypeN(out.d, i, KDT_STR_TYPE, 0, it->second.c_str()) != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 adm::Row row_texts(FrmObject *o, int32_t row)
 {
     adm::Row r;
     MDscOwner d;
-    if (gen::is_list(o) ? FRM_Fro_UnloadEl(o, row, &d.d) != 1
-                        : FRM_MDscCreateFldNames(&d.d, MDSC_NAMES_EACH, 2, nullptr, o) != 1)
+    if (gen::is_list(o) ? FRM_Fro_UnloadEl(o, row, &d.d) != RC_OK
+                        : FRM_MDscCreateFldNames(&d.d, MDSC_NAMES_EACH, 2, nullptr, o) != RC_OK)
         return r;
     for (short i = 0; d.d != nullptr && d.d[i].name != nullptr; ++i)
         r[d.d[i].name] = gen::text_value(d.d, d.d[i].name);
@@ -109,7 +110,7 @@ short fill(FrmObject *list, const std::string &table, const SchemaTable *t)
 {
     const std::vector<std::string> cols = columns_in(list, t), key = key_of(t);
     if (cols.empty())
-        return 3;
+        return RC_FAILED;
     std::string text = "SELECT ";
     for (std::size_t i = 0; i < cols.size(); ++i)
         text += (i ? ", " : "") + cols[i];
@@ -117,18 +118,18 @@ short fill(FrmObject *list, const std::string &table, const SchemaTable *t)
     for (std::size_t i = 0; i < key.size(); ++i)
         text += (i ? ", " : " ORDER BY ") + key[i];
     std::vector<adm::Row> rows;
-    if (adm::select_rows(text, {}, rows) != 1)
-        return 3;
-    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != 1)
-        return 3;
+    if (adm::select_rows(text, {}, rows) != RC_OK)
+        return RC_FAILED;
+    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != RC_OK)
+        return RC_FAILED;
     for (const adm::Row &r : rows) {
         MDscOwner d;
         for (const auto &[name, value] : r)
             if (MDscAddEl(&d.d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0,
-                          value.c_str()) != 1)
-                return 3;
-        if (FRM_Fro_AddEl(list, d.d, 0, 0, 0) != 1)
-            return 3;
+                          value.c_str()) != RC_OK)
+                return RC_FAILED;
+        if (FRM_Fro_AddEl(list, d.d, 0, 0, 0) != RC_OK)
+            return RC_FAILED;
     }
     const int32_t n = FRM_Fro_GetElNum(list);
     if (n > 0)
@@ -144,7 +145,7 @@ short ADM_MetaList(MethCtx *ctx, uint16_t)
     std::string table;
     const SchemaTable *t = table_of(ctx, table);
     if (t == nullptr || ctx->target == nullptr || !gen::is_list(ctx->target))
-        return 3;
+        return RC_FAILED;
     return fill(ctx->target, table, t);
 }
 
@@ -153,60 +154,60 @@ short ADM_MetaShow(MethCtx *ctx, uint16_t)
     TraceScope trace("ADM_MetaShow");
     FrmObject *panel = ctx->target;
     if (panel == nullptr)
-        return 3;
+        return RC_FAILED;
     FRM_Pnl_ClearAll(panel, 0);
     std::string unused;
-    if (gen::opt_text(ctx, "NEW", unused) == 1)
+    if (gen::opt_text(ctx, "NEW", unused) == RC_OK)
         return panel->widget != nullptr ? FRM_Pnl_Update(panel) : 1;
     FrmObject *list = gen::invoking_obj(ctx);
     const int32_t row = chosen_row(list);
     if (row < 0)
         return static_cast<short>(mess_report("E-0248-COMM-NO_SELECTED_ROWS", kArea));
     MDscOwner values;
-    if (FRM_Fro_UnloadEl(list, row, &values.d) != 1)
-        return 3;
+    if (FRM_Fro_UnloadEl(list, row, &values.d) != RC_OK)
+        return RC_FAILED;
     FrmLookupQuiet quiet;
-    if (FRM_Pnl_SetValueByMDsc(panel, values.d, 1, nullptr, 0) != 1)
-        return 3;
+    if (FRM_Pnl_SetValueByMDsc(panel, values.d, 1, nullptr, 0) != RC_OK)
+        return RC_FAILED;
     return panel->widget != nullptr ? FRM_Pnl_Update(panel) : 1;
 }
 
 short ADM_MetaSave(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("ADM_MetaSave");
-    if (ADM_CheckAdministrator() != 1)
-        return 3;
+    if (ADM_CheckAdministrator() != RC_OK)
+        return RC_FAILED;
     std::string table, unused;
     const SchemaTable *t = table_of(ctx, table);
     FrmObject *panel = ctx->target;
     if (t == nullptr || panel == nullptr)
-        return 3;
+        return RC_FAILED;
     const std::vector<std::string> cols = columns_in(panel, t), key = key_of(t);
-    const bool is_new = gen::opt_text(ctx, "NEW", unused) == 1;
+    const bool is_new = gen::opt_text(ctx, "NEW", unused) == RC_OK;
     FrmObject *list = gen::invoking_obj(ctx);
     const int32_t row = chosen_row(list);
     if (cols.empty() || key.empty() || (!is_new && row < 0))
-        return 3;
+        return RC_FAILED;
     MDscOwner values;
-    if (typed(table, cols, row_texts(panel, 0), values) != 1)
-        return 3;
-    short rc = 1;
+    if (typed(table, cols, row_texts(panel, 0), values) != RC_OK)
+        return RC_FAILED;
+    short rc = RC_OK;
     if (is_new) {
         rc = META_DB_InsertRecord(table.c_str(), values.d, 2);
     } else {
         MDscOwner where;
         rc = typed(table, key, row_texts(list, row), where);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = META_DB_UpdateRecord(table.c_str(), where.d, values.d, 2);
     }
-    if (rc != 1) {
+    if (rc != RC_OK) {
         trans_rollback();
-        if (rc == 4)
+        if (rc == RC_DUPLICATE)
             mess_report("E-0002-TRANS-DUPLICATED_KEY", kArea, 1, table.c_str());
-        return 3;
+        return RC_FAILED;
     }
-    if (trans_commit() != 1)
-        return 3;
+    if (trans_commit() != RC_OK)
+        return RC_FAILED;
     if (list != nullptr && gen::is_list(list))
         fill(list, table, t);
     return GEN_CloseFrame(ctx->frame, 1);
@@ -215,29 +216,29 @@ short ADM_MetaSave(MethCtx *ctx, uint16_t)
 short ADM_MetaDelete(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("ADM_MetaDelete");
-    if (ADM_CheckAdministrator() != 1)
-        return 3;
+    if (ADM_CheckAdministrator() != RC_OK)
+        return RC_FAILED;
     std::string table;
     const SchemaTable *t = table_of(ctx, table);
     FrmObject *list = ctx->target;
     if (t == nullptr || list == nullptr || !gen::is_list(list))
-        return 3;
+        return RC_FAILED;
     const std::vector<std::string> key = key_of(t);
     bool any = false;
     for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
         if ((FRM_GetRowMark(list, r, 1) & 1) == 0)
             continue;
         MDscOwner where;
-        if (key.empty() || typed(table, key, row_texts(list, r), where) != 1 ||
-            META_DeleteRecord(table.c_str(), where.d, 2) != 1) {
+        if (key.empty() || typed(table, key, row_texts(list, r), where) != RC_OK ||
+            META_DeleteRecord(table.c_str(), where.d, 2) != RC_OK) {
             trans_rollback();
-            return 3;
+            return RC_FAILED;
         }
         any = true;
     }
     if (!any)
         return static_cast<short>(mess_report("E-0248-COMM-NO_SELECTED_ROWS", kArea));
-    if (trans_commit() != 1)
-        return 3;
+    if (trans_commit() != RC_OK)
+        return RC_FAILED;
     return adm::delete_selected(list);
 }

@@ -22,7 +22,7 @@
 // emptied), "AdmMetaSave" (the panel stored: a new row with NEW, else the
 // selected row changed; the invoking list filled again and the frame
 // closed), "AdmMetaDelete" (the selected rows of the target list deleted).
-short ADM_MetaList(MethCtx *ctx, uint16_t group);
-short ADM_MetaShow(MethCtx *ctx, uint16_t group);
-short ADM_MetaSave(MethCtx *ctx, uint16_t group);
-short ADM_MetaDelete(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short ADM_MetaList(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short ADM_MetaShow(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short ADM_MetaSave(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short ADM_MetaDelete(MethCtx *ctx, uint16_t group);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -37,7 +38,7 @@ short add_text(MDscOwner &d, const char *name, const std::string &v)
 FrmObject *list_of(MethCtx *ctx)
 {
     std::string id;
-    if (gen::opt_text(ctx, "FRM_OBJ", id) == 1 && !gen::blank(id.c_str()) && ctx->frame != nullptr) {
+    if (gen::opt_text(ctx, "FRM_OBJ", id) == RC_OK && !gen::blank(id.c_str()) && ctx->frame != nullptr) {
         FrmLookupQuiet quiet;
         if (FrmObject *o = FRM_GetObjByID(str_uppered(str_rtrimmed(id.c_str())).c_str(), ctx->frame))
             return o;
@@ -49,7 +50,7 @@ std::string class_title(const std::string &cls)
 {
     char *title = nullptr;
     std::string out = cls;
-    if (DICT_GetClassTitle(cls.c_str(), &title, 0) == 1 && title != nullptr && !gen::blank(title))
+    if (DICT_GetClassTitle(cls.c_str(), &title, 0) == RC_OK && title != nullptr && !gen::blank(title))
         out = str_rtrimmed(title);
     delete[] title;
     return out;
@@ -68,8 +69,8 @@ short CLSD_ClassesWithDefaults(std::vector<std::string> &classes)
         "ZZ_IDENTIFIERS I, ZZ_KEYS_IN_ID K WHERE I.IDENTIFIER_ID = K.IDENTIFIER_ID AND I.CLASS_ID = A.CLASS_ID AND "
         "K.ATTR_NAME = A.ATTR_NAME) ORDER BY A.CLASS_ID",
         {}, rows);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     for (adm::Row &r : rows) {
         const std::string &attr = r["ATTR_NAME"];
         if (attr.rfind("ZZ_", 0) == 0 || attr == "DB_ZZ_ID")
@@ -77,14 +78,14 @@ short CLSD_ClassesWithDefaults(std::vector<std::string> &classes)
         if (classes.empty() || classes.back() != r["CLASS_ID"])
             classes.push_back(r["CLASS_ID"]);
     }
-    return 1;
+    return RC_OK;
 }
 
 short CLSD_ChooseClass(MethCtx *ctx, std::string &cls, std::string &title)
 {
     std::vector<std::string> classes;
-    if (CLSD_ClassesWithDefaults(classes) != 1)
-        return 3;
+    if (CLSD_ClassesWithDefaults(classes) != RC_OK)
+        return RC_FAILED;
     adm::Choice c;
     c.columns = {{"CLASS_ID", 32}, {"CLASS_DESCR", 80}};
     c.hidden = {"CLASS_ID"};
@@ -94,11 +95,11 @@ short CLSD_ChooseClass(MethCtx *ctx, std::string &cls, std::string &title)
         c.rows.push_back({{"CLASS_ID", k}, {"CLASS_DESCR", class_title(k)}});
     std::vector<adm::Row> chosen;
     const short rc = adm::choose(ctx, c, chosen);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     cls = chosen[0]["CLASS_ID"];
     title = chosen[0]["CLASS_DESCR"];
-    return cls.empty() ? 5 : 1;
+    return cls.empty() ? RC_NOT_FOUND : RC_OK;
 }
 
 short METH_AddAttrDefault(MethCtx *ctx, uint16_t)
@@ -106,7 +107,7 @@ short METH_AddAttrDefault(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_AddAttrDefault");
     FrmObject *list = list_of(ctx);
     if (list == nullptr || !gen::is_list(list))
-        return 3;
+        return RC_FAILED;
     DataObj *q = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, "QUERY") : nullptr;
     const MDscEl *qd = q != nullptr && q->kind == OBJ_ENTITY ? ObjGetMDsc(q) : nullptr;
     const std::string cls = qd != nullptr ? gen::text_value(qd, "TRG_CL") : "";
@@ -114,13 +115,13 @@ short METH_AddAttrDefault(MethCtx *ctx, uint16_t)
         return static_cast<short>(mess_report("S-3123-COMM-QUERY_ABSENT", "Method QUERY"));
     ClassStructure *st = nullptr;
     MDscOwner ident;
-    if (get_class_structure(cls.c_str(), &st) != 1 || st == nullptr ||
-        MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) != 1)
-        return 3;
+    if (get_class_structure(cls.c_str(), &st) != RC_OK || st == nullptr ||
+        MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     std::vector<std::string> listed;
     for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
         MDscOwner row;
-        if (FRM_Fro_UnloadEl(list, r, &row.d) == 1)
+        if (FRM_Fro_UnloadEl(list, r, &row.d) == RC_OK)
             listed.push_back(str_uppered(gen::text_value(row.d, "ATTR_NAME")));
     }
     adm::Choice c;
@@ -143,13 +144,13 @@ short METH_AddAttrDefault(MethCtx *ctx, uint16_t)
         return static_cast<short>(mess_report("E-0413-API-EMPTY_UPDATE", "Default Values", 1, cls.c_str()));
     std::vector<adm::Row> chosen;
     const short rc = adm::choose(ctx, c, chosen);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner row;
     const int16_t inherited = 0;
-    if (add_text(row, "CLASS_ID", cls) != 1 || add_text(row, "ATTR_NAME", chosen[0]["ATTR_NAME"]) != 1 ||
-        MDscAddEl(&row.d, 1, "INHERITED", KDT_SHORT_TYPE, 2, 0, &inherited) != 1 || add_text(row, "VALUE", "") != 1 ||
-        add_text(row, "ATTR_EXT_NAME", chosen[0]["ATTR_EXT_NAME"]) != 1)
-        return 3;
+    if (add_text(row, "CLASS_ID", cls) != RC_OK || add_text(row, "ATTR_NAME", chosen[0]["ATTR_NAME"]) != RC_OK ||
+        MDscAddEl(&row.d, 1, "INHERITED", KDT_SHORT_TYPE, 2, 0, &inherited) != RC_OK || add_text(row, "VALUE", "") != RC_OK ||
+        add_text(row, "ATTR_EXT_NAME", chosen[0]["ATTR_EXT_NAME"]) != RC_OK)
+        return RC_FAILED;
     return FRM_Tbl_AddRow(list, row.d, 0, 1, list->widget != nullptr);
 }

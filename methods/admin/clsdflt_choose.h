@@ -15,9 +15,9 @@
 #include "meta/methods/meth_ctx.h"
 
 // The classes that can take attribute defaults, in CLASS_ID order; 1, 3.
-short CLSD_ClassesWithDefaults(std::vector<std::string> &classes);
+[[nodiscard]] short CLSD_ClassesWithDefaults(std::vector<std::string> &classes);
 // Lets the user choose one of them: 1 with the class and its title, 5 none chosen, 3.
-short CLSD_ChooseClass(MethCtx *ctx, std::string &cls, std::string &title);
+[[nodiscard]] short CLSD_ChooseClass(MethCtx *ctx, std::string &cls, std::string &title);
 
 // Script method "AddAttrDefault".
-short METH_AddAttrDefault(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_AddAttrDefault(MethCtx *ctx, uint16_t group);

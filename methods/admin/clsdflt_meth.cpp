@@ -14,6 +14,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/sqllists.h"
 #include "core/strutil.h"
@@ -46,14 +47,14 @@ short add_text(MDscOwner &d, const char *name, const std::string &v)
 ClassAttr *attr_of(const std::string &cls, const std::string &attr)
 {
     ClassAttr *a = nullptr;
-    return get_attr_descriptor(cls.c_str(), attr.c_str(), &a, 0) == 1 ? a : nullptr;
+    return get_attr_descriptor(cls.c_str(), attr.c_str(), &a, 0) == RC_OK ? a : nullptr;
 }
 
 // The list: FRM_OBJ of the calling frame, else the target.
 FrmObject *list_of(MethCtx *ctx)
 {
     std::string id;
-    if (gen::opt_text(ctx, "FRM_OBJ", id) == 1 && !gen::blank(id.c_str()) && ctx->frame != nullptr) {
+    if (gen::opt_text(ctx, "FRM_OBJ", id) == RC_OK && !gen::blank(id.c_str()) && ctx->frame != nullptr) {
         FrmLookupQuiet quiet;
         if (FrmObject *o = FRM_GetObjByID(str_uppered(str_rtrimmed(id.c_str())).c_str(), ctx->frame))
             return o;
@@ -76,7 +77,7 @@ std::string title_of_attr(const ClassAttr *a)
 {
     char text[256] = {};
     if (a->ATTR_EXT_NAME[0] != '\0' && !gen::blank(a->ATTR_EXT_NAME) &&
-        DICT_GetAccess(str_rtrimmed(a->ATTR_EXT_NAME).c_str(), text, sizeof text, 0) == 1 && text[0] != '\0')
+        DICT_GetAccess(str_rtrimmed(a->ATTR_EXT_NAME).c_str(), text, sizeof text, 0) == RC_OK && text[0] != '\0')
         return str_rtrimmed(text);
     return str_rtrimmed(a->ATTR_NAME);
 }
@@ -94,11 +95,11 @@ short CLSD_Read(const std::string &cls, std::vector<ClassDefault> &rows)
     const short rc = ArraySelect("SELECT ATTR_NAME, INHERITED, VALUE FROM ZZ_DFLT_VALS WHERE CLASS_ID = &1 ORDER BY "
                                  "ATTR_NAME",
                                  bound, 2, &arr.a, 0, 25, 0, nullptr, 0);
-    if (rc != 1 && rc != 5)
-        return 3;
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
     for (int32_t i = 0; arr.a != nullptr && i < arr.a->row_count; ++i) {
         if (ArrayMDscToRow(arr.a, i) != 1)
-            return 3;
+            return RC_FAILED;
         ClassDefault r;
         r.attr = str_rtrimmed(gen::text_value(arr.a->descr, "ATTR_NAME"));
         r.inherited = static_cast<short>(std::atoi(gen::text_value(arr.a->descr, "INHERITED").c_str()));
@@ -106,7 +107,7 @@ short CLSD_Read(const std::string &cls, std::vector<ClassDefault> &rows)
         ArrayMDscToBase(arr.a);
         rows.push_back(std::move(r));
     }
-    return 1;
+    return RC_OK;
 }
 
 short CLSD_Replace(const std::string &cls, const std::vector<ClassDefault> &rows)
@@ -120,53 +121,53 @@ short CLSD_Replace(const std::string &cls, const std::vector<ClassDefault> &rows
     sql_list_name(bound[0], "ZZ_DFLT_VALS", "CLASS_ID");
     bound[0].value = value.data();
     short rc = FSQL_exec_immed_no_stat("DELETE FROM ZZ_DFLT_VALS WHERE CLASS_ID = &1", bound);
-    if (rc == 5)
-        rc = 1;
+    if (rc == RC_NOT_FOUND)
+        rc = RC_OK;
     for (const ClassDefault &r : rows) {
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         MDscOwner row;
         const int16_t inherited = r.inherited;
-        if (add_text(row, "CLASS_ID", cls) != 1 || add_text(row, "ATTR_NAME", r.attr) != 1 ||
-            MDscAddEl(&row.d, 1, "INHERITED", KDT_SHORT_TYPE, 2, 0, &inherited) != 1 ||
-            add_text(row, "VALUE", r.value.empty() ? " " : r.value) != 1) {
-            rc = 3;
+        if (add_text(row, "CLASS_ID", cls) != RC_OK || add_text(row, "ATTR_NAME", r.attr) != RC_OK ||
+            MDscAddEl(&row.d, 1, "INHERITED", KDT_SHORT_TYPE, 2, 0, &inherited) != RC_OK ||
+            add_text(row, "VALUE", r.value.empty() ? " " : r.value) != RC_OK) {
+            rc = RC_FAILED;
             break;
         }
         rc = META_DB_InsertRecord("ZZ_DFLT_VALS", row.d, 2);
     }
-    if (rc == 1)
-        rc = trans_commit() == 1 ? 1 : 3;
+    if (rc == RC_OK)
+        rc = trans_commit() == RC_OK ? 1 : 3;
     else
         trans_rollback();
     destroy_defaults_buf();
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short METH_SelectClassAttr(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SelectClassAttr");
     std::string cls, title;
-    if (gen::opt_text(ctx, "CLASS", cls) != 1 || gen::blank(cls.c_str())) {
+    if (gen::opt_text(ctx, "CLASS", cls) != RC_OK || gen::blank(cls.c_str())) {
         const short chosen = CLSD_ChooseClass(ctx, cls, title);
-        if (chosen != 1)
+        if (chosen != RC_OK)
             return chosen;
     } else {
         cls = str_uppered(str_rtrimmed(cls.c_str()));
         char *text = nullptr;
         title = cls;
-        if (DICT_GetClassTitle(cls.c_str(), &text, 0) == 1 && text != nullptr && !gen::blank(text))
+        if (DICT_GetClassTitle(cls.c_str(), &text, 0) == RC_OK && text != nullptr && !gen::blank(text))
             title = str_rtrimmed(text);
         delete[] text;
     }
     FrmObject *list = list_of(ctx);
     if (list == nullptr)
-        return 3;
+        return RC_FAILED;
     std::vector<ClassDefault> rows;
-    if (CLSD_Read(cls, rows) != 1)
-        return 3;
-    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != 1)
-        return 3;
+    if (CLSD_Read(cls, rows) != RC_OK)
+        return RC_FAILED;
+    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != RC_OK)
+        return RC_FAILED;
     for (const ClassDefault &r : rows) {
         const ClassAttr *a = attr_of(cls, r.attr);
         if (a == nullptr) {
@@ -178,7 +179,7 @@ short METH_SelectClassAttr(MethCtx *ctx, uint16_t)
         if (!type.empty()) {
             value_id = r.value;
             MDscEl *d = nullptr;
-            if (UDTP_GetMDscById_Simple(type.c_str(), static_cast<short>(std::atoi(r.value.c_str())), &d) == 1 &&
+            if (UDTP_GetMDscById_Simple(type.c_str(), static_cast<short>(std::atoi(r.value.c_str())), &d) == RC_OK &&
                 d != nullptr) {
                 const std::string descr = gen::text_value(d, "SHORT_DESCR");
                 if (descr != "**DELETED**")
@@ -191,15 +192,15 @@ short METH_SelectClassAttr(MethCtx *ctx, uint16_t)
             shown = str_rtrimmed(text);
         }
         MDscOwner row;
-        if (add_text(row, "CLASS_ID", cls) != 1 || add_text(row, "ATTR_NAME", r.attr) != 1 ||
-            add_text(row, "VALUE", shown) != 1 || add_text(row, "ATTR_EXT_NAME", title_of_attr(a)) != 1 ||
-            add_text(row, "VALUE_ID", value_id) != 1 || FRM_Fro_AddEl(list, row.d, 0, 0, 0) != 1)
-            return 3;
+        if (add_text(row, "CLASS_ID", cls) != RC_OK || add_text(row, "ATTR_NAME", r.attr) != RC_OK ||
+            add_text(row, "VALUE", shown) != RC_OK || add_text(row, "ATTR_EXT_NAME", title_of_attr(a)) != RC_OK ||
+            add_text(row, "VALUE_ID", value_id) != RC_OK || FRM_Fro_AddEl(list, row.d, 0, 0, 0) != RC_OK)
+            return RC_FAILED;
     }
     // The class travels as a value of QUERY, never pasted into option text.
     MDscOwner query;
-    if (add_text(query, "TRG_CL", cls) != 1 || add_text(query, "CLASS_TIT", title) != 1 || ctx->cld == nullptr)
-        return 3;
+    if (add_text(query, "TRG_CL", cls) != RC_OK || add_text(query, "CLASS_TIT", title) != RC_OK || ctx->cld == nullptr)
+        return RC_FAILED;
     return ECOM_GEN_MDscToParam(query.d, ctx->cld, "QUERY");
 }
 
@@ -209,12 +210,12 @@ short METH_InsertDefault(MethCtx *ctx, uint16_t)
     FrmObject *list = list_of(ctx);
     const std::string cls = query_class(ctx);
     if (list == nullptr || cls.empty())
-        return 3;
+        return RC_FAILED;
     std::vector<ClassDefault> rows;
     for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
         MDscOwner row;
-        if (FRM_Fro_UnloadEl(list, r, &row.d) != 1)
-            return 3;
+        if (FRM_Fro_UnloadEl(list, r, &row.d) != RC_OK)
+            return RC_FAILED;
         ClassDefault d;
         d.attr = str_uppered(gen::text_value(row.d, "ATTR_NAME"));
         d.inherited = static_cast<short>(std::atoi(gen::text_value(row.d, "INHERITED").c_str()));
@@ -227,13 +228,13 @@ short METH_InsertDefault(MethCtx *ctx, uint16_t)
             return mess_report("S-0003-TRANS-ATTNOTFOUND", kArea, 2, d.attr.c_str(), cls.c_str());
         if (a->ATTR_TYPE == KDT_DATE_TYPE && !d.value.empty()) {
             int32_t date = 0;
-            if (DATE_ToInternal(d.value.c_str(), &date) != 1)
+            if (DATE_ToInternal(d.value.c_str(), &date) != RC_OK)
                 return mess_report("E-0222-COMM-INVCONVERSION", kArea, 1, d.value.c_str());
             d.value = std::to_string(date);
         }
         rows.push_back(std::move(d));
     }
-    if (CLSD_Replace(cls, rows) != 1)
-        return 3;
+    if (CLSD_Replace(cls, rows) != RC_OK)
+        return RC_FAILED;
     return GEN_CloseFrame(ctx->frame, 1);
 }

@@ -28,10 +28,10 @@ struct ClassDefault {
 };
 
 // The stored defaults of the class, in ATTR_NAME order; 1 (also for none), 3.
-short CLSD_Read(const std::string &cls, std::vector<ClassDefault> &rows);
-short CLSD_Replace(const std::string &cls, const std::vector<ClassDefault> &rows);
+[[nodiscard]] short CLSD_Read(const std::string &cls, std::vector<ClassDefault> &rows);
+[[nodiscard]] short CLSD_Replace(const std::string &cls, const std::vector<ClassDefault> &rows);
 
 // Script methods "SlctClsAttrDef" (the class from the option CLASS, else
 // chosen by the user, clsdflt_choose.h) and "AddClassDefault".
-short METH_SelectClassAttr(MethCtx *ctx, uint16_t group);
-short METH_InsertDefault(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_SelectClassAttr(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_InsertDefault(MethCtx *ctx, uint16_t group);

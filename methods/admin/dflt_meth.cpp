@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
@@ -53,52 +54,52 @@ std::string class_of(const MethCtx *ctx)
 // Fills the defaults panel: its fields of the class emptied, then every
 // non-empty value of values (none: nothing) copied in by name. A frame
 // object that is no panel is left alone.
-short fill_panel(FrmObject *panel, const MDscEl *values, const std::string &cls)
+[[nodiscard]] short fill_panel(FrmObject *panel, const MDscEl *values, const std::string &cls)
 {
     if (panel == nullptr || !frm_kind_is_value_panel(panel->kind))
-        return 1;
+        return RC_OK;
     MDscOwner fields;
-    if (FRM_MDscCreateClass(&fields.d, MDSC_NAMES_EACH, 2, nullptr, panel, cls.c_str(), 0) != 1 || fields.d == nullptr)
-        return 3;
+    if (FRM_MDscCreateClass(&fields.d, MDSC_NAMES_EACH, 2, nullptr, panel, cls.c_str(), 0) != RC_OK || fields.d == nullptr)
+        return RC_FAILED;
     MDscSetEmptyAll(fields.d);
-    if (values != nullptr && MDscCopyNoNull(fields.d, values, 0, 0, 1) != 1)
-        return 3;
+    if (values != nullptr && MDscCopyNoNull(fields.d, values, 0, 0, 1) != RC_OK)
+        return RC_FAILED;
     panel->pending = 1;
     return panel->widget != nullptr ? FRM_Pnl_Update(panel) : 1;
 }
 
 // The class's values of a frame object: a panel's, a list's selected row
 // (its current row when none is selected). 1, 5 when there is no row, 3.
-short values_of(FrmObject *o, const std::string &cls, MDscOwner &out)
+[[nodiscard]] short values_of(FrmObject *o, const std::string &cls, MDscOwner &out)
 {
     if (o == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     if (!gen::is_list(o)) {
         MDscOwner shown;
-        if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, 2, nullptr, o, cls.c_str(), 0) != 1 || shown.d == nullptr ||
+        if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, 2, nullptr, o, cls.c_str(), 0) != RC_OK || shown.d == nullptr ||
             MDscCreateMDsc(&out.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, shown.d) != 1 ||
-            MDscCopyValues(out.d, shown.d, 0) != 1)
-            return 3;
-        return 1;
+            MDscCopyValues(out.d, shown.d, 0) != RC_OK)
+            return RC_FAILED;
+        return RC_OK;
     }
     if (FRM_Fro_GetElNum(o) == 0)
-        return 5;
-    if (FRM_MDscCopyClFromSelectedRow(&out.d, MDSC_NAMES_EACH, nullptr, o, cls.c_str(), 0, 0) == 1)
-        return 1;
+        return RC_NOT_FOUND;
+    if (FRM_MDscCopyClFromSelectedRow(&out.d, MDSC_NAMES_EACH, nullptr, o, cls.c_str(), 0, 0) == RC_OK)
+        return RC_OK;
     MDscFree(out.d, 1);
     out.d = nullptr;
     return FRM_Fro_GetCurElNum(o) >= 0 &&
-            FRM_MDscCopyClFromCurrRow(&out.d, MDSC_NAMES_EACH, nullptr, o, cls.c_str(), 0) == 1
+            FRM_MDscCopyClFromCurrRow(&out.d, MDSC_NAMES_EACH, nullptr, o, cls.c_str(), 0) == RC_OK
         ? 1
         : 5;
 }
 
 // The FILE entity of the client data: 1 found, 5 absent, 3 not an Entity (reported).
-short file_entity(Set *cld, std::string &dir, std::string &file, bool *has_dir)
+[[nodiscard]] short file_entity(Set *cld, std::string &dir, std::string &file, bool *has_dir)
 {
     DataObj *o = cld != nullptr ? SetGetAddressByName(cld, kFileEntity) : nullptr;
     if (o == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     if (o->kind != OBJ_ENTITY)
         return static_cast<short>(mess_report("S-0239-COMM-INV_FILE_SET_EL", "Methods", 1, kFileEntity));
     const MDscEl *d = ObjGetMDsc(o);
@@ -107,17 +108,17 @@ short file_entity(Set *cld, std::string &dir, std::string &file, bool *has_dir)
     *has_dir = idx >= 0;
     dir = gen::text_value(d, "DIRECTORY");
     file = gen::text_value(d, "FILE");
-    return 1;
+    return RC_OK;
 }
 
-short put_file_entity(Set *cld, const std::string &dir, const std::string &file)
+[[nodiscard]] short put_file_entity(Set *cld, const std::string &dir, const std::string &file)
 {
     if (cld == nullptr)
-        return 3;
+        return RC_FAILED;
     MDscOwner d;
-    if (MDscAddEl(&d.d, 1, "DIRECTORY", KDT_STR_TYPE, static_cast<short>(dir.size() + 1), 0, dir.c_str()) != 1 ||
-        MDscAddEl(&d.d, 1, "FILE", KDT_STR_TYPE, static_cast<short>(file.size() + 1), 0, file.c_str()) != 1)
-        return 3;
+    if (MDscAddEl(&d.d, 1, "DIRECTORY", KDT_STR_TYPE, static_cast<short>(dir.size() + 1), 0, dir.c_str()) != RC_OK ||
+        MDscAddEl(&d.d, 1, "FILE", KDT_STR_TYPE, static_cast<short>(file.size() + 1), 0, file.c_str()) != RC_OK)
+        return RC_FAILED;
     return ECOM_AddEntToClientData(cld, d.release(), kFileEntity);
 }
 
@@ -156,21 +157,21 @@ short METH_DFLT_Display(MethCtx *ctx, uint16_t)
     FrmObject *panel = ctx->target;
     if (ctx->frame != nullptr && ctx->frame->window == nullptr) {
         const short rc = GEN_RegisterObject(ctx->frame, kDefaultMode, cls.c_str(), nullptr, 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     ClassCtlgRec *rec = nullptr;
-    if (cls.empty() || get_class(cls.c_str(), &rec) != 1)
+    if (cls.empty() || get_class(cls.c_str(), &rec) != RC_OK)
         return static_cast<short>(mess_report("S-0238-COMM-INV_CLASS_ID", kFrames, 1, cls.c_str()));
     if (panel == nullptr)
-        return 3;
+        return RC_FAILED;
     std::snprintf(panel->base_class, sizeof panel->base_class, "%s", cls.c_str());
     MDscEl *current = nullptr;
-    if (DFLT_GetMDsc(&current, cls.c_str()) == 1 && current != nullptr && frm_kind_is_value_panel(panel->kind)) {
+    if (DFLT_GetMDsc(&current, cls.c_str()) == RC_OK && current != nullptr && frm_kind_is_value_panel(panel->kind)) {
         MDscOwner fields;
-        if (FRM_MDscCreateClass(&fields.d, MDSC_NAMES_EACH, 2, nullptr, panel, cls.c_str(), 0) != 1 ||
-            MDscCopyNoNull(fields.d, current, 0, 0, 1) != 1)
-            return 3;
+        if (FRM_MDscCreateClass(&fields.d, MDSC_NAMES_EACH, 2, nullptr, panel, cls.c_str(), 0) != RC_OK ||
+            MDscCopyNoNull(fields.d, current, 0, 0, 1) != RC_OK)
+            return RC_FAILED;
         panel->pending = 1;
         if (ctx->frame->window != nullptr)
             FRM_Pnl_Update(panel);
@@ -178,8 +179,8 @@ short METH_DFLT_Display(MethCtx *ctx, uint16_t)
     // The ends of a link take no defaults.
     if (is_link_class(cls.c_str())) {
         MDscOwner refs;
-        if (DCOM_MDscCreateLinkReferences(&refs.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str()) != 1)
-            return 3;
+        if (DCOM_MDscCreateLinkReferences(&refs.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str()) != RC_OK)
+            return RC_FAILED;
         for (short i = 0; refs.d != nullptr && refs.d[i].name != nullptr; ++i)
             for (short f = 0; f < panel->field_count; ++f) {
                 FrmField &field = panel->fields[f];
@@ -189,7 +190,7 @@ short METH_DFLT_Display(MethCtx *ctx, uint16_t)
                 FRM_Fld_SetVisibility(&field, 0, panel->widget != nullptr);
             }
     }
-    return 1;
+    return RC_OK;
 }
 
 short METH_DFLT_SetToFrame(MethCtx *ctx, uint16_t)
@@ -197,7 +198,7 @@ short METH_DFLT_SetToFrame(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_DFLT_SetToFrame");
     const std::string cls = class_of(ctx);
     MDscEl *current = nullptr;
-    if (DFLT_GetMDsc(&current, cls.c_str()) != 1)
+    if (DFLT_GetMDsc(&current, cls.c_str()) != RC_OK)
         current = nullptr;
     return fill_panel(ctx->target, current, cls);
 }
@@ -208,27 +209,27 @@ short METH_DFLT_GetSystem(MethCtx *ctx, uint16_t)
     const std::string cls = class_of(ctx);
     MDscOwner system;
     const short rc = DFLT_GetSystem(&system.d, cls.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return fill_panel(ctx->target, system.d, cls);
 }
 
 namespace {
 
-short from_invoking_row(MethCtx *ctx, bool from_db)
+[[nodiscard]] short from_invoking_row(MethCtx *ctx, bool from_db)
 {
     const std::string cls = class_of(ctx);
     MDscOwner values;
     const short rc = values_of(gen::invoking_obj(ctx), cls, values);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         return static_cast<short>(mess_report("S-0247-COMM-NO_SELECTED", kFrames));
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (!from_db)
         return fill_panel(ctx->target, values.d, cls);
     MDscOwner object;
-    if (MDscCreateDBObj(&object.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != 1)
-        return 3;
+    if (MDscCreateDBObj(&object.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != RC_OK)
+        return RC_FAILED;
     const short read = db_retrieve(cls.c_str(), 0, values.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (read != 1)
         return read;
@@ -259,14 +260,14 @@ short METH_DFLT_SetCurrent(MethCtx *ctx, uint16_t)
     const std::string cls = class_of(ctx);
     MDscOwner values;
     short rc = values_of(ctx->target, cls, values);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         return static_cast<short>(mess_report("S-0247-COMM-NO_SELECTED", kFrames));
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // FLDS: fields that never become defaults (option text of the opener).
     MethCtx *inv = gen::invoking_ctx(ctx);
     std::string flds;
-    if (inv != nullptr && gen::opt_text(inv, "FLDS", flds) == 1) {
+    if (inv != nullptr && gen::opt_text(inv, "FLDS", flds) == RC_OK) {
         std::istringstream words(flds);
         for (std::string name; words >> name;) {
             if (name.find_first_of(",'=") != std::string::npos)
@@ -282,25 +283,25 @@ short METH_DFLT_SetCurrent(MethCtx *ctx, uint16_t)
     ClassRefRec *rows = nullptr;
     int16_t count = 0;
     rc = referenced_classes(cls.c_str(), &rows, &count);
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
-    for (short i = 0; rc == 1 && rows != nullptr && i < count; ++i) {
+    for (short i = 0; rc == RC_OK && rows != nullptr && i < count; ++i) {
         short last = i;
         const short one = test_ref_to_other_class(cls.c_str(), values.d, 0, rows, count, i, &last);
-        if (one == 5)
+        if (one == RC_NOT_FOUND)
             return static_cast<short>(mess_report("E-0016-TRANS-REFERENCE_NOT_FOUND", "", 4, "Default Values",
                                                   cls.c_str(), str_rtrimmed(rows[last].ATTR_NAME).c_str(),
                                                   str_rtrimmed(rows[last].CLASS_REFERENCE).c_str()));
-        if (one != 1)
+        if (one != RC_OK)
             return one;
         i = last;
     }
     rc = DFLT_SetFromMDsc(values.d, cls.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::string close;
     if (gen::opt(ctx, "CLOSE", close) == 1 && str_rtrimmed(close.c_str()) == "0")
-        return 1;
+        return RC_OK;
     return GEN_CloseFrame(ctx->frame, 1);
 }
 
@@ -315,23 +316,23 @@ short METH_DFLT_FilesList(MethCtx *ctx, uint16_t)
     {
         FrmLookupQuiet quiet;
         if (FRM_GetObjByID("NEW_DFLT_FILE", ctx->frame) == nullptr)
-            return 3;
+            return RC_FAILED;
     }
     MethCtx *inv = gen::invoking_ctx(ctx);
     const std::string cls = inv != nullptr ? class_of(inv) : class_of(ctx);
     ArrayOwner files;
     const short rc = DFLT_GetDfltFilesList(&files.a, cls.c_str());
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
-    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != 1)
-        return 3;
+    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != RC_OK)
+        return RC_FAILED;
     for (int32_t i = 0; files.a != nullptr && i < files.a->row_count; ++i) {
         if (ArrayMDscToRow(files.a, i) != 1)
-            return 3;
+            return RC_FAILED;
         const short added = FRM_Fro_AddEl(list, files.a->descr, 0, 0, 0);
         ArrayMDscToBase(files.a);
-        if (added != 1)
-            return 3;
+        if (added != RC_OK)
+            return RC_FAILED;
     }
     const int32_t n = FRM_Fro_GetElNum(list);
     return n > 0 ? FRM_SetRowIDsForArray(list, 0, n - 1) : 1;
@@ -346,20 +347,20 @@ short METH_DFLT_SelectFile(MethCtx *ctx, uint16_t)
         entry = FRM_GetObjByID("NEW_DFLT_FILE", ctx->frame);
     }
     if (entry == nullptr)
-        return 3;
+        return RC_FAILED;
     if (!frm_kind_is_value_panel(entry->kind))
         return static_cast<short>(mess_report("S-0241-COMM-INV_FRM_OBJ", kFrames, 2, ctx->frame->FRM_ID,
                                               "NEW_DFLT_FILE"));
     MDscOwner typed;
-    if (FRM_MDscCreateFldNames(&typed.d, MDSC_NAMES_EACH, 2, nullptr, entry) != 1)
-        return 3;
+    if (FRM_MDscCreateFldNames(&typed.d, MDSC_NAMES_EACH, 2, nullptr, entry) != RC_OK)
+        return RC_FAILED;
     std::string dir = gen::text_value(typed.d, "DIRECTORY"), file = gen::text_value(typed.d, "FILE");
-    short rc = 1;
+    short rc = RC_OK;
     if (file.empty()) {
         FrmObject *list = ctx->target;
         const int32_t row = list != nullptr && gen::is_list(list) ? FRM_Fro_GetFirstSelectedElNum(list) : -1;
         MDscOwner chosen;
-        if (row < 0 || FRM_Fro_UnloadEl(list, row, &chosen.d) != 1) {
+        if (row < 0 || FRM_Fro_UnloadEl(list, row, &chosen.d) != RC_OK) {
             rc = static_cast<short>(mess_report("S-0247-COMM-NO_SELECTED", kFrames));
         } else {
             dir = gen::text_value(chosen.d, "DIRECTORY");
@@ -367,10 +368,10 @@ short METH_DFLT_SelectFile(MethCtx *ctx, uint16_t)
         }
     }
     MethCtx *inv = gen::invoking_ctx(ctx);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = put_file_entity(inv != nullptr ? inv->cld : nullptr, dir, file);
     const short closed = GEN_CloseFrame(ctx->frame, 1);
-    return rc == 1 ? closed : rc;
+    return rc == RC_OK ? closed : rc;
 }
 
 short METH_DFLT_GetFromFile(MethCtx *ctx, uint16_t)
@@ -379,9 +380,9 @@ short METH_DFLT_GetFromFile(MethCtx *ctx, uint16_t)
     std::string dir, file;
     bool has_dir = false;
     short rc = file_entity(ctx->cld, dir, file, &has_dir);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         return static_cast<short>(mess_report("S-0225-COMM-FILE_NOT_DEFINED", kFrames));
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     struct Drop {
         Set *cld;
@@ -394,11 +395,11 @@ short METH_DFLT_GetFromFile(MethCtx *ctx, uint16_t)
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         mess_report("E-0216-COMM-FILE_NOT_FOUND", "Method \"Default\"", 1, path.c_str());
-        return 5;
+        return RC_NOT_FOUND;
     }
     MDscEl *record = nullptr;
     rc = static_cast<short>(FLST_FindRecord(path.c_str(), &record, nullptr, nullptr, nullptr));
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = fill_panel(ctx->target, record, class_of(ctx));
     MDscFree(record, 1);
     return rc;
@@ -411,16 +412,16 @@ short METH_DFLT_WriteToFile(MethCtx *ctx, uint16_t)
     std::string dir, file;
     bool has_dir = false;
     short rc = file_entity(ctx->cld, dir, file, &has_dir);
-    if (rc == 3)
-        return 3;
-    const bool with_entity = rc == 1;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    const bool with_entity = rc == RC_OK;
     FrmObject *source = ctx->target;
     if (!with_entity) {
         source = gen::invoking_obj(ctx);
         FrmObject *list = ctx->target;
         const int32_t row = list != nullptr && gen::is_list(list) ? FRM_Fro_GetFirstSelectedElNum(list) : -1;
         MDscOwner chosen;
-        if (row < 0 || FRM_Fro_UnloadEl(list, row, &chosen.d) != 1)
+        if (row < 0 || FRM_Fro_UnloadEl(list, row, &chosen.d) != RC_OK)
             return static_cast<short>(mess_report("S-0247-COMM-NO_SELECTED", kFrames));
         dir = gen::text_value(chosen.d, "DIRECTORY");
         file = gen::text_value(chosen.d, "FILE");
@@ -438,9 +439,9 @@ short METH_DFLT_WriteToFile(MethCtx *ctx, uint16_t)
         return static_cast<short>(mess_report("S-0225-COMM-FILE_NOT_DEFINED", kFrames));
     MDscOwner values;
     rc = values_of(source, cls, values);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         return static_cast<short>(mess_report("S-0247-COMM-NO_SELECTED", kFrames));
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return DFLT_StoreUserDefault(dir.c_str(), file.c_str(), values.d, cls.c_str());
 }

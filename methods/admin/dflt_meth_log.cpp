@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/recfile.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "meta/catalogue/mdefaults.h"
 
@@ -45,17 +46,17 @@ short DFLT_SetDfltOnLog()
             names.push_back(name);
     }
     if (names.empty())
-        return 5;
+        return RC_NOT_FOUND;
     std::sort(names.begin(), names.end());
-    short rc = 5;
+    short rc = RC_NOT_FOUND;
     for (const std::string &name : names) {
         const std::string cls = name.substr(5, name.size() - 5 - 4);
         const short one = DFLT_SetFromFile((folder + name).c_str(), cls.c_str());
-        if (one == 5)
+        if (one == RC_NOT_FOUND)
             continue;
-        if (one != 1)
+        if (one != RC_OK)
             return one;
-        rc = 1;
+        rc = RC_OK;
     }
     return rc;
 }

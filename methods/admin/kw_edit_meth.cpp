@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
@@ -73,7 +74,7 @@ short KWRD_SelectClass(MethCtx *ctx, uint16_t)
     std::string title_key = opt_or(ctx, "TITLE", "");
     if (title_key.empty()) {
         ClassCtlgRec *rec = nullptr;
-        if (get_class(kClass, &rec) != 1 || rec == nullptr)
+        if (get_class(kClass, &rec) != RC_OK || rec == nullptr)
             return static_cast<short>(mess_report("S-0238-COMM-INV_CLASS_ID", kArea, 1, kClass));
         title_key = gen::blank(rec->CLASS_NAME) ? kClass : str_rtrimmed(rec->CLASS_NAME);
     }
@@ -81,7 +82,7 @@ short KWRD_SelectClass(MethCtx *ctx, uint16_t)
     if (title.size() > 80)
         title.resize(80);
     ClassAttr *attr = nullptr;
-    if (get_attr_descriptor(kClass, "KEYWORD_CLASS", &attr, 0) != 1 || attr == nullptr ||
+    if (get_attr_descriptor(kClass, "KEYWORD_CLASS", &attr, 0) != RC_OK || attr == nullptr ||
         gen::blank(attr->UDTP_REFERENCE))
         return static_cast<short>(mess_report("S-0021-INV_KEYWORD_CLASS", "Method QUERY"));
     const std::string type = str_uppered(str_rtrimmed(attr->UDTP_REFERENCE));
@@ -94,25 +95,25 @@ short KWRD_SelectClass(MethCtx *ctx, uint16_t)
         MDscOwner layout;
         if (DCOM_Uif_MDscCreateUDTp(&layout.d, 1, 1, nullptr) != 1 ||
             ArrayCreateAdv(&preset.a, layout.d, 0, 1, nullptr, 0, 0) != 1)
-            return 3;
+            return RC_FAILED;
         std::string all = adm::dict("AllClasses", "AllClasses");
         if (all.size() > 123)
             all.resize(123);
         MDscOwner row;
         const int16_t minus_one = -1;
-        if (MDscAddEl(&row.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &minus_one) != 1 ||
-            MDscAddEl(&row.d, 1, "VALUE", KDT_STR_TYPE, static_cast<short>(all.size() + 1), 0, all.c_str()) != 1 ||
+        if (MDscAddEl(&row.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &minus_one) != RC_OK ||
+            MDscAddEl(&row.d, 1, "VALUE", KDT_STR_TYPE, static_cast<short>(all.size() + 1), 0, all.c_str()) != RC_OK ||
             ArrayAddRow(preset.a, row.d, 0) != 1)
-            return 3;
+            return RC_FAILED;
     }
     MDscEl *value = nullptr;
     const short rc = kw_udtp_dialog()(opt_or(ctx, "FRAME", "GENERIC_SELECT_FRM").c_str(),
                                       opt_or(ctx, "LBOX", "GENERIC_SELECT_LBOX").c_str(), type.c_str(),
                                       opt_or(ctx, "TITLE_OBJ", "GEN_SELECT_TIT").c_str(), title.c_str(), preset.a,
                                       nullptr, 0, &value);
-    if (rc != 1 || value == nullptr) {
+    if (rc != RC_OK || value == nullptr) {
         MDscFree(value, 1);
-        return rc == 1 ? 3 : rc;
+        return rc == RC_OK ? 3 : rc;
     }
     return ctx->cld != nullptr ? ECOM_AddEntToClientData(ctx->cld, value, "UDTP") : (MDscFree(value, 1), 3);
 }
@@ -124,43 +125,43 @@ short KWRD_Display(MethCtx *ctx, uint16_t)
     FrmObject *panel = ctx->target;
     FrmObject *list = inv != nullptr ? inv->target : nullptr;
     if (panel == nullptr || list == nullptr || !gen::is_list(list))
-        return 3;
+        return RC_FAILED;
     FRM_SetCurrRowByRowID(list, gen::current_row_id(inv)); // -1 is reported there; the display goes on
     MDscOwner row;
-    if (FRM_MDscCopyClFromCurrRow(&row.d, MDSC_NAMES_EACH, nullptr, list, kClass, 0) != 1 ||
-        FRM_Pnl_SetValueByMDsc(panel, row.d, 0, kClass, 0) != 1)
-        return 3;
+    if (FRM_MDscCopyClFromCurrRow(&row.d, MDSC_NAMES_EACH, nullptr, list, kClass, 0) != RC_OK ||
+        FRM_Pnl_SetValueByMDsc(panel, row.d, 0, kClass, 0) != RC_OK)
+        return RC_FAILED;
     bool present = false;
     const MDscEl *udtp = chosen(inv->cld, &present);
     if (udtp == nullptr)
         return static_cast<short>(mess_report("E-3122-COMM-INV_CLIENT_DATA", kArea, 1, "KWRDDisplay"));
     MDscOwner cls;
-    if (MDscAddEl(&cls.d, 1, "KEYWORD_CLASS", KDT_SHORT_TYPE, 2, 0, MDscFindValue(udtp, "VALUE_ID", nullptr)) != 1 ||
-        FRM_Pnl_SetValueByMDsc(panel, cls.d, 0, kClass, panel->widget != nullptr) != 1)
-        return 3;
+    if (MDscAddEl(&cls.d, 1, "KEYWORD_CLASS", KDT_SHORT_TYPE, 2, 0, MDscFindValue(udtp, "VALUE_ID", nullptr)) != RC_OK ||
+        FRM_Pnl_SetValueByMDsc(panel, cls.d, 0, kClass, panel->widget != nullptr) != RC_OK)
+        return RC_FAILED;
     for (short i = 0; i < panel->field_count; ++i)
         if (std::strcmp(panel->fields[i].name, "KEYWORD_CLASS") == 0) {
             panel->fields[i].access = 0;
             panel->fields[i].method_access = 0;
         }
     MDscOwner shown;
-    if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, 2, nullptr, panel, kClass, 0) != 1)
-        return 3;
+    if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, 2, nullptr, panel, kClass, 0) != RC_OK)
+        return RC_FAILED;
     const short mode = FRM_GetMode(ctx->cld);
     const short reg = GEN_RegisterObject(ctx->frame, mode, kClass, shown.d, 0);
-    if (reg != 1)
+    if (reg != RC_OK)
         return reg;
     if (mode != 1)
-        return 1;
+        return RC_OK;
     MDscOwner copy;
     if (MDscCreateMDsc(&copy.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, shown.d) != 1 ||
-        MDscCopyValues(copy.d, shown.d, 0) != 1)
-        return 3;
+        MDscCopyValues(copy.d, shown.d, 0) != RC_OK)
+        return RC_FAILED;
     MDsc d = copy.release();
     Entity *e = EntityCreate(kClass, &d, 1);
     if (e == nullptr) {
         MDscFree(d, 1);
-        return 3;
+        return RC_FAILED;
     }
     const short rc = FRM_CurrObjSet(ctx->frame, kClass, reinterpret_cast<DataObj *>(e));
     EntityFree(e, 1);
@@ -177,24 +178,24 @@ short KWRD_Update(MethCtx *ctx, uint16_t)
         return static_cast<short>(mess_report("S-0022-KEYW_UPD_ERROR", "KeyWords"));
     const std::string old_kw = gen::text_value(old_values, "KEYWORD");
     MDscOwner values;
-    if (FRM_MDscCreateClass(&values.d, MDSC_NAMES_EACH, 2, nullptr, panel, kClass, 0) != 1)
-        return 3;
+    if (FRM_MDscCreateClass(&values.d, MDSC_NAMES_EACH, 2, nullptr, panel, kClass, 0) != RC_OK)
+        return RC_FAILED;
     const std::string new_kw = gen::text_value(values.d, "KEYWORD");
     // The key is KEYWORD alone; only KEYWORD changes.
     MDscOwner key, change;
-    if (MDscAddEl(&key.d, 1, "KEYWORD", KDT_STR_TYPE, static_cast<short>(old_kw.size() + 1), 0, old_kw.c_str()) != 1 ||
+    if (MDscAddEl(&key.d, 1, "KEYWORD", KDT_STR_TYPE, static_cast<short>(old_kw.size() + 1), 0, old_kw.c_str()) != RC_OK ||
         MDscAddEl(&change.d, 1, "KEYWORD", KDT_STR_TYPE, static_cast<short>(new_kw.size() + 1), 0, new_kw.c_str()) !=
-            1)
-        return 3;
+            RC_OK)
+        return RC_FAILED;
     short rc = ETRN_UpdateObj(kClass, 1, key.d, change.d, UPD_REF_CARRY_OVER, 2, 1);
-    if (rc == 2) {
+    if (rc == RC_REFUSED) {
         rc = DCOM_Obj_ExistReferences(kClass, key.d, change.d, 1);
         GEN_CloseFrame(ctx->frame, 1);
         return rc;
     }
-    if (rc != 1) {
+    if (rc != RC_OK) {
         trans_rollback();
-        return 3;
+        return RC_FAILED;
     }
     // The frame's current object and the list that opened it show the new text.
     MDscEl *cur = ObjGetMDsc(current);
@@ -208,14 +209,14 @@ short KWRD_Update(MethCtx *ctx, uint16_t)
         int32_t row = -1;
         for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
             int32_t rid = 0;
-            if (FRM_GetRowID(list, r, &rid) == 1 && rid == id)
+            if (FRM_GetRowID(list, r, &rid) == RC_OK && rid == id)
                 row = r;
         }
-        if (row >= 0 && FRM_MDscCopyClToRow(change.d, list, kClass, 0, row) == 1 && list->widget != nullptr)
+        if (row >= 0 && FRM_MDscCopyClToRow(change.d, list, kClass, 0, row) == RC_OK && list->widget != nullptr)
             FRM_Fro_Refresh(list);
     }
     COBJ_Aux_CloseFrm(ctx);
-    return 1;
+    return RC_OK;
 }
 
 short KWRD_SetClsAndAls(MethCtx *ctx, uint16_t)
@@ -224,18 +225,18 @@ short KWRD_SetClsAndAls(MethCtx *ctx, uint16_t)
     const std::string cls = ctx->class_name != nullptr ? str_rtrimmed(ctx->class_name) : "";
     char link[33] = "", trg[8] = "", src[8] = "";
     short rc = EMET_FindLinkClass(cls.c_str(), kClass, link);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = DCOM_Link_GetIntAlias(kClass, link, trg);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = DCOM_Link_GetIntAlias(cls.c_str(), link, src);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner param;
     for (const auto &[name, value] : {std::pair<const char *, const char *>{"LNK_CL", link}, {"TRG", trg}, {"SRC", src}}) {
         const std::string v = str_rtrimmed(value);
-        if (MDscAddEl(&param.d, 1, name, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str()) != 1)
-            return 3;
+        if (MDscAddEl(&param.d, 1, name, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str()) != RC_OK)
+            return RC_FAILED;
     }
     return ctx->cld != nullptr ? ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") : 3;
 }

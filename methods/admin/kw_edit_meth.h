@@ -22,7 +22,7 @@ using KwUdtpDialog = short (*)(const char *frame_id, const char *list_id, const 
 KwUdtpDialog &kw_udtp_dialog();
 
 // Script methods "KWRDSelClass", "KWRDDisplay", "KWRDUpdate", "KWRDSetClsAl".
-short KWRD_SelectClass(MethCtx *ctx, uint16_t group);
-short KWRD_Display(MethCtx *ctx, uint16_t group);
-short KWRD_Update(MethCtx *ctx, uint16_t group);
-short KWRD_SetClsAndAls(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short KWRD_SelectClass(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short KWRD_Display(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short KWRD_Update(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short KWRD_SetClsAndAls(MethCtx *ctx, uint16_t group);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
@@ -33,18 +34,18 @@ namespace {
 constexpr const char *kArea = "Keyword Methods";
 
 // The chosen class's VALUE_ID: 1 found, 5 no UDTP entity, 3 UDTP without a short VALUE_ID.
-short chosen_class(Set *cld, int16_t *value)
+[[nodiscard]] short chosen_class(Set *cld, int16_t *value)
 {
     DataObj *u = cld != nullptr ? SetGetAddressByName(cld, "UDTP") : nullptr;
     if (u == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     const MDscEl *d = u->kind == OBJ_ENTITY ? ObjGetMDsc(u) : nullptr;
     short idx = -1;
     const void *v = d != nullptr ? MDscFindValue(d, "VALUE_ID", &idx) : nullptr;
     if (idx < 0 || v == nullptr || d[idx].type != KDT_SHORT_TYPE)
-        return 3;
+        return RC_FAILED;
     *value = *static_cast<const int16_t *>(v);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -56,13 +57,13 @@ short KWRD_FillList(MethCtx *ctx, uint16_t)
     if (list == nullptr || !gen::is_list(list))
         return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea, 1, list != nullptr ? list->id : "");
     int16_t cls = -1;
-    if (chosen_class(ctx->cld, &cls) != 1)
+    if (chosen_class(ctx->cld, &cls) != RC_OK)
         return mess_report("E-3122-COMM-INV_CLIENT_DATA", kArea, 1, "KWRDFillList");
     // The additional condition is SQL: only from the option text (metadata),
     // never from PARAM, which panels can write. Its "&" references become
     // bound values.
     std::string cond;
-    if (gen::opt_text(ctx, "ADD_COND", cond) != 1 || gen::blank(cond.c_str())) {
+    if (gen::opt_text(ctx, "ADD_COND", cond) != RC_OK || gen::blank(cond.c_str())) {
         cond.clear();
         std::string from_param;
         if (gen::opt(ctx, "ADD_COND", from_param) == 1 && !gen::blank(from_param.c_str()))
@@ -84,7 +85,7 @@ short KWRD_FillList(MethCtx *ctx, uint16_t)
                                        cond[j] == '.' || cond[j] == ':'))
                 ++j;
             std::string value;
-            if (j == i + 1 || meth_ref_text(cond.substr(i + 1, j - i - 1).c_str(), ctx, value) == 3)
+            if (j == i + 1 || meth_ref_text(cond.substr(i + 1, j - i - 1).c_str(), ctx, value) == RC_FAILED)
                 return mess_report("E-0109-COMM-INV_REFERENCE", kArea, 1, cond.c_str());
             values.push_back(value);
             text += "&" + std::to_string(values.size() + (cls >= 0 ? 1 : 0));
@@ -94,8 +95,8 @@ short KWRD_FillList(MethCtx *ctx, uint16_t)
     }
     int32_t value = cls;
     MDscOwner bound_value;
-    if (MDscAddEl(&bound_value.d, 1, "KEYWORD_CLASS", KDT_LONG_TYPE, 4, 0, &value) != 1)
-        return 3;
+    if (MDscAddEl(&bound_value.d, 1, "KEYWORD_CLASS", KDT_LONG_TYPE, 4, 0, &value) != RC_OK)
+        return RC_FAILED;
     std::vector<QueryDescrEl> bound(values.size() + 2, QueryDescrEl{});
     std::size_t n = 0;
     if (cls >= 0) {
@@ -112,21 +113,21 @@ short KWRD_FillList(MethCtx *ctx, uint16_t)
     ArrayOwner rows;
     const short rc = ArraySelect(text.c_str(), n == 0 ? nullptr : bound.data(), 1, &rows.a,
                                  list->max_rows > 0 ? list->max_rows : 0, 25, 0, nullptr, 0);
-    if (rc != 1 && rc != 5)
-        return 3;
-    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != 1)
-        return 3;
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
+    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != RC_OK)
+        return RC_FAILED;
     for (int32_t i = 0; rows.a != nullptr && i < rows.a->row_count; ++i) {
         if (ArrayMDscToRow(rows.a, i) != 1)
-            return 3;
+            return RC_FAILED;
         MDscOwner row;
         const std::string kw = gen::text_value(rows.a->descr, "KEYWORD");
         const int16_t kc = static_cast<int16_t>(std::atoi(gen::text_value(rows.a->descr, "KEYWORD_CLASS").c_str()));
         ArrayMDscToBase(rows.a);
-        if (MDscAddEl(&row.d, 1, "KEYWORD", KDT_STR_TYPE, static_cast<short>(kw.size() + 1), 0, kw.c_str()) != 1 ||
-            MDscAddEl(&row.d, 1, "KEYWORD_CLASS", KDT_SHORT_TYPE, 2, 0, &kc) != 1 ||
-            FRM_Fro_AddEl(list, row.d, 0, 0, 0) != 1)
-            return 3;
+        if (MDscAddEl(&row.d, 1, "KEYWORD", KDT_STR_TYPE, static_cast<short>(kw.size() + 1), 0, kw.c_str()) != RC_OK ||
+            MDscAddEl(&row.d, 1, "KEYWORD_CLASS", KDT_SHORT_TYPE, 2, 0, &kc) != RC_OK ||
+            FRM_Fro_AddEl(list, row.d, 0, 0, 0) != RC_OK)
+            return RC_FAILED;
     }
     trans_commit();
     // FRM_FLD: the column that takes the chosen class's text as its title.
@@ -138,7 +139,7 @@ short KWRD_FillList(MethCtx *ctx, uint16_t)
             if (fld == list->fields[i].id)
                 column = &list->fields[i];
         if (column == nullptr)
-            return 3;
+            return RC_FAILED;
         DataObj *u = SetGetAddressByName(ctx->cld, "UDTP");
         std::string title = gen::text_value(ObjGetMDsc(u), "VALUE");
         if (title.size() > 80)
@@ -152,17 +153,17 @@ short KWRD_SetClassToAdd(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("KWRD_SetClassToAdd");
     short rc = DFLT_SetDefaultSign("KEY_GLOSS", 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MethCtx *inv = gen::invoking_ctx(ctx);
     int16_t cls = 0;
     rc = chosen_class(inv != nullptr ? inv->cld : nullptr, &cls);
-    if (rc == 3)
-        return 1; // UDTP without VALUE_ID: nothing more changes
-    if (rc == 5)
+    if (rc == RC_FAILED)
+        return RC_OK; // UDTP without VALUE_ID: nothing more changes
+    if (rc == RC_NOT_FOUND)
         cls = 0;
     MDscOwner d;
-    if (MDscAddEl(&d.d, 1, "KEYWORD_CLASS", KDT_SHORT_TYPE, 2, 0, &cls) != 1)
-        return 3;
+    if (MDscAddEl(&d.d, 1, "KEYWORD_CLASS", KDT_SHORT_TYPE, 2, 0, &cls) != RC_OK)
+        return RC_FAILED;
     return DFLT_SetFromMDsc(d.d, "KEY_GLOSS");
 }

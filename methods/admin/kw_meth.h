@@ -10,5 +10,5 @@
 #include "meta/methods/meth_ctx.h"
 
 // Script methods "KWRDFillList" and "KWRDSetClass".
-short KWRD_FillList(MethCtx *ctx, uint16_t group);
-short KWRD_SetClassToAdd(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short KWRD_FillList(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short KWRD_SetClassToAdd(MethCtx *ctx, uint16_t group);

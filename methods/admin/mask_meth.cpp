@@ -11,6 +11,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -33,10 +34,10 @@ constexpr const char *kTestEntity = "TEST_MASK";
 short set_text(FrmObject *panel, const char *field, const std::string &text)
 {
     MDscOwner one;
-    if (MDscAddEl(&one.d, 1, field, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) != 1)
-        return 3;
-    if (FRM_Pnl_SetValueByMDsc(panel, one.d, 1, nullptr, 0) != 1)
-        return 3;
+    if (MDscAddEl(&one.d, 1, field, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) != RC_OK)
+        return RC_FAILED;
+    if (FRM_Pnl_SetValueByMDsc(panel, one.d, 1, nullptr, 0) != RC_OK)
+        return RC_FAILED;
     // Shown at once when the frame has its windows.
     return panel->widget != nullptr ? FRM_Pnl_Update(panel) : 1;
 }
@@ -81,8 +82,8 @@ short DES_GEN_FullAlp(MethCtx *ctx, uint16_t)
     std::string ignored;
     const bool upper = gen::opt(ctx, "UPPER", ignored) == 1;
     MDscOwner values;
-    if (FRM_MDscCreateFldNames(&values.d, MDSC_NAMES_EACH, 2, nullptr, panel) != 1)
-        return 3;
+    if (FRM_MDscCreateFldNames(&values.d, MDSC_NAMES_EACH, 2, nullptr, panel) != RC_OK)
+        return RC_FAILED;
     return set_text(panel, "ALP_MASK", MASK_AlphabetOf(gen::text_value(values.d, "MASK"), upper));
 }
 
@@ -98,8 +99,8 @@ short DES_GEN_TestMask(MethCtx *ctx, uint16_t)
     gen::opt(ctx, "DSP_TEST", show);
 
     MDscOwner values;
-    if (FRM_MDscCreateFldNames(&values.d, MDSC_NAMES_EACH, 2, nullptr, panel) != 1)
-        return 3;
+    if (FRM_MDscCreateFldNames(&values.d, MDSC_NAMES_EACH, 2, nullptr, panel) != RC_OK)
+        return RC_FAILED;
     auto v = [&](const char *name) { return gen::text_value(values.d, name); };
     const std::string cls = v("CLASS_NAME"), key = v("KEY_NAME"), mask = v("MASK"), alp = v("ALP_MASK"),
                       min = v("MIN_MASK"), max = v("MAX_MASK"), current = v("CURRENT_KEY"), start = v("USER_MAX_MASK");
@@ -107,7 +108,7 @@ short DES_GEN_TestMask(MethCtx *ctx, uint16_t)
         return mess_report("E-0012-TRANS-MNDT_FLD_IS_EMPTY", "Mask", 2, "ZZ_MASK", "MASK_ID");
     short rc =
         check_mask(cls.c_str(), key.c_str(), mask.c_str(), alp.c_str(), min.c_str(), max.c_str(), current.c_str());
-    if (rc != 1 || str_rtrimmed(show.c_str()) != "1")
+    if (rc != RC_OK || str_rtrimmed(show.c_str()) != "1")
         return rc;
 
     // The mask's values without the shown test key: what the last test saw.
@@ -117,8 +118,8 @@ short DES_GEN_TestMask(MethCtx *ctx, uint16_t)
             continue;
         const std::string text = gen::text_value(values.d, values.d[i].name);
         if (MDscAddEl(&seen.d, 1, values.d[i].name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0,
-                      text.c_str()) != 1)
-            return 3;
+                      text.c_str()) != RC_OK)
+            return RC_FAILED;
     }
     std::string from = current;
     DataObj *last = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, kTestEntity) : nullptr;
@@ -128,16 +129,16 @@ short DES_GEN_TestMask(MethCtx *ctx, uint16_t)
 
     ClassAttr *attr = nullptr;
     short width = 60;
-    if (get_attr_descriptor(cls.c_str(), key.c_str(), &attr, 0) == 1 && attr != nullptr)
+    if (get_attr_descriptor(cls.c_str(), key.c_str(), &attr, 0) == RC_OK && attr != nullptr)
         width = attr->VALUE_LEN;
     std::vector<char> next(static_cast<std::size_t>(width) + 64, '\0');
     rc = gen_mask_inst(static_cast<short>(width + 1), mask.c_str(), alp.c_str(), min.c_str(), max.c_str(), from.c_str(),
                        start.c_str(), next.data(), 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
-    if (set_text(panel, test_fld.c_str(), next.data()) != 1)
-        return 3;
+    if (set_text(panel, test_fld.c_str(), next.data()) != RC_OK)
+        return RC_FAILED;
     if (ctx->cld == nullptr)
-        return 1;
+        return RC_OK;
     return ECOM_AddEntToClientData(ctx->cld, seen.release(), kTestEntity);
 }

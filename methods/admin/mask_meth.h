@@ -22,5 +22,5 @@
 std::string MASK_AlphabetOf(const std::string &mask, bool upper);
 
 // Script methods "MskAlpFullSet" and "MskTest".
-short DES_GEN_FullAlp(MethCtx *ctx, uint16_t group);
-short DES_GEN_TestMask(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short DES_GEN_FullAlp(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short DES_GEN_TestMask(MethCtx *ctx, uint16_t group);

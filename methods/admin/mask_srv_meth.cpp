@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -51,12 +52,12 @@ std::string entity_value(Set *cld, const char *entity, const char *name)
     return d != nullptr ? gen::text_value(d, name) : "";
 }
 
-short to_param(Set *cld, std::initializer_list<std::pair<const char *, std::string>> values)
+[[nodiscard]] short to_param(Set *cld, std::initializer_list<std::pair<const char *, std::string>> values)
 {
     MDscOwner d;
     for (const auto &[name, v] : values)
-        if (add_text(d, name, v) != 1)
-            return 3;
+        if (add_text(d, name, v) != RC_OK)
+            return RC_FAILED;
     return cld != nullptr ? ECOM_GEN_MDscToParam(d.d, cld, "PARAM") : 3;
 }
 
@@ -64,12 +65,12 @@ short to_param(Set *cld, std::initializer_list<std::pair<const char *, std::stri
 short fill(FrmObject *list, const char *cls, const std::string &condition)
 {
     if (list == nullptr || !gen::is_list(list))
-        return 1;
-    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != 1)
-        return 3;
+        return RC_OK;
+    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != RC_OK)
+        return RC_FAILED;
     const short rc = DCOM_Quer_BaseClassFullList(list, cls, 0, condition.c_str(), 0);
-    if (rc != 1 && rc != 5)
-        return 3;
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
     const int32_t n = FRM_Fro_GetElNum(list);
     if (n > 0)
         FRM_SetRowIDsForArray(list, 0, n - 1);
@@ -80,7 +81,7 @@ std::string attr_title(const std::string &cls, const std::string &attr, bool *fo
 {
     ClassAttr *a = nullptr;
     *found = false;
-    if (get_attr_descriptor(cls.c_str(), attr.c_str(), &a, 0) != 1 || a == nullptr || gen::blank(a->ATTR_EXT_NAME))
+    if (get_attr_descriptor(cls.c_str(), attr.c_str(), &a, 0) != RC_OK || a == nullptr || gen::blank(a->ATTR_EXT_NAME))
         return "";
     *found = true;
     return adm::dict(str_rtrimmed(a->ATTR_EXT_NAME).c_str(), str_rtrimmed(a->ATTR_EXT_NAME));
@@ -103,24 +104,24 @@ short AttrInIDent(const char *cls)
 {
     MDscOwner ident;
     ClassStructure *st = nullptr;
-    if (cls == nullptr || MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != 1 ||
-        get_class_structure(cls, &st) != 1 || st == nullptr)
-        return 3;
+    if (cls == nullptr || MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != RC_OK ||
+        get_class_structure(cls, &st) != RC_OK || st == nullptr)
+        return RC_FAILED;
     for (short i = 0; i < st->count; ++i) {
         short idx = -1;
         MDscFindValue(ident.d, st->attrs[i].ATTR_NAME, &idx);
         if (idx < 0)
-            return 1;
+            return RC_OK;
     }
-    return 3;
+    return RC_FAILED;
 }
 
 short DES_GEN_SelectClass(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("DES_GEN_SelectClass");
     std::vector<adm::Row> classes;
-    if (adm::select_rows("SELECT DISTINCT CLASS_NAME FROM ZZ_MASK_SERV ORDER BY CLASS_NAME", {}, classes) != 1)
-        return 3;
+    if (adm::select_rows("SELECT DISTINCT CLASS_NAME FROM ZZ_MASK_SERV ORDER BY CLASS_NAME", {}, classes) != RC_OK)
+        return RC_FAILED;
     adm::Choice first;
     first.columns = {{"CLASS_NAME", 32}, {"CLASS_DESCR", 80}};
     first.titles = {{"CLASS_DESCR", "GenClassName"}};
@@ -128,23 +129,23 @@ short DES_GEN_SelectClass(MethCtx *ctx, uint16_t)
     for (adm::Row &r : classes) {
         char *title = nullptr;
         std::string descr = r["CLASS_NAME"];
-        if (DICT_GetClassTitle(descr.c_str(), &title, 1) == 1 && title != nullptr && !gen::blank(title))
+        if (DICT_GetClassTitle(descr.c_str(), &title, 1) == RC_OK && title != nullptr && !gen::blank(title))
             descr = str_rtrimmed(title);
         delete[] title;
         first.rows.push_back({{"CLASS_NAME", r["CLASS_NAME"]}, {"CLASS_DESCR", descr}});
     }
     std::vector<adm::Row> chosen;
     short rc = adm::choose(ctx, first, chosen);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string cls = chosen[0]["CLASS_NAME"];
 
     std::vector<adm::Row> keys;
     if (adm::select_rows("SELECT * FROM ZZ_MASK_SERV WHERE CLASS_NAME = &1 ORDER BY KEY_NAME",
-                         {{"ZZ_MASK_SERV", "CLASS_NAME", cls}}, keys) != 1)
-        return 3;
+                         {{"ZZ_MASK_SERV", "CLASS_NAME", cls}}, keys) != RC_OK)
+        return RC_FAILED;
     if (keys.empty())
-        return 5;
+        return RC_NOT_FOUND;
     adm::Row pick = keys[0];
     if (keys.size() > 1) {
         adm::Choice second;
@@ -161,7 +162,7 @@ short DES_GEN_SelectClass(MethCtx *ctx, uint16_t)
             second.rows.push_back({{"KEY_NAME", k["KEY_NAME"]}, {"ATTR_DESCR", descr}});
         }
         rc = adm::choose(ctx, second, chosen);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         for (adm::Row &k : keys)
             if (k["KEY_NAME"] == chosen[0]["KEY_NAME"])
@@ -170,14 +171,14 @@ short DES_GEN_SelectClass(MethCtx *ctx, uint16_t)
     // MASK_SERV: a copy of the chosen row.
     MDscOwner serv;
     for (const auto &[name, value] : pick)
-        if (add_text(serv, name.c_str(), value) != 1)
-            return 3;
-    if (ctx->cld == nullptr || ECOM_AddEntToClientData(ctx->cld, serv.release(), "MASK_SERV") != 1)
-        return 3;
+        if (add_text(serv, name.c_str(), value) != RC_OK)
+            return RC_FAILED;
+    if (ctx->cld == nullptr || ECOM_AddEntToClientData(ctx->cld, serv.release(), "MASK_SERV") != RC_OK)
+        return RC_FAILED;
     const std::string cond =
         "CLASS_NAME = " + MASK_SqlLiteral(pick["CLASS_NAME"]) + " AND KEY_NAME = " + MASK_SqlLiteral(pick["KEY_NAME"]);
-    if (to_param(ctx->cld, {{"ADD_COND", cond}}) != 1)
-        return 3;
+    if (to_param(ctx->cld, {{"ADD_COND", cond}}) != RC_OK)
+        return RC_FAILED;
     return fill(ctx->target, "ZZ_MASK", cond);
 }
 
@@ -190,12 +191,12 @@ short DES_GEN_LoadProject(MethCtx *ctx, uint16_t)
     if (row < 0)
         return static_cast<short>(mess_report("E-0248-COMM-NO_SELECTED_ROWS", kArea));
     MDscOwner values;
-    if (FRM_Fro_UnloadEl(masks, row, &values.d) != 1)
-        return 3;
+    if (FRM_Fro_UnloadEl(masks, row, &values.d) != RC_OK)
+        return RC_FAILED;
     const std::string mask_id = gen::text_value(values.d, "MASK_ID");
     const std::string cond = "MASK_ID = " + MASK_SqlLiteral(mask_id);
-    if (to_param(ctx->cld, {{"MASK_ID", mask_id}, {"ADD_COND", cond}}) != 1)
-        return 3;
+    if (to_param(ctx->cld, {{"MASK_ID", mask_id}, {"ADD_COND", cond}}) != RC_OK)
+        return RC_FAILED;
     return fill(ctx->target, "PROJ_MASK", cond);
 }
 
@@ -218,39 +219,39 @@ short DES_GEN_AddProject(MethCtx *ctx, uint16_t)
     projects.title = adm::dict("STitSlctPrj", "");
     std::vector<adm::Row> chosen;
     const short rc = adm::choose(ctx, projects, chosen);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::vector<std::string> attached;
     for (adm::Row &p : chosen) {
         const std::string project = p["PROJECT_ID"];
         std::string pv = project, cv = cls, kv = key;
         if (record_exists("PROJ_MASK", 3, "PROJECT_ID", pv.data(), "CLASS_NAME", cv.data(), "KEY_NAME", kv.data()) ==
-            1) {
+            RC_OK) {
             mess_report("E-0002-TRANS-DUPLICATED_KEY", kArea, 3, cls.c_str(), key.c_str(), project.c_str());
             continue;
         }
         MDscOwner obj;
-        if (add_text(obj, "PROJECT_ID", project) != 1 || add_text(obj, "CLASS_NAME", cls) != 1 ||
-            add_text(obj, "KEY_NAME", key) != 1 || add_text(obj, "MASK_ID", mask_id) != 1 ||
-            ETRN_InsertObj("PROJ_MASK", obj.d, 0, 2, 1, 0, 0) != 1) {
+        if (add_text(obj, "PROJECT_ID", project) != RC_OK || add_text(obj, "CLASS_NAME", cls) != RC_OK ||
+            add_text(obj, "KEY_NAME", key) != RC_OK || add_text(obj, "MASK_ID", mask_id) != RC_OK ||
+            ETRN_InsertObj("PROJ_MASK", obj.d, 0, 2, 1, 0, 0) != RC_OK) {
             trans_rollback();
-            return 3;
+            return RC_FAILED;
         }
         attached.push_back(project);
     }
     if (attached.empty())
-        return 1;
-    if (trans_commit() != 1)
-        return 3;
+        return RC_OK;
+    if (trans_commit() != RC_OK)
+        return RC_FAILED;
     for (const std::string &project : attached) {
         MDscOwner row;
-        if (add_text(row, "PROJECT_ID", project) != 1 || add_text(row, "CLASS_NAME", cls) != 1 ||
-            add_text(row, "KEY_NAME", key) != 1 || add_text(row, "MASK_ID", mask_id) != 1)
-            return 3;
-        if (list != nullptr && gen::is_list(list) && FRM_Tbl_AddRow(list, row.d, 0, 0, 0) != 1)
-            return 3;
+        if (add_text(row, "PROJECT_ID", project) != RC_OK || add_text(row, "CLASS_NAME", cls) != RC_OK ||
+            add_text(row, "KEY_NAME", key) != RC_OK || add_text(row, "MASK_ID", mask_id) != RC_OK)
+            return RC_FAILED;
+        if (list != nullptr && gen::is_list(list) && FRM_Tbl_AddRow(list, row.d, 0, 0, 0) != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short DES_GEN_DelProject(MethCtx *ctx, uint16_t)
@@ -265,29 +266,29 @@ short DES_GEN_DelProject(MethCtx *ctx, uint16_t)
     mask_id = str_rtrimmed(mask_id.c_str());
     FrmObject *list = ctx->target;
     if (list == nullptr || !gen::is_list(list))
-        return 3;
+        return RC_FAILED;
     bool any = false;
     for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
         if ((FRM_GetRowMark(list, r, 1) & 1) == 0)
             continue;
         MDscOwner row, key_values;
-        if (FRM_Fro_UnloadEl(list, r, &row.d) != 1 || add_text(key_values, "CLASS_NAME", cls) != 1 ||
-            add_text(key_values, "KEY_NAME", key) != 1 || add_text(key_values, "MASK_ID", mask_id) != 1 ||
-            add_text(key_values, "PROJECT_ID", gen::text_value(row.d, "PROJECT_ID")) != 1) {
+        if (FRM_Fro_UnloadEl(list, r, &row.d) != RC_OK || add_text(key_values, "CLASS_NAME", cls) != RC_OK ||
+            add_text(key_values, "KEY_NAME", key) != RC_OK || add_text(key_values, "MASK_ID", mask_id) != RC_OK ||
+            add_text(key_values, "PROJECT_ID", gen::text_value(row.d, "PROJECT_ID")) != RC_OK) {
             trans_rollback();
-            return 3;
+            return RC_FAILED;
         }
         const short rc = ETRN_DeleteObj("PROJ_MASK", 1, key_values.d, DEL_REF_REFUSE, 2, 0);
-        if (rc != 1 && rc != 5) {
+        if (rc != RC_OK && rc != RC_NOT_FOUND) {
             trans_rollback();
-            return 3;
+            return RC_FAILED;
         }
         any = true;
     }
     if (!any)
-        return 1;
-    if (trans_commit() != 1)
-        return 3;
+        return RC_OK;
+    if (trans_commit() != RC_OK)
+        return RC_FAILED;
     return adm::delete_selected(list);
 }
 
@@ -299,7 +300,7 @@ short DES_GEN_SetPrimaryVals(MethCtx *ctx, uint16_t)
     const MDscEl *values = serv != nullptr && serv->kind == OBJ_ENTITY ? ObjGetMDsc(serv) : nullptr;
     FrmObject *panel = ctx->target;
     if (values == nullptr || panel == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string test_fld = "TEST_MASK", named;
     if (gen::opt(ctx, "TEST_FLD", named) == 1 && !gen::blank(named.c_str()))
         test_fld = str_uppered(str_rtrimmed(named.c_str()));
@@ -309,14 +310,14 @@ short DES_GEN_SetPrimaryVals(MethCtx *ctx, uint16_t)
     MDscOwner fill;
     for (short i = 0; values[i].name != nullptr; ++i)
         if (std::string(values[i].name).rfind("ZZ_", 0) != 0 && std::string(values[i].name) != "DB_ZZ_ID" &&
-            add_text(fill, values[i].name, gen::text_value(values, values[i].name)) != 1)
-            return 3;
-    if (add_text(fill, "DEFAULT_SIGN", "0") != 1 || add_text(fill, "READY_FLAG", "1") != 1 ||
-        add_text(fill, "USER_MAX_MASK", "") != 1 || add_text(fill, test_fld.c_str(), "") != 1)
-        return 3;
+            add_text(fill, values[i].name, gen::text_value(values, values[i].name)) != RC_OK)
+            return RC_FAILED;
+    if (add_text(fill, "DEFAULT_SIGN", "0") != RC_OK || add_text(fill, "READY_FLAG", "1") != RC_OK ||
+        add_text(fill, "USER_MAX_MASK", "") != RC_OK || add_text(fill, test_fld.c_str(), "") != RC_OK)
+        return RC_FAILED;
     // Names of the mask row that the panel lacks are no error.
     FrmLookupQuiet quiet;
-    if (FRM_Pnl_SetValueByMDsc(panel, fill.d, 1, nullptr, 0) != 1)
-        return 3;
+    if (FRM_Pnl_SetValueByMDsc(panel, fill.d, 1, nullptr, 0) != RC_OK)
+        return RC_FAILED;
     return panel->widget != nullptr ? FRM_Pnl_Update(panel) : 1;
 }

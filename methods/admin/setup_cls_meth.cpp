@@ -14,6 +14,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -37,7 +38,7 @@ constexpr const char *kTypePrefix = "ZZ_UDCDTYPE";
 std::string dict_or(const char *key, const std::string &fallback)
 {
     char text[256] = "";
-    if (DICT_GetAccess(key, text, sizeof text, 0) == 1 && text[0] != '\0' && std::strcmp(text, META_NOT_FOUND) != 0)
+    if (DICT_GetAccess(key, text, sizeof text, 0) == RC_OK && text[0] != '\0' && std::strcmp(text, META_NOT_FOUND) != 0)
         return str_rtrimmed(text);
     return fallback;
 }
@@ -65,11 +66,11 @@ struct ClassSetup {
     FrmField *field = nullptr;      // the setup field the frame was opened from
 };
 
-short prepare(MethCtx *ctx, ClassSetup &s)
+[[nodiscard]] short prepare(MethCtx *ctx, ClassSetup &s)
 {
     s.inv = gen::invoking_ctx(ctx);
     if (s.inv == nullptr)
-        return 3;
+        return RC_FAILED;
     const std::string cls = opt_of(s.inv, "CLASS_ID");
     s.type_mode = cls.rfind(kTypePrefix, 0) == 0;
     if (s.type_mode)
@@ -82,7 +83,7 @@ short prepare(MethCtx *ctx, ClassSetup &s)
         return static_cast<short>(mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "SLCT_FRM_OBJ"));
     s.setup_list = FRM_GetObjByID(str_uppered(list_id).c_str(), s.inv->frame);
     s.field = s.inv->field;
-    return s.setup_list != nullptr && gen::is_list(s.setup_list) ? 1 : 3;
+    return s.setup_list != nullptr && gen::is_list(s.setup_list) ? RC_OK : RC_FAILED;
 }
 
 // The class names of the catalogue: CLASS_ID -> its title (dictionary text of
@@ -91,7 +92,7 @@ std::string class_title(const std::string &cls)
 {
     char *title = nullptr;
     std::string out = cls;
-    if (DICT_GetClassTitle(cls.c_str(), &title, 0) == 1 && title != nullptr && !gen::blank(title))
+    if (DICT_GetClassTitle(cls.c_str(), &title, 0) == RC_OK && title != nullptr && !gen::blank(title))
         out = str_rtrimmed(title);
     delete[] title;
     return out;
@@ -101,7 +102,7 @@ std::string type_descr(const std::string &type, const std::string &id_text)
 {
     MDscEl *d = nullptr;
     std::string out = id_text;
-    if (UDTP_GetMDscById_Simple(type.c_str(), static_cast<short>(std::atoi(id_text.c_str())), &d) == 1 && d != nullptr)
+    if (UDTP_GetMDscById_Simple(type.c_str(), static_cast<short>(std::atoi(id_text.c_str())), &d) == RC_OK && d != nullptr)
         out = gen::text_value(d, "SHORT_DESCR");
     MDscFree(d, 1);
     return out;
@@ -111,10 +112,10 @@ std::string type_descr(const std::string &type, const std::string &id_text)
 std::string type_id(const std::string &type, const std::string &descr)
 {
     MDscOwner partial;
-    if (add_text(partial, "SHORT_DESCR", descr) != 1)
+    if (add_text(partial, "SHORT_DESCR", descr) != RC_OK)
         return "";
     short id = 0, pos = 0;
-    if (UDTP_GetIdByMDsc(type.c_str(), nullptr, 0, partial.d, &id, &pos) != 1)
+    if (UDTP_GetIdByMDsc(type.c_str(), nullptr, 0, partial.d, &id, &pos) != RC_OK)
         return "";
     return std::to_string(id);
 }
@@ -125,7 +126,7 @@ std::string field_value(const ClassSetup &s)
     if (s.field == nullptr || s.field->owner == nullptr)
         return "";
     MDscOwner values;
-    if (FRM_MDscCreateFldNames(&values.d, MDSC_NAMES_EACH, 2, nullptr, s.field->owner) != 1)
+    if (FRM_MDscCreateFldNames(&values.d, MDSC_NAMES_EACH, 2, nullptr, s.field->owner) != RC_OK)
         return "";
     return gen::text_value(values.d, s.field->id);
 }
@@ -133,17 +134,17 @@ std::string field_value(const ClassSetup &s)
 std::string row_text(FrmObject *list, int32_t row, const char *name)
 {
     MDscOwner d;
-    if (FRM_Fro_UnloadEl(list, row, &d.d) != 1)
+    if (FRM_Fro_UnloadEl(list, row, &d.d) != RC_OK)
         return "";
     return gen::text_value(d.d, name);
 }
 
-short append(FrmObject *list, const std::string &cls, const std::string &name, const std::string &value)
+[[nodiscard]] short append(FrmObject *list, const std::string &cls, const std::string &name, const std::string &value)
 {
     MDscOwner row;
-    if (add_text(row, "CLASS_ID", cls) != 1 || add_text(row, "CLASS_NAME", name) != 1 ||
-        add_text(row, "VALUE_ID", value) != 1)
-        return 3;
+    if (add_text(row, "CLASS_ID", cls) != RC_OK || add_text(row, "CLASS_NAME", name) != RC_OK ||
+        add_text(row, "VALUE_ID", value) != RC_OK)
+        return RC_FAILED;
     return FRM_Fro_AddEl(list, row.d, 0, 0, 0);
 }
 
@@ -154,29 +155,29 @@ short METH_LoadClassSetup(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_LoadClassSetup");
     ClassSetup s;
     FrmObject *list = ctx->target;
-    if (list == nullptr || !gen::is_list(list) || prepare(ctx, s) != 1)
-        return 3;
+    if (list == nullptr || !gen::is_list(list) || prepare(ctx, s) != RC_OK)
+        return RC_FAILED;
     // Look-ups of VALUE_ID offer the values of the field's type (NONE: none).
     {
         const std::string udtp = s.field != nullptr && s.field->ref != nullptr && !gen::blank(s.field->ref->type_name)
             ? str_rtrimmed(s.field->ref->type_name)
             : "NONE";
         MDscOwner param;
-        if (add_text(param, "UDTP", udtp) != 1 || (ctx->cld != nullptr &&
-                                                  ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") != 1))
-            return 3;
+        if (add_text(param, "UDTP", udtp) != RC_OK || (ctx->cld != nullptr &&
+                                                  ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") != RC_OK))
+            return RC_FAILED;
     }
-    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != 1)
-        return 3;
-    if (append(list, s.title, s.title, field_value(s)) != 1)
-        return 3;
+    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != RC_OK)
+        return RC_FAILED;
+    if (append(list, s.title, s.title, field_value(s)) != RC_OK)
+        return RC_FAILED;
     for (int32_t r = 0; r < FRM_Fro_GetElNum(s.setup_list); ++r) {
         const std::string id = str_uppered(row_text(s.setup_list, r, "CLASS_ID"));
         const std::string value = row_text(s.setup_list, r, "VALUE_ID");
         const std::string shown = s.type_mode ? type_descr(s.type, id) : id;
         const std::string name = s.type_mode ? shown : class_title(id);
-        if (append(list, shown, name, value) != 1)
-            return 3;
+        if (append(list, shown, name, value) != RC_OK)
+            return RC_FAILED;
     }
     if (s.type_mode) {
         std::snprintf(ctx->frame->title, sizeof ctx->frame->title, "%s", "Type Independent Setup");
@@ -193,10 +194,10 @@ short METH_UnLoadClassSetup(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_UnLoadClassSetup");
     ClassSetup s;
     FrmObject *list = ctx->target;
-    if (list == nullptr || !gen::is_list(list) || prepare(ctx, s) != 1)
-        return 3;
-    if (FRM_Fro_GetElNum(s.setup_list) > 0 && FRM_Fro_ClearAll(s.setup_list, 0) != 1)
-        return 3;
+    if (list == nullptr || !gen::is_list(list) || prepare(ctx, s) != RC_OK)
+        return RC_FAILED;
+    if (FRM_Fro_GetElNum(s.setup_list) > 0 && FRM_Fro_ClearAll(s.setup_list, 0) != RC_OK)
+        return RC_FAILED;
     for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
         const std::string id = row_text(list, r, "CLASS_ID");
         const std::string value = row_text(list, r, "VALUE_ID");
@@ -204,20 +205,20 @@ short METH_UnLoadClassSetup(MethCtx *ctx, uint16_t)
             if (s.field == nullptr || s.field->owner == nullptr)
                 continue;
             MDscOwner one;
-            if (add_text(one, s.field->id, value) != 1 ||
-                FRM_Pnl_SetValueByMDsc(s.field->owner, one.d, 1, nullptr, s.field->owner->widget != nullptr) != 1)
-                return 3;
+            if (add_text(one, s.field->id, value) != RC_OK ||
+                FRM_Pnl_SetValueByMDsc(s.field->owner, one.d, 1, nullptr, s.field->owner->widget != nullptr) != RC_OK)
+                return RC_FAILED;
             continue;
         }
         const std::string stored = s.type_mode ? type_id(s.type, id) : id;
         if (stored.empty())
             continue; // a type value that no longer exists
         MDscOwner row;
-        if (add_text(row, "CLASS_ID", stored) != 1 || add_text(row, "VALUE_ID", value) != 1 ||
-            FRM_Fro_AddEl(s.setup_list, row.d, 0, 0, 0) != 1)
-            return 3;
+        if (add_text(row, "CLASS_ID", stored) != RC_OK || add_text(row, "VALUE_ID", value) != RC_OK ||
+            FRM_Fro_AddEl(s.setup_list, row.d, 0, 0, 0) != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short METH_AddNewClass(MethCtx *ctx, uint16_t)
@@ -226,7 +227,7 @@ short METH_AddNewClass(MethCtx *ctx, uint16_t)
     FrmObject *list = ctx->target;
     MethCtx *inv = gen::invoking_ctx(ctx);
     if (list == nullptr || !gen::is_list(list))
-        return 3;
+        return RC_FAILED;
     const std::string pref_name = str_uppered(opt_of(inv, "PREF_NAME"));
     const std::string pref_value = opt_of(inv, "PREF_VALUE");
     const std::string cls = str_uppered(opt_of(inv, "CLASS_ID"));
@@ -239,8 +240,8 @@ short METH_AddNewClass(MethCtx *ctx, uint16_t)
         title = dict_or("GenCBSelectType", title);
     // Names are checked against the catalogue there; the value is bound.
     std::vector<std::pair<std::string, std::string>> choices;
-    if (STPM_ClassChoices(table, table.empty() ? "" : pref_name, table.empty() ? "" : pref_value, choices) != 1)
-        return 3;
+    if (STPM_ClassChoices(table, table.empty() ? "" : pref_name, table.empty() ? "" : pref_value, choices) != RC_OK)
+        return RC_FAILED;
     std::string ignored;
     if (inv != nullptr && gen::opt(inv, "NO_DUPS", ignored) == 1) {
         std::vector<std::string> listed;
@@ -253,7 +254,7 @@ short METH_AddNewClass(MethCtx *ctx, uint16_t)
         });
     }
     if (choices.empty())
-        return 1;
+        return RC_OK;
 
     adm::Choice choice;
     choice.columns = {{"CLASS_ID", 32}, {"CLASS_NAME", 80}};
@@ -266,24 +267,24 @@ short METH_AddNewClass(MethCtx *ctx, uint16_t)
         choice.titles = {{"CLASS_ID", "GenValue"}, {"CLASS_NAME", "GenDescr"}};
     std::vector<adm::Row> chosen;
     const short rc = adm::choose(ctx, choice, chosen);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string chosen_id = chosen[0]["CLASS_ID"];
     const std::string chosen_name = chosen[0]["CLASS_NAME"].empty() ? chosen_id : chosen[0]["CLASS_NAME"];
     // In type mode the list shows a value by its description.
-    return append(list, type_mode ? chosen_name : chosen_id, chosen_name, "") == 1 ? 1 : 3;
+    return append(list, type_mode ? chosen_name : chosen_id, chosen_name, "") == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short METH_DeleteClass(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_DeleteClass");
-    if (METH_CheckListEmpty(ctx, group) != 1)
-        return 3;
+    if (METH_CheckListEmpty(ctx, group) != RC_OK)
+        return RC_FAILED;
     FrmObject *list = ctx->target;
     if (list == nullptr || !gen::is_list(list))
-        return 3;
+        return RC_FAILED;
     // The all-classes row (row 0) is never deleted.
     if (FRM_Fro_GetFirstSelectedElNum(list) <= 0)
-        return 1;
+        return RC_OK;
     return adm::delete_selected(list);
 }

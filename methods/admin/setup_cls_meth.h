@@ -20,7 +20,7 @@
 #include "meta/methods/meth_ctx.h"
 
 // Script methods "FillClassSetup", "GetClassSetup", "AddClass", "DelClass".
-short METH_LoadClassSetup(MethCtx *ctx, uint16_t group);
-short METH_UnLoadClassSetup(MethCtx *ctx, uint16_t group);
-short METH_AddNewClass(MethCtx *ctx, uint16_t group);
-short METH_DeleteClass(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_LoadClassSetup(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_UnLoadClassSetup(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_AddNewClass(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_DeleteClass(MethCtx *ctx, uint16_t group);

@@ -10,6 +10,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -84,38 +85,38 @@ short METH_FillSetup(MethCtx *ctx, uint16_t)
     // The pair travels to the save as values of the PARAM entity.
     {
         MDscOwner pair;
-        if (add_text(pair, "PROJECT_ID", project) != 1 || add_text(pair, "USER_NAME", user) != 1)
-            return 3;
-        if (ctx->cld != nullptr && ECOM_GEN_MDscToParam(pair.d, ctx->cld, "PARAM") != 1)
-            return 3;
+        if (add_text(pair, "PROJECT_ID", project) != RC_OK || add_text(pair, "USER_NAME", user) != RC_OK)
+            return RC_FAILED;
+        if (ctx->cld != nullptr && ECOM_GEN_MDscToParam(pair.d, ctx->cld, "PARAM") != RC_OK)
+            return RC_FAILED;
     }
     const std::string usr_obj = option(ctx, "USR_OBJ");
     if (!usr_obj.empty()) {
         FrmObject *shown = FRM_GetObjByID(usr_obj.c_str(), ctx->frame);
         if (shown == nullptr)
-            return 3;
+            return RC_FAILED;
         MDscOwner pair;
-        if (add_text(pair, "PROJECT_ID", project) != 1 || add_text(pair, "USER_NAME", user) != 1)
-            return 3;
+        if (add_text(pair, "PROJECT_ID", project) != RC_OK || add_text(pair, "USER_NAME", user) != RC_OK)
+            return RC_FAILED;
         FrmLookupQuiet quiet;
         FRM_Pnl_SetValueByMDsc(shown, pair.d, 1, nullptr, 0);
     }
 
     std::vector<SetupPref> rows;
     const short rc = STPM_Read(table, project, user, rows);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         mess_report("W-0104-COMM-DB_DEFAULT_NOT_FOUND", kArea);
-        return 1;
+        return RC_OK;
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // The per-class lists show the rows of this load only (a second load
     // would otherwise repeat them).
     for (int32_t k = 0; ctx->frame != nullptr && k < ctx->frame->object_count; ++k) {
         FrmObject *list = &ctx->frame->objects[k];
         if (ends_with_suffix(list->id) && gen::is_list(list) && FRM_Fro_GetElNum(list) > 0 &&
-            FRM_Fro_ClearAll(list, 0) != 1)
-            return 3;
+            FRM_Fro_ClearAll(list, 0) != RC_OK)
+            return RC_FAILED;
     }
     MDscOwner general;
     for (const SetupPref &r : rows) {
@@ -123,19 +124,19 @@ short METH_FillSetup(MethCtx *ctx, uint16_t)
             const std::string list_id = r.name + kListSuffix;
             FrmObject *list = FRM_GetObjByID(list_id.c_str(), ctx->frame);
             if (list == nullptr)
-                return 3;
+                return RC_FAILED;
             MDscOwner row;
-            if (add_text(row, "CLASS_ID", r.cls) != 1 || add_text(row, "VALUE_ID", r.value) != 1 ||
-                FRM_Fro_AddEl(list, row.d, 0, 0, 0) != 1)
-                return 3;
-        } else if (add_text(general, r.name.c_str(), r.value) != 1) {
-            return 3;
+            if (add_text(row, "CLASS_ID", r.cls) != RC_OK || add_text(row, "VALUE_ID", r.value) != RC_OK ||
+                FRM_Fro_AddEl(list, row.d, 0, 0, 0) != RC_OK)
+                return RC_FAILED;
+        } else if (add_text(general, r.name.c_str(), r.value) != RC_OK) {
+            return RC_FAILED;
         }
     }
     if (general.d == nullptr || ctx->target == nullptr)
-        return 1;
-    if (FRM_Pnl_SetValueByMDsc(ctx->target, general.d, 1, nullptr, 0) != 1)
-        return 3;
+        return RC_OK;
+    if (FRM_Pnl_SetValueByMDsc(ctx->target, general.d, 1, nullptr, 0) != RC_OK)
+        return RC_FAILED;
     return ctx->target->widget != nullptr ? FRM_Pnl_Update(ctx->target) : 1;
 }
 
@@ -157,7 +158,7 @@ short METH_SETUP_SaveContenpInfo(MethCtx *ctx, uint16_t)
     if (panel == nullptr || gen::is_list(panel))
         return mess_report("E-2117-COMM-UNDEF_FRAME", kArea, 1, panel != nullptr ? panel->id : "");
     MDscOwner values;
-    if (FRM_MDscCreateFldNames(&values.d, MDSC_NAMES_EACH, 2, nullptr, panel) != 1 || values.d == nullptr)
+    if (FRM_MDscCreateFldNames(&values.d, MDSC_NAMES_EACH, 2, nullptr, panel) != RC_OK || values.d == nullptr)
         return mess_report("S-0025-COMM-NULL_MDSC", kArea, 2, ctx->frame != nullptr ? ctx->frame->FRM_ID : "",
                            panel->id);
 
@@ -179,7 +180,7 @@ short METH_SETUP_SaveContenpInfo(MethCtx *ctx, uint16_t)
         const std::string name = id.substr(0, id.size() - std::strlen(kListSuffix));
         for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
             MDscOwner row;
-            if (FRM_Fro_UnloadEl(list, r, &row.d) != 1 || row.d == nullptr)
+            if (FRM_Fro_UnloadEl(list, r, &row.d) != RC_OK || row.d == nullptr)
                 return mess_report("S-0025-COMM-NULL_MDSC", kArea, 2, ctx->frame->FRM_ID, list->id);
             std::string v = gen::text_value(row.d, "VALUE_ID");
             if (v.size() > kValueWidth)
@@ -188,13 +189,13 @@ short METH_SETUP_SaveContenpInfo(MethCtx *ctx, uint16_t)
         }
     }
     const short rc = STPM_Replace(table, project, user, rows);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (table != "BASE_CONFIG" || user == "*" || user == current(GetCurrentUser())) {
         STUP_Free();
         init_date_mask();
     }
-    return 1;
+    return RC_OK;
 }
 
 short METH_CopySetup(MethCtx *ctx, uint16_t)
@@ -202,13 +203,13 @@ short METH_CopySetup(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_CopySetup");
     display_notification("N-0001-COMM-LOAD", "TRNS");
     std::string table;
-    if (gen::opt_text(ctx, "DB_CL", table) != 1 || gen::blank(table.c_str()))
+    if (gen::opt_text(ctx, "DB_CL", table) != RC_OK || gen::blank(table.c_str()))
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "Copy Setup", 1, "DB_CL");
     table = str_uppered(str_rtrimmed(table.c_str()));
     MethCtx *opener = gen::invoking_ctx(ctx);
     const std::string cls = opener != nullptr && opener->class_name != nullptr ? str_rtrimmed(opener->class_name) : "";
     if (cls.empty() || ctx->target == nullptr)
-        return 3;
+        return RC_FAILED;
     // The list the object to copy from is selected in: the first list met
     // going up through the frames that opened this one.
     MethCtx *at = ctx;
@@ -225,14 +226,14 @@ short METH_CopySetup(MethCtx *ctx, uint16_t)
         at = inv;
     }
     if (list == nullptr || list_ctx == nullptr || list_ctx->row_ids == nullptr || list_ctx->row_count < 1)
-        return 3;
-    if (FRM_SetCurrRowByRowID(list, list_ctx->row_ids[0]) != 1)
-        return 3;
+        return RC_FAILED;
+    if (FRM_SetCurrRowByRowID(list, list_ctx->row_ids[0]) != RC_OK)
+        return RC_FAILED;
     MDscOwner from, to, ident;
-    if (FRM_MDscCopyClFromCurrRow(&from.d, MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0) != 1 ||
-        FRM_MDscCreateClass(&to.d, MDSC_NAMES_EACH, 2, nullptr, ctx->target, cls.c_str(), 0) != 1 ||
-        MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) != 1 || !ident.d)
-        return 3;
+    if (FRM_MDscCopyClFromCurrRow(&from.d, MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0) != RC_OK ||
+        FRM_MDscCreateClass(&to.d, MDSC_NAMES_EACH, 2, nullptr, ctx->target, cls.c_str(), 0) != RC_OK ||
+        MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) != RC_OK || !ident.d)
+        return RC_FAILED;
     SetupKey source, target;
     for (short i = 0; ident.d[i].name != nullptr; ++i) {
         source.emplace_back(ident.d[i].name, gen::text_value(from.d, ident.d[i].name));

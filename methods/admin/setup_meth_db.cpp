@@ -12,6 +12,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/sqllists.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -32,7 +33,7 @@ constexpr const char *kArea = "Setup";
 
 bool has(const std::string &table, const char *attr)
 {
-    return is_class_attribute(table.c_str(), attr) == 1;
+    return is_class_attribute(table.c_str(), attr) == RC_OK;
 }
 
 short add_text(MDscOwner &d, const char *name, const std::string &v)
@@ -45,14 +46,14 @@ short add_text(MDscOwner &d, const char *name, const std::string &v)
 short STPM_CheckTable(const std::string &table)
 {
     ClassCtlgRec *rec = nullptr;
-    if (!fsql::valid_identifier(table) || get_class(table.c_str(), &rec) != 1 || !has(table, "PREF_NAME") ||
+    if (!fsql::valid_identifier(table) || get_class(table.c_str(), &rec) != RC_OK || !has(table, "PREF_NAME") ||
         !has(table, "PREF_VALUE") || !has(table, "CLASS_ID"))
         return static_cast<short>(mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, table.c_str()));
     // Without PROJECT_ID the rows of one project and user cannot be told
     // apart: a replace would delete every row of the table.
     if (!has(table, "PROJECT_ID"))
         return static_cast<short>(mess_report("E-2120-COMM-SETUP_NO_PROJECT", kArea, 1, table.c_str()));
-    return 1;
+    return RC_OK;
 }
 
 short STPM_Read(const std::string &table, const std::string &project, const std::string &user,
@@ -60,8 +61,8 @@ short STPM_Read(const std::string &table, const std::string &project, const std:
 {
     TraceScope trace("STPM_Read");
     rows.clear();
-    if (STPM_CheckTable(table) != 1)
-        return 3;
+    if (STPM_CheckTable(table) != RC_OK)
+        return RC_FAILED;
     const bool by_user = has(table, "USER_NAME");
     const std::string text = "SELECT CLASS_ID, PREF_NAME, PREF_VALUE FROM " + table + " WHERE PROJECT_ID = &1" +
         (by_user ? " AND USER_NAME = &2" : "");
@@ -77,13 +78,13 @@ short STPM_Read(const std::string &table, const std::string &project, const std:
         }
         ArrayOwner arr;
         const short rc = ArraySelect(text.c_str(), bound, 1, &arr.a, 0, 25, 0, nullptr, 0);
-        if (rc != 1 && rc != 5)
-            return 3;
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
+            return RC_FAILED;
         if (arr.a == nullptr || arr.a->row_count == 0)
             continue;
         for (int32_t i = 0; i < arr.a->row_count; ++i) {
             if (ArrayMDscToRow(arr.a, i) != 1)
-                return 3;
+                return RC_FAILED;
             SetupPref r;
             r.cls = str_uppered(str_rtrimmed(gen::text_value(arr.a->descr, "CLASS_ID")));
             r.name = str_uppered(str_rtrimmed(gen::text_value(arr.a->descr, "PREF_NAME")));
@@ -95,43 +96,43 @@ short STPM_Read(const std::string &table, const std::string &project, const std:
             *used_project = p;
         if (used_user != nullptr)
             *used_user = u;
-        return 1;
+        return RC_OK;
     }
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 short STPM_Replace(const std::string &table, const std::string &project, const std::string &user,
                    const std::vector<SetupPref> &rows)
 {
     TraceScope trace("STPM_Replace");
-    if (STPM_CheckTable(table) != 1)
-        return 3;
+    if (STPM_CheckTable(table) != RC_OK)
+        return RC_FAILED;
     const bool by_user = has(table, "USER_NAME");
-    short rc = 1;
+    short rc = RC_OK;
     {
         MDscOwner key;
-        if (add_text(key, "PROJECT_ID", project) != 1 || (by_user && add_text(key, "USER_NAME", user) != 1))
-            rc = 3;
-        if (rc == 1) {
+        if (add_text(key, "PROJECT_ID", project) != RC_OK || (by_user && add_text(key, "USER_NAME", user) != RC_OK))
+            rc = RC_FAILED;
+        if (rc == RC_OK) {
             rc = ETRN_DeleteGroup(table.c_str(), 1, key.d, DEL_REF_REFUSE, 2, 0, 1);
-            if (rc == 5)
-                rc = 1;
+            if (rc == RC_NOT_FOUND)
+                rc = RC_OK;
         }
     }
     for (const SetupPref &r : rows) {
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         MDscOwner obj;
-        if (add_text(obj, "PROJECT_ID", project) != 1 || (by_user && add_text(obj, "USER_NAME", user) != 1) ||
-            add_text(obj, "CLASS_ID", r.cls.empty() ? "*" : r.cls) != 1 || add_text(obj, "PREF_NAME", r.name) != 1 ||
-            add_text(obj, "PREF_VALUE", r.value.empty() ? " " : r.value) != 1) {
-            rc = 3;
+        if (add_text(obj, "PROJECT_ID", project) != RC_OK || (by_user && add_text(obj, "USER_NAME", user) != RC_OK) ||
+            add_text(obj, "CLASS_ID", r.cls.empty() ? "*" : r.cls) != RC_OK || add_text(obj, "PREF_NAME", r.name) != RC_OK ||
+            add_text(obj, "PREF_VALUE", r.value.empty() ? " " : r.value) != RC_OK) {
+            rc = RC_FAILED;
             break;
         }
         rc = ETRN_InsertObj(table.c_str(), obj.d, 0, 2, 1, 0, 0);
     }
-    if (rc == 1)
-        return trans_commit() == 1 ? 1 : 3;
+    if (rc == RC_OK)
+        return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
     trans_rollback();
     return static_cast<short>(mess_report("W-0303-COMM-TRANS_ROLLBACK", kArea));
 }
@@ -140,7 +141,7 @@ short STPM_Copy(const std::string &table, const SetupKey &target, const SetupKey
 {
     TraceScope trace("STPM_Copy");
     ClassCtlgRec *rec = nullptr;
-    bool ok = fsql::valid_identifier(table) && get_class(table.c_str(), &rec) == 1 && has(table, "PREF_NAME") &&
+    bool ok = fsql::valid_identifier(table) && get_class(table.c_str(), &rec) == RC_OK && has(table, "PREF_NAME") &&
         has(table, "PREF_VALUE") && has(table, "CLASS_ID") && !source.empty() && source.size() == target.size();
     for (std::size_t i = 0; ok && i < source.size(); ++i)
         ok = fsql::valid_identifier(source[i].first) && source[i].first == target[i].first &&
@@ -148,18 +149,18 @@ short STPM_Copy(const std::string &table, const SetupKey &target, const SetupKey
     if (!ok)
         return static_cast<short>(mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", "Copy Setup", 1, table.c_str()));
     if (source == target)
-        return 1;
+        return RC_OK;
 
-    short rc = 1;
+    short rc = RC_OK;
     {
         MDscOwner key;
         for (const auto &[col, value] : target)
-            if (add_text(key, col.c_str(), value) != 1)
-                rc = 3;
-        if (rc == 1)
+            if (add_text(key, col.c_str(), value) != RC_OK)
+                rc = RC_FAILED;
+        if (rc == RC_OK)
             rc = ETRN_DeleteGroup(table.c_str(), 1, key.d, DEL_REF_REFUSE, 2, 0, 1);
-        if (rc == 5)
-            rc = 1;
+        if (rc == RC_NOT_FOUND)
+            rc = RC_OK;
     }
     std::string text = "SELECT * FROM " + table + " WHERE ";
     std::vector<std::string> values;
@@ -174,18 +175,18 @@ short STPM_Copy(const std::string &table, const SetupKey &target, const SetupKey
         bound[i].value = values[i].data();
     }
     ArrayOwner rows;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         const short sel = ArraySelect(text.c_str(), bound.data(), 2, &rows.a, 0, 25, 0, nullptr, 0);
-        if (sel != 1 && sel != 5)
-            rc = 3;
+        if (sel != RC_OK && sel != RC_NOT_FOUND)
+            rc = RC_FAILED;
     }
-    for (int32_t r = 0; rc == 1 && rows.a != nullptr && r < rows.a->row_count; ++r) {
+    for (int32_t r = 0; rc == RC_OK && rows.a != nullptr && r < rows.a->row_count; ++r) {
         if (ArrayMDscToRow(rows.a, r) != 1) {
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
         MDscOwner obj;
-        for (short i = 0; rc == 1 && rows.a->descr[i].name != nullptr; ++i) {
+        for (short i = 0; rc == RC_OK && rows.a->descr[i].name != nullptr; ++i) {
             const MDscEl &el = rows.a->descr[i];
             const std::string name = el.name;
             if (name == "ZZ_ID" || name == "DB_ZZ_ID" || name == "ZZ_COUNTER")
@@ -194,18 +195,18 @@ short STPM_Copy(const std::string &table, const SetupKey &target, const SetupKey
             for (const auto &[col, value] : target)
                 if (col == name) {
                     is_key = true;
-                    if (add_text(obj, col.c_str(), value) != 1)
-                        rc = 3;
+                    if (add_text(obj, col.c_str(), value) != RC_OK)
+                        rc = RC_FAILED;
                 }
-            if (!is_key && MDscAddEl(&obj.d, 1, el.name, el.type, el.length, 0, el.value) != 1)
-                rc = 3;
+            if (!is_key && MDscAddEl(&obj.d, 1, el.name, el.type, el.length, 0, el.value) != RC_OK)
+                rc = RC_FAILED;
         }
         ArrayMDscToBase(rows.a);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = ETRN_InsertObj(table.c_str(), obj.d, 0, 2, 1, 0, 0);
     }
-    if (rc == 1)
-        return trans_commit() == 1 ? 1 : 3;
+    if (rc == RC_OK)
+        return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
     trans_rollback();
     return static_cast<short>(mess_report("W-0303-COMM-TRANS_ROLLBACK", "Copy Setup"));
 }
@@ -228,7 +229,7 @@ short STPM_ClassChoices(const std::string &table, const std::string &pref_name, 
                      return pref_name == c.name;
                  });
         } else if (ok) {
-            ok = get_class(table.c_str(), &rec) == 1 && has(table, pref_name.c_str()) && has(table, "CLASS_ID");
+            ok = get_class(table.c_str(), &rec) == RC_OK && has(table, pref_name.c_str()) && has(table, "CLASS_ID");
         }
         if (!ok)
             return static_cast<short>(mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, table.c_str()));
@@ -251,14 +252,14 @@ short STPM_ClassChoices(const std::string &table, const std::string &pref_name, 
     }
     ArrayOwner arr;
     const short rc = ArraySelect(text.c_str(), table.empty() ? nullptr : bound, 1, &arr.a, 0, 25, 0, nullptr, 0);
-    if (rc != 1 && rc != 5)
-        return 3;
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
     for (int32_t i = 0; arr.a != nullptr && i < arr.a->row_count; ++i) {
         if (ArrayMDscToRow(arr.a, i) != 1)
-            return 3;
+            return RC_FAILED;
         const MDscEl *d = arr.a->descr;
         choices.emplace_back(str_rtrimmed(gen::text_value(d, d[0].name)), str_rtrimmed(gen::text_value(d, d[1].name)));
         ArrayMDscToBase(arr.a);
     }
-    return 1;
+    return RC_OK;
 }

@@ -11,6 +11,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -53,7 +54,7 @@ Columns columns(const MethCtx *ctx)
 std::string panel_text(FrmObject *panel, const char *field)
 {
     MDscOwner d;
-    if (panel == nullptr || FRM_MDscCreateFldNames(&d.d, MDSC_NAMES_EACH, 2, nullptr, panel) != 1)
+    if (panel == nullptr || FRM_MDscCreateFldNames(&d.d, MDSC_NAMES_EACH, 2, nullptr, panel) != RC_OK)
         return "";
     return gen::text_value(d.d, field);
 }
@@ -61,7 +62,7 @@ std::string panel_text(FrmObject *panel, const char *field)
 std::string row_text(FrmObject *list, int32_t row, const char *field)
 {
     MDscOwner d;
-    if (list == nullptr || row < 0 || FRM_Fro_UnloadEl(list, row, &d.d) != 1)
+    if (list == nullptr || row < 0 || FRM_Fro_UnloadEl(list, row, &d.d) != RC_OK)
         return "";
     return gen::text_value(d.d, field);
 }
@@ -71,7 +72,7 @@ int32_t ctx_row(const MethCtx *ctx, FrmObject *list)
 {
     const int32_t id = gen::current_row_id(ctx);
     int32_t row = -1;
-    if (id < 0 || list == nullptr || FRM_GetRowNoByRowID(list, id, &row) != 1)
+    if (id < 0 || list == nullptr || FRM_GetRowNoByRowID(list, id, &row) != RC_OK)
         return -1;
     return row;
 }
@@ -92,7 +93,7 @@ std::string title_type(FrmFrame *frame)
 bool panel_values(FrmObject *panel, std::string &code, std::string &descr)
 {
     MDscOwner d;
-    if (panel == nullptr || FRM_MDscCreateFldNames(&d.d, MDSC_NAMES_EACH, 2, nullptr, panel) != 1)
+    if (panel == nullptr || FRM_MDscCreateFldNames(&d.d, MDSC_NAMES_EACH, 2, nullptr, panel) != RC_OK)
         return false;
     short n = 0;
     for (short i = 0; d.d[i].name != nullptr && n < 2; ++i) {
@@ -119,7 +120,7 @@ std::string squeeze_blanks(const std::string &text)
     return out;
 }
 
-short show_panel(FrmObject *panel)
+[[nodiscard]] short show_panel(FrmObject *panel)
 {
     return panel->widget != nullptr ? FRM_Pnl_Update(panel) : 1;
 }
@@ -129,41 +130,41 @@ short show_panel(FrmObject *panel)
 short fill(FrmObject *list, const std::string &type, const Columns &c, int show_id = -1)
 {
     if (list == nullptr)
-        return 3;
+        return RC_FAILED;
     std::vector<UdtValueRow> rows;
-    if (UDTA_ReadRows(type, rows) != 1)
-        return 3;
-    if (FRM_Fro_GetElNum(list) > 0 && FRM_Tbl_DeleteAll(list, 0) != 1)
-        return 3;
+    if (UDTA_ReadRows(type, rows) != RC_OK)
+        return RC_FAILED;
+    if (FRM_Fro_GetElNum(list) > 0 && FRM_Tbl_DeleteAll(list, 0) != RC_OK)
+        return RC_FAILED;
     int32_t at = -1, n = 0;
     for (const UdtValueRow &r : rows) {
         if (r.order_no < 0)
             continue;
         MDscOwner d;
         const int16_t id = static_cast<int16_t>(r.value_id);
-        if (MDscAddEl(&d.d, 1, c.id.c_str(), KDT_SHORT_TYPE, 2, 0, &id) != 1 ||
-            MDscAddEl(&d.d, 1, c.code.c_str(), KDT_STR_TYPE, 7, 0, r.code.c_str()) != 1 ||
-            MDscAddEl(&d.d, 1, c.descr.c_str(), KDT_STR_TYPE, 61, 0, r.descr.c_str()) != 1 ||
-            FRM_Fro_AddEl(list, d.d, 0, 0, 0) != 1)
-            return 3;
+        if (MDscAddEl(&d.d, 1, c.id.c_str(), KDT_SHORT_TYPE, 2, 0, &id) != RC_OK ||
+            MDscAddEl(&d.d, 1, c.code.c_str(), KDT_STR_TYPE, 7, 0, r.code.c_str()) != RC_OK ||
+            MDscAddEl(&d.d, 1, c.descr.c_str(), KDT_STR_TYPE, 61, 0, r.descr.c_str()) != RC_OK ||
+            FRM_Fro_AddEl(list, d.d, 0, 0, 0) != RC_OK)
+            return RC_FAILED;
         if (r.value_id == show_id)
             at = n;
         ++n;
     }
     if (at >= 0 && list->widget != nullptr)
         FRM_Tbl_ShowRow(list, 0, at, 1);
-    return 1;
+    return RC_OK;
 }
 
 // After a change in the details frame: the values list of the frame that
 // opened it filled again, the details panel cleared and the frame closed.
-short after_change(MethCtx *ctx, const std::string &type, int show_id)
+[[nodiscard]] short after_change(MethCtx *ctx, const std::string &type, int show_id)
 {
     MethCtx *inv = gen::invoking_ctx(ctx);
     FrmFrame *values_frame = inv != nullptr ? inv->frame : nullptr;
     FrmObject *list = values_frame != nullptr ? FRM_GetObjByID(kList, values_frame) : nullptr;
-    if (list != nullptr && fill(list, type, columns(inv), show_id) != 1)
-        return 3;
+    if (list != nullptr && fill(list, type, columns(inv), show_id) != RC_OK)
+        return RC_FAILED;
     if (ctx->target != nullptr)
         FRM_Pnl_ClearAll(ctx->target, 0);
     return GEN_CloseFrame(ctx->frame, 1);
@@ -198,12 +199,12 @@ short UDTP_InitTitle(MethCtx *ctx, uint16_t)
     TraceScope trace("UDTP_InitTitle");
     MethCtx *inv = gen::invoking_ctx(ctx);
     if (inv == nullptr || ctx->target == nullptr)
-        return 3;
+        return RC_FAILED;
     const std::string type = header_type(inv->frame);
     MDscOwner one;
-    if (MDscAddEl(&one.d, 1, "MAIN_TITLE", KDT_STR_TYPE, static_cast<short>(type.size() + 1), 0, type.c_str()) != 1 ||
-        FRM_Pnl_SetValueByMDsc(ctx->target, one.d, 1, nullptr, 0) != 1)
-        return 3;
+    if (MDscAddEl(&one.d, 1, "MAIN_TITLE", KDT_STR_TYPE, static_cast<short>(type.size() + 1), 0, type.c_str()) != RC_OK ||
+        FRM_Pnl_SetValueByMDsc(ctx->target, one.d, 1, nullptr, 0) != RC_OK)
+        return RC_FAILED;
     return show_panel(ctx->target);
 }
 
@@ -212,14 +213,14 @@ short UDTP_InitBar(MethCtx *ctx, uint16_t)
     TraceScope trace("UDTP_InitBar");
     const int16_t *type = GetCurrentUserType();
     if (type != nullptr && *type >= 6)
-        return 1;
+        return RC_OK;
     std::string field;
     if (gen::opt(ctx, "FRM_FLD", field) != 1 || gen::blank(field.c_str()))
         return mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "FRM_FLD");
     FrmField *f = ctx->target != nullptr ? FRM_GetFldByID(str_uppered(str_rtrimmed(field.c_str())).c_str(), ctx->target)
                                          : nullptr;
     if (f == nullptr)
-        return 3;
+        return RC_FAILED;
     return FRM_Fld_SetVisibility(f, 1, 0);
 }
 
@@ -229,28 +230,28 @@ short UDTP_InitDisplay(MethCtx *ctx, uint16_t)
     bool found = false;
     const int id = selected_value_id(ctx, &found);
     if (!found || ctx->target == nullptr)
-        return 3;
+        return RC_FAILED;
     std::vector<UdtValueRow> rows;
-    if (UDTA_ReadRows(title_type(ctx->frame), rows) != 1)
-        return 3;
+    if (UDTA_ReadRows(title_type(ctx->frame), rows) != RC_OK)
+        return RC_FAILED;
     const Columns c = columns(ctx);
     for (const UdtValueRow &r : rows) {
         if (r.value_id != id)
             continue;
         MDscOwner d;
-        if (MDscAddEl(&d.d, 1, c.code.c_str(), KDT_STR_TYPE, 7, 0, r.code.c_str()) != 1 ||
-            MDscAddEl(&d.d, 1, c.descr.c_str(), KDT_STR_TYPE, 61, 0, r.descr.c_str()) != 1 ||
-            FRM_Pnl_SetValueByMDsc(ctx->target, d.d, 1, nullptr, 0) != 1)
-            return 3;
+        if (MDscAddEl(&d.d, 1, c.code.c_str(), KDT_STR_TYPE, 7, 0, r.code.c_str()) != RC_OK ||
+            MDscAddEl(&d.d, 1, c.descr.c_str(), KDT_STR_TYPE, 61, 0, r.descr.c_str()) != RC_OK ||
+            FRM_Pnl_SetValueByMDsc(ctx->target, d.d, 1, nullptr, 0) != RC_OK)
+            return RC_FAILED;
         MDscOwner key;
         const int16_t v = static_cast<int16_t>(id);
         MDscAddEl(&key.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &v);
         const short reg = GEN_RegisterObject(ctx->frame, 0, "ZZ_UDCDTYPE", key.d, FRM_GetMode(ctx->cld));
-        if (reg != 1)
+        if (reg != RC_OK)
             return reg;
         return show_panel(ctx->target);
     }
-    return 3;
+    return RC_FAILED;
 }
 
 short UDTP_InsertDB(MethCtx *ctx, uint16_t)
@@ -258,11 +259,11 @@ short UDTP_InsertDB(MethCtx *ctx, uint16_t)
     TraceScope trace("UDTP_InsertDB");
     std::string code, descr;
     if (!panel_values(ctx->target, code, descr))
-        return 3;
+        return RC_FAILED;
     const std::string type = title_type(ctx->frame);
     int id = 0;
-    if (UDTA_InsertValue(type, code, descr, &id) != 1)
-        return 3; // the frame stays open
+    if (UDTA_InsertValue(type, code, descr, &id) != RC_OK)
+        return RC_FAILED; // the frame stays open
     return after_change(ctx, type, id);
 }
 
@@ -274,10 +275,10 @@ short UDTP_AddDB(MethCtx *ctx, uint16_t)
     const bool before = gen::opt(inv, "ADD_COND", cond) == 1 && str_rtrimmed(cond.c_str()) == "0";
     std::string code, descr;
     if (!panel_values(ctx->target, code, descr) || (gen::blank(code.c_str()) && gen::blank(descr.c_str())))
-        return GEN_CloseFrame(ctx->frame, 0) == 1 ? 1 : 3;
+        return GEN_CloseFrame(ctx->frame, 0) == RC_OK ? RC_OK : RC_FAILED;
     FrmObject *list = inv != nullptr && inv->frame != nullptr ? FRM_GetObjByID(kList, inv->frame) : nullptr;
     if (list == nullptr)
-        return 3;
+        return RC_FAILED;
     // The place: the row the values frame's event came with, else the first
     // selected row of the list, else its last row.
     int32_t row = ctx_row(inv, list);
@@ -287,11 +288,11 @@ short UDTP_AddDB(MethCtx *ctx, uint16_t)
         row = FRM_Fro_GetElNum(list) - 1;
     const std::string ref = row_text(list, row, columns(inv).id.c_str());
     if (row < 0 || ref.empty())
-        return 3;
+        return RC_FAILED;
     const std::string type = title_type(ctx->frame);
     int id = 0;
-    if (UDTA_AddValue(type, code, descr, std::atoi(ref.c_str()), before, &id) != 1)
-        return 3;
+    if (UDTA_AddValue(type, code, descr, std::atoi(ref.c_str()), before, &id) != RC_OK)
+        return RC_FAILED;
     return after_change(ctx, type, id);
 }
 
@@ -302,10 +303,10 @@ short UDTP_UpdateDB(MethCtx *ctx, uint16_t)
     bool found = false;
     const int id = selected_value_id(ctx, &found);
     if (!found || !panel_values(ctx->target, code, descr))
-        return 3;
+        return RC_FAILED;
     const std::string type = title_type(ctx->frame);
-    if (UDTA_UpdateValue(type, id, squeeze_blanks(code), descr) != 1)
-        return 3;
+    if (UDTA_UpdateValue(type, id, squeeze_blanks(code), descr) != RC_OK)
+        return RC_FAILED;
     return after_change(ctx, type, id);
 }
 
@@ -315,7 +316,7 @@ short UDTP_DeleteDB(MethCtx *ctx, uint16_t)
     bool found = false;
     const int id = selected_value_id(ctx, &found);
     const std::string type = title_type(ctx->frame);
-    if (found && UDTA_DeleteValue(type, id) == 1) {
+    if (found && UDTA_DeleteValue(type, id) == RC_OK) {
         MethCtx *inv = gen::invoking_ctx(ctx);
         FrmObject *list = inv != nullptr && inv->frame != nullptr ? FRM_GetObjByID(kList, inv->frame) : nullptr;
         if (list != nullptr)
@@ -332,15 +333,15 @@ short UDTP_MoveDB(MethCtx *ctx, uint16_t)
     const Columns c = columns(ctx);
     const std::string id = row_text(list, row, c.id.c_str());
     if (row < 0 || id.empty())
-        return 3;
+        return RC_FAILED;
     std::string swap;
     gen::opt(ctx, "SWAP", swap);
     const bool up = str_rtrimmed(swap.c_str()) == "0";
     const std::string type = header_type(ctx->frame);
-    if (UDTA_MoveValue(type, std::atoi(id.c_str()), up) != 1)
-        return 3;
-    if (fill(list, type, c, std::atoi(id.c_str())) != 1)
-        return 3;
+    if (UDTA_MoveValue(type, std::atoi(id.c_str()), up) != RC_OK)
+        return RC_FAILED;
+    if (fill(list, type, c, std::atoi(id.c_str())) != RC_OK)
+        return RC_FAILED;
     const int32_t to = up ? std::max<int32_t>(row - 1, 0) : std::min<int32_t>(row + 1, FRM_Fro_GetElNum(list) - 1);
     return list->widget != nullptr ? FRM_Tbl_SelectRow(list, 0, to) : 1;
 }
@@ -350,7 +351,7 @@ short UDTP_Default(MethCtx *ctx, uint16_t)
     TraceScope trace("UDTP_Default");
     FrmObject *list = ctx->target;
     if (list == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string col = "VALUE_ID";
     if (gen::opt(ctx, "VALUE_ID", col) != 1 || gen::blank(col.c_str()))
         col = "VALUE_ID";
@@ -362,25 +363,25 @@ short UDTP_Default(MethCtx *ctx, uint16_t)
             return FRM_Tbl_ShowRow(list, 0, r, 1);
         return FRM_Fro_SelectEl(list, r);
     }
-    return 1;
+    return RC_OK;
 }
 
 short UDTP_CheckSelRow(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_CheckSelRow");
     if (ctx->cld == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string cond;
     const int16_t move = gen::opt(ctx, "MOVE_COND", cond) == 1 && str_rtrimmed(cond.c_str()) == "0" ? 0 : 1;
     MDscOwner m;
-    if (MDscAddEl(&m.d, 1, "MOVE_COND", KDT_SHORT_TYPE, 2, 0, &move) != 1 ||
-        ECOM_AddEntToClientData(ctx->cld, m.release(), "MOVE_COND") != 1)
-        return 3;
+    if (MDscAddEl(&m.d, 1, "MOVE_COND", KDT_SHORT_TYPE, 2, 0, &move) != RC_OK ||
+        ECOM_AddEntToClientData(ctx->cld, m.release(), "MOVE_COND") != RC_OK)
+        return RC_FAILED;
     const std::string id = row_text(ctx->target, ctx_row(ctx, ctx->target), columns(ctx).id.c_str());
     const int16_t v = static_cast<int16_t>(std::atoi(id.c_str()));
     MDscOwner d;
-    if (MDscAddEl(&d.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &v) != 1)
-        return 3;
+    if (MDscAddEl(&d.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &v) != RC_OK)
+        return RC_FAILED;
     return ECOM_AddEntToClientData(ctx->cld, d.release(), "VALUE_ID");
 }
 
@@ -388,14 +389,14 @@ short UDTP_AddUdtp(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_AddUdtp");
     const std::string type = str_rtrimmed(panel_text(ctx->target, "TYPE_NAME").c_str());
-    if (UDTA_AddType(type) != 1)
-        return 3; // the frame stays open
+    if (UDTA_AddType(type) != RC_OK)
+        return RC_FAILED; // the frame stays open
     FrmObject *types = gen::invoking_obj(ctx);
     if (types != nullptr) {
         MDscOwner d;
-        if (MDscAddEl(&d.d, 1, "TYPE_NAME", KDT_STR_TYPE, static_cast<short>(type.size() + 1), 0, type.c_str()) != 1 ||
-            FRM_Fro_AddEl(types, d.d, 0, 0, 0) != 1)
-            return 3;
+        if (MDscAddEl(&d.d, 1, "TYPE_NAME", KDT_STR_TYPE, static_cast<short>(type.size() + 1), 0, type.c_str()) != RC_OK ||
+            FRM_Fro_AddEl(types, d.d, 0, 0, 0) != RC_OK)
+            return RC_FAILED;
     }
     return GEN_CloseFrame(ctx->frame, 1);
 }
@@ -405,22 +406,22 @@ short UDTP_DelUdtp(MethCtx *ctx, uint16_t)
     TraceScope trace("UDTP_DelUdtp");
     FrmObject *types = ctx->target;
     if (types == nullptr || ctx->row_count != 1 || ctx->row_ids == nullptr)
-        return 3;
+        return RC_FAILED;
     int32_t row = -1;
-    if (FRM_GetRowNoByRowID(types, ctx->row_ids[0], &row) != 1)
-        return 3;
+    if (FRM_GetRowNoByRowID(types, ctx->row_ids[0], &row) != RC_OK)
+        return RC_FAILED;
     const std::string type = str_rtrimmed(row_text(types, row, "TYPE_NAME").c_str());
     if (type.empty())
-        return 3;
+        return RC_FAILED;
     MethCtx *inv = gen::invoking_ctx(ctx);
     std::string in_use;
     if (gen::opt(inv, "UDTP", in_use) != 1 || gen::blank(in_use.c_str()))
         in_use = inv != nullptr && inv->target != nullptr ? panel_text(inv->target, "DSGN_FLD") : "";
     if (str_rtrimmed(in_use.c_str()) == type)
         return mess_report("E-1035-COMM-NODEL_USED", kArea, 2, type.c_str(), "");
-    if (display_question("Q-0030-COMM-DEL_ATTR", kArea, 2, type.c_str(), "ZZ_UDCDTYPE") != 1)
-        return 1;
-    if (UDTA_DeleteType(type) != 1)
-        return 3;
+    if (display_question("Q-0030-COMM-DEL_ATTR", kArea, 2, type.c_str(), "ZZ_UDCDTYPE") != RC_OK)
+        return RC_OK;
+    if (UDTA_DeleteType(type) != RC_OK)
+        return RC_FAILED;
     return FRM_Fro_DeleteEl(types, row);
 }

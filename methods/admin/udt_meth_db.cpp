@@ -13,6 +13,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/sqllists.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -59,7 +60,7 @@ public:
 private:
     void add(const char *column, short type, short length, const void *value)
     {
-        ok_ = ok_ && MDscAddEl(&d_.d, 1, column, type, length, 0, value) == 1;
+        ok_ = ok_ && MDscAddEl(&d_.d, 1, column, type, length, 0, value) == RC_OK;
         columns_.emplace_back(column);
     }
     MDscOwner d_;
@@ -72,9 +73,9 @@ private:
 short exec(const char *text, Bound &b)
 {
     if (!b.ok())
-        return 3;
+        return RC_FAILED;
     const short rc = FSQL_exec_immed_no_stat(text, b.list());
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 int as_int(const MDscEl *d, const char *name)
@@ -94,17 +95,17 @@ public:
             trans_rollback();
         UDTP_FreeAll();
     }
-    short commit()
+    [[nodiscard]] short commit()
     {
         done_ = true;
-        return trans_commit() == 1 ? 1 : 3;
+        return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
     }
 
 private:
     bool done_ = false;
 };
 
-short duplicated(const std::string &what)
+[[nodiscard]] short duplicated(const std::string &what)
 {
     return static_cast<short>(mess_report("S-3125-TRANS-DUPLICATED RECORD", kArea, 1, what.c_str()));
 }
@@ -155,7 +156,7 @@ int max_id(const std::vector<UdtValueRow> &rows)
     return m;
 }
 
-short set_order(const std::string &type, int id, int order)
+[[nodiscard]] short set_order(const std::string &type, int id, int order)
 {
     Bound b;
     b.number("ORDER_NO", order).text("TYPE_NAME", type).number("VALUE_ID", id);
@@ -163,10 +164,10 @@ short set_order(const std::string &type, int id, int order)
 }
 
 // Moves the orders from..to (both included) by step.
-short shift(const std::string &type, int from, int to, int step)
+[[nodiscard]] short shift(const std::string &type, int from, int to, int step)
 {
     if (from > to)
-        return 1;
+        return RC_OK;
     Bound b;
     b.text("TYPE_NAME", type).number("ORDER_NO", from).number("ORDER_NO", to);
     return exec(step > 0 ? "UPDATE ZZ_UDCDTYPE SET ORDER_NO = ORDER_NO + 1 WHERE TYPE_NAME = &1 AND ORDER_NO >= &2 "
@@ -176,7 +177,7 @@ short shift(const std::string &type, int from, int to, int step)
                 b);
 }
 
-short insert_row(const std::string &type, int id, int order, const std::string &code, const std::string &descr)
+[[nodiscard]] short insert_row(const std::string &type, int id, int order, const std::string &code, const std::string &descr)
 {
     Bound b;
     b.text("TYPE_NAME", type)
@@ -187,12 +188,12 @@ short insert_row(const std::string &type, int id, int order, const std::string &
     const short rc = exec("INSERT INTO ZZ_UDCDTYPE (ZZ_COUNTER, TYPE_NAME, VALUE_ID, ORDER_NO, TYPE_CODE, SHORT_DESCR) "
                           "VALUES (0, &1, &2, &3, &4, &5)",
                           b);
-    return rc == 4 ? duplicated(type) : rc;
+    return rc == RC_DUPLICATE ? duplicated(type) : rc;
 }
 
 // Stores a value at order: a deleted value of the same code and description
 // comes back with its id, else a new row takes the largest id plus one.
-short store_value(const std::string &type, const std::vector<UdtValueRow> &rows, const std::string &code,
+[[nodiscard]] short store_value(const std::string &type, const std::vector<UdtValueRow> &rows, const std::string &code,
                   const std::string &descr, int order, int *value_id)
 {
     if (const UdtValueRow *old = find_deleted(rows, code, descr)) {
@@ -211,18 +212,18 @@ short UDTA_ReadRows(const std::string &type, std::vector<UdtValueRow> &rows)
     Bound b;
     b.text("TYPE_NAME", type);
     if (!b.ok())
-        return 3;
+        return RC_FAILED;
     ArrayOwner arr;
     const short rc = ArraySelect("SELECT VALUE_ID, ORDER_NO, TYPE_CODE, SHORT_DESCR FROM ZZ_UDCDTYPE WHERE TYPE_NAME = "
                                  "&1 ORDER BY ORDER_NO, VALUE_ID",
                                  b.list(), 2, &arr.a, 0, 25, 0, nullptr, 0);
-    if (rc == 5 || arr.a == nullptr)
-        return rc == 5 || rc == 1 ? 1 : rc;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND || arr.a == nullptr)
+        return rc == RC_NOT_FOUND || rc == RC_OK ? 1 : rc;
+    if (rc != RC_OK)
         return rc;
     for (int32_t i = 0; i < arr.a->row_count; ++i) {
         if (ArrayMDscToRow(arr.a, i) != 1)
-            return 3;
+            return RC_FAILED;
         UdtValueRow r;
         r.value_id = as_int(arr.a->descr, "VALUE_ID");
         r.order_no = as_int(arr.a->descr, "ORDER_NO");
@@ -231,7 +232,7 @@ short UDTA_ReadRows(const std::string &type, std::vector<UdtValueRow> &rows)
         ArrayMDscToBase(arr.a);
         rows.push_back(std::move(r));
     }
-    return 1;
+    return RC_OK;
 }
 
 short UDTA_AddType(const std::string &type_in)
@@ -243,12 +244,12 @@ short UDTA_AddType(const std::string &type_in)
     Operation op;
     std::vector<UdtValueRow> rows;
     short rc = UDTA_ReadRows(type, rows);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     if (!rows.empty())
         return duplicated(type);
     rc = insert_row(type, 0, 0, "", "Default");
-    return rc == 1 ? op.commit() : 3;
+    return rc == RC_OK ? op.commit() : 3;
 }
 
 short UDTA_DeleteType(const std::string &type_in)
@@ -262,11 +263,11 @@ short UDTA_DeleteType(const std::string &type_in)
     ArrayOwner attrs;
     short rc = ArraySelect("SELECT CLASS_ID, ATTR_NAME FROM ZZ_CLASS_ATTR WHERE UDTP_REFERENCE = &1", b.list(), 2,
                            &attrs.a, 0, 25, 0, nullptr, 0);
-    if (rc != 1 && rc != 5)
-        return 3;
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
     for (int32_t i = 0; attrs.a != nullptr && i < attrs.a->row_count; ++i) {
         if (ArrayMDscToRow(attrs.a, i) != 1)
-            return 3;
+            return RC_FAILED;
         const std::string cls = str_rtrimmed(gen::text_value(attrs.a->descr, "CLASS_ID"));
         const std::string attr = str_rtrimmed(gen::text_value(attrs.a->descr, "ATTR_NAME"));
         ArrayMDscToBase(attrs.a);
@@ -278,8 +279,8 @@ short UDTA_DeleteType(const std::string &type_in)
             " IN (SELECT VALUE_ID FROM ZZ_UDCDTYPE WHERE TYPE_NAME = &1)";
         ArrayOwner n;
         rc = ArraySelect(text.c_str(), t.list(), 2, &n.a, 0, 1, 0, nullptr, 0);
-        if (rc != 1 && rc != 5)
-            return 3;
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
+            return RC_FAILED;
         if (n.a != nullptr && n.a->row_count > 0 && ArrayMDscToRow(n.a, 0) == 1 &&
             std::atoi(gen::text_value(n.a->descr, n.a->descr[0].name).c_str()) > 0)
             return static_cast<short>(
@@ -289,7 +290,7 @@ short UDTA_DeleteType(const std::string &type_in)
     Bound d;
     d.text("TYPE_NAME", type);
     rc = exec("DELETE FROM ZZ_UDCDTYPE WHERE TYPE_NAME = &1", d);
-    return rc == 1 ? op.commit() : 3;
+    return rc == RC_OK ? op.commit() : 3;
 }
 
 short UDTA_InsertValue(const std::string &type, const std::string &code_in, const std::string &descr_in, int *value_id)
@@ -298,15 +299,15 @@ short UDTA_InsertValue(const std::string &type, const std::string &code_in, cons
     const std::string code = str_rtrimmed(code_in), descr = str_rtrimmed(descr_in);
     Operation op;
     std::vector<UdtValueRow> rows;
-    if (UDTA_ReadRows(type, rows) != 1)
-        return 3;
+    if (UDTA_ReadRows(type, rows) != RC_OK)
+        return RC_FAILED;
     if (rows.empty())
         return static_cast<short>(mess_report("W-0113-TRANS-TYPE_NAME", kArea));
     if (clashes(rows, code, descr))
         return duplicated(code);
     int id = 0;
-    if (store_value(type, rows, code, descr, max_order(rows) + 1, &id) != 1)
-        return 3;
+    if (store_value(type, rows, code, descr, max_order(rows) + 1, &id) != RC_OK)
+        return RC_FAILED;
     if (value_id != nullptr)
         *value_id = id;
     return op.commit();
@@ -319,8 +320,8 @@ short UDTA_AddValue(const std::string &type, const std::string &code_in, const s
     const std::string code = str_rtrimmed(code_in), descr = str_rtrimmed(descr_in);
     Operation op;
     std::vector<UdtValueRow> rows;
-    if (UDTA_ReadRows(type, rows) != 1)
-        return 3;
+    if (UDTA_ReadRows(type, rows) != RC_OK)
+        return RC_FAILED;
     const UdtValueRow *ref = find_id(rows, ref_id);
     if (ref == nullptr || ref->order_no < 0)
         return static_cast<short>(
@@ -330,8 +331,8 @@ short UDTA_AddValue(const std::string &type, const std::string &code_in, const s
     const int order = before ? ref->order_no : ref->order_no + 1;
     const int top = max_order(rows);
     int id = 0;
-    if (shift(type, order, top, +1) != 1 || store_value(type, rows, code, descr, order, &id) != 1)
-        return 3;
+    if (shift(type, order, top, +1) != RC_OK || store_value(type, rows, code, descr, order, &id) != RC_OK)
+        return RC_FAILED;
     if (value_id != nullptr)
         *value_id = id;
     return op.commit();
@@ -343,8 +344,8 @@ short UDTA_UpdateValue(const std::string &type, int value_id, const std::string 
     std::string code = str_rtrimmed(code_in), descr = str_rtrimmed(descr_in);
     Operation op;
     std::vector<UdtValueRow> rows;
-    if (UDTA_ReadRows(type, rows) != 1)
-        return 3;
+    if (UDTA_ReadRows(type, rows) != RC_OK)
+        return RC_FAILED;
     const UdtValueRow *row = find_id(rows, value_id);
     if (row == nullptr)
         return static_cast<short>(
@@ -362,9 +363,9 @@ short UDTA_UpdateValue(const std::string &type, int value_id, const std::string 
         .number("VALUE_ID", value_id);
     const short rc =
         exec("UPDATE ZZ_UDCDTYPE SET TYPE_CODE = &1, SHORT_DESCR = &2 WHERE TYPE_NAME = &3 AND VALUE_ID = &4", b);
-    if (rc == 4)
+    if (rc == RC_DUPLICATE)
         return duplicated(code);
-    return rc == 1 ? op.commit() : 3;
+    return rc == RC_OK ? op.commit() : 3;
 }
 
 short UDTA_DeleteValue(const std::string &type, int value_id)
@@ -374,15 +375,15 @@ short UDTA_DeleteValue(const std::string &type, int value_id)
         return static_cast<short>(mess_report("E-2118-UDTP-DELDEFAULT", kArea));
     Operation op;
     std::vector<UdtValueRow> rows;
-    if (UDTA_ReadRows(type, rows) != 1)
-        return 3;
+    if (UDTA_ReadRows(type, rows) != RC_OK)
+        return RC_FAILED;
     const UdtValueRow *row = find_id(rows, value_id);
     if (row == nullptr || row->order_no < 0)
         return static_cast<short>(
             mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(value_id).c_str()));
     const int old = row->order_no;
-    if (set_order(type, value_id, -1) != 1 || shift(type, old + 1, max_order(rows), -1) != 1)
-        return 3;
+    if (set_order(type, value_id, -1) != RC_OK || shift(type, old + 1, max_order(rows), -1) != RC_OK)
+        return RC_FAILED;
     return op.commit();
 }
 
@@ -391,8 +392,8 @@ short UDTA_MoveValue(const std::string &type, int value_id, bool up)
     TraceScope trace("UDTA_MoveValue");
     Operation op;
     std::vector<UdtValueRow> rows;
-    if (UDTA_ReadRows(type, rows) != 1)
-        return 3;
+    if (UDTA_ReadRows(type, rows) != RC_OK)
+        return RC_FAILED;
     std::vector<UdtValueRow> live;
     for (const auto &r : rows)
         if (r.order_no >= 0)
@@ -402,9 +403,9 @@ short UDTA_MoveValue(const std::string &type, int value_id, bool up)
         return static_cast<short>(
             mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(value_id).c_str()));
     if ((up && it == live.begin()) || (!up && it + 1 == live.end()))
-        return 1;
+        return RC_OK;
     const UdtValueRow &other = up ? *(it - 1) : *(it + 1);
-    if (set_order(type, it->value_id, other.order_no) != 1 || set_order(type, other.value_id, it->order_no) != 1)
-        return 3;
+    if (set_order(type, it->value_id, other.order_no) != RC_OK || set_order(type, other.value_id, it->order_no) != RC_OK)
+        return RC_FAILED;
     return op.commit();
 }

@@ -3,4 +3,4 @@
 #pragma once
 
 // Registers the handlers into table A of the method engine. 1 or 3.
-short GMTH_RegisterClientMethods();
+[[nodiscard]] short GMTH_RegisterClientMethods();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/dates.h"
@@ -80,25 +81,25 @@ short LOGIN_StoredForm(const char *user, const char *typed, std::string &stored)
     stored.clear();
     short type = 0, width = 0;
     short rc = get_db_attribute_type("USERS", "PASSWORD", &type, &width);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (!type_is_text(type) || width <= 0)
-        return 3;
+        return RC_FAILED;
     std::string padded = typed != nullptr ? typed : "";
     if (padded.size() > static_cast<std::size_t>(width)) {
         wipe(padded);
-        return 5; // longer than any stored password: never equal
+        return RC_NOT_FOUND; // longer than any stored password: never equal
     }
     padded.resize(static_cast<std::size_t>(width), ' ');
     const std::string tweak = str_rtrimmed(user != nullptr ? user : "");
     char *enc = str_revers_encrypt(padded.c_str(), width, PSWD_ALPHABET, 1, tweak.c_str());
     wipe(padded);
     if (enc == nullptr)
-        return 3;
+        return RC_FAILED;
     stored.assign(enc, std::strlen(enc));
     std::memset(enc, 0, std::strlen(enc));
     std::free(enc);
-    return 1;
+    return RC_OK;
 }
 
 short LOGIN_CheckPassword(const char *user, const char *typed, short *passed)
@@ -107,34 +108,34 @@ short LOGIN_CheckPassword(const char *user, const char *typed, short *passed)
     *passed = 0;
     const std::string name = str_rtrimmed(user != nullptr ? user : "");
     if (name.empty())
-        return 1; // the start-up identity has no USERS row
+        return RC_OK; // the start-up identity has no USERS row
     MDscOwner key, record;
     short rc = MDscAddEl(&key.d, 1, "USER_NAME", KDT_STR_TYPE, static_cast<short>(name.size() + 1), 0, name.c_str());
     const char *cols[] = {"PASSWORD"};
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreateDBObj_Part(&record.d, 0, 0, nullptr, "USERS", 1, cols);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     rc = db_retrieve("USERS", 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
-        return 3;
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
+        return RC_FAILED;
     const char *saved = static_cast<const char *>(MDscFindValue(record.d, "PASSWORD", nullptr));
     std::string saved_form = str_rtrimmed(saved != nullptr ? saved : "");
     // Characters outside the password alphabet never match a stored form.
     for (const char *p = typed != nullptr ? typed : ""; *p; ++p)
         if (static_cast<unsigned char>(*p) < 32 || static_cast<unsigned char>(*p) > 126)
-            return 1;
+            return RC_OK;
     std::string typed_form;
     rc = LOGIN_StoredForm(name.c_str(), typed, typed_form);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
-        return 3;
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
+        return RC_FAILED;
     *passed = !saved_form.empty() && str_rtrimmed(typed_form) == saved_form ? 1 : 0;
     wipe(typed_form);
-    return 1;
+    return RC_OK;
 }
 
 short LOGIN_CheckUserProject(const char *user, const char *project)
@@ -144,7 +145,7 @@ short LOGIN_CheckUserProject(const char *user, const char *project)
     const int16_t *type = GetCurrentUserType();
     if (p.empty() || (type != nullptr && *type == 7)) {
         if (p.empty())
-            return 1;
+            return RC_OK;
         // Type 7 enters any project that exists.
         return record_exists("PROJECT", 1, "PROJECT_ID", p.c_str());
     }
@@ -167,29 +168,29 @@ short METH_Login(MethCtx *ctx, uint16_t)
     bool found = false;
     const std::string user = str_rtrimmed(panel_text(ctx->target, log_fld, &found));
     if (!found)
-        return 3;
+        return RC_FAILED;
     std::string typed = panel_text(ctx->target, pass_fld, &found);
     if (!found)
-        return 3;
+        return RC_FAILED;
     short passed = 0;
     short rc = LOGIN_CheckPassword(user.c_str(), typed.c_str(), &passed);
     wipe(typed);
     FRM_Pnl_ClrValueByID(pass_fld.c_str(), ctx->target, 1);
-    if (rc == 1 && passed == 1) {
+    if (rc == RC_OK && passed == 1) {
         rc = SetCurrentUser(user.c_str(), "");
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = SetCurrentProject("");
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = FRM_Frm_Close(ctx->frame, 1);
     } else {
         SetCurrentNoUser();
-        if (rc == 1) {
+        if (rc == RC_OK) {
             if (counter < 2)
                 mess_report("E-0224-COMM-PASSWORD", area);
             ++counter;
             const std::string pair = "MISTAKE_NUM=" + std::to_string(counter);
             DCOM_GEN_AnalizeParam(pair.c_str(), ctx->cld, "PARAM");
-            rc = 3;
+            rc = RC_FAILED;
         }
         if (counter > 2) {
             mess_report("W-0012-AUTH-TOOMANYATTEMPTS", area);
@@ -198,8 +199,8 @@ short METH_Login(MethCtx *ctx, uint16_t)
             MESS_DisplayTransMessages();
             FSQL_SetTransState(state);
             rc = FRM_Frm_Close(ctx->frame, 0);
-            if (rc == 1)
-                rc = 3;
+            if (rc == RC_OK)
+                rc = RC_FAILED;
         }
     }
     reload_setup();
@@ -213,7 +214,7 @@ short METH_InitProjectSelect(MethCtx *ctx, uint16_t)
     const std::string name = str_rtrimmed(user != nullptr ? user : "");
     FrmObject *list = ctx->target;
     if (list == nullptr || frm_array_of(list) == nullptr)
-        return 3;
+        return RC_FAILED;
     const int16_t *type = GetCurrentUserType();
     const bool all = type != nullptr && *type == 7;
     // The projects of the user, the name bound as a value.
@@ -228,16 +229,16 @@ short METH_InitProjectSelect(MethCtx *ctx, uint16_t)
         Array *ids = nullptr;
         const short rc = ArraySelect("SELECT PROJECT_ID FROM USER_PROJECT WHERE USER_NAME=&1", values, 2, &ids, 0, 25,
                                      0, nullptr, 0);
-        if (rc != 1 && rc != 5)
-            return 3;
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
+            return RC_FAILED;
         for (int32_t r = 0; ids != nullptr && r < ids->row_count; ++r)
             allowed.push_back(str_rtrimmed(static_cast<const char *>(ArrayGetValue(ids, r, 0))));
         if (ids != nullptr)
             ArrayFree(ids, 1);
     }
     short rc = DCOM_Quer_BaseClassFullList(list, "PROJECT", 0, nullptr, 0);
-    if (rc != 1 && rc != 5)
-        return 3;
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
     Array *rows = frm_array_of(list);
     if (!all) {
         MDscEl *layout = ArrayGetMDsc(rows);
@@ -258,7 +259,7 @@ short METH_InitProjectSelect(MethCtx *ctx, uint16_t)
     if (n > 0)
         FRM_SetRowMark(list, 0, 1, 1);
     FRM_Tbl_Refresh(list);
-    return n > 0 ? 1 : 3;
+    return n > 0 ? RC_OK : RC_FAILED;
 }
 
 short METH_SelectProjectOk(MethCtx *ctx, uint16_t)
@@ -269,30 +270,30 @@ short METH_SelectProjectOk(MethCtx *ctx, uint16_t)
     if (list == nullptr || frm_array_of(list) == nullptr || ctx->row_ids == nullptr || ctx->row_count <= 0) {
         mess_report("S-0255-COMM-NOPARAM-AVAIL", area, 1, ctx->frame != nullptr ? ctx->frame->FRM_ID : "");
         reload_setup();
-        return 3;
+        return RC_FAILED;
     }
     int32_t row = -1;
     short rc = FRM_GetRowNoByRowID(list, ctx->row_ids[0], &row);
     std::string project;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         MDscOwner values;
         rc = FRM_MDscCopyClFromRow(&values.d, MDSC_NAMES_EACH, nullptr, list, nullptr, 0, row);
-        const void *v = rc == 1 ? MDscFindValue(values.d, "PROJECT_ID", nullptr) : nullptr;
+        const void *v = rc == RC_OK ? MDscFindValue(values.d, "PROJECT_ID", nullptr) : nullptr;
         if (v != nullptr)
             project = str_rtrimmed(static_cast<const char *>(v));
-        else if (rc == 1)
-            rc = 3;
+        else if (rc == RC_OK)
+            rc = RC_FAILED;
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         const std::string user = str_rtrimmed(GetCurrentUser() != nullptr ? GetCurrentUser() : "");
         rc = SetCurrentUser(user.c_str(), project.c_str());
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = SetCurrentProject(project.c_str());
     }
     reload_setup();
     if (!project.empty())
         show_session_on_info(project.c_str());
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = PruneWindowsTree(ctx->frame, 0);
     return rc;
 }
@@ -302,11 +303,11 @@ short METH_ResetCurrentProject(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_ResetCurrentProject");
     const std::string user = str_rtrimmed(GetCurrentUser() != nullptr ? GetCurrentUser() : "");
     short rc = SetCurrentUser(user.c_str(), "");
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = SetCurrentProject("");
     reload_setup();
     show_session_on_info("");
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = PruneWindowsTree(ctx->frame, 0);
     return rc;
 }
@@ -316,7 +317,7 @@ short METH_ReloadPirla(MethCtx *, uint16_t)
     TraceScope trace("METH_ReloadPirla");
     DCOM_Uif_CloseGeneral();
     settings_get()->restart_request = 1;
-    return 1;
+    return RC_OK;
 }
 
 short METH_CheckUser(MethCtx *ctx, uint16_t)
@@ -325,14 +326,14 @@ short METH_CheckUser(MethCtx *ctx, uint16_t)
     const void *v = ctx->target != nullptr ? FRM_Pnl_GetValueByID("USER_NAME", ctx->target) : nullptr;
     const std::string name = str_rtrimmed(v != nullptr ? static_cast<const char *>(v) : "");
     short rc = name == "*" ? 1 : record_exists("USERS", 1, "USER_NAME", name.c_str());
-    if (rc != 1) {
+    if (rc != RC_OK) {
         mess_report("S-0418-TRANS-REFERENCENOTFOUND", "Setup", 1, name.c_str());
-        return rc == 3 ? 3 : 5;
+        return rc == RC_FAILED ? RC_FAILED : RC_NOT_FOUND;
     }
     // The name travels as a value of its own, never spliced into option text.
     MDscOwner pair;
     rc = MDscAddEl(&pair.d, 1, "USER_NAME", KDT_STR_TYPE, static_cast<short>(name.size() + 1), 0, name.c_str());
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = ECOM_GEN_MDscToParam(pair.d, ctx->cld, "PARAM");
     return rc;
 }
@@ -346,11 +347,11 @@ short PruneWindowsTree(FrmFrame *frame, short refresh)
         return static_cast<short>(mess_report("S-0255-COMM-NOPARAM-AVAIL", area, 1, frame ? frame->FRM_ID : ""));
     FrmFrame *kept = frame;
     FrmFrame *level = frame == root ? frame : frame->parent;
-    short rc = 1;
-    while (level != nullptr && rc == 1) {
+    short rc = RC_OK;
+    while (level != nullptr && rc == RC_OK) {
         int info_seen = 0;
         FrmFrame *child = level->first_child;
-        while (child != nullptr && rc == 1) {
+        while (child != nullptr && rc == RC_OK) {
             const bool info = std::strncmp(child->FRM_ID, "GENERAL_INFO_FRM", 16) == 0 && info_seen == 0;
             // A frame whose window ends after the running event stays in the
             // tree until then: it is closed already and is passed over.
@@ -369,7 +370,7 @@ short PruneWindowsTree(FrmFrame *frame, short refresh)
                 ++info_seen;
             else if (child != frame) {
                 FrmFrame *rebuilt = child;
-                if (FRM_RefreshConfig(&rebuilt) == 1)
+                if (FRM_RefreshConfig(&rebuilt) == RC_OK)
                     kept = rebuilt;
                 next = rebuilt->next_sibling;
             } else if (refresh) {
@@ -382,7 +383,7 @@ short PruneWindowsTree(FrmFrame *frame, short refresh)
         kept = level;
         level = level->parent;
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return static_cast<short>(mess_report("S-0255-COMM-NOPARAM-AVAIL", area, 1, frame->FRM_ID));
     if (kept == root && root != nullptr && !(kept == frame && refresh == 0)) {
         FrmFrame *r = root;

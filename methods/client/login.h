@@ -21,19 +21,19 @@ struct FrmFrame;
 short LOGIN_StoredForm(const char *user, const char *typed, std::string &stored);
 // *passed 1 when user has a USERS row whose password is typed. 1 when the
 // check could be made (also for an unknown user: *passed 0); 3 on a failure.
-short LOGIN_CheckPassword(const char *user, const char *typed, short *passed);
+[[nodiscard]] short LOGIN_CheckPassword(const char *user, const char *typed, short *passed);
 // Whether the user may work in the project: type 7 and the empty project
 // pass; else a USER_PROJECT row. 1 member, 5 not, 3 failure.
-short LOGIN_CheckUserProject(const char *user, const char *project);
+[[nodiscard]] short LOGIN_CheckUserProject(const char *user, const char *project);
 
-short METH_Login(MethCtx *ctx, uint16_t group);
-short METH_InitProjectSelect(MethCtx *ctx, uint16_t group);
-short METH_SelectProjectOk(MethCtx *ctx, uint16_t group);
-short METH_ResetCurrentProject(MethCtx *ctx, uint16_t group);
-short METH_ReloadPirla(MethCtx *ctx, uint16_t group);
-short METH_CheckUser(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Login(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_InitProjectSelect(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_SelectProjectOk(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_ResetCurrentProject(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_ReloadPirla(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_CheckUser(MethCtx *ctx, uint16_t group);
 
 // Closes the open frames off the path from frame to the main frame and
 // rebuilds those that stay (refresh 1: also the given frame and the
 // general-information frame).
-short PruneWindowsTree(FrmFrame *frame, short refresh);
+[[nodiscard]] short PruneWindowsTree(FrmFrame *frame, short refresh);

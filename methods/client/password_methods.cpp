@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
@@ -46,15 +47,15 @@ short METH_Chk_Password(MethCtx *ctx, uint16_t)
     const char *area = "Methods";
     if (gen::has_option(ctx, "SET_PSW_MODE", 0)) {
         settings_get()->checking_password = 1;
-        return 1;
+        return RC_OK;
     }
     if (gen::has_option(ctx, "UNSET_PSW_MODE", 0)) {
         settings_get()->checking_password = 0;
-        return 1;
+        return RC_OK;
     }
     short type = 0, width = 0;
-    if (get_db_attribute_type("USERS", "PASSWORD", &type, &width) != 1 || !type_is_text(type))
-        return 3;
+    if (get_db_attribute_type("USERS", "PASSWORD", &type, &width) != RC_OK || !type_is_text(type))
+        return RC_FAILED;
     FrmObject *user_obj = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
     if (user_obj == nullptr)
         return static_cast<short>(mess_report("E-3057-COMM-UPDATE_PASSWORD", area, 1, "USERS"));
@@ -63,8 +64,8 @@ short METH_Chk_Password(MethCtx *ctx, uint16_t)
     if (str_rtrimmed(user_obj->base_class) != "USERS")
         return static_cast<short>(mess_report("E-3057-COMM-UPDATE_PASSWORD", area, 1, "USERS"));
     MDscOwner user;
-    if (FRM_MDscCopyClFromCurrRow(&user.d, MDSC_NAMES_EACH, nullptr, user_obj, "USERS", 0) != 1)
-        return 3;
+    if (FRM_MDscCopyClFromCurrRow(&user.d, MDSC_NAMES_EACH, nullptr, user_obj, "USERS", 0) != RC_OK)
+        return RC_FAILED;
     short pos = -1;
     MDscFindValue(user.d, "PASSWORD", &pos);
     if (pos < 0)
@@ -76,7 +77,7 @@ short METH_Chk_Password(MethCtx *ctx, uint16_t)
         return static_cast<short>(mess_report("E-3116-OBLIG_PRM_IS_ABSENT", area, 1, "CONF_PSW"));
     std::string typed = panel_text(ctx->target, str_rtrimmed(new_fld));
     std::string confirm = panel_text(ctx->target, str_rtrimmed(conf_fld));
-    short rc = 1;
+    short rc = RC_OK;
     if (typed.size() > static_cast<std::size_t>(width))
         rc = static_cast<short>(mess_report("E-0269-COMM-UPDATE_PASSWORD", area));
     else if (confirm.size() > static_cast<std::size_t>(width))
@@ -84,24 +85,24 @@ short METH_Chk_Password(MethCtx *ctx, uint16_t)
     else if (typed != confirm)
         rc = static_cast<short>(mess_report("E-0271-COMM-UPDATE_PASSWORD", area));
     else if (chk_password(typed.c_str()) != 1)
-        rc = 3;
+        rc = RC_FAILED;
     std::string stored;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         const void *name = MDscFindValue(user.d, "USER_NAME", nullptr);
         rc = LOGIN_StoredForm(name != nullptr ? static_cast<const char *>(name) : "", typed.c_str(), stored);
-        if (rc != 1)
-            rc = 3;
+        if (rc != RC_OK)
+            rc = RC_FAILED;
     }
     wipe(typed);
     wipe(confirm);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
-    rc = MDscSetValue(user.d, "PASSWORD", 0, stored.c_str()) == 1 ? 1 : 3;
+    rc = MDscSetValue(user.d, "PASSWORD", 0, stored.c_str()) == RC_OK ? 1 : 3;
     wipe(stored);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = FRM_MDscCopyClToCurrRow(user.d, user_obj, "USERS", 0);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     FRM_Fro_Refresh(user_obj);
     settings_get()->checking_password = 0;
     return FRM_Frm_Close(ctx->frame, 1);

@@ -6,4 +6,4 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short METH_Chk_Password(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Chk_Password(MethCtx *ctx, uint16_t group);

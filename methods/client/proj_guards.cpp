@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "db/objget.h"
@@ -35,34 +36,34 @@ short METH_LnkEffModeCng(MethCtx *ctx, uint16_t)
     const char *current = GetCurrentProject();
     const std::string project = current ? str_rtrimmed(current) : std::string();
     if (project.empty())
-        return 1;
+        return RC_OK;
     int32_t count = 0;
-    if (count_records("ITEM_PROJECT", &count, 1, "PROJECT_ID", project.c_str()) != 1)
-        return 3;
+    if (count_records("ITEM_PROJECT", &count, 1, "PROJECT_ID", project.c_str()) != RC_OK)
+        return RC_FAILED;
     if (count > 0)
         freeze(ctx->target, "EFFE_MODE", false);
-    return 1;
+    return RC_OK;
 }
 
 short METH_PoolProjCng(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_PoolProjCng");
     if (!ctx->target || !FRM_GetFldByID("POOL_PROJ", ctx->target))
-        return 1;
+        return RC_OK;
     const void *v = FRM_Fro_GetValueByID(ctx->target, "POOL_PROJ", 0);
     const std::string pool = v ? str_rtrimmed(static_cast<const char *>(v)) : std::string();
     if (pool.empty())
-        return 1;
+        return RC_OK;
     for (const char *table : {"ITEM_PROJECT", "DOC_PROJECT", "FOLDER_PROJECT"}) {
         const short rc = record_exists(table, 1, "PROJECT_ID", pool.c_str());
-        if (rc == 3)
-            return 3;
-        if (rc == 1) {
+        if (rc == RC_FAILED)
+            return RC_FAILED;
+        if (rc == RC_OK) {
             freeze(ctx->target, "POOL_PROJ", true);
-            return 1;
+            return RC_OK;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 namespace {

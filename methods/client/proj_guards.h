@@ -12,8 +12,8 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short METH_LnkEffModeCng(MethCtx *ctx, uint16_t group);
-short METH_PoolProjCng(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_LnkEffModeCng(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_PoolProjCng(MethCtx *ctx, uint16_t group);
 
 // Registers LnkEffModeCng and PoolProjCng.
-short PGRD_RegisterMethods();
+[[nodiscard]] short PGRD_RegisterMethods();

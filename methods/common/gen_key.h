@@ -14,7 +14,7 @@ namespace gen {
 // frame object's fields of cls, by attribute name). without_revision drops
 // REVISION from a main identifier (all revisions of an object); by_ids tells
 // which key was taken. 1 or 3 (reported).
-short object_key(const char *cls, const MDscEl *fields, bool without_revision, const char *area, MDscEl **key,
+[[nodiscard]] short object_key(const char *cls, const MDscEl *fields, bool without_revision, const char *area, MDscEl **key,
                  bool *by_ids);
 // Whether the descriptor has an element of that name.
 bool has_el(const MDscEl *dsc, const char *name);

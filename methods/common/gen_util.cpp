@@ -11,6 +11,7 @@
 #include "core/convert.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/setup.h"
@@ -33,20 +34,20 @@ GenLastClose &GEN_LastClose()
 short GEN_CloseFrame(FrmFrame *frame, short reply)
 {
     if (frame == nullptr)
-        return 1;
+        return RC_OK;
     if (gen_frame_hooks().close_frame != nullptr)
         return gen_frame_hooks().close_frame(frame, reply);
     frame->closed = 1;
     GEN_LastClose().frame = frame;
     GEN_LastClose().reply = reply;
-    return 1;
+    return RC_OK;
 }
 
 short GEN_RegisterObject(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object, short trans_mode)
 {
     if (gen_frame_hooks().register_object != nullptr)
         return gen_frame_hooks().register_object(frame, kind, cls, object, trans_mode);
-    return 1;
+    return RC_OK;
 }
 
 void GEN_UnregisterFrame(const FrmFrame *frame)
@@ -66,11 +67,11 @@ short option(const MethCtx *ctx, const char *name, short mode, std::string &valu
 {
     value.clear();
     if (ctx == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     MethOptHandle handle = nullptr;
     MDscEl el{};
     const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, mode, &handle, &el);
-    if (rc == 1)
+    if (rc == RC_OK)
         value = element_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
@@ -110,7 +111,7 @@ short opt_text(const MethCtx *ctx, const char *name, std::string &value)
 {
     value.clear();
     if (ctx == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     return METH_GetOption(ctx, name, value);
 }
 
@@ -166,7 +167,7 @@ bool blank(const char *text)
 short setup_short(const char *name, const char *cls, short fallback)
 {
     int16_t value = 0;
-    return STUP_GetValue(name, &value, KDT_SHORT_TYPE, 2, cls) == 1 ? value : fallback;
+    return STUP_GetValue(name, &value, KDT_SHORT_TYPE, 2, cls) == RC_OK ? value : fallback;
 }
 
 short reference_mode(const char *cls, bool *ask)

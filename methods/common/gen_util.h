@@ -35,7 +35,7 @@ struct GenLastClose {
 };
 GenLastClose &GEN_LastClose();
 // Registers the object a frame shows: 1 registered, 2 another frame shows it.
-short GEN_RegisterObject(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object, short trans_mode);
+[[nodiscard]] short GEN_RegisterObject(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object, short trans_mode);
 // Takes a frame that goes without the frame runtime out of the registry.
 void GEN_UnregisterFrame(const FrmFrame *frame);
 
@@ -48,7 +48,7 @@ short option(const MethCtx *ctx, const char *name, short mode, std::string &valu
 // Option of the option text, then the client data's PARAM (mode 2).
 short opt(const MethCtx *ctx, const char *name, std::string &value);
 // Option of the option text only, its text as written.
-short opt_text(const MethCtx *ctx, const char *name, std::string &value);
+[[nodiscard]] short opt_text(const MethCtx *ctx, const char *name, std::string &value);
 // 1 when the option is present (any value) in the given mode.
 bool has_option(const MethCtx *ctx, const char *name, short mode);
 // On when absent or anything but "0" (option text, then PARAM).
@@ -56,7 +56,7 @@ bool on_unless_0(const MethCtx *ctx, const char *name);
 // The whole option text, blanks and tabs cut at both ends.
 std::string whole_options(const MethCtx *ctx);
 // The reply code of an option text: a decimal number, anything else 0.
-short reply_code(const MethCtx *ctx);
+[[nodiscard]] short reply_code(const MethCtx *ctx);
 // The text of a descriptor element of any type ("" for none).
 std::string element_text(const MDscEl &el);
 // The context that opened the calling frame, or null.
@@ -72,9 +72,9 @@ std::string option_value(const MethCtx *ctx, const char *name, short mode = 0);
 bool is_list(const FrmObject *object);
 bool blank(const char *text);
 // A short setup value of the class, or fallback when unset.
-short setup_short(const char *name, const char *cls, short fallback);
+[[nodiscard]] short setup_short(const char *name, const char *cls, short fallback);
 // Reference mode from DELETE_SIGN: 0..2 as set; otherwise 0 with *ask true.
-short reference_mode(const char *cls, bool *ask);
+[[nodiscard]] short reference_mode(const char *cls, bool *ask);
 // The element's value as text (trailing blanks cut).
 std::string text_value(const MDscEl *dsc, const char *name);
 // The row id at the context's position among its selected rows, or -1.

@@ -9,4 +9,4 @@
 // AREA_KEY (option or PARAM; 5 without it). An area that still holds
 // datasets is left alone (1); otherwise every dataset whose ORIG_AREA_KEY
 // is the area gets the DATASET setup value WORKING_AREA instead.
-short METH_AreaCheckDelete(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_AreaCheckDelete(MethCtx *ctx, uint16_t group);

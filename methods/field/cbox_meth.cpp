@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/mdsc.h"
@@ -33,7 +34,7 @@ constexpr short kStringLength = 124;
 Array *one_column(const char *name, short type, short length)
 {
     MDscOwner layout;
-    if (MDscAddEl(&layout.d, 1, name, type, length, 0, nullptr) != 1)
+    if (MDscAddEl(&layout.d, 1, name, type, length, 0, nullptr) != RC_OK)
         return nullptr;
     Array *a = nullptr;
     return ArrayCreateAdv(&a, layout.d, 0, 1, nullptr, 16, 0) == 1 ? a : nullptr;
@@ -43,8 +44,8 @@ bool add_pair(Array *values, Array *texts, int16_t id, const std::string &text)
 {
     MDscOwner v, t;
     const std::string cut = text.substr(0, kStringLength - 1);
-    return MDscAddEl(&v.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &id) == 1 &&
-        MDscAddEl(&t.d, 1, "STRING", KDT_STR_TYPE, kStringLength, 0, cut.c_str()) == 1 &&
+    return MDscAddEl(&v.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &id) == RC_OK &&
+        MDscAddEl(&t.d, 1, "STRING", KDT_STR_TYPE, kStringLength, 0, cut.c_str()) == RC_OK &&
         ArrayAddRow(values, v.d, 0) == 1 && ArrayAddRow(texts, t.d, 0) == 1;
 }
 
@@ -62,14 +63,14 @@ short CMTH_UDTP_ArrayLoad(MethCtx *ctx)
     const std::string owner = ctx->frame != nullptr ? ctx->frame->FRM_ID : "";
     const void *rows = nullptr;
     short count = 0;
-    if (UDTP_GetAccess(type.c_str(), owner.c_str(), 0, &rows, &count) != 1)
+    if (UDTP_GetAccess(type.c_str(), owner.c_str(), 0, &rows, &count) != RC_OK)
         return mess_report("S-0513-TRANS-UDTP_TYPE_NOT_FOUND", kArea, 1, type.c_str());
     char templ[40] = "";
     UDTP_GetDfltTemplate(templ, sizeof templ);
     ArrayOwner values{one_column("VALUE_ID", KDT_SHORT_TYPE, 2)},
         texts{one_column("STRING", KDT_STR_TYPE, kStringLength)};
     if (values.a == nullptr || texts.a == nullptr)
-        return 3;
+        return RC_FAILED;
     bool current_found = false;
     int16_t current = KDT_EMPTY_SHORT;
     if (ctx->target != nullptr)
@@ -77,8 +78,8 @@ short CMTH_UDTP_ArrayLoad(MethCtx *ctx)
             std::memcpy(&current, v, sizeof current);
     for (short i = 0; i < count; ++i) {
         MDscEl *d = nullptr;
-        if (UDTP_GetMDscByNo(type.c_str(), owner.c_str(), 0, i, &d) != 1 || d == nullptr)
-            return 3;
+        if (UDTP_GetMDscByNo(type.c_str(), owner.c_str(), 0, i, &d) != RC_OK || d == nullptr)
+            return RC_FAILED;
         MDscOwner value{d};
         int16_t id = KDT_EMPTY_SHORT;
         short idx = -1;
@@ -88,11 +89,11 @@ short CMTH_UDTP_ArrayLoad(MethCtx *ctx)
         const std::string shown = str_rtrimmed(text != nullptr ? text : "");
         std::free(text);
         if (!add_pair(values.a, texts.a, id, shown))
-            return 3;
+            return RC_FAILED;
         current_found = current_found || id == current;
     }
     if (current != KDT_EMPTY_SHORT && !current_found && !add_pair(values.a, texts.a, current, "**DELETED**"))
-        return 3;
+        return RC_FAILED;
     if (f->values1 != nullptr)
         ArrayFree(f->values1, 1);
     if (f->values2 != nullptr)
@@ -100,7 +101,7 @@ short CMTH_UDTP_ArrayLoad(MethCtx *ctx)
     f->values1 = values.a;
     f->values2 = texts.a;
     values.a = texts.a = nullptr;
-    return 1;
+    return RC_OK;
 }
 
 short CMTH_Refr_LoadIdentsToArray(MethCtx *ctx)
@@ -117,13 +118,13 @@ short CMTH_Refr_LoadIdentsToArray(MethCtx *ctx)
                                                                : "";
     const std::string attr = str_rtrimmed(f->name[0] != '\0' ? f->name : f->id);
     ClassAttr *a = nullptr;
-    if (cls.empty() || get_attr_descriptor(cls.c_str(), attr.c_str(), &a, 0) != 1 || a == nullptr ||
+    if (cls.empty() || get_attr_descriptor(cls.c_str(), attr.c_str(), &a, 0) != RC_OK || a == nullptr ||
         a->CLASS_REFERENCE[0] == '\0')
         return mess_report("S-0018-COMM-FIELD_NO_REFERENCE", area, 3, ctx->method_id, cls.c_str(), attr.c_str());
     const std::string target = str_rtrimmed(a->CLASS_REFERENCE);
     // Only a class known by a single text key can be offered by its key.
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, target.c_str(), 0) != 1 ||
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, target.c_str(), 0) != RC_OK ||
         ident.d == nullptr || ident.d[0].name == nullptr || ident.d[1].name != nullptr ||
         (ident.d[0].type != KDT_STR_TYPE && ident.d[0].type != KDT_SQL_TYPE && ident.d[0].type != KDT_VARCHAR_TYPE))
         return mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", area, 1, target.c_str());
@@ -131,28 +132,28 @@ short CMTH_Refr_LoadIdentsToArray(MethCtx *ctx)
     const short rc = ETRN_SelectFromClass(target.c_str(), nullptr, ident.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 64, 0,
                                           nullptr, 64, nullptr, 0);
     ArrayOwner found{rows};
-    if (rc != 1 && rc != 5)
-        return 3;
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
     ArrayOwner texts{one_column("STRING", KDT_STR_TYPE, kStringLength)};
     if (texts.a == nullptr)
-        return 3;
+        return RC_FAILED;
     for (int32_t r = 0; rows != nullptr && r < rows->row_count; ++r) {
         if (ArrayMDscToRow(rows, r) != 1)
-            return 3;
+            return RC_FAILED;
         const MDscEl *row = ArrayGetMDsc(rows);
         const std::string key = row[0].value != nullptr ? str_rtrimmed(static_cast<const char *>(row[0].value)) : "";
         ArrayMDscToBase(rows);
         MDscOwner t;
         const std::string cut = key.substr(0, kStringLength - 1);
-        if (MDscAddEl(&t.d, 1, "STRING", KDT_STR_TYPE, kStringLength, 0, cut.c_str()) != 1 ||
+        if (MDscAddEl(&t.d, 1, "STRING", KDT_STR_TYPE, kStringLength, 0, cut.c_str()) != RC_OK ||
             ArrayAddRow(texts.a, t.d, 0) != 1)
-            return 3;
+            return RC_FAILED;
     }
     if (f->values2 != nullptr)
         ArrayFree(f->values2, 1);
     f->values2 = texts.a;
     texts.a = nullptr;
-    return 1;
+    return RC_OK;
 }
 
 short METH_Fld_FillCBox(MethCtx *ctx, uint16_t)
@@ -160,28 +161,28 @@ short METH_Fld_FillCBox(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_Fld_FillCBox");
     FrmField *f = ctx != nullptr ? ctx->field : nullptr;
     if (f == nullptr)
-        return 3;
+        return RC_FAILED;
     if (f->values2 != nullptr && f->values2->row_count > 0)
-        return 1;
+        return RC_OK;
     std::string name;
-    if (gen::opt_text(ctx, "FUNCTION", name) != 1 || gen::blank(name.c_str()))
+    if (gen::opt_text(ctx, "FUNCTION", name) != RC_OK || gen::blank(name.c_str()))
         name = "UDTP_ArrayLoad";
     auto loader = reinterpret_cast<CBoxLoader>(METH_GetNotUnifFunction(str_rtrimmed(name.c_str()).c_str()));
     if (loader == nullptr)
-        return 3;
+        return RC_FAILED;
     if (f->values1 != nullptr) {
         ArrayFree(f->values1, 1);
         f->values1 = nullptr;
     }
     const short rc = loader(ctx);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     return f->data_widget != nullptr ? FRM_Fld_CBoxLoad(f) : 1;
 }
 
 short CBOX_RegisterLoaders()
 {
-    if (METH_RegisterNotUnified("UDTP_ArrayLoad", reinterpret_cast<void *>(&CMTH_UDTP_ArrayLoad)) != 1)
-        return 3;
+    if (METH_RegisterNotUnified("UDTP_ArrayLoad", reinterpret_cast<void *>(&CMTH_UDTP_ArrayLoad)) != RC_OK)
+        return RC_FAILED;
     return METH_RegisterNotUnified("CBoxReferences", reinterpret_cast<void *>(&CMTH_Refr_LoadIdentsToArray));
 }

@@ -13,11 +13,11 @@
 
 using CBoxLoader = short (*)(MethCtx *ctx);
 
-short CMTH_UDTP_ArrayLoad(MethCtx *ctx);
+[[nodiscard]] short CMTH_UDTP_ArrayLoad(MethCtx *ctx);
 // "CBoxReferences": the keys of every object of the class the field's
 // attribute refers to, as the display list (a class with one text key only:
 // E-0226-COMM-IS_NOT_IMPLEMENTED otherwise).
-short CMTH_Refr_LoadIdentsToArray(MethCtx *ctx);
-short METH_Fld_FillCBox(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short CMTH_Refr_LoadIdentsToArray(MethCtx *ctx);
+[[nodiscard]] short METH_Fld_FillCBox(MethCtx *ctx, uint16_t group);
 // Puts the loaders into the second method table.
-short CBOX_RegisterLoaders();
+[[nodiscard]] short CBOX_RegisterLoaders();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/set.h"
@@ -45,14 +46,14 @@ std::string entity_name(const MethCtx *ctx, const char *option)
 }
 
 // Empty or zero values for the named elements of a panel (all when none named).
-short reset_values(MethCtx *ctx, bool zero)
+[[nodiscard]] short reset_values(MethCtx *ctx, bool zero)
 {
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", "Generic Methods");
     if (o == nullptr || !frm_kind_is_value_panel(o->kind))
-        return 3;
+        return RC_FAILED;
     MDscEl *d = o->internal != nullptr ? ObjGetMDsc(o->internal) : nullptr;
     if (d == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string names;
     const bool all = gen::opt(ctx, "FRM_FLD", names) != 1 || gen::blank(names.c_str());
     for (short i = frm_service_count(o); d[i].name != nullptr; ++i) {
@@ -70,7 +71,7 @@ short reset_values(MethCtx *ctx, bool zero)
         zero ? ValueSetZero(d[i].type, d[i].value) : ValueSetEmpty(d[i].type, d[i].value);
     }
     o->pending = 1;
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -80,7 +81,7 @@ short MTHD_AddToCLD(MethCtx *ctx, uint16_t)
     TraceScope trace("MTHD_AddToCLD");
     std::string pairs, ext;
     if (gen::opt(ctx, "ADD_VAL", pairs) != 1 && gen::opt(inv_or_self(ctx), "ADD_VAL", pairs) != 1)
-        return 1;
+        return RC_OK;
     if (gen::opt(ctx, "EXT", ext) == 1) {
         std::string joined, part;
         std::istringstream parts(pairs);
@@ -105,22 +106,22 @@ short METH_ParmsIntoCLD(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_ParmsIntoCLD");
     constexpr const char *kArea = "METH_ParmsIntoCLD";
     std::string names, set_name, v;
-    if (gen::opt_text(ctx, "PRMSTOCLD", names) != 1)
+    if (gen::opt_text(ctx, "PRMSTOCLD", names) != RC_OK)
         return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", kArea, 1, "PRMSTOCLD");
     if (gen::blank(names.c_str()))
         return mess_report("E-0264-COMM-OBLIG_PAR_EMPTY", kArea, 1, "PRMSTOCLD");
     const short has_set = gen::opt_text(ctx, "SETNAME", set_name);
-    if (has_set == 1 && gen::blank(set_name.c_str()))
+    if (has_set == RC_OK && gen::blank(set_name.c_str()))
         return mess_report("E-0264-COMM-OBLIG_PAR_EMPTY", kArea, 1, "SETNAME");
-    if (has_set != 1)
+    if (has_set != RC_OK)
         set_name = "PARAM";
     const MethCtx *source = nullptr;
-    if (gen::opt_text(ctx, "INVK_MTH", v) == 1 && ctx->frame != nullptr && ctx->frame->modal == 1)
+    if (gen::opt_text(ctx, "INVK_MTH", v) == RC_OK && ctx->frame != nullptr && ctx->frame->modal == 1)
         source = ctx->frame->caller_ctx;
     if (source == nullptr)
         source = gen::invoking_ctx(ctx);
     if (source == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     // The values travel as named text values: a quote or a comma in a value
     // stays part of that value.
     MDscOwner values;
@@ -128,10 +129,10 @@ short METH_ParmsIntoCLD(MethCtx *ctx, uint16_t)
     std::string name;
     while (words >> name) {
         name = str_uppered(name);
-        if (gen::opt_text(source, name.c_str(), v) != 1)
-            return 5;
-        if (MDscAddEl(&values.d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str()) != 1)
-            return 3;
+        if (gen::opt_text(source, name.c_str(), v) != RC_OK)
+            return RC_NOT_FOUND;
+        if (MDscAddEl(&values.d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str()) != RC_OK)
+            return RC_FAILED;
     }
     return ECOM_GEN_MDscToParam(values.d, ctx->cld, str_uppered(str_rtrimmed(set_name.c_str())).c_str());
 }
@@ -141,20 +142,20 @@ short METH_SelectedToCurrent(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_SelectedToCurrent");
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", "Generic Methods");
     if (o == nullptr)
-        return 3;
+        return RC_FAILED;
     if (o->kind != FRM_KIND_TABLE || frm_array_of(o) == nullptr)
-        return 1;
+        return RC_OK;
     if (ctx->row_count <= 0 || ctx->row_ids == nullptr)
-        return 3;
+        return RC_FAILED;
     int32_t row = -1;
-    if (FRM_GetRowNoByRowID(o, ctx->row_ids[0], &row) != 1)
-        return 3;
+    if (FRM_GetRowNoByRowID(o, ctx->row_ids[0], &row) != RC_OK)
+        return RC_FAILED;
     if (ArraySetCurrent(frm_array_of(o), row) != 1)
-        return 3;
+        return RC_FAILED;
     std::string v;
     if (gen::opt(ctx, "MTHD_SET_ROW_ID", v) != 1)
         ctx->position = static_cast<short>(row);
-    return 1;
+    return RC_OK;
 }
 
 short METH_ArrSetCurrent(MethCtx *ctx, uint16_t)
@@ -163,23 +164,23 @@ short METH_ArrSetCurrent(MethCtx *ctx, uint16_t)
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", "Generic Methods");
     Array *a = o != nullptr && o->kind == FRM_KIND_TABLE ? frm_array_of(o) : nullptr;
     if (a == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string v;
     int32_t row = 0;
     if (gen::opt(ctx, "ROW_NO", v) == 1 && !gen::blank(v.c_str())) {
         char *end = nullptr;
         const long n = std::strtol(v.c_str(), &end, 10);
         if (end == v.c_str() || !gen::blank(end) || n < 0 || n > INT32_MAX)
-            return 3;
+            return RC_FAILED;
         row = static_cast<int32_t>(n);
     }
     if (row >= a->row_count)
-        return 3;
+        return RC_FAILED;
     if (ArraySetCurrent(a, row) != 1)
-        return 3;
+        return RC_FAILED;
     if (gen::opt(ctx, "SELECT", v) == 1 && o->widget != nullptr)
         FRM_Fro_SelectEl(o, row);
-    return 1;
+    return RC_OK;
 }
 
 short METH_SetParentRow(MethCtx *ctx, uint16_t)
@@ -189,43 +190,43 @@ short METH_SetParentRow(MethCtx *ctx, uint16_t)
     FrmObject *o = inv != nullptr ? inv->target : nullptr;
     Array *a = o != nullptr && o->kind == FRM_KIND_TABLE ? frm_array_of(o) : nullptr;
     if (a == nullptr || a->row_count == 0)
-        return 3;
+        return RC_FAILED;
     if (ArraySetCurrent(a, a->row_count - 1) != 1)
-        return 3;
+        return RC_FAILED;
     if (o->widget != nullptr)
         FRM_Fro_SelectEl(o, a->row_count - 1);
-    return 1;
+    return RC_OK;
 }
 
 short METH_AddEmptyRow(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_AddEmptyRow");
     if (ctx == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmObject *o = ctx->target;
     if (!gen::blank(ctx->options)) {
         FrmLookupQuiet quiet;
         o = ctx->frame != nullptr ? FRM_GetObjByID(str_rtrimmed(ctx->options).c_str(), ctx->frame) : nullptr;
     }
     if (o == nullptr)
-        return 3;
+        return RC_FAILED;
     Array *a = o->kind == FRM_KIND_TABLE ? frm_array_of(o) : nullptr;
     if (a == nullptr)
         return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", "Methods", 1, o->id);
     if (a->row_count > 0) {
         MDscOwner last;
-        if (FRM_Fro_UnloadEl(o, a->row_count - 1, &last.d) != 1 || last.d == nullptr)
-            return 3;
+        if (FRM_Fro_UnloadEl(o, a->row_count - 1, &last.d) != RC_OK || last.d == nullptr)
+            return RC_FAILED;
         bool empty = true;
         for (short i = frm_service_count(o); last.d[i].name != nullptr && empty; ++i)
             empty = last.d[i].value == nullptr || MDscIfEmptyEl(last.d, i) == 1;
         if (empty)
-            return 1;
+            return RC_OK;
     }
     // The columns without the service elements: the new row gets its own marks.
     MDscOwner row;
-    if (FRM_MDscCreateWithoutServ(&row.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, a->descr) != 1)
-        return 3;
+    if (FRM_MDscCreateWithoutServ(&row.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, a->descr) != RC_OK)
+        return RC_FAILED;
     MDscSetEmptyAll(row.d);
     return FRM_Tbl_AddRow(o, row.d, 0, 0, o->widget != nullptr ? 1 : 0);
 }
@@ -246,7 +247,7 @@ short METH_Inf_InitPnl(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Inf_InitPnl");
     if (ctx == nullptr || ctx->target == nullptr)
-        return 1;
+        return RC_OK;
     MethCtx *inv = gen::invoking_ctx(ctx);
     const char *id = inv != nullptr && inv->frame != nullptr ? inv->frame->FRM_ID : "";
     return fld::put_value(ctx->target, -1, "INFO", KDT_STR_TYPE, static_cast<short>(std::strlen(id) + 1), id, 1);
@@ -257,8 +258,8 @@ short METH_GEN_MessageControl(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_GEN_MessageControl");
     namespace fs = std::filesystem;
     std::string log, v;
-    if (gen::opt_text(ctx, "LOG", log) == 1 && !gen::blank(log.c_str())) {
-        const char *root_var = std::getenv(gen::opt_text(ctx, "WKFL", v) == 1 ? "VPDM_WF_DIR" : "VPDM_DIR");
+    if (gen::opt_text(ctx, "LOG", log) == RC_OK && !gen::blank(log.c_str())) {
+        const char *root_var = std::getenv(gen::opt_text(ctx, "WKFL", v) == RC_OK ? "VPDM_WF_DIR" : "VPDM_DIR");
         std::error_code ec;
         const fs::path root =
             fs::weakly_canonical(root_var != nullptr && *root_var ? fs::path(root_var) : fs::current_path(ec), ec);
@@ -279,37 +280,37 @@ short METH_GEN_MessageControl(MethCtx *ctx, uint16_t)
             S_MESS_FreeBuffer(&buffer);
         }
     }
-    if (gen::opt_text(ctx, "END", v) == 1)
+    if (gen::opt_text(ctx, "END", v) == RC_OK)
         MESS_ExitBuffering();
     std::string buff, disp;
-    const bool b = gen::opt_text(ctx, "BUFF", buff) == 1, d = gen::opt_text(ctx, "DISP", disp) == 1;
+    const bool b = gen::opt_text(ctx, "BUFF", buff) == RC_OK, d = gen::opt_text(ctx, "DISP", disp) == RC_OK;
     if (b || d)
         return static_cast<short>(MESS_SetBuffering(buff.c_str(), disp.c_str()));
-    return 1;
+    return RC_OK;
 }
 
 namespace {
 
 // Replaces the object of that name in the target client data by a copy of source.
-short copy_whole(Set *target, DataObj *source, const std::string &name)
+[[nodiscard]] short copy_whole(Set *target, DataObj *source, const std::string &name)
 {
     if (target == nullptr)
-        return 3;
+        return RC_FAILED;
     DataObj *copy = nullptr;
     if (source->kind == OBJ_SET)
         copy = SetCopy(static_cast<Set *>(source));
     else
         copy = ArrayCopy(static_cast<Array *>(source), 0);
     if (copy == nullptr)
-        return 3;
+        return RC_FAILED;
     std::snprintf(copy->name, sizeof copy->name, "%s", name.c_str());
     while (SetGetAddressByName(target, name.c_str()) != nullptr)
         SetDelElByName(target, name.c_str());
     if (SetAddEl(target, copy, 1) != 1) {
         copy->kind == OBJ_SET ? SetFree(static_cast<Set *>(copy), 1) : ArrayFree(static_cast<Array *>(copy), 1);
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -318,7 +319,7 @@ short METH_CD_ParToSon(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CD_ParToSon");
     if (ctx == nullptr)
-        return 3;
+        return RC_FAILED;
     MethCtx *inv = gen::invoking_ctx(ctx);
     if (inv == nullptr)
         inv = ctx;
@@ -343,26 +344,26 @@ short METH_CD_ParToSon(MethCtx *ctx, uint16_t)
     DataObj *source =
         source_cld != nullptr && !source_name.empty() ? SetGetAddressByName(source_cld, source_name.c_str()) : nullptr;
     if (source == nullptr)
-        return 1;
+        return RC_OK;
     if (source->kind != OBJ_ENTITY)
         return opposite ? copy_whole(inv->cld, source, son) : copy_whole(ctx->cld, source, prnt);
 
     const MDscEl *values = static_cast<Entity *>(source)->descr;
     if (values == nullptr)
-        return 3;
+        return RC_FAILED;
     if (opposite) // back: into the invoking frame's entity PRNT
         return ECOM_GEN_MDscToParam(values, inv->cld, prnt.c_str());
     if (son != "PRNT") {
         const std::string target = has_son ? son : "PARAM";
         short rc = ECOM_GEN_MDscToParam(values, ctx->cld, target.c_str());
-        if (rc == 1 && with_options && inv->options != nullptr && !gen::blank(inv->options))
+        if (rc == RC_OK && with_options && inv->options != nullptr && !gen::blank(inv->options))
             rc = DCOM_GEN_AnalizeParam(inv->options, ctx->cld, target.c_str());
         return rc;
     }
     short rc = ECOM_GEN_MDscToParam(values, ctx->cld, "PARAM");
-    if (rc == 1 && inv->cld != ctx->cld)
+    if (rc == RC_OK && inv->cld != ctx->cld)
         rc = ECOM_GEN_MDscToParam(values, inv->cld, "PARAM");
-    if (rc == 1 && with_options && inv->options != nullptr && !gen::blank(inv->options))
+    if (rc == RC_OK && with_options && inv->options != nullptr && !gen::blank(inv->options))
         rc = DCOM_GEN_AnalizeParam(inv->options, inv->cld, "PARAM");
     return rc;
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mess.h"
 #include "core/trace.h"
@@ -21,14 +22,14 @@ short METH_ChgFldInterName(MethCtx *ctx, uint16_t)
     constexpr const char *area = "METH_ChgFldInterName";
     FrmObject *o = ctx != nullptr ? ctx->target : nullptr;
     if (o == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string cls, attrs;
     if (gen::opt(ctx, "CLASS", cls) != 1 || gen::blank(cls.c_str()))
         cls = ctx->class_name != nullptr ? ctx->class_name : "";
     cls = str_uppered(str_rtrimmed(cls.c_str()));
     gen::opt(ctx, "ATTR", attrs);
     std::istringstream words(attrs);
-    short rc = 1;
+    short rc = RC_OK;
     bool any = false;
     for (std::string pair; words >> pair;) {
         any = true;
@@ -43,9 +44,9 @@ short METH_ChgFldInterName(MethCtx *ctx, uint16_t)
             f = FRM_GetFldByID(id.substr(0, 32).c_str(), o);
         }
         short type = 0, length = 0;
-        if (f == nullptr || attr.empty() || get_db_attribute_type(cls.c_str(), attr.c_str(), &type, &length) != 1) {
+        if (f == nullptr || attr.empty() || get_db_attribute_type(cls.c_str(), attr.c_str(), &type, &length) != RC_OK) {
             mess_report("E-0120-COMM-SYNTAX_IN_OPTION", area, 1, pair.c_str());
-            rc = 3;
+            rc = RC_FAILED;
             continue;
         }
         std::snprintf(f->name, sizeof f->name, "%s", attr.c_str());
@@ -64,7 +65,7 @@ short METH_Fld_FileWin(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_Fld_FileWin");
     FrmObject *o = ctx != nullptr ? ctx->target : nullptr;
     if (o == nullptr || !frm_kind_is_value_panel(o->kind))
-        return 3;
+        return RC_FAILED;
     std::string v, label, start = "AREA_NAME", focus;
     const short file_mode = gen::opt(ctx, "FILE", v) == 1 && str_rtrimmed(v.c_str()) == "1" ? 1 : 0;
     const short full_path = gen::opt(ctx, "FULL_PATH", v) == 1 ? 1 : 0;
@@ -76,14 +77,14 @@ short METH_Fld_FileWin(MethCtx *ctx, uint16_t)
     if (gen::opt(ctx, "FRM_FLD", v) == 1 && !gen::blank(v.c_str()))
         start = str_uppered(str_rtrimmed(v.c_str()));
     FrmField *f = ctx->field;
-    if (gen::opt_text(ctx, "FOC_FLD", focus) == 1 && !gen::blank(focus.c_str())) {
+    if (gen::opt_text(ctx, "FOC_FLD", focus) == RC_OK && !gen::blank(focus.c_str())) {
         FrmLookupQuiet quiet;
         f = FRM_GetFldByID(str_uppered(str_rtrimmed(focus.c_str())).substr(0, 32).c_str(), o);
     }
     if (f == nullptr)
-        return 3;
+        return RC_FAILED;
     char title[81] = "";
-    if (DICT_GetAccess(str_rtrimmed(label.c_str()).c_str(), title, sizeof title, 0) != 1 || title[0] == '\0')
+    if (DICT_GetAccess(str_rtrimmed(label.c_str()).c_str(), title, sizeof title, 0) != RC_OK || title[0] == '\0')
         std::snprintf(title, sizeof title, "%s", str_rtrimmed(label.c_str()).c_str());
     char dir_element[33] = "";
     std::snprintf(dir_element, sizeof dir_element, "%s", start.c_str());

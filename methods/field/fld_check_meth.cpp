@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
@@ -39,7 +40,7 @@ short METH_ValidByMask(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ValidByMask");
     if (ctx == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", kArea);
     if (o == nullptr)
         return ctx->target == nullptr ? mess_report("E-0127-COMM-WRONG_FRM_OBJ_ID", kArea, 1, "") : 3;
@@ -65,11 +66,11 @@ short METH_ValidByMask(MethCtx *ctx, uint16_t)
     const std::string text = fld::text_of(o, -1, f->id).substr(0, n);
     const short rc = check_mask_len(static_cast<short>(n), f->cls, f->id, mask.c_str(), alp.c_str(), min.c_str(),
                                     max.c_str(), text.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (gen::opt(ctx, "REAL_MIN", real_min) == 1 && text < real_min.substr(0, n))
         return mess_report("E-1040-MASK-LESSMIN", "Validate", 1, text.c_str());
-    return 1;
+    return RC_OK;
 }
 
 short CheckClassOrKey(MethCtx *ctx, uint16_t)
@@ -79,7 +80,7 @@ short CheckClassOrKey(MethCtx *ctx, uint16_t)
     std::string v;
     if (gen::opt(ctx, "LD_NO_ID", v) != 1) {
         mess_report("E-0516-GUI-EMPTY_SAMPLE", area);
-        return 5;
+        return RC_NOT_FOUND;
     }
     FrmObject *p = ctx->target;
     const char *cls = ctx->class_name != nullptr && *ctx->class_name ? ctx->class_name
@@ -88,9 +89,9 @@ short CheckClassOrKey(MethCtx *ctx, uint16_t)
     if (p == nullptr || cls[0] == '\0')
         return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", area);
     MDscOwner key, found;
-    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != 1 ||
-        MDscCreateIdentObj(&found.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != RC_OK ||
+        MDscCreateIdentObj(&found.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != RC_OK)
+        return RC_FAILED;
     for (short i = 0; key.d[i].name != nullptr; ++i) {
         FrmField *f = nullptr;
         {
@@ -100,14 +101,14 @@ short CheckClassOrKey(MethCtx *ctx, uint16_t)
                 f = FRM_GetFldByID(key.d[i].name, p);
         }
         MDscEl value{};
-        if (f == nullptr || FRM_Fro_GetMDscByID(p, f->id, -1, &value) != 1 || value.value == nullptr ||
-            MDscSetValueTypeN(key.d, i, value.type, 0, value.value) != 1) {
+        if (f == nullptr || FRM_Fro_GetMDscByID(p, f->id, -1, &value) != RC_OK || value.value == nullptr ||
+            MDscSetValueTypeN(key.d, i, value.type, 0, value.value) != RC_OK) {
             mess_report("S-0418-TRANS-REFERENCENOTFOUND", area, 1, cls);
-            return 5;
+            return RC_NOT_FOUND;
         }
     }
     const short rc = db_retrieve(cls, 0, key.d, found.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         mess_report("S-0418-TRANS-REFERENCENOTFOUND", area, 1, cls);
     return rc;
 }
@@ -116,7 +117,7 @@ short METH_ChangeLocSize(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ChangeLocSize");
     if (ctx == nullptr || ctx->frame == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string part;
     short *x = nullptr, *y = nullptr, *w = nullptr, *h = nullptr;
     if (gen::opt(ctx, "PART", part) == 1 && str_uppered(str_rtrimmed(part.c_str())) == "FRAME") {
@@ -125,7 +126,7 @@ short METH_ChangeLocSize(MethCtx *ctx, uint16_t)
     } else {
         FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", kArea);
         if (o == nullptr)
-            return 3;
+            return RC_FAILED;
         x = &o->x, y = &o->y, w = &o->x_size, h = &o->y_size;
     }
     const struct {
@@ -142,5 +143,5 @@ short METH_ChangeLocSize(MethCtx *ctx, uint16_t)
             return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, p.option);
         *p.into = static_cast<short>(n);
     }
-    return 1;
+    return RC_OK;
 }

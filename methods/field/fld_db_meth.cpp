@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/convert.h"
@@ -87,10 +88,10 @@ bool parse_where(const std::string &text, const std::string &alias, const MDscEl
                 return false;
         }
         short n = 0;
-        if (MDscAddEl(&key.d, 1, column.c_str(), layout[idx].type, layout[idx].length, 0, nullptr) != 1)
+        if (MDscAddEl(&key.d, 1, column.c_str(), layout[idx].type, layout[idx].length, 0, nullptr) != RC_OK)
             return false;
         n = static_cast<short>(MDscCount(key.d) - 1);
-        if (MDscSetValueTypeN(key.d, n, KDT_STR_TYPE, 0, value.c_str()) != 1)
+        if (MDscSetValueTypeN(key.d, n, KDT_STR_TYPE, 0, value.c_str()) != RC_OK)
             return false;
         skip(p);
         if (*p == '\0')
@@ -101,22 +102,22 @@ bool parse_where(const std::string &text, const std::string &alias, const MDscEl
 }
 
 // Class, layout and the key of the condition; 3 refused (reported).
-short prepare(MethCtx *ctx, std::string &cls, MDscOwner &layout, MDscOwner &key)
+[[nodiscard]] short prepare(MethCtx *ctx, std::string &cls, MDscOwner &layout, MDscOwner &key)
 {
     std::string v, alias, where;
     cls = gen::opt(ctx, "CLASS_ID", v) == 1 && !gen::blank(v.c_str()) ? str_rtrimmed(v.c_str())
         : ctx->class_name != nullptr                                  ? str_rtrimmed(ctx->class_name)
                                                                       : "";
     ClassCtlgRec *rec = nullptr;
-    if (cls.empty() || cls.size() > 32 || get_class(cls.c_str(), &rec) != 1)
+    if (cls.empty() || cls.size() > 32 || get_class(cls.c_str(), &rec) != RC_OK)
         return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kArea);
-    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 0, cls.c_str()) != 1)
-        return 3;
+    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 0, cls.c_str()) != RC_OK)
+        return RC_FAILED;
     gen::opt(ctx, "ALIAS", alias);
     alias = str_rtrimmed(alias.c_str());
     if (gen::opt(ctx, "WHERE", where) == 1 && !gen::blank(where.c_str()) && !parse_where(where, alias, layout.d, key))
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, ctx->method_id, "WHERE");
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -126,17 +127,17 @@ short METH_GEN_DBCount(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_GEN_DBCount");
     std::string cls;
     MDscOwner layout, key, one;
-    if (prepare(ctx, cls, layout, key) != 1)
-        return 3;
+    if (prepare(ctx, cls, layout, key) != RC_OK)
+        return RC_FAILED;
     if (MDscCreateMDsc(&one.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, layout.d) != 1)
-        return 3;
+        return RC_FAILED;
     Array *rows = nullptr;
     const short rc = ETRN_SelectFromClass(cls.c_str(), key.d, one.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 16, 0, nullptr,
                                           16, nullptr, 0);
     ArrayOwner owner{rows};
-    if (rc != 1 && rc != 5)
-        return 3;
-    return rows != nullptr && rows->row_count > 0 ? 1 : 3;
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
+    return rows != nullptr && rows->row_count > 0 ? RC_OK : RC_FAILED;
 }
 
 short METH_GenFldByMax(MethCtx *ctx, uint16_t)
@@ -146,32 +147,32 @@ short METH_GenFldByMax(MethCtx *ctx, uint16_t)
     MDscOwner layout, key;
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", kArea);
     if (o == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string id;
     if (gen::opt(ctx, "FRM_FLD", id) != 1 || gen::blank(id.c_str()))
-        return 3;
+        return RC_FAILED;
     FrmField *f = nullptr;
     {
         FrmLookupQuiet quiet;
         f = FRM_GetFldByID(str_uppered(str_rtrimmed(id.c_str())).c_str(), o);
     }
     if (f == nullptr)
-        return 3;
-    if (prepare(ctx, cls, layout, key) != 1)
-        return 3;
+        return RC_FAILED;
+    if (prepare(ctx, cls, layout, key) != RC_OK)
+        return RC_FAILED;
     short col = -1;
     MDscFindValue(layout.d, f->name, &col);
     if (col < 0)
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, ctx->method_id, "FRM_FLD");
     MDscOwner select;
-    if (MDscAddEl(&select.d, 1, layout.d[col].name, layout.d[col].type, layout.d[col].length, 0, nullptr) != 1)
-        return 3;
+    if (MDscAddEl(&select.d, 1, layout.d[col].name, layout.d[col].type, layout.d[col].length, 0, nullptr) != RC_OK)
+        return RC_FAILED;
     Array *rows = nullptr;
     const short rc = ETRN_SelectFromClass(cls.c_str(), key.d, select.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 64, 0,
                                           nullptr, 64, nullptr, 0);
     ArrayOwner owner{rows};
-    if (rc != 1 && rc != 5)
-        return 3;
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
     // The largest non-empty value: numbers by value, texts by their characters.
     const short type = layout.d[col].type;
     const bool text = type == KDT_STR_TYPE || type == KDT_SQL_TYPE || type == KDT_VARCHAR_TYPE;
@@ -184,7 +185,7 @@ short METH_GenFldByMax(MethCtx *ctx, uint16_t)
             continue;
         char buffer[512] = "";
         short status = 0;
-        if (FBAS_Conv_Value(v, type, layout.d[col].length, 6, buffer, KDT_STR_TYPE, sizeof buffer, &status) != 1)
+        if (FBAS_Conv_Value(v, type, layout.d[col].length, 6, buffer, KDT_STR_TYPE, sizeof buffer, &status) != RC_OK)
             continue;
         const std::string t = str_rtrimmed(buffer);
         if (text) {
@@ -200,7 +201,7 @@ short METH_GenFldByMax(MethCtx *ctx, uint16_t)
         any = true;
     }
     if (!any)
-        return 3;
+        return RC_FAILED;
     std::string v;
     if (gen::opt(ctx, "ADD_1", v) == 1) {
         const long n = std::strtol(best_text.c_str(), nullptr, 10) + 1;

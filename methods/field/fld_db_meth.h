@@ -13,5 +13,5 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short METH_GenFldByMax(MethCtx *ctx, uint16_t group);
-short METH_GEN_DBCount(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_GenFldByMax(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_GEN_DBCount(MethCtx *ctx, uint16_t group);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -160,16 +161,16 @@ bool calc(const char *&p, double &out, int depth)
 short CalcString(const char *text, double *result)
 {
     if (text == nullptr || result == nullptr)
-        return 3;
+        return RC_FAILED;
     const char *p = text;
     double value = 0;
     if (!calc(p, value, 0))
-        return 3;
+        return RC_FAILED;
     p = skip_blanks(p);
     if (*p != '\0')
-        return 3;
+        return RC_FAILED;
     *result = value;
-    return 1;
+    return RC_OK;
 }
 
 short METH_CalculateFieldValue(MethCtx *ctx, uint16_t)
@@ -177,12 +178,12 @@ short METH_CalculateFieldValue(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_CalculateFieldValue");
     std::string expression, field;
     if (gen::opt(ctx, "EXPRESSION", expression) != 1 || gen::blank(expression.c_str()))
-        return 1;
+        return RC_OK;
     double value = 0;
-    if (CalcString((expression + ")").c_str(), &value) != 1)
-        return 1;
+    if (CalcString((expression + ")").c_str(), &value) != RC_OK)
+        return RC_OK;
     if (gen::opt(ctx, "TRG_FIELD", field) != 1 || ctx->target == nullptr)
-        return 1;
+        return RC_OK;
     return fld::put_value(ctx->target, -1, str_rtrimmed(field.c_str()).c_str(), KDT_DOUBLE_TYPE, sizeof value, &value,
                           1);
 }
@@ -193,7 +194,7 @@ short METH_ConvertLongTime(MethCtx *ctx, uint16_t)
     constexpr const char *kArea = "Generic Methods";
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", kArea);
     if (o == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string source, target;
     if (gen::opt(ctx, "LONG_TIME", source) != 1 || gen::blank(source.c_str()))
         return mess_report("W-3115-COMM-OPT_PARAM_NOT_DEF", kArea, 1, "LONG_TIME");
@@ -205,23 +206,23 @@ short METH_ConvertLongTime(MethCtx *ctx, uint16_t)
     const int32_t rows = table ? FRM_Fro_GetElNum(o) : 1;
     for (int32_t r = 0; r < rows; ++r) {
         MDscOwner row;
-        if (FRM_Fro_UnloadEl(o, r, &row.d) != 1 || row.d == nullptr)
-            return 3;
+        if (FRM_Fro_UnloadEl(o, r, &row.d) != RC_OK || row.d == nullptr)
+            return RC_FAILED;
         short idx = -1;
         MDscFindValue(row.d, source.c_str(), &idx);
         if (idx < 0)
-            return 3;
+            return RC_FAILED;
         int32_t long_time = KDT_EMPTY_LONG;
         short status = 0;
         if (row.d[idx].value != nullptr &&
             FBAS_Conv_Value(row.d[idx].value, row.d[idx].type, row.d[idx].length, 0, &long_time, KDT_LONG_TYPE,
-                            sizeof long_time, &status) != 1)
-            return 3;
+                            sizeof long_time, &status) != RC_OK)
+            return RC_FAILED;
         const int16_t short_time =
             long_time == KDT_EMPTY_LONG ? KDT_EMPTY_SHORT : static_cast<int16_t>(long_time / 100);
         const short rc =
             fld::put_value(o, table ? r : -1, target.c_str(), KDT_SHORT_TYPE, sizeof short_time, &short_time, 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     return o->widget != nullptr ? FRM_Fro_Refresh(o) : 1;
@@ -235,14 +236,14 @@ short METH_current_dir(MethCtx *ctx, uint16_t)
                            ctx != nullptr && ctx->options ? ctx->options : "");
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", "Generic Methods");
     if (o == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string field;
     if (gen::opt(ctx, "FRM_FLD", field) != 1 || gen::blank(field.c_str()))
-        return 5;
+        return RC_NOT_FOUND;
     field = str_uppered(str_rtrimmed(field.c_str()));
     const std::string path = fld::text_of(o, 0, field.c_str());
     if (path.empty() || path.size() >= 255)
-        return 1;
+        return RC_OK;
     char buffer[260];
     std::snprintf(buffer, sizeof buffer, "%s", path.c_str());
     FBAS_AddDirSeparator(buffer);
@@ -258,8 +259,8 @@ short METH_TruncateTable(MethCtx *ctx, uint16_t)
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "Methods", 2, "TruncateTbl", "TABLE");
     table = str_uppered(str_rtrimmed(table.c_str()));
     ClassCtlgRec *rec = nullptr;
-    if (table.size() > 32 || get_class(table.c_str(), &rec) != 1)
-        return 3;
+    if (table.size() > 32 || get_class(table.c_str(), &rec) != RC_OK)
+        return RC_FAILED;
     return DCOM_Truncate_Table(table.c_str());
 }
 
@@ -268,13 +269,13 @@ short METH_ObjectToInterface(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_ObjectToInterface");
     constexpr const char *kArea = "DownloadToInteface";
     if (ctx == nullptr || ctx->frame == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ_ID", kArea);
     if (o == nullptr)
-        return 3;
+        return RC_FAILED;
     const bool table = o->kind == FRM_KIND_TABLE;
     if (o->internal == nullptr || (!table && FRM_Fro_GetElNum(o) != 1))
-        return 3;
+        return RC_FAILED;
     std::string value;
     const bool all_rows = table && gen::opt(ctx, "ALL_ROWS", value) == 1;
 
@@ -286,7 +287,7 @@ short METH_ObjectToInterface(MethCtx *ctx, uint16_t)
     } else if (table) {
         const int32_t r = FRM_Fro_GetFirstSelectedElNum(o);
         if (r < 0)
-            return 3;
+            return RC_FAILED;
         rows.push_back(r);
     } else {
         rows.push_back(0);
@@ -305,11 +306,11 @@ short METH_ObjectToInterface(MethCtx *ctx, uint16_t)
     std::remove(path.c_str());
     FILE *file = FBAS_OpenFile(path.c_str(), "w");
     if (file == nullptr)
-        return 3;
+        return RC_FAILED;
 
     const short saved = FLST_GetFileFormat();
     FLST_SwitchFileFormat(2);
-    short rc = 1;
+    short rc = RC_OK;
     {
         MDscOwner head;
         const char *project = GetCurrentProject();
@@ -317,38 +318,38 @@ short METH_ObjectToInterface(MethCtx *ctx, uint16_t)
         if (project != nullptr && *project)
             rc = MDscAddEl(&head.d, 1, "PROJECT_ID", KDT_STR_TYPE, static_cast<short>(std::strlen(project) + 1), 0,
                            project);
-        if (rc == 1 && user != nullptr && *user)
+        if (rc == RC_OK && user != nullptr && *user)
             rc = MDscAddEl(&head.d, 1, "USER_NAME", KDT_STR_TYPE, static_cast<short>(std::strlen(user) + 1), 0, user);
-        if (rc == 1 && head.d != nullptr)
+        if (rc == RC_OK && head.d != nullptr)
             rc = FLST_PutString(file, head.d, nullptr, nullptr) == 1 ? 1 : 3;
     }
     const bool complex = FRM_IsClAliasesUsed(o) == 1;
     for (int32_t r : rows) {
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         MDscOwner full, plain;
-        rc = FRM_Fro_UnloadEl(o, r, &full.d) == 1 && full.d != nullptr ? 1 : 3;
-        if (rc == 1 && complex)
+        rc = FRM_Fro_UnloadEl(o, r, &full.d) == RC_OK && full.d != nullptr ? 1 : 3;
+        if (rc == RC_OK && complex)
             rc = FRM_ChangeNamesToComplex(full.d, 1, nullptr, o);
-        if (rc == 1)
-            rc = FRM_MDscCreateWithoutServ(&plain.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, full.d) == 1 ? 1
+        if (rc == RC_OK)
+            rc = FRM_MDscCreateWithoutServ(&plain.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, full.d) == RC_OK ? 1
                                                                                                                     : 3;
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = FLST_PutString(file, plain.d, nullptr, nullptr) == 1 ? 1 : 3;
-        if (rc == 1 && all_rows)
+        if (rc == RC_OK && all_rows)
             rc = FLST_PutEmpty(file) == 1 ? 1 : 3;
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = FLST_PutEmpty(file) == 1 ? 1 : 3;
     FLST_SwitchFileFormat(saved);
-    if (std::fclose(file) != 0 && rc == 1)
-        rc = 3;
-    if (rc != 1)
+    if (std::fclose(file) != 0 && rc == RC_OK)
+        rc = RC_FAILED;
+    if (rc != RC_OK)
         return rc;
 
     if (gen::opt(ctx, "CLOSE", value) == 1 && str_rtrimmed(value.c_str()) == "1")
         return GEN_CloseFrame(ctx->frame, 1);
-    return 1;
+    return RC_OK;
 }
 
 namespace {
@@ -358,7 +359,7 @@ namespace {
 FrmFrame *compose_frame(const MethCtx *ctx, const char *option)
 {
     std::string v;
-    if (gen::opt_text(ctx, option, v) != 1)
+    if (gen::opt_text(ctx, option, v) != RC_OK)
         return ctx->frame;
     MethCtx *inv = gen::invoking_ctx(ctx);
     return inv != nullptr ? inv->frame : nullptr;
@@ -367,7 +368,7 @@ FrmFrame *compose_frame(const MethCtx *ctx, const char *option)
 FrmObject *compose_object(const MethCtx *ctx, FrmFrame *frame, const char *option)
 {
     std::string id;
-    if (gen::opt_text(ctx, option, id) == 1 && !gen::blank(id.c_str()))
+    if (gen::opt_text(ctx, option, id) == RC_OK && !gen::blank(id.c_str()))
         return FRM_GetObjByID(str_rtrimmed(id.c_str()).c_str(), frame);
     return frame == ctx->frame ? ctx->target : frame->dflt_activ_obj;
 }
@@ -375,7 +376,7 @@ FrmObject *compose_object(const MethCtx *ctx, FrmFrame *frame, const char *optio
 long decimal_option(const MethCtx *ctx, const char *name)
 {
     std::string v;
-    if (gen::opt_text(ctx, name, v) != 1)
+    if (gen::opt_text(ctx, name, v) != RC_OK)
         return 0;
     const long n = std::strtol(v.c_str(), nullptr, 10);
     return n < 0 ? 0 : n;
@@ -388,27 +389,27 @@ short METH_ComposeFields(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_ComposeFields");
     constexpr const char *kArea = "Compose Fields";
     if (ctx == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmFrame *sf = compose_frame(ctx, "PRNT_SRC"), *tf = compose_frame(ctx, "PRNT_TRG");
     if (sf == nullptr || tf == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmObject *so = compose_object(ctx, sf, "SRC_FRO_OBJ"), *to = compose_object(ctx, tf, "TRG_FRO_OBJ");
     if (so == nullptr || to == nullptr || !frm_kind_is_value_panel(to->kind) || to->internal == nullptr)
-        return 3;
+        return RC_FAILED;
     MDscOwner source;
     if (frm_kind_is_value_panel(so->kind) && so->internal != nullptr) {
-        if (FRM_Fro_UnloadEl(so, 0, &source.d) != 1)
-            return 3;
+        if (FRM_Fro_UnloadEl(so, 0, &source.d) != RC_OK)
+            return RC_FAILED;
     } else if (so->kind == FRM_KIND_TABLE) {
         const int32_t row = FRM_Fro_GetFirstSelectedElNum(so);
-        if (row < 0 || FRM_Fro_UnloadEl(so, row, &source.d) != 1)
-            return 3;
+        if (row < 0 || FRM_Fro_UnloadEl(so, row, &source.d) != RC_OK)
+            return RC_FAILED;
     } else {
-        return 3;
+        return RC_FAILED;
     }
     const long start = decimal_option(ctx, "S_COL"), take = decimal_option(ctx, "LEN");
     std::string target, fields;
-    if (gen::opt_text(ctx, "TRG", target) != 1 || gen::blank(target.c_str()))
+    if (gen::opt_text(ctx, "TRG", target) != RC_OK || gen::blank(target.c_str()))
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "SELECT_FROM_LIST", "TRG");
     target = str_uppered(str_rtrimmed(target.c_str()));
     const MDscEl *panel = ObjGetMDsc(to->internal);
@@ -419,7 +420,7 @@ short METH_ComposeFields(MethCtx *ctx, uint16_t)
     if (panel[ti].type != KDT_SQL_TYPE && panel[ti].type != KDT_STR_TYPE)
         return mess_report("E-0401-COMM", kArea, 1, target.c_str());
     const long capacity = panel[ti].length > 0 ? panel[ti].length - 1 : 0;
-    if (gen::opt_text(ctx, "SRC_FLD", fields) != 1 || gen::blank(fields.c_str()))
+    if (gen::opt_text(ctx, "SRC_FLD", fields) != RC_OK || gen::blank(fields.c_str()))
         return mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, ctx->options != nullptr ? ctx->options : "");
     std::string result;
     std::istringstream words(fields);

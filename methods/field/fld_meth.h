@@ -13,12 +13,12 @@
 
 // Evaluates an expression of the calculator (see fld_meth.cpp): strictly left
 // to right, ended by ")". 1 with *result, 3 for a syntax error (no message).
-short CalcString(const char *text, double *result);
+[[nodiscard]] short CalcString(const char *text, double *result);
 
-short METH_CalculateFieldValue(MethCtx *ctx, uint16_t group);
-short METH_ConvertLongTime(MethCtx *ctx, uint16_t group);
-short METH_current_dir(MethCtx *ctx, uint16_t group);
-short METH_ObjectToInterface(MethCtx *ctx, uint16_t group);
-short METH_TruncateTable(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_CalculateFieldValue(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_ConvertLongTime(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_current_dir(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_ObjectToInterface(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_TruncateTable(MethCtx *ctx, uint16_t group);
 // A text field of a panel built from parts of source fields (S_COL, LEN).
-short METH_ComposeFields(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_ComposeFields(MethCtx *ctx, uint16_t group);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/convert.h"
 #include "core/mdsc.h"
@@ -42,29 +43,29 @@ short put_value(FrmObject *o, int32_t row, const char *field_id, short type, sho
                 short show)
 {
     if (o == nullptr || field_id == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmField *f = nullptr;
     {
         FrmLookupQuiet quiet;
         f = FRM_GetFldByID(field_id, o);
     }
     if (f == nullptr)
-        return 3;
+        return RC_FAILED;
     MDscOwner one;
-    if (MDscAddEl(&one.d, 1, f->id, type, length, 0, value) != 1)
-        return 3;
+    if (MDscAddEl(&one.d, 1, f->id, type, length, 0, value) != RC_OK)
+        return RC_FAILED;
     if (o->kind == FRM_KIND_TABLE) {
         if (row < 0 || row >= FRM_Fro_GetElNum(o))
-            return 3;
-        if (FRM_MDscCopyClToRow(one.d, o, nullptr, 1, row) != 1)
-            return 3;
+            return RC_FAILED;
+        if (FRM_MDscCopyClToRow(one.d, o, nullptr, 1, row) != RC_OK)
+            return RC_FAILED;
         if (FRM_GetRowMark(o, row, 0) == 0)
             FRM_SetRowMark(o, row, 0, 1);
         o->pending = 1;
-        return 1;
+        return RC_OK;
     }
     const short rc = FRM_Pnl_SetValueByMDsc(o, one.d, 1, nullptr, 0);
-    if (rc == 1 && show && o->widget != nullptr)
+    if (rc == RC_OK && show && o->widget != nullptr)
         return FRM_Fro_Refresh(o);
     return rc;
 }
@@ -85,7 +86,7 @@ std::string text_of(FrmObject *o, int32_t row, const char *field_id)
         return "";
     char text[1024] = "";
     short status = 0;
-    if (FBAS_Conv_Value(v, f->data_type, f->data_length, f->precision, text, KDT_STR_TYPE, sizeof text, &status) != 1)
+    if (FBAS_Conv_Value(v, f->data_type, f->data_length, f->precision, text, KDT_STR_TYPE, sizeof text, &status) != RC_OK)
         return "";
     if (status == -1)
         return "";
@@ -96,7 +97,7 @@ bool pairs(const char *text, std::vector<std::pair<std::string, std::string>> &o
 {
     out.clear();
     std::vector<MethOptField> fields;
-    if (text == nullptr || meth_opt_parse(text, fields) != 1)
+    if (text == nullptr || meth_opt_parse(text, fields) != RC_OK)
         return false;
     for (MethOptField &f : fields) {
         if (f.separator != '=')

@@ -19,7 +19,7 @@ FrmObject *frame_object(const MethCtx *ctx, const char *option, const char *area
 // Writes one value, converted to the field's type, into the panel (row < 0)
 // or the Array row (from 0) of a table, which is then marked updated. show 1
 // redisplays a panel that has its widget; otherwise the object is marked pending.
-short put_value(FrmObject *object, int32_t row, const char *field_id, short type, short length, const void *value,
+[[nodiscard]] short put_value(FrmObject *object, int32_t row, const char *field_id, short type, short length, const void *value,
                 short show);
 // A field's value as text, trailing blanks cut ("" when empty or absent);
 // row as put_value.

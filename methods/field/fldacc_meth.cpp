@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -57,11 +58,11 @@ bool target_fields(const MethCtx *ctx, FrmObject *o, std::vector<FrmField *> &ou
     return true;
 }
 
-short set_access(MethCtx *ctx, bool method_access)
+[[nodiscard]] short set_access(MethCtx *ctx, bool method_access)
 {
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", "COMM");
     if (o == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string mode_text;
     int32_t mode = 0;
     if (gen::opt(ctx, "MODE", mode_text) == 1) {
@@ -69,7 +70,7 @@ short set_access(MethCtx *ctx, bool method_access)
             mess_report("E-0120-COMM-SYNTAX_IN_OPTION", "COMM", 1, "MODE");
             if (!method_access)
                 mess_report("E-0129-COMM-WRONG_METH_OPTION", "COMM", 2, ctx->method_id, "MODE");
-            return 3;
+            return RC_FAILED;
         }
         if (method_access)
             mode = std::atoi(mode_text.c_str());
@@ -89,7 +90,7 @@ short set_access(MethCtx *ctx, bool method_access)
         else
             FRM_Fld_SetAccess(f, mode, 0);
     }
-    return ok ? 1 : 3;
+    return ok ? RC_OK : RC_FAILED;
 }
 
 } // namespace
@@ -99,13 +100,13 @@ short METH_Fld_GainFocus(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_Fld_GainFocus");
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", "Generic Methods");
     if (o == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string id;
     FrmField *f = ctx->field;
     if (gen::opt(ctx, "FRM_FLD", id) == 1 && !gen::blank(id.c_str()))
         f = FRM_GetFldByID(str_uppered(str_rtrimmed(id.c_str())).substr(0, 32).c_str(), o);
     if (f == nullptr)
-        return 3;
+        return RC_FAILED;
     return FRM_Fro_FldGainFocus(f, o);
 }
 
@@ -126,7 +127,7 @@ short METH_IfCheckBut(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_IfCheckBut");
     FrmObject *o = ctx != nullptr ? ctx->target : nullptr;
     if (o == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmField *f = nullptr;
     std::string id;
     if (gen::opt(ctx, "FLDS", id) == 1 && !gen::blank(id.c_str())) {
@@ -138,16 +139,16 @@ short METH_IfCheckBut(MethCtx *ctx, uint16_t)
                 f = &o->fields[i];
     }
     if (f == nullptr || f->kind != FRM_FLD_CHECK_BUTTON)
-        return 3;
+        return RC_FAILED;
     const auto *v = static_cast<const int16_t *>(FRM_Pnl_GetValueByID(f->id, o));
-    return v != nullptr && *v == 1 ? 1 : 3;
+    return v != nullptr && *v == 1 ? RC_OK : RC_FAILED;
 }
 
 short METH_Fld_IfCBox(MethCtx *ctx, uint16_t)
 {
     FrmObject *o = ctx != nullptr ? ctx->target : nullptr;
     const bool panel = o != nullptr && o->internal != nullptr && o->internal->kind == OBJ_ENTITY;
-    return panel && ctx->field != nullptr && ctx->field->kind == FRM_FLD_COMBO_BOX ? 1 : 3;
+    return panel && ctx->field != nullptr && ctx->field->kind == FRM_FLD_COMBO_BOX ? RC_OK : RC_FAILED;
 }
 
 short METH_Tbl_ClearByFocus(MethCtx *ctx, uint16_t)
@@ -155,7 +156,7 @@ short METH_Tbl_ClearByFocus(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_Tbl_ClearByFocus");
     FrmObject *o = ctx != nullptr ? ctx->target : nullptr;
     if (o == nullptr || o->kind != FRM_KIND_TABLE || FRM_Fro_GetElNum(o) <= 0)
-        return 3;
+        return RC_FAILED;
     return FRM_Tbl_DeleteByFocus(o);
 }
 
@@ -173,7 +174,7 @@ bool default_group(const std::string &keys, MDscOwner &group)
             return false;
         const std::string name = str_uppered(pair.substr(0, eq)), value = pair.substr(eq + 1);
         if (MDscAddEl(&group.d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0,
-                      value.c_str()) != 1)
+                      value.c_str()) != RC_OK)
             return false;
     }
     return true;
@@ -189,7 +190,7 @@ short METH_DefaultAssign(MethCtx *ctx, uint16_t)
     std::string field, keys;
     if (gen::opt(ctx, "DEFAULT_FLD", field) != 1 || gen::blank(field.c_str())) {
         mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "DEFAULT_FLD");
-        return 5;
+        return RC_NOT_FOUND;
     }
     field = str_uppered(str_rtrimmed(field.c_str()));
     // Without a group the clearing update would reach every object of the class.
@@ -197,7 +198,7 @@ short METH_DefaultAssign(MethCtx *ctx, uint16_t)
         return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "KEY_FLD");
     FrmObject *o = ctx->target;
     if (cls.empty() || o == nullptr || o->kind != FRM_KIND_TABLE)
-        return 3;
+        return RC_FAILED;
     int32_t selected = 0;
     for (int32_t r = 0; r < FRM_Fro_GetElNum(o); ++r)
         if (FRM_GetRowMark(o, r, 1) == 1)
@@ -210,27 +211,27 @@ short METH_DefaultAssign(MethCtx *ctx, uint16_t)
         return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "KEY_FLD");
     MDscOwner ident;
     short rc = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = FRM_MDscCopySelectedRow(ident.d, o, 0);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
 
     const int16_t off = 0, on = 1;
     MDscOwner clear, set;
-    if (MDscAddEl(&clear.d, 1, field.c_str(), KDT_SHORT_TYPE, 2, 0, &off) != 1 ||
-        MDscAddEl(&set.d, 1, field.c_str(), KDT_SHORT_TYPE, 2, 0, &on) != 1)
-        return 3;
+    if (MDscAddEl(&clear.d, 1, field.c_str(), KDT_SHORT_TYPE, 2, 0, &off) != RC_OK ||
+        MDscAddEl(&set.d, 1, field.c_str(), KDT_SHORT_TYPE, 2, 0, &on) != RC_OK)
+        return RC_FAILED;
     rc = ETRN_UpdateObj(cls.c_str(), 0, group.d, clear.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
-    if (rc == 1 || rc == 5)
+    if (rc == RC_OK || rc == RC_NOT_FOUND)
         rc = ETRN_UpdateObj(cls.c_str(), 0, ident.d, set.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
-    if (rc == 1)
-        return trans_commit() == 1 ? 1 : 3;
+    if (rc == RC_OK)
+        return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
     trans_rollback();
-    if (rc == 5)
+    if (rc == RC_NOT_FOUND)
         return mess_report("E-0008-TRNS-NOTFOUND", kArea, 1, gen::text_value(ident.d, ident.d[0].name).c_str());
-    if (rc == 6)
+    if (rc == RC_LOCKED)
         return mess_report("E-0001-TRNS-DEADLOCK", kArea);
-    return 3;
+    return RC_FAILED;
 }
 
 short METH_DefaultHighlight(MethCtx *ctx, uint16_t)
@@ -241,27 +242,27 @@ short METH_DefaultHighlight(MethCtx *ctx, uint16_t)
     std::string field, keys;
     if (gen::opt(ctx, "DEFAULT_FLD", field) != 1 || gen::blank(field.c_str())) {
         mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "DEFAULT_FLD");
-        return 5;
+        return RC_NOT_FOUND;
     }
     FrmObject *o = ctx->target;
     if (cls.empty() || o == nullptr || o->kind != FRM_KIND_TABLE)
-        return 3;
+        return RC_FAILED;
     MDscOwner group, ident;
     gen::opt(ctx, "KEY_FLD", keys);
     if (!default_group(keys, group))
         return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "KEY_FLD");
     const int16_t on = 1;
-    if (MDscAddEl(&group.d, 1, str_uppered(str_rtrimmed(field.c_str())).c_str(), KDT_SHORT_TYPE, 2, 0, &on) != 1 ||
-        MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) != 1)
-        return 3;
+    if (MDscAddEl(&group.d, 1, str_uppered(str_rtrimmed(field.c_str())).c_str(), KDT_SHORT_TYPE, 2, 0, &on) != RC_OK ||
+        MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     Array *rows = nullptr;
     const short rc = ETRN_SelectFromClass(cls.c_str(), group.d, ident.d, OPEN_FLEXIBLE, &rows, nullptr, 1, 4, 0,
                                           nullptr, 4, nullptr, 0);
     ArrayOwner found{rows};
-    if (rc != 1 && rc != 5)
-        return 3;
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
     if (rows == nullptr || rows->row_count == 0 || ArrayMDscToRow(rows, 0) != 1)
-        return 5;
+        return RC_NOT_FOUND;
     std::vector<std::pair<std::string, std::string>> key;
     for (const MDscEl *e = ArrayGetMDsc(rows); e->name != nullptr; ++e)
         key.emplace_back(e->name, gen::text_value(ArrayGetMDsc(rows), e->name));
@@ -283,7 +284,7 @@ short METH_DefaultHighlight(MethCtx *ctx, uint16_t)
         FRM_SetRowMark(o, r, 1, 1);
         if (o->widget != nullptr)
             FRM_Fro_SelectEl(o, r);
-        return 1;
+        return RC_OK;
     }
-    return 5;
+    return RC_NOT_FOUND;
 }

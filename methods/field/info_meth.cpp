@@ -10,6 +10,7 @@
 #include "core/dates.h"
 #include "core/mess.h"
 #include "core/prodinfo.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -34,7 +35,7 @@ FrmField *field_of(FrmObject *o, const char *id)
 short put_if_there(FrmObject *panel, const char *id, short type, const void *value, short &last)
 {
     if (field_of(panel, id) == nullptr)
-        return 1;
+        return RC_OK;
     const short length = type == KDT_STR_TYPE ? static_cast<short>(std::strlen(static_cast<const char *>(value)) + 1)
         : type == KDT_SHORT_TYPE              ? 2
                                               : 4;
@@ -72,11 +73,11 @@ short METH_InitGeneralInfo(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_InitGeneralInfo");
     if (ctx == nullptr)
-        return 3;
+        return RC_FAILED;
     DCOM_Uif_UpdateGeneralFrm(ctx->frame);
     FrmObject *p = ctx->target;
     if (p == nullptr)
-        return 1;
+        return RC_OK;
     short last = 1;
     put_text(p, "USER", text_or_empty(GetCurrentUser()), last);
     const int16_t *type = GetCurrentUserType();
@@ -100,7 +101,7 @@ short METH_InitAbout(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_InitAbout");
     FrmObject *p = ctx != nullptr ? ctx->target : nullptr;
     if (p == nullptr)
-        return 1;
+        return RC_OK;
     short last = 1;
     put_text(p, "PRODUCT", get_product_name(), last);
     put_text(p, "VERSION", get_product_version(), last);
@@ -115,10 +116,10 @@ short METH_InitEaster(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_InitEaster");
     FrmField *f = field_of(ctx != nullptr ? ctx->target : nullptr, "MAIN_ICON");
     if (f == nullptr)
-        return 1;
+        return RC_OK;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     std::snprintf(f->icon, sizeof f->icon, "prlegg.%d", std::rand() % 10);
-    return 1;
+    return RC_OK;
 }
 
 short METH_ChangeEaster(MethCtx *ctx, uint16_t)
@@ -126,34 +127,34 @@ short METH_ChangeEaster(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_ChangeEaster");
     FrmField *f = field_of(ctx != nullptr ? ctx->target : nullptr, "MAIN_ICON");
     if (f == nullptr)
-        return 1;
+        return RC_OK;
     const char *dot = std::strchr(f->icon, '.');
     if (dot == nullptr)
-        return 1;
+        return RC_OK;
     const std::string base(f->icon, static_cast<size_t>(dot - f->icon));
     const long next = std::strtol(dot + 1, nullptr, 10) + 1;
     char name[sizeof f->icon] = "";
     std::snprintf(name, sizeof name, "%s.%ld", base.c_str(), next);
     auto refresh = frm_kit().fld_icon_refresh;
-    if (refresh != nullptr && f->data_widget != nullptr && refresh(f, name) == 1) {
+    if (refresh != nullptr && f->data_widget != nullptr && refresh(f, name) == RC_OK) {
         std::snprintf(f->icon, sizeof f->icon, "%s", name);
-        return 1;
+        return RC_OK;
     }
     // Past the last picture (or nothing to show it on): start again.
     std::snprintf(f->icon, sizeof f->icon, "%s", "prlegg.0");
-    return refresh != nullptr && f->data_widget != nullptr ? 3 : 1;
+    return refresh != nullptr && f->data_widget != nullptr ? RC_FAILED : RC_OK;
 }
 
 short METH_CloseGeneralInfo(MethCtx *, uint16_t)
 {
     TraceScope trace("METH_CloseGeneralInfo");
     DCOM_Uif_CloseGeneral();
-    return 1;
+    return RC_OK;
 }
 
 short METH_CloseOnLine(MethCtx *, uint16_t)
 {
     TraceScope trace("METH_CloseOnLine");
     DCOM_Uif_CloseOnLine();
-    return 1;
+    return RC_OK;
 }

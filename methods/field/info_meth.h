@@ -19,11 +19,11 @@
 short METH_InitGeneralInfo(MethCtx *ctx, uint16_t group);
 // PRODUCT, VERSION, RIGHT, OWNER and BUILD_NO of the target panel from the
 // program's product texts.
-short METH_InitAbout(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_InitAbout(MethCtx *ctx, uint16_t group);
 // The picture field MAIN_ICON of the target panel starts at "prlegg.<0..9>"
 // (not redrawn); ChangeEaster shows the next picture and wraps to
 // "prlegg.0" after the last one.
-short METH_InitEaster(MethCtx *ctx, uint16_t group);
-short METH_ChangeEaster(MethCtx *ctx, uint16_t group);
-short METH_CloseGeneralInfo(MethCtx *ctx, uint16_t group);
-short METH_CloseOnLine(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_InitEaster(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_ChangeEaster(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_CloseGeneralInfo(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_CloseOnLine(MethCtx *ctx, uint16_t group);

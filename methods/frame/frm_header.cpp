@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mess.h"
 #include "core/trace.h"
@@ -35,7 +36,7 @@ std::string opt_text(const MethCtx *ctx, const char *name)
 std::string dict_or_self(const std::string &key, std::size_t size)
 {
     std::string buf(size + 1, '\0');
-    if (key.empty() || DICT_GetAccessAdd(key.c_str(), buf.data(), buf.size(), 0) != 1)
+    if (key.empty() || DICT_GetAccessAdd(key.c_str(), buf.data(), buf.size(), 0) != RC_OK)
         return key;
     buf.resize(std::strlen(buf.c_str()));
     return buf.empty() ? key : str_rtrimmed(buf);
@@ -45,7 +46,7 @@ std::string dict_or_self(const std::string &key, std::size_t size)
 std::string dict_only(const std::string &key, std::size_t size)
 {
     std::string buf(size + 1, '\0');
-    if (key.empty() || DICT_GetAccess(key.c_str(), buf.data(), buf.size(), 0) != 1)
+    if (key.empty() || DICT_GetAccess(key.c_str(), buf.data(), buf.size(), 0) != RC_OK)
         return {};
     buf.resize(std::strlen(buf.c_str()));
     return buf == META_NOT_FOUND ? std::string() : str_rtrimmed(buf);
@@ -75,7 +76,7 @@ FrmField *quiet_fld(const char *id, FrmObject *o)
 short FRMH_SetFrmHeader(MethCtx *ctx, const char *cls_in, FrmFrame *frame, const char *default_title_obj)
 {
     if (!frame)
-        return 3;
+        return RC_FAILED;
     const std::string cls = cls_in ? str_rtrimmed(cls_in) : std::string();
     std::string icon = opt_text(ctx, "MAIN_ICON");
     if (icon.empty() && !cls.empty())
@@ -83,9 +84,9 @@ short FRMH_SetFrmHeader(MethCtx *ctx, const char *cls_in, FrmFrame *frame, const
     std::string title = opt_text(ctx, "MAIN_TITLE");
     if (title.empty() && !cls.empty()) {
         ClassCtlgRec *rec = nullptr;
-        if (get_class(cls.c_str(), &rec) != 1 || !rec) {
+        if (get_class(cls.c_str(), &rec) != RC_OK || !rec) {
             mess_report("S-0238-COMM-INV_CLASS_ID", kArea, 1, cls.c_str());
-            return 5;
+            return RC_NOT_FOUND;
         }
         title = str_rtrimmed(rec->CLASS_NAME);
     }
@@ -94,30 +95,30 @@ short FRMH_SetFrmHeader(MethCtx *ctx, const char *cls_in, FrmFrame *frame, const
         obj_id = default_title_obj ? default_title_obj : "";
     FrmObject *o = obj_id.empty() ? nullptr : quiet_obj(str_uppered(obj_id), frame);
     if (!o)
-        return 1;
+        return RC_OK;
     if (FrmField *f = quiet_fld("MAIN_TITLE", o))
         std::snprintf(f->title, sizeof f->title, "%s", dict_or_self(title, 127).substr(0, 80).c_str());
     if (FrmField *f = quiet_fld("MAIN_ICON", o))
         std::snprintf(f->icon, sizeof f->icon, "%s", icon.c_str());
-    return 1;
+    return RC_OK;
 }
 
 short FRMH_SetFrmMode(MethCtx *ctx, const char *cls, FrmFrame *frame)
 {
     if (!frame)
-        return 3;
+        return RC_FAILED;
     const std::string label = dict_only(opt_text(ctx, "LABEL"), 127);
     if (!label.empty())
         std::snprintf(frame->title, sizeof frame->title, "%s", label.substr(0, 80).c_str());
     char *out = nullptr;
     if (ECOM_PrmSubstitution(ctx, nullptr, nullptr, nullptr, cls && cls[0] ? cls : nullptr, frame->title, &out, 0) ==
-            1 &&
+            RC_OK &&
         out)
         std::snprintf(frame->title, sizeof frame->title, "%s", std::string(out).substr(0, 80).c_str());
     std::free(out);
     const std::string mode_tit = opt_text(ctx, "MODE_TIT");
     if (mode_tit.empty())
-        return 1;
+        return RC_OK;
     std::string obj_id = opt_text(ctx, "MODE_OBJ");
     if (obj_id.empty())
         obj_id = "GEN_DETAILS_MOD";
@@ -126,7 +127,7 @@ short FRMH_SetFrmMode(MethCtx *ctx, const char *cls, FrmFrame *frame)
     const std::string text = dict_only(mode_tit, 127);
     if (f && !text.empty())
         std::snprintf(f->title, sizeof f->title, "%s", text.substr(0, 80).c_str());
-    return 1;
+    return RC_OK;
 }
 
 short METH_Frm_SetFrmMode(MethCtx *ctx, uint16_t)
@@ -135,7 +136,7 @@ short METH_Frm_SetFrmMode(MethCtx *ctx, uint16_t)
     MethCtx *inv = gen::invoking_ctx(ctx);
     if (inv)
         FRMH_SetFrmMode(inv, ctx->class_name, ctx->frame);
-    return 1;
+    return RC_OK;
 }
 
 short METH_Frm_Maintenance(MethCtx *ctx, uint16_t)
@@ -150,9 +151,9 @@ short METH_Frm_Maintenance(MethCtx *ctx, uint16_t)
     FrmFrame *frame = FRM_Frm_ReadDB(str_uppered(str_rtrimmed(frame_id)).c_str(), ctx, 1, ctx->frame, ctx->target,
                                      cls.empty() ? nullptr : cls.c_str(), 1);
     if (!frame)
-        return 1; // reported by the loader
+        return RC_OK; // reported by the loader
     const short rc = FRMH_SetFrmHeader(ctx, cls.c_str(), frame, "GENERIC_MAINTENANCE_HEADER");
-    if (rc != 1) {
+    if (rc != RC_OK) {
         FRM_Free(1, frame, 1);
         return rc;
     }

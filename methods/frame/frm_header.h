@@ -14,15 +14,15 @@
 #include "meta/methods/meth_ctx.h"
 
 // Header options MAIN_ICON, MAIN_TITLE, TITLE_OBJ of ctx; cls may be empty.
-short FRMH_SetFrmHeader(MethCtx *ctx, const char *cls, FrmFrame *frame, const char *default_title_obj);
+[[nodiscard]] short FRMH_SetFrmHeader(MethCtx *ctx, const char *cls, FrmFrame *frame, const char *default_title_obj);
 // Mode-title options LABEL, MODE_TIT, MODE_OBJ (default "GEN_DETAILS_MOD") of ctx.
 short FRMH_SetFrmMode(MethCtx *ctx, const char *cls, FrmFrame *frame);
 
 // SetFrmMode: the mode title of the calling frame from its opening context.
-short METH_Frm_SetFrmMode(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Frm_SetFrmMode(MethCtx *ctx, uint16_t group);
 // MaintenanceFrm: FRAME (default "GENERIC_MAINTENANCE_FRM"), CLASS; header
 // object default "GENERIC_MAINTENANCE_HEADER".
-short METH_Frm_Maintenance(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Frm_Maintenance(MethCtx *ctx, uint16_t group);
 
 // Registers SetFrmMode and MaintenanceFrm.
-short FRMH_RegisterMethods();
+[[nodiscard]] short FRMH_RegisterMethods();

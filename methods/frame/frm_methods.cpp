@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
@@ -50,14 +51,14 @@ std::string class_of(const MethCtx *ctx, const std::string &given)
 }
 
 // Runs a loaded frame with the modal flag asked for (-1 keeps its own).
-short run_frame(FrmFrame *frame, short modal, short *reply)
+[[nodiscard]] short run_frame(FrmFrame *frame, short modal, short *reply)
 {
     if (modal >= 0)
         frame->modal = modal;
     return FRM_Frm_Processing(frame, reply, 1, 1);
 }
 
-short modal_flag(const MethCtx *ctx)
+[[nodiscard]] short modal_flag(const MethCtx *ctx)
 {
     if (gen::has_option(ctx, "MODAL", 2))
         return 1;
@@ -72,12 +73,12 @@ void set_class_title(FrmFrame *frame, const std::string &cls, const std::string 
     std::string title = given;
     if (title.empty() && !cls.empty()) {
         char *t = nullptr;
-        if (DICT_GetClassTitle(cls.c_str(), &t, 0) == 1 && t != nullptr)
+        if (DICT_GetClassTitle(cls.c_str(), &t, 0) == RC_OK && t != nullptr)
             title = str_rtrimmed(t);
         delete[] t;
     } else if (!title.empty()) {
         char text[81] = "";
-        if (DICT_GetAccessAdd(title.c_str(), text, sizeof text, 0) == 1)
+        if (DICT_GetAccessAdd(title.c_str(), text, sizeof text, 0) == RC_OK)
             title = str_rtrimmed(text);
     }
     if (!title.empty())
@@ -114,7 +115,7 @@ private:
     void put(short mode)
     {
         MDscEl *d = nullptr;
-        if (MDscAddEl(&d, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &mode) == 1)
+        if (MDscAddEl(&d, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &mode) == RC_OK)
             ECOM_AddEntToClientData(cld_, d, "ACCESS_MODE");
     }
     Set *cld_;
@@ -155,11 +156,11 @@ short METH_Frm_DB_OpenParam(MethCtx *ctx, uint16_t)
     FrmFrame *frame =
         FRM_Frm_ReadDB(id.c_str(), ctx, 1, ctx->frame, ctx->target, cls.empty() ? nullptr : cls.c_str(), 1);
     if (frame == nullptr)
-        return 3;
+        return RC_FAILED;
     short reply = 1;
     const short rc = run_frame(frame, modal_flag(ctx), &reply);
-    if (rc == 1 && reply == 0)
-        return 3;
+    if (rc == RC_OK && reply == 0)
+        return RC_FAILED;
     return rc;
 }
 
@@ -176,9 +177,9 @@ short METH_Frm_Details(MethCtx *ctx, uint16_t)
     gen::option(ctx, "DISP_ALL", 2, disp_all);
     if (!cls.empty()) {
         ClassCtlgRec *rec = nullptr;
-        if (get_class(cls.c_str(), &rec) != 1) {
+        if (get_class(cls.c_str(), &rec) != RC_OK) {
             mess_report("S-0238-COMM-INV_CLASS_ID", kArea, 1, cls.c_str());
-            return 5;
+            return RC_NOT_FOUND;
         }
     }
     // The calling frame's access mode goes with the details frame; a mode
@@ -197,10 +198,10 @@ short METH_Frm_Details(MethCtx *ctx, uint16_t)
                                str_rtrimmed(disp_all) == "Y" ? 0 : 1);
     }
     if (frame == nullptr)
-        return 1; // reported by the loader
+        return RC_OK; // reported by the loader
     if (mode >= 0 && mode < 8 && frame->cld != nullptr) {
         MDscEl *d = nullptr;
-        if (MDscAddEl(&d, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &mode) == 1)
+        if (MDscAddEl(&d, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &mode) == RC_OK)
             ECOM_AddEntToClientData(frame->cld, d, "ACCESS_MODE");
     }
     std::string title;
@@ -212,14 +213,14 @@ short METH_Frm_Details(MethCtx *ctx, uint16_t)
     if (gen::option(ctx, "TITLE_OBJ", 2, title_obj) != 1 || str_rtrimmed(title_obj).empty())
         title_obj = "GENERIC_DETAILS_HEADER";
     const short header = FRMH_SetFrmHeader(ctx, cls.c_str(), frame, str_rtrimmed(title_obj).c_str());
-    if (header != 1) {
+    if (header != RC_OK) {
         FRM_Free(1, frame, 1);
         return header;
     }
     short reply = 1;
     const short rc = run_frame(frame, modal_flag(ctx), &reply);
-    if (rc == 1 && reply == 0 && gen::has_option(ctx, "CNCL_ERR", 2))
-        return 3;
+    if (rc == RC_OK && reply == 0 && gen::has_option(ctx, "CNCL_ERR", 2))
+        return RC_FAILED;
     return rc;
 }
 
@@ -228,7 +229,7 @@ short METH_Frm_SetFldsMode(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_Frm_SetFldsMode");
     FrmObject *o = ctx->target;
     if (o == nullptr)
-        return 3;
+        return RC_FAILED;
     const short mode = ctx->frame != nullptr ? FRM_GetMode(ctx->frame->cld) : 0;
     auto apply_list = [&](const char *option, int32_t access) {
         std::string list;
@@ -281,7 +282,7 @@ short METH_Frm_SetFldsMode(MethCtx *ctx, uint16_t)
         apply_list("EDITABLE_FLDS", 1);
     }
     FRM_Fro_Refresh(o);
-    return 1;
+    return RC_OK;
 }
 
 short METH_Frm_Close(MethCtx *ctx, uint16_t)
@@ -298,7 +299,7 @@ short METH_Frm_ModalReturn(MethCtx *ctx, uint16_t)
     const short reply = gen::reply_code(ctx);
     if (reply == 0) {
         FRM_Frm_ModalReturn(ctx->frame, 0);
-        return 3;
+        return RC_FAILED;
     }
     return FRM_Frm_ModalReturn(ctx->frame, reply);
 }
@@ -311,8 +312,8 @@ short METH_Frm_ReplyModalReturn(MethCtx *ctx, uint16_t)
         return static_cast<short>(
             mess_report("W-3115-COMM-OPT_PARAM_NOT_DEF", "Generic Method", 2, "REPLY", ctx->method_id));
     const short rc = DCOM_SetReply(ctx->cld, nullptr, str_rtrimmed(reply).c_str());
-    const short ret = FRM_Frm_ModalReturn(ctx->frame, rc == 1 ? 1 : 0);
-    return rc != 1 ? rc : ret;
+    const short ret = FRM_Frm_ModalReturn(ctx->frame, rc == RC_OK ? 1 : 0);
+    return rc != RC_OK ? rc : ret;
 }
 
 short METH_Frm_SetDfltObj(MethCtx *ctx, uint16_t)
@@ -323,7 +324,7 @@ short METH_Frm_SetDfltObj(MethCtx *ctx, uint16_t)
         return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", "Generic Method", 1, "FRM_OBJ"));
     if (FrmObject *o = FRM_GetObjByID(str_rtrimmed(id).c_str(), ctx->frame))
         ctx->frame->dflt_activ_obj = o;
-    return 1;
+    return RC_OK;
 }
 
 short METH_Frm_CopyCld(MethCtx *ctx, uint16_t)
@@ -336,28 +337,28 @@ short METH_Frm_CopyCld(MethCtx *ctx, uint16_t)
         to = "PARAM";
     DataObj *src = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, str_rtrimmed(from).c_str()) : nullptr;
     if (src == nullptr || src->kind != OBJ_ENTITY)
-        return 1;
+        return RC_OK;
     MDscEl *d = static_cast<Entity *>(src)->descr;
     if (d == nullptr)
-        return 3;
+        return RC_FAILED;
     return ECOM_GEN_MDscToParam(d, ctx->cld, str_rtrimmed(to).c_str());
 }
 
 short METH_Frm_IfWhereUsed(MethCtx *ctx, uint16_t)
 {
     MethCtx *up = gen::invoking_ctx(ctx);
-    return up != nullptr && gen::has_option(up, "W_USED", 2) ? 1 : 3;
+    return up != nullptr && gen::has_option(up, "W_USED", 2) ? RC_OK : RC_FAILED;
 }
 
 short METH_HELP_Quit(MethCtx *ctx, uint16_t)
 {
     // No help engine is kept open per window here: quitting always succeeds.
-    return ctx != nullptr && ctx->frame != nullptr ? 1 : 3;
+    return ctx != nullptr && ctx->frame != nullptr ? RC_OK : RC_FAILED;
 }
 
 short METH_HelpDisplay(MethCtx *, uint16_t)
 {
-    return 1;
+    return RC_OK;
 }
 
 short METH_PRL_ByePirla(MethCtx *ctx, uint16_t)
@@ -367,7 +368,7 @@ short METH_PRL_ByePirla(MethCtx *ctx, uint16_t)
     DCOM_Uif_CloseGeneral();
     FrmFrame *root = FRM_GetRootFrame();
     if (root == nullptr)
-        return 3;
+        return RC_FAILED;
     return FRM_Frm_Close(root, reply);
 }
 
@@ -377,7 +378,7 @@ short METH_CallExtDll(MethCtx *ctx, uint16_t)
     const char *area = "Dymanic Linkage";
     std::string lib, func, param;
     if (gen::option(ctx, "DLL", 0, lib) != 1 || str_rtrimmed(lib).empty())
-        return 3;
+        return RC_FAILED;
     lib = str_rtrimmed(lib);
     const bool has_func = gen::option(ctx, "FUNC", 0, func) == 1;
     func = str_rtrimmed(func);
@@ -401,7 +402,7 @@ short METH_CallExtDll(MethCtx *ctx, uint16_t)
     void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr)
         return static_cast<short>(mess_report("E-8001-COMM-DLL_NOT_FOUND", area, 1, lib.c_str()));
-    short rc = 1;
+    short rc = RC_OK;
     using Entry = int (*)(char *);
     auto entry = has_func && !func.empty() ? reinterpret_cast<Entry>(dlsym(handle, func.c_str())) : nullptr;
     if (entry == nullptr) {
@@ -422,7 +423,7 @@ short METH_ClassListLoad(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_ClassListLoad");
     FrmObject *list = ctx->target;
     if (list == nullptr || frm_array_of(list) == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string cls;
     gen::option(ctx, "CLASS", 0, cls);
     cls = str_rtrimmed(cls);
@@ -437,7 +438,7 @@ short METH_ClassListLoad(MethCtx *ctx, uint16_t)
         FRM_SetRowMark(list, 0, 1, 1); // the first object comes selected
     }
     FRM_Tbl_Refresh(list);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 short METH_DetailsFromInvoker(MethCtx *ctx, uint16_t)
@@ -447,19 +448,19 @@ short METH_DetailsFromInvoker(MethCtx *ctx, uint16_t)
     FrmFrame *frame = ctx->frame;
     FrmObject *source = frame != nullptr ? frame->invoking_obj : nullptr;
     if (panel == nullptr || source == nullptr)
-        return 1; // opened without a list: nothing to show
+        return RC_OK; // opened without a list: nothing to show
     const char *cls = panel->base_class[0] ? panel->base_class : nullptr;
     MDscOwner values;
-    short rc = 5;
+    short rc = RC_NOT_FOUND;
     if (frm_array_of(source) != nullptr)
         rc = FRM_MDscCopyClFromSelectedRow(&values.d, MDSC_NAMES_EACH, nullptr, source, cls, 0, 0);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         MDscFree(values.d, 1);
         values.d = nullptr;
         rc = FRM_MDscCopyClFromCurrRow(&values.d, MDSC_NAMES_EACH, nullptr, source, cls, 0);
     }
-    if (rc != 1)
-        return 1;
+    if (rc != RC_OK)
+        return RC_OK;
     rc = FRM_MDscCopyClToCurrRow(values.d, panel, cls, 0);
     FRM_Fro_Refresh(panel);
     return rc;

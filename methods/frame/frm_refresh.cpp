@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/mdsc.h"
@@ -45,28 +46,28 @@ std::string values_text(const MDscEl *d)
 }
 
 // Re-reads the rows of one list. 1, 3.
-short refresh_list(MethCtx *ctx, MethCtx *param_ctx, FrmObject *o, const std::string &cls_option)
+[[nodiscard]] short refresh_list(MethCtx *ctx, MethCtx *param_ctx, FrmObject *o, const std::string &cls_option)
 {
     Array *rows = frm_array_of(o);
     const std::string cls = cls_option.empty() ? str_uppered(str_rtrimmed(o->base_class)) : cls_option;
     if (!rows || rows->row_count == 0 || cls.empty())
-        return 1;
+        return RC_OK;
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) != 1 || !ident.d)
-        return 3;
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) != RC_OK || !ident.d)
+        return RC_FAILED;
     const bool other_class = !cls_option.empty() && cls_option != str_uppered(str_rtrimmed(o->base_class));
     bool changed = false;
     for (int32_t r = 0; r < rows->row_count; ++r) {
         MDscOwner row;
-        if (FRM_MDscCopyClFromRow(&row.d, MDSC_NAMES_EACH, nullptr, o, cls.c_str(), 0, r) != 1 || !row.d)
-            return 3;
+        if (FRM_MDscCopyClFromRow(&row.d, MDSC_NAMES_EACH, nullptr, o, cls.c_str(), 0, r) != RC_OK || !row.d)
+            return RC_FAILED;
         MDscOwner key;
         for (short i = 0; ident.d[i].name; ++i) {
             const MDscEl &el = ident.d[i];
             short at = -1;
             const void *v = MDscFindValue(row.d, el.name, &at);
             if (at >= 0 && v && !MDscIfEmptyEl(row.d, at)) {
-                if (MDscAddEl(&key.d, 1, el.name, row.d[at].type, row.d[at].length, 0, v) != 1)
+                if (MDscAddEl(&key.d, 1, el.name, row.d[at].type, row.d[at].length, 0, v) != RC_OK)
                     return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
                 continue;
             }
@@ -78,23 +79,23 @@ short refresh_list(MethCtx *ctx, MethCtx *param_ctx, FrmObject *o, const std::st
             if (!found)
                 return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, el.name);
             if (MDscAddEl(&key.d, 1, el.name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) !=
-                1)
+                RC_OK)
                 return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
         }
         MDscOwner stored;
         if (MDscCreateMDsc(&stored.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, row.d) != 1)
             return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
         const short rc = db_retrieve(cls.c_str(), 1, key.d, stored.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-        if (rc == 5) {
+        if (rc == RC_NOT_FOUND) {
             if (ArrayDeleteN(rows, r) != 1)
-                return 3;
+                return RC_FAILED;
             --r; // the next row now has this index
             changed = true;
-        } else if (rc != 1) {
-            return 3;
+        } else if (rc != RC_OK) {
+            return RC_FAILED;
         } else if (values_text(stored.d) != values_text(row.d)) {
-            if (FRM_MDscCopyClToRow(stored.d, o, cls.c_str(), 0, r) != 1)
-                return 3;
+            if (FRM_MDscCopyClToRow(stored.d, o, cls.c_str(), 0, r) != RC_OK)
+                return RC_FAILED;
             changed = true;
         }
     }
@@ -103,7 +104,7 @@ short refresh_list(MethCtx *ctx, MethCtx *param_ctx, FrmObject *o, const std::st
         if (o->widget)
             FRM_Tbl_Refresh(o);
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -127,15 +128,15 @@ short METH_RefreshFrmLBOX(MethCtx *ctx, uint16_t)
         frame = up;
     }
     if (!frame)
-        return 3;
+        return RC_FAILED;
     std::string cls;
     if (gen::option(ctx, "CLASS", 2, cls) != 1)
         cls.clear();
     cls = str_uppered(str_rtrimmed(cls));
     for (short i = 0; i < frame->object_count; ++i)
-        if (refresh_list(ctx, param_ctx, &frame->objects[i], cls) != 1)
-            return 3;
-    return 1;
+        if (refresh_list(ctx, param_ctx, &frame->objects[i], cls) != RC_OK)
+            return RC_FAILED;
+    return RC_OK;
 }
 
 namespace {

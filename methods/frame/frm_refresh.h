@@ -14,7 +14,7 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short METH_RefreshFrmLBOX(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_RefreshFrmLBOX(MethCtx *ctx, uint16_t group);
 
 // Registers Refresh.
-short FRFS_RegisterMethods();
+[[nodiscard]] short FRFS_RegisterMethods();

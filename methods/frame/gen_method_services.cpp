@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
@@ -88,14 +89,14 @@ short METH_Gen_EraseParam(MethCtx *ctx, uint16_t)
         name = "PARAM";
     if (ctx->cld != nullptr)
         SetDelElByName(ctx->cld, str_rtrimmed(name).c_str());
-    return 1;
+    return RC_OK;
 }
 
 short METH_Gen_ParametersPromotion(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Gen_ParametersPromotion");
-    if (DCOM_CheckGroupSign(ctx, group, 1) != 1)
-        return 3;
+    if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
+        return RC_FAILED;
     std::string in_frm, to_obj;
     gen::option(ctx, "IN_FRM", 2, in_frm);
     in_frm = str_rtrimmed(in_frm);
@@ -115,22 +116,22 @@ short METH_Gen_ParametersPromotion(MethCtx *ctx, uint16_t group)
         for (const std::string &name : words(list)) {
             std::string value;
             short rc = gen::option(source, name.c_str(), 2, value);
-            if (rc != 1 && choice == 3 && grand != nullptr)
+            if (rc != RC_OK && choice == 3 && grand != nullptr)
                 rc = gen::option(grand, name.c_str(), 2, value);
-            if (rc != 1) {
+            if (rc != RC_OK) {
                 if (std::strcmp(list_name, "MNDTR") == 0)
                     return static_cast<short>(
                         mess_report("E-3116-OBLIG_PRM_IS_ABSENT", "Method Promote Parameters", 1, name.c_str()));
                 continue;
             }
             if (MDscAddEl(&found.d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0,
-                          value.c_str()) != 1)
-                return 3;
+                          value.c_str()) != RC_OK)
+                return RC_FAILED;
         }
-        if (found.d != nullptr && ECOM_GEN_MDscToParam(found.d, ctx->cld, str_rtrimmed(to_obj).c_str()) != 1)
-            return 3;
+        if (found.d != nullptr && ECOM_GEN_MDscToParam(found.d, ctx->cld, str_rtrimmed(to_obj).c_str()) != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short METH_GEN_CheckMandatory(MethCtx *ctx, uint16_t)
@@ -138,20 +139,20 @@ short METH_GEN_CheckMandatory(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_GEN_CheckMandatory");
     std::string list;
     if (gen::option(ctx, "MAND_FLD", 2, list) != 1)
-        return 1;
+        return RC_OK;
     Entity *e = ctx->target != nullptr ? frm_entity_of(ctx->target) : nullptr;
     if (e == nullptr || e->descr == nullptr)
-        return 1;
-    short rc = 1;
+        return RC_OK;
+    short rc = RC_OK;
     for (const std::string &name : words(list)) {
         short pos = -1;
         const void *v = MDscFindValue(e->descr, name.c_str(), &pos);
         if (pos < 0)
-            return 3;
+            return RC_FAILED;
         if (blank(v, e->descr[pos])) {
             FrmField *f = FRM_GetFldByID(name.c_str(), ctx->target);
             mess_report("E-4001-MAND-FLD", "FLD", 1, f != nullptr && f->title[0] ? f->title : name.c_str());
-            rc = 3;
+            rc = RC_FAILED;
         }
     }
     return rc;
@@ -166,32 +167,32 @@ short METH_CheckListEmpty(MethCtx *ctx, uint16_t)
     const bool tool = gen::has_option(ctx, "TOOL", 0);
     FrmObject *o = ctx->target;
     if (o == nullptr)
-        return 3;
+        return RC_FAILED;
     if (Array *a = frm_array_of(o)) {
         if (a->row_count <= 0)
             return quiet ? 3 : static_cast<short>(mess_report("E-0552-GUI-LBOX-EMPTY", "Methods"));
         if (no_test)
-            return 1;
+            return RC_OK;
         const int limit = exactly_one ? 1 : 0;
         int count = 0;
         for (int32_t r = 0; r < a->row_count && count <= limit; ++r)
             if (FRM_GetRowMark(o, r, 1) & 1)
                 ++count;
         if (exactly_one ? count == 1 : count >= 1)
-            return 1;
+            return RC_OK;
         if (!quiet && !exactly_one)
             mess_report("E-0602-FRM-FRO-NO_SELECTED_EL", "Methods", 1, o->id);
         if (!quiet && exactly_one && tool)
             mess_report("E-6021-METH-ONLY_ONE_EL", "Methods");
-        return 3;
+        return RC_FAILED;
     }
     if (Entity *e = frm_entity_of(o); e != nullptr && e->descr != nullptr) {
         for (short i = 1; e->descr[i].name != nullptr; ++i)
             if (!blank(e->descr[i].value, e->descr[i]))
-                return 1;
+                return RC_OK;
         return quiet ? 3 : static_cast<short>(mess_report("E-0105-COMM-EMPTY_PANEL", "Methods"));
     }
-    return 3;
+    return RC_FAILED;
 }
 
 short METH_Condition(MethCtx *ctx, uint16_t)
@@ -199,16 +200,16 @@ short METH_Condition(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_Condition");
     const std::string text = gen::whole_options(ctx);
     if (text.empty())
-        return 3;
+        return RC_FAILED;
     short truth = 0;
     const short rc = ECOM_Condition(ctx, text.c_str(), &truth);
-    return rc == 1 && truth ? 1 : 3;
+    return rc == RC_OK && truth ? RC_OK : RC_FAILED;
 }
 
 short METH_InvkMethCond(MethCtx *ctx, uint16_t)
 {
     MethCtx *up = gen::invoking_ctx(ctx);
-    return up != nullptr && gen::has_option(up, "INVK_MTH_COND", 2) ? 1 : 5;
+    return up != nullptr && gen::has_option(up, "INVK_MTH_COND", 2) ? RC_OK : RC_NOT_FOUND;
 }
 
 short METH_SetDynFieldsMode(MethCtx *ctx, uint16_t)
@@ -216,8 +217,8 @@ short METH_SetDynFieldsMode(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_SetDynFieldsMode");
     short mode = GMTH_ModeCode(ctx->options);
     MDscEl *d = nullptr;
-    if (MDscAddEl(&d, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &mode) != 1)
-        return 3;
+    if (MDscAddEl(&d, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &mode) != RC_OK)
+        return RC_FAILED;
     return ECOM_AddEntToClientData(ctx->cld, d, "ACCESS_MODE");
 }
 
@@ -228,15 +229,15 @@ short METH_GEN_SetActiveObj(MethCtx *ctx, uint16_t)
     if (gen::option(ctx, "ACT_OBJ", 2, id) != 1) {
         std::string prm;
         if (gen::option(ctx, "ACT_OBJ_PRM", 2, prm) != 1)
-            return 1;
+            return RC_OK;
         if (gen::option(ctx, str_rtrimmed(prm).c_str(), 2, id) != 1)
-            return 3;
+            return RC_FAILED;
     }
     FrmObject *o = FRM_GetObjByID(str_rtrimmed(id).c_str(), ctx->frame);
     if (o == nullptr)
-        return 3;
+        return RC_FAILED;
     ctx->target = o;
-    return 1;
+    return RC_OK;
 }
 
 short METH_Gen_ExecMethod(MethCtx *ctx, uint16_t)
@@ -244,10 +245,10 @@ short METH_Gen_ExecMethod(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_Gen_ExecMethod");
     std::string id;
     if (gen::option(ctx, "MTHD", 2, id) != 1)
-        return 5;
+        return RC_NOT_FOUND;
     id = str_rtrimmed(id);
     if (id.empty())
-        return 1;
+        return RC_OK;
     MethCtx run = *ctx;
     std::snprintf(run.method_id, sizeof run.method_id, "%.15s", id.c_str());
     const short rc = METH_Execute(&run);
@@ -260,11 +261,11 @@ short METH_Gen_DisplayError(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_Gen_DisplayError");
     std::string code, area, count;
     short rc = gen::option(ctx, "MESSAGE", 2, code);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = gen::option(ctx, "MODULE", 2, area);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = gen::option(ctx, "NUM_PARAMS", 2, count);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::string p[4];
     for (int i = 0; i < 4; ++i)
@@ -281,5 +282,5 @@ short METH_Gen_DisplayError(MethCtx *ctx, uint16_t)
 
 short METH_Dummy(MethCtx *, uint16_t)
 {
-    return 1;
+    return RC_OK;
 }

@@ -5,19 +5,19 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short METH_GEN_AnalizeParam(MethCtx *ctx, uint16_t group);
-short METH_Gen_EraseParam(MethCtx *ctx, uint16_t group);
-short METH_Gen_ParametersPromotion(MethCtx *ctx, uint16_t group);
-short METH_GEN_CheckMandatory(MethCtx *ctx, uint16_t group);
-short METH_CheckListEmpty(MethCtx *ctx, uint16_t group);
-short METH_Condition(MethCtx *ctx, uint16_t group);
-short METH_InvkMethCond(MethCtx *ctx, uint16_t group);
-short METH_SetDynFieldsMode(MethCtx *ctx, uint16_t group);
-short METH_GEN_SetActiveObj(MethCtx *ctx, uint16_t group);
-short METH_Gen_ExecMethod(MethCtx *ctx, uint16_t group);
-short METH_Gen_DisplayError(MethCtx *ctx, uint16_t group);
-short METH_Dummy(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_GEN_AnalizeParam(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Gen_EraseParam(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Gen_ParametersPromotion(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_GEN_CheckMandatory(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_CheckListEmpty(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Condition(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_InvkMethCond(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_SetDynFieldsMode(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_GEN_SetActiveObj(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Gen_ExecMethod(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Gen_DisplayError(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Dummy(MethCtx *ctx, uint16_t group);
 
 // The access-mode code of a mode name (any case, blanks around); 0 for an
 // unknown name.
-short GMTH_ModeCode(const char *name);
+[[nodiscard]] short GMTH_ModeCode(const char *name);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mess.h"
 #include "core/trace.h"
@@ -94,12 +95,12 @@ short METH_QuestionReply(MethCtx *ctx, uint16_t)
     int reply = MESS_REPLY_CANCEL;
     ask(code, args, &reply);
     const short stored = static_cast<short>(reply);
-    if (ctx->cld && DCOM_SetReply(ctx->cld, &stored, reply_word(reply)) != 1)
-        return 3;
+    if (ctx->cld && DCOM_SetReply(ctx->cld, &stored, reply_word(reply)) != RC_OK)
+        return RC_FAILED;
     std::string wanted;
     if (gen::option(ctx, "REPLY", 2, wanted) == 1)
-        return str_uppered(str_rtrimmed(wanted)) == reply_word(reply) ? 1 : 3;
-    return 1;
+        return str_uppered(str_rtrimmed(wanted)) == reply_word(reply) ? RC_OK : RC_FAILED;
+    return RC_OK;
 }
 
 short METH_Gen_PopupMenuOpen(MethCtx *ctx, uint16_t)
@@ -107,10 +108,10 @@ short METH_Gen_PopupMenuOpen(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_Gen_PopupMenuOpen");
     std::string name;
     if (gen::option(ctx, "MENU_NAME", 0, name) != 1 || str_rtrimmed(name).empty() || !ctx->frame)
-        return 5;
+        return RC_NOT_FOUND;
     void *menu = FRM_GetObjHandle(str_uppered(str_rtrimmed(name)).c_str(), ctx->frame);
     if (!menu)
-        return 3;
+        return RC_FAILED;
     return FRM_Fro_PopupOpen(menu);
 }
 
@@ -124,7 +125,7 @@ short METH_Gen_TitleInit(MethCtx *ctx, uint16_t)
             title_obj = o;
     char *key = nullptr, *field = nullptr, *icon = nullptr;
     short rc = DCOM_Gen_FindTitlePars(ctx, &key, &field, &icon);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         MethCtx *inv = gen::invoking_ctx(ctx);
         const char *cls = ctx->class_name && ctx->class_name[0] ? ctx->class_name
             : inv && inv->class_name                            ? inv->class_name

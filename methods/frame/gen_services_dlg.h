@@ -17,10 +17,10 @@
 // comma-separated text; false when the text has no code.
 bool GSVC_SplitQuestion(const std::string &text, std::string &code, std::vector<std::string> &args);
 
-short METH_Question(MethCtx *ctx, uint16_t group);
-short METH_QuestionReply(MethCtx *ctx, uint16_t group);
-short METH_Gen_PopupMenuOpen(MethCtx *ctx, uint16_t group);
-short METH_Gen_TitleInit(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Question(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_QuestionReply(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Gen_PopupMenuOpen(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Gen_TitleInit(MethCtx *ctx, uint16_t group);
 
 // Registers Question, QuestionReply, PopupMenuOpen and GenTitleInit.
-short GSVD_RegisterMethods();
+[[nodiscard]] short GSVD_RegisterMethods();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/mess.h"
@@ -37,7 +38,7 @@ std::string squeezed_upper(const std::string &text)
 std::string dict_text(const std::string &key)
 {
     char buf[128] = "";
-    if (DICT_GetAccessAdd(key.c_str(), buf, sizeof buf, 0) != 1 || buf[0] == '\0')
+    if (DICT_GetAccessAdd(key.c_str(), buf, sizeof buf, 0) != RC_OK || buf[0] == '\0')
         return key;
     return str_rtrimmed(buf);
 }
@@ -80,24 +81,24 @@ short METH_Gen_SwitchValues(MethCtx *ctx, uint16_t group)
     std::string fld, v1, v2, dict, row_text;
     short rc = 0;
     const short has_fld = rc = gen::option(ctx, "FRM_FLD", 2, fld);
-    if (rc == 3)
-        return 3;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
     const short has_v1 = rc = gen::option(ctx, "VAL1", 2, v1);
-    if (rc == 3)
-        return 3;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
     const short has_v2 = rc = gen::option(ctx, "VAL2", 2, v2);
-    if (rc == 3 || gen::option(ctx, "DICT", 2, dict) == 3)
-        return 3;
+    if (rc == RC_FAILED || gen::option(ctx, "DICT", 2, dict) == 3)
+        return RC_FAILED;
     const short has_row = rc = gen::option(ctx, "ROW_NO", 2, row_text);
-    if (rc == 3)
-        return 3;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
     FrmObject *o = ctx->target;
     FrmField *field = nullptr;
     bool numeric = false;
     if (has_fld == 1) {
         field = o ? FRM_GetFldByID(str_uppered(str_rtrimmed(fld)).c_str(), o) : nullptr;
         if (!field)
-            return 3;
+            return RC_FAILED;
         numeric = field->data_type == KDT_SHORT_TYPE;
     } else {
         field = ctx->field;
@@ -124,9 +125,9 @@ short METH_Gen_SwitchValues(MethCtx *ctx, uint16_t group)
     Array *rows = frm_array_of(o);
     const int32_t count = rows ? rows->row_count : 0;
     if (!all && row_no >= count)
-        return 1;
+        return RC_OK;
     if (all && count == 0 && rows)
-        return 1;
+        return RC_OK;
 
     auto switch_row = [&](int32_t row) -> short {
         std::string next;
@@ -149,22 +150,22 @@ short METH_Gen_SwitchValues(MethCtx *ctx, uint16_t group)
             for (int32_t r = 0; r < count; ++r) {
                 ArraySetCurrent(rows, r);
                 if (switch_row(r) == 3)
-                    return 3;
+                    return RC_FAILED;
             }
         } else {
             for (short i = 0; i < ctx->row_count && ctx->row_ids; ++i) {
-                if (FRM_SetCurrRowByRowID(o, ctx->row_ids[i]) != 1)
+                if (FRM_SetCurrRowByRowID(o, ctx->row_ids[i]) != RC_OK)
                     continue;
                 if (switch_row(FRM_Fro_GetCurElNum(o)) == 3)
-                    return 3;
+                    return RC_FAILED;
             }
         }
         FRM_Fro_Refresh(o);
-        return 1;
+        return RC_OK;
     }
     if (rows && row_no < 0) {
         if (!ctx->row_ids || ctx->position < 0 || ctx->position >= ctx->row_count ||
-            FRM_SetCurrRowByRowID(o, ctx->row_ids[ctx->position]) != 1)
+            FRM_SetCurrRowByRowID(o, ctx->row_ids[ctx->position]) != RC_OK)
             return static_cast<short>(mess_report("E-0233-COMM-NO_CURR_ROW", kSwitchArea));
         row_no = FRM_Fro_GetCurElNum(o);
     }
@@ -183,10 +184,10 @@ short METH_Gen_ChangeVisibility(MethCtx *ctx, uint16_t)
     if (gen::option(ctx, "COND", 2, cond) == 1 && !str_rtrimmed(cond).empty()) {
         short truth = 0;
         const short rc = CNDT_Compute(cond_ctx, str_rtrimmed(cond).c_str(), &truth, 2);
-        if (rc == 3)
-            return 3;
-        if (rc == 1 && !truth)
-            return 1;
+        if (rc == RC_FAILED)
+            return RC_FAILED;
+        if (rc == RC_OK && !truth)
+            return RC_OK;
     }
     int32_t mode = 0;
     if (gen::option(ctx, "TO_MODE", 2, mode_text) == 1) {
@@ -194,13 +195,13 @@ short METH_Gen_ChangeVisibility(MethCtx *ctx, uint16_t)
         mode = m == "GRAYOUT" ? 1 : m == "NORMALVISIBLE" ? 2 : 0;
     }
     if (gen::option(ctx, "FLDS", 2, flds) != 1 && !(inv && gen::option(inv, "FLDS", 2, flds) == 1))
-        return 1;
+        return RC_OK;
     if (!ctx->target)
-        return 1;
+        return RC_OK;
     for (const std::string &id : words(flds))
         if (FrmField *f = FRM_GetFldByID(id.c_str(), ctx->target))
             FRM_Fld_SetVisibility(f, mode, 1);
-    return 1;
+    return RC_OK;
 }
 
 short METH_GEN_ChkSlct(MethCtx *ctx, uint16_t)
@@ -208,18 +209,18 @@ short METH_GEN_ChkSlct(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_GEN_ChkSlct");
     FrmObject *o = ctx->target;
     if (!o || !frm_array_of(o))
-        return 3;
+        return RC_FAILED;
     const int32_t row = FRM_Fro_GetCurElNum(o);
     if (row < 0)
-        return 3;
+        return RC_FAILED;
     const bool selected = (FRM_GetRowMark(o, row, 1) & 1) != 0;
     std::string want;
     const bool test = gen::option(ctx, "IS_SELECTED", 2, want) == 1 && !want.empty();
-    short rc = 1;
+    short rc = RC_OK;
     if (gen::has_option(ctx, "SELECT", 2))
         rc = o->widget ? FRM_Tbl_SelectRow(o, 0, row) : FRM_SetRowMark(o, row, 1, 1);
     if (test && (want[0] == '1') != selected)
-        return 3;
+        return RC_FAILED;
     return rc;
 }
 
@@ -228,7 +229,7 @@ short METH_CondNoErr(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_CondNoErr");
     const std::string text = gen::whole_options(ctx);
     if (text.empty())
-        return 3;
+        return RC_FAILED;
     // A message level that neither shows nor keeps anything, left on every
     // path: the evaluation's messages go nowhere.
     struct Quiet {
@@ -241,7 +242,7 @@ short METH_CondNoErr(MethCtx *ctx, uint16_t)
     } quiet;
     short truth = 0;
     const short rc = ECOM_Condition(ctx, text.c_str(), &truth);
-    return rc == 1 && truth ? 1 : 3;
+    return rc == RC_OK && truth ? RC_OK : RC_FAILED;
 }
 
 namespace {

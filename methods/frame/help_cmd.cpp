@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mess.h"
 #include "core/trace.h"
@@ -40,7 +41,7 @@ short METH_HELP_Command(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_HELP_Command");
     if (!ctx->frame || !ctx->frame->window)
-        return 3;
+        return RC_FAILED;
     std::string data, file, command;
     const bool given = gen::option(ctx, "DATA", 2, data) == 1 && gen::option(ctx, "FILE", 2, file) == 1 &&
         gen::option(ctx, "COMMAND", 2, command) == 1;
@@ -56,8 +57,8 @@ short METH_HELP_Command(MethCtx *ctx, uint16_t)
         file = name ? str_rtrimmed(name) : "";
         delete[] cmd;
         delete[] name;
-        if (rc != 1)
-            return rc == 5 ? 3 : rc;
+        if (rc != RC_OK)
+            return rc == RC_NOT_FOUND ? 3 : rc;
     }
     const std::string path = HELP_FilePath(str_rtrimmed(file));
     if (path.empty())
@@ -68,7 +69,7 @@ short METH_HELP_Command(MethCtx *ctx, uint16_t)
     if (proc_start(args, true, &pid) != 0)
         return static_cast<short>(mess_report("E-3162-COMM-HELP_NOT_SHOWN", kArea, 1, path.c_str()));
     proc_forget(pid);
-    return 1;
+    return RC_OK;
 }
 
 namespace {

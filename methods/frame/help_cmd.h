@@ -18,7 +18,7 @@
 // The path of a help file name (empty for a refused name).
 std::string HELP_FilePath(const std::string &name);
 
-short METH_HELP_Command(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_HELP_Command(MethCtx *ctx, uint16_t group);
 
 // Registers HelpCommand.
-short HELP_RegisterMethods();
+[[nodiscard]] short HELP_RegisterMethods();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/dates.h"
@@ -40,7 +41,7 @@ constexpr const char *kArea = "Get Linked Objects";
 int32_t today()
 {
     char *date = nullptr, *time = nullptr; // the layer's own buffers
-    if (FSQL_GetServerDateTime(&date, &time) == 1 && date != nullptr) {
+    if (FSQL_GetServerDateTime(&date, &time) == RC_OK && date != nullptr) {
         const long d = std::strtol(date, nullptr, 10);
         if (d > 0)
             return static_cast<int32_t>(d);
@@ -57,7 +58,7 @@ int32_t date_option(const MethCtx *ctx)
     if (text == "FOREVER")
         return KDT_DATE_FOREVER;
     int32_t d = 0;
-    return DATE_ToInternal(text.c_str(), &d) == 1 ? d : today();
+    return DATE_ToInternal(text.c_str(), &d) == RC_OK ? d : today();
 }
 
 // The value of a row position as a comparable text.
@@ -84,16 +85,16 @@ short METH_Lnk_GetLinkActRev(MethCtx *ctx_in, uint16_t group)
     MethCtx copy{};
     MethCtx *ctx = ctx_in;
     std::string v;
-    if (gen::opt_text(ctx_in, "UP", v) == 1 && gen::invoking_ctx(ctx_in) != nullptr) {
+    if (gen::opt_text(ctx_in, "UP", v) == RC_OK && gen::invoking_ctx(ctx_in) != nullptr) {
         copy = *gen::invoking_ctx(ctx_in);
         copy.options = ctx_in->options;
         ctx = &copy;
     }
-    if (DCOM_CheckGroupSign(ctx, group, 1) != 1)
-        return 3;
+    if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
+        return RC_FAILED;
     char lnk[33] = "", trg[33] = "", src[33] = "";
-    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
-        return 3;
+    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != RC_OK)
+        return RC_FAILED;
     const std::string link_class = str_uppered(str_rtrimmed(lnk));
     const std::vector<std::string> targets = linkq::split_aliases(trg);
     if (targets.empty())
@@ -103,8 +104,8 @@ short METH_Lnk_GetLinkActRev(MethCtx *ctx_in, uint16_t group)
         return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea, 1, ctx->target ? ctx->target->id : "");
 
     linkq::SelList sl;
-    if (linkq::create_sel_list(ctx, link_class, targets, sl) != 1)
-        return 3;
+    if (linkq::create_sel_list(ctx, link_class, targets, sl) != RC_OK)
+        return RC_FAILED;
     std::vector<SelColumn> sel;
     std::vector<short> columns;
     for (std::size_t i = 0; i + 1 < sl.sel.size(); ++i)
@@ -114,21 +115,21 @@ short METH_Lnk_GetLinkActRev(MethCtx *ctx_in, uint16_t group)
         }
     sel.push_back(SelColumn{});
     if (sel.size() == 1)
-        return 1; // the list shows nothing of the target under TRG
+        return RC_OK; // the list shows nothing of the target under TRG
 
     LinkDescrOwner ld;
-    if (DQUR_CreateLinkDescriptor(link_class.c_str(), sl.aliases.d, targets[0].c_str(), &ld.ld, &ld.count) != 1)
-        return 3;
+    if (DQUR_CreateLinkDescriptor(link_class.c_str(), sl.aliases.d, targets[0].c_str(), &ld.ld, &ld.count) != RC_OK)
+        return RC_FAILED;
     char trg_buf[33] = "";
-    if (DQUR_GetClassByLinkDescrEl(link_class.c_str(), ld.ld, 0, trg_buf) != 1)
-        return 3;
+    if (DQUR_GetClassByLinkDescrEl(link_class.c_str(), ld.ld, 0, trg_buf) != RC_OK)
+        return RC_FAILED;
     const std::string trg_cls = str_rtrimmed(trg_buf);
     // The match key: the first key of the target class's main identifier other than REVISION.
     std::string key_attr;
     {
         MDscOwner key;
-        if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, trg_cls.c_str(), 0) != 1)
-            return 3;
+        if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, trg_cls.c_str(), 0) != RC_OK)
+            return RC_FAILED;
         for (short i = 0; key.d[i].name != nullptr && key_attr.empty(); ++i)
             if (std::strcmp(key.d[i].name, "REVISION") != 0)
                 key_attr = key.d[i].name;
@@ -138,12 +139,12 @@ short METH_Lnk_GetLinkActRev(MethCtx *ctx_in, uint16_t group)
         if (str_rtrimmed(sel[i].attribute) == key_attr)
             key_pos = columns[i];
     if (key_attr.empty() || key_pos < 0)
-        return 1; // no key shown: nothing to match
+        return RC_OK; // no key shown: nothing to match
 
     std::string cond;
     if (linkq::create_add_cond(link_class, targets[0], str_uppered(str_rtrimmed(src)), ld.ld, ld.count, false, false,
-                               cond) != 1)
-        return 3;
+                               cond) != RC_OK)
+        return RC_FAILED;
     const std::string d = std::to_string(date);
     cond += " AND (TRG.ZZ_SYSTIME = (SELECT MAX(STM.ZZ_SYSTIME) FROM " + trg_cls + " STM WHERE STM." + key_attr +
         " = TRG." + key_attr + " AND STM.DATE_EFF_FROM<=" + d + " AND STM.DATE_EFF_THRU>" + d + "))";
@@ -157,7 +158,7 @@ short METH_Lnk_GetLinkActRev(MethCtx *ctx_in, uint16_t group)
     ArrayMDscToBase(rows);
     const MDscEl *layout = ArrayGetMDsc(rows);
     std::map<std::string, std::vector<std::string>> found; // key -> raw values of the selected positions
-    if (rc == 1) {
+    if (rc == RC_OK) {
         std::vector<SelListEl> names(sel.size(), SelListEl{});
         for (std::size_t i = 0; i + 1 < sel.size(); ++i)
             sql_list_name(names[i], sel[i].alias, std::string(sel[i].attribute).substr(0, 32).c_str());
@@ -167,10 +168,10 @@ short METH_Lnk_GetLinkActRev(MethCtx *ctx_in, uint16_t group)
         } else {
             DynSelect *ds = nullptr;
             rc = OpenCursor(statement, names.data(), values, classes, 20, OPEN_FLEXIBLE, &ds);
-            while (rc == 1) {
+            while (rc == RC_OK) {
                 MDscSetEmptyAll(row.d);
                 rc = ExecFetch(row.d, 0, 1, columns.data(), &ds);
-                if (rc != 1)
+                if (rc != RC_OK)
                     break;
                 std::vector<std::string> raw;
                 for (short p : columns)
@@ -179,15 +180,15 @@ short METH_Lnk_GetLinkActRev(MethCtx *ctx_in, uint16_t group)
                 found[key_text(row.d[key_pos], row.d[key_pos].value)] = std::move(raw);
             }
             ExecCloseCursor(&ds);
-            rc = rc == 3 ? 3 : 1;
+            rc = rc == RC_FAILED ? 3 : 1;
         }
     }
     std::free(statement);
     DQUR_FreeQueryDescr(&values, 0);
     if (classes != nullptr)
         MDscFree(classes, 1);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
 
     short eff_pos = -1;
     for (short i = 0; i < ctx->target->field_count; ++i)
@@ -204,5 +205,5 @@ short METH_Lnk_GetLinkActRev(MethCtx *ctx_in, uint16_t group)
     }
     ctx->target->pending = 1;
     FRM_Tbl_LoadArray(ctx->target);
-    return 1;
+    return RC_OK;
 }

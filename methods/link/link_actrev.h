@@ -23,4 +23,4 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short METH_Lnk_GetLinkActRev(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_GetLinkActRev(MethCtx *ctx, uint16_t group);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -70,32 +71,32 @@ short set_short(MDscEl **dsc, const char *name, short value)
     short idx = -1;
     MDscFindValue(*dsc, name, &idx);
     if (idx >= 0)
-        return MDscSetValueTypeN(*dsc, idx, KDT_SHORT_TYPE, 0, &value) == 1 ? 1 : 3;
-    return MDscAddEl(dsc, 1, name, KDT_SHORT_TYPE, 2, 0, &value) == 1 ? 1 : 3;
+        return MDscSetValueTypeN(*dsc, idx, KDT_SHORT_TYPE, 0, &value) == RC_OK ? RC_OK : RC_FAILED;
+    return MDscAddEl(dsc, 1, name, KDT_SHORT_TYPE, 2, 0, &value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // The object of cls whose main-identifier values are the record's is deleted; gone is success.
-short delete_from(const std::string &cls, const MDscEl *record)
+[[nodiscard]] short delete_from(const std::string &cls, const MDscEl *record)
 {
     MDscOwner key;
-    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1)
-        return 3;
-    if (MDscCopyValues(key.d, record, 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != RC_OK)
+        return RC_FAILED;
+    if (MDscCopyValues(key.d, record, 0) != RC_OK)
+        return RC_FAILED;
     const short rc = ETRN_DeleteObj(cls.c_str(), 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_CALLER, 0);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 // The record copied into the second link class and inserted; a duplicate is success.
-short insert_second(const std::string &cls, const MDscEl *record)
+[[nodiscard]] short insert_second(const std::string &cls, const MDscEl *record)
 {
     MDscOwner copy;
-    if (MDscCreateDBObj(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != 1)
-        return 3;
-    if (MDscCopyValues(copy.d, record, 0) != 1)
-        return 3;
+    if (MDscCreateDBObj(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != RC_OK)
+        return RC_FAILED;
+    if (MDscCopyValues(copy.d, record, 0) != RC_OK)
+        return RC_FAILED;
     const short rc = ETRN_InsertObj(cls.c_str(), copy.d, 0, TRANS_END_CALLER, 0, 1, 1);
-    return rc == 4 ? 1 : rc;
+    return rc == RC_DUPLICATE ? 1 : rc;
 }
 
 // An entity of the client data (the method's, else its frame's), or null.
@@ -108,33 +109,33 @@ const MDscEl *cld_values(const MethCtx *ctx, const char *name)
 }
 
 // A copy of values stored as the frame's current object name.
-short make_current(FrmFrame *frame, const std::string &name, const MDscEl *values)
+[[nodiscard]] short make_current(FrmFrame *frame, const std::string &name, const MDscEl *values)
 {
     MDscOwner copy;
-    if (MDscCreateMDsc(copy.out(), 0, 1, nullptr, values) != 1 || MDscCopyValues(copy.d, values, 0) != 1)
-        return 3;
+    if (MDscCreateMDsc(copy.out(), 0, 1, nullptr, values) != 1 || MDscCopyValues(copy.d, values, 0) != RC_OK)
+        return RC_FAILED;
     Entity *object = EntityCreate(name.c_str(), copy.out(), 1);
     if (object == nullptr)
-        return 3;
+        return RC_FAILED;
     copy.release(); // the entity holds it now
     const short rc = FRM_CurrObjSet(frame, name.c_str(), object);
     EntityFree(object, 1);
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // Browser mode: the object dropped on a node (DROP of the browser's client
 // data) becomes the browser's current object of the source class; the
 // dragged node (DRAG there) the current object the target is read from.
-short drop_as_source(MethCtx *ctx, const std::string &link_class, const LinkDescrOwner &ld, const char *src)
+[[nodiscard]] short drop_as_source(MethCtx *ctx, const std::string &link_class, const LinkDescrOwner &ld, const char *src)
 {
     const MDscEl *drop = cld_values(ctx, "DROP");
     if (drop == nullptr)
         return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", "Linked Objects", 1, "DROP");
     char src_cls[33] = "";
-    if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, src, src_cls) != 1)
-        return 3;
-    if (make_current(ctx->frame, str_uppered(str_rtrimmed(src_cls)), drop) != 1)
-        return 3;
+    if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, src, src_cls) != RC_OK)
+        return RC_FAILED;
+    if (make_current(ctx->frame, str_uppered(str_rtrimmed(src_cls)), drop) != RC_OK)
+        return RC_FAILED;
     const MDscEl *drag = cld_values(ctx, "DRAG");
     return drag != nullptr ? make_current(ctx->frame, "DRAG", drag) : 1;
 }
@@ -154,7 +155,7 @@ struct InsAllOptions {
 };
 
 // 1, or 5 when EOD_ADD asks for a route the order has not.
-short read_ins_all_options(const MethCtx *ctx, InsAllOptions &o)
+[[nodiscard]] short read_ins_all_options(const MethCtx *ctx, InsAllOptions &o)
 {
     MethCtx *inv = gen::invoking_ctx(ctx);
     std::string value;
@@ -170,9 +171,9 @@ short read_ins_all_options(const MethCtx *ctx, InsAllOptions &o)
     o.del_from = o.copy_proj && chained_opt(ctx, "DEL_FROM", value);
     o.hierarchy = chained_opt(ctx, "HIERARCHY", value);
     if (gen::opt(ctx, "EOD_ADD", value) == 1 && !route_found(ctx))
-        return 5;
+        return RC_NOT_FOUND;
     o.lnk_dset = gen::opt(ctx, "LNK_DSET", value) == 1;
-    return 1;
+    return RC_OK;
 }
 
 // The link class of the run and what every candidate's record is made of:
@@ -186,64 +187,64 @@ struct InsAllLink {
     bool has_owner = false;
 };
 
-short prepare_link(MethCtx *ctx, const InsAllOptions &o, int32_t first, InsAllLink &l)
+[[nodiscard]] short prepare_link(MethCtx *ctx, const InsAllOptions &o, int32_t first, InsAllLink &l)
 {
     MDscOwner beg;
-    if (MDscAddEl(beg.out(), 1, "BEG_ROW", KDT_LONG_TYPE, 4, 0, &first) != 1 ||
-        ECOM_GEN_MDscToParam(beg.d, ctx->cld, "ATTR_VALUES") != 1)
-        return 3;
+    if (MDscAddEl(beg.out(), 1, "BEG_ROW", KDT_LONG_TYPE, 4, 0, &first) != RC_OK ||
+        ECOM_GEN_MDscToParam(beg.d, ctx->cld, "ATTR_VALUES") != RC_OK)
+        return RC_FAILED;
     DataObj *attr_obj = SetGetAddressByName(ctx->cld, "ATTR_VALUES");
     l.attr_values =
         attr_obj != nullptr && attr_obj->kind == OBJ_ENTITY ? static_cast<Entity *>(attr_obj)->descr : nullptr;
 
     char lnk[33] = "", trg[33] = "", src[33] = "";
-    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
-        return 3;
+    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != RC_OK)
+        return RC_FAILED;
     l.link_class = str_uppered(str_rtrimmed(lnk));
     l.target = str_rtrimmed(trg);
     l.target = l.target.substr(0, l.target.find(' '));
-    if (DQUR_CreateLinkDescriptor(l.link_class.c_str(), nullptr, nullptr, &l.ld.ld, &l.ld.count) != 1)
-        return 3;
-    if (DQUR_GetClassByBasicAlias(l.link_class.c_str(), l.ld.ld, l.ld.count, l.target.c_str(), l.trg_cls) != 1)
-        return 3;
-    if (o.browser && drop_as_source(ctx, l.link_class, l.ld, src) != 1)
-        return 3;
+    if (DQUR_CreateLinkDescriptor(l.link_class.c_str(), nullptr, nullptr, &l.ld.ld, &l.ld.count) != RC_OK)
+        return RC_FAILED;
+    if (DQUR_GetClassByBasicAlias(l.link_class.c_str(), l.ld.ld, l.ld.count, l.target.c_str(), l.trg_cls) != RC_OK)
+        return RC_FAILED;
+    if (o.browser && drop_as_source(ctx, l.link_class, l.ld, src) != RC_OK)
+        return RC_FAILED;
     if (DCOM_MDscCreateRefToSource(l.src_side.out(), nullptr, 1, l.ld.ld, l.ld.count, l.link_class.c_str(), ctx->frame,
-                                   src) != 1)
-        return 3;
+                                   src) != RC_OK)
+        return RC_FAILED;
     MDscOwner layout;
-    if (MDscCreateDBObj(layout.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, l.link_class.c_str()) != 1)
-        return 3;
+    if (MDscCreateDBObj(layout.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, l.link_class.c_str()) != RC_OK)
+        return RC_FAILED;
     short owner_idx = -1;
     MDscFindValue(layout.d, "ZZ_OWNER", &owner_idx);
     l.has_owner = owner_idx >= 0;
-    return 1;
+    return RC_OK;
 }
 
 // The link record of the candidate at the context's position: the attribute
 // values, the source (winning over them), the target, the owner flag.
-short candidate_record(MethCtx *ctx, const InsAllOptions &o, const InsAllLink &l, MDscOwner &record)
+[[nodiscard]] short candidate_record(MethCtx *ctx, const InsAllOptions &o, const InsAllLink &l, MDscOwner &record)
 {
     MDscOwner from, to;
     short rc =
         DCOM_MDscCreateRefFromTo(from.out(), to.out(), 1, l.ld.ld, l.ld.count, l.link_class.c_str(), l.target.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     char node_cls[33] = "";
     std::snprintf(node_cls, sizeof node_cls, "%s", l.trg_cls);
     rc = DCOM_Link_GetRefToTrg(ctx, node_cls, to.d, nullptr);
     if (rc == 8) // the selected node (UPD_LNK): its find number is not used here
-        rc = 1;
-    if (rc != 1)
+        rc = RC_OK;
+    if (rc != RC_OK)
         return rc;
     rc = MDscCreateDBObj(record.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, l.link_class.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscSetEmptyAll(record.d);
-    if (l.attr_values != nullptr && MDscCopyValues(record.d, l.attr_values, 0) != 1)
-        return 3;
-    if (MDscCopyValues(record.d, l.src_side.d, 0) != 1 || MDscCopyValues(record.d, from.d, 0) != 1)
-        return 3;
+    if (l.attr_values != nullptr && MDscCopyValues(record.d, l.attr_values, 0) != RC_OK)
+        return RC_FAILED;
+    if (MDscCopyValues(record.d, l.src_side.d, 0) != RC_OK || MDscCopyValues(record.d, from.d, 0) != RC_OK)
+        return RC_FAILED;
     return l.has_owner ? set_short(&record.d, "ZZ_OWNER", o.copy_proj ? 1 : 0) : short(1);
 }
 
@@ -251,52 +252,52 @@ short candidate_record(MethCtx *ctx, const InsAllOptions &o, const InsAllLink &l
 // the sub-tree, the symmetric and second links, the dataset's file) and its
 // row for the receiving list. 1 linked or skipped (already linked), 4 the
 // dropped object has the link already (browser), else a failure.
-short link_candidate(MethCtx *ctx, const InsAllOptions &o, const InsAllLink &l, int32_t pos, FrmObject *receiving,
+[[nodiscard]] short link_candidate(MethCtx *ctx, const InsAllOptions &o, const InsAllLink &l, int32_t pos, FrmObject *receiving,
                      linkm::PreRelMoves &moves, std::vector<RunRow> &done)
 {
     if (!o.browser)
         ctx->position = static_cast<short>(pos);
     MDscOwner record;
     short rc = candidate_record(ctx, o, l, record);
-    if (rc == 1 && o.copy_proj) {
+    if (rc == RC_OK && o.copy_proj) {
         rc = DCOM_Link_UnsetOwner(record.d, l.link_class.c_str(), 1, o.del_from ? 1 : 0);
-        if (rc == 5)
-            rc = 1;
+        if (rc == RC_NOT_FOUND)
+            rc = RC_OK;
     }
-    if (rc == 1 && o.hierarchy)
+    if (rc == RC_OK && o.hierarchy)
         rc = LINK_AddSubTreeToProject(record.d, l.link_class.c_str(), o.del_from ? 1 : 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     rc = ETRN_InsertObj(l.link_class.c_str(), record.d, 0, TRANS_END_CALLER, 0, 1, 1);
-    if (rc == 4) // already linked: the candidate is skipped; the dropped object ends the run
-        return o.browser ? 4 : 1;
-    if (rc == 1 && o.symmetric)
+    if (rc == RC_DUPLICATE) // already linked: the candidate is skipped; the dropped object ends the run
+        return o.browser ? RC_DUPLICATE : RC_OK;
+    if (rc == RC_OK && o.symmetric)
         rc = ETRN_SaveSymmetric(l.link_class.c_str(), record.d, 0, TRANS_END_CALLER);
-    if (rc == 1 && !o.from_cls.empty())
+    if (rc == RC_OK && !o.from_cls.empty())
         rc = delete_from(o.from_cls, record.d);
-    if (rc == 1 && !o.link2.empty())
+    if (rc == RC_OK && !o.link2.empty())
         rc = insert_second(o.link2, record.d);
     // The dataset's file follows into the pre-release area of the order
     // that locks the document.
     std::string order;
-    if (rc == 1 && o.lnk_dset) {
+    if (rc == RC_OK && o.lnk_dset) {
         MDscOwner doc_key;
         rc = linkm::member_key("DOC", record.d, doc_key.out());
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = linkm::locking_order(doc_key.d, order);
-        if (rc == 1 && l.link_class == "DOC_DATASET") {
+        if (rc == RC_OK && l.link_class == "DOC_DATASET") {
             MDscOwner dset_key;
             rc = linkm::member_key("DATASET", record.d, dset_key.out());
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = moves.move(dset_key.d, order);
         }
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     RunRow row{o.browser ? 0 : ctx->row_ids[pos], MDscOwner()};
     if (!o.browser && gen::is_list(receiving))
         rc = linkm::list_row(l.link_class, l.ld, l.target.c_str(), record.d, row.shown.out());
-    if (rc == 1 && row.shown.d != nullptr && !order.empty() && std::string(l.trg_cls) == "DATASET") {
+    if (rc == RC_OK && row.shown.d != nullptr && !order.empty() && std::string(l.trg_cls) == "DATASET") {
         short area = -1;
         MDscFindValue(row.shown.d, "AREA_KEY", &area);
         if (area >= 0)
@@ -316,37 +317,37 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
     // and the dragged node (the target); there are no lists to change.
     o.browser = ctx->frame != nullptr && str_uppered(str_rtrimmed(ctx->frame->FRM_ID)) == "BROWSER";
     if (!o.browser && (ctx->row_ids == nullptr || ctx->row_count <= 0 || ctx->position < 0))
-        return 1;
-    if (read_ins_all_options(ctx, o) != 1)
-        return 5;
+        return RC_OK;
+    if (read_ins_all_options(ctx, o) != RC_OK)
+        return RC_NOT_FOUND;
     const int32_t first = o.browser ? 0 : ctx->position;
     const int32_t last = o.browser ? 0 : group != 0 ? ctx->row_count - 1 : ctx->position;
     InsAllLink l;
-    if (prepare_link(ctx, o, first, l) != 1)
-        return 3;
+    if (prepare_link(ctx, o, first, l) != RC_OK)
+        return RC_FAILED;
 
     FrmObject *candidates = ctx->target;
     FrmObject *receiving = gen::invoking_obj(ctx);
-    short rc = 1;
+    short rc = RC_OK;
     std::vector<RunRow> done;
     linkm::PreRelMoves moves;
-    for (int32_t pos = first; pos <= last && rc == 1; ++pos)
+    for (int32_t pos = first; pos <= last && rc == RC_OK; ++pos)
         rc = link_candidate(ctx, o, l, pos, receiving, moves, done);
-    if (rc == 5)
-        rc = 1;
-    const bool duplicate = o.browser && rc == 4;
-    if (rc != 1 && rc != 3 && !duplicate)
+    if (rc == RC_NOT_FOUND)
+        rc = RC_OK;
+    const bool duplicate = o.browser && rc == RC_DUPLICATE;
+    if (rc != RC_OK && rc != RC_FAILED && !duplicate)
         FSQL_ReportResult(rc);
     // With files moved the run ends its transaction itself: the lists change
     // only once the commit has held.
     if (o.lnk_dset)
-        rc = moves.end(rc == 1);
-    if (rc == 1) {
+        rc = moves.end(rc == RC_OK);
+    if (rc == RC_OK) {
         for (const RunRow &r : done) {
             if (r.shown.d != nullptr)
                 FRM_Fro_AddEl(receiving, r.shown.d, 0, 0, 0); // a row that cannot be shown is no failure
             int32_t row = -1;
-            if (o.drop_candidates && FRM_GetRowNoByRowID(candidates, r.candidate_id, &row) == 1)
+            if (o.drop_candidates && FRM_GetRowNoByRowID(candidates, r.candidate_id, &row) == RC_OK)
                 FRM_Tbl_DeleteRow(candidates, row);
         }
     } else {
@@ -364,19 +365,19 @@ short METH_Lnk_IsAddAttr(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_IsAddAttr");
     char lnk[33] = "", trg[33] = "", src[33] = "";
-    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
-        return 3;
+    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != RC_OK)
+        return RC_FAILED;
     LinkDescrOwner ld;
-    if (DQUR_CreateLinkDescriptor(lnk, nullptr, nullptr, &ld.ld, &ld.count) != 1)
-        return 3;
+    if (DQUR_CreateLinkDescriptor(lnk, nullptr, nullptr, &ld.ld, &ld.count) != RC_OK)
+        return RC_FAILED;
     char **aliases = nullptr;
     short count = 0;
-    if (DCOM_MakeAliasList(trg, &aliases, &count) != 1)
-        return 3;
+    if (DCOM_MakeAliasList(trg, &aliases, &count) != RC_OK)
+        return RC_FAILED;
     short flag = 0;
     const short rc = DCOM_Link_IsAddAttr(lnk, aliases, count, src, ld.ld, ld.count, &flag);
     std::free(aliases);
-    return rc == 1 && flag != 0 ? 1 : 3;
+    return rc == RC_OK && flag != 0 ? RC_OK : RC_FAILED;
 }
 
 short METH_Lnk_ExcludeSelfEnt(MethCtx *ctx, uint16_t)
@@ -387,25 +388,25 @@ short METH_Lnk_ExcludeSelfEnt(MethCtx *ctx, uint16_t)
         cls = str_uppered(str_rtrimmed(ctx->target->base_class));
     DataObj *cur = FRM_CurrObjGet(ctx->frame, cls.c_str(), 2);
     if (cur == nullptr)
-        return 1;
+        return RC_OK;
     if (cur->kind != OBJ_ENTITY || !gen::is_list(ctx->target))
-        return 3;
+        return RC_FAILED;
     const MDscEl *object = static_cast<Entity *>(cur)->descr;
     // The key of the main identifier without REVISION: every revision goes.
     MDscOwner key;
-    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     const char *rev = "REVISION";
     short idx = -1;
     MDscFindValue(key.d, rev, &idx);
-    if (idx >= 0 && MDscDeleteEl(key.d, &rev, 1) != 1)
-        return 3;
+    if (idx >= 0 && MDscDeleteEl(key.d, &rev, 1) != RC_OK)
+        return RC_FAILED;
     MDscSetEmptyAll(key.d);
-    if (MDscCopyValues(key.d, object, 0) != 1)
-        return 3;
+    if (MDscCopyValues(key.d, object, 0) != RC_OK)
+        return RC_FAILED;
     for (short i = 0; key.d[i].name != nullptr; ++i)
         if (MDscIfEmptyEl(key.d, i))
-            return 1; // the object does not say which it is
+            return RC_OK; // the object does not say which it is
     FRM_Tbl_DeleteRowGroup(ctx->target, key.d, cls.c_str());
-    return 1;
+    return RC_OK;
 }

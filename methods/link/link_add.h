@@ -41,6 +41,6 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group);
-short METH_Lnk_IsAddAttr(MethCtx *ctx, uint16_t group);
-short METH_Lnk_ExcludeSelfEnt(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_IsAddAttr(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_ExcludeSelfEnt(MethCtx *ctx, uint16_t group);

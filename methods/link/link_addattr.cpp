@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -37,7 +38,7 @@ constexpr const char *kArea = "Link Methods";
 
 short add_text(MDscEl **dsc, const char *name, const std::string &text)
 {
-    return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == 1 ? 1 : 3;
+    return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 std::string shown_as(FrmObject *form, const linkf::Link &link, const std::string &basic, const std::string &cls)
@@ -53,14 +54,14 @@ void open_end(FrmObject *form, const linkf::Link &link)
         if (str_rtrimmed(f.cls) == link.cls && str_rtrimmed(f.name) == "DATE_EFF_THRU") {
             const int32_t forever = KDT_DATE_FOREVER;
             MDscOwner one;
-            if (MDscAddEl(&one.d, 1, f.id, f.data_type, f.data_length, 0, &forever) == 1)
+            if (MDscAddEl(&one.d, 1, f.id, f.data_type, f.data_length, 0, &forever) == RC_OK)
                 FRM_Pnl_SetValueByMDsc(form, one.d, 1, nullptr, 0);
         }
     }
 }
 
 // The current candidate into the form: its shown fields and the link's target references.
-short show_candidate(MethCtx *ctx, const linkf::Link &link, bool lock_refs)
+[[nodiscard]] short show_candidate(MethCtx *ctx, const linkf::Link &link, bool lock_refs)
 {
     FrmObject *form = ctx->target;
     MethCtx *inv = gen::invoking_ctx(ctx);
@@ -68,16 +69,16 @@ short show_candidate(MethCtx *ctx, const linkf::Link &link, bool lock_refs)
         return mess_report("E-0233-COMM-NO_CURR_ROW", kArea);
     MDscOwner refs;
     const short rc = linkf::target_refs(inv, link, 0, &refs.d);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     const std::string shown = shown_as(form, link, link.targets[0], link.trg_cls[0]);
     if (shown != link.cls && linkf::shows(form, shown)) {
         MDscOwner member, from, to;
         if (DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, link.ld.ld, link.ld.count, link.cls.c_str(),
-                                     link.targets[0].c_str()) == 1 &&
-            MDscCopyValues(from.d, refs.d, 0) == 1 &&
+                                     link.targets[0].c_str()) == RC_OK &&
+            MDscCopyValues(from.d, refs.d, 0) == RC_OK &&
             MDscCreateDBObj(&member.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1,
-                            link.trg_cls[0].c_str()) == 1 &&
+                            link.trg_cls[0].c_str()) == RC_OK &&
             db_retrieve(link.trg_cls[0].c_str(), 0, to.d, member.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) == 1)
             linkf::put(form, member.d, shown);
         if (lock_refs)
@@ -86,7 +87,7 @@ short show_candidate(MethCtx *ctx, const linkf::Link &link, bool lock_refs)
     linkf::put(form, refs.d, link.cls);
     if (lock_refs)
         linkf::lock(form, link.cls, refs.d);
-    return 1;
+    return RC_OK;
 }
 
 // The next selected candidate: position + 1, or -1 (and the form closed) after the last.
@@ -105,13 +106,13 @@ bool go_on(MethCtx *ctx)
 
 // The form for the next candidate: emptied, the unchanged values, the open
 // end, the class's stored defaults, then the candidate.
-short prepare_next(MethCtx *ctx, const linkf::Link &link)
+[[nodiscard]] short prepare_next(MethCtx *ctx, const linkf::Link &link)
 {
     FrmObject *form = ctx->target;
     if (form == nullptr)
-        return 3;
+        return RC_FAILED;
     MDscOwner all;
-    if (FRM_MDscCreateFldNames(&all.d, MDSC_NAMES_EACH, 1, nullptr, form) == 1 && all.d != nullptr) {
+    if (FRM_MDscCreateFldNames(&all.d, MDSC_NAMES_EACH, 1, nullptr, form) == RC_OK && all.d != nullptr) {
         MDscSetEmptyAll(all.d);
         for (short i = 0; i < form->field_count; ++i)
             if (form->fields[i].ref != nullptr && form->fields[i].data_type == KDT_SHORT_TYPE) {
@@ -129,7 +130,7 @@ short prepare_next(MethCtx *ctx, const linkf::Link &link)
     open_end(form, link);
     if (DFLT_GetDefaultSign(link.cls.c_str()) != -1) {
         MDscEl *defaults = nullptr;
-        if (DFLT_GetMDsc(&defaults, link.cls.c_str()) == 1 && defaults != nullptr) {
+        if (DFLT_GetMDsc(&defaults, link.cls.c_str()) == RC_OK && defaults != nullptr) {
             MDscOwner filled;
             for (short i = 0; defaults[i].name != nullptr; ++i)
                 if (!MDscIfEmptyEl(defaults, i))
@@ -138,11 +139,11 @@ short prepare_next(MethCtx *ctx, const linkf::Link &link)
             linkf::put(form, filled.d, link.cls);
         }
     }
-    if (show_candidate(ctx, link, false) != 1)
-        return 3;
+    if (show_candidate(ctx, link, false) != RC_OK)
+        return RC_FAILED;
     form->pending = 1;
     FRM_Pnl_Update(form);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -151,76 +152,76 @@ short METH_Lnk_AddAttrIni(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_AddAttrIni");
     const MDscEl *aliases = nullptr;
-    if (linkf::aliases_of(ctx, &aliases) != 1)
-        return 3;
+    if (linkf::aliases_of(ctx, &aliases) != RC_OK)
+        return RC_FAILED;
     short rc = METH_Obj_InitAdd(ctx, group);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     linkf::Link link;
-    if (linkf::read_link(ctx, aliases, link) != 1)
-        return 3;
+    if (linkf::read_link(ctx, aliases, link) != RC_OK)
+        return RC_FAILED;
     FrmObject *form = ctx->target;
     MDscOwner src, unch;
-    if (linkf::source_refs(ctx->frame, link, &src.d) != 1)
-        return 3;
+    if (linkf::source_refs(ctx->frame, link, &src.d) != RC_OK)
+        return RC_FAILED;
     const std::string src_shown = shown_as(form, link, link.src, link.src_cls);
     if (src_shown != link.cls && linkf::shows(form, src_shown)) {
         linkf::put(form, objsvc_current_object(ctx->frame, link.src_cls.c_str(), false), src_shown);
         MDscOwner shown;
-        if (linkf::fields_of(form, src_shown, &shown.d) != 1 ||
-            (shown.d != nullptr && MDscMerge(&unch.d, 1, 0, shown.d) != 1))
+        if (linkf::fields_of(form, src_shown, &shown.d) != RC_OK ||
+            (shown.d != nullptr && MDscMerge(&unch.d, 1, 0, shown.d) != RC_OK))
             return mess_report("S-0200-COMM-NOMEMORY", kArea);
         linkf::lock(form, src_shown, nullptr);
     }
-    if (MDscMerge(&unch.d, 1, 0, src.d) != 1)
+    if (MDscMerge(&unch.d, 1, 0, src.d) != RC_OK)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
-    if (DCOM_StoreEntityInCLD(ctx, "LNK_UNCH_ATTR", &unch.d) != 1)
-        return 3;
-    if (show_candidate(ctx, link, true) != 1)
-        return 3;
+    if (DCOM_StoreEntityInCLD(ctx, "LNK_UNCH_ATTR", &unch.d) != RC_OK)
+        return RC_FAILED;
+    if (show_candidate(ctx, link, true) != RC_OK)
+        return RC_FAILED;
     linkf::put(form, src.d, link.cls);
     linkf::lock(form, link.cls, src.d);
     open_end(form, link);
     if (form != nullptr)
         form->pending = 1;
-    return 1;
+    return RC_OK;
 }
 
 short METH_Lnk_InsertToDB(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_InsertToDB");
     linkf::Link link;
-    if (linkf::read_form_link(ctx, link) != 1)
-        return 3;
+    if (linkf::read_form_link(ctx, link) != RC_OK)
+        return RC_FAILED;
     FrmObject *form = ctx->target;
     MethCtx *inv = gen::invoking_ctx(ctx);
     if (inv == nullptr)
         return mess_report("E-0233-COMM-NO_CURR_ROW", kArea);
     // The entered values, kept for a following insert of every remaining candidate.
     MDscOwner values;
-    if (linkf::fields_of(form, link.cls, &values.d) != 1)
-        return 3;
+    if (linkf::fields_of(form, link.cls, &values.d) != RC_OK)
+        return RC_FAILED;
     {
         MDscOwner attr;
-        if (values.d != nullptr && MDscMerge(&attr.d, 1, 0, values.d) != 1)
+        if (values.d != nullptr && MDscMerge(&attr.d, 1, 0, values.d) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", kArea);
-        if (attr.d != nullptr && DCOM_StoreEntityInCLD(inv, "ATTR_VALUES", &attr.d) != 1)
-            return 3;
+        if (attr.d != nullptr && DCOM_StoreEntityInCLD(inv, "ATTR_VALUES", &attr.d) != RC_OK)
+            return RC_FAILED;
     }
     {
         MDscOwner p;
-        if (add_text(&p.d, "IN_FRM", "0") != 1 || ECOM_GEN_MDscToParam(p.d, ctx->cld, "PARAM") != 1)
-            return 3;
+        if (add_text(&p.d, "IN_FRM", "0") != RC_OK || ECOM_GEN_MDscToParam(p.d, ctx->cld, "PARAM") != RC_OK)
+            return RC_FAILED;
     }
     short rc = COBJ_Aux_InsertDB(ctx);
     linkf::put(form, values.d, link.cls);
-    if (rc != 1 && rc != 4)
+    if (rc != RC_OK && rc != RC_DUPLICATE)
         return rc;
     // The receiving list: the link frame's list the candidate frame was opened from.
     FrmObject *receiving = inv->frame != nullptr ? inv->frame->invoking_obj : nullptr;
-    if (gen::is_list(receiving) && rc == 1) {
+    if (gen::is_list(receiving) && rc == RC_OK) {
         MDscEl *row = nullptr;
-        if (values.d != nullptr && linkm::list_row(link.cls, link.ld, link.targets[0].c_str(), values.d, &row) == 1 &&
+        if (values.d != nullptr && linkm::list_row(link.cls, link.ld, link.targets[0].c_str(), values.d, &row) == RC_OK &&
             row != nullptr)
             FRM_Fro_AddEl(receiving, row, 0, 0, 0); // a row that cannot be shown is no failure
         if (row != nullptr)
@@ -231,15 +232,15 @@ short METH_Lnk_InsertToDB(MethCtx *ctx, uint16_t)
     const bool no_add_cond = link_ctx != nullptr && gen::opt(link_ctx, "NO_ADD_COND", value) == 1;
     if (!no_add_cond && gen::is_list(inv->target) && inv->position >= 0 && inv->position < inv->row_count) {
         int32_t at = -1;
-        if (FRM_GetRowNoByRowID(inv->target, inv->row_ids[inv->position], &at) == 1)
+        if (FRM_GetRowNoByRowID(inv->target, inv->row_ids[inv->position], &at) == RC_OK)
             FRM_Tbl_DeleteRow(inv->target, at);
     }
     if (!go_on(ctx))
-        return 1;
-    if (prepare_next(ctx, link) != 1)
-        return 3;
+        return RC_OK;
+    if (prepare_next(ctx, link) != RC_OK)
+        return RC_FAILED;
     COBJ_Aux_CloseFrm(ctx);
-    return 1;
+    return RC_OK;
 }
 
 short METH_Lnk_SkipTarget(MethCtx *ctx, uint16_t)
@@ -248,7 +249,7 @@ short METH_Lnk_SkipTarget(MethCtx *ctx, uint16_t)
     if (!go_on(ctx))
         return 300;
     linkf::Link link;
-    if (linkf::read_form_link(ctx, link) != 1)
+    if (linkf::read_form_link(ctx, link) != RC_OK)
         return 3;
-    return prepare_next(ctx, link) == 1 ? 1 : 3;
+    return prepare_next(ctx, link) == RC_OK ? 1 : 3;
 }

@@ -32,6 +32,6 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short METH_Lnk_AddAttrIni(MethCtx *ctx, uint16_t group);
-short METH_Lnk_InsertToDB(MethCtx *ctx, uint16_t group);
-short METH_Lnk_SkipTarget(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_AddAttrIni(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_InsertToDB(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_SkipTarget(MethCtx *ctx, uint16_t group);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -38,14 +39,14 @@ constexpr const char *kArea = "Link Methods";
 
 // The form prepared for a link whose source side is fixed: the source's
 // shown fields and the link's source references filled and read-only.
-short prepare_fixed_source(MethCtx *ctx, linkf::Link &link, bool hide_targets)
+[[nodiscard]] short prepare_fixed_source(MethCtx *ctx, linkf::Link &link, bool hide_targets)
 {
-    if (linkf::read_form_link(ctx, link) != 1)
-        return 3;
+    if (linkf::read_form_link(ctx, link) != RC_OK)
+        return RC_FAILED;
     FrmObject *form = ctx->target;
     MDscOwner src;
-    if (linkf::source_refs(ctx->frame, link, &src.d) != 1)
-        return 3;
+    if (linkf::source_refs(ctx->frame, link, &src.d) != RC_OK)
+        return RC_FAILED;
     const std::string src_alias = linkf::ext_alias(link, link.src);
     const std::string src_shown = linkf::shows(form, src_alias) ? src_alias : link.src_cls;
     if (src_shown != link.cls) {
@@ -59,18 +60,18 @@ short prepare_fixed_source(MethCtx *ctx, linkf::Link &link, bool hide_targets)
         for (std::size_t k = 0; k < link.targets.size(); ++k) {
             MDscOwner refs;
             if (DCOM_MDscCreateRefFromTo(&refs.d, nullptr, 0, link.ld.ld, link.ld.count, link.cls.c_str(),
-                                         link.targets[k].c_str()) != 1)
-                return 3;
+                                         link.targets[k].c_str()) != RC_OK)
+                return RC_FAILED;
             linkf::lock(form, link.cls, refs.d, true);
         }
     if (form != nullptr)
         form->pending = 1;
-    return 1;
+    return RC_OK;
 }
 
 short add_text(MDscEl **dsc, const char *name, const std::string &text)
 {
-    return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == 1 ? 1 : 3;
+    return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 } // namespace
@@ -79,8 +80,8 @@ short METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_DsplAttrIni");
     linkf::Link link;
-    if (linkf::read_form_link(ctx, link) != 1)
-        return 3;
+    if (linkf::read_form_link(ctx, link) != RC_OK)
+        return RC_FAILED;
     FrmObject *form = ctx->target;
     MethCtx *inv = gen::invoking_ctx(ctx);
     if (inv == nullptr)
@@ -92,9 +93,9 @@ short METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t)
     for (std::size_t k = 0; k < link.targets.size(); ++k) {
         MDscOwner refs;
         const short rc = linkf::target_refs(inv, link, k, &refs.d, &find_no);
-        if (rc != 1 && rc != 8)
-            return 3;
-        if (MDscMerge(&targets.d, 1, 0, refs.d) != 1)
+        if (rc != RC_OK && rc != 8)
+            return RC_FAILED;
+        if (MDscMerge(&targets.d, 1, 0, refs.d) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", kArea);
         // The member's shown fields under its alias (or class).
         const std::string alias = linkf::ext_alias(link, link.targets[k]);
@@ -102,28 +103,28 @@ short METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t)
         if (shown != link.cls && linkf::shows(form, shown)) {
             MDscOwner member, key;
             if (MDscCreateDBObj(&member.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1,
-                                link.trg_cls[k].c_str()) == 1 &&
+                                link.trg_cls[k].c_str()) == RC_OK &&
                 LINK_List_CreateRefMDsc(link.cls.c_str(), link.ld.ld, link.ld.count, link.targets[k].c_str(), refs.d,
-                                        nullptr, nullptr) == 1) {
+                                        nullptr, nullptr) == RC_OK) {
                 MDscOwner from, to;
                 if (DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, link.ld.ld, link.ld.count, link.cls.c_str(),
-                                             link.targets[k].c_str()) == 1 &&
-                    MDscCopyValues(from.d, refs.d, 0) == 1 &&
+                                             link.targets[k].c_str()) == RC_OK &&
+                    MDscCopyValues(from.d, refs.d, 0) == RC_OK &&
                     db_retrieve(link.trg_cls[k].c_str(), 0, to.d, member.d, nullptr, OPEN_FLEXIBLE,
                                 TRANS_END_NO_ROLLBACK) == 1)
                     linkf::put(form, member.d, shown);
             }
         }
     }
-    if (!find_no.empty() && add_text(&targets.d, "FIND_NO", find_no) != 1)
-        return 3;
+    if (!find_no.empty() && add_text(&targets.d, "FIND_NO", find_no) != RC_OK)
+        return RC_FAILED;
     // Find-number mode (a node chosen in the browser): the source is the
     // node's parent; otherwise the current object of the source class.
     const bool find_mode = !find_no.empty();
     MDscOwner src, parent;
-    if (find_mode ? linkf::parent_node_refs(inv, link, &src.d, &parent.d) != 1
-                  : linkf::source_refs(ctx->frame, link, &src.d) != 1)
-        return 3;
+    if (find_mode ? linkf::parent_node_refs(inv, link, &src.d, &parent.d) != RC_OK
+                  : linkf::source_refs(ctx->frame, link, &src.d) != RC_OK)
+        return RC_FAILED;
     const std::string src_alias = linkf::ext_alias(link, link.src);
     const std::string src_shown = linkf::shows(form, src_alias) ? src_alias : link.src_cls;
     if (src_shown != link.cls)
@@ -134,22 +135,22 @@ short METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t)
                            ctx->frame != nullptr ? ctx->frame->FRM_ID : "");
     MDscOwner row_link;
     FrmObject *list = inv->target;
-    if (linkf::shows(list, link.cls) && linkf::fields_of(list, link.cls, &row_link.d) != 1)
-        return 3;
-    if (find_mode && row_link.d != nullptr && MDscCopyValues(row_link.d, targets.d, 0) != 1)
-        return 3;
+    if (linkf::shows(list, link.cls) && linkf::fields_of(list, link.cls, &row_link.d) != RC_OK)
+        return RC_FAILED;
+    if (find_mode && row_link.d != nullptr && MDscCopyValues(row_link.d, targets.d, 0) != RC_OK)
+        return RC_FAILED;
     MDscOwner key, stored;
-    if (linkf::link_key(link, {targets.d, src.d, row_link.d}, &key.d) != 1)
-        return 3;
-    if (MDscCreateDBObj(&stored.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, link.cls.c_str()) != 1)
-        return 3;
+    if (linkf::link_key(link, {targets.d, src.d, row_link.d}, &key.d) != RC_OK)
+        return RC_FAILED;
+    if (MDscCreateDBObj(&stored.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, link.cls.c_str()) != RC_OK)
+        return RC_FAILED;
     short rc = db_retrieve(link.cls.c_str(), 0, key.d, stored.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
-        return rc == 5 ? mess_report("E-2119-OBJ_ALRDY_IS_DELETED", kArea, 1, link.cls.c_str()) : 3;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? mess_report("E-2119-OBJ_ALRDY_IS_DELETED", kArea, 1, link.cls.c_str()) : 3;
     linkf::put(form, stored.d, link.cls);
     rc = GEN_RegisterObject(ctx->frame, 0, link.cls.c_str(), stored.d, TRANS_END_NO_ROLLBACK);
-    if (rc == 2)
-        return 2;
+    if (rc == RC_REFUSED)
+        return RC_REFUSED;
     if (FRM_GetMode(ctx->cld) == 1) {
         for (std::size_t k = 0; k < link.targets.size(); ++k) {
             const std::string alias = linkf::ext_alias(link, link.targets[k]);
@@ -167,7 +168,7 @@ short METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t)
     }
     if (form != nullptr)
         form->pending = 1;
-    return 1;
+    return RC_OK;
 }
 
 short METH_Lnk_MassUpdIni(MethCtx *ctx, uint16_t)
@@ -187,18 +188,18 @@ short METH_Lnk_MltLnkAddInit(MethCtx *ctx, uint16_t)
 short METH_Lnk_MassUpdate(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_MassUpdate");
-    if (DCOM_CheckGroupSign(ctx, group, 1) != 1)
-        return 3;
+    if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
+        return RC_FAILED;
     linkf::Link link;
     short rc = linkf::read_link(ctx, nullptr, link);
     FrmObject *form = ctx->target;
-    if (rc == 1 && (form == nullptr || str_uppered(str_rtrimmed(form->base_class)) != link.cls))
+    if (rc == RC_OK && (form == nullptr || str_uppered(str_rtrimmed(form->base_class)) != link.cls))
         rc = mess_report("S-0024-INV_FRO_BASE_CLASS", "UPDATE Links", 2, form != nullptr ? form->id : "",
                          form != nullptr ? form->base_class : "");
     MDscOwner set, src;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = DCOM_Obj_MDscForSetClause(&set.d, MDSC_NAMES_EACH, 1, nullptr, form, link.cls.c_str());
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = linkf::source_refs(ctx->frame, link, &src.d);
     std::string db_upd;
     const bool write_db = !(gen::opt(ctx, "DB_UPD", db_upd) == 1 && str_rtrimmed(db_upd.c_str()) == "0");
@@ -207,48 +208,48 @@ short METH_Lnk_MassUpdate(MethCtx *ctx, uint16_t group)
     bool ask = false;
     const short sign = gen::reference_mode(ctx->class_name != nullptr ? ctx->class_name : link.cls.c_str(), &ask);
     const bool list_shows_link = linkf::shows(list, link.cls);
-    for (short r = 0; rc == 1 && inv != nullptr && inv->row_ids != nullptr && r < inv->row_count; ++r) {
+    for (short r = 0; rc == RC_OK && inv != nullptr && inv->row_ids != nullptr && r < inv->row_count; ++r) {
         const short at = FRM_SetCurrRowByRowID(list, inv->row_ids[r]);
-        if (at != 1) {
+        if (at != RC_OK) {
             mess_report("W-0203-COMM-ALREADY_DEL_ROW", "Method UPDATE");
             continue;
         }
         const short saved = inv->position;
         inv->position = r;
         MDscOwner targets;
-        for (std::size_t k = 0; k < link.targets.size() && rc == 1; ++k) {
+        for (std::size_t k = 0; k < link.targets.size() && rc == RC_OK; ++k) {
             MDscOwner refs;
             rc = linkf::target_refs(inv, link, k, &refs.d);
-            if (rc == 1 && MDscMerge(&targets.d, 1, 0, refs.d) != 1)
-                rc = 3;
+            if (rc == RC_OK && MDscMerge(&targets.d, 1, 0, refs.d) != RC_OK)
+                rc = RC_FAILED;
         }
         inv->position = saved;
-        if (rc != 1) {
-            rc = 3;
+        if (rc != RC_OK) {
+            rc = RC_FAILED;
             break;
         }
         // Link fields the list shows complete the key (a structure link's find number).
         MDscOwner row_link;
-        if (list_shows_link && linkf::fields_of(list, link.cls, &row_link.d) != 1) {
-            rc = 3;
+        if (list_shows_link && linkf::fields_of(list, link.cls, &row_link.d) != RC_OK) {
+            rc = RC_FAILED;
             break;
         }
         MDscOwner key;
-        if (linkf::link_key(link, {targets.d, src.d, row_link.d}, &key.d) != 1) {
-            rc = 3;
+        if (linkf::link_key(link, {targets.d, src.d, row_link.d}, &key.d) != RC_OK) {
+            rc = RC_FAILED;
             break;
         }
         if (write_db) {
             const short u = ETRN_UpdateObj(link.cls.c_str(), 0, key.d, set.d, sign, TRANS_END_COMMIT, 1);
-            if (u == 5) {
+            if (u == RC_NOT_FOUND) {
                 mess_report("W-0203-COMM-ALREADY_DEL_ROW", "Method UPDATE");
                 continue;
             }
-            if (u != 1) {
-                if (u != 3)
+            if (u != RC_OK) {
+                if (u != RC_FAILED)
                     FSQL_ReportResult(u);
                 trans_rollback();
-                rc = 3;
+                rc = RC_FAILED;
                 break;
             }
         }
@@ -258,7 +259,7 @@ short METH_Lnk_MassUpdate(MethCtx *ctx, uint16_t group)
     if (list != nullptr)
         list->pending = 1;
     COBJ_Aux_CloseFrm(ctx);
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short METH_Lnk_MltLnkAdd(MethCtx *ctx, uint16_t)
@@ -268,20 +269,20 @@ short METH_Lnk_MltLnkAdd(MethCtx *ctx, uint16_t)
     if (gen::opt(ctx, "FROM", from_cls) == 1)
         from_cls = str_uppered(str_rtrimmed(from_cls.c_str()));
     linkf::Link link;
-    if (linkf::read_form_link(ctx, link) != 1)
-        return 3;
+    if (linkf::read_form_link(ctx, link) != RC_OK)
+        return RC_FAILED;
     FrmObject *form = ctx->target;
     MDscOwner kept;
-    if (linkf::fields_of(form, link.cls, &kept.d) != 1)
-        return 3;
+    if (linkf::fields_of(form, link.cls, &kept.d) != RC_OK)
+        return RC_FAILED;
     {
         MDscOwner p;
-        if (add_text(&p.d, "IN_FRM", "0") != 1 || ECOM_GEN_MDscToParam(p.d, ctx->cld, "PARAM") != 1)
-            return 3;
+        if (add_text(&p.d, "IN_FRM", "0") != RC_OK || ECOM_GEN_MDscToParam(p.d, ctx->cld, "PARAM") != RC_OK)
+            return RC_FAILED;
     }
     short rc = COBJ_Aux_InsertDB(ctx);
     linkf::put(form, kept.d, link.cls);
-    if (rc != 1 && rc != 4)
+    if (rc != RC_OK && rc != RC_DUPLICATE)
         return rc;
     MethCtx *inv = gen::invoking_ctx(ctx);
     FrmObject *list = inv != nullptr ? inv->target : nullptr;
@@ -293,30 +294,30 @@ short METH_Lnk_MltLnkAdd(MethCtx *ctx, uint16_t)
             continue;
         MDscOwner from, to, member;
         if (DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, link.ld.ld, link.ld.count, link.cls.c_str(),
-                                     link.targets[k].c_str()) != 1 ||
-            MDscCopyValues(from.d, kept.d, 0) != 1 ||
-            MDscCreateDBObj(&member.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != 1)
-            return 3;
+                                     link.targets[k].c_str()) != RC_OK ||
+            MDscCopyValues(from.d, kept.d, 0) != RC_OK ||
+            MDscCreateDBObj(&member.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != RC_OK)
+            return RC_FAILED;
         MDscSetEmptyAll(member.d);
         // A member that is not stored leaves its fields empty.
         if (db_retrieve(cls.c_str(), 0, to.d, member.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) != 1)
             MDscSetEmptyAll(member.d);
-        if (MDscMerge(&row.d, 1, 0, member.d) != 1)
-            return 3;
+        if (MDscMerge(&row.d, 1, 0, member.d) != RC_OK)
+            return RC_FAILED;
     }
-    if (gen::is_list(list) && linkf::shows(list, link.cls) && kept.d != nullptr && MDscMerge(&row.d, 1, 0, kept.d) != 1)
-        return 3;
+    if (gen::is_list(list) && linkf::shows(list, link.cls) && kept.d != nullptr && MDscMerge(&row.d, 1, 0, kept.d) != RC_OK)
+        return RC_FAILED;
     if (!from_cls.empty()) {
         MDscOwner key;
-        if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, from_cls.c_str(), 0) != 1 ||
-            MDscCopyValues(key.d, kept.d, 0) != 1)
-            return 3;
+        if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, from_cls.c_str(), 0) != RC_OK ||
+            MDscCopyValues(key.d, kept.d, 0) != RC_OK)
+            return RC_FAILED;
         const short d = ETRN_DeleteObj(from_cls.c_str(), 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_CALLER, 0);
-        if (d != 1 && d != 5)
+        if (d != RC_OK && d != RC_NOT_FOUND)
             return d;
     }
     if (gen::is_list(list) && row.d != nullptr)
         FRM_Fro_AddEl(list, row.d, 0, 0, 0);
     COBJ_Aux_CloseFrm(ctx);
-    return 1;
+    return RC_OK;
 }

@@ -31,8 +31,8 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t group);
-short METH_Lnk_MassUpdIni(MethCtx *ctx, uint16_t group);
-short METH_Lnk_MassUpdate(MethCtx *ctx, uint16_t group);
-short METH_Lnk_MltLnkAddInit(MethCtx *ctx, uint16_t group);
-short METH_Lnk_MltLnkAdd(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_MassUpdIni(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_MassUpdate(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_MltLnkAddInit(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_MltLnkAdd(MethCtx *ctx, uint16_t group);

@@ -20,4 +20,4 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short METH_Lnk_CandList(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_CandList(MethCtx *ctx, uint16_t group);

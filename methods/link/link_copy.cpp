@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -44,7 +45,7 @@ short add_text(MDscEl **dsc, const std::string &name, const std::string &text)
 
 // The old (first half of the fields) and new (second half) object's values
 // of the source class from the copy panel, each by its attribute name.
-short panel_keys(FrmObject *panel, const std::string &src_cls, MDscEl **old_obj, MDscEl **new_obj)
+[[nodiscard]] short panel_keys(FrmObject *panel, const std::string &src_cls, MDscEl **old_obj, MDscEl **new_obj)
 {
     const int32_t half = panel->field_count / 2;
     for (int32_t i = 0; i < 2 * half; ++i) {
@@ -53,27 +54,27 @@ short panel_keys(FrmObject *panel, const std::string &src_cls, MDscEl **old_obj,
             continue;
         const void *value = FRM_Pnl_GetValueByID(f.id, panel);
         if (value == nullptr)
-            return 3;
+            return RC_FAILED;
         if (MDscAddEl(i < half ? old_obj : new_obj, 1, str_uppered(str_rtrimmed(f.name)).c_str(), f.data_type,
-                      f.data_length, 0, value) != 1)
-            return 3;
+                      f.data_length, 0, value) != RC_OK)
+            return RC_FAILED;
     }
-    return *old_obj != nullptr && *new_obj != nullptr ? 1 : 3;
+    return *old_obj != nullptr && *new_obj != nullptr ? RC_OK : RC_FAILED;
 }
 
-short must_exist(const char *cls, const MDscEl *object)
+[[nodiscard]] short must_exist(const char *cls, const MDscEl *object)
 {
     MDscOwner key, ids;
-    if (objsvc_key_of(cls, object, &key.d) == 1 &&
+    if (objsvc_key_of(cls, object, &key.d) == RC_OK &&
         ETRN_MDscCreateObjID(&ids.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) == 1 &&
         db_retrieve(cls, 0, key.d, ids.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) == 1)
-        return 1;
+        return RC_OK;
     const std::string name = store::designation(cls, object);
     return mess_report("E-0112-COMM-NOT_FOUND", kArea, 1, name.c_str());
 }
 
 // ADD_FLD "NAME=VALUE NAME=VALUE" into further selection values.
-short add_fields(const std::string &text, MDscEl **where)
+[[nodiscard]] short add_fields(const std::string &text, MDscEl **where)
 {
     std::istringstream in(text);
     std::string pair;
@@ -81,39 +82,39 @@ short add_fields(const std::string &text, MDscEl **where)
         const std::size_t eq = pair.find('=');
         if (eq == 0 || eq == std::string::npos)
             return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "CopyLinks", "ADD_FLD");
-        if (add_text(where, str_uppered(pair.substr(0, eq)), pair.substr(eq + 1)) != 1)
-            return 3;
+        if (add_text(where, str_uppered(pair.substr(0, eq)), pair.substr(eq + 1)) != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 // The files that follow one copied link: the dataset of a document's link into
 // the pre-release area of the order locking the document; the comment dataset
 // of an order into that order's area.
-short move_files(const std::string &link_class, const MDscEl *record, bool lnk_dset, const std::string &comment_order,
+[[nodiscard]] short move_files(const std::string &link_class, const MDscEl *record, bool lnk_dset, const std::string &comment_order,
                  linkm::PreRelMoves &moves)
 {
     if (lnk_dset) {
         MDscOwner doc_key, dset_key;
         std::string order;
         short rc = linkm::member_key("DOC", record, &doc_key.d);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = linkm::locking_order(doc_key.d, order);
-        if (rc == 1 && link_class == "DOC_DATASET") {
+        if (rc == RC_OK && link_class == "DOC_DATASET") {
             rc = linkm::member_key("DATASET", record, &dset_key.d);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = moves.move(dset_key.d, order);
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     if (!comment_order.empty()) {
         MDscOwner dset_key;
-        if (linkm::member_key("DATASET", record, &dset_key.d) != 1)
-            return 3;
+        if (linkm::member_key("DATASET", record, &dset_key.d) != RC_OK)
+            return RC_FAILED;
         return moves.move(dset_key.d, comment_order);
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -128,37 +129,37 @@ short METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t)
     if (panel == nullptr)
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "CopyLinks", "OBJ_NAME");
     if (gen::opt(ctx, "ADD_FLD", add_fld) == 3)
-        return 3;
+        return RC_FAILED;
     if (gen::opt(ctx, "RETURN_CODE", return_code) != 1 || gen::blank(return_code.c_str()))
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "CopyLinks", "RETURN_CODE");
     const bool to_list = str_rtrimmed(return_code.c_str()) == "1";
 
     char lnk[33] = "", trg[33] = "", src[33] = "";
-    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
-        return 3;
+    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != RC_OK)
+        return RC_FAILED;
     const std::string link_class = str_uppered(str_rtrimmed(lnk));
     display_notification("N-0021-TRNS-COPY-LINKS", "TRNS", 1, link_class.c_str());
     LinkDescrOwner ld;
-    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, nullptr, &ld.ld, &ld.count) != 1)
-        return 3;
+    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, nullptr, &ld.ld, &ld.count) != RC_OK)
+        return RC_FAILED;
     char src_buf[33] = "";
-    if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, src, src_buf) != 1)
-        return 3;
+    if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, src, src_buf) != RC_OK)
+        return RC_FAILED;
     const std::string src_cls = str_uppered(str_rtrimmed(src_buf));
     // The first target alias names the member the list rows show.
     std::string first_trg = str_rtrimmed(trg);
     first_trg = first_trg.substr(0, first_trg.find(' '));
 
     MDscOwner old_obj, new_obj, old_side, new_side;
-    if (panel_keys(panel, src_cls, &old_obj.d, &new_obj.d) != 1)
-        return 3;
-    if (must_exist(src_cls.c_str(), old_obj.d) != 1 || must_exist(src_cls.c_str(), new_obj.d) != 1)
-        return 3;
-    if (LINK_List_CreateRefMDsc(link_class.c_str(), ld.ld, ld.count, src, old_obj.d, &old_side.d, nullptr) != 1 ||
-        LINK_List_CreateRefMDsc(link_class.c_str(), ld.ld, ld.count, src, new_obj.d, &new_side.d, nullptr) != 1)
-        return 3;
-    if (!add_fld.empty() && add_fields(add_fld, &old_side.d) != 1)
-        return 3;
+    if (panel_keys(panel, src_cls, &old_obj.d, &new_obj.d) != RC_OK)
+        return RC_FAILED;
+    if (must_exist(src_cls.c_str(), old_obj.d) != RC_OK || must_exist(src_cls.c_str(), new_obj.d) != RC_OK)
+        return RC_FAILED;
+    if (LINK_List_CreateRefMDsc(link_class.c_str(), ld.ld, ld.count, src, old_obj.d, &old_side.d, nullptr) != RC_OK ||
+        LINK_List_CreateRefMDsc(link_class.c_str(), ld.ld, ld.count, src, new_obj.d, &new_side.d, nullptr) != RC_OK)
+        return RC_FAILED;
+    if (!add_fld.empty() && add_fields(add_fld, &old_side.d) != RC_OK)
+        return RC_FAILED;
 
     const MethCtx *opener = gen::invoking_ctx(ctx);
     std::string value;
@@ -181,77 +182,77 @@ short METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t)
 
     // Every source link first: the copies below never run under an open cursor.
     MDscOwner layout;
-    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, link_class.c_str()) != 1)
-        return 3;
+    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, link_class.c_str()) != RC_OK)
+        return RC_FAILED;
     short owner_idx = -1;
     MDscFindValue(layout.d, "ZZ_OWNER", &owner_idx);
     std::vector<MDscEl *> links;
     short rc = store::read_rows(SQL_KIND_SELECT, link_class.c_str(), old_side.d, layout.d, &links);
     std::vector<MDscEl *> list_rows;
     for (MDscEl *link : links) {
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         MDscOwner record;
         rc = MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, link_class.c_str());
-        if (rc == 1 && MDscCopyValues(record.d, link, 0) != 1)
-            rc = 3;
-        if (rc == 1 && MDscCopyValues(record.d, new_side.d, 0) != 1)
-            rc = 3;
+        if (rc == RC_OK && MDscCopyValues(record.d, link, 0) != RC_OK)
+            rc = RC_FAILED;
+        if (rc == RC_OK && MDscCopyValues(record.d, new_side.d, 0) != RC_OK)
+            rc = RC_FAILED;
         const short zero = 0;
-        if (rc == 1 && owner_idx >= 0 && MDscSetValueTypeN(record.d, owner_idx, KDT_SHORT_TYPE, 0, &zero) != 1)
-            rc = 3;
+        if (rc == RC_OK && owner_idx >= 0 && MDscSetValueTypeN(record.d, owner_idx, KDT_SHORT_TYPE, 0, &zero) != RC_OK)
+            rc = RC_FAILED;
         // Effectivity mode: a position the new object already has gets the next number.
-        if (rc == 1 && effectivity)
+        if (rc == RC_OK && effectivity)
             rc = linkm::renumber_if_taken(link_class, first_trg.c_str(), new_side.d, record.d);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         const bool nested = FSQL_GetTransState() == TRANS_CHANGES;
-        if (nested && FSQL_Savepoint(ESQL_SAVEPOINT_SET, kSavepoint) != 1) {
-            rc = 3;
+        if (nested && FSQL_Savepoint(ESQL_SAVEPOINT_SET, kSavepoint) != RC_OK) {
+            rc = RC_FAILED;
             break;
         }
         rc = CLASS_CopyWithReferences(link_class.c_str(), link_class.c_str(), link, record.d, 1, 0, TRANS_END_CALLER);
-        const bool copied = rc == 1;
-        if (rc == 4) { // already linked to the new object: only this copy is undone
+        const bool copied = rc == RC_OK;
+        if (rc == RC_DUPLICATE) { // already linked to the new object: only this copy is undone
             display_notification("N-0204-TRANS-NO_ADD", "TRNS");
-            if (nested && FSQL_Savepoint(ESQL_SAVEPOINT_ROLLBACK, kSavepoint) != 1)
-                rc = 3;
+            if (nested && FSQL_Savepoint(ESQL_SAVEPOINT_ROLLBACK, kSavepoint) != RC_OK)
+                rc = RC_FAILED;
             else
-                rc = 1;
-        } else if (rc == 1 && files) {
+                rc = RC_OK;
+        } else if (rc == RC_OK && files) {
             rc = move_files(link_class, record.d, lnk_dset, comment_order, moves);
         }
-        if (rc == 1 && to_list && copied) {
+        if (rc == RC_OK && to_list && copied) {
             MDscEl *row = nullptr;
             rc = linkm::list_row(link_class, ld, first_trg.c_str(), record.d, &row);
             if (row != nullptr)
                 list_rows.push_back(row);
         }
-        if (rc == 1 && nested && FSQL_GetTransState() == TRANS_CHANGES &&
-            FSQL_Savepoint(ESQL_SAVEPOINT_RELEASE, kSavepoint) != 1)
-            rc = 3;
-        if (rc != 1 && rc != 3) {
+        if (rc == RC_OK && nested && FSQL_GetTransState() == TRANS_CHANGES &&
+            FSQL_Savepoint(ESQL_SAVEPOINT_RELEASE, kSavepoint) != RC_OK)
+            rc = RC_FAILED;
+        if (rc != RC_OK && rc != RC_FAILED) {
             FSQL_ReportResult(rc);
-            rc = 3;
+            rc = RC_FAILED;
         }
     }
     store::free_rows(&links);
     if (files) {
         // Commit, then the originals removed; or the copies in the
         // pre-release area removed and everything rolled back.
-        rc = moves.end(rc == 1);
+        rc = moves.end(rc == RC_OK);
     } else {
-        if (rc == 1)
-            rc = trans_commit() == 1 ? 1 : 3;
-        if (rc != 1)
+        if (rc == RC_OK)
+            rc = trans_commit() == RC_OK ? 1 : 3;
+        if (rc != RC_OK)
             trans_rollback();
     }
     // Rows reach the list only for copies that were committed.
     MethCtx *inv = gen::invoking_ctx(ctx);
     for (MDscEl *row : list_rows) {
-        if (rc == 1 && inv != nullptr && gen::is_list(inv->target))
+        if (rc == RC_OK && inv != nullptr && gen::is_list(inv->target))
             FRM_Fro_AddEl(inv->target, row, 0, 0, 0);
         MDscFree(row, 1);
     }
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }

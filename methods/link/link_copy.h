@@ -29,4 +29,4 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t group);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -56,30 +57,30 @@ std::vector<int32_t> rows_of(const MethCtx *ctx, uint16_t group)
 void remove_row(FrmObject *list, int32_t id)
 {
     int32_t row = -1;
-    if (FRM_GetRowNoByRowID(list, id, &row) == 1)
+    if (FRM_GetRowNoByRowID(list, id, &row) == RC_OK)
         FRM_Tbl_DeleteRow(list, row);
 }
 
 // 1 and *owner set when the stored link has ZZ_OWNER 1; 5 when the link is gone.
-short owns_target(const char *link_class, const MDscEl *key, bool *owner)
+[[nodiscard]] short owns_target(const char *link_class, const MDscEl *key, bool *owner)
 {
     *owner = false;
     MDscOwner all;
-    if (MDscCreateDBObj(&all.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, link_class) != 1)
-        return 3;
+    if (MDscCreateDBObj(&all.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, link_class) != RC_OK)
+        return RC_FAILED;
     short idx = -1;
     MDscFindValue(all.d, "ZZ_OWNER", &idx);
     if (idx < 0)
-        return 1;
+        return RC_OK;
     MDscOwner one;
     const short zero = 0;
-    if (MDscAddEl(&one.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &zero) != 1)
-        return 3;
+    if (MDscAddEl(&one.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &zero) != RC_OK)
+        return RC_FAILED;
     const short rc = db_retrieve(link_class, 0, key, one.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     *owner = gen::text_value(one.d, "ZZ_OWNER") == "1";
-    return 1;
+    return RC_OK;
 }
 
 // HIERARCHY: own options, else the invoking context's, else those of the
@@ -99,19 +100,19 @@ bool hierarchy_option(const MethCtx *ctx)
 }
 
 // Keeps a copy of the link in the archive class unless it already holds one with the same key.
-short archive(const std::string &link_class, const std::string &archive_class, const MDscEl *key)
+[[nodiscard]] short archive(const std::string &link_class, const std::string &archive_class, const MDscEl *key)
 {
     MDscOwner where;
-    if (MDscCreateIdentObj(&where.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, archive_class.c_str(), 0) != 1)
-        return 3;
-    if (MDscCopyValues(where.d, key, 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(&where.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, archive_class.c_str(), 0) != RC_OK)
+        return RC_FAILED;
+    if (MDscCopyValues(where.d, key, 0) != RC_OK)
+        return RC_FAILED;
     long count = 0;
     const short rc = META_GetCount(archive_class.c_str(), where.d, &count, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (count > 0)
-        return 1;
+        return RC_OK;
     return DCOM_Gen_CopyDB(key, archive_class.c_str(), link_class.c_str(), TRANS_END_CALLER);
 }
 
@@ -124,15 +125,15 @@ short METH_Lnk_Delete(MethCtx *ctx, uint16_t group)
     std::string value;
     for (const char *name : {"NOQUEST", "NO_COMMIT"})
         if (gen::opt(ctx, name, value) == 3)
-            return 3;
+            return RC_FAILED;
     const bool ask = gen::opt(ctx, "NOQUEST", value) != 1;
     const bool no_commit = gen::opt(ctx, "NO_COMMIT", value) == 1;
     std::string from_cls, to_cls;
     for (auto [name, out] : {std::pair<const char *, std::string *>{"FROM", &from_cls}, {"TO", &to_cls}}) {
         const short rc = gen::opt(ctx, name, *out);
-        if (rc == 3)
-            return 3;
-        *out = rc == 1 ? str_uppered(str_rtrimmed(out->c_str())) : std::string();
+        if (rc == RC_FAILED)
+            return RC_FAILED;
+        *out = rc == RC_OK ? str_uppered(str_rtrimmed(out->c_str())) : std::string();
     }
     const bool hierarchy = hierarchy_option(ctx);
 
@@ -141,65 +142,65 @@ short METH_Lnk_Delete(MethCtx *ctx, uint16_t group)
         return mess_report("E-0233-COMM-NO_CURR_ROW", kArea);
 
     char lnk[33] = "", trg[33] = "", src[33] = "";
-    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
-        return 3;
+    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != RC_OK)
+        return RC_FAILED;
     const std::string link_class = str_uppered(str_rtrimmed(lnk));
     LinkDescrOwner ld;
-    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, nullptr, &ld.ld, &ld.count) != 1)
-        return 3;
+    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, nullptr, &ld.ld, &ld.count) != RC_OK)
+        return RC_FAILED;
     char src_cls[33] = "", trg_cls[33] = "";
-    if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, src, src_cls) != 1 ||
-        DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, trg, trg_cls) != 1)
-        return 3;
+    if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, src, src_cls) != RC_OK ||
+        DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, trg, trg_cls) != RC_OK)
+        return RC_FAILED;
 
     const MDscEl *source = objsvc_current_object(ctx->frame, str_rtrimmed(src_cls).c_str(), false);
     if (source == nullptr)
         return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", kArea, 1, src_cls);
     MDscOwner src_side;
-    if (LINK_List_CreateRefMDsc(link_class.c_str(), ld.ld, ld.count, src, source, &src_side.d, nullptr) != 1)
-        return 3;
+    if (LINK_List_CreateRefMDsc(link_class.c_str(), ld.ld, ld.count, src, source, &src_side.d, nullptr) != RC_OK)
+        return RC_FAILED;
     const std::string src_text = store::designation(src_cls, source);
 
     // Without a reference mode for the link class no link is deleted and no
     // row leaves the list.
     short ref_mode = 0;
-    if (STUP_GetValue("DELETE_SIGN", &ref_mode, KDT_SHORT_TYPE, 2, link_class.c_str()) != 1)
+    if (STUP_GetValue("DELETE_SIGN", &ref_mode, KDT_SHORT_TYPE, 2, link_class.c_str()) != RC_OK)
         return mess_report("E-5005-NO-SETUP-PAR", kArea, 1, "DELETE_SIGN");
 
-    short rc = 1;
+    short rc = RC_OK;
     std::vector<int32_t> deleted;
     for (int32_t id : ids) {
-        if (FRM_SetCurrRowByRowID(list, id) != 1)
+        if (FRM_SetCurrRowByRowID(list, id) != RC_OK)
             continue; // gone from the list meanwhile
         MDscOwner fields, trg_side, key;
         rc = FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, list, trg_cls, 0);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = LINK_List_CreateRefMDsc(link_class.c_str(), ld.ld, ld.count, trg, fields.d, &trg_side.d, nullptr);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         const std::string trg_text = store::designation(trg_cls, fields.d);
         if (ask &&
             display_question("Q-0008-COMM-DELETE_LINK", kArea, 4, src_text.c_str(), src_cls, trg_text.c_str(),
-                             trg_cls) != 1)
+                             trg_cls) != RC_OK)
             continue;
         if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, link_class.c_str(), 0) !=
-            1) {
-            rc = 3;
+            RC_OK) {
+            rc = RC_FAILED;
             break;
         }
         MDscSetEmptyAll(key.d);
-        if (MDscCopyValues(key.d, src_side.d, 0) != 1 || MDscCopyValues(key.d, trg_side.d, 0) != 1) {
-            rc = 3;
+        if (MDscCopyValues(key.d, src_side.d, 0) != RC_OK || MDscCopyValues(key.d, trg_side.d, 0) != RC_OK) {
+            rc = RC_FAILED;
             break;
         }
         bool owner = false;
         rc = owns_target(link_class.c_str(), key.d, &owner);
-        if (rc == 5) { // already gone: nothing to delete, the row goes
-            rc = 1;
+        if (rc == RC_NOT_FOUND) { // already gone: nothing to delete, the row goes
+            rc = RC_OK;
             deleted.push_back(id);
             continue;
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         if (owner) {
             rc = mess_report("S-0525-COMM-DELETE_OWNER", kArea, 2, trg_text.c_str(), src_text.c_str());
@@ -207,30 +208,30 @@ short METH_Lnk_Delete(MethCtx *ctx, uint16_t group)
         }
         if (!from_cls.empty() && !to_cls.empty() && from_cls == link_class) {
             rc = archive(link_class, to_cls, key.d);
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
         }
         if (hierarchy) {
             rc = LINK_RemoveSubTreeFromProject(key.d, link_class.c_str());
-            if (rc != 1)
+            if (rc != RC_OK)
                 break;
         }
         rc = ETRN_DeleteObj(link_class.c_str(), 1, key.d, ref_mode,
                             no_commit ? TRANS_END_NO_ROLLBACK : TRANS_END_COMMIT, 0);
-        if (rc == 5)
-            rc = 1;
-        if (rc != 1) {
-            rc = 3;
+        if (rc == RC_NOT_FOUND)
+            rc = RC_OK;
+        if (rc != RC_OK) {
+            rc = RC_FAILED;
             break;
         }
         deleted.push_back(id);
         if (!no_commit)
             remove_row(list, id);
     }
-    if (rc != 1) {
+    if (rc != RC_OK) {
         trans_rollback();
         // Under NO_COMMIT the rollback undid the earlier deletions too: their rows stay.
-        rc = 3;
+        rc = RC_FAILED;
     } else if (no_commit) {
         for (int32_t id : deleted)
             remove_row(list, id);

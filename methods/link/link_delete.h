@@ -24,4 +24,4 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short METH_Lnk_Delete(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_Delete(MethCtx *ctx, uint16_t group);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -38,9 +39,9 @@ struct FormValues {
     MDscOwner by_attr, by_id;
     explicit FormValues(FrmObject *form)
     {
-        if (FRM_MDscCopyClFromCurrRow(&by_attr.d, MDSC_NAMES_EACH, nullptr, form, "", 0) != 1)
+        if (FRM_MDscCopyClFromCurrRow(&by_attr.d, MDSC_NAMES_EACH, nullptr, form, "", 0) != RC_OK)
             by_attr.d = nullptr;
-        if (FRM_MDscCreateFldNames(&by_id.d, MDSC_NAMES_EACH, 2, nullptr, form) != 1)
+        if (FRM_MDscCreateFldNames(&by_id.d, MDSC_NAMES_EACH, 2, nullptr, form) != RC_OK)
             by_id.d = nullptr;
     }
     std::string text(const char *name) const
@@ -56,20 +57,20 @@ struct FormValues {
 
 short add_text(MDscEl **dsc, const char *name, const std::string &text)
 {
-    return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == 1 ? 1 : 3;
+    return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // The ITEM_KEY values of the item-firm links whose attributes equal the
 // given values, leaving out the link the form shows (its ZZ_ID, DB_ZZ_ID).
-short other_links(const FormValues &form, const std::vector<std::pair<const char *, std::string>> &equal,
+[[nodiscard]] short other_links(const FormValues &form, const std::vector<std::pair<const char *, std::string>> &equal,
                   std::vector<std::string> *items)
 {
     MDscOwner where, layout;
     for (const auto &[name, value] : equal)
-        if (add_text(&where.d, name, value) != 1)
-            return 3;
-    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, kFirmClass) != 1)
-        return 3;
+        if (add_text(&where.d, name, value) != RC_OK)
+            return RC_FAILED;
+    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, kFirmClass) != RC_OK)
+        return RC_FAILED;
     std::vector<MDscEl *> rows;
     const short rc = store::read_rows(SQL_KIND_SELECT, kFirmClass, where.d, layout.d, &rows);
     const std::string own_id = form.text("ZZ_ID"), own_db = form.text("DB_ZZ_ID");
@@ -81,22 +82,22 @@ short other_links(const FormValues &form, const std::vector<std::pair<const char
         items->push_back(gen::text_value(r, "ITEM_KEY"));
     }
     store::free_rows(&rows);
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short check_cat_num(MethCtx *ctx, const char *firm_attr, const char *cat_attr)
+[[nodiscard]] short check_cat_num(MethCtx *ctx, const char *firm_attr, const char *cat_attr)
 {
     if (ctx->target == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     const FormValues form(ctx->target);
     const std::string firm = form.text(firm_attr), cat = form.text(cat_attr);
     if (firm.empty() || cat.empty())
-        return 1;
+        return RC_OK;
     std::vector<std::string> items;
-    if (other_links(form, {{firm_attr, firm}, {cat_attr, cat}}, &items) != 1)
-        return 3;
+    if (other_links(form, {{firm_attr, firm}, {cat_attr, cat}}, &items) != RC_OK)
+        return RC_FAILED;
     if (items.empty())
-        return 1;
+        return RC_OK;
     return mess_report("E-9012-DUPLICATE_CATALOG", "", 3, firm.c_str(), cat.c_str(), items[0].c_str());
 }
 
@@ -119,8 +120,8 @@ short METH_Lnk_FillIdentField(MethCtx *ctx, uint16_t)
     if (o == nullptr || cls.empty())
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "Manual Fields", 2, "FillIdentField", "CLASS");
     MDscOwner key;
-    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     short n = 0;
     while (key.d[n].name != nullptr)
         ++n;
@@ -128,8 +129,8 @@ short METH_Lnk_FillIdentField(MethCtx *ctx, uint16_t)
         return mess_report("S-0262-COMM-IDENT_BIG", "Manual Fields", 1, cls.c_str());
     for (short i = 0; i < n; ++i) {
         ClassAttr *attr = nullptr;
-        if (get_attr_descriptor(cls.c_str(), key.d[i].name, &attr, 1) != 1 || attr == nullptr)
-            return 3;
+        if (get_attr_descriptor(cls.c_str(), key.d[i].name, &attr, 1) != RC_OK || attr == nullptr)
+            return RC_FAILED;
         FrmField &f = o->fields[i];
         f.visibility = 2;
         std::snprintf(f.cls, sizeof f.cls, "%s", cls.c_str());
@@ -139,12 +140,12 @@ short METH_Lnk_FillIdentField(MethCtx *ctx, uint16_t)
         f.data_length = attr->VALUE_LEN;
         char title[81] = "";
         const std::string ext = str_rtrimmed(attr->ATTR_EXT_NAME);
-        if (ext.empty() || DICT_GetAccess(ext.c_str(), title, sizeof title, 2) != 1 || gen::blank(title))
+        if (ext.empty() || DICT_GetAccess(ext.c_str(), title, sizeof title, 2) != RC_OK || gen::blank(title))
             std::snprintf(title, sizeof title, "%s", key.d[i].name);
         std::snprintf(f.title, sizeof f.title, "%s", str_rtrimmed(title).c_str());
     }
     std::snprintf(o->base_class, sizeof o->base_class, "%s", cls.c_str());
-    return FRM_CreateInternObject(o->frame, o) == 1 ? 1 : 3;
+    return FRM_CreateInternObject(o->frame, o) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short METH_Lnk_PassDetails(MethCtx *ctx, uint16_t)
@@ -157,16 +158,16 @@ short METH_Lnk_PassDetails(MethCtx *ctx, uint16_t)
     const std::string cls = str_uppered(str_rtrimmed(o->base_class));
     MDscOwner key, values;
     if (cls.empty() ||
-        MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1)
+        MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != RC_OK)
         return mess_report("S-0326-GUI-TED-WRONG_CLASS", kArea, 1, cls.c_str());
     MDscSetEmptyAll(key.d);
-    if (FRM_MDscCopyClFromCurrRow(&values.d, MDSC_NAMES_EACH, nullptr, o, cls.c_str(), 0) != 1 ||
-        MDscCopyValues(key.d, values.d, 0) != 1)
-        return 3;
+    if (FRM_MDscCopyClFromCurrRow(&values.d, MDSC_NAMES_EACH, nullptr, o, cls.c_str(), 0) != RC_OK ||
+        MDscCopyValues(key.d, values.d, 0) != RC_OK)
+        return RC_FAILED;
     MethCtx *inv = gen::invoking_ctx(ctx);
     if (inv == nullptr || inv->cld == nullptr)
         return mess_report("S-0258-COMM-INV_INTER_OBJ", kArea, 1, o->id);
-    return ECOM_GEN_MDscToParam(key.d, inv->cld, "LNKD_OBJ") == 1 ? 1 : 3;
+    return ECOM_GEN_MDscToParam(key.d, inv->cld, "LNKD_OBJ") == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short METH_Lnk_CheckFirmId(MethCtx *ctx, uint16_t)
@@ -178,22 +179,22 @@ short METH_Lnk_CheckFirmId(MethCtx *ctx, uint16_t)
                                                                      : nullptr;
     FrmObject *form_obj = form_id != nullptr ? FRM_GetObjByID(form_id, ctx->frame) : nullptr;
     if (form_obj == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     const FormValues form(form_obj);
     const std::string vendor = form.text("VENDOR_ID"), manuf = form.text("MANUF_ID");
     if (vendor.empty() && manuf.empty()) {
         mess_report("E-0316-FIRM-ID-NULL", kArea);
-        return 5;
+        return RC_NOT_FOUND;
     }
     if (vendor.empty())
-        return 1;
+        return RC_OK;
     const std::string item = form.text("ITEM_KEY");
     std::vector<std::string> items;
     if (other_links(form, {{"ITEM_KEY", item}, {"VENDOR_ID", vendor}, {"VENDOR_CAT_NO", form.text("VENDOR_CAT_NO")}},
-                    &items) != 1)
-        return 3;
+                    &items) != RC_OK)
+        return RC_FAILED;
     if (items.empty())
-        return 1;
+        return RC_OK;
     return mess_report("S-0402-TRANS-DUPLICATEDKEY", "Link_Item_Firm", 4, "ITEM ID", item.c_str(), "SUPPLIER NAME",
                        vendor.c_str());
 }

@@ -31,8 +31,8 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short METH_Lnk_FillIdentField(MethCtx *ctx, uint16_t group);
-short METH_Lnk_PassDetails(MethCtx *ctx, uint16_t group);
-short METH_Lnk_CheckFirmId(MethCtx *ctx, uint16_t group);
-short METH_Lnk_CheckVendCatNum(MethCtx *ctx, uint16_t group);
-short METH_Lnk_CheckMnfCatNum(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_FillIdentField(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_PassDetails(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_CheckFirmId(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_CheckVendCatNum(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_CheckMnfCatNum(MethCtx *ctx, uint16_t group);

@@ -9,6 +9,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "db/objdesc.h"
 #include "db/stmtbuild.h"
@@ -34,13 +35,13 @@ bool named(const MDscEl *dsc, const char *name)
 short renumber_if_taken(const std::string &link_class, const char *target, const MDscEl *source, MDscEl *record)
 {
     MDscOwner key, refs, trg_refs;
-    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, link_class.c_str(), 0) != 1 ||
-        DCOM_MDscCreateLinkReferences(&refs.d, MDSC_NAMES_IN_BLOCK, 0, nullptr, link_class.c_str()) != 1)
-        return 3;
+    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, link_class.c_str(), 0) != RC_OK ||
+        DCOM_MDscCreateLinkReferences(&refs.d, MDSC_NAMES_IN_BLOCK, 0, nullptr, link_class.c_str()) != RC_OK)
+        return RC_FAILED;
     LinkDescrOwner ld;
-    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, target, &ld.ld, &ld.count) != 1 ||
-        DCOM_MDscCreateRefFromTo(&trg_refs.d, nullptr, 0, ld.ld, ld.count, link_class.c_str(), target) != 1)
-        return 3;
+    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, target, &ld.ld, &ld.count) != RC_OK ||
+        DCOM_MDscCreateRefFromTo(&trg_refs.d, nullptr, 0, ld.ld, ld.count, link_class.c_str(), target) != RC_OK)
+        return RC_FAILED;
     std::vector<std::string> numbering, compared;
     for (short i = 0; key.d[i].name != nullptr; ++i) {
         if (!named(refs.d, key.d[i].name))
@@ -49,10 +50,10 @@ short renumber_if_taken(const std::string &link_class, const char *target, const
             compared.push_back(key.d[i].name);
     }
     if (numbering.empty())
-        return 1;
+        return RC_OK;
     MDscOwner layout;
-    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, link_class.c_str()) != 1)
-        return 3;
+    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, link_class.c_str()) != RC_OK)
+        return RC_FAILED;
     std::vector<MDscEl *> rows;
     short rc = store::read_rows(SQL_KIND_SELECT, link_class.c_str(), source, layout.d, &rows);
     bool taken = false;
@@ -69,8 +70,8 @@ short renumber_if_taken(const std::string &link_class, const char *target, const
         }
     }
     store::free_rows(&rows);
-    if (rc != 1 || !taken)
-        return rc == 1 ? 1 : 3;
+    if (rc != RC_OK || !taken)
+        return rc == RC_OK ? RC_OK : RC_FAILED;
     for (std::size_t k = 0; k < numbering.size(); ++k) {
         short idx = -1;
         MDscFindValue(record, numbering[k].c_str(), &idx);
@@ -80,15 +81,15 @@ short renumber_if_taken(const std::string &link_class, const char *target, const
         if (record[idx].type == KDT_STR_TYPE) {
             char text[34] = "";
             std::snprintf(text, sizeof text, "%ld", next);
-            if (MDscSetValueTypeN(record, idx, KDT_STR_TYPE, 0, text) != 1)
-                return 3;
+            if (MDscSetValueTypeN(record, idx, KDT_STR_TYPE, 0, text) != RC_OK)
+                return RC_FAILED;
         } else {
             const int32_t v = static_cast<int32_t>(next);
-            if (MDscSetValueTypeN(record, idx, KDT_LONG_TYPE, 0, &v) != 1)
-                return 3;
+            if (MDscSetValueTypeN(record, idx, KDT_LONG_TYPE, 0, &v) != RC_OK)
+                return RC_FAILED;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace linkm

@@ -21,6 +21,6 @@ namespace linkm {
 
 // record: the copy (new source references in place); source: the new
 // source's references; target: the basic alias of the target member.
-short renumber_if_taken(const std::string &link_class, const char *target, const MDscEl *source, MDscEl *record);
+[[nodiscard]] short renumber_if_taken(const std::string &link_class, const char *target, const MDscEl *source, MDscEl *record);
 
 } // namespace linkm

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/mdsc.h"
@@ -49,8 +50,8 @@ bool in_prerelease_area(const std::string &area)
 {
     MDscOwner key, kind;
     const char *names[] = {"IS_REL_AREA"};
-    if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, static_cast<short>(area.size() + 1), 0, area.c_str()) != 1 ||
-        MDscCreateDBObj_Part(kind.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, "AREA", 1, names) != 1 ||
+    if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, static_cast<short>(area.size() + 1), 0, area.c_str()) != RC_OK ||
+        MDscCreateDBObj_Part(kind.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, "AREA", 1, names) != RC_OK ||
         db_retrieve("AREA", 0, key.d, kind.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) != 1)
         return false;
     return number_of(kind.d[0]) == AREA_KIND_PRERELEASE;
@@ -60,17 +61,17 @@ bool in_prerelease_area(const std::string &area)
 
 short member_key(const char *cls, const MDscEl *record, MDscEl **key)
 {
-    if (MDscCreateIdentObj(key, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(key, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != RC_OK)
+        return RC_FAILED;
     MDscSetEmptyAll(*key);
-    if (MDscCopyValues(*key, record, 0) != 1)
-        return 3;
+    if (MDscCopyValues(*key, record, 0) != RC_OK)
+        return RC_FAILED;
     if (std::string(cls) == "DATASET") {
         const std::string rev = text_of(record, "DSET_REVISION");
-        if (!rev.empty() && MDscSetValue(*key, "REVISION", 0, rev.c_str()) != 1)
-            return 3;
+        if (!rev.empty() && MDscSetValue(*key, "REVISION", 0, rev.c_str()) != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short locking_order(const MDscEl *doc_key, std::string &eo)
@@ -79,22 +80,22 @@ short locking_order(const MDscEl *doc_key, std::string &eo)
     char buf[64] = {};
     char *text = buf;
     const short rc = DCOM_CheckLockObj("DOC", doc_key, &text);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
     eo = str_rtrimmed(text);
     if (text != buf)
         std::free(text);
-    return 1;
+    return RC_OK;
 }
 
 bool order_open_for_comments(const std::string &eo)
 {
     MDscOwner key, status;
     const char *names[] = {"STATUS"};
-    if (MDscAddEl(key.out(), 1, "EO_ID", KDT_STR_TYPE, static_cast<short>(eo.size() + 1), 0, eo.c_str()) != 1 ||
-        MDscCreateDBObj_Part(status.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, "EO", 1, names) != 1 ||
+    if (MDscAddEl(key.out(), 1, "EO_ID", KDT_STR_TYPE, static_cast<short>(eo.size() + 1), 0, eo.c_str()) != RC_OK ||
+        MDscCreateDBObj_Part(status.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, "EO", 1, names) != RC_OK ||
         db_retrieve("EO", 0, key.d, status.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) != 1)
         return false;
     const long value = number_of(status.d[0]);
@@ -111,39 +112,39 @@ short PreRelMoves::move(const MDscEl *dataset_key, const std::string &eo)
 {
     TraceScope trace("linkm::PreRelMoves::move");
     if (eo.empty())
-        return 1;
+        return RC_OK;
     MDscOwner row;
-    if (MDscCreateDBObj(row.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, "DATASET") != 1)
-        return 3;
+    if (MDscCreateDBObj(row.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, "DATASET") != RC_OK)
+        return RC_FAILED;
     MDscSetEmptyAll(row.d);
     short rc = db_retrieve("DATASET", 0, dataset_key, row.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc == 5)
-        return 1; // no such dataset: nothing to move
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK; // no such dataset: nothing to move
+    if (rc != RC_OK)
         return rc;
     if (!text_of(row.d, "STORAGE_ID").empty())
-        return 1; // a stored medium, no file
+        return RC_OK; // a stored medium, no file
     // Where the copy will be, noted before it is made.
     MDscOwner placed;
-    if (MDscCreateMDsc(placed.out(), 0, 1, nullptr, row.d) != 1 || MDscCopyValues(placed.d, row.d, 0) != 1 ||
-        MDscSetValue(placed.d, "AREA_KEY", 0, eo.c_str()) != 1)
-        return 3;
+    if (MDscCreateMDsc(placed.out(), 0, 1, nullptr, row.d) != 1 || MDscCopyValues(placed.d, row.d, 0) != RC_OK ||
+        MDscSetValue(placed.d, "AREA_KEY", 0, eo.c_str()) != RC_OK)
+        return RC_FAILED;
     // A file already in a pre-release area is refused before anything is
     // copied; any other file may have been copied even when the move fails
     // later, so its copy is in the journal before the move starts.
     if (!in_prerelease_area(text_of(row.d, "AREA_KEY"))) {
-        if (FRB_JournalNote(placed.d, 'P', nullptr) != 1 || FRB_SetAdd(nullptr, placed.d, row.d, FRB_MODE_COPY) != 1)
-            return 3;
+        if (FRB_JournalNote(placed.d, 'P', nullptr) != RC_OK || FRB_SetAdd(nullptr, placed.d, row.d, FRB_MODE_COPY) != RC_OK)
+            return RC_FAILED;
     }
     const int32_t before = originals_ != nullptr ? originals_->row_count : 0;
     rc = DSET_FileMoveToPreRel(dataset_key, eo.c_str(), &originals_);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     ++moved_;
     // A work-area original goes once the commit has succeeded.
-    if (originals_ != nullptr && originals_->row_count > before && FRB_RemoveAfterCommit(row.d) != 1)
-        return 3;
-    return 1;
+    if (originals_ != nullptr && originals_->row_count > before && FRB_RemoveAfterCommit(row.d) != RC_OK)
+        return RC_FAILED;
+    return RC_OK;
 }
 
 short PreRelMoves::end(bool success)
@@ -152,7 +153,7 @@ short PreRelMoves::end(bool success)
     if (success)
         return FRB_EndTransaction(true);
     const short undone = FRB_EndTransaction(false);
-    return undone == 1 ? 3 : undone;
+    return undone == RC_OK ? 3 : undone;
 }
 
 } // namespace linkm

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -30,49 +31,49 @@ short aliases_of(const MethCtx *ctx, const MDscEl **aliases)
     *aliases = nullptr;
     DataObj *a = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, "ALIASES") : nullptr;
     if (a == nullptr)
-        return 1;
+        return RC_OK;
     if (a->kind != OBJ_ENTITY)
         return mess_report("S-0235-COMM-INV_ALIASES", "Method QUERY");
     *aliases = static_cast<Entity *>(a)->descr;
-    return 1;
+    return RC_OK;
 }
 
 short read_form_link(const MethCtx *ctx, Link &link)
 {
     const MDscEl *aliases = nullptr;
-    if (aliases_of(ctx, &aliases) != 1)
-        return 3;
+    if (aliases_of(ctx, &aliases) != RC_OK)
+        return RC_FAILED;
     return read_link(ctx, aliases, link);
 }
 
 short read_link(const MethCtx *ctx, const MDscEl *aliases, Link &link)
 {
     char lnk[33] = "", trg[33] = "", src[33] = "";
-    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
-        return 3;
+    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != RC_OK)
+        return RC_FAILED;
     link.cls = str_uppered(str_rtrimmed(lnk));
     link.targets = linkq::split_aliases(trg);
     link.src = str_uppered(str_rtrimmed(src));
     if (link.targets.empty())
         return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", "Link Methods", 1, "TRG");
-    if (DQUR_CreateLinkDescriptor(link.cls.c_str(), aliases, link.targets[0].c_str(), &link.ld.ld, &link.ld.count) != 1)
-        return 3;
+    if (DQUR_CreateLinkDescriptor(link.cls.c_str(), aliases, link.targets[0].c_str(), &link.ld.ld, &link.ld.count) != RC_OK)
+        return RC_FAILED;
     char cls[33] = "";
-    if (DQUR_GetClassByBasicAlias(link.cls.c_str(), link.ld.ld, link.ld.count, link.src.c_str(), cls) != 1)
-        return 3;
+    if (DQUR_GetClassByBasicAlias(link.cls.c_str(), link.ld.ld, link.ld.count, link.src.c_str(), cls) != RC_OK)
+        return RC_FAILED;
     link.src_cls = str_rtrimmed(cls);
     for (const std::string &t : link.targets) {
-        if (DQUR_GetClassByBasicAlias(link.cls.c_str(), link.ld.ld, link.ld.count, t.c_str(), cls) != 1)
-            return 3;
+        if (DQUR_GetClassByBasicAlias(link.cls.c_str(), link.ld.ld, link.ld.count, t.c_str(), cls) != RC_OK)
+            return RC_FAILED;
         link.trg_cls.push_back(str_rtrimmed(cls));
     }
-    return 1;
+    return RC_OK;
 }
 
 std::string ext_alias(const Link &link, const std::string &basic)
 {
     const char *a = nullptr;
-    if (DQUR_GetExtAliasByBasicAlias(link.ld.ld, link.ld.count, basic.c_str(), &a) != 1 || a == nullptr)
+    if (DQUR_GetExtAliasByBasicAlias(link.ld.ld, link.ld.count, basic.c_str(), &a) != RC_OK || a == nullptr)
         return {};
     return str_rtrimmed(a);
 }
@@ -102,8 +103,8 @@ short fields_of(FrmObject *form, const std::string &cls_or_alias, MDscEl **out)
 {
     *out = nullptr;
     if (!shows(form, cls_or_alias))
-        return 1;
-    return FRM_MDscCopyClFromCurrRow(out, MDSC_NAMES_EACH, nullptr, form, cls_or_alias.c_str(), 0) == 1 ? 1 : 3;
+        return RC_OK;
+    return FRM_MDscCopyClFromCurrRow(out, MDSC_NAMES_EACH, nullptr, form, cls_or_alias.c_str(), 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 void put(FrmObject *form, const MDscEl *values, const std::string &cls)
@@ -117,7 +118,7 @@ void put(FrmObject *form, const MDscEl *values, const std::string &cls)
             const FrmField &f = form->fields[k];
             if (field_is(f, cls) && str_rtrimmed(f.name) == values[i].name) {
                 MDscOwner one;
-                if (MDscAddEl(&one.d, 1, f.id, values[i].type, values[i].length, 0, values[i].value) == 1)
+                if (MDscAddEl(&one.d, 1, f.id, values[i].type, values[i].length, 0, values[i].value) == RC_OK)
                     FRM_Pnl_SetValueByMDsc(form, one.d, 1, nullptr, 0);
             }
         }
@@ -148,7 +149,7 @@ void lock(FrmObject *form, const std::string &cls_or_alias, const MDscEl *names,
 short source_refs(FrmFrame *frame, const Link &link, MDscEl **refs)
 {
     return DCOM_MDscCreateRefToSource(refs, nullptr, 1, link.ld.ld, link.ld.count, link.cls.c_str(), frame,
-                                      link.src.c_str()) == 1
+                                      link.src.c_str()) == RC_OK
         ? 1
         : 3;
 }
@@ -166,26 +167,26 @@ short parent_node_refs(const MethCtx *ctx, const Link &link, MDscEl **refs, MDsc
         return mess_report("E-0524-GUI-BROW_PARENT_NODE", "GUI");
     MDscEl *values = nullptr;
     const short rc = frm_kit().brow_parent_of_selected(browser->dflt_activ_obj, &values);
-    if (rc != 1 || values == nullptr) {
+    if (rc != RC_OK || values == nullptr) {
         MDscFree(values, 1);
-        return rc == 5 ? mess_report("E-0524-GUI-BROW_PARENT_NODE", "GUI") : 3;
+        return rc == RC_NOT_FOUND ? mess_report("E-0524-GUI-BROW_PARENT_NODE", "GUI") : 3;
     }
     MDscOwner node(values), member;
     if (DCOM_MDscCreateRefFromTo(refs, &member.d, 1, link.ld.ld, link.ld.count, link.cls.c_str(), link.src.c_str()) !=
-            1 ||
-        MDscCopyValues(member.d, node.d, 0) != 1)
-        return 3;
+            RC_OK ||
+        MDscCopyValues(member.d, node.d, 0) != RC_OK)
+        return RC_FAILED;
     *parent = node.d;
     node.d = nullptr;
-    return 1;
+    return RC_OK;
 }
 
 short target_refs(const MethCtx *ctx, const Link &link, std::size_t k, MDscEl **refs, std::string *find_no)
 {
     MDscOwner to;
     if (DCOM_MDscCreateRefFromTo(refs, &to.d, 1, link.ld.ld, link.ld.count, link.cls.c_str(),
-                                 link.targets[k].c_str()) != 1)
-        return 3;
+                                 link.targets[k].c_str()) != RC_OK)
+        return RC_FAILED;
     char cls[33] = "";
     std::snprintf(cls, sizeof cls, "%s", link.trg_cls[k].c_str());
     const short rc = DCOM_Link_GetRefToTrg(ctx, cls, to.d, nullptr);
@@ -196,13 +197,13 @@ short target_refs(const MethCtx *ctx, const Link &link, std::size_t k, MDscEl **
 
 short link_key(const Link &link, std::initializer_list<const MDscEl *> parts, MDscEl **key)
 {
-    if (MDscCreateIdentObj(key, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, link.cls.c_str(), 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(key, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, link.cls.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     MDscSetEmptyAll(*key);
     for (const MDscEl *p : parts)
-        if (p != nullptr && MDscCopyValues(*key, p, 0) != 1)
-            return 3;
-    return 1;
+        if (p != nullptr && MDscCopyValues(*key, p, 0) != RC_OK)
+            return RC_FAILED;
+    return RC_OK;
 }
 
 } // namespace linkf

@@ -17,7 +17,7 @@ namespace linkf {
 
 // The form's ALIASES entity (null when absent). One that is no Entity:
 // S-0235-COMM-INV_ALIASES and 3.
-short aliases_of(const MethCtx *ctx, const MDscEl **aliases);
+[[nodiscard]] short aliases_of(const MethCtx *ctx, const MDscEl **aliases);
 
 // LNK_CL, TRG, SRC read and the link descriptor built (first target alias first).
 struct Link {
@@ -28,9 +28,9 @@ struct Link {
     std::vector<std::string> trg_cls;
     LinkDescrOwner ld;
 };
-short read_link(const MethCtx *ctx, const MDscEl *aliases, Link &link);
+[[nodiscard]] short read_link(const MethCtx *ctx, const MDscEl *aliases, Link &link);
 // The same over the form's own ALIASES entity (aliases_of, then read_link).
-short read_form_link(const MethCtx *ctx, Link &link);
+[[nodiscard]] short read_form_link(const MethCtx *ctx, Link &link);
 
 // The external alias of a basic alias ("" when none).
 std::string ext_alias(const Link &link, const std::string &basic);
@@ -39,7 +39,7 @@ std::string ext_alias(const Link &link, const std::string &basic);
 bool shows(const FrmObject *form, const std::string &cls_or_alias);
 
 // The form's fields of the class or alias by attribute name with their values (null when it shows none).
-short fields_of(FrmObject *form, const std::string &cls_or_alias, MDscEl **out);
+[[nodiscard]] short fields_of(FrmObject *form, const std::string &cls_or_alias, MDscEl **out);
 
 // Writes values into the form's fields of the class (by attribute name).
 void put(FrmObject *form, const MDscEl *values, const std::string &cls);
@@ -50,20 +50,20 @@ void lock(FrmObject *form, const std::string &cls_or_alias, const MDscEl *names,
 
 // The link's references to the source member with the values of the source
 // object current in the frame or the frames it was opened from.
-short source_refs(FrmFrame *frame, const Link &link, MDscEl **refs);
+[[nodiscard]] short source_refs(FrmFrame *frame, const Link &link, MDscEl **refs);
 
 // Find-number mode: the link's references to the source member from the
 // parent of the selected node of the browser (the calling frame or the first
 // of its invoking frames whose id is "BROWSER"); *parent gets that node's
 // values. At the root, or without a browser: reported, 3.
-short parent_node_refs(const MethCtx *ctx, const Link &link, MDscEl **refs, MDscEl **parent);
+[[nodiscard]] short parent_node_refs(const MethCtx *ctx, const Link &link, MDscEl **refs, MDscEl **parent);
 
 // The link's references to target member k filled from the current row (or
 // node) of the context (the candidate list, or the link frame's list). A
 // browser node chosen for a link update gives 8 (its FIND_NO in find_no).
-short target_refs(const MethCtx *ctx, const Link &link, std::size_t k, MDscEl **refs, std::string *find_no = nullptr);
+[[nodiscard]] short target_refs(const MethCtx *ctx, const Link &link, std::size_t k, MDscEl **refs, std::string *find_no = nullptr);
 
 // The values of cls's main identifier from the references (later ones win).
-short link_key(const Link &link, std::initializer_list<const MDscEl *> parts, MDscEl **key);
+[[nodiscard]] short link_key(const Link &link, std::initializer_list<const MDscEl *> parts, MDscEl **key);
 
 } // namespace linkf

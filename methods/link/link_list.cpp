@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -48,7 +49,7 @@ constexpr const char *kGetArea = "Get Linked Objects";
 
 short add_text(MDscEl **dsc, const char *name, const std::string &text)
 {
-    return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == 1 ? 1 : 3;
+    return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // Puts back the class and attribute names of fields that were re-pointed.
@@ -76,25 +77,25 @@ struct FieldRestore {
 };
 
 // The keys of cls's main identifier, in order.
-short ident_keys(const char *cls, std::vector<std::string> &keys)
+[[nodiscard]] short ident_keys(const char *cls, std::vector<std::string> &keys)
 {
     MDscOwner key;
-    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls, 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls, 0) != RC_OK)
+        return RC_FAILED;
     for (short i = 0; key.d[i].name != nullptr; ++i)
         keys.push_back(key.d[i].name);
-    return 1;
+    return RC_OK;
 }
 
 // The stored object of cls that values designate, as a whole; 5 when gone.
-short read_whole(const char *cls, const MDscEl *values, MDscEl **out)
+[[nodiscard]] short read_whole(const char *cls, const MDscEl *values, MDscEl **out)
 {
     MDscOwner key;
     short rc = objsvc_key_of(cls, values, &key.d);
-    if (rc != 1)
-        return rc == 5 ? 5 : 3;
-    if (MDscCreateDBObj(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls) != 1)
-        return 3;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
+    if (MDscCreateDBObj(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls) != RC_OK)
+        return RC_FAILED;
     rc = db_retrieve(cls, 0, key.d, *out, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     return rc;
 }
@@ -117,7 +118,7 @@ short set_current(FrmFrame *frame, const std::string &cls, MDscEl **values)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
     const short rc = FRM_CurrObjSet(frame, cls.c_str(), e);
     EntityFree(e, 1);
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // The alias list of TRG as text split into names.
@@ -133,7 +134,7 @@ namespace linkm {
 short ctx_or_invoking(const MethCtx *ctx, const char *name, std::string &value)
 {
     short rc = gen::opt(ctx, name, value);
-    if (rc != 5)
+    if (rc != RC_NOT_FOUND)
         return rc;
     const MethCtx *inv = gen::invoking_ctx(ctx);
     return inv != nullptr ? gen::opt(inv, name, value) : 5;
@@ -146,7 +147,7 @@ short sql_option(const MethCtx *ctx, const char *name, std::string &value)
         if (c == nullptr)
             continue;
         const short rc = gen::opt_text(c, name, value);
-        if (rc != 5)
+        if (rc != RC_NOT_FOUND)
             return rc;
     }
     // Present only in PARAM, which panel values can reach: never SQL text.
@@ -155,7 +156,7 @@ short sql_option(const MethCtx *ctx, const char *name, std::string &value)
         if (c != nullptr && gen::opt(c, name, ignored) == 1)
             return mess_report("E-3131-COMM-SQL_NOT_FROM_OPTIONS", "Methods", 1, name);
     value.clear();
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 } // namespace linkm
@@ -163,30 +164,30 @@ short sql_option(const MethCtx *ctx, const char *name, std::string &value)
 short METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_InitFrame");
-    if (DCOM_CheckGroupSign(ctx, group, 1) != 1)
-        return 3;
+    if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
+        return RC_FAILED;
     MethCtx *inv = gen::invoking_ctx(ctx);
     std::string src_ext, must;
-    if (linkm::ctx_or_invoking(ctx, "SRC_EXT", src_ext) == 3)
-        return 3;
+    if (linkm::ctx_or_invoking(ctx, "SRC_EXT", src_ext) == RC_FAILED)
+        return RC_FAILED;
     src_ext = str_uppered(str_rtrimmed(src_ext.substr(0, 32).c_str()));
-    const bool ext_must = linkm::ctx_or_invoking(ctx, "SRC_EXT_MUST", must) == 1;
+    const bool ext_must = linkm::ctx_or_invoking(ctx, "SRC_EXT_MUST", must) == RC_OK;
     if (ext_must && src_ext.empty())
-        return 3;
+        return RC_FAILED;
 
     char lnk[33] = "", trg[33] = "";
-    if (DCOM_Link_GetParam(ctx, lnk, trg, nullptr) != 1)
-        return 3;
+    if (DCOM_Link_GetParam(ctx, lnk, trg, nullptr) != RC_OK)
+        return RC_FAILED;
     const std::string link_class = str_uppered(str_rtrimmed(lnk));
     const std::vector<std::string> targets = targets_of(trg);
     if (targets.empty())
         return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", kArea, 1, "TRG");
     LinkDescrOwner ld;
-    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, targets[0].c_str(), &ld.ld, &ld.count) != 1)
-        return 3;
+    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, targets[0].c_str(), &ld.ld, &ld.count) != RC_OK)
+        return RC_FAILED;
     char trg_buf[33] = "";
-    if (DQUR_GetClassByLinkDescrEl(link_class.c_str(), ld.ld, 0, trg_buf) != 1)
-        return 3;
+    if (DQUR_GetClassByLinkDescrEl(link_class.c_str(), ld.ld, 0, trg_buf) != RC_OK)
+        return RC_FAILED;
     const std::string trg_cls = str_rtrimmed(trg_buf);
 
     FrmObject *from = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
@@ -202,8 +203,8 @@ short METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
                 continue;
             for (short e = 2; e < ld.count; ++e) {
                 char c[33] = "";
-                if (DQUR_GetClassByLinkDescrEl(link_class.c_str(), ld.ld, e, c) != 1)
-                    return 3;
+                if (DQUR_GetClassByLinkDescrEl(link_class.c_str(), ld.ld, e, c) != RC_OK)
+                    return RC_FAILED;
                 if (str_rtrimmed(c) == cls) {
                     src_cls = cls;
                     src_alias = "M" + std::to_string(ld.ld[e].member_no + 1);
@@ -215,22 +216,22 @@ short METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
         // Links between two objects of one class: the fields of the usage show the source's key.
         for (short e = 2; e < ld.count && src_alias.empty(); ++e) {
             char c[33] = "";
-            if (DQUR_GetClassByLinkDescrEl(link_class.c_str(), ld.ld, e, c) != 1)
-                return 3;
+            if (DQUR_GetClassByLinkDescrEl(link_class.c_str(), ld.ld, e, c) != RC_OK)
+                return RC_FAILED;
             if (str_rtrimmed(c) == trg_cls) {
                 src_cls = trg_cls;
                 src_alias = "M" + std::to_string(ld.ld[e].member_no + 1);
             }
         }
         std::vector<std::string> keys;
-        if (ident_keys(trg_cls.c_str(), keys) != 1)
-            return 3;
+        if (ident_keys(trg_cls.c_str(), keys) != RC_OK)
+            return RC_FAILED;
         std::vector<FrmField *> used;
         for (short i = 0; i < from->field_count; ++i)
             if (str_rtrimmed(from->fields[i].usage) == src_ext)
                 used.push_back(&from->fields[i]);
         if (used.size() != keys.size())
-            return 3;
+            return RC_FAILED;
         for (std::size_t k = 0; k < used.size(); ++k) {
             restore.keep(used[k]);
             std::snprintf(used[k]->cls, sizeof used[k]->cls, "%s", trg_cls.c_str());
@@ -241,10 +242,10 @@ short METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
         return mess_report("S-0020-COMM-CLASS_IS_NOT_RFRNCD", kArea, 1, link_class.c_str());
     {
         MDscOwner param;
-        if (add_text(&param.d, "SRC_CL", src_cls) != 1 || add_text(&param.d, "LNK_CL", link_class) != 1 ||
-            add_text(&param.d, "TRG", str_rtrimmed(trg)) != 1 || add_text(&param.d, "SRC", src_alias) != 1 ||
-            ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") != 1)
-            return 3;
+        if (add_text(&param.d, "SRC_CL", src_cls) != RC_OK || add_text(&param.d, "LNK_CL", link_class) != RC_OK ||
+            add_text(&param.d, "TRG", str_rtrimmed(trg)) != RC_OK || add_text(&param.d, "SRC", src_alias) != RC_OK ||
+            ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") != RC_OK)
+            return RC_FAILED;
     }
     if (src_ext.empty())
         src_ext = src_cls;
@@ -260,12 +261,12 @@ short METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
     } else if (from != nullptr) {
         if (from->kind == FRM_KIND_TABLE) {
             short previous = -1;
-            if (inv == nullptr || linkq::set_curr_row(inv, &previous) != 1)
-                return 3;
+            if (inv == nullptr || linkq::set_curr_row(inv, &previous) != RC_OK)
+                return RC_FAILED;
         }
         if (FRM_MDscCopyClFromCurrRow(&values.d, MDSC_NAMES_EACH, nullptr, from, src_ext.c_str(), ext_must ? 2 : 0) !=
-            1)
-            return 3;
+            RC_OK)
+            return RC_FAILED;
         Set *opener_cld = inv != nullptr && inv->frame != nullptr ? inv->frame->cld : nullptr;
         if (opener_cld != nullptr && SetGetAddressByName(opener_cld, "EFFE_MODE") != nullptr &&
             FRM_GetFldByID("REVISION", from) != nullptr) {
@@ -276,73 +277,73 @@ short METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
             if ((idx < 0 || MDscIfEmptyEl(values.d, idx)) && rev != nullptr && rf != nullptr) {
                 if (idx >= 0)
                     MDscDeleteEl(values.d, std::array<const char *, 1>{"REVISION"}.data(), 1);
-                if (MDscAddEl(&values.d, 1, "REVISION", rf->data_type, rf->data_length, 0, rev) != 1)
-                    return 3;
+                if (MDscAddEl(&values.d, 1, "REVISION", rf->data_type, rf->data_length, 0, rev) != RC_OK)
+                    return RC_FAILED;
             }
         }
     }
     if (values.d == nullptr)
         return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", kArea, 1, src_cls.c_str());
     if (LINK_List_CreateRefMDsc(link_class.c_str(), ld.ld, ld.count, src_alias.c_str(), values.d, nullptr,
-                                ctx->frame) != 1)
-        return 3;
+                                ctx->frame) != RC_OK)
+        return RC_FAILED;
     if (FRM_CurrObjGet(ctx->frame, src_cls.c_str(), 1) == nullptr) {
         std::vector<std::string> keys;
-        if (ident_keys(src_cls.c_str(), keys) != 1)
-            return 3;
+        if (ident_keys(src_cls.c_str(), keys) != RC_OK)
+            return RC_FAILED;
         MDscEl *whole = nullptr;
         if (!holds_all(values.d, keys)) {
             const short rc = read_whole(src_cls.c_str(), values.d, &whole);
-            if (rc != 1) {
+            if (rc != RC_OK) {
                 if (whole != nullptr)
                     MDscFree(whole, 1);
-                return rc == 5 ? mess_report("E-2119-OBJ_ALRDY_IS_DELETED", kGetArea, 1, src_cls.c_str()) : 3;
+                return rc == RC_NOT_FOUND ? mess_report("E-2119-OBJ_ALRDY_IS_DELETED", kGetArea, 1, src_cls.c_str()) : 3;
             }
         } else {
             whole = values.release();
         }
-        if (set_current(ctx->frame, src_cls, &whole) != 1) {
+        if (set_current(ctx->frame, src_cls, &whole) != RC_OK) {
             if (whole != nullptr)
                 MDscFree(whole, 1);
-            return 3;
+            return RC_FAILED;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 short METH_Lnk_InitTitle(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_InitTitle");
-    if (DCOM_CheckGroupSign(ctx, group, 1) != 1)
-        return 3;
+    if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
+        return RC_FAILED;
     char lnk[33] = "", trg[33] = "", src[33] = "";
-    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
-        return 3;
+    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != RC_OK)
+        return RC_FAILED;
     const std::vector<std::string> targets = targets_of(trg);
     LinkDescrOwner ld;
-    if (DQUR_CreateLinkDescriptor(lnk, nullptr, targets.empty() ? nullptr : targets[0].c_str(), &ld.ld, &ld.count) != 1)
-        return 3;
+    if (DQUR_CreateLinkDescriptor(lnk, nullptr, targets.empty() ? nullptr : targets[0].c_str(), &ld.ld, &ld.count) != RC_OK)
+        return RC_FAILED;
     char src_buf[33] = "", trg_buf[33] = "";
-    if (DQUR_GetClassByBasicAlias(lnk, ld.ld, ld.count, src, src_buf) != 1 ||
-        (!targets.empty() && DQUR_GetClassByBasicAlias(lnk, ld.ld, ld.count, targets[0].c_str(), trg_buf) != 1))
-        return 3;
+    if (DQUR_GetClassByBasicAlias(lnk, ld.ld, ld.count, src, src_buf) != RC_OK ||
+        (!targets.empty() && DQUR_GetClassByBasicAlias(lnk, ld.ld, ld.count, targets[0].c_str(), trg_buf) != RC_OK))
+        return RC_FAILED;
     const std::string src_cls = str_uppered(str_rtrimmed(src_buf));
 
     std::string tmpl_key, dsgn_fld, descr_name;
-    if (linkm::ctx_or_invoking(ctx, "TMPL", tmpl_key) == 3 || linkm::ctx_or_invoking(ctx, "DSGN_FLD", dsgn_fld) == 3)
-        return 3;
+    if (linkm::ctx_or_invoking(ctx, "TMPL", tmpl_key) == RC_FAILED || linkm::ctx_or_invoking(ctx, "DSGN_FLD", dsgn_fld) == RC_FAILED)
+        return RC_FAILED;
     std::string tmpl;
     if (!gen::blank(tmpl_key.c_str())) {
         char text[256] = "";
-        if (DICT_GetAccess(str_rtrimmed(tmpl_key.c_str()).c_str(), text, sizeof text, 2) == 1)
+        if (DICT_GetAccess(str_rtrimmed(tmpl_key.c_str()).c_str(), text, sizeof text, 2) == RC_OK)
             tmpl = str_rtrimmed(text);
     }
     if (tmpl.empty()) {
-        if (linkm::ctx_or_invoking(ctx, "DESCR_NAME", descr_name) == 3)
-            return 3;
+        if (linkm::ctx_or_invoking(ctx, "DESCR_NAME", descr_name) == RC_FAILED)
+            return RC_FAILED;
         descr_name = str_uppered(str_rtrimmed(descr_name.c_str()));
         ClassAttr *attr = nullptr;
-        if (!descr_name.empty() && get_attr_descriptor(src_cls.c_str(), descr_name.c_str(), &attr, 0) != 1)
+        if (!descr_name.empty() && get_attr_descriptor(src_cls.c_str(), descr_name.c_str(), &attr, 0) != RC_OK)
             descr_name.clear();
     }
     dsgn_fld = gen::blank(dsgn_fld.c_str()) ? "DSGN_FLD" : str_uppered(str_rtrimmed(dsgn_fld.c_str()));
@@ -356,15 +357,15 @@ short METH_Lnk_InitTitle(MethCtx *ctx, uint16_t group)
     char *designation = nullptr;
     short rc = ETRN_ObjectDesignation(src_cls.c_str(), tmpl.empty() ? nullptr : tmpl.c_str(),
                                       descr_name.empty() ? nullptr : descr_name.c_str(), object, 1, &designation);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         std::free(designation);
         designation = nullptr;
         rc = ETRN_ObjectDesignation(src_cls.c_str(), tmpl.empty() ? nullptr : tmpl.c_str(),
                                     descr_name.empty() ? nullptr : descr_name.c_str(), object, 0, &designation);
     }
-    if (rc != 1) {
+    if (rc != RC_OK) {
         std::free(designation);
-        return 3;
+        return RC_FAILED;
     }
     const std::string text = designation != nullptr ? designation : "";
     std::free(designation);
@@ -372,61 +373,61 @@ short METH_Lnk_InitTitle(MethCtx *ctx, uint16_t group)
     if (field->data_length > 0) {
         MDscOwner one;
         const std::string shown = text.substr(0, static_cast<std::size_t>(field->data_length - 1));
-        if (add_text(&one.d, field->id, shown) == 1)
+        if (add_text(&one.d, field->id, shown) == RC_OK)
             FRM_Pnl_SetValueByMDsc(ctx->target, one.d, 1, nullptr, 0);
     }
     {
         MDscOwner param;
-        if (add_text(&param.d, "OBJ_DSGN", text) != 1 || ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") != 1)
-            return 3;
+        if (add_text(&param.d, "OBJ_DSGN", text) != RC_OK || ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") != RC_OK)
+            return RC_FAILED;
     }
     char *title_key = nullptr, *title_fld = nullptr, *icon = nullptr;
     rc = DCOM_Gen_FindTitlePars(ctx, &title_key, &title_fld, &icon);
-    if (rc == 1 && title_key != nullptr)
+    if (rc == RC_OK && title_key != nullptr)
         rc = DCOM_Gen_TitleInit(gen::invoking_ctx(ctx) != nullptr ? gen::invoking_ctx(ctx) : ctx,
                                 str_rtrimmed(trg_buf).c_str(), title_key, title_fld, icon, nullptr);
     std::free(title_key);
     std::free(title_fld);
     std::free(icon);
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 namespace {
 
 // One statement over the link class for the target alias k (k 0: the first
 // query, the whole select list and the special condition).
-short run_one(MethCtx *ctx, const std::string &link_class, const std::vector<std::string> &targets, std::size_t k,
+[[nodiscard]] short run_one(MethCtx *ctx, const std::string &link_class, const std::vector<std::string> &targets, std::size_t k,
               const std::string &add_cond, const std::string &add_from, const std::string &special, bool no_auth)
 {
     linkq::SelList sl;
     short rc = linkq::create_sel_list(ctx, link_class, k == 0 ? targets : std::vector<std::string>{targets[k]}, sl);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string &alias = targets[k];
     char src[33] = "";
-    if (DCOM_Link_GetParam(ctx, nullptr, nullptr, src) != 1)
-        return 3;
+    if (DCOM_Link_GetParam(ctx, nullptr, nullptr, src) != RC_OK)
+        return RC_FAILED;
     LinkDescrOwner ld;
-    if (DQUR_CreateLinkDescriptor(link_class.c_str(), sl.aliases.d, alias.c_str(), &ld.ld, &ld.count) != 1)
-        return 3;
+    if (DQUR_CreateLinkDescriptor(link_class.c_str(), sl.aliases.d, alias.c_str(), &ld.ld, &ld.count) != RC_OK)
+        return RC_FAILED;
     std::string cond;
     if (linkq::create_add_cond(link_class, alias, str_uppered(str_rtrimmed(src)), ld.ld, ld.count, false, false,
-                               cond) != 1)
-        return 3;
+                               cond) != RC_OK)
+        return RC_FAILED;
     if (!add_cond.empty())
         cond = cond.empty() ? add_cond : cond + " AND (" + add_cond + ")";
     if (k > 0) {
         // Only the links in which no other target member is filled.
         const char *lnk = nullptr;
-        if (DQUR_GetExtAliasByBasicAlias(ld.ld, ld.count, "LNK", &lnk) != 1)
-            return 3;
+        if (DQUR_GetExtAliasByBasicAlias(ld.ld, ld.count, "LNK", &lnk) != RC_OK)
+            return RC_FAILED;
         for (std::size_t j = 0; j < targets.size(); ++j) {
             if (j == k)
                 continue;
             MDscOwner f;
             if (DCOM_MDscCreateRefFromTo(&f.d, nullptr, 0, ld.ld, ld.count, link_class.c_str(), targets[j].c_str()) !=
-                1)
-                return 3;
+                RC_OK)
+                return RC_FAILED;
             for (short i = 0; f.d[i].name != nullptr; ++i)
                 cond += std::string(" AND ") + str_rtrimmed(lnk) + "." + f.d[i].name + "=' '";
         }
@@ -438,7 +439,7 @@ short run_one(MethCtx *ctx, const std::string &link_class, const std::vector<std
                               add_from.empty() ? nullptr : add_from.c_str(), cond.c_str(), nullptr,
                               k == 0 && !special.empty() ? special.c_str() : nullptr, nullptr, ctx, &statement, &values,
                               &classes, no_auth && k == 0 ? DQUR_QBL_NO_AUTH : 0, 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = linkq::run_into_table(ctx->target, statement, sl.sel, sl.columns, values, classes);
     std::free(statement);
     DQUR_FreeQueryDescr(&values, 0);
@@ -456,7 +457,7 @@ struct UpContext {
         use = ctx;
         std::string v;
         MethCtx *inv = gen::invoking_ctx(ctx);
-        if (gen::opt_text(ctx, "UP", v) == 1 && inv != nullptr) {
+        if (gen::opt_text(ctx, "UP", v) == RC_OK && inv != nullptr) {
             copy = *inv;
             copy.options = ctx->options;
             use = &copy;
@@ -471,11 +472,11 @@ short METH_Lnk_GetObjs(MethCtx *ctx_in, uint16_t group)
     TraceScope trace("METH_Lnk_GetObjs");
     UpContext up(ctx_in);
     MethCtx *ctx = up.use;
-    if (DCOM_CheckGroupSign(ctx, group, 1) != 1)
-        return 3;
+    if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
+        return RC_FAILED;
     char lnk[33] = "", trg[33] = "", src[33] = "";
-    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
-        return 3;
+    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != RC_OK)
+        return RC_FAILED;
     const std::string link_class = str_uppered(str_rtrimmed(lnk));
     const std::vector<std::string> targets = targets_of(trg);
     if (targets.empty())
@@ -484,67 +485,67 @@ short METH_Lnk_GetObjs(MethCtx *ctx_in, uint16_t group)
         return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kGetArea, 1, ctx->target ? ctx->target->id : "");
     MethCtx *inv = gen::invoking_ctx(ctx);
     short previous = -1;
-    const bool moved = inv != nullptr && gen::is_list(inv->target) && linkq::set_curr_row(inv, &previous) == 1;
+    const bool moved = inv != nullptr && gen::is_list(inv->target) && linkq::set_curr_row(inv, &previous) == RC_OK;
 
     std::string value, add_cond, add_from, special;
-    const bool no_add_cond = linkm::ctx_or_invoking(ctx, "NO_ADD_COND", value) == 1;
+    const bool no_add_cond = linkm::ctx_or_invoking(ctx, "NO_ADD_COND", value) == RC_OK;
     const bool from_browser =
         inv != nullptr && inv->frame != nullptr && std::strcmp(inv->frame->FRM_ID, "BROWSER") == 0;
     if (!no_add_cond && !from_browser) {
         const short rc = linkm::sql_option(ctx, "ADD_COND", add_cond);
-        if (rc == 3)
-            return 3;
+        if (rc == RC_FAILED)
+            return RC_FAILED;
         add_cond = str_rtrimmed(add_cond.c_str());
     }
     {
         const short rc = linkm::sql_option(ctx, "ADD_FROM", add_from);
-        if (rc == 3)
-            return 3;
+        if (rc == RC_FAILED)
+            return RC_FAILED;
         add_from = str_rtrimmed(add_from.c_str());
     }
-    if (gen::opt_text(ctx, "SPEC_ADD_COND", value) == 1) {
+    if (gen::opt_text(ctx, "SPEC_ADD_COND", value) == RC_OK) {
         DataObj *q = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, "QUERY") : nullptr;
         if (q != nullptr && q->kind == OBJ_ENTITY)
             special = gen::text_value(static_cast<Entity *>(q)->descr, "SPEC_COND");
     }
 
     FRM_Tbl_DeleteAll(ctx->target, 0);
-    short rc = 1;
-    for (std::size_t k = 0; k < targets.size() && rc == 1; ++k)
+    short rc = RC_OK;
+    for (std::size_t k = 0; k < targets.size() && rc == RC_OK; ++k)
         rc = run_one(ctx, link_class, targets, k, add_cond, add_from, special, link_class == "DOC_DATASET");
     if (moved)
         inv->position = previous;
     FRM_Tbl_LoadArray(ctx->target);
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short METH_Lnk_MenuGrayOut(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_MenuGrayOut");
-    if (DCOM_CheckGroupSign(ctx, group, 1) != 1)
-        return 3;
+    if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
+        return RC_FAILED;
     char lnk[33] = "", trg[33] = "", src[33] = "";
-    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
-        return 3;
+    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != RC_OK)
+        return RC_FAILED;
     std::string flds;
     if (gen::opt(ctx, "FLDS", flds) != 1)
-        return 1;
+        return RC_OK;
     LinkDescrOwner ld;
-    if (DQUR_CreateLinkDescriptor(lnk, nullptr, nullptr, &ld.ld, &ld.count) != 1)
-        return 3;
+    if (DQUR_CreateLinkDescriptor(lnk, nullptr, nullptr, &ld.ld, &ld.count) != RC_OK)
+        return RC_FAILED;
     char **aliases = nullptr;
     short count = 0;
-    if (DCOM_MakeAliasList(trg, &aliases, &count) != 1)
-        return 3;
+    if (DCOM_MakeAliasList(trg, &aliases, &count) != RC_OK)
+        return RC_FAILED;
     short flag = 0;
     const short rc = DCOM_Link_IsAddAttr(lnk, aliases, count, src, ld.ld, ld.count, &flag);
     std::free(aliases);
-    if (rc != 1)
-        return 3;
+    if (rc != RC_OK)
+        return RC_FAILED;
     if (flag != 0 || ctx->target == nullptr)
-        return 1;
+        return RC_OK;
     for (const std::string &id : linkq::split_aliases(flds))
         if (FrmField *f = FRM_GetFldByID(id.c_str(), ctx->target))
             f->visibility = 1;
-    return 1;
+    return RC_OK;
 }

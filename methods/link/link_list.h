@@ -34,19 +34,20 @@
 #include <cstdint>
 #include <string>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-short METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group);
-short METH_Lnk_InitTitle(MethCtx *ctx, uint16_t group);
-short METH_Lnk_GetObjs(MethCtx *ctx, uint16_t group);
-short METH_Lnk_MenuGrayOut(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_InitTitle(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_GetObjs(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_MenuGrayOut(MethCtx *ctx, uint16_t group);
 
 namespace linkm {
 
 // An option of the context's option text, else of the invoking context's
 // option text; SQL fragments only (see above). 1 found, 5 absent, 3 refused.
-short sql_option(const MethCtx *ctx, const char *name, std::string &value);
+[[nodiscard]] short sql_option(const MethCtx *ctx, const char *name, std::string &value);
 // An option of the context (option text, PARAM), else of the invoking context.
-short ctx_or_invoking(const MethCtx *ctx, const char *name, std::string &value);
+[[nodiscard]] short ctx_or_invoking(const MethCtx *ctx, const char *name, std::string &value);
 
 } // namespace linkm

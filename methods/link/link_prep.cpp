@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -27,7 +28,7 @@ namespace {
 
 short add_text(MDscEl **dsc, const char *name, const std::string &text)
 {
-    return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == 1 ? 1 : 3;
+    return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 MethCtx *inv_or(MethCtx *ctx)
@@ -41,18 +42,18 @@ MethCtx *inv_or(MethCtx *ctx)
 short METH_Lnk_AddPrepare(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_AddPrepare");
-    if (DCOM_CheckGroupSign(ctx, group, 1) != 1)
-        return 3;
+    if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
+        return RC_FAILED;
     MethCtx *inv = gen::invoking_ctx(ctx);
     if (inv != nullptr && inv->options != nullptr && !gen::blank(inv->options) &&
-        DCOM_GEN_AnalizeParam(inv->options, ctx->cld, "PARAM") != 1)
-        return 3;
+        DCOM_GEN_AnalizeParam(inv->options, ctx->cld, "PARAM") != RC_OK)
+        return RC_FAILED;
     MDscOwner aliases;
-    if (DCOM_Link_GetExtAliases(ctx, 0, &aliases.d) != 1)
-        return 3;
+    if (DCOM_Link_GetExtAliases(ctx, 0, &aliases.d) != RC_OK)
+        return RC_FAILED;
     char lnk[33] = "", trg[33] = "", src[33] = "";
-    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
-        return 3;
+    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != RC_OK)
+        return RC_FAILED;
     const std::string link_class = str_uppered(str_rtrimmed(lnk));
     const std::string target = str_uppered(str_rtrimmed(trg)).substr(0, str_rtrimmed(trg).find(' '));
     const std::string source = str_uppered(str_rtrimmed(src));
@@ -60,53 +61,53 @@ short METH_Lnk_AddPrepare(MethCtx *ctx, uint16_t group)
     const bool linked = gen::opt(ctx, "LINK_COND", value) == 1;
     std::string trg_al;
     if (gen::opt(ctx, "TRG_AL", trg_al) == 1 && !gen::blank(trg_al.c_str()) &&
-        add_text(&aliases.d, target.c_str(), str_uppered(str_rtrimmed(trg_al.c_str()))) != 1)
-        return 3;
+        add_text(&aliases.d, target.c_str(), str_uppered(str_rtrimmed(trg_al.c_str()))) != RC_OK)
+        return RC_FAILED;
     LinkDescrOwner ld;
-    if (DQUR_CreateLinkDescriptor(link_class.c_str(), aliases.d, target.c_str(), &ld.ld, &ld.count) != 1)
-        return 3;
+    if (DQUR_CreateLinkDescriptor(link_class.c_str(), aliases.d, target.c_str(), &ld.ld, &ld.count) != RC_OK)
+        return RC_FAILED;
     MDscOwner param;
     if (gen::opt(ctx, "NO_ADD_COND", value) != 1) {
         std::string cond, own;
-        if (linkq::create_add_cond(link_class, target, source, ld.ld, ld.count, !linked, true, cond) != 1)
-            return 3;
+        if (linkq::create_add_cond(link_class, target, source, ld.ld, ld.count, !linked, true, cond) != RC_OK)
+            return RC_FAILED;
         const short rc = gen::opt_text(ctx, "ADD_COND", own);
-        if (rc == 3)
-            return 3;
-        if (rc == 5 && inv != nullptr && gen::opt_text(inv, "ADD_COND", own) == 1) {
+        if (rc == RC_FAILED)
+            return RC_FAILED;
+        if (rc == RC_NOT_FOUND && inv != nullptr && gen::opt_text(inv, "ADD_COND", own) == RC_OK) {
             // taken over from the opener's option text
-        } else if (rc == 5) {
+        } else if (rc == RC_NOT_FOUND) {
             own.clear();
         }
         if (!gen::blank(own.c_str()))
             cond = "(" + str_rtrimmed(own.c_str()) + ") AND " + cond;
-        if (add_text(&param.d, "ADD_COND", cond) != 1)
-            return 3;
+        if (add_text(&param.d, "ADD_COND", cond) != RC_OK)
+            return RC_FAILED;
     }
-    if (add_text(&param.d, "LNK_CL", link_class) != 1 || add_text(&param.d, "TRG", str_rtrimmed(trg)) != 1 ||
-        add_text(&param.d, "SRC", source) != 1)
-        return 3;
-    return ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") == 1 ? 1 : 3;
+    if (add_text(&param.d, "LNK_CL", link_class) != RC_OK || add_text(&param.d, "TRG", str_rtrimmed(trg)) != RC_OK ||
+        add_text(&param.d, "SRC", source) != RC_OK)
+        return RC_FAILED;
+    return ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short METH_Lnk_AddTitInit(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_AddTitInit");
-    if (DCOM_CheckGroupSign(ctx, group, 1) != 1)
-        return 3;
+    if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
+        return RC_FAILED;
     char lnk[33] = "", trg[33] = "";
-    if (DCOM_Link_GetParam(ctx, lnk, trg, nullptr) != 1)
-        return 3;
+    if (DCOM_Link_GetParam(ctx, lnk, trg, nullptr) != RC_OK)
+        return RC_FAILED;
     const std::string target = str_uppered(str_rtrimmed(trg)).substr(0, str_rtrimmed(trg).find(' '));
     LinkDescrOwner ld;
     char trg_cls[33] = "";
-    if (DQUR_CreateLinkDescriptor(lnk, nullptr, target.c_str(), &ld.ld, &ld.count) != 1 ||
-        DQUR_GetClassByBasicAlias(lnk, ld.ld, ld.count, target.c_str(), trg_cls) != 1)
-        return 3;
+    if (DQUR_CreateLinkDescriptor(lnk, nullptr, target.c_str(), &ld.ld, &ld.count) != RC_OK ||
+        DQUR_GetClassByBasicAlias(lnk, ld.ld, ld.count, target.c_str(), trg_cls) != RC_OK)
+        return RC_FAILED;
     std::string dsgn, fld;
-    if (linkm::ctx_or_invoking(ctx, "OBJ_DSGN", dsgn) != 1)
+    if (linkm::ctx_or_invoking(ctx, "OBJ_DSGN", dsgn) != RC_OK)
         return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", "Add Link", 1, "OBJ_DSGN");
-    if (linkm::ctx_or_invoking(ctx, "DSGN_FLD", fld) != 1 || gen::blank(fld.c_str()))
+    if (linkm::ctx_or_invoking(ctx, "DSGN_FLD", fld) != RC_OK || gen::blank(fld.c_str()))
         fld = "DSGN_FLD";
     fld = str_uppered(str_rtrimmed(fld.c_str()));
     dsgn = str_rtrimmed(dsgn.c_str());
@@ -116,15 +117,15 @@ short METH_Lnk_AddTitInit(MethCtx *ctx, uint16_t group)
     std::snprintf(field->title, sizeof field->title, "%.80s", dsgn.c_str());
     if (field->data_length > 0) {
         MDscOwner one;
-        if (add_text(&one.d, field->id, dsgn.substr(0, static_cast<std::size_t>(field->data_length - 1))) == 1)
+        if (add_text(&one.d, field->id, dsgn.substr(0, static_cast<std::size_t>(field->data_length - 1))) == RC_OK)
             FRM_Pnl_SetValueByMDsc(ctx->target, one.d, 1, nullptr, 0);
     }
     char *title_key = nullptr, *title_fld = nullptr, *icon = nullptr;
     short rc = DCOM_Gen_FindTitlePars(ctx, &title_key, &title_fld, &icon);
-    if (rc == 1 && title_key != nullptr)
+    if (rc == RC_OK && title_key != nullptr)
         rc = DCOM_Gen_TitleInit(inv_or(ctx), str_rtrimmed(trg_cls).c_str(), title_key, title_fld, icon, nullptr);
     std::free(title_key);
     std::free(title_fld);
     std::free(icon);
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }

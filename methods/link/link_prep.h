@@ -23,5 +23,5 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short METH_Lnk_AddPrepare(MethCtx *ctx, uint16_t group);
-short METH_Lnk_AddTitInit(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_AddPrepare(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Lnk_AddTitInit(MethCtx *ctx, uint16_t group);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/mdsc.h"
@@ -38,13 +39,13 @@ bool where_used_frame(const FrmFrame *f)
     return false;
 }
 
-short add_alias(MDscEl **aliases, const std::string &basic, const std::string &ext)
+[[nodiscard]] short add_alias(MDscEl **aliases, const std::string &basic, const std::string &ext)
 {
     short idx = -1;
     MDscFindValue(*aliases, basic.c_str(), &idx);
     if (idx >= 0)
-        return 1;
-    return MDscAddEl(aliases, 1, basic.c_str(), KDT_STR_TYPE, static_cast<short>(ext.size() + 1), 0, ext.c_str()) == 1
+        return RC_OK;
+    return MDscAddEl(aliases, 1, basic.c_str(), KDT_STR_TYPE, static_cast<short>(ext.size() + 1), 0, ext.c_str()) == RC_OK
         ? 1
         : 3;
 }
@@ -77,13 +78,13 @@ short create_sel_list(const MethCtx *ctx, const std::string &link_class, const s
         return mess_report("S-0023-QUERY_IS_IMPOSSIBLE", "Method QUERY", 2, ctx->frame ? ctx->frame->FRM_ID : "",
                            o ? o->id : "");
     LinkDescrOwner ld;
-    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, targets[0].c_str(), &ld.ld, &ld.count) != 1)
-        return 3;
+    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, targets[0].c_str(), &ld.ld, &ld.count) != RC_OK)
+        return RC_FAILED;
     std::vector<std::string> classes;
     for (const std::string &t : targets) {
         char cls[33] = "";
-        if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, t.c_str(), cls) != 1)
-            return 3;
+        if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, t.c_str(), cls) != RC_OK)
+            return RC_FAILED;
         classes.push_back(str_rtrimmed(cls));
     }
     out.ext.assign(targets.size(), std::string());
@@ -96,8 +97,8 @@ short create_sel_list(const MethCtx *ctx, const std::string &link_class, const s
         if (cls.empty() || name.empty())
             continue;
         if (where_used && alias == "SRC") {
-            if (!src_added && add_alias(&out.aliases.d, "M2", "SRC") != 1)
-                return 3;
+            if (!src_added && add_alias(&out.aliases.d, "M2", "SRC") != RC_OK)
+                return RC_FAILED;
             src_added = true;
             continue;
         }
@@ -110,10 +111,10 @@ short create_sel_list(const MethCtx *ctx, const std::string &link_class, const s
             lnk_alias = alias.empty() ? "LNK" : alias;
     }
     for (std::size_t k = 0; k < targets.size(); ++k)
-        if (!out.ext[k].empty() && add_alias(&out.aliases.d, targets[k], out.ext[k]) != 1)
-            return 3;
-    if (!lnk_alias.empty() && add_alias(&out.aliases.d, "LNK", lnk_alias) != 1)
-        return 3;
+        if (!out.ext[k].empty() && add_alias(&out.aliases.d, targets[k], out.ext[k]) != RC_OK)
+            return RC_FAILED;
+    if (!lnk_alias.empty() && add_alias(&out.aliases.d, "LNK", lnk_alias) != RC_OK)
+        return RC_FAILED;
     const short shift = o->kind == FRM_KIND_TABLE ? 3 : 1;
     for (short i = 0; i < o->field_count; ++i) {
         const FrmField &f = o->fields[i];
@@ -137,7 +138,7 @@ short create_sel_list(const MethCtx *ctx, const std::string &link_class, const s
         return mess_report("S-0023-QUERY_IS_IMPOSSIBLE", "Method QUERY", 2, ctx->frame ? ctx->frame->FRM_ID : "",
                            o->id);
     out.sel.push_back(SelColumn{});
-    return 1;
+    return RC_OK;
 }
 
 short create_add_cond(const std::string &link_class, const std::string &target, const std::string &source,
@@ -145,15 +146,15 @@ short create_add_cond(const std::string &link_class, const std::string &target, 
 {
     text.clear();
     char src_cls[33] = "";
-    if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld, count, source.c_str(), src_cls) != 1)
-        return 3;
+    if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld, count, source.c_str(), src_cls) != RC_OK)
+        return RC_FAILED;
     const char *lnk = nullptr;
-    if (DQUR_GetExtAliasByBasicAlias(ld, count, "LNK", &lnk) != 1)
-        return 3;
+    if (DQUR_GetExtAliasByBasicAlias(ld, count, "LNK", &lnk) != RC_OK)
+        return RC_FAILED;
     const std::string lnk_alias = str_rtrimmed(lnk);
     MDscOwner from, to;
-    if (DCOM_MDscCreateRefFromTo(&from.d, &to.d, 0, ld, count, link_class.c_str(), source.c_str()) != 1)
-        return 3;
+    if (DCOM_MDscCreateRefFromTo(&from.d, &to.d, 0, ld, count, link_class.c_str(), source.c_str()) != RC_OK)
+        return RC_FAILED;
     if (negate)
         text += "NOT ";
     if (negate || sub_query)
@@ -166,16 +167,16 @@ short create_add_cond(const std::string &link_class, const std::string &target, 
     }
     if (negate || sub_query) {
         MDscOwner tfrom, tto;
-        if (DCOM_MDscCreateRefFromTo(&tfrom.d, &tto.d, 0, ld, count, link_class.c_str(), target.c_str()) != 1)
-            return 3;
+        if (DCOM_MDscCreateRefFromTo(&tfrom.d, &tto.d, 0, ld, count, link_class.c_str(), target.c_str()) != RC_OK)
+            return RC_FAILED;
         const char *trg = nullptr;
-        if (DQUR_GetExtAliasByBasicAlias(ld, count, target.c_str(), &trg) != 1)
-            return 3;
+        if (DQUR_GetExtAliasByBasicAlias(ld, count, target.c_str(), &trg) != RC_OK)
+            return RC_FAILED;
         for (short i = 0; tfrom.d[i].name != nullptr; ++i)
             text += " AND " + lnk_alias + "." + tfrom.d[i].name + "=" + str_rtrimmed(trg) + "." + tto.d[i].name;
         text += ")";
     }
-    return 1;
+    return RC_OK;
 }
 
 short set_curr_row(MethCtx *ctx, short *previous)
@@ -183,13 +184,13 @@ short set_curr_row(MethCtx *ctx, short *previous)
     *previous = ctx->position;
     if (ctx->row_ids != nullptr && ctx->target != nullptr)
         for (int32_t i = 0; i < ctx->row_count; ++i)
-            if (FRM_SetCurrRowByRowID(ctx->target, ctx->row_ids[i]) == 1) {
+            if (FRM_SetCurrRowByRowID(ctx->target, ctx->row_ids[i]) == RC_OK) {
                 ctx->position = static_cast<short>(i);
-                return 1;
+                return RC_OK;
             }
     ctx->position = *previous;
     *previous = -1;
-    return 3;
+    return RC_FAILED;
 }
 
 short run_into_table(FrmObject *list, const char *statement, const std::vector<SelColumn> &sel,
@@ -210,28 +211,28 @@ short run_into_table(FrmObject *list, const char *statement, const std::vector<S
     const int32_t cap = list->max_rows > 0 ? list->max_rows : INT32_MAX;
     DynSelect *ds = nullptr;
     short rc = OpenCursor(statement, names.data(), values, classes, 20, OPEN_FLEXIBLE, &ds);
-    if (rc != 1)
-        return rc == 5 ? 1 : 3;
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
     while (true) {
         MDscSetEmptyAll(row.d);
         rc = ExecFetch(row.d, 0, 1, columns.data(), &ds);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         if (rows->row_count >= cap) {
             mess_report("E-0700-TRANS-ARRAY_SIZE", "Get Linked Objects");
-            rc = 1;
+            rc = RC_OK;
             break;
         }
         const int32_t id = ++list->row_id_counter;
         if (id_index >= 0)
             MDscSetValueN(row.d, id_index, 0, &id);
         rc = static_cast<short>(ArrayAddRow(rows, row.d, 1));
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
     }
     ExecCloseCursor(&ds);
     list->pending = 1;
-    return rc == 3 ? 3 : 1;
+    return rc == RC_FAILED ? RC_FAILED : RC_OK;
 }
 
 } // namespace linkq

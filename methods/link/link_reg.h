@@ -3,4 +3,4 @@
 // catalogue-number checks) in handler table A.
 #pragma once
 
-short LINK_RegisterMethods();
+[[nodiscard]] short LINK_RegisterMethods();

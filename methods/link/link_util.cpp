@@ -6,6 +6,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "db/objdesc.h"
 #include "db/stmtbuild.h"
 #include "db/store_util.h"
@@ -18,22 +19,22 @@ short list_row(const std::string &link_class, const LinkDescrOwner &ld, const ch
                MDscEl **row)
 {
     char cls[33] = "";
-    if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, alias, cls) != 1)
-        return 3;
+    if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, alias, cls) != RC_OK)
+        return RC_FAILED;
     MDscOwner from, to, member;
-    if (DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, ld.ld, ld.count, link_class.c_str(), alias) != 1)
-        return 3;
-    if (MDscCopyValues(from.d, record, 0) != 1)
-        return 3;
-    if (MDscCreateDBObj(&member.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls) != 1)
-        return 3;
+    if (DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, ld.ld, ld.count, link_class.c_str(), alias) != RC_OK)
+        return RC_FAILED;
+    if (MDscCopyValues(from.d, record, 0) != RC_OK)
+        return RC_FAILED;
+    if (MDscCreateDBObj(&member.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls) != RC_OK)
+        return RC_FAILED;
     std::vector<MDscEl *> rows;
     short rc = store::read_rows(SQL_KIND_SELECT, cls, to.d, member.d, &rows);
-    if (rc == 1 && !rows.empty())
-        rc = MDscMerge(row, 1, 0, rows[0]) == 1 ? 1 : 3;
+    if (rc == RC_OK && !rows.empty())
+        rc = MDscMerge(row, 1, 0, rows[0]) == RC_OK ? 1 : 3;
     store::free_rows(&rows);
-    if (rc == 1)
-        rc = MDscMerge(row, 1, 0, record) == 1 ? 1 : 3;
+    if (rc == RC_OK)
+        rc = MDscMerge(row, 1, 0, record) == RC_OK ? 1 : 3;
     return rc;
 }
 

@@ -15,7 +15,7 @@ namespace linkm {
 // the link record references, then the link record's own values, merged into
 // *row (a new descriptor when null). A member that is gone leaves only the
 // link's values.
-short list_row(const std::string &link_class, const LinkDescrOwner &ld, const char *alias, const MDscEl *record,
+[[nodiscard]] short list_row(const std::string &link_class, const LinkDescrOwner &ld, const char *alias, const MDscEl *record,
                MDscEl **row);
 
 } // namespace linkm

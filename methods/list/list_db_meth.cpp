@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/mdsc.h"
@@ -44,9 +45,9 @@ bool take_ident(FrmObject *o, const char *cls, int32_t row, MDscEl *ident)
         if (f == nullptr)
             return false;
         MDscEl value{};
-        if (FRM_Fro_GetMDscByID(o, f->id, row, &value) != 1 || value.value == nullptr)
+        if (FRM_Fro_GetMDscByID(o, f->id, row, &value) != RC_OK || value.value == nullptr)
             return false;
-        if (MDscSetValueTypeN(ident, i, value.type, 0, value.value) != 1)
+        if (MDscSetValueTypeN(ident, i, value.type, 0, value.value) != RC_OK)
             return false;
     }
     return true;
@@ -54,7 +55,7 @@ bool take_ident(FrmObject *o, const char *cls, int32_t row, MDscEl *ident)
 
 // Values by attribute name into the panel (row < 0) or an Array row; the
 // widgets are brought in line by the caller.
-short copy_into(FrmObject *o, MDscEl *values, const char *cls, int32_t row)
+[[nodiscard]] short copy_into(FrmObject *o, MDscEl *values, const char *cls, int32_t row)
 {
     if (o->kind == FRM_KIND_TABLE)
         return FRM_MDscCopyClToRow(values, o, cls, 0, row);
@@ -67,47 +68,47 @@ short METH_Fro_SetFieldDBValue(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_SetFieldDBValue");
     if (ctx == nullptr || gen::blank(ctx->options))
-        return 3;
+        return RC_FAILED;
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", nullptr);
     if (!holds_data(o))
-        return 3;
+        return RC_FAILED;
     std::string cls;
     if (gen::opt(ctx, "CLASS", cls) != 1 || gen::blank(cls.c_str()))
-        return 5;
+        return RC_NOT_FOUND;
     cls = str_uppered(str_rtrimmed(cls.c_str()));
     ClassCtlgRec *rec = nullptr;
-    if (cls.size() > 32 || get_class(cls.c_str(), &rec) != 1)
+    if (cls.size() > 32 || get_class(cls.c_str(), &rec) != RC_OK)
         return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", "Methods");
     MDscOwner ident, whole;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1 ||
-        MDscCreateDBObj(&whole.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != 1)
-        return 3;
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != RC_OK ||
+        MDscCreateDBObj(&whole.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != RC_OK)
+        return RC_FAILED;
     for (short i = 0; ident.d[i].name != nullptr; ++i)
         if (field_named(o, ident.d[i].name, cls.c_str()) == nullptr)
             return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Methods", 1, ident.d[i].name);
     o->pending = 1;
     auto refresh = [&](int32_t row) -> short {
         if (!take_ident(o, cls.c_str(), row, ident.d))
-            return 5; // a row without its identifier keeps its values
+            return RC_NOT_FOUND; // a row without its identifier keeps its values
         MDscSetEmptyAll(whole.d);
         const short rc = db_retrieve(cls.c_str(), 0, ident.d, whole.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         return copy_into(o, whole.d, cls.c_str(), row);
     };
     if (o->kind != FRM_KIND_TABLE) {
         const short rc = refresh(-1);
-        if (rc == 1 && o->widget != nullptr)
+        if (rc == RC_OK && o->widget != nullptr)
             FRM_Fro_Refresh(o);
-        return rc == 5 ? 1 : rc;
+        return rc == RC_NOT_FOUND ? 1 : rc;
     }
     short result = 1;
     const int32_t count = FRM_Fro_GetElNum(o);
     for (int32_t row = 0; row < count; ++row) {
         const short rc = refresh(row);
-        if (rc == 1) {
+        if (rc == RC_OK) {
             FRM_SetRowMark(o, row, 0, 1);
-        } else if (rc != 5) {
+        } else if (rc != RC_NOT_FOUND) {
             result = rc;
             break;
         }
@@ -122,7 +123,7 @@ short METH_Fro_FillFindNo(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_Fro_FillFindNo");
     FrmObject *o = ctx != nullptr ? ctx->target : nullptr;
     if (!holds_data(o))
-        return 3;
+        return RC_FAILED;
     const char *cls = o->base_class[0] != '\0' ? o->base_class : ctx->class_name;
     if (cls == nullptr || cls[0] == '\0')
         return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "TOP", 1, "");
@@ -133,15 +134,15 @@ short METH_Fro_FillFindNo(MethCtx *ctx, uint16_t)
             return mess_report("E-0601-FRM-FRO-EMPTY", "", 1, o->id);
     }
     MDscOwner values;
-    if (FRM_Fro_UnloadEl(o, row < 0 ? 0 : row, &values.d) != 1 || values.d == nullptr)
-        return 3;
+    if (FRM_Fro_UnloadEl(o, row < 0 ? 0 : row, &values.d) != RC_OK || values.d == nullptr)
+        return RC_FAILED;
     MDscOwner find_no;
     short has_values = 0;
     const short rc = MBC_Get_FindNo(cls, values.d, &find_no.d, &has_values);
-    if (rc != 1 || has_values != 1)
+    if (rc != RC_OK || has_values != 1)
         return rc;
     const short copied = copy_into(o, find_no.d, cls, row);
-    if (copied == 1 && o->widget != nullptr)
+    if (copied == RC_OK && o->widget != nullptr)
         o->kind == FRM_KIND_TABLE ? FRM_Tbl_Update(o) : FRM_Fro_Refresh(o);
     return copied;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mess.h"
 #include "core/trace.h"
@@ -26,10 +27,10 @@ namespace {
 constexpr short kFrmEventCommit = 5; // an edited field is committed
 
 // The target must hold data and have its widget (reported with its id).
-short check_target(FrmObject *o, bool need_widget)
+[[nodiscard]] short check_target(FrmObject *o, bool need_widget)
 {
     if (o == nullptr)
-        return 3;
+        return RC_FAILED;
     const int32_t n = FRM_Fro_GetElNum(o);
     if (n < 0)
         return mess_report("E-0600-FRM-FRO-NULL", "", 1, o->id);
@@ -37,7 +38,7 @@ short check_target(FrmObject *o, bool need_widget)
         return mess_report("E-0601-FRM-FRO-EMPTY", "", 1, o->id);
     if (need_widget && o->widget == nullptr)
         return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
-    return 1;
+    return RC_OK;
 }
 
 FrmField *field_of(FrmObject *o, const std::string &id)
@@ -47,14 +48,14 @@ FrmField *field_of(FrmObject *o, const std::string &id)
 }
 
 // FRM_FLD of the option text gets the focus; 3 for an unknown field.
-short focus_option_field(MethCtx *ctx, FrmObject *o)
+[[nodiscard]] short focus_option_field(MethCtx *ctx, FrmObject *o)
 {
     std::string id;
-    if (gen::opt_text(ctx, "FRM_FLD", id) != 1 || gen::blank(id.c_str()))
-        return 1;
+    if (gen::opt_text(ctx, "FRM_FLD", id) != RC_OK || gen::blank(id.c_str()))
+        return RC_OK;
     FrmField *f = field_of(o, id);
     if (f == nullptr)
-        return 3;
+        return RC_FAILED;
     return FRM_Fro_FldGainFocus(f, o);
 }
 
@@ -65,13 +66,13 @@ short focus_cursor(FrmObject *o, short *column)
     int32_t row = 0;
     short field_index = 0, col = 0, selected = 0;
     const short rc = FRM_Fro_GoFocus(o, &row, &field_index, &col, &selected);
-    if (rc != 1 || row < 1 || col < 1) {
+    if (rc != RC_OK || row < 1 || col < 1) {
         FRM_Fro_SetPos(o, 1, 1);
         col = 1;
     }
     if (column != nullptr)
         *column = col;
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -80,7 +81,7 @@ short METH_Fro_ClearAllParent(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_ClearAllParent");
     if (ctx == nullptr || ctx->frame == nullptr)
-        return 3;
+        return RC_FAILED;
     MethCtx *inv = gen::invoking_ctx(ctx);
     FrmFrame *frame = inv != nullptr && inv->frame != nullptr ? inv->frame : ctx->frame;
     const char *list = nullptr;
@@ -89,14 +90,14 @@ short METH_Fro_ClearAllParent(MethCtx *ctx, uint16_t)
     else if (std::strstr(frame->FRM_ID, "PART_LIST_TRY") != nullptr)
         list = "XUNIT_RNG_LBOX";
     if (list == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmObject *o = nullptr;
     {
         FrmLookupQuiet quiet;
         o = FRM_GetObjByID(list, frame);
     }
     if (o == nullptr)
-        return 3;
+        return RC_FAILED;
     return FRM_Fro_ClearAll(o, o->widget != nullptr ? 1 : 0);
 }
 
@@ -104,19 +105,19 @@ short METH_Fro_EditCell(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_EditCell");
     if (ctx == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmObject *o = ctx->target;
-    if (check_target(o, true) != 1)
-        return 3;
-    if (focus_option_field(ctx, o) != 1)
-        return 3;
+    if (check_target(o, true) != RC_OK)
+        return RC_FAILED;
+    if (focus_option_field(ctx, o) != RC_OK)
+        return RC_FAILED;
     focus_cursor(o, nullptr);
     short max_length = 0;
     std::string fld;
-    if (gen::opt_text(ctx, "FLD", fld) == 1 && !gen::blank(fld.c_str())) {
+    if (gen::opt_text(ctx, "FLD", fld) == RC_OK && !gen::blank(fld.c_str())) {
         std::string class_column, cls;
         const int32_t row = FRM_Fro_GetFirstSelectedElNum(o);
-        const bool by_column = gen::opt_text(ctx, "CLASS", class_column) == 1 && !gen::blank(class_column.c_str());
+        const bool by_column = gen::opt_text(ctx, "CLASS", class_column) == RC_OK && !gen::blank(class_column.c_str());
         if (by_column)
             cls = row >= 0 ? fld::text_of(o, row, str_uppered(str_rtrimmed(class_column.c_str())).c_str()) : "";
         else if (ctx->class_name != nullptr)
@@ -124,15 +125,15 @@ short METH_Fro_EditCell(MethCtx *ctx, uint16_t)
         if (!by_column && cls.empty())
             return mess_report("E-0353-COMM-INVLD_OPTN", "Method WRKF METH_Fro_EditCell", 1, "CLASS");
         if (row < 0 || field_of(o, fld) == nullptr)
-            return 3;
+            return RC_FAILED;
         const std::string attr = fld::text_of(o, row, str_uppered(str_rtrimmed(fld.c_str())).c_str());
         short type = 0, length = 0;
-        if (!cls.empty() && !attr.empty() && get_db_attribute_type(cls.c_str(), attr.c_str(), &type, &length) == 1 &&
+        if (!cls.empty() && !attr.empty() && get_db_attribute_type(cls.c_str(), attr.c_str(), &type, &length) == RC_OK &&
             (type == KDT_SQL_TYPE || type == KDT_STR_TYPE || type == KDT_VARCHAR_TYPE))
             max_length = length;
     }
     if (o->kind != FRM_KIND_TABLE)
-        return 1;
+        return RC_OK;
     return FRM_Tbl_CurEdit(o, max_length);
 }
 
@@ -140,15 +141,15 @@ short METH_Fro_Find(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_Find");
     if (ctx == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmObject *o = ctx->target;
-    if (check_target(o, true) != 1)
-        return 3;
+    if (check_target(o, true) != RC_OK)
+        return RC_FAILED;
     if (o->kind != FRM_KIND_TABLE)
         return mess_report("E-0605-GUI-NOT-LBOX-HANDLE", "", 1, o->id);
     FrmFrame *find = FRM_Frm_ReadDB("GENERIC_FIND_FRM", ctx, 1, ctx->frame, o, nullptr, 1);
     if (find == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmObject *title = nullptr, *panel = nullptr;
     {
         FrmLookupQuiet quiet;
@@ -157,12 +158,12 @@ short METH_Fro_Find(MethCtx *ctx, uint16_t)
     }
     if (title == nullptr || panel == nullptr) {
         FRM_Close(find);
-        return 3;
+        return RC_FAILED;
     }
     short column = 1;
     focus_cursor(o, &column);
     short field_index = 0;
-    if (FRM_Fro_GetFldInd(o, &field_index, column) != 1 || field_index < 0 || field_index >= o->field_count)
+    if (FRM_Fro_GetFldInd(o, &field_index, column) != RC_OK || field_index < 0 || field_index >= o->field_count)
         field_index = static_cast<short>(column - 1);
     if (field_index >= 0 && field_index < o->field_count)
         FRM_Pnl_SetValueByID("ATTR_NAME", panel, o->fields[field_index].title, 0);
@@ -177,8 +178,8 @@ short METH_Fro_Find(MethCtx *ctx, uint16_t)
 short METH_Fro_FldGainFocus(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_FldGainFocus");
-    if (ctx == nullptr || check_target(ctx->target, false) != 1)
-        return 3;
+    if (ctx == nullptr || check_target(ctx->target, false) != RC_OK)
+        return RC_FAILED;
     return focus_option_field(ctx, ctx->target);
 }
 
@@ -186,7 +187,7 @@ short METH_Fro_GoFocus(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_GoFocus");
     if (ctx == nullptr || ctx->target == nullptr)
-        return 3;
+        return RC_FAILED;
     int32_t row = 0;
     short field_index = 0, column = 0, selected = 0;
     return FRM_Fro_GoFocus(ctx->target, &row, &field_index, &column, &selected);
@@ -196,22 +197,22 @@ short METH_Fro_CheckValidData(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_CheckValidData");
     if (ctx == nullptr || ctx->target == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmObject *o = ctx->target;
     for (short i = 0; i < o->field_count; ++i) {
         short found = 0;
         const short rc = GUI_Meth_CallByField(&o->fields[i], kFrmEventCommit, &found);
-        if (found != 0 && rc != 1)
+        if (found != 0 && rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short METH_LBoxEditCell(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_LBoxEditCell");
     if (ctx == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmObject *o = ctx->target;
     std::string id;
     if (gen::opt(ctx, "FRM_OBJ", id) == 1 && !gen::blank(id.c_str())) {
@@ -220,7 +221,7 @@ short METH_LBoxEditCell(MethCtx *ctx, uint16_t)
                                   : nullptr;
     }
     if (o == nullptr || o->kind != FRM_KIND_TABLE)
-        return 1;
+        return RC_OK;
     return FRM_Tbl_CurEdit(o, 0);
 }
 
@@ -228,7 +229,7 @@ short METH_Frm_FindClose(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_FindClose");
     if (ctx == nullptr || ctx->frame == nullptr)
-        return 3;
+        return RC_FAILED;
     const short reply = ctx->options != nullptr ? static_cast<short>(std::atoi(ctx->options)) : 0;
     return GEN_CloseFrame(ctx->frame, reply);
 }

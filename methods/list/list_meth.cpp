@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/texthelp.h"
@@ -65,12 +66,12 @@ int32_t row_of(FrmObject *o, int32_t id)
     int32_t row = -1;
     if (id == -1)
         return -1;
-    return FRM_GetRowNoByRowID(o, id, &row) == 1 ? row : -1;
+    return FRM_GetRowNoByRowID(o, id, &row) == RC_OK ? row : -1;
 }
 
-short set_pairs(FrmObject *o, int32_t row, const std::vector<std::pair<std::string, std::string>> &pairs)
+[[nodiscard]] short set_pairs(FrmObject *o, int32_t row, const std::vector<std::pair<std::string, std::string>> &pairs)
 {
-    short rc = 1;
+    short rc = RC_OK;
     for (const auto &[name, value] : pairs) {
         FrmField *f = nullptr;
         {
@@ -81,38 +82,38 @@ short set_pairs(FrmObject *o, int32_t row, const std::vector<std::pair<std::stri
             continue;
         const short r =
             fld::put_value(o, row, f->id, KDT_STR_TYPE, static_cast<short>(value.size() + 1), value.c_str(), 0);
-        if (r != 1 && rc == 1)
+        if (r != RC_OK && rc == RC_OK)
             rc = r;
     }
     return rc;
 }
 
 // SetFieldValue (listed rows) and SetFieldsValues (every row).
-short set_values(MethCtx *ctx, bool every_row)
+[[nodiscard]] short set_values(MethCtx *ctx, bool every_row)
 {
     if (ctx == nullptr || gen::blank(ctx->options))
-        return 3;
+        return RC_FAILED;
     CtxCopy copy;
     MethCtx *c = every_row ? maybe_up(ctx, "PRNT_FRM", copy, true) : ctx;
     FrmObject *o = fld::frame_object(c, "FRM_OBJ", nullptr);
     if (!is_data(o) || o->internal == nullptr)
-        return 3;
+        return RC_FAILED;
     std::vector<std::pair<std::string, std::string>> pairs;
     if (!fld::pairs(ctx->options, pairs))
         return mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, ctx->options);
     o->pending = 1;
     if (o->kind != FRM_KIND_TABLE) {
         const short rc = set_pairs(o, -1, pairs);
-        if (rc == 1 && o->widget != nullptr)
+        if (rc == RC_OK && o->widget != nullptr)
             return FRM_Fro_Refresh(o);
         return rc;
     }
-    short rc = 1;
+    short rc = RC_OK;
     if (every_row) {
-        for (int32_t r = 0; r < FRM_Fro_GetElNum(o) && rc == 1; ++r)
+        for (int32_t r = 0; r < FRM_Fro_GetElNum(o) && rc == RC_OK; ++r)
             rc = set_pairs(o, r, pairs);
     } else {
-        for (short i = 0; i < c->row_count && c->row_ids != nullptr && rc == 1; ++i) {
+        for (short i = 0; i < c->row_count && c->row_ids != nullptr && rc == RC_OK; ++i) {
             const int32_t r = row_of(o, c->row_ids[i]);
             if (r >= 0)
                 rc = set_pairs(o, r, pairs);
@@ -160,9 +161,9 @@ short METH_Fro_Refresh(MethCtx *ctx, uint16_t)
     MethCtx *c = maybe_up(ctx, "UP", copy);
     FrmObject *o = fld::frame_object(c, "FRM_OBJ", nullptr);
     if (o == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string v;
-    if (gen::opt_text(ctx, "REFRESH_ALL_TITLES", v) == 1 && o->widget != nullptr && frm_kind_is_value_panel(o->kind))
+    if (gen::opt_text(ctx, "REFRESH_ALL_TITLES", v) == RC_OK && o->widget != nullptr && frm_kind_is_value_panel(o->kind))
         for (short i = 0; i < o->field_count; ++i)
             FRM_Pnl_SetTitleByID(o->fields[i].id, o, o->fields[i].title, 1);
     o->pending = 1;
@@ -173,7 +174,7 @@ short METH_Fro_ClearAll(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_ClearAll");
     if (ctx == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmFrame *caller = ctx->frame;
     CtxCopy copy;
     MethCtx *c = maybe_up(ctx, "UP", copy);
@@ -186,7 +187,7 @@ short METH_Fro_ClearAll(MethCtx *ctx, uint16_t)
     if (o == nullptr)
         o = c->target;
     if (o == nullptr)
-        return 3;
+        return RC_FAILED;
     return FRM_Fro_ClearAll(o, o->widget != nullptr ? 1 : 0);
 }
 
@@ -194,17 +195,17 @@ short METH_Fro_DeleteSelected(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_DeleteSelected");
     if (ctx == nullptr || ctx->target == nullptr)
-        return 3;
+        return RC_FAILED;
     // Ids first, rows after: deleting renumbers nothing, but rows shift.
     for (short i = 0; i < ctx->row_count && ctx->row_ids != nullptr; ++i) {
         const int32_t r = row_of(ctx->target, ctx->row_ids[i]);
         if (r < 0)
             continue;
         const short rc = FRM_Fro_DeleteEl(ctx->target, r);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short METH_Fro_SelectAll(MethCtx *ctx, uint16_t)
@@ -212,20 +213,20 @@ short METH_Fro_SelectAll(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_Fro_SelectAll");
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", nullptr);
     if (o == nullptr || o->kind != FRM_KIND_TABLE)
-        return 1;
+        return RC_OK;
     const short mark = ctx->options != nullptr ? static_cast<short>(std::atoi(ctx->options)) : 0;
     FRM_Fro_SelectAll(o, mark);
-    return 1;
+    return RC_OK;
 }
 
 short METH_Fro_UnSelectAll(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_UnSelectAll");
     if (ctx == nullptr || ctx->target == nullptr || ctx->target->kind != FRM_KIND_TABLE)
-        return 1;
+        return RC_OK;
     const short mark = ctx->options != nullptr ? static_cast<short>(std::atoi(ctx->options)) : 0;
     FRM_Fro_UnSelectAll(ctx->target, mark);
-    return 1;
+    return RC_OK;
 }
 
 short METH_Fro_SetFieldValue(MethCtx *ctx, uint16_t)
@@ -244,40 +245,40 @@ short METH_Fro_CheckFieldValue(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_CheckFieldValue");
     if (ctx == nullptr || gen::blank(ctx->options))
-        return 3;
+        return RC_FAILED;
     CtxCopy copy;
     MethCtx *c = maybe_up(ctx, "INVK_FRM", copy);
     FrmObject *o = fld::frame_object(c, "FRM_OBJ", nullptr);
     if (!is_data(o))
-        return 3;
+        return RC_FAILED;
     std::vector<std::pair<std::string, std::string>> pairs;
     if (!fld::pairs(ctx->options, pairs))
         return mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, ctx->options);
     if (o->kind != FRM_KIND_TABLE)
-        return same_values(o, -1, pairs) ? 1 : 3;
+        return same_values(o, -1, pairs) ? RC_OK : RC_FAILED;
     for (short i = 0; i < c->row_count && c->row_ids != nullptr; ++i) {
         const int32_t r = row_of(o, c->row_ids[i]);
         if (r >= 0 && !same_values(o, r, pairs))
-            return 3;
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short METH_Fro_CheckFieldExist(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_CheckFieldExist");
     if (ctx == nullptr || gen::blank(ctx->options))
-        return 3;
+        return RC_FAILED;
     std::string field;
     if (gen::opt(ctx, "FRM_FLD", field) != 1)
-        return 5;
+        return RC_NOT_FOUND;
     if (gen::blank(field.c_str()))
-        return 3;
+        return RC_FAILED;
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", nullptr);
     if (o == nullptr)
-        return 3;
+        return RC_FAILED;
     FrmLookupQuiet quiet;
-    return FRM_GetFldByID(str_uppered(str_rtrimmed(field.c_str())).c_str(), o) != nullptr ? 1 : 3;
+    return FRM_GetFldByID(str_uppered(str_rtrimmed(field.c_str())).c_str(), o) != nullptr ? RC_OK : RC_FAILED;
 }
 
 short METH_Fro_SetClassID(MethCtx *ctx, uint16_t)
@@ -286,20 +287,20 @@ short METH_Fro_SetClassID(MethCtx *ctx, uint16_t)
     std::string cls;
     if (gen::opt(ctx, "CLASS_ID", cls) != 1 || gen::blank(cls.c_str())) {
         mess_report("W-3115-COMM-OPT_PARAM_NOT_DEF", "Set Class_ID", 1, "CLASS_ID");
-        return 5;
+        return RC_NOT_FOUND;
     }
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", nullptr);
     if (o == nullptr)
-        return 3;
+        return RC_FAILED;
     std::snprintf(o->base_class, sizeof o->base_class, "%s", str_rtrimmed(cls.c_str()).c_str());
-    return 1;
+    return RC_OK;
 }
 
 short METH_Fro_SetFldVisibility(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_SetFldVisibility");
     if (ctx == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string fields, to;
     if (gen::opt(ctx, "FRM_FLD", fields) != 1 || gen::blank(fields.c_str()))
         return mess_report("W-3115-COMM-OPT_PARAM_NOT_DEF", "Generic Method", 2, "FRM_FLD", ctx->method_id);
@@ -312,7 +313,7 @@ short METH_Fro_SetFldVisibility(MethCtx *ctx, uint16_t)
         o = c->frame != nullptr ? FRM_GetObjByID(str_rtrimmed(name.c_str()).c_str(), c->frame) : nullptr;
     }
     if (o == nullptr)
-        return 3;
+        return RC_FAILED;
     gen::opt(ctx, "TO", to);
     const int32_t visibility = visibility_of(to);
     std::istringstream words(fields);
@@ -324,12 +325,12 @@ short METH_Fro_SetFldVisibility(MethCtx *ctx, uint16_t)
             f = FRM_GetFldByID(str_uppered(id).c_str(), o);
         }
         if (f == nullptr)
-            return 3;
+            return RC_FAILED;
         const short rc = FRM_Fld_SetVisibility(f, visibility, 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 short METH_Fro_SetFroAnalize(MethCtx *ctx, uint16_t)
@@ -337,20 +338,20 @@ short METH_Fro_SetFroAnalize(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_Fro_SetFroAnalize");
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", nullptr);
     if (!is_data(o))
-        return 3;
+        return RC_FAILED;
     int32_t row = 0;
     if (o->kind == FRM_KIND_TABLE) {
         if (ctx->row_count <= 0 || ctx->row_ids == nullptr)
-            return 3;
+            return RC_FAILED;
         row = row_of(o, ctx->row_ids[0]);
         if (row < 0)
-            return 3;
+            return RC_FAILED;
     }
     MDscOwner full, plain;
-    if (FRM_Fro_UnloadEl(o, row, &full.d) != 1 || full.d == nullptr)
-        return 3;
-    if (FRM_MDscCreateWithoutServ(&plain.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, full.d) != 1)
-        return 3;
+    if (FRM_Fro_UnloadEl(o, row, &full.d) != RC_OK || full.d == nullptr)
+        return RC_FAILED;
+    if (FRM_MDscCreateWithoutServ(&plain.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, full.d) != RC_OK)
+        return RC_FAILED;
     return ECOM_GEN_MDscToParam(plain.d, ctx->cld, "PARAM");
 }
 
@@ -358,21 +359,21 @@ short METH_GetDefPrn(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_GetDefPrn");
     if (ctx == nullptr)
-        return 3;
+        return RC_FAILED;
     const int16_t one = 1;
     MDscOwner where, result;
     char command[261] = "";
-    if (MDscAddEl(&where.d, 1, "PRN_DEFAULT", KDT_SHORT_TYPE, 2, 0, &one) != 1 ||
-        MDscAddEl(&result.d, 1, "PRN_COMMAND", KDT_STR_TYPE, sizeof command, 0, command) != 1)
-        return 3;
+    if (MDscAddEl(&where.d, 1, "PRN_DEFAULT", KDT_SHORT_TYPE, 2, 0, &one) != RC_OK ||
+        MDscAddEl(&result.d, 1, "PRN_COMMAND", KDT_STR_TYPE, sizeof command, 0, command) != RC_OK)
+        return RC_FAILED;
     const short rc = META_DB_RetrieveRecord("PRINTER", where.d, result.d, 1, 2);
-    if (rc != 1 && rc != 5)
-        return 3;
-    const std::string func = rc == 1 ? gen::text_value(result.d, "PRN_COMMAND") : "";
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
+    const std::string func = rc == RC_OK ? gen::text_value(result.d, "PRN_COMMAND") : "";
     // The command goes in as a value: quotes or commas in it stay its own.
     MDscOwner value;
-    if (MDscAddEl(&value.d, 1, "FUNC", KDT_STR_TYPE, static_cast<short>(func.size() + 1), 0, func.c_str()) != 1)
-        return 3;
+    if (MDscAddEl(&value.d, 1, "FUNC", KDT_STR_TYPE, static_cast<short>(func.size() + 1), 0, func.c_str()) != RC_OK)
+        return RC_FAILED;
     return ECOM_GEN_MDscToParam(value.d, ctx->cld, "PARAM");
 }
 
@@ -381,19 +382,19 @@ short METH_Fro_Find_Prev_Next(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_Fro_Find_Prev_Next");
     FrmObject *panel = ctx != nullptr ? ctx->target : nullptr;
     if (panel == nullptr)
-        return 3;
+        return RC_FAILED;
     const auto *column = static_cast<const int16_t *>(FRM_Pnl_GetValueByID("ATTR_NO", panel));
     const auto *sample_value = static_cast<const char *>(FRM_Pnl_GetValueByID("SAMPLE", panel));
     const auto *case_sense = static_cast<const int16_t *>(FRM_Pnl_GetValueByID("CASE_SENSE", panel));
     if (column == nullptr || sample_value == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string sample = str_rtrimmed(sample_value);
     if (sample.empty())
         return mess_report("E-0516-GUI-EMPTY_SAMPLE", "Find");
     const bool ignore_case = case_sense != nullptr && *case_sense == 1;
     FrmObject *list = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
     if (list == nullptr || list->kind != FRM_KIND_TABLE || *column < 1 || *column > list->field_count)
-        return 3;
+        return RC_FAILED;
     const char *field = list->fields[*column - 1].id;
     const bool forward = ctx->options != nullptr && std::atoi(ctx->options) == 1;
     const int32_t count = FRM_Fro_GetElNum(list);
@@ -416,14 +417,14 @@ short METH_Fro_Find_Prev_Next(MethCtx *ctx, uint16_t)
     }
     if (found == 0) {
         mess_report("E-0517-GUI-SAMPLE_NOT_FOUND", "Find", 1, sample_value);
-        return 1;
+        return RC_OK;
     }
     if (found == start)
-        return 1;
+        return RC_OK;
     FRM_Fro_UnSelectAll(list, 1);
     FRM_UnsetAllRowMarks(list, 1);
     FRM_SetRowMark(list, found - 1, 1, 1);
     if (list->widget != nullptr)
         FRM_Fro_ShowElByID(list, field, found - 1, 1);
-    return 1;
+    return RC_OK;
 }

@@ -1,6 +1,7 @@
 // methods/list/list_reg.cpp - script names of the list, field and row methods.
 #include "methods/list/list_reg.h"
 
+#include "core/result.h"
 #include "meta/methods/meth_table.h"
 #include "methods/field/area_meth.h"
 #include "methods/field/cbox_meth.h"
@@ -106,5 +107,5 @@ short LIST_RegisterMethods()
 {
     const short rc = METH_RegisterTable(
         list_method_table, static_cast<short>(sizeof list_method_table / sizeof list_method_table[0]), METH_TABLE_A);
-    return rc == 1 ? CBOX_RegisterLoaders() : rc;
+    return rc == RC_OK ? CBOX_RegisterLoaders() : rc;
 }

@@ -2,4 +2,4 @@
 // (frame-object lists, field values, paste, sort keys) in handler table A.
 #pragma once
 
-short LIST_RegisterMethods();
+[[nodiscard]] short LIST_RegisterMethods();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
@@ -71,14 +72,14 @@ FrmObject *named(const MethCtx *ctx, const char *option, FrmFrame *frame, FrmObj
     return frame != nullptr ? FRM_GetObjByID(str_rtrimmed(id.c_str()).c_str(), frame) : nullptr;
 }
 
-short holds_data(FrmObject *o)
+[[nodiscard]] short holds_data(FrmObject *o)
 {
     const int32_t n = FRM_Fro_GetElNum(o);
     if (n < 0)
         return mess_report("E-0600-FRM-FRO-NULL", "Methods", 1, o->id);
     if (n == 0)
         return mess_report("E-0601-FRM-FRO-EMPTY", "Methods", 1, o->id);
-    return 1;
+    return RC_OK;
 }
 
 int32_t rows_in(const DataObj *d)
@@ -92,7 +93,7 @@ int32_t rows_in(const DataObj *d)
 DataObj *copy_selected(FrmObject *o, short mode)
 {
     DataObj *copy = nullptr;
-    if (FRM_Fro_UnloadSelected(o, &copy, mode) != 1) {
+    if (FRM_Fro_UnloadSelected(o, &copy, mode) != RC_OK) {
         copy = copy != nullptr ? (ObjFree(copy, 1), nullptr) : nullptr;
     }
     if (copy == nullptr || rows_in(copy) == 0) {
@@ -103,17 +104,17 @@ DataObj *copy_selected(FrmObject *o, short mode)
     return copy;
 }
 
-short delete_selected(FrmObject *o)
+[[nodiscard]] short delete_selected(FrmObject *o)
 {
     if (o->kind != FRM_KIND_TABLE || o->widget != nullptr)
         return FRM_Fro_DeleteSelected(o);
     for (int32_t r = FRM_Fro_GetElNum(o) - 1; r >= 0; --r)
         if (FRM_GetRowMark(o, r, 1) == 1) {
             const short rc = FRM_Fro_DeleteEl(o, r);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
-    return 1;
+    return RC_OK;
 }
 
 void unselect_all(FrmObject *o)
@@ -124,12 +125,12 @@ void unselect_all(FrmObject *o)
 
 // Pastes content at the anchor; the added rows [first, first + n) are then
 // selected or unselected as asked.
-short paste(DataObj *content, FrmObject *o, int32_t row, short mode, bool select)
+[[nodiscard]] short paste(DataObj *content, FrmObject *o, int32_t row, short mode, bool select)
 {
     const int32_t before = o->kind == FRM_KIND_TABLE ? FRM_Fro_GetElNum(o) : 0;
     const int32_t first = mode == CAP_PASTE_AFTER ? row + 1 : row;
     const short rc = CAP_Fro_Paste(content, o, row, mode, select ? 1 : 0);
-    if (rc != 1 || o->kind != FRM_KIND_TABLE)
+    if (rc != RC_OK || o->kind != FRM_KIND_TABLE)
         return rc;
     const int32_t added = FRM_Fro_GetElNum(o) - before;
     for (int32_t r = first; r < first + added; ++r) {
@@ -137,7 +138,7 @@ short paste(DataObj *content, FrmObject *o, int32_t row, short mode, bool select
         if (o->widget != nullptr)
             select ? FRM_Fro_SelectEl(o, r) : FRM_Fro_UnSelectEl(o, r);
     }
-    return 1;
+    return RC_OK;
 }
 
 // Selection modes of a paste: whether the old selection is cleared and
@@ -158,28 +159,28 @@ void select_mode(const MethCtx *ctx, bool &clear, bool &select)
         clear = true, select = false;
 }
 
-short copy_into_buffer(MethCtx *ctx, FrmObject *source, bool from_db)
+[[nodiscard]] short copy_into_buffer(MethCtx *ctx, FrmObject *source, bool from_db)
 {
     Buffer buffer(ctx);
     if (source == nullptr)
-        return 1;
-    if (const short rc = holds_data(source); rc != 1)
+        return RC_OK;
+    if (const short rc = holds_data(source); rc != RC_OK)
         return rc;
     DataObj *copy = copy_selected(source, from_db ? 1 : 0);
     if (copy == nullptr)
         return mess_report("E-0248-COMM-NO_SELECTED_ROWS", "Methods");
     buffer.set(copy);
-    return 1;
+    return RC_OK;
 }
 
-short paste_at(MethCtx *ctx, FrmObject *target, bool before)
+[[nodiscard]] short paste_at(MethCtx *ctx, FrmObject *target, bool before)
 {
     Buffer buffer(ctx);
     bool clear = false, select = true;
     select_mode(ctx, clear, select);
     DataObj *content = buffer.get();
     if (target == nullptr || content == nullptr)
-        return 1;
+        return RC_OK;
     int32_t row = -1;
     short mode = CAP_PASTE_AFTER;
     if (target->kind == FRM_KIND_TABLE) {
@@ -195,7 +196,7 @@ short paste_at(MethCtx *ctx, FrmObject *target, bool before)
     }
     const short rc = paste(content, target, row, mode, select);
     std::string v;
-    if (rc == 1 && !before && buffer.local() && gen::opt(ctx, "KEEP_CAP", v) != 1)
+    if (rc == RC_OK && !before && buffer.local() && gen::opt(ctx, "KEEP_CAP", v) != 1)
         buffer.set(nullptr);
     return rc;
 }
@@ -209,7 +210,7 @@ short METH_Fro_CutSelected(MethCtx *ctx, uint16_t)
     const bool from_db = gen::opt(ctx, "CUT_FROM_DB", v) == 1;
     FrmObject *source = named(ctx, "FROM", ctx->frame, ctx->list_obj);
     const short rc = copy_into_buffer(ctx, source, from_db);
-    if (rc != 1 || source == nullptr)
+    if (rc != RC_OK || source == nullptr)
         return rc;
     return delete_selected(source);
 }
@@ -241,7 +242,7 @@ short METH_Fro_CopyAll(MethCtx *ctx, uint16_t)
         o = ctx->target;
     Buffer buffer(ctx);
     buffer.set(o != nullptr && o->internal != nullptr ? ObjCopy(o->internal) : nullptr);
-    return 1;
+    return RC_OK;
 }
 
 short METH_Fro_PasteBefore(MethCtx *ctx, uint16_t)
@@ -265,9 +266,9 @@ short METH_Fro_PasteBefore(MethCtx *ctx, uint16_t)
     tool_ctx.frame = base;
     FrmObject *tool_target = nullptr;
     short whole = 0;
-    if (TOOL_GetToolFro(&tool_ctx, &tool_target, &whole) == 1 && tool_target != nullptr)
+    if (TOOL_GetToolFro(&tool_ctx, &tool_target, &whole) == RC_OK && tool_target != nullptr)
         target = tool_target;
-    return paste_at(ctx, target, true) == 1 ? 1 : 3;
+    return paste_at(ctx, target, true) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short METH_Fro_PasteAfter(MethCtx *ctx, uint16_t)
@@ -286,27 +287,27 @@ short METH_Fro_PasteAfter(MethCtx *ctx, uint16_t)
 
 namespace {
 
-short move(MethCtx *ctx, bool up)
+[[nodiscard]] short move(MethCtx *ctx, bool up)
 {
     FrmObject *o = ctx != nullptr ? ctx->target : nullptr;
     if (o == nullptr)
-        return 1;
-    if (const short rc = holds_data(o); rc != 1)
+        return RC_OK;
+    if (const short rc = holds_data(o); rc != RC_OK)
         return rc;
     if (o->kind != FRM_KIND_TABLE)
-        return 3;
+        return RC_FAILED;
     const int32_t first = FRM_Fro_GetFirstSelectedElNum(o), last = FRM_Fro_GetLastSelectedElNum(o);
     const int32_t count = FRM_Fro_GetElNum(o);
     if (first < 0)
         return mess_report("E-0248-COMM-NO_SELECTED_ROWS", "Methods");
     // Nothing to move past: the first row up, or the selection down at the end.
     if (up ? first == 0 : (first >= count - 1 || last >= count - 1))
-        return 3;
+        return RC_FAILED;
     DataObj *rows = copy_selected(o, 0);
     if (rows == nullptr)
         return mess_report("E-0248-COMM-NO_SELECTED_ROWS", "Methods");
     short rc = delete_selected(o);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = up ? paste(rows, o, first - 1, 0, true) : paste(rows, o, first, CAP_PASTE_AFTER, true);
     ObjFree(rows, 1);
     return rc;
@@ -329,12 +330,12 @@ short METH_Fro_MoveDown(MethCtx *ctx, uint16_t)
 short METH_Fro_ClearCAP(MethCtx *ctx, uint16_t)
 {
     Buffer(ctx).set(nullptr);
-    return 1;
+    return RC_OK;
 }
 
 short METH_Fro_CheckCAPEmpty(MethCtx *ctx, uint16_t)
 {
-    return Buffer(ctx).get() == nullptr ? 1 : 3;
+    return Buffer(ctx).get() == nullptr ? RC_OK : RC_FAILED;
 }
 
 short METH_Fro_PasteByColumns(MethCtx *ctx, uint16_t)
@@ -343,13 +344,13 @@ short METH_Fro_PasteByColumns(MethCtx *ctx, uint16_t)
     constexpr const char *area = "Objects_Control";
     FrmObject *target = named(ctx, "TO", ctx->frame, ctx->list_obj);
     if (target == nullptr || target->kind != FRM_KIND_TABLE)
-        return 3;
+        return RC_FAILED;
     std::string cls, names;
     if (gen::opt(ctx, "CLASS_ID", cls) != 1 || gen::blank(cls.c_str()))
         cls = target->base_class;
     cls = str_uppered(str_rtrimmed(cls.c_str())).substr(0, 32);
     if (gen::opt(ctx, "FIELDS_NAMES", names) != 1)
-        return 5;
+        return RC_NOT_FOUND;
     std::vector<std::string> attrs;
     std::istringstream words(names.substr(0, 199));
     for (std::string w; words >> w;)
@@ -361,25 +362,25 @@ short METH_Fro_PasteByColumns(MethCtx *ctx, uint16_t)
         list.push_back(a.c_str());
     MDscOwner layout; // refuses attributes the class lacks
     if (MDscCreateDBObj_Part(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(),
-                             static_cast<short>(list.size()), list.data()) != 1)
-        return 3;
+                             static_cast<short>(list.size()), list.data()) != RC_OK)
+        return RC_FAILED;
     DataObj *content = Buffer(ctx).get();
     if (content == nullptr)
-        return 1;
+        return RC_OK;
     auto *rows = content->kind == OBJ_ARRAY ? static_cast<Array *>(content) : nullptr;
     const int32_t n = rows != nullptr ? rows->row_count : 0;
     const int32_t have = FRM_Fro_GetElNum(target);
     if (have > 0 && have != n)
-        return 3;
+        return RC_FAILED;
     if (have <= 0 && n > 0) {
         MDscOwner empty;
         if (FRM_MDscCreateWithoutServ(&empty.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr,
-                                      frm_array_of(target)->descr) != 1)
-            return 3;
+                                      frm_array_of(target)->descr) != RC_OK)
+            return RC_FAILED;
         MDscSetEmptyAll(empty.d);
         for (int32_t i = 0; i < n; ++i)
-            if (FRM_Fro_AddEl(target, empty.d, 0, 0, 0) != 1)
-                return 3;
+            if (FRM_Fro_AddEl(target, empty.d, 0, 0, 0) != RC_OK)
+                return RC_FAILED;
     }
     // One value of buffer row i into a column of target row i.
     auto copy = [&](int32_t i, const std::string &from, const char *to) {
@@ -390,13 +391,13 @@ short METH_Fro_PasteByColumns(MethCtx *ctx, uint16_t)
         bool ok = idx >= 0;
         if (ok) {
             const MDscEl &el = ArrayGetMDsc(rows)[idx];
-            ok = fld::put_value(target, i, to, el.type, el.length, value, 0) == 1;
+            ok = fld::put_value(target, i, to, el.type, el.length, value, 0) == RC_OK;
         }
         ArrayMDscToBase(rows);
         return ok;
     };
-    short rc = 1;
-    for (int32_t i = 0; i < n && rc == 1; ++i)
+    short rc = RC_OK;
+    for (int32_t i = 0; i < n && rc == RC_OK; ++i)
         for (const std::string &attr : attrs) {
             FrmField *f = nullptr;
             {
@@ -406,7 +407,7 @@ short METH_Fro_PasteByColumns(MethCtx *ctx, uint16_t)
             const bool ok = f != nullptr ? copy(i, f->id, f->id) && (attr == f->id || copy(i, f->id, attr.c_str()))
                                          : copy(i, attr, attr.c_str());
             if (!ok)
-                rc = 3; // the rest of this row still goes
+                rc = RC_FAILED; // the rest of this row still goes
         }
     if (target->widget != nullptr)
         FRM_Tbl_Update(target);
@@ -417,12 +418,12 @@ short METH_Fro_CheckPasteTheSame(MethCtx *ctx, uint16_t)
 {
     FrmObject *target = named(ctx, "TO", ctx->frame, ctx->list_obj);
     if (target == nullptr)
-        return 3;
+        return RC_FAILED;
     DataObj *content = Buffer(ctx).get();
     if (content == nullptr)
-        return 1;
+        return RC_OK;
     if (target->internal == nullptr)
-        return 3;
+        return RC_FAILED;
     const MDscEl *a = ObjGetMDsc(content), *b = ObjGetMDsc(target->internal); // names only
     auto within = [](const MDscEl *x, const MDscEl *y) {
         for (short i = 0; x != nullptr && x[i].name != nullptr; ++i) {
@@ -433,5 +434,5 @@ short METH_Fro_CheckPasteTheSame(MethCtx *ctx, uint16_t)
         }
         return true;
     };
-    return within(a, b) && within(b, a) ? 1 : 3;
+    return within(a, b) && within(b, a) ? RC_OK : RC_FAILED;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/convert.h"
@@ -48,7 +49,7 @@ struct Key {
     short descending;
 };
 
-short keys_from_cld(const MethCtx *ctx, std::vector<Key> &keys)
+[[nodiscard]] short keys_from_cld(const MethCtx *ctx, std::vector<Key> &keys)
 {
     DataObj *d = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, "SORT_KEYS") : nullptr;
     const MDscEl *e = d != nullptr && d->kind == OBJ_ENTITY ? static_cast<Entity *>(d)->descr : nullptr;
@@ -60,7 +61,7 @@ short keys_from_cld(const MethCtx *ctx, std::vector<Key> &keys)
             int16_t v = 0;
             short status = 0;
             const bool zero = MDscIfEmptyEl(e, i) != 1 &&
-                FBAS_Conv_Value(e[i].value, e[i].type, e[i].length, 0, &v, KDT_SHORT_TYPE, 2, &status) == 1 &&
+                FBAS_Conv_Value(e[i].value, e[i].type, e[i].length, 0, &v, KDT_SHORT_TYPE, 2, &status) == RC_OK &&
                 status != -1 && v == 0;
             descending = zero ? 0 : 1;
         }
@@ -68,14 +69,14 @@ short keys_from_cld(const MethCtx *ctx, std::vector<Key> &keys)
     }
     if (keys.empty())
         return mess_report("S-3123-COMM-QUERY_ABSENT", kArea);
-    return 1;
+    return RC_OK;
 }
 
-short keys_from_list(const MethCtx *ctx, FrmObject *key_list, std::vector<Key> &keys)
+[[nodiscard]] short keys_from_list(const MethCtx *ctx, FrmObject *key_list, std::vector<Key> &keys)
 {
     Array *k = array_or_report(key_list, ctx);
     if (k == nullptr)
-        return 3;
+        return RC_FAILED;
     if (k->row_count == 0)
         return mess_report("S-3123-COMM-QUERY_ABSENT", kArea);
     for (const char *c : {"FIELD_NAME", "INT_DIRECTION"})
@@ -87,7 +88,7 @@ short keys_from_list(const MethCtx *ctx, FrmObject *key_list, std::vector<Key> &
         const short descending = dir != nullptr && *dir != 0 && *dir != KDT_EMPTY_SHORT ? 1 : 0;
         keys.push_back({name, descending});
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -102,7 +103,7 @@ const std::string &SORT_DirectionText(short descending)
         for (int i = 0; i < 2; ++i) {
             char text[20] = "";
             texts[i] =
-                DICT_GetAccess(keys[i], text, sizeof text, 0) == 1 && text[0] != '\0' ? str_rtrimmed(text) : keys[i];
+                DICT_GetAccess(keys[i], text, sizeof text, 0) == RC_OK && text[0] != '\0' ? str_rtrimmed(text) : keys[i];
         }
     }
     return texts[descending ? 1 : 0];
@@ -112,17 +113,17 @@ short SORT_InitFrame(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("SORT_InitFrame");
     if (ctx == nullptr || group == 0)
-        return 3;
+        return RC_FAILED;
     FrmObject *key_list = ctx->target;
     Array *k = array_or_report(key_list, ctx);
     if (k == nullptr)
-        return 3;
+        return RC_FAILED;
     for (const char *c : kKeyColumns)
         if (!has_column(k, c))
             return mess_report("E-3136-COMM-ATTR_IS_ABSENT", kArea, 1, c);
     FrmObject *sorted = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
     if (sorted == nullptr)
-        return 3;
+        return RC_FAILED;
     const std::string &ascending = SORT_DirectionText(0);
     for (short i = 0; i < sorted->field_count; ++i) {
         const FrmField &f = sorted->fields[i];
@@ -133,16 +134,16 @@ short SORT_InitFrame(MethCtx *ctx, uint16_t group)
         const std::string title = str_rtrimmed(f.title);
         short rc =
             MDscAddEl(&row.d, 1, "FIELD_TITLE", KDT_STR_TYPE, static_cast<short>(title.size() + 1), 0, title.c_str());
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = MDscAddEl(&row.d, 1, "FIELD_NAME", KDT_STR_TYPE, static_cast<short>(std::strlen(f.id) + 1), 0, f.id);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = MDscAddEl(&row.d, 1, "DIRECTION", KDT_STR_TYPE, static_cast<short>(ascending.size() + 1), 0,
                            ascending.c_str());
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = MDscAddEl(&row.d, 1, "INT_DIRECTION", KDT_SHORT_TYPE, 2, 0, &zero);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = FRM_Fro_AddEl(key_list, row.d, 0, 0, key_list->widget != nullptr ? 1 : 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     return FRM_SetRowIDsForArray(key_list, 0, k->row_count - 1);
@@ -153,11 +154,11 @@ short SORT_SwitchDirection(MethCtx *ctx, uint16_t group)
     TraceScope trace("SORT_SwitchDirection");
     FrmObject *o = ctx != nullptr ? ctx->target : nullptr;
     if (o == nullptr)
-        return 3;
+        return RC_FAILED;
     {
         FrmLookupQuiet quiet;
         if (FRM_GetFldByID("INT_DIRECTION", o) == nullptr)
-            return 3;
+            return RC_FAILED;
     }
     std::string to;
     short fixed = -1;
@@ -173,7 +174,7 @@ short SORT_SwitchDirection(MethCtx *ctx, uint16_t group)
         const int16_t value = fixed >= 0 ? fixed : (now != nullptr && *now == 0 ? 1 : 0);
         const std::string &text = SORT_DirectionText(value);
         short rc = fld::put_value(o, row, "INT_DIRECTION", KDT_SHORT_TYPE, 2, &value, 1);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc =
                 fld::put_value(o, row, "DIRECTION", KDT_STR_TYPE, static_cast<short>(text.size() + 1), text.c_str(), 1);
         return rc;
@@ -184,33 +185,33 @@ short SORT_SwitchDirection(MethCtx *ctx, uint16_t group)
     if (group == 0) {
         const int32_t id = gen::current_row_id(ctx);
         int32_t row = -1;
-        if (id == -1 || FRM_GetRowNoByRowID(o, id, &row) != 1)
+        if (id == -1 || FRM_GetRowNoByRowID(o, id, &row) != RC_OK)
             return mess_report("E-0233-COMM-NO_CURR_ROW", "Method Switch Values");
         rows.push_back(row);
     } else {
         for (short i = 0; i < ctx->row_count && ctx->row_ids != nullptr; ++i) {
             int32_t row = -1;
-            if (ctx->row_ids[i] != -1 && FRM_GetRowNoByRowID(o, ctx->row_ids[i], &row) == 1)
+            if (ctx->row_ids[i] != -1 && FRM_GetRowNoByRowID(o, ctx->row_ids[i], &row) == RC_OK)
                 rows.push_back(row);
         }
     }
     for (int32_t r : rows)
-        if (const short rc = flip(r); rc != 1)
+        if (const short rc = flip(r); rc != RC_OK)
             return rc;
     if (o->widget != nullptr)
         FRM_Tbl_Update(o);
-    return 1;
+    return RC_OK;
 }
 
 short SORT_ArraySort(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("SORT_ArraySort");
     if (ctx == nullptr)
-        return 3;
+        return RC_FAILED;
     std::string v;
     const bool from_cld = gen::opt(ctx, "SOURCE", v) == 1 && str_rtrimmed(v.c_str()) == "CLD";
     const bool close = !(gen::opt(ctx, "CLOSE", v) == 1 && str_rtrimmed(v.c_str()) == "0");
-    short rc = 3;
+    short rc = RC_FAILED;
     if (group != 0) {
         FrmObject *list = from_cld ? ctx->target : (ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr);
         Array *a = array_or_report(list, ctx);
@@ -219,7 +220,7 @@ short SORT_ArraySort(MethCtx *ctx, uint16_t group)
             rc = mess_report("E-2116-COMM-ARRAY_IS_EMPTY", kArea);
         else if (a != nullptr)
             rc = from_cld ? keys_from_cld(ctx, keys) : keys_from_list(ctx, ctx->target, keys);
-        if (rc == 1) {
+        if (rc == RC_OK) {
             // Key descriptors by the list's columns; an unknown key fails in the sort.
             std::vector<MDscEl> els(keys.size() + 1);
             std::vector<short> directions;
@@ -232,7 +233,7 @@ short SORT_ArraySort(MethCtx *ctx, uint16_t group)
                 directions.push_back(keys[i].descending ? 0 : 1);
             }
             rc = ArraySort(a, els.data(), directions.data()) == 1 ? 1 : 3;
-            if (rc == 1 && list->widget != nullptr)
+            if (rc == RC_OK && list->widget != nullptr)
                 rc = FRM_Tbl_LoadArray(list);
         }
     }

@@ -13,9 +13,9 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short SORT_InitFrame(MethCtx *ctx, uint16_t group);
-short SORT_SwitchDirection(MethCtx *ctx, uint16_t group);
-short SORT_ArraySort(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short SORT_InitFrame(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short SORT_SwitchDirection(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short SORT_ArraySort(MethCtx *ctx, uint16_t group);
 // The direction texts (dictionary "DrcAsc" / "DrcDesc", else the key),
 // looked up once per process.
 const std::string &SORT_DirectionText(short descending);

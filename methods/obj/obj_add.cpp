@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
@@ -65,13 +66,13 @@ MDscEl *entity_descr(Set *cld, const char *name)
 }
 
 // The values of the target's fields of cls, bound to its current row.
-short class_fields(FrmObject *target, const char *cls, MDscOwner &out)
+[[nodiscard]] short class_fields(FrmObject *target, const char *cls, MDscOwner &out)
 {
     return FRM_MDscCreateClass(&out.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, target, cls, 0);
 }
 
 // A copy of the target's fields of cls in the current row.
-short class_copy(FrmObject *target, const char *cls, MDscOwner &out)
+[[nodiscard]] short class_copy(FrmObject *target, const char *cls, MDscOwner &out)
 {
     return FRM_MDscCopyClFromCurrRow(&out.d, MDSC_NAMES_EACH, nullptr, target, cls, 0);
 }
@@ -81,9 +82,9 @@ bool eo_status_ok(const std::string &eo_id)
 {
     MDscOwner key, rec;
     const char *cols[] = {"STATUS"};
-    if (MDscAddEl(&key.d, 1, "EO_ID", KDT_STR_TYPE, static_cast<short>(eo_id.size() + 1), 0, eo_id.c_str()) != 1)
+    if (MDscAddEl(&key.d, 1, "EO_ID", KDT_STR_TYPE, static_cast<short>(eo_id.size() + 1), 0, eo_id.c_str()) != RC_OK)
         return false;
-    if (MDscCreateDBObj_Part(&rec.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, "EO", 1, cols) != 1)
+    if (MDscCreateDBObj_Part(&rec.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, "EO", 1, cols) != RC_OK)
         return false;
     if (db_retrieve("EO", 0, key.d, rec.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) != 1)
         return false;
@@ -96,17 +97,17 @@ short set_value(MDscEl *dsc, const char *name, short type, const void *value)
     short idx = -1;
     MDscFindValue(dsc, name, &idx);
     if (idx < 0)
-        return 1;
+        return RC_OK;
     return MDscSetValueTypeN(dsc, idx, type, 0, value);
 }
 
 // References of the new object to the current objects (step 7 of the init).
-short fill_references(MethCtx *ctx, const char *cls, MDscEl *object, bool eo_ok)
+[[nodiscard]] short fill_references(MethCtx *ctx, const char *cls, MDscEl *object, bool eo_ok)
 {
     ClassRefRec *refs = nullptr;
     int16_t count = 0;
-    if (referenced_classes(cls, &refs, &count) != 1 || refs == nullptr)
-        return 1;
+    if (referenced_classes(cls, &refs, &count) != RC_OK || refs == nullptr)
+        return RC_OK;
     for (int16_t i = 0; i < count; ++i) {
         const std::string ref_cls = str_rtrimmed(refs[i].CLASS_REFERENCE),
                           ref_attr = str_rtrimmed(refs[i].ATTR_REFERENCE);
@@ -124,10 +125,10 @@ short fill_references(MethCtx *ctx, const char *cls, MDscEl *object, bool eo_ok)
         if (src < 0 || dst < 0 || v == nullptr)
             continue;
         const short rc = MDscSetValueTypeN(object, dst, cur_dsc[src].type, 0, v);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 // User-defined type fields start at value 0 when the type has it.
@@ -138,11 +139,11 @@ void init_udtp_fields(FrmObject *target)
         if (field.ref == nullptr || gen::blank(field.ref->type_name))
             continue;
         MDscEl *value = nullptr;
-        const bool has_zero = UDTP_GetMDscById_Simple(field.ref->type_name, 0, &value) == 1;
+        const bool has_zero = UDTP_GetMDscById_Simple(field.ref->type_name, 0, &value) == RC_OK;
         MDscFree(value, 1);
         const int16_t zero = 0;
         MDscOwner one;
-        if (has_zero && MDscAddEl(&one.d, 1, field.id, KDT_SHORT_TYPE, 2, 0, &zero) == 1)
+        if (has_zero && MDscAddEl(&one.d, 1, field.id, KDT_SHORT_TYPE, 2, 0, &zero) == RC_OK)
             FRM_Pnl_SetValueByMDsc(target, one.d, 1, nullptr, 0);
         else if (!has_zero)
             FRM_Fro_ClrValueByID(target, field.id, -1, 0);
@@ -163,14 +164,14 @@ void drop_revision_key(Array *list)
 
 // Makes the fields that the configuration conditions read read-only and
 // keeps their values as UNCH_FLDS.
-short lock_unchangeable(MethCtx *ctx, FrmObject *target, MDscEl *object)
+[[nodiscard]] short lock_unchangeable(MethCtx *ctx, FrmObject *target, MDscEl *object)
 {
     MDscOwner names;
     if (ctx->frame == nullptr)
-        return 1;
-    if (CNFG_AttrsForSecondary(ctx->frame->FRM_ID, 6, &names.d, 0) != 1 || names.d == nullptr ||
+        return RC_OK;
+    if (CNFG_AttrsForSecondary(ctx->frame->FRM_ID, 6, &names.d, 0) != RC_OK || names.d == nullptr ||
         names.d[0].name == nullptr)
-        return 1;
+        return RC_OK;
     MDscOwner kept;
     for (short i = 0; names.d[i].name != nullptr; ++i) {
         const std::string attr = names.d[i].name; // the attribute names are the element names
@@ -181,19 +182,19 @@ short lock_unchangeable(MethCtx *ctx, FrmObject *target, MDscEl *object)
             }
         short idx = -1;
         const void *v = MDscFindValue(object, attr.c_str(), &idx);
-        if (idx >= 0 && MDscAddEl(&kept.d, 1, attr.c_str(), object[idx].type, object[idx].length, 0, v) != 1)
-            return 3;
+        if (idx >= 0 && MDscAddEl(&kept.d, 1, attr.c_str(), object[idx].type, object[idx].length, 0, v) != RC_OK)
+            return RC_FAILED;
     }
     if (kept.d == nullptr)
-        return 1;
+        return RC_OK;
     MDscEl *d = kept.release();
-    return ECOM_AddEntToClientData(cld_of(ctx), d, "UNCH_FLDS") == 1 ? 1 : 3;
+    return ECOM_AddEntToClientData(cld_of(ctx), d, "UNCH_FLDS") == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // A new revision of the object in the invoking list's chosen row: its values
 // (not the revision fields, not the system identifiers) and, as its REVISION,
 // the identifier that follows the row's revision; PREV_REVISION the row's.
-short init_new_revision(MethCtx *ctx, const char *cls, MDscEl *object)
+[[nodiscard]] short init_new_revision(MethCtx *ctx, const char *cls, MDscEl *object)
 {
     static const char *const kNotCopied[] = {"REVISION", "PREV_REVISION", "CREATE_DATE",   "DATE_APPROVAL",
                                              "STATUS",   "DATE_EFF_FROM", "DATE_EFF_THRU", "DB_ZZ_ID"};
@@ -201,12 +202,12 @@ short init_new_revision(MethCtx *ctx, const char *cls, MDscEl *object)
     FrmObject *list = gen::invoking_obj(ctx);
     if (inv == nullptr || list == nullptr || !gen::is_list(list) || inv->row_ids == nullptr || inv->row_count <= 0)
         return mess_report("E-0248-COMM-NO_SELECTED_ROWS", "Methods");
-    if (FRM_SetCurrRowByRowID(list, inv->row_ids[0]) != 1)
+    if (FRM_SetCurrRowByRowID(list, inv->row_ids[0]) != RC_OK)
         return mess_report("W-0203-COMM-ALREADY_DEL_ROW", "Methods");
     MDscOwner row;
     short rc = FRM_MDscCopyClFromCurrRow(&row.d, MDSC_NAMES_EACH, nullptr, list, cls, 0);
-    if (rc != 1 || row.d == nullptr)
-        return rc == 1 ? 3 : rc;
+    if (rc != RC_OK || row.d == nullptr)
+        return rc == RC_OK ? 3 : rc;
     for (short i = 0; object[i].name != nullptr; ++i) {
         const std::string name = str_rtrimmed(object[i].name);
         bool skip = name.rfind("ZZ_", 0) == 0;
@@ -214,18 +215,18 @@ short init_new_revision(MethCtx *ctx, const char *cls, MDscEl *object)
             skip = skip || name == n;
         short idx = -1;
         const void *v = skip ? nullptr : MDscFindValue(row.d, name.c_str(), &idx);
-        if (idx >= 0 && v != nullptr && MDscSetValueTypeN(object, i, row.d[idx].type, 0, v) != 1)
-            return 3;
+        if (idx >= 0 && v != nullptr && MDscSetValueTypeN(object, i, row.d[idx].type, 0, v) != RC_OK)
+            return RC_FAILED;
     }
     MDscOwner next;
     const char *project = GetCurrentProject();
     rc = VRS_REV_GetFollowRevID(cls, project != nullptr ? project : "", row.d, next.out(), 0, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string revision = gen::text_value(next.d, "REVISION");
     const std::string previous = gen::text_value(row.d, "REVISION");
     rc = set_value(object, "REVISION", KDT_STR_TYPE, revision.c_str());
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = set_value(object, "PREV_REVISION", KDT_STR_TYPE, previous.c_str());
     return rc;
 }
@@ -253,9 +254,9 @@ void show_in_list(FrmObject *list, const char *cls, const MDscEl *object, const 
     row = row < 0 ? 0 : row + 1;
     FRM_Fro_UnSelectAll(list, 1);
     MDscOwner empty;
-    if (FRM_MDscCreateFldNames(&empty.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, list) != 1)
+    if (FRM_MDscCreateFldNames(&empty.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, list) != RC_OK)
         return;
-    if (FRM_Tbl_InsertRow(list, empty.d, 0, row, 1, 0) != 1)
+    if (FRM_Tbl_InsertRow(list, empty.d, 0, row, 1, 0) != RC_OK)
         return;
     if (link != nullptr)
         FRM_MDscCopyClToRow(const_cast<MDscEl *>(link), list, link_cls, 0, row);
@@ -263,7 +264,7 @@ void show_in_list(FrmObject *list, const char *cls, const MDscEl *object, const 
     FrmLookupQuiet quiet;
     if (FRM_GetFldByName("ZZ_ID", cls, "", list) != nullptr && FRM_GetFldByName("DB_ZZ_ID", cls, "", list) != nullptr) {
         ObjectId id{};
-        if (ETRN_Rtrv_GetObjectID(cls, 0, object, &id, nullptr, TRANS_END_NO_ROLLBACK) == 1) {
+        if (ETRN_Rtrv_GetObjectID(cls, 0, object, &id, nullptr, TRANS_END_NO_ROLLBACK) == RC_OK) {
             MDscOwner ids;
             MDscAddEl(&ids.d, 1, "ZZ_ID", KDT_LONG_TYPE, 4, 0, &id.ZZ_ID);
             MDscAddEl(&ids.d, 1, "DB_ZZ_ID", KDT_SHORT_TYPE, 2, 0, &id.DB_ZZ_ID);
@@ -297,14 +298,14 @@ void prepare_next(MethCtx *ctx, FrmObject *target, const char *cls, const MDscEl
         return;
     }
     MDscOwner fields;
-    if (class_fields(target, cls, fields) != 1)
+    if (class_fields(target, cls, fields) != RC_OK)
         return;
-    if (sign != -1 && DFLT_GetMDsc(&defaults, cls) == 1 && defaults != nullptr) {
+    if (sign != -1 && DFLT_GetMDsc(&defaults, cls) == RC_OK && defaults != nullptr) {
         MDscCopyNoNull(fields.d, defaults, 0, 0, 1);
         return;
     }
     std::string keep;
-    if (sign == -1 && gen::opt_text(ctx, "DONT_CLEAR", keep) == 1)
+    if (sign == -1 && gen::opt_text(ctx, "DONT_CLEAR", keep) == RC_OK)
         return;
     MDscSetEmptyAll(fields.d);
     if (unch != nullptr)
@@ -317,7 +318,7 @@ void prepare_next(MethCtx *ctx, FrmObject *target, const char *cls, const MDscEl
 short add_msk_to_client_data(Set *cld, Array **list, MDscEl **sys_values, MDscEl **old_values, short replace)
 {
     if (cld == nullptr)
-        return 3;
+        return RC_FAILED;
     if (replace) {
         SetDelElByName(cld, kSysName);
         SetDelElByName(cld, kOldName);
@@ -325,13 +326,13 @@ short add_msk_to_client_data(Set *cld, Array **list, MDscEl **sys_values, MDscEl
     }
     ObjSetName(reinterpret_cast<DataObj *>(*list), kListName);
     short rc = SetAddEl(cld, reinterpret_cast<DataObj *>(*list), 1) == 1 ? 1 : 3;
-    if (rc == 1)
+    if (rc == RC_OK)
         *list = nullptr;
-    if (rc == 1)
-        rc = ECOM_AddEntToClientData(cld, *sys_values, kSysName) == 1 ? 1 : 3;
+    if (rc == RC_OK)
+        rc = ECOM_AddEntToClientData(cld, *sys_values, kSysName) == RC_OK ? 1 : 3;
     *sys_values = nullptr;
-    if (rc == 1)
-        rc = ECOM_AddEntToClientData(cld, *old_values, kOldName) == 1 ? 1 : 3;
+    if (rc == RC_OK)
+        rc = ECOM_AddEntToClientData(cld, *old_values, kOldName) == RC_OK ? 1 : 3;
     *old_values = nullptr;
     return rc;
 }
@@ -342,7 +343,7 @@ short get_msk_from_client_data(Set *cld, Array **list, MDscEl **sys_values, MDsc
     *sys_values = *old_values = nullptr;
     DataObj *l = cld != nullptr ? SetGetAddressByName(cld, kListName) : nullptr;
     if (l == nullptr || l->kind != OBJ_ARRAY)
-        return 1;
+        return RC_OK;
     *sys_values = entity_descr(cld, kSysName);
     *old_values = entity_descr(cld, kOldName);
     if (*sys_values == nullptr || *old_values == nullptr) {
@@ -350,7 +351,7 @@ short get_msk_from_client_data(Set *cld, Array **list, MDscEl **sys_values, MDsc
         return mess_report("S-0249-COMM-PROGRAM_ERROR", kMethodsArea);
     }
     *list = reinterpret_cast<Array *>(l);
-    return 1;
+    return RC_OK;
 }
 
 short gen_give_back_keys(Set *cld, const MDscEl *saved, short commit)
@@ -358,7 +359,7 @@ short gen_give_back_keys(Set *cld, const MDscEl *saved, short commit)
     Array *list = nullptr;
     MDscEl *sys = nullptr, *old = nullptr;
     const short rc = get_msk_from_client_data(cld, &list, &sys, &old);
-    if (rc != 1 || list == nullptr)
+    if (rc != RC_OK || list == nullptr)
         return rc;
     return DCOM_MSK_CheckMaskSetting(saved, sys, old, list, commit ? TRANS_END_COMMIT : TRANS_END_NO_ROLLBACK);
 }
@@ -379,7 +380,7 @@ short METH_Obj_InitAdd(MethCtx *ctx, uint16_t)
     // object is the following revision of the invoking list's chosen row; it
     // keeps that row's key, so no key is generated.
     const bool new_rev =
-        gen::opt_text(ctx, "NEW_REV", value) == 1 || gen::opt_text(gen::invoking_ctx(ctx), "NEW_REV", value) == 1;
+        gen::opt_text(ctx, "NEW_REV", value) == RC_OK || gen::opt_text(gen::invoking_ctx(ctx), "NEW_REV", value) == RC_OK;
     const bool no_mask = new_rev || gen::opt(ctx, "NO_MASK", value) == 1;
     FrmObject *target = ctx->target;
     if (target == nullptr)
@@ -392,27 +393,27 @@ short METH_Obj_InitAdd(MethCtx *ctx, uint16_t)
     const std::string cls = str_rtrimmed(target->base_class);
 
     short rc = GEN_RegisterObject(ctx->frame, 2, cls.c_str(), nullptr, 0);
-    if (rc != 1 && rc != 2)
+    if (rc != RC_OK && rc != RC_REFUSED)
         return rc;
     ClassCtlgRec *rec = nullptr;
     rc = get_class(cls.c_str(), &rec);
-    if (rc == 5)
-        return 1;
-    if (rc != 1)
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
         return rc;
 
     MDscOwner object;
     rc = class_fields(target, cls.c_str(), object);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     init_udtp_fields(target);
 
     // References to the objects the user works on, and the engineering order.
     std::string eo;
-    bool eo_found = gen::opt_text(ctx, "EO_ID", eo) == 1 || gen::opt_text(gen::invoking_ctx(ctx), "EO_ID", eo) == 1;
+    bool eo_found = gen::opt_text(ctx, "EO_ID", eo) == RC_OK || gen::opt_text(gen::invoking_ctx(ctx), "EO_ID", eo) == RC_OK;
     const bool eo_ok = eo_found && eo_status_ok(str_rtrimmed(eo.c_str()));
     rc = fill_references(ctx, cls.c_str(), object.d, eo_ok);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const int16_t zero = 0;
     set_value(object.d, "ZZ_COUNTER", KDT_SHORT_TYPE, &zero);
@@ -422,20 +423,20 @@ short METH_Obj_InitAdd(MethCtx *ctx, uint16_t)
     // Method defaults.
     if (DFLT_GetDefaultSign(cls.c_str()) != -1) {
         MDscEl *defaults = nullptr;
-        if (DFLT_GetMDsc(&defaults, cls.c_str()) == 1 && defaults != nullptr)
+        if (DFLT_GetMDsc(&defaults, cls.c_str()) == RC_OK && defaults != nullptr)
             MDscCopyNoNull(object.d, defaults, 0, 0, 1);
     }
 
     // Revision fields.
     short revisioned = 0;
-    if (DVRS_REV_IfRevMechClass(cls.c_str(), &revisioned) == 1 && revisioned) {
+    if (DVRS_REV_IfRevMechClass(cls.c_str(), &revisioned) == RC_OK && revisioned) {
         const char *project = GetCurrentProject();
         rc = DVRS_REV_InitRevFields(cls.c_str(), ctx->frame, project != nullptr ? project : "", 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (new_rev) {
             rc = init_new_revision(ctx, cls.c_str(), object.d);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
     }
@@ -444,30 +445,30 @@ short METH_Obj_InitAdd(MethCtx *ctx, uint16_t)
     if (DCOM_MSK_GetSysGenSign(cls.c_str()) != 0 && !no_mask) {
         Array *list = nullptr;
         rc = DCOM_MSK_BuildAttrList(cls.c_str(), OPEN_FLEXIBLE, &list);
-        if (rc == 1 && list != nullptr && revisioned)
+        if (rc == RC_OK && list != nullptr && revisioned)
             drop_revision_key(list);
-        if (rc == 1 && list != nullptr) {
+        if (rc == RC_OK && list != nullptr) {
             MDscEl *generated = nullptr, *previous = nullptr;
             rc = DCOM_MSK_SetValuesByMask(cls.c_str(), object.d, &generated, &previous, list);
-            if (rc == 1 && list->row_count > 0) {
+            if (rc == RC_OK && list->row_count > 0) {
                 rc = add_msk_to_client_data(cld_of(ctx), &list, &generated, &previous, 1);
             }
             if (list != nullptr)
                 ArrayFree(list, 1);
             MDscFree(generated, 1);
             MDscFree(previous, 1);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
     }
 
     rc = lock_unchangeable(ctx, target, object.d);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     target->pending = 1;
     if (gen::opt(ctx, "REFRESH", value) == 1)
         FRM_Fro_Refresh(target);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 short S_AddLinkByInvkMthd(MethCtx *ctx, const MDscEl *object, MDscEl **link)
@@ -477,7 +478,7 @@ short S_AddLinkByInvkMthd(MethCtx *ctx, const MDscEl *object, MDscEl **link)
         *link = nullptr;
     std::string invk;
     if (gen::opt(ctx, "INVK_LNK", invk) != 1)
-        return 1;
+        return RC_OK;
     MethCtx *inv = gen::invoking_ctx(ctx);
     std::string link_cls, trg, src, src_cls;
     for (auto [name, out] : {std::pair<const char *, std::string *>{"LNK_CL", &link_cls},
@@ -485,8 +486,8 @@ short S_AddLinkByInvkMthd(MethCtx *ctx, const MDscEl *object, MDscEl **link)
                              {"SRC", &src},
                              {"SRC_CL", &src_cls}}) {
         const short rc = gen::opt(inv, name, *out);
-        if (rc != 1)
-            return rc == 5 ? 1 : rc;
+        if (rc != RC_OK)
+            return rc == RC_NOT_FOUND ? 1 : rc;
     }
     const std::string cls = str_rtrimmed(ctx->class_name);
     LinkDescr *ld = nullptr;
@@ -495,33 +496,33 @@ short S_AddLinkByInvkMthd(MethCtx *ctx, const MDscEl *object, MDscEl **link)
     char trg_cls[33] = "", src_member[33] = "";
     const std::string trg_alias = str_uppered(str_rtrimmed(trg.c_str())),
                       src_alias = str_uppered(str_rtrimmed(src.c_str()));
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = DQUR_GetClassByBasicAlias(link_cls.c_str(), ld, count, trg_alias.c_str(), trg_cls);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = DQUR_GetClassByBasicAlias(link_cls.c_str(), ld, count, src_alias.c_str(), src_member);
-    if (rc != 1 || str_rtrimmed(trg_cls) != cls || str_rtrimmed(src_member) != str_rtrimmed(src_cls.c_str())) {
+    if (rc != RC_OK || str_rtrimmed(trg_cls) != cls || str_rtrimmed(src_member) != str_rtrimmed(src_cls.c_str())) {
         delete[] ld;
-        return 3;
+        return RC_FAILED;
     }
     DataObj *source = FRM_CurrObjGet(ctx->frame, str_rtrimmed(src_cls.c_str()).c_str(), -1);
 
     if (source == nullptr || source->kind != OBJ_ENTITY) {
         delete[] ld;
-        return 3;
+        return RC_FAILED;
     }
     MDscOwner record, src_side, trg_side;
     rc = MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, link_cls.c_str());
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = LINK_List_CreateRefMDsc(link_cls.c_str(), ld, count, src_alias.c_str(),
                                      static_cast<Entity *>(source)->descr, &src_side.d, nullptr);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = LINK_List_CreateRefMDsc(link_cls.c_str(), ld, count, trg_alias.c_str(), object, &trg_side.d, nullptr);
     delete[] ld;
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscSetEmptyAll(record.d);
     MDscOwner typed;
-    if (FRM_MDscCopyClFromCurrRow(&typed.d, MDSC_NAMES_EACH, nullptr, ctx->target, link_cls.c_str(), 0) == 1)
+    if (FRM_MDscCopyClFromCurrRow(&typed.d, MDSC_NAMES_EACH, nullptr, ctx->target, link_cls.c_str(), 0) == RC_OK)
         MDscCopyValues(record.d, typed.d, 0);
     MDscCopyValues(record.d, src_side.d, 0);
     MDscCopyValues(record.d, trg_side.d, 0);
@@ -534,11 +535,11 @@ short S_AddLinkByInvkMthd(MethCtx *ctx, const MDscEl *object, MDscEl **link)
         set_value(record.d, "USER_TYPE", object[idx].type, typed_value);
     }
     rc = ETRN_InsertObj(link_cls.c_str(), record.d, 0, 2, 1, 1, 1);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (link != nullptr && MDscCreateMDsc(link, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, record.d) == 1)
         MDscCopyValues(*link, record.d, 0);
-    return 1;
+    return RC_OK;
 }
 
 short COBJ_Aux_InsertDB(MethCtx *ctx)
@@ -555,59 +556,59 @@ short COBJ_Aux_InsertDB(MethCtx *ctx)
     const short mode = (no_commit || has_link || has_invk) ? 0 : 1;
     FrmObject *target = ctx->target;
     if (target == nullptr)
-        return 3;
+        return RC_FAILED;
     Set *cld = cld_of(ctx);
 
     // What would fail after the store is checked before it.
     const short sign = DFLT_GetDefaultSign(cls.c_str());
     Array *keys = nullptr;
     MDscEl *sys = nullptr, *old = nullptr;
-    const bool keys_listed = get_msk_from_client_data(cld, &keys, &sys, &old) == 1 && keys != nullptr;
+    const bool keys_listed = get_msk_from_client_data(cld, &keys, &sys, &old) == RC_OK && keys != nullptr;
     if (gen::is_list(target) && (sign != 1 || keys_listed))
         return mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", kMethodsArea);
     MDscEl *unch = entity_descr(cld, "UNCH_FLDS");
     MDscEl *defaults = nullptr;
-    if (sign != 0 && sign != -1 && unch != nullptr && DFLT_GetMDsc(&defaults, cls.c_str()) == 1 &&
+    if (sign != 0 && sign != -1 && unch != nullptr && DFLT_GetMDsc(&defaults, cls.c_str()) == RC_OK &&
         !defaults_agree(defaults, unch))
         return mess_report("E-3118-COMM-INV_DFLT_CHANGED", ctx->method_id);
 
     MDscOwner object;
     short rc = class_copy(target, cls.c_str(), object);
     MDscOwner link;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = ETRN_InsertObj(cls.c_str(), object.d, 1, mode, 1, 1, 1);
-    if (rc == 1 && has_link && link_cls == "LOC_LOC") {
+    if (rc == RC_OK && has_link && link_cls == "LOC_LOC") {
         DataObj *parent = FRM_CurrObjGet(ctx->frame, cls.c_str(), 1);
         MDscOwner loc;
         rc = MDscCreateIdentObj(&loc.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, "LOC_LOC", 0);
-        if (rc == 1 &&
+        if (rc == RC_OK &&
             (parent == nullptr || parent->kind != OBJ_ENTITY || loc.d == nullptr || loc.d[0].name == nullptr ||
              loc.d[1].name == nullptr))
-            rc = 3;
-        if (rc == 1) {
+            rc = RC_FAILED;
+        if (rc == RC_OK) {
             short idx = -1, pidx = -1;
             const MDscEl *pd = static_cast<Entity *>(parent)->descr;
             const void *pv = MDscFindValue(pd, "LOCATION_ID", &pidx);
             const void *nv = MDscFindValue(object.d, "LOCATION_ID", &idx);
             if (pv == nullptr || nv == nullptr)
-                rc = 3;
-            if (rc == 1)
+                rc = RC_FAILED;
+            if (rc == RC_OK)
                 rc = MDscSetValueTypeN(loc.d, 0, pd[pidx].type, 0, pv);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = MDscSetValueTypeN(loc.d, 1, object.d[idx].type, 0, nv);
         }
         // The link shares the insert's transaction, so a later failure takes both.
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = ETRN_InsertObj("LOC_LOC", loc.d, 1, 0, 1, 1, 1);
-    } else if (rc == 1 && has_link) {
+    } else if (rc == RC_OK && has_link) {
         rc = DCOM_Obj_InsertLink(ctx->frame, cls.c_str(), link_cls.c_str(), object.d, 2);
-        if (rc == 4)
-            rc = 1;
+        if (rc == RC_DUPLICATE)
+            rc = RC_OK;
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = S_AddLinkByInvkMthd(ctx, object.d, &link.d);
 
-    if (rc != 1) {
+    if (rc != RC_OK) {
         display_notification("N-0204-TRANS-NO_ADD", "TRNS");
         trans_rollback();
     } else if (!no_commit) {
@@ -616,8 +617,8 @@ short COBJ_Aux_InsertDB(MethCtx *ctx)
 
     // Generated keys that the stored object does not use go back.
     if (cld != nullptr)
-        gen_give_back_keys(cld, rc == 1 ? object.d : nullptr, no_commit ? 0 : 1);
-    if (rc != 1)
+        gen_give_back_keys(cld, rc == RC_OK ? object.d : nullptr, no_commit ? 0 : 1);
+    if (rc != RC_OK)
         return rc;
 
     if (gen::on_unless_0(ctx, "IN_FRM")) {
@@ -630,25 +631,25 @@ short COBJ_Aux_InsertDB(MethCtx *ctx)
     }
     MDscOwner copy;
     if (MDscCreateMDsc(&copy.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, object.d) == 1 &&
-        MDscCopyValues(copy.d, object.d, 0) == 1) {
+        MDscCopyValues(copy.d, object.d, 0) == RC_OK) {
         MDscEl *d = copy.release();
         ECOM_AddEntToClientData(cld, d, "INSERT_OBJ");
     }
     prepare_next(ctx, target, cls.c_str(), object.d, sign);
-    return 1;
+    return RC_OK;
 }
 
 short METH_Obj_InsertDB(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Obj_InsertDB");
     const short rc = COBJ_Aux_InsertDB(ctx);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         if (ctx->target != nullptr) {
             ctx->target->pending = 1;
             FRM_Pnl_Update(ctx->target);
         }
         COBJ_Aux_CloseFrm(ctx);
-    } else if (rc == 2) {
+    } else if (rc == RC_REFUSED) {
         GEN_CloseFrame(ctx->frame, 0);
     }
     MESS_GetFocus();
@@ -670,5 +671,5 @@ short METH_Obj_CancelUnusedMask(MethCtx *ctx, uint16_t)
     std::string close;
     if (!(gen::opt(ctx, "CLOSE", close) == 1 && str_rtrimmed(close.c_str()) == "0"))
         GEN_CloseFrame(ctx->frame, 0);
-    return cancelled && rc == 1 ? 3 : rc;
+    return cancelled && rc == RC_OK ? 3 : rc;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -30,17 +31,17 @@ std::string designation(const char *cls, const MDscEl *object)
 {
     char *text = nullptr;
     std::string out;
-    if (ETRN_ObjectDesignation(cls, nullptr, nullptr, object, 0, &text) == 1 && text != nullptr)
+    if (ETRN_ObjectDesignation(cls, nullptr, nullptr, object, 0, &text) == RC_OK && text != nullptr)
         out = str_rtrimmed(text);
     std::free(text);
     return out;
 }
 
 // A copy with its own values.
-short copy_of(const MDscEl *source, MDscOwner &out)
+[[nodiscard]] short copy_of(const MDscEl *source, MDscOwner &out)
 {
     if (MDscCreateMDsc(&out.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, source) != 1)
-        return 3;
+        return RC_FAILED;
     return MDscCopyValues(out.d, source, 0);
 }
 
@@ -63,23 +64,23 @@ short METH_Obj_CopyLinks(MethCtx *ctx, uint16_t)
         list = c != nullptr ? c->target : nullptr;
     }
     if (!gen::is_list(list) || c == nullptr || c->row_ids == nullptr || c->row_count <= 0)
-        return 3;
-    if (FRM_SetCurrRowByRowID(list, c->row_ids[0]) != 1)
+        return RC_FAILED;
+    if (FRM_SetCurrRowByRowID(list, c->row_ids[0]) != RC_OK)
         return mess_report("W-0203-COMM-ALREADY_DEL_ROW", kArea);
     MDscOwner source, fresh, ident;
     short rc = FRM_MDscCopyClFromCurrRow(&source.d, MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = FRM_MDscCopyClFromCurrRow(&fresh.d, MDSC_NAMES_EACH, nullptr, ctx->target, cls.c_str(), 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCopyValues(ident.d, fresh.d, 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
 
     int32_t count = 0;
     rc = test_object(cls.c_str(), 0, ident.d, 1, &count, TRANS_END_NO_ROLLBACK);
-    if (rc != 1 && rc != 5)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     const bool exists = count > 0;
     if (exists) {
@@ -91,32 +92,32 @@ short METH_Obj_CopyLinks(MethCtx *ctx, uint16_t)
             return mess_report("S-0402-TRANS-DUPLICATEDKEY", kArea, 1, designation(cls.c_str(), source.d).c_str());
         const std::string target_name = designation(cls.c_str(), ident.d),
                           source_name = designation(cls.c_str(), source.d);
-        if (display_question("Q-0011-COMM-COPY_LINKS", kArea, 2, target_name.c_str(), source_name.c_str()) != 1) {
+        if (display_question("Q-0011-COMM-COPY_LINKS", kArea, 2, target_name.c_str(), source_name.c_str()) != RC_OK) {
             COBJ_Aux_CloseFrm(ctx);
             MESS_GetFocus();
-            return 1;
+            return RC_OK;
         }
     }
 
     // The frame's values are kept, since the insert may clear or default them.
     MDscOwner all_fields, kept, new_values;
     rc = FRM_MDscCreateFldNames(&all_fields.d, MDSC_NAMES_EACH, 2, nullptr, ctx->target);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = copy_of(all_fields.d, kept);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = copy_of(fresh.d, new_values);
-    if (rc == 1 && !exists)
+    if (rc == RC_OK && !exists)
         rc = COBJ_Aux_InsertDB(ctx);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         std::string no_commit;
         const short end_mode = gen::opt(ctx, "NO_COMMIT", no_commit) == 1 ? TRANS_END_NO_ROLLBACK : TRANS_END_COMMIT;
         rc = CLASS_CopyWithReferences(cls.c_str(), cls.c_str(), source.d, new_values.d, 0, 0, end_mode);
     }
     if (kept.d != nullptr)
         FRM_Pnl_SetValueByMDsc(ctx->target, kept.d, 1, nullptr, 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         COBJ_Aux_CloseFrm(ctx);
-    else if (rc == 2)
+    else if (rc == RC_REFUSED)
         GEN_CloseFrame(ctx->frame, 0);
     MESS_GetFocus();
     return rc;

@@ -18,4 +18,4 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short METH_Obj_CopyLinks(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Obj_CopyLinks(MethCtx *ctx, uint16_t group);

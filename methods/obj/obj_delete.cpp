@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -55,59 +56,59 @@ void advance(MethCtx *inv)
 
 // Deletes the LOC_LOC row placing the location under its parent, the current
 // location up the frame chain.
-short delete_location_link(MethCtx *ctx, const char *cls, const MDscEl *object)
+[[nodiscard]] short delete_location_link(MethCtx *ctx, const char *cls, const MDscEl *object)
 {
     DataObj *parent = FRM_CurrObjGet(ctx->frame, cls, 0);
     if (parent == nullptr || parent->kind != OBJ_ENTITY)
-        return 3;
+        return RC_FAILED;
     MDscOwner key;
-    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, "LOC_LOC", 0) != 1 ||
+    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, "LOC_LOC", 0) != RC_OK ||
         key.d == nullptr || key.d[0].name == nullptr || key.d[1].name == nullptr)
-        return 3;
+        return RC_FAILED;
     const MDscEl *pd = static_cast<Entity *>(parent)->descr;
     short pi = -1, oi = -1;
     const void *pv = MDscFindValue(pd, "LOCATION_ID", &pi);
     const void *ov = MDscFindValue(object, "LOCATION_ID", &oi);
     if (pv == nullptr || ov == nullptr)
-        return 3;
-    if (MDscSetValueTypeN(key.d, 0, pd[pi].type, 0, pv) != 1 ||
-        MDscSetValueTypeN(key.d, 1, object[oi].type, 0, ov) != 1)
-        return 3;
+        return RC_FAILED;
+    if (MDscSetValueTypeN(key.d, 0, pd[pi].type, 0, pv) != RC_OK ||
+        MDscSetValueTypeN(key.d, 1, object[oi].type, 0, ov) != RC_OK)
+        return RC_FAILED;
     const short rc = ETRN_DeleteObj("LOC_LOC", 1, key.d, 0, 0, 0);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 // Links to the invoking object, then the object itself (or all its revisions).
-short delete_one(MethCtx *ctx, MethCtx *inv, const char *cls, const MDscEl *object, const MDscEl *key, bool all_rev,
+[[nodiscard]] short delete_one(MethCtx *ctx, MethCtx *inv, const char *cls, const MDscEl *object, const MDscEl *key, bool all_rev,
                  short ref_mode, bool ask, bool links)
 {
-    short rc = 1;
+    short rc = RC_OK;
     std::string link_cls;
     if (links && (gen::opt(inv, "LNK_CL", link_cls) == 1 || (inv != ctx && gen::opt(ctx, "LNK_CL", link_cls) == 1))) {
         link_cls = str_uppered(str_rtrimmed(link_cls.c_str()));
         rc = link_cls == "LOC_LOC" ? delete_location_link(ctx, cls, object)
                                    : DCOM_Obj_DeleteLink(ctx, ctx->frame, cls, link_cls.c_str(), object, nullptr, 0,
                                                          ref_mode, all_rev ? 1 : 0);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
     if (all_rev) {
         rc = ETRN_DeleteGroup(cls, 0, key, ref_mode, 0, 0, 1);
-        if (rc == 2) {
+        if (rc == RC_REFUSED) {
             trans_rollback();
-            return 3;
+            return RC_FAILED;
         }
     } else {
         rc = ETRN_DeleteObj(cls, 0, key, ref_mode, 0, 0);
-        if (rc == 2)
+        if (rc == RC_REFUSED)
             return DCOM_Obj_ExistReferences(cls, key, nullptr, ask ? 1 : 0);
     }
-    if (rc != 1) {
+    if (rc != RC_OK) {
         trans_rollback();
         FSQL_ReportResult(rc);
         return rc == 0 ? 3 : rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 // Removes the deleted object's rows from a list.
@@ -118,53 +119,53 @@ void remove_rows(FrmObject *list, const char *cls, const MDscEl *fields, int32_t
     if (all_rev) {
         MDscOwner key;
         bool by_ids = false;
-        if (gen::object_key(cls, fields, true, kDeleteArea, &key.d, &by_ids) == 1)
+        if (gen::object_key(cls, fields, true, kDeleteArea, &key.d, &by_ids) == RC_OK)
             FRM_Tbl_DeleteRowGroup(list, key.d, cls);
         return;
     }
     int32_t row = -1;
-    if (FRM_GetRowNoByRowID(list, row_id, &row) == 1)
+    if (FRM_GetRowNoByRowID(list, row_id, &row) == RC_OK)
         FRM_Tbl_DeleteRow(list, row);
 }
 
 // The deleted user's preferences go with the user (by the object's USER_NAME, bound).
-short delete_preferences(const char *cls, const MDscEl *fields, const MDscEl *key)
+[[nodiscard]] short delete_preferences(const char *cls, const MDscEl *fields, const MDscEl *key)
 {
     std::string user = gen::text_value(fields, "USER_NAME");
     if (user.empty())
-        return 1;
+        return RC_OK;
     MDscOwner where;
-    if (MDscAddEl(&where.d, 1, "USER_NAME", KDT_STR_TYPE, static_cast<short>(user.size() + 1), 0, user.c_str()) != 1)
-        return 3;
+    if (MDscAddEl(&where.d, 1, "USER_NAME", KDT_STR_TYPE, static_cast<short>(user.size() + 1), 0, user.c_str()) != RC_OK)
+        return RC_FAILED;
     (void)cls;
     (void)key;
     const short rc = META_DeleteRecord("BASE_CONFIG", where.d, 1);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 // The user name of the object about to go, read from the store when the frame does not show it.
-short read_user_name(const char *cls, MDscEl **fields, const MDscEl *key)
+[[nodiscard]] short read_user_name(const char *cls, MDscEl **fields, const MDscEl *key)
 {
     if (!gen::text_value(*fields, "USER_NAME").empty())
-        return 1;
+        return RC_OK;
     MDscOwner rec;
     const char *cols[] = {"USER_NAME"};
-    if (MDscCreateDBObj_Part(&rec.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 1, cols) != 1)
-        return 1;
+    if (MDscCreateDBObj_Part(&rec.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 1, cols) != RC_OK)
+        return RC_OK;
     if (db_retrieve(cls, 0, key, rec.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) != 1)
-        return 1;
-    return MDscMerge(fields, 1, 0, rec.d) == 1 ? 1 : 3;
+        return RC_OK;
+    return MDscMerge(fields, 1, 0, rec.d) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // The question for the object whose fields of the list's class are given.
 std::string question_text(const char *cls, const MDscEl *fields, bool all_rev)
 {
     char title[64] = "";
-    std::string cls_title = DICT_GetAccess(cls, title, sizeof title, 0) == 1 && !str_rtrimmed(title).empty()
+    std::string cls_title = DICT_GetAccess(cls, title, sizeof title, 0) == RC_OK && !str_rtrimmed(title).empty()
         ? str_rtrimmed(title)
         : std::string(cls);
     MDscOwner ident;
-    bool whole_ident = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls, 0) == 1;
+    bool whole_ident = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls, 0) == RC_OK;
     for (short i = 0; whole_ident && ident.d[i].name != nullptr; ++i)
         if (!gen::has_el(fields, ident.d[i].name))
             whole_ident = false;
@@ -194,9 +195,9 @@ short S_Req_Field_Check(MethCtx *ctx, const MDscEl *object)
 {
     std::string attr;
     if (gen::opt(ctx, "REQUIRED_FIELD", attr) != 1)
-        return 1;
+        return RC_OK;
     if (!gen::text_value(object, str_uppered(str_rtrimmed(attr.c_str())).c_str()).empty())
-        return 1;
+        return RC_OK;
     return mess_report("W-0108-EMPTY_STORAGE_ID", "Storage", 1, "Storage");
 }
 
@@ -209,7 +210,7 @@ short METH_Obj_DeleteDB(MethCtx *ctx, uint16_t)
     const short ref_mode = gen::reference_mode(cls.c_str(), &ask);
     FrmObject *target = ctx->target;
     if (target == nullptr)
-        return 3;
+        return RC_FAILED;
     MethCtx *inv = gen::invoking_ctx(ctx);
     if (inv == nullptr)
         inv = ctx;
@@ -218,7 +219,7 @@ short METH_Obj_DeleteDB(MethCtx *ctx, uint16_t)
     // method's own options (a tool hands them over in its frame's PARAM).
     const bool all_rev = gen::opt(inv, "ALL_REV", value) == 1 || (inv != ctx && gen::opt(ctx, "ALL_REV", value) == 1);
 
-    short rc = 1;
+    short rc = RC_OK;
     bool deleted = false;
     int32_t row_id = -1;
     MDscOwner fields, key;
@@ -227,22 +228,22 @@ short METH_Obj_DeleteDB(MethCtx *ctx, uint16_t)
         row_id = gen::current_row_id(ctx);
         if (row_id < 0)
             rc = mess_report("E-0233-COMM-NO_CURR_ROW", kDeleteArea);
-        else if (FRM_SetCurrRowByRowID(target, row_id) != 1)
+        else if (FRM_SetCurrRowByRowID(target, row_id) != RC_OK)
             gone = true;
     }
-    if (rc == 1 && !gone) {
+    if (rc == RC_OK && !gone) {
         rc = FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, target, cls.c_str(), 0);
         bool by_ids = false;
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = gen::object_key(cls.c_str(), fields.d, all_rev, kDeleteArea, &key.d, &by_ids);
         std::string base_conf;
         const bool del_conf = gen::opt(ctx, "DEL_BASE_CONF", base_conf) == 1 && str_rtrimmed(base_conf.c_str()) != "0";
-        if (rc == 1 && del_conf)
+        if (rc == RC_OK && del_conf)
             rc = read_user_name(cls.c_str(), &fields.d, key.d);
         const bool links = gen::opt(ctx, "NO_LNK_CL", value) != 1;
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = delete_one(ctx, inv, cls.c_str(), fields.d, key.d, all_rev, ref_mode, ask, links);
-        deleted = rc == 1;
+        deleted = rc == RC_OK;
         if (deleted && gen::on_unless_0(ctx, "DEL_PRNT") && inv != ctx) {
             const int32_t inv_row = gen::current_row_id(inv);
             if (gen::is_list(inv->target)) {
@@ -252,11 +253,11 @@ short METH_Obj_DeleteDB(MethCtx *ctx, uint16_t)
                     remove_rows(inv->target, cls.c_str(), fields.d, inv_row, all_rev);
             }
         }
-        if (deleted && rc == 1 && del_conf)
+        if (deleted && rc == RC_OK && del_conf)
             rc = delete_preferences(cls.c_str(), fields.d, key.d);
     }
-    if (rc == 5)
-        rc = 1;
+    if (rc == RC_NOT_FOUND)
+        rc = RC_OK;
     if (gen::on_unless_0(ctx, "CLOSE"))
         GEN_CloseFrame(ctx->frame, 1);
     else if (deleted && gen::is_list(target))
@@ -269,11 +270,11 @@ short METH_Obj_DelObjQuestion(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Obj_DelObjQuestion");
     short rc = DCOM_CheckGroupSign(ctx, 1, group);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MethCtx *inv = gen::invoking_ctx(ctx);
     if (inv == nullptr || !gen::is_list(inv->target))
-        return 3;
+        return RC_FAILED;
     FrmObject *list = inv->target;
     const std::string cls = str_rtrimmed(list->base_class);
     std::string value;
@@ -281,17 +282,17 @@ short METH_Obj_DelObjQuestion(MethCtx *ctx, uint16_t group)
     for (;;) {
         const int32_t id = walk_row(inv);
         if (id < 0)
-            return 3;
-        if (FRM_SetCurrRowByRowID(list, id) == 1)
+            return RC_FAILED;
+        if (FRM_SetCurrRowByRowID(list, id) == RC_OK)
             break;
         advance(inv);
     }
     MDscOwner fields, key;
     rc = FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0);
     bool by_ids = false;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = gen::object_key(cls.c_str(), fields.d, all_rev, kDeleteArea, &key.d, &by_ids);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string text = question_text(cls.c_str(), fields.d, all_rev);
     return FRM_Pnl_SetValueByID("DEL_MULTI_TEXT", ctx->target, text.c_str(), 0);
@@ -301,19 +302,19 @@ short METH_Obj_DelObjGoNext(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Obj_DelObjGoNext");
     short rc = DCOM_CheckGroupSign(ctx, 1, group);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MethCtx *inv = gen::invoking_ctx(ctx);
     if (inv == nullptr || !gen::is_list(inv->target))
-        return 3;
+        return RC_FAILED;
     FrmObject *list = inv->target;
     const std::string cls = str_rtrimmed(list->base_class);
     bool ask = false;
     const short ref_mode = gen::reference_mode(cls.c_str(), &ask);
-    if (walk_row(inv) < 0 || FRM_SetCurrRowByRowID(list, walk_row(inv)) != 1) {
+    if (walk_row(inv) < 0 || FRM_SetCurrRowByRowID(list, walk_row(inv)) != RC_OK) {
         mess_report("E-0233-COMM-NO_CURR_ROW", kDeleteArea);
         GEN_CloseFrame(ctx->frame, 1);
-        return 3;
+        return RC_FAILED;
     }
     std::string value;
     const bool all_rev = gen::opt(inv, "ALL_REV", value) == 1;
@@ -330,11 +331,11 @@ short METH_Obj_DelObjGoNext(MethCtx *ctx, uint16_t group)
         MDscEl *fields;
     };
     std::vector<Done> done;
-    for (int n = 0; n < count && rc == 1; ++n) {
+    for (int n = 0; n < count && rc == RC_OK; ++n) {
         const int32_t id = walk_row(inv);
         if (id < 0)
             break;
-        if (FRM_SetCurrRowByRowID(list, id) != 1) {
+        if (FRM_SetCurrRowByRowID(list, id) != RC_OK) {
             if (!all_rev)
                 mess_report("W-0203-COMM-ALREADY_DEL_ROW", kDeleteArea);
             advance(inv);
@@ -343,25 +344,25 @@ short METH_Obj_DelObjGoNext(MethCtx *ctx, uint16_t group)
         MDscOwner fields, key;
         rc = FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0);
         bool by_ids = false;
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = gen::object_key(cls.c_str(), fields.d, all_rev, kDeleteArea, &key.d, &by_ids);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = S_Req_Field_Check(ctx, fields.d);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = delete_one(ctx, inv, cls.c_str(), fields.d, key.d, all_rev, ref_mode, ask, true);
-        if (rc == 1)
+        if (rc == RC_OK)
             done.push_back({id, fields.release()});
         advance(inv);
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         for (const Done &d : done)
             remove_rows(list, cls.c_str(), d.fields, d.row_id, all_rev);
     for (const Done &d : done)
         MDscFree(d.fields, 1);
     if (count == 0)
         advance(inv);
-    if (rc == 1 && walk_row(inv) >= 0) {
-        if (METH_Obj_DelObjQuestion(ctx, group) == 3)
+    if (rc == RC_OK && walk_row(inv) >= 0) {
+        if (METH_Obj_DelObjQuestion(ctx, group) == RC_FAILED)
             GEN_CloseFrame(ctx->frame, 1);
     } else {
         GEN_CloseFrame(ctx->frame, 1);

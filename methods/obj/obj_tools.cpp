@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/dates.h"
@@ -64,7 +65,7 @@ struct Scratch {
 };
 
 // The tool's context must show something: its target, a list's first row.
-short check_tool_target(MethCtx *tool)
+[[nodiscard]] short check_tool_target(MethCtx *tool)
 {
     if (tool == nullptr || tool->target == nullptr)
         return mess_report("E-3051-COMM-NO_CURR_OBJ", "S_Tools_CmndDummyMeth");
@@ -72,21 +73,21 @@ short check_tool_target(MethCtx *tool)
         if (FRM_Fro_GetElNum(tool->target) <= 0)
             return mess_report("E-0601-FRM-FRO-EMPTY", "S_Tools_CmndDummyMeth");
         int32_t id = 0;
-        if (FRM_GetRowID(tool->target, 0, &id) == 1)
+        if (FRM_GetRowID(tool->target, 0, &id) == RC_OK)
             FRM_SetCurrRowByRowID(tool->target, id);
     }
-    return 1;
+    return RC_OK;
 }
 
-short build_scratch(MethCtx *tool, const std::string &cls, bool ident_only, short mode, Scratch &s)
+[[nodiscard]] short build_scratch(MethCtx *tool, const std::string &cls, bool ident_only, short mode, Scratch &s)
 {
     short rc = check_tool_target(tool);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner attrs;
     rc = ident_only ? MDscCreateIdentObj(&attrs.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0)
                     : MDscCreateDBObj(&attrs.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     s.cls = cls;
     s.frame = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
@@ -122,16 +123,16 @@ short build_scratch(MethCtx *tool, const std::string &cls, bool ident_only, shor
         f.owner = o;
     }
     rc = FRM_CreateInternObject(s.frame, o);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // The scratch frame answers to the tool's context; the tool's own frame
     // object is brought up to date by the tool afterwards.
     s.frame->invocation_ctx = tool;
     s.frame->invoking_obj = nullptr;
     MDscEl *access = nullptr;
-    if (MDscAddEl(&access, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &mode) != 1 ||
-        ECOM_AddEntToClientData(s.frame->cld, access, "ACCESS_MODE") != 1)
-        return 3;
+    if (MDscAddEl(&access, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &mode) != RC_OK ||
+        ECOM_AddEntToClientData(s.frame->cld, access, "ACCESS_MODE") != RC_OK)
+        return RC_FAILED;
     std::snprintf(s.ctx.method_id, sizeof s.ctx.method_id, "%s", "TOOL");
     s.ctx.class_name = s.cls.c_str();
     s.ctx.frame = s.frame;
@@ -140,7 +141,7 @@ short build_scratch(MethCtx *tool, const std::string &cls, bool ident_only, shor
     s.ctx.cld = s.frame->cld;
     s.ctx.row_count = -1;
     s.ctx.position = -1;
-    return 1;
+    return RC_OK;
 }
 
 bool skipped(const char *name, std::initializer_list<const char *> names)
@@ -152,7 +153,7 @@ bool skipped(const char *name, std::initializer_list<const char *> names)
 }
 
 // The parameters into the same-named fields (only editable ones when asked).
-short copy_params(const MDscEl *params, FrmObject *panel, bool editable_only, std::initializer_list<const char *> skip)
+[[nodiscard]] short copy_params(const MDscEl *params, FrmObject *panel, bool editable_only, std::initializer_list<const char *> skip)
 {
     FrmLookupQuiet quiet;
     for (short i = 0; params != nullptr && params[i].name != nullptr; ++i) {
@@ -162,12 +163,12 @@ short copy_params(const MDscEl *params, FrmObject *panel, bool editable_only, st
         if (f == nullptr || (editable_only && f->access == 0))
             continue;
         MDscOwner one;
-        if (MDscAddEl(&one.d, 1, f->id, params[i].type, params[i].length, 0, params[i].value) != 1)
-            return 3;
-        if (FRM_Pnl_SetValueByMDsc(panel, one.d, 1, nullptr, 0) != 1)
+        if (MDscAddEl(&one.d, 1, f->id, params[i].type, params[i].length, 0, params[i].value) != RC_OK)
+            return RC_FAILED;
+        if (FRM_Pnl_SetValueByMDsc(panel, one.d, 1, nullptr, 0) != RC_OK)
             return mess_report("E-0126-COMM-WRONG_FIELD_ID", kArea, 1, params[i].name);
     }
-    return 1;
+    return RC_OK;
 }
 
 std::string param_text(const MDscEl *params, const char *name, bool *present)
@@ -179,7 +180,7 @@ std::string param_text(const MDscEl *params, const char *name, bool *present)
 }
 
 // The class and link class of a tool; 3 after a report, 5 when neither.
-short classes_of(const MDscEl *params, const char *fixed_cls, const char *fixed_link, std::string *cls,
+[[nodiscard]] short classes_of(const MDscEl *params, const char *fixed_cls, const char *fixed_link, std::string *cls,
                  std::string *link, bool *link_from_params)
 {
     *link_from_params = false;
@@ -201,16 +202,16 @@ short classes_of(const MDscEl *params, const char *fixed_cls, const char *fixed_
     }
     if (cls->empty() && link->empty())
         return mess_report("E-0103-TOOL-NO_CLASS_ID", kArea);
-    return 1;
+    return RC_OK;
 }
 
 // The active revisions of the revisioned members of a link class.
-short add_member_revisions(MDscEl **params, const std::string &link)
+[[nodiscard]] short add_member_revisions(MDscEl **params, const std::string &link)
 {
     ClassRefRec *refs = nullptr;
     int16_t count = 0;
-    if (referenced_classes(link.c_str(), &refs, &count) != 1 || refs == nullptr)
-        return 1;
+    if (referenced_classes(link.c_str(), &refs, &count) != RC_OK || refs == nullptr)
+        return RC_OK;
     for (int16_t i = 0; i < count; ++i) {
         if (str_rtrimmed(refs[i].ATTR_REFERENCE) != "REVISION")
             continue;
@@ -225,22 +226,22 @@ short add_member_revisions(MDscEl **params, const std::string &link)
                 continue;
             const short rc = DCOM_Tools_AddActRevsToMDsc(params, member.c_str(),
                                                          str_rtrimmed(refs[j].ATTR_NAME).c_str(), rev_el.c_str());
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 std::string project_link(const std::string &cls)
 {
     char link[33] = "";
-    return DCOM_GetLinkClass(cls.c_str(), "PROJECT", link) == 1 ? str_rtrimmed(link) : std::string();
+    return DCOM_GetLinkClass(cls.c_str(), "PROJECT", link) == RC_OK ? str_rtrimmed(link) : std::string();
 }
 
 short finish(short rc)
 {
-    if (rc == 1)
+    if (rc == RC_OK)
         return trans_commit();
     trans_rollback();
     return rc == 0 ? 3 : rc;
@@ -264,7 +265,7 @@ void refresh_tool_target(MethCtx *tool, const std::string &cls, const MDscEl *ke
     if (gen::is_list(t)) {
         for (int32_t r = FRM_Fro_GetElNum(t) - 1; r >= 0; --r) {
             MDscOwner row;
-            if (FRM_MDscCopyClFromRow(&row.d, MDSC_NAMES_EACH, nullptr, t, cls.c_str(), 0, r) != 1)
+            if (FRM_MDscCopyClFromRow(&row.d, MDSC_NAMES_EACH, nullptr, t, cls.c_str(), 0, r) != RC_OK)
                 continue;
             if (!same_key(row.d, key))
                 continue;
@@ -277,7 +278,7 @@ void refresh_tool_target(MethCtx *tool, const std::string &cls, const MDscEl *ke
         return;
     }
     MDscOwner shown;
-    if (FRM_MDscCopyClFromCurrRow(&shown.d, MDSC_NAMES_EACH, nullptr, t, cls.c_str(), 0) != 1 ||
+    if (FRM_MDscCopyClFromCurrRow(&shown.d, MDSC_NAMES_EACH, nullptr, t, cls.c_str(), 0) != RC_OK ||
         !same_key(shown.d, key))
         return;
     if (values == nullptr)
@@ -286,18 +287,18 @@ void refresh_tool_target(MethCtx *tool, const std::string &cls, const MDscEl *ke
         FRM_Pnl_SetValueByMDsc(t, const_cast<MDscEl *>(values), 0, cls.c_str(), 0);
 }
 
-short key_of_params(const std::string &cls, const MDscEl *params, bool without_revision, MDscEl **key)
+[[nodiscard]] short key_of_params(const std::string &cls, const MDscEl *params, bool without_revision, MDscEl **key)
 {
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1)
-        return 3;
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     if (without_revision && gen::has_el(ident.d, "REVISION")) {
         const char *name = "REVISION";
         MDscDeleteEl(ident.d, &name, 1);
     }
     MDscCopyValues(ident.d, params, 0);
     *key = ident.release();
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -308,17 +309,17 @@ short S_Tools_add_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *
     std::string cls, link;
     bool link_from_params = false;
     short rc = classes_of(*params, fixed_cls, fixed_link, &cls, &link, &link_from_params);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (link_from_params && (rc = add_member_revisions(params, link)) != 1)
         return rc;
     if (!cls.empty() && link_from_params)
-        return 3;
+        return RC_FAILED;
     std::string project;
     if (!cls.empty()) {
         rc = DCOM_Tools_ReplIntrfAliasByGenID(params, intrf, cls.c_str(), 1);
         Array *list = nullptr;
-        if (rc == 1 && DCOM_MSK_BuildAttrList(cls.c_str(), OPEN_FLEXIBLE, &list) == 1 && list != nullptr) {
+        if (rc == RC_OK && DCOM_MSK_BuildAttrList(cls.c_str(), OPEN_FLEXIBLE, &list) == RC_OK && list != nullptr) {
             ArrayFree(list, 1);
             rc = DCOM_FillMDscByMaskID(params, cls.c_str());
         }
@@ -327,24 +328,24 @@ short S_Tools_add_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *
         rc = DCOM_Tools_ReplIntrfAliasByGenID(params, intrf, link.c_str(), 0);
         cls = link;
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
 
     Scratch s;
     rc = build_scratch(ctx, cls, false, kModeAdd, s);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = METH_Obj_InitAdd(&s.ctx, 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = copy_params(*params, s.panel(), true, {"CLASS", "LNK_CL"});
-    if (rc == 1) {
+    if (rc == RC_OK) {
         const std::string merged = "IN_FRM=0,CLOSE=0" + (project.empty() ? std::string() : ",LNK_CL=" + project);
-        rc = DCOM_GEN_AnalizeParam(merged.c_str(), s.frame->cld, "") == 1 ? 1 : 3;
+        rc = DCOM_GEN_AnalizeParam(merged.c_str(), s.frame->cld, "") == RC_OK ? 1 : 3;
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = COBJ_Aux_InsertDB(&s.ctx);
     else
         gen_give_back_keys(s.frame != nullptr ? s.frame->cld : nullptr, nullptr, 1);
-    return rc == 1 ? 1 : finish(rc);
+    return rc == RC_OK ? 1 : finish(rc);
 }
 
 short S_Tools_update_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *fixed_cls, const char *fixed_link)
@@ -353,10 +354,10 @@ short S_Tools_update_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const cha
     std::string cls, link;
     bool link_from_params = false;
     short rc = classes_of(*params, fixed_cls, fixed_link, &cls, &link, &link_from_params);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (!cls.empty() && link_from_params)
-        return 3;
+        return RC_FAILED;
     if (link_from_params && (rc = add_member_revisions(params, link)) != 1)
         return rc;
     // Aliases first, so that the active revision is that of the object they name.
@@ -365,33 +366,33 @@ short S_Tools_update_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const cha
         cls = link;
     rc = DCOM_Tools_ReplIntrfAliasByGenID(params, intrf, cls.c_str(), 0);
     short revisioned = 0;
-    if (rc == 1 && own_class && DVRS_REV_IfRevMechClass(cls.c_str(), &revisioned) == 1 && revisioned)
+    if (rc == RC_OK && own_class && DVRS_REV_IfRevMechClass(cls.c_str(), &revisioned) == RC_OK && revisioned)
         rc = DCOM_Tools_AddActRevToMDsc(params, cls.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
 
     Scratch s;
     rc = build_scratch(ctx, cls, false, kModeDelete, s);
     MDscOwner key;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = key_of_params(cls, *params, false, &key.d);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         MDscOwner fields;
         rc = FRM_MDscCreateClass(&fields.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, s.panel(), cls.c_str(), 0);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = db_retrieve(cls.c_str(), 0, key.d, fields.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-        if (rc == 5)
+        if (rc == RC_NOT_FOUND)
             rc = mess_report("W-0203-COMM-ALREADY_DEL_ROW", kArea);
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = copy_params(*params, s.panel(), false, {"CLASS", "LNK_CL"});
-    if (rc == 1)
-        rc = DCOM_GEN_AnalizeParam("UPD_PRNT=0,CLOSE=0", s.frame->cld, "") == 1 ? 1 : 3;
-    if (rc == 1)
+    if (rc == RC_OK)
+        rc = DCOM_GEN_AnalizeParam("UPD_PRNT=0,CLOSE=0", s.frame->cld, "") == RC_OK ? 1 : 3;
+    if (rc == RC_OK)
         rc = METH_Obj_SingleUpdate(&s.ctx, 0);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         MDscOwner values;
-        if (FRM_MDscCopyClFromCurrRow(&values.d, MDSC_NAMES_EACH, nullptr, s.panel(), cls.c_str(), 0) == 1)
+        if (FRM_MDscCopyClFromCurrRow(&values.d, MDSC_NAMES_EACH, nullptr, s.panel(), cls.c_str(), 0) == RC_OK)
             refresh_tool_target(ctx, cls, key.d, values.d);
     }
     return finish(rc);
@@ -404,10 +405,10 @@ short S_Tools_delete_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const cha
     std::string cls, link;
     bool link_from_params = false;
     short rc = classes_of(*params, fixed_cls, fixed_link, &cls, &link, &link_from_params);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (!cls.empty() && link_from_params)
-        return 3;
+        return RC_FAILED;
     bool present = false;
     if (!all_rev) {
         param_text(*params, "ALL_REV", &present);
@@ -421,28 +422,28 @@ short S_Tools_delete_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const cha
         cls = link;
     rc = DCOM_Tools_ReplIntrfAliasByGenID(params, intrf, cls.c_str(), 0);
     short revisioned = 0;
-    if (rc == 1 && own_class && !all_rev && DVRS_REV_IfRevMechClass(cls.c_str(), &revisioned) == 1 && revisioned)
+    if (rc == RC_OK && own_class && !all_rev && DVRS_REV_IfRevMechClass(cls.c_str(), &revisioned) == RC_OK && revisioned)
         rc = DCOM_Tools_AddActRevToMDsc(params, cls.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
 
     Scratch s;
     rc = build_scratch(ctx, cls, true, kModeDelete, s);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = copy_params(*params, s.panel(), false, {"CLASS", "LNK_CL", "ALL_REV"});
-    if (rc == 1) {
+    if (rc == RC_OK) {
         std::string merged = "DEL_PRNT=0,CLOSE=0";
         if (!project.empty())
             merged += ",LNK_CL=" + project;
         if (all_rev)
             merged += ",ALL_REV=1";
-        rc = DCOM_GEN_AnalizeParam(merged.c_str(), s.frame->cld, "") == 1 ? 1 : 3;
+        rc = DCOM_GEN_AnalizeParam(merged.c_str(), s.frame->cld, "") == RC_OK ? 1 : 3;
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = METH_Obj_DeleteDB(&s.ctx, 0);
-    if (rc == 1) {
+    if (rc == RC_OK) {
         MDscOwner key;
-        if (key_of_params(cls, *params, all_rev != 0, &key.d) == 1)
+        if (key_of_params(cls, *params, all_rev != 0, &key.d) == RC_OK)
             refresh_tool_target(ctx, cls, key.d, nullptr);
     }
     return finish(rc);
@@ -481,14 +482,14 @@ short DCOM_Tools_get_act_rev(MethCtx *, MDscEl **params, MDscEl **intrf)
         return mess_report("S-0235-COMM-INV_ALIAS", area, 1, alias.c_str());
     MDscOwner without;
     if (MDscCreateMDsc(&without.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, *params) != 1 ||
-        MDscCopyValues(without.d, *params, 0) != 1)
-        return 3;
+        MDscCopyValues(without.d, *params, 0) != RC_OK)
+        return RC_FAILED;
     const char *rev_name = "REVISION";
     MDscDeleteEl(without.d, &rev_name, 1);
     short rc = DCOM_Tools_ReplIntrfAliasByGenID(&without.d, intrf, cls.c_str(), 0);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = DCOM_Tools_AddActRevToMDsc(&without.d, cls.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     short idx = -1;
     MDscFindValue(*intrf, alias.substr(1).c_str(), &idx);
@@ -496,11 +497,11 @@ short DCOM_Tools_get_act_rev(MethCtx *, MDscEl **params, MDscEl **intrf)
         return mess_report("S-0235-COMM-INV_ALIAS", area, 1, alias.c_str());
     char rev[34] = "";
     std::snprintf(rev, sizeof rev, "%s", gen::text_value(without.d, "REVISION").c_str());
-    if (MDscAddEl(intrf, 1, alias.substr(1).c_str(), KDT_STR_TYPE, 33, 0, rev) != 1)
-        return 3;
+    if (MDscAddEl(intrf, 1, alias.substr(1).c_str(), KDT_STR_TYPE, 33, 0, rev) != RC_OK)
+        return RC_FAILED;
     MDscFree(*params, 1);
     *params = without.release();
-    return 1;
+    return RC_OK;
 }
 
 // The fixed-class tools.
@@ -634,18 +635,18 @@ constexpr ToolDef kToolDefs[] = {
     {"DCOM_Tools_unl_item_location", Kind::LinkDelete, "LOCATION", nullptr, false, nullptr, {}},
 };
 
-short run_tool(const ToolDef &tool, MethCtx *ctx, MDscEl **params, MDscEl **intrf)
+[[nodiscard]] short run_tool(const ToolDef &tool, MethCtx *ctx, MDscEl **params, MDscEl **intrf)
 {
     TraceScope trace(TRACE_COPY, tool.routine);
-    short rc = 1;
+    short rc = RC_OK;
     if (tool.masks_first)
         rc = DCOM_FillMDscByMaskID(params, tool.cls);
-    if (rc == 1 && tool.act_rev_of != nullptr)
+    if (rc == RC_OK && tool.act_rev_of != nullptr)
         rc = DCOM_Tools_AddActRevToMDsc(params, tool.act_rev_of);
     for (const RevFrom &r : tool.revs)
-        if (rc == 1 && r.rev_el != nullptr)
+        if (rc == RC_OK && r.rev_el != nullptr)
             rc = DCOM_Tools_AddActRevsToMDsc(params, r.cls, r.key_el, r.rev_el);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     switch (tool.kind) {
     case Kind::Add:
@@ -663,11 +664,11 @@ short run_tool(const ToolDef &tool, MethCtx *ctx, MDscEl **params, MDscEl **intr
     case Kind::LinkDelete:
         return S_Tools_delete_db(ctx, params, intrf, "", tool.cls, 0);
     }
-    return 3;
+    return RC_FAILED;
 }
 
 template <int N>
-short table_tool(MethCtx *ctx, MDscEl **params, MDscEl **intrf)
+[[nodiscard]] short table_tool(MethCtx *ctx, MDscEl **params, MDscEl **intrf)
 {
     return run_tool(kToolDefs[N], ctx, params, intrf);
 }

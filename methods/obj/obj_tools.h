@@ -36,14 +36,14 @@ extern const short TOOL_Count;
 ToolFunction TOOL_Find(const char *name);
 
 // The general tools.
-short DCOM_Tools_insert_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf);
-short DCOM_Tools_update_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf);
-short DCOM_Tools_delete_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf);
-short DCOM_Tools_get_act_rev(MethCtx *ctx, MDscEl **params, MDscEl **intrf);
+[[nodiscard]] short DCOM_Tools_insert_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf);
+[[nodiscard]] short DCOM_Tools_update_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf);
+[[nodiscard]] short DCOM_Tools_delete_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf);
+[[nodiscard]] short DCOM_Tools_get_act_rev(MethCtx *ctx, MDscEl **params, MDscEl **intrf);
 
 // The general routines, with a class or a link class of the caller's own
 // (null: from the parameters).
-short S_Tools_add_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *cls, const char *link_cls);
-short S_Tools_update_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *cls, const char *link_cls);
-short S_Tools_delete_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *cls, const char *link_cls,
+[[nodiscard]] short S_Tools_add_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *cls, const char *link_cls);
+[[nodiscard]] short S_Tools_update_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *cls, const char *link_cls);
+[[nodiscard]] short S_Tools_delete_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *cls, const char *link_cls,
                         short all_rev);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
@@ -49,14 +50,14 @@ bool has_fields_of(FrmObject *object, const char *cls)
         return false;
     MDscOwner probe;
     FrmLookupQuiet quiet;
-    return FRM_MDscCreateClass(&probe.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, object, cls, 0) == 1 &&
+    return FRM_MDscCreateClass(&probe.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, object, cls, 0) == RC_OK &&
         probe.d != nullptr && probe.d[0].name != nullptr;
 }
 
 short drop(MDscEl *dsc, const char *name)
 {
     if (!gen::has_el(dsc, name))
-        return 1;
+        return RC_OK;
     return MDscDeleteEl(dsc, &name, 1);
 }
 
@@ -65,7 +66,7 @@ short drop(MDscEl *dsc, const char *name)
 bool ident_editable(FrmObject *object, const char *cls)
 {
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls, 0) != 1)
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls, 0) != RC_OK)
         return false;
     FrmLookupQuiet quiet;
     for (short i = 0; ident.d[i].name != nullptr; ++i) {
@@ -78,12 +79,12 @@ bool ident_editable(FrmObject *object, const char *cls)
 
 // The referenced object's key from the invoking row: the referencing
 // attributes of cls that point at ref_cls, named by the referenced ones.
-short referenced_key(const char *cls, const std::string &ref_cls, const MDscEl *row, MDscEl **key)
+[[nodiscard]] short referenced_key(const char *cls, const std::string &ref_cls, const MDscEl *row, MDscEl **key)
 {
     ClassRefRec *refs = nullptr;
     int16_t count = 0;
-    if (referenced_classes(cls, &refs, &count) != 1 || refs == nullptr)
-        return 3;
+    if (referenced_classes(cls, &refs, &count) != RC_OK || refs == nullptr)
+        return RC_FAILED;
     MDscOwner out;
     for (int16_t i = 0; i < count; ++i) {
         if (str_rtrimmed(refs[i].CLASS_REFERENCE) != ref_cls)
@@ -93,45 +94,45 @@ short referenced_key(const char *cls, const std::string &ref_cls, const MDscEl *
         if (idx < 0)
             continue;
         if (MDscAddEl(&out.d, 1, str_rtrimmed(refs[i].ATTR_REFERENCE).c_str(), row[idx].type, row[idx].length, 0, v) !=
-            1)
-            return 3;
+            RC_OK)
+            return RC_FAILED;
     }
     if (out.d == nullptr)
-        return 3;
+        return RC_FAILED;
     *key = out.release();
-    return 1;
+    return RC_OK;
 }
 
 // Reads the object of ref_cls with key into the panel's fields of that class.
-short read_into_panel(const std::string &ref_cls, const MDscEl *key, FrmObject *panel)
+[[nodiscard]] short read_into_panel(const std::string &ref_cls, const MDscEl *key, FrmObject *panel)
 {
     MDscOwner fields;
-    if (FRM_MDscCreateClass(&fields.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, panel, ref_cls.c_str(), 0) != 1)
-        return 3;
+    if (FRM_MDscCreateClass(&fields.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, panel, ref_cls.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     const short rc = db_retrieve(ref_cls.c_str(), 0, key, fields.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     panel->pending = 1;
     return rc;
 }
 
 // Generated keys and defaults of a copy (step 10 of InitDisplay).
-short start_copy(MethCtx *ctx, bool no_default)
+[[nodiscard]] short start_copy(MethCtx *ctx, bool no_default)
 {
     const std::string cls = str_rtrimmed(ctx->class_name);
     MDscOwner fields;
-    if (FRM_MDscCreateClass(&fields.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, ctx->target, cls.c_str(), 0) != 1)
-        return 3;
+    if (FRM_MDscCreateClass(&fields.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, ctx->target, cls.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     if (DFLT_GetDefaultSign(cls.c_str()) != -1 && !no_default) {
         MDscEl *defaults = nullptr;
-        if (DFLT_GetMDsc(&defaults, cls.c_str()) == 1 && defaults != nullptr)
+        if (DFLT_GetMDsc(&defaults, cls.c_str()) == RC_OK && defaults != nullptr)
             MDscCopyNoNull(fields.d, defaults, 0, 0, 1);
     }
     Array *list = nullptr;
     short rc = DCOM_MSK_BuildAttrList(cls.c_str(), OPEN_FLEXIBLE, &list);
-    if (rc != 1 || list == nullptr)
+    if (rc != RC_OK || list == nullptr)
         return rc;
     MDscEl *generated = nullptr, *previous = nullptr;
     rc = DCOM_MSK_SetValuesByMask(cls.c_str(), fields.d, &generated, &previous, list);
-    if (rc == 1 && list->row_count > 0) {
+    if (rc == RC_OK && list->row_count > 0) {
         if (ctx->cld == nullptr && ctx->frame != nullptr) {
             if (ctx->frame->cld == nullptr)
                 ctx->frame->cld = SetCreate("CLD");
@@ -175,9 +176,9 @@ short METH_Obj_InitDisplay(MethCtx *ctx, uint16_t)
     int32_t row_id = -1;
     if (inv != nullptr && inv->row_ids != nullptr && inv->row_count > 0 && inv_obj != nullptr) {
         row_id = inv->row_ids[0];
-        if (gen::is_list(inv_obj) && FRM_SetCurrRowByRowID(inv_obj, row_id) != 1) {
+        if (gen::is_list(inv_obj) && FRM_SetCurrRowByRowID(inv_obj, row_id) != RC_OK) {
             mess_report("W-0203-COMM-ALREADY_DEL_ROW", kDeleteArea);
-            return 5;
+            return RC_NOT_FOUND;
         }
         const std::string from = !ref_cls.empty() && trg_cls ? ref_cls : (by_alias ? str_rtrimmed(alias.c_str()) : cls);
         FRM_MDscCopyClFromCurrRow(&row.d, MDSC_NAMES_EACH, nullptr, inv_obj, from.c_str(), 0);
@@ -185,8 +186,8 @@ short METH_Obj_InitDisplay(MethCtx *ctx, uint16_t)
     bool from_options = row.d == nullptr;
     if (from_options) {
         MDscOwner ident;
-        if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1)
-            return 3;
+        if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != RC_OK)
+            return RC_FAILED;
         for (short i = 0; ident.d[i].name != nullptr; ++i)
             if (gen::opt(inv, ident.d[i].name, value) == 1)
                 MDscSetValueTypeN(ident.d, i, KDT_STR_TYPE, 0, str_rtrimmed(value.c_str()).c_str());
@@ -195,14 +196,14 @@ short METH_Obj_InitDisplay(MethCtx *ctx, uint16_t)
             ref_cls = cls; // read the class itself by the key
     }
 
-    short rc = 1;
+    short rc = RC_OK;
     if (ref_cls.empty()) {
         std::string no_reg;
         if (gen::opt(ctx, "NO_OBJECT_REG", no_reg) != 1) {
             rc = GEN_RegisterObject(ctx->frame, mode, cls.c_str(), row.d, 0);
-            if (rc == 2)
-                return 2;
-            if (rc != 1)
+            if (rc == RC_REFUSED)
+                return RC_REFUSED;
+            if (rc != RC_OK)
                 return rc;
         }
     }
@@ -211,35 +212,35 @@ short METH_Obj_InitDisplay(MethCtx *ctx, uint16_t)
         MDscOwner key;
         if (from_options)
             rc = MDscCreateMDsc(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, row.d) == 1 &&
-                    MDscCopyValues(key.d, row.d, 0) == 1
+                    MDscCopyValues(key.d, row.d, 0) == RC_OK
                 ? 1
                 : 3;
         else
             rc = trg_cls ? MDscCreateMDsc(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, row.d) == 1 &&
-                        MDscCopyValues(key.d, row.d, 0) == 1
+                        MDscCopyValues(key.d, row.d, 0) == RC_OK
                     ? 1
                     : 3
                          : referenced_key(cls.c_str(), ref_cls, row.d, &key.d);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = read_into_panel(ref_cls, key.d, panel);
-        if (rc == 5) {
+        if (rc == RC_NOT_FOUND) {
             mess_report("W-0203-COMM-ALREADY_DEL_ROW", kDeleteArea);
-            return 5;
+            return RC_NOT_FOUND;
         }
     } else if (by_alias) {
         rc = FRM_Pnl_SetValueByMDsc(panel, row.d, 0, cls.c_str(), 0);
     } else {
         rc = DCOM_Obj_RetrieveDB(cls.c_str(), inv_obj, row_id, panel);
-        if (rc == 5) {
+        if (rc == RC_NOT_FOUND) {
             mess_report("W-0203-COMM-ALREADY_DEL_ROW", kDeleteArea);
             MDscOwner key;
             bool by_ids = false;
-            if (gen::is_list(inv_obj) && gen::object_key(cls.c_str(), row.d, false, kDeleteArea, &key.d, &by_ids) == 1)
+            if (gen::is_list(inv_obj) && gen::object_key(cls.c_str(), row.d, false, kDeleteArea, &key.d, &by_ids) == RC_OK)
                 FRM_Tbl_DeleteRowGroup(inv_obj, key.d, cls.c_str());
-            return 5;
+            return RC_NOT_FOUND;
         }
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
 
     bool no_mask = false, no_default = false;
@@ -258,7 +259,7 @@ short METH_Obj_InitDisplay(MethCtx *ctx, uint16_t)
         no_default = gen::opt(ctx, "NO_DEFAULT", value) == 1;
     }
     short revisioned = 0;
-    if (DVRS_REV_IfRevMechClass(cls.c_str(), &revisioned) == 1 && revisioned)
+    if (DVRS_REV_IfRevMechClass(cls.c_str(), &revisioned) == RC_OK && revisioned)
         DVRS_REV_SetDispRevFields(ctx->frame);
     if (mode == kModeCopy && !no_mask && !gen::blank(ctx->class_name) && DCOM_MSK_GetSysGenSign(ctx->class_name) != 0)
         rc = start_copy(ctx, no_default);
@@ -284,34 +285,34 @@ short METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t)
         const int32_t id = gen::current_row_id(inv);
         if (id < 0)
             return mess_report("E-0233-COMM-NO_CURR_ROW", kUpdateArea);
-        if (FRM_SetCurrRowByRowID(inv_obj, id) != 1)
+        if (FRM_SetCurrRowByRowID(inv_obj, id) != RC_OK)
             return mess_report("W-0203-COMM-ALREADY_DEL_ROW", kDeleteArea);
     }
     FrmObject *panel = ctx->target;
     if (panel == nullptr)
-        return 3;
+        return RC_FAILED;
     MDscOwner fields;
     short rc = FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, panel, cls.c_str(), 0);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner key;
     bool by_ids = false;
     rc = gen::object_key(cls.c_str(), fields.d, false, kUpdateArea, &key.d, &by_ids);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
 
     // New values: never the identity, the identifier only through editable
     // key fields of a panel that carries the identity, never PASSWORD.
     MDscOwner values;
     if (MDscCreateMDsc(&values.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, fields.d) != 1 ||
-        MDscCopyValues(values.d, fields.d, 0) != 1)
-        return 3;
+        MDscCopyValues(values.d, fields.d, 0) != RC_OK)
+        return RC_FAILED;
     drop(values.d, "ZZ_ID");
     drop(values.d, "DB_ZZ_ID");
     drop(values.d, "PASSWORD");
     if (!(by_ids && ident_editable(panel, cls.c_str()))) {
         MDscOwner ident;
-        if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) == 1)
+        if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) == RC_OK)
             for (short i = 0; ident.d[i].name != nullptr; ++i)
                 drop(values.d, ident.d[i].name);
     }
@@ -319,7 +320,7 @@ short METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t)
         drop(values.d, str_uppered(str_rtrimmed(value.c_str())).c_str());
 
     std::string db_upd;
-    const bool to_db = !(gen::opt_text(ctx, "DB_UPD", db_upd) == 1 && str_rtrimmed(db_upd.c_str()) == "0");
+    const bool to_db = !(gen::opt_text(ctx, "DB_UPD", db_upd) == RC_OK && str_rtrimmed(db_upd.c_str()) == "0");
     if (to_db) {
         for (short i = 0; values.d[i].name != nullptr; ++i)
             if (values.d[i].type == KDT_STR_TYPE && values.d[i].value != nullptr) {
@@ -328,22 +329,22 @@ short METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t)
                     t[n - 1] = '\0';
             }
         rc = ETRN_UpdateObj(cls.c_str(), 0, key.d, values.d, ref_mode, 1, 1);
-        if (rc == 2) {
+        if (rc == RC_REFUSED) {
             rc = DCOM_Obj_ExistReferences(cls.c_str(), key.d, values.d, ask ? 1 : 0);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = trans_commit();
         } else {
             short idx = -1;
             const void *counter = MDscFindValue(values.d, "ZZ_COUNTER", &idx);
-            if (rc == 1 && idx >= 0 && counter != nullptr) {
+            if (rc == RC_OK && idx >= 0 && counter != nullptr) {
                 MDscOwner one;
-                if (MDscAddEl(&one.d, 1, "ZZ_COUNTER", values.d[idx].type, values.d[idx].length, 0, counter) == 1)
+                if (MDscAddEl(&one.d, 1, "ZZ_COUNTER", values.d[idx].type, values.d[idx].length, 0, counter) == RC_OK)
                     FRM_Pnl_SetValueByMDsc(panel, one.d, 0, cls.c_str(), 0);
             }
-            if (rc != 1)
+            if (rc != RC_OK)
                 FSQL_ReportResult(rc);
         }
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc == 0 ? 3 : rc;
     }
 
@@ -353,7 +354,7 @@ short METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t)
             const int32_t id = gen::current_row_id(inv);
             if (id < 0)
                 return mess_report("E-0233-COMM-NO_CURR_ROW", kUpdateArea);
-            if (FRM_GetRowNoByRowID(inv_obj, id, &row) != 1)
+            if (FRM_GetRowNoByRowID(inv_obj, id, &row) != RC_OK)
                 row = -1;
         }
         if (row >= 0) {
@@ -371,7 +372,7 @@ short METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t)
     if (gen::on_unless_0(ctx, "CLOSE"))
         GEN_CloseFrame(ctx->frame, 1);
     MESS_GetFocus();
-    return 1;
+    return RC_OK;
 }
 
 short METH_Obj_MassUpdate(MethCtx *ctx, uint16_t group)
@@ -381,25 +382,25 @@ short METH_Obj_MassUpdate(MethCtx *ctx, uint16_t group)
     const std::string cls =
         str_rtrimmed(!gen::blank(ctx->class_name) ? ctx->class_name : (ctx->target ? ctx->target->base_class : ""));
     MDscOwner set_values, key;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = DCOM_Obj_MDscForSetClause(&set_values.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, ctx->target,
                                        cls.c_str());
-    if (rc == 1) {
+    if (rc == RC_OK) {
         drop(set_values.d, "PASSWORD");
         if (set_values.d == nullptr || set_values.d[0].name == nullptr)
             rc = mess_report("E-0234-COMM-UPD_QUE_NOT_DEF", kUpdateArea);
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         FrmObject *inv_obj = gen::invoking_obj(ctx);
         MDscOwner fields;
         rc = inv_obj != nullptr
             ? FRM_MDscCreateClass(&fields.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, inv_obj, cls.c_str(), 0)
             : 3;
         bool by_ids = false;
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = gen::object_key(cls.c_str(), fields.d, false, kUpdateArea, &key.d, &by_ids);
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         std::string fld_al;
         const bool alias = gen::opt(ctx, "FLD_AL", fld_al) == 1;
         rc = DCOM_Obj_MassUpdate(ctx, set_values.d, key.d, nullptr, 0,

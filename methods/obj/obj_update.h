@@ -25,7 +25,7 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short METH_Obj_InitDisplay(MethCtx *ctx, uint16_t group);
-short METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t group);
-short METH_Obj_MassUpdate(MethCtx *ctx, uint16_t group);
-short METH_Obj_InitReg(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Obj_InitDisplay(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Obj_MassUpdate(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Obj_InitReg(MethCtx *ctx, uint16_t group);

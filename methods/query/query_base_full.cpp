@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mess.h"
 #include "core/trace.h"
@@ -51,11 +52,11 @@ short QUER_BaseClassFullList(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("QUER_BaseClassFullList");
     display_notification("N-0001-COMM-LOAD", AREA);
-    if (DCOM_CheckGroupSign(ctx, group, 1) != 1)
-        return 3;
+    if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
+        return RC_FAILED;
     Restore restore{ctx, ctx->options, ctx->target};
     std::string id;
-    if (gen::opt_text(ctx, "FRM_OBJ", id) == 1 && !gen::blank(id.c_str()) && ctx->frame)
+    if (gen::opt_text(ctx, "FRM_OBJ", id) == RC_OK && !gen::blank(id.c_str()) && ctx->frame)
         if (FrmObject *o = FRM_GetObjByID(str_rtrimmed(id.c_str()).c_str(), ctx->frame))
             ctx->target = o;
     FrmObject *list = ctx->target;
@@ -73,9 +74,9 @@ short QUER_BaseClassFullList(MethCtx *ctx, uint16_t group)
         return mess_report("E-0511-GUI-FRAME_LOAD_FAILURE", AREA, 1, "QBD_FRAME");
     if (FrmObject *radio = FRM_GetObjByID("QUERY_RADIO_PNL", frame.f)) {
         const short one = 1;
-        if (gen::opt_text(ctx, "INTERSECT", id) == 1)
+        if (gen::opt_text(ctx, "INTERSECT", id) == RC_OK)
             FRM_Pnl_SetValueByID("RBUT_INTRSCTN", radio, &one, 0);
-        else if (gen::opt_text(ctx, "APPEND", id) == 1)
+        else if (gen::opt_text(ctx, "APPEND", id) == RC_OK)
             FRM_Pnl_SetValueByID("RBUT_APPEND", radio, &one, 0);
     }
     // A context of the query frame without a condition list.
@@ -88,11 +89,11 @@ short QUER_BaseClassFullList(MethCtx *ctx, uint16_t group)
     run.row_count = -1;
     run.position = -1;
     short rc = QUER_QBD_PrepareQuery(&run, 1);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = REV_ActRevCond(&run, 1);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = QUER_QBD_ExecQuery(&run, 1);
-    return rc == 5 ? 1 : rc;
+    return rc == RC_NOT_FOUND ? 1 : rc;
 }
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short QUER_BaseClassFullList(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short QUER_BaseClassFullList(MethCtx *ctx, uint16_t group);
 
 // Registers BaseClassFull.
-short QBFL_RegisterMethods();
+[[nodiscard]] short QBFL_RegisterMethods();

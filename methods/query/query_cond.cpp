@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -36,14 +37,14 @@ std::string field_text(FrmObject *o, const char *field_id, int32_t row)
     if (f->data_type == KDT_STR_TYPE || f->data_type == KDT_SQL_TYPE)
         return str_rtrimmed(static_cast<const char *>(v));
     MDscOwner one;
-    if (MDscAddEl(&one.d, 1, field_id, f->data_type, static_cast<short>(f->data_length), 0, v) != 1)
+    if (MDscAddEl(&one.d, 1, field_id, f->data_type, static_cast<short>(f->data_length), 0, v) != RC_OK)
         return {};
     return gen::text_value(one.d, field_id);
 }
 
 short add_text(MDscEl **d, const char *name, const std::string &value)
 {
-    return MDscAddEl(d, 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) == 1
+    return MDscAddEl(d, 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) == RC_OK
         ? 1
         : mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
 }
@@ -51,7 +52,7 @@ short add_text(MDscEl **d, const char *name, const std::string &value)
 std::string option_or(const MethCtx *ctx, const char *name, const char *fallback)
 {
     std::string v;
-    if (gen::opt_text(ctx, name, v) != 1 || gen::blank(v.c_str()))
+    if (gen::opt_text(ctx, name, v) != RC_OK || gen::blank(v.c_str()))
         return fallback;
     return str_rtrimmed(v.c_str());
 }
@@ -103,12 +104,12 @@ short QUER_AddCondition(MethCtx *ctx, uint16_t)
     };
     MDscOwner d;
     for (const auto &[name, value] : values)
-        if (FRM_GetFldByID(name, conds) && add_text(&d.d, name, value) != 1)
-            return 3;
-    if (FRM_Tbl_AddRow(conds, d.d, 0, 0, conds->widget != nullptr) != 1)
-        return 3;
+        if (FRM_GetFldByID(name, conds) && add_text(&d.d, name, value) != RC_OK)
+            return RC_FAILED;
+    if (FRM_Tbl_AddRow(conds, d.d, 0, 0, conds->widget != nullptr) != RC_OK)
+        return RC_FAILED;
     FRM_Tbl_Refresh(conds);
-    return 1;
+    return RC_OK;
 }
 
 short QUER_FileChoice(MethCtx *ctx, uint16_t)
@@ -123,8 +124,8 @@ short QUER_FileChoice(MethCtx *ctx, uint16_t)
     if (file.empty())
         return mess_report("S-0225-COMM-FILE_NOT_DEFINED", "Frames Control");
     MDscOwner d;
-    if (MDscAddEl(&d.d, 1, "DIRECTORY", KDT_STR_TYPE, 51, 0, dir.substr(0, 50).c_str()) != 1 ||
-        MDscAddEl(&d.d, 1, "FILE", KDT_STR_TYPE, 261, 0, file.substr(0, 260).c_str()) != 1)
+    if (MDscAddEl(&d.d, 1, "DIRECTORY", KDT_STR_TYPE, 51, 0, dir.substr(0, 50).c_str()) != RC_OK ||
+        MDscAddEl(&d.d, 1, "FILE", KDT_STR_TYPE, 261, 0, file.substr(0, 260).c_str()) != RC_OK)
         return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
     return ECOM_AddEntToClientData(query_frame->cld, d.release(), "FILE");
 }

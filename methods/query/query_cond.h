@@ -16,10 +16,10 @@
 // QueryAddCond: target the condition list; options ATTR_LBOX (default
 // "QUERY_ATTR_LBOX") and COND_PNL (default "QUERY_COND_PNL") of the calling
 // frame. Results 1, 3 (reported).
-short QUER_AddCondition(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short QUER_AddCondition(MethCtx *ctx, uint16_t group);
 // QueryFileChoice: the calling frame's panel (target) DIRECTORY and FILE
 // become the FILE entity of the frame it was opened from. 1, 3 (reported).
-short QUER_FileChoice(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short QUER_FileChoice(MethCtx *ctx, uint16_t group);
 
 // Registers QueryAddCond and QueryFileChoice.
-short QCND_RegisterMethods();
+[[nodiscard]] short QCND_RegisterMethods();

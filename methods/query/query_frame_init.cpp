@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -64,7 +65,7 @@ std::string dict(const std::string &key, std::size_t size)
     if (key.empty())
         return {};
     std::string buf(size + 1, '\0');
-    if (DICT_GetAccess(key.c_str(), buf.data(), buf.size(), 0) != 1)
+    if (DICT_GetAccess(key.c_str(), buf.data(), buf.size(), 0) != RC_OK)
         return {};
     buf.resize(std::strlen(buf.c_str()));
     if (buf == META_NOT_FOUND)
@@ -99,7 +100,7 @@ short QUER_TitleInit(MethCtx *ctx, uint16_t)
         MethCtx *inv = gen::invoking_ctx(ctx);
         const std::string cls = text(q, "TRG_CL");
         if (ECOM_PrmSubstitution(inv ? inv : ctx, nullptr, nullptr, nullptr, cls.empty() ? nullptr : cls.c_str(),
-                                 title.c_str(), &out, 0) == 1 &&
+                                 title.c_str(), &out, 0) == RC_OK &&
             out)
             title = out;
         std::free(out);
@@ -107,7 +108,7 @@ short QUER_TitleInit(MethCtx *ctx, uint16_t)
         title = key;
     }
     if (!ctx->target)
-        return 3;
+        return RC_FAILED;
     return FRM_Pnl_SetTitleByID("QUERY_TIT", ctx->target, title.substr(0, 80).c_str(), 0);
 }
 
@@ -115,12 +116,12 @@ namespace {
 
 // One row per attribute of cls into the attribute list (ZZ_OWNER kept when
 // keep_owner; other "ZZ_" names and DB_ZZ_ID left out).
-short attribute_rows(FrmObject *target, const std::string &cls, const std::string &alias,
+[[nodiscard]] short attribute_rows(FrmObject *target, const std::string &cls, const std::string &alias,
                      const std::string &class_title, bool keep_owner)
 {
     ClassStructure *cs = nullptr;
-    if (get_class_structure(cls.c_str(), &cs) != 1 || !cs)
-        return 3;
+    if (get_class_structure(cls.c_str(), &cs) != RC_OK || !cs)
+        return RC_FAILED;
     for (int16_t i = 0; i < cs->count; ++i) {
         const ClassAttr &a = cs->attrs[i];
         const std::string name = str_rtrimmed(a.ATTR_NAME);
@@ -137,12 +138,12 @@ short attribute_rows(FrmObject *target, const std::string &cls, const std::strin
                                                                {"ATTR_NAME", name},
                                                                {"OPERATION", "="}};
         for (const auto &[n, v] : values)
-            if (MDscAddEl(&row.d, 1, n, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str()) != 1)
+            if (MDscAddEl(&row.d, 1, n, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str()) != RC_OK)
                 return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
-        if (FRM_Tbl_AddRow(target, row.d, 0, 0, target->widget != nullptr) != 1)
-            return 3;
+        if (FRM_Tbl_AddRow(target, row.d, 0, 0, target->widget != nullptr) != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -157,7 +158,7 @@ short QUER_QBD_AttrLboxInit(MethCtx *ctx, uint16_t)
     if (cls.empty())
         return mess_report("S-0023-COMM-INV_QUERY", AREA, 1, "TRG_CL");
     if (!ctx->target)
-        return 3;
+        return RC_FAILED;
     return attribute_rows(ctx->target, cls, "", "", false);
 }
 
@@ -175,17 +176,17 @@ short QUER_QBL_AttrLboxInit(MethCtx *ctx, uint16_t)
     if (wrong)
         return mess_report("S-0235-COMM-INV_ALIASES", AREA);
     if (!ctx->target)
-        return 3;
+        return RC_FAILED;
     const std::string src = text(q, "SRC");
     LinkDescrOwner link;
     if (DQUR_CreateLinkDescriptor(lnk.c_str(), aliases, src.empty() ? nullptr : src.c_str(), &link.ld, &link.count) !=
-        1)
-        return 3;
+        RC_OK)
+        return RC_FAILED;
     std::vector<std::string> classes(link.count);
     for (short i = 0; i < link.count; ++i) {
         char cls[33] = "";
-        if (DQUR_GetClassByLinkDescrEl(lnk.c_str(), link.ld, i, cls) != 1)
-            return 3;
+        if (DQUR_GetClassByLinkDescrEl(lnk.c_str(), link.ld, i, cls) != RC_OK)
+            return RC_FAILED;
         classes[i] = str_rtrimmed(cls);
     }
     for (short i = 0; i < link.count; ++i) {
@@ -194,7 +195,7 @@ short QUER_QBL_AttrLboxInit(MethCtx *ctx, uint16_t)
             continue;
         char *title_buf = nullptr;
         std::string title;
-        if (DICT_GetClassTitle(classes[i].c_str(), &title_buf, 0) == 1 && title_buf)
+        if (DICT_GetClassTitle(classes[i].c_str(), &title_buf, 0) == RC_OK && title_buf)
             title = str_rtrimmed(title_buf);
         delete[] title_buf;
         if (title.empty())
@@ -207,10 +208,10 @@ short QUER_QBL_AttrLboxInit(MethCtx *ctx, uint16_t)
                 title += " (" + str_rtrimmed(el.alias) + ")";
         }
         const std::string alias = el.member_no < 0 ? "LNK" : "M" + std::to_string(el.member_no + 1);
-        if (attribute_rows(ctx->target, classes[i], alias, title.substr(0, 63), true) != 1)
-            return 3;
+        if (attribute_rows(ctx->target, classes[i], alias, title.substr(0, 63), true) != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short QUER_QBL_GetUDType(MethCtx *ctx, uint16_t)
@@ -231,19 +232,19 @@ short QUER_QBL_GetUDType(MethCtx *ctx, uint16_t)
     short ref_mode = check && str_uppered(str_rtrimmed(check_to.c_str())) == "REF" ? 1 : 0;
     char cls[33] = "", attr[33] = "";
     const std::string base = text(q, by_links ? "LNK_CL" : "TRG_CL");
-    if (DQUR_GetClassRefOrUDT(ctx, base.c_str(), aliases, by_links ? 1 : 0, cls, attr, &ref_mode) != 1)
-        return 3;
+    if (DQUR_GetClassRefOrUDT(ctx, base.c_str(), aliases, by_links ? 1 : 0, cls, attr, &ref_mode) != RC_OK)
+        return RC_FAILED;
     const std::string c = str_rtrimmed(cls), a = str_rtrimmed(attr);
     // Names from the class metadata only; they become option text.
     if (!identifier(c) || !identifier(a))
-        return 3;
+        return RC_FAILED;
     std::string options;
     if (c == "ZZ_UDCDTYPE")
         options = "MTHD=AutoUDTpSelect,UDTP=" + a + ",TRG_FLD=VALUE";
     else if (!check || ref_mode == 1)
         options = "MTHD=ListFromClass,ADD_QBD=GEN_SEL_ACTIVITY_PANEL,CLASS=" + c + ",ATTR=" + a + "=VALUE";
     else
-        return 3;
+        return RC_FAILED;
     Set *cld = ctx->cld ? ctx->cld : (ctx->frame ? ctx->frame->cld : nullptr);
     return DCOM_GEN_AnalizeParam(options.c_str(), cld, "");
 }

@@ -14,9 +14,9 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short QUER_TitleInit(MethCtx *ctx, uint16_t group);
-short QUER_QBD_AttrLboxInit(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short QUER_TitleInit(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short QUER_QBD_AttrLboxInit(MethCtx *ctx, uint16_t group);
 // The attributes of every member class of the link class (and of the link
 // itself, ZZ_OWNER kept), under their basic aliases LNK, M1 ...
-short QUER_QBL_AttrLboxInit(MethCtx *ctx, uint16_t group);
-short QUER_QBL_GetUDType(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short QUER_QBL_AttrLboxInit(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short QUER_QBL_GetUDType(MethCtx *ctx, uint16_t group);

@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
@@ -128,23 +129,23 @@ const char *cval(const MDscEl *d, const char *name, std::string &keep)
 
 short add_text(MDscEl **d, const char *name, const std::string &value)
 {
-    return MDscAddEl(d, 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) == 1
+    return MDscAddEl(d, 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) == RC_OK
         ? 1
         : mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
 }
 
 // One opening option: the option text of the opening context, then its
 // PARAM entity. SQL fragments only from the option text.
-short opening_option(const MethCtx *inv, const char *name, std::string &value)
+[[nodiscard]] short opening_option(const MethCtx *inv, const char *name, std::string &value)
 {
     value.clear();
     if (!inv)
-        return 5;
+        return RC_NOT_FOUND;
     short rc = gen::opt_text(inv, name, value);
-    if (rc != 5)
+    if (rc != RC_NOT_FOUND)
         return rc;
     rc = gen::opt(inv, name, value);
-    if (rc == 1 && sql_fragment(name)) {
+    if (rc == RC_OK && sql_fragment(name)) {
         value.clear();
         return mess_report("E-3131-COMM-SQL_NOT_FROM_OPTIONS", AREA, 1, name);
     }
@@ -154,19 +155,19 @@ short opening_option(const MethCtx *inv, const char *name, std::string &value)
 // A member shown under an alias of its own: the result list's first field
 // under that alias must be a field of the member's class (or of the class the
 // alias itself names). Unbound fields and aliases the list does not use pass.
-short check_external_aliases(MethCtx *ctx, const std::string &lnk, const MDscEl *aliases)
+[[nodiscard]] short check_external_aliases(MethCtx *ctx, const std::string &lnk, const MDscEl *aliases)
 {
     LinkDescrOwner link;
-    if (DQUR_CreateLinkDescriptor(lnk.c_str(), aliases, nullptr, &link.ld, &link.count) != 1)
-        return 3;
+    if (DQUR_CreateLinkDescriptor(lnk.c_str(), aliases, nullptr, &link.ld, &link.count) != RC_OK)
+        return RC_FAILED;
     FrmObject *list = gen::invoking_obj(ctx);
     for (short i = 0; i < link.count; ++i) {
         const LinkDescr &el = link.ld[i];
         if (el.attr_index < 0)
             continue;
         char member_cls[33] = "";
-        if (DQUR_GetClassByLinkDescrEl(lnk.c_str(), link.ld, i, member_cls) != 1)
-            return 3;
+        if (DQUR_GetClassByLinkDescrEl(lnk.c_str(), link.ld, i, member_cls) != RC_OK)
+            return RC_FAILED;
         const std::string alias = str_rtrimmed(el.alias);
         const std::string member = str_rtrimmed(member_cls);
         if (str_uppered(alias) == str_uppered(member))
@@ -182,10 +183,10 @@ short check_external_aliases(MethCtx *ctx, const std::string &lnk, const MDscEl 
             break;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
-short prepare(MethCtx *ctx, Kind kind)
+[[nodiscard]] short prepare(MethCtx *ctx, Kind kind)
 {
     const MethCtx *inv = gen::invoking_ctx(ctx);
     MDscOwner q;
@@ -195,17 +196,17 @@ short prepare(MethCtx *ctx, Kind kind)
             continue;
         std::string v;
         const short rc = opening_option(inv, n.name, v);
-        if (rc == 3)
-            return 3;
-        if (rc == 1) {
-            if (add_text(&q.d, n.name, v) != 1)
-                return 3;
+        if (rc == RC_FAILED)
+            return RC_FAILED;
+        if (rc == RC_OK) {
+            if (add_text(&q.d, n.name, v) != RC_OK)
+                return RC_FAILED;
             continue;
         }
         if (kind != QBL && std::strcmp(n.name, "TRG_CL") == 0) {
             const std::string base = inv && inv->target ? str_rtrimmed(inv->target->base_class) : std::string();
-            if (!base.empty() && add_text(&q.d, n.name, base) != 1)
-                return 3;
+            if (!base.empty() && add_text(&q.d, n.name, base) != RC_OK)
+                return RC_FAILED;
             continue;
         }
         if (take == 'R')
@@ -214,21 +215,21 @@ short prepare(MethCtx *ctx, Kind kind)
     Set *cld = cld_of(ctx);
     if (!cld)
         return mess_report("S-3123-COMM-QUERY_ABSENT", AREA);
-    if (ECOM_AddEntToClientData(cld, q.release(), "QUERY") != 1)
-        return 3;
+    if (ECOM_AddEntToClientData(cld, q.release(), "QUERY") != RC_OK)
+        return RC_FAILED;
     if (kind != QBL || !inv)
-        return 1;
+        return RC_OK;
     MDscOwner aliases;
-    if (DCOM_Link_GetExtAliases(inv, 0, &aliases.d) == 3)
-        return 3;
+    if (DCOM_Link_GetExtAliases(inv, 0, &aliases.d) == RC_FAILED)
+        return RC_FAILED;
     if (!aliases.d || MDscCount(aliases.d) == 0)
-        return 1;
+        return RC_OK;
     MDscEl *kept = aliases.release();
-    if (ECOM_AddEntToClientData(cld, kept, "ALIASES") != 1)
-        return 3;
+    if (ECOM_AddEntToClientData(cld, kept, "ALIASES") != RC_OK)
+        return RC_FAILED;
     std::string lnk;
-    if (opening_option(inv, "LNK_CL", lnk) != 1)
-        return 3;
+    if (opening_option(inv, "LNK_CL", lnk) != RC_OK)
+        return RC_FAILED;
     return check_external_aliases(ctx, str_rtrimmed(lnk.c_str()), kept);
 }
 
@@ -246,11 +247,11 @@ bool radio_on(const MethCtx *ctx, const char *panel, const char *button)
 {
     FrmObject *o = query_obj(ctx, panel);
     short state = 0;
-    return o && FRM_RBut_CheckField(o, button, &state) == 1 && state == 1;
+    return o && FRM_RBut_CheckField(o, button, &state) == RC_OK && state == 1;
 }
 
 // 0: text attributes compared upper-cased (CASE_SENSE 1), else 1 exact.
-short case_flag(const MethCtx *ctx)
+[[nodiscard]] short case_flag(const MethCtx *ctx)
 {
     FrmObject *p = query_obj(ctx, "QUERY_CASE");
     if (!p)
@@ -330,7 +331,7 @@ struct CondOwner {
 // Builds the statement of the query the frame holds. for_count: no ORDER BY,
 // and the "&" references of a query by links or keywords stay unresolved.
 // *with_conditions: a condition list was read.
-short build(MethCtx *ctx, Kind kind, const MDscEl *q, bool for_count, Built &b, bool *with_conditions)
+[[nodiscard]] short build(MethCtx *ctx, Kind kind, const MDscEl *q, bool for_count, Built &b, bool *with_conditions)
 {
     *with_conditions = false;
     std::string lnk, trg, trg_cl, trg_al, keep_from, keep_cond, keep_special, keep_order;
@@ -340,7 +341,7 @@ short build(MethCtx *ctx, Kind kind, const MDscEl *q, bool for_count, Built &b, 
     const bool all_cls = has(q, "ALL_CLS");
     MethCtx *inv = gen::invoking_ctx(ctx);
     CondOwner conds;
-    short rc = 1;
+    short rc = RC_OK;
     if (kind == QBL) {
         bool wrong = false;
         MDscEl *aliases = entity_dsc(ctx, "ALIASES", &wrong);
@@ -352,11 +353,11 @@ short build(MethCtx *ctx, Kind kind, const MDscEl *q, bool for_count, Built &b, 
         if (!aliases && !all_cls)
             aliases = empty.d; // no aliases: an empty descriptor
         rc = DQUR_CreateSelList(ctx, all_cls ? nullptr : lnk.c_str(), nullptr, aliases, &b.sel, &b.columns);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (ctx->target) {
             rc = DQUR_ReadQueryFromScreen(ctx, lnk.c_str(), aliases, trg.c_str(), &conds.c);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             *with_conditions = true;
         }
@@ -376,14 +377,14 @@ short build(MethCtx *ctx, Kind kind, const MDscEl *q, bool for_count, Built &b, 
             trg_al.clear();
         const char *order = for_count ? nullptr : cval(q, "ORDER_BY", keep_order);
         rc = DQUR_CreateSelList(ctx, all_cls ? nullptr : trg_cl.c_str(), nullptr, nullptr, &b.sel, &b.columns);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (!trg_al.empty() && !all_cls)
             under_alias(b, trg_cl, trg_al);
         if (kind == QBD) {
             if (ctx->target) {
                 rc = DQUR_ReadQueryFromScreen(ctx, nullptr, nullptr, trg_cl.c_str(), &conds.c);
-                if (rc != 1)
+                if (rc != RC_OK)
                     return rc;
                 *with_conditions = true;
             }
@@ -397,7 +398,7 @@ short build(MethCtx *ctx, Kind kind, const MDscEl *q, bool for_count, Built &b, 
                                        for_count ? nullptr : inv, &b.statement, &b.values, &b.classes, kw, 1);
         }
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     short n = 0;
     while (b.sel[n].alias[0])
@@ -405,7 +406,7 @@ short build(MethCtx *ctx, Kind kind, const MDscEl *q, bool for_count, Built &b, 
     b.list.assign(n + 1, SelListEl{});
     for (short i = 0; i < n; ++i)
         sql_list_name(b.list[i], b.sel[i].alias, std::string(b.sel[i].attribute).substr(0, 32).c_str());
-    return 1;
+    return RC_OK;
 }
 
 // The rows the array holds before it must grow; unbounded for a kind that
@@ -421,12 +422,12 @@ enum Mode { REPLACE, APPEND, INTERSECT };
 // A row descriptor of the list's layout.
 struct RowKey {
     MDscOwner row;
-    short init(Array *a)
+    [[nodiscard]] short init(Array *a)
     {
         ArrayMDscToBase(a);
         if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, ArrayGetMDsc(a)) != 1)
             return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
-        return 1;
+        return RC_OK;
     }
 };
 
@@ -476,11 +477,11 @@ std::unordered_set<std::string> keys_of(Array *a)
 
 // Runs b into target (rows of the result list's layout). skip_present:
 // found rows already in target are not added again. 1, 5 nothing found, 3.
-short load(FrmObject *list, Array *target, const Built &b, bool skip_present)
+[[nodiscard]] short load(FrmObject *list, Array *target, const Built &b, bool skip_present)
 {
     RowKey rk;
     if (rk.init(target) != 1)
-        return 3;
+        return RC_FAILED;
     std::unordered_set<std::string> present;
     if (skip_present)
         present = keys_of(target);
@@ -488,7 +489,7 @@ short load(FrmObject *list, Array *target, const Built &b, bool skip_present)
     DynSelect *ds = nullptr;
     short rc =
         OpenCursor(b.statement, const_cast<SelListEl *>(b.list.data()), b.values, b.classes, 20, OPEN_FLEXIBLE, &ds);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     short id_index = -1;
     MDscFindValue(rk.row.d, "ZZ_ROW_ID", &id_index);
@@ -496,34 +497,34 @@ short load(FrmObject *list, Array *target, const Built &b, bool skip_present)
     while (true) {
         MDscSetEmptyAll(rk.row.d);
         rc = ExecFetch(rk.row.d, 0, 1, b.columns, &ds);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         ++fetched;
         if (skip_present && !present.insert(row_key(rk.row.d, 3)).second)
             continue;
         if (target->row_count >= cap) {
             mess_report("E-0700-TRANS-ARRAY_SIZE", AREA);
-            rc = 1;
+            rc = RC_OK;
             break;
         }
         const int32_t id = ++list->row_id_counter;
         if (id_index >= 0)
             MDscSetValueN(rk.row.d, id_index, 0, &id);
         rc = static_cast<short>(ArrayAddRow(target, rk.row.d, 1));
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
     }
     ExecCloseCursor(&ds);
-    if (rc == 3)
-        return 3;
-    return fetched == 0 ? 5 : 1;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    return fetched == 0 ? RC_NOT_FOUND : RC_OK;
 }
 
 // Runs b as the level select of a product tree of lnk below the parent key
 // its first markers hold, and adds the nodes (root left out, pre-order) to
 // target; rows that do not fit stay in the spill file named in the TREES
 // entity of the list's frame. 1, 5 nothing found, 3.
-short load_tree(FrmObject *list, Array *target, const Built &b, const std::string &lnk, const std::string &son)
+[[nodiscard]] short load_tree(FrmObject *list, Array *target, const Built &b, const std::string &lnk, const std::string &son)
 {
     std::vector<short> positions;
     for (short i = 0; b.sel[i].alias[0]; ++i)
@@ -533,25 +534,25 @@ short load_tree(FrmObject *list, Array *target, const Built &b, const std::strin
     char spill[260] = "";
     Array *into = target;
     if (DCOM_LoadTree(lnk.c_str(), son.c_str(), b.statement, b.sel, b.values, b.classes, 0, &into, 0, 0, 0, nullptr,
-                      capacity_of(target), positions.data(), spill) != 1)
-        return 3;
-    if (spill[0] && DCOM_SaveTreeFileName(spill, list->frame ? list->frame->cld : nullptr, list) != 1)
-        return 3;
+                      capacity_of(target), positions.data(), spill) != RC_OK)
+        return RC_FAILED;
+    if (spill[0] && DCOM_SaveTreeFileName(spill, list->frame ? list->frame->cld : nullptr, list) != RC_OK)
+        return RC_FAILED;
     RowKey rk;
     if (rk.init(target) != 1)
-        return 3;
+        return RC_FAILED;
     short id_index = -1;
     MDscFindValue(rk.row.d, "ZZ_ROW_ID", &id_index);
     for (int32_t r = before; id_index >= 0 && r < target->row_count; ++r) {
         const int32_t id = ++list->row_id_counter;
         if (ArraySetValue(target, r, "ZZ_ROW_ID", &id) != 1)
-            return 3;
+            return RC_FAILED;
     }
-    return target->row_count > before || spill[0] ? 1 : 5;
+    return target->row_count > before || spill[0] ? RC_OK : RC_NOT_FOUND;
 }
 
 // Keeps in rows only those whose values occur in found.
-short keep_intersection(Array *rows, Array *found)
+[[nodiscard]] short keep_intersection(Array *rows, Array *found)
 {
     const std::unordered_set<std::string> wanted = keys_of(found);
     ArrayMDscToBase(rows);
@@ -561,9 +562,9 @@ short keep_intersection(Array *rows, Array *found)
         for (short i = 3; layout[i].name; ++i)
             key_part(key, layout[i], ArrayGetValue(rows, r, i));
         if (!wanted.count(key) && ArrayDeleteN(rows, r) != 1)
-            return 3;
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 short exec(MethCtx *ctx, Kind kind)
@@ -572,7 +573,7 @@ short exec(MethCtx *ctx, Kind kind)
     display_notification("N-0001-COMM-LOAD", AREA);
     const MDscEl *q = query_dsc(ctx);
     if (!q)
-        return 3;
+        return RC_FAILED;
     FrmObject *list = gen::invoking_obj(ctx);
     Array *rows = gen::is_list(list) ? frm_array_of(list) : nullptr;
     if (!rows)
@@ -589,7 +590,7 @@ short exec(MethCtx *ctx, Kind kind)
                                                                 : REPLACE;
     }
     if (mode == INTERSECT && rows->row_count == 0)
-        return 1;
+        return RC_OK;
 
     // Per-row runs: the frame the list belongs to was opened from a list of
     // another frame and the query's condition names that list's current
@@ -602,7 +603,7 @@ short exec(MethCtx *ctx, Kind kind)
         short refers = 0;
         std::string keep_cond;
         const char *add_cond = cval(q, "ADD_COND", keep_cond);
-        if (grand && add_cond && DQUR_TestToGPReferences(parent, add_cond, &refers) == 1 && refers &&
+        if (grand && add_cond && DQUR_TestToGPReferences(parent, add_cond, &refers) == RC_OK && refers &&
             gen::is_list(grand->target) && grand->row_ids && grand->row_count > 0)
             rows_ctx = grand;
     }
@@ -631,11 +632,11 @@ short exec(MethCtx *ctx, Kind kind)
     }
     const int32_t counter = list->row_id_counter;
     bool emptied = false, saved = false;
-    short rc = 1;
-    for (short i = 0; i < runs && rc != 3; ++i) {
+    short rc = RC_OK;
+    for (short i = 0; i < runs && rc != RC_FAILED; ++i) {
         const short old_position = rows_ctx ? rows_ctx->position : 0;
         if (rows_ctx) {
-            if (FRM_SetCurrRowByRowID(rows_ctx->target, rows_ctx->row_ids[i]) != 1)
+            if (FRM_SetCurrRowByRowID(rows_ctx->target, rows_ctx->row_ids[i]) != RC_OK)
                 continue;
             rows_ctx->position = i;
         }
@@ -644,7 +645,7 @@ short exec(MethCtx *ctx, Kind kind)
         rc = build(ctx, kind, q, false, b, &with_conditions);
         if (rows_ctx)
             rows_ctx->position = old_position;
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (with_conditions && !saved)
             savedq_save(ctx, kind); // reported there; the query still runs
@@ -657,23 +658,23 @@ short exec(MethCtx *ctx, Kind kind)
     }
     if (mode == INTERSECT) {
         list->row_id_counter = counter;
-        if (rc != 3 && emptied) // some run found its rows
+        if (rc != RC_FAILED && emptied) // some run found its rows
             rc = keep_intersection(rows, found);
     }
     list->pending = 1;
     // A list on screen shows the rows found at once, while the query's own
     // window is still open.
-    if (list->widget != nullptr && FRM_Tbl_Refresh(list) == 1 && rows->row_count > 0 &&
+    if (list->widget != nullptr && FRM_Tbl_Refresh(list) == RC_OK && rows->row_count > 0 &&
         FRM_Fro_GetFirstSelectedElNum(list) < 0)
         FRM_Tbl_SelectRow(list, 0, 0); // the first row found is the chosen one
 
-    if (rc == 3)
-        return 3;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
     if (kind != QBL) {
         const std::string n = std::to_string(rows->row_count);
         display_notification("N-0111-COMM-QUERY-PLURAL", AREA, 1, n.c_str());
     }
-    return 1;
+    return RC_OK;
 }
 
 std::string &set_class_buffer()
@@ -717,14 +718,14 @@ short QUER_Count_ExecQuery(MethCtx *ctx, uint16_t)
     TraceScope trace("QUER_Count_ExecQuery");
     const MDscEl *q = query_dsc(ctx);
     if (!q)
-        return 3;
+        return RC_FAILED;
     const Kind kind = has(q, "LNK_CL") ? QBL : qtype(ctx);
     if (kind != QBL && gen::blank(val(q, "TRG_CL").c_str()))
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "Methods", 2, "QUER_Count_ExecQuery", "TRG_CL");
     Built b;
     bool with_conditions = false;
     short rc = build(ctx, kind, q, true, b, &with_conditions);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // The distinct rows the execute methods load: the same select list under
     // DISTINCT, counted around it.
@@ -733,10 +734,10 @@ short QUER_Count_ExecQuery(MethCtx *ctx, uint16_t)
     sql_list_name(sel[0], "QCNT", "COUNT");
     DynSelect *ds = nullptr;
     rc = OpenCursor(text.c_str(), sel, b.values, b.classes, 1, OPEN_FLEXIBLE, &ds);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     MDscOwner out;
-    if (MDscAddEl(&out.d, 1, "COUNT", KDT_LONG_TYPE, 4, 0, nullptr) != 1) {
+    if (MDscAddEl(&out.d, 1, "COUNT", KDT_LONG_TYPE, 4, 0, nullptr) != RC_OK) {
         ExecCloseCursor(&ds);
         return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
     }
@@ -745,12 +746,12 @@ short QUER_Count_ExecQuery(MethCtx *ctx, uint16_t)
         if (out.d[0].value)
             count += unaligned_load<int32_t>(out.d[0].value);
     ExecCloseCursor(&ds);
-    if (rc == 3)
-        return 3;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
     char buf[24];
     std::snprintf(buf, sizeof buf, "%ld", count);
     mess_report("I-0001-COMM-QUERY_COUNT", "QueryCount", 1, buf);
-    return 1;
+    return RC_OK;
 }
 
 short QUER_SetClass(MethCtx *ctx, uint16_t)
@@ -763,36 +764,36 @@ short QUER_SetClass(MethCtx *ctx, uint16_t)
     if (t == "QBL") {
         std::string lnk;
         if (!inv || gen::opt(inv, "LNK_CL", lnk) != 1 || gen::blank(lnk.c_str()))
-            return 5;
+            return RC_NOT_FOUND;
         name = "QBL_" + str_rtrimmed(lnk.c_str());
     } else if (t == "QBD" || t == "QBKW") {
         name = t + "_" + (inv && inv->class_name ? str_rtrimmed(inv->class_name) : std::string());
     } else {
-        return 5;
+        return RC_NOT_FOUND;
     }
     set_class_buffer() = name;
     ctx->class_name = set_class_buffer().c_str();
-    return 1;
+    return RC_OK;
 }
 
 short QUER_StopOperation(MethCtx *, uint16_t)
 {
     if (dqur_stop_panel.set_stop)
         dqur_stop_panel.set_stop(1);
-    return 1;
+    return RC_OK;
 }
 
 short QUER_GetPrntSonAliases(MethCtx *ctx, char *parent_cls, char *son_cls)
 {
     const MDscEl *q = query_dsc(ctx);
     if (!q)
-        return 3;
+        return RC_FAILED;
     bool wrong = false;
     const MDscEl *aliases = entity_dsc(ctx, "ALIASES", &wrong);
     if (wrong)
         return mess_report("S-0235-COMM-INV_ALIASES", AREA);
     if (!has(q, "SON"))
-        return 5;
+        return RC_NOT_FOUND;
     const std::string lnk = val(q, "LNK_CL");
     auto translate = [&](const char *name, char *out) {
         const std::string alias = val(q, name);
@@ -801,7 +802,7 @@ short QUER_GetPrntSonAliases(MethCtx *ctx, char *parent_cls, char *son_cls)
     };
     translate("PRNT", parent_cls);
     translate("SON", son_cls);
-    return 1;
+    return RC_OK;
 }
 
 short QUER_GetAdditionalCond(MethCtx *ctx, const char **add_from, const char **add_cond)
@@ -809,21 +810,21 @@ short QUER_GetAdditionalCond(MethCtx *ctx, const char **add_from, const char **a
     *add_from = *add_cond = nullptr;
     const MDscEl *q = query_dsc(ctx);
     if (!q)
-        return 3;
+        return RC_FAILED;
     if (has(q, "ADD_FROM"))
         *add_from = static_cast<const char *>(MDscFindValue(q, "ADD_FROM", nullptr));
     if (has(q, "ADD_COND"))
         *add_cond = static_cast<const char *>(MDscFindValue(q, "ADD_COND", nullptr));
-    return 1;
+    return RC_OK;
 }
 
 short QUER_SetAdditionalCond(MethCtx *ctx, const char *from_text, const char *cond_text)
 {
     if (!from_text && !cond_text)
-        return 1;
+        return RC_OK;
     const MDscEl *q = query_dsc(ctx);
     if (!q)
-        return 3;
+        return RC_FAILED;
     // The new descriptor is complete before it replaces the old entity.
     MDscOwner copy;
     for (short i = 0; q[i].name; ++i) {
@@ -832,13 +833,13 @@ short QUER_SetAdditionalCond(MethCtx *ctx, const char *from_text, const char *co
             v += from_text;
         if (std::strcmp(q[i].name, "ADD_COND") == 0 && cond_text)
             v += cond_text;
-        if (add_text(&copy.d, q[i].name, v) != 1)
-            return 3;
+        if (add_text(&copy.d, q[i].name, v) != RC_OK)
+            return RC_FAILED;
     }
-    if (from_text && !has(q, "ADD_FROM") && add_text(&copy.d, "ADD_FROM", from_text) != 1)
-        return 3;
-    if (cond_text && !has(q, "ADD_COND") && add_text(&copy.d, "ADD_COND", cond_text) != 1)
-        return 3;
+    if (from_text && !has(q, "ADD_FROM") && add_text(&copy.d, "ADD_FROM", from_text) != RC_OK)
+        return RC_FAILED;
+    if (cond_text && !has(q, "ADD_COND") && add_text(&copy.d, "ADD_COND", cond_text) != RC_OK)
+        return RC_FAILED;
     return ECOM_AddEntToClientData(cld_of(ctx), copy.release(), "QUERY");
 }
 
@@ -846,14 +847,14 @@ short QUER_SetSpecialCond(MethCtx *ctx, const char *cond_text)
 {
     const MDscEl *q = query_dsc(ctx);
     if (!q)
-        return 3;
+        return RC_FAILED;
     MDscOwner copy;
     for (short i = 0; q[i].name; ++i)
         if (std::strcmp(q[i].name, "SPEC_COND") != 0 &&
-            add_text(&copy.d, q[i].name, gen::text_value(q, q[i].name)) != 1)
-            return 3;
-    if (add_text(&copy.d, "SPEC_COND", cond_text ? cond_text : "") != 1)
-        return 3;
+            add_text(&copy.d, q[i].name, gen::text_value(q, q[i].name)) != RC_OK)
+            return RC_FAILED;
+    if (add_text(&copy.d, "SPEC_COND", cond_text ? cond_text : "") != RC_OK)
+        return RC_FAILED;
     return ECOM_AddEntToClientData(cld_of(ctx), copy.release(), "QUERY");
 }
 
@@ -892,5 +893,5 @@ short QUER_RegisterMethods()
     const short rc = METH_RegisterTable(
         query_method_table, static_cast<short>(sizeof query_method_table / sizeof query_method_table[0]), METH_TABLE_A);
     const short prep_rc = SEL_RegisterPrepFunctions();
-    return rc == 1 ? prep_rc : rc;
+    return rc == RC_OK ? prep_rc : rc;
 }

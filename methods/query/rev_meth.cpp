@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/dates.h"
@@ -29,7 +30,7 @@ namespace {
 constexpr const char *AREA = "Methods";
 constexpr short MASK_ANY = 255, MASK_RELEASED = 1, MASK_UNDEFINED = 2, MASK_UNDER_CHANGE = 8;
 
-short not_on_array(const char *what)
+[[nodiscard]] short not_on_array(const char *what)
 {
     return mess_report("E-0113-COMM-NOTIMPLEM-ONARRAY", AREA, 1, what);
 }
@@ -73,11 +74,11 @@ bool field_is_1(FrmObject *panel, const char *field)
 
 // The status panel named by STS_OBJ: 1 found (*in_calling tells where), 5 no
 // option, 3 not found or not one record (reported).
-short status_panel(const MethCtx *ctx, FrmObject **panel, bool *in_calling)
+[[nodiscard]] short status_panel(const MethCtx *ctx, FrmObject **panel, bool *in_calling)
 {
     std::string id;
     if (!opt_here_or_opener(ctx, "STS_OBJ", id))
-        return 5;
+        return RC_NOT_FOUND;
     id = str_uppered(str_rtrimmed(id.c_str()));
     *in_calling = true;
     *panel = object_in(ctx->frame, id);
@@ -89,17 +90,17 @@ short status_panel(const MethCtx *ctx, FrmObject **panel, bool *in_calling)
     Entity *e = *panel ? frm_entity_of(*panel) : nullptr;
     if (!e || !e->descr)
         return not_on_array(id.c_str());
-    return 1;
+    return RC_OK;
 }
 
-short prune(FrmObject *list, const std::string &cls, short mask)
+[[nodiscard]] short prune(FrmObject *list, const std::string &cls, short mask)
 {
     Array *rows = gen::is_list(list) ? frm_array_of(list) : nullptr;
     if (!rows)
         return not_on_array(list ? list->id : "");
     const short rc = DCOM_PruneRev(cls.c_str(), rows, DATE_Current(), mask, 0, nullptr, nullptr);
     list->pending = 1;
-    if (rc == 1 && list->widget)
+    if (rc == RC_OK && list->widget)
         FRM_Fro_Refresh(list);
     return rc;
 }
@@ -134,9 +135,9 @@ short REV_MaintPrune(MethCtx *ctx, uint16_t)
     bool in_calling = true;
     short mask = MASK_ANY;
     const short found = status_panel(ctx, &panel, &in_calling);
-    if (found == 3)
-        return 3;
-    if (found == 1) {
+    if (found == RC_FAILED)
+        return RC_FAILED;
+    if (found == RC_OK) {
         if (in_calling)
             opener = nullptr;
         else
@@ -158,15 +159,15 @@ short REV_MaintPrune(MethCtx *ctx, uint16_t)
     for (FrmObject *list : {here, opener}) {
         if (!list)
             continue;
-        if (prune(list, cls, mask) != 1)
-            return 3;
+        if (prune(list, cls, mask) != RC_OK)
+            return RC_FAILED;
         last = list;
     }
     if (last) {
         const std::string n = std::to_string(frm_array_of(last)->row_count);
         display_notification("N-0111-COMM-QUERY-PLURAL", AREA, 1, n.c_str());
     }
-    return 1;
+    return RC_OK;
 }
 
 short REV_ActRevCond(MethCtx *ctx, uint16_t)
@@ -183,17 +184,17 @@ short REV_ActRevCond(MethCtx *ctx, uint16_t)
     if (cls.empty())
         return not_on_array("CLASS");
     MDscOwner cd;
-    if (MDscCreateDBObj(&cd.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, cls.c_str()) != 1)
-        return 3;
+    if (MDscCreateDBObj(&cd.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, cls.c_str()) != RC_OK)
+        return RC_FAILED;
     short idx = -1;
     MDscFindValue(cd.d, "ZZ_SYSTIME", &idx);
     if (idx < 0)
-        return 1;
+        return RC_OK;
     char *text = nullptr;
     int32_t size = 0;
-    if (DCOM_REV_CondForActiveVers(cd.d, cls.c_str(), 0, 0, &text, &size) != 1) {
+    if (DCOM_REV_CondForActiveVers(cd.d, cls.c_str(), 0, 0, &text, &size) != RC_OK) {
         std::free(text);
-        return 3;
+        return RC_FAILED;
     }
     std::string cond = text ? text : "";
     std::free(text);
@@ -203,10 +204,10 @@ short REV_ActRevCond(MethCtx *ctx, uint16_t)
         FrmObject *panel = nullptr;
         bool in_calling = true;
         const short found = status_panel(ctx, &panel, &in_calling);
-        if (found == 3)
-            return 3;
-        if (found == 5 || !field_is_1(panel, "MITEM_ACTV"))
-            return 1;
+        if (found == RC_FAILED)
+            return RC_FAILED;
+        if (found == RC_NOT_FOUND || !field_is_1(panel, "MITEM_ACTV"))
+            return RC_OK;
         if (!field_is_1(panel, "ALL")) {
             char part[80];
             std::snprintf(part, sizeof part, " AND (STM.STATUS = %d OR  STM.STATUS = %d)", 7,

@@ -13,6 +13,6 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short REV_RevPrune(MethCtx *ctx, uint16_t group);
-short REV_MaintPrune(MethCtx *ctx, uint16_t group);
-short REV_ActRevCond(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short REV_RevPrune(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short REV_MaintPrune(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short REV_ActRevCond(MethCtx *ctx, uint16_t group);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/mdsc.h"
@@ -39,7 +40,7 @@ constexpr const char *AREA = "Revisions";
 int32_t source_row(const MethCtx *inv, FrmObject *list)
 {
     std::string menu;
-    if (inv && gen::opt_text(inv, "MENU", menu) == 1) {
+    if (inv && gen::opt_text(inv, "MENU", menu) == RC_OK) {
         const int32_t row = FRM_Fro_GetFirstSelectedElNum(list);
         if (row < 0)
             mess_report("E-0248-COMM-NO_SELECTED_ROWS", AREA);
@@ -55,11 +56,11 @@ int32_t source_row(const MethCtx *inv, FrmObject *list)
 
 // The object's main identifier (without REVISION when without_rev and the
 // identifier has it) with the values of the row. 1, 3.
-short identifier_of(const std::string &cls, FrmObject *list, int32_t row, bool without_rev, MDscOwner &key)
+[[nodiscard]] short identifier_of(const std::string &cls, FrmObject *list, int32_t row, bool without_rev, MDscOwner &key)
 {
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) != 1 || !ident.d)
-        return 3;
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) != RC_OK || !ident.d)
+        return RC_FAILED;
     bool has_rev = false;
     for (short i = 0; ident.d[i].name; ++i)
         has_rev = has_rev || std::strcmp(ident.d[i].name, "REVISION") == 0;
@@ -70,10 +71,10 @@ short identifier_of(const std::string &cls, FrmObject *list, int32_t row, bool w
         const void *v = FRM_Fro_GetValueByName(list, el.name, cls.c_str(), "", row);
         if (!v)
             return mess_report("E-0314-DESC-FLD", AREA, 1, el.name);
-        if (MDscAddEl(&key.d, 1, el.name, el.type, el.length, static_cast<short>(mdsc_precision(el)), v) != 1)
+        if (MDscAddEl(&key.d, 1, el.name, el.type, el.length, static_cast<short>(mdsc_precision(el)), v) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
     }
-    return 1;
+    return RC_OK;
 }
 
 // The class of a list: its own, else the context's.
@@ -89,10 +90,10 @@ std::string class_of(const MethCtx *ctx, const FrmObject *list)
 short select_rows(const std::string &cls, FrmObject *list, MDscEl *key, ArrayOwner &found)
 {
     MDscEl *row = nullptr, *part = nullptr;
-    if (DCOM_Quer_GetBaseMDsc(list, cls.c_str(), &row, &part) != 1) {
+    if (DCOM_Quer_GetBaseMDsc(list, cls.c_str(), &row, &part) != RC_OK) {
         MDscFree(part, 1);
         MDscFree(row, 1);
-        return 3;
+        return RC_FAILED;
     }
     const short rc = ETRN_SelectFromClass(cls.c_str(), key, part, OPEN_FLEXIBLE, &found.a, nullptr, 0, 10, 1, nullptr,
                                           10, nullptr, TRANS_END_NO_ROLLBACK);
@@ -120,27 +121,27 @@ short REV_SlctRevInitFrm(MethCtx *ctx, uint16_t)
     const MethCtx *inv = gen::invoking_ctx(ctx);
     FrmObject *list = inv ? inv->target : nullptr;
     if (!gen::is_list(list) || !gen::is_list(ctx->target))
-        return 3;
+        return RC_FAILED;
     const int32_t row = source_row(inv, list);
     if (row < 0)
-        return 3;
+        return RC_FAILED;
     const std::string cls = class_of(ctx, list);
     MDscOwner key;
-    if (cls.empty() || identifier_of(cls, list, row, true, key) != 1)
-        return 3;
+    if (cls.empty() || identifier_of(cls, list, row, true, key) != RC_OK)
+        return RC_FAILED;
     ArrayOwner found;
     const short rc = select_rows(cls, ctx->target, key.d, found);
-    if (rc != 1 || !found.a || found.a->row_count == 0)
-        return 3;
+    if (rc != RC_OK || !found.a || found.a->row_count == 0)
+        return RC_FAILED;
     FrmObject *target = ctx->target;
-    if (FRM_Tbl_DeleteAll(target, 0) != 1 || FRM_Tbl_AddArray(target, found.a, 0) != 1)
-        return 3;
+    if (FRM_Tbl_DeleteAll(target, 0) != RC_OK || FRM_Tbl_AddArray(target, found.a, 0) != RC_OK)
+        return RC_FAILED;
     Array *rows = frm_array_of(target);
     FRM_SetRowIDsForArray(target, 0, rows->row_count - 1);
     FRM_Tbl_UnSelectAll(target, 1);
     FRM_SetRowMark(target, 0, 1, 1);
     FRM_Tbl_Refresh(target);
-    return 1;
+    return RC_OK;
 }
 
 short REV_SlctRevOkBut(MethCtx *ctx, uint16_t)
@@ -150,7 +151,7 @@ short REV_SlctRevOkBut(MethCtx *ctx, uint16_t)
     FrmObject *list = inv ? inv->target : nullptr;
     FrmObject *revs = ctx->target;
     if (!gen::is_list(list) || !gen::is_list(revs))
-        return 3;
+        return RC_FAILED;
     // The row under the opening list's cursor (the one the frame was opened for).
     int32_t source = FRM_Fro_GetCurElNum(list);
     if (source < 0)
@@ -160,22 +161,22 @@ short REV_SlctRevOkBut(MethCtx *ctx, uint16_t)
         return chosen < 0 && source >= 0 ? mess_report("E-0248-COMM-NO_SELECTED_ROWS", AREA) : 3;
     const std::string cls = class_of(ctx, revs);
     MDscOwner key;
-    if (cls.empty() || identifier_of(cls, revs, chosen, false, key) != 1)
-        return 3;
+    if (cls.empty() || identifier_of(cls, revs, chosen, false, key) != RC_OK)
+        return RC_FAILED;
     // The whole stored object, as the opening list lays it out.
     ArrayOwner found;
     const short rc = select_rows(cls, list, key.d, found);
-    if (rc == 5 || (rc == 1 && (!found.a || found.a->row_count == 0)))
+    if (rc == RC_NOT_FOUND || (rc == RC_OK && (!found.a || found.a->row_count == 0)))
         return mess_report("E-0314-DESC-FLD", AREA, 1, cls.c_str());
-    if (rc != 1 || ArrayMDscToRow(found.a, 0) != 1)
-        return 3;
+    if (rc != RC_OK || ArrayMDscToRow(found.a, 0) != 1)
+        return RC_FAILED;
     const short upd = FRM_MDscCopyClToRow(found.a->descr, list, cls.c_str(), 0, source);
     ArrayMDscToBase(found.a);
-    if (upd != 1)
-        return 3;
+    if (upd != RC_OK)
+        return RC_FAILED;
     list->pending = 1;
     FRM_Fro_Refresh(list);
-    return 1;
+    return RC_OK;
 }
 
 short REV_InitTitle(MethCtx *ctx, uint16_t)
@@ -189,7 +190,7 @@ short REV_InitTitle(MethCtx *ctx, uint16_t)
     std::string pattern;
     if (!tmpl_key.empty()) {
         std::string buf(1025, '\0');
-        if (DICT_GetAccess(tmpl_key.c_str(), buf.data(), buf.size(), 0) == 1) {
+        if (DICT_GetAccess(tmpl_key.c_str(), buf.data(), buf.size(), 0) == RC_OK) {
             buf.resize(std::strlen(buf.c_str()));
             if (buf != META_NOT_FOUND)
                 pattern = str_rtrimmed(buf.c_str());
@@ -198,50 +199,50 @@ short REV_InitTitle(MethCtx *ctx, uint16_t)
     const std::string descr = pattern.empty() ? option_here_or_up(ctx, inv, "DESCR_NAME", 32) : std::string();
     FrmObject *target = ctx->target;
     if (!target || !FRM_GetFldByID(field_id.c_str(), target))
-        return 3;
+        return RC_FAILED;
     FrmObject *list = gen::invoking_obj(ctx);
     if (!gen::is_list(list))
-        return 3;
+        return RC_FAILED;
     const int32_t row = source_row(inv, list);
     if (row < 0)
-        return 3;
+        return RC_FAILED;
     const std::string cls = str_uppered(str_rtrimmed(list->base_class));
     MDscOwner object;
-    if (cls.empty() || FRM_MDscCopyClFromRow(&object.d, MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0, row) != 1)
-        return 3;
+    if (cls.empty() || FRM_MDscCopyClFromRow(&object.d, MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0, row) != RC_OK)
+        return RC_FAILED;
     char *designation = nullptr;
     if (ETRN_ObjectDesignation(cls.c_str(), pattern.empty() ? nullptr : pattern.c_str(),
-                               descr.empty() ? nullptr : descr.c_str(), object.d, 0, &designation) != 1) {
+                               descr.empty() ? nullptr : descr.c_str(), object.d, 0, &designation) != RC_OK) {
         std::free(designation);
-        return 3;
+        return RC_FAILED;
     }
     const std::string shown = designation ? designation : "";
     std::free(designation);
     char *class_title = nullptr;
     std::string title;
-    if (DICT_GetClassTitle(cls.c_str(), &class_title, 0) == 1 && class_title)
+    if (DICT_GetClassTitle(cls.c_str(), &class_title, 0) == RC_OK && class_title)
         title = str_rtrimmed(class_title);
     delete[] class_title;
     if (title.empty())
         title = cls;
-    if (FRM_Pnl_SetValueByID(field_id.c_str(), target, shown.substr(0, 80).c_str(), target->widget != nullptr) != 1)
-        return 3;
+    if (FRM_Pnl_SetValueByID(field_id.c_str(), target, shown.substr(0, 80).c_str(), target->widget != nullptr) != RC_OK)
+        return RC_FAILED;
     // OBJ_DSGN travels as a value of PARAM, never pasted into option text.
     const std::string obj_dsgn = "For " + title + ": " + shown;
     MDscOwner param;
     if (MDscAddEl(&param.d, 1, "OBJ_DSGN", KDT_STR_TYPE, static_cast<short>(obj_dsgn.size() + 1), 0,
-                  obj_dsgn.c_str()) != 1)
+                  obj_dsgn.c_str()) != RC_OK)
         return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
     Set *cld = ctx->cld ? ctx->cld : (ctx->frame ? ctx->frame->cld : nullptr);
-    if (cld && ECOM_GEN_MDscToParam(param.d, cld, "PARAM") != 1)
-        return 3;
+    if (cld && ECOM_GEN_MDscToParam(param.d, cld, "PARAM") != RC_OK)
+        return RC_FAILED;
     // The frame's title line, when the method names one (title options).
     std::string title_field;
-    if (gen::opt_text(ctx, "TTL_FLD_NM", title_field) != 1)
-        return 1;
+    if (gen::opt_text(ctx, "TTL_FLD_NM", title_field) != RC_OK)
+        return RC_OK;
     char *key = nullptr, *field = nullptr, *icon = nullptr;
     short rc = DCOM_Gen_FindTitlePars(ctx, &key, &field, &icon);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = DCOM_Gen_TitleInit(inv ? inv : ctx, cls.c_str(), key, field, icon, target);
     std::free(key);
     std::free(field);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
@@ -60,47 +61,47 @@ std::string text_of(const MDscEl *d, const char *name)
 }
 
 // TITLE and the class of the kind (the link class or the target class).
-short title_and_class(const MethCtx *ctx, int kind, std::string &title, std::string &cls)
+[[nodiscard]] short title_and_class(const MethCtx *ctx, int kind, std::string &title, std::string &cls)
 {
     const MDscEl *q = query_of(ctx);
     if (!q)
-        return 3;
+        return RC_FAILED;
     title = text_of(q, "TITLE");
     cls = text_of(q, kind == 0 ? "LNK_CL" : "TRG_CL");
     if (title.empty() || cls.empty())
         return mess_report("S-3124-COMM-INV_QUERY_PARAM", AREA);
-    return 1;
+    return RC_OK;
 }
 
 // The values of a row descriptor from position first on, as a new descriptor.
-short values_from(const MDscEl *row, short first, MDscEl **out)
+[[nodiscard]] short values_from(const MDscEl *row, short first, MDscEl **out)
 {
     for (short i = first; row[i].name; ++i)
-        if (MDscAddEl(out, 1, row[i].name, row[i].type, row[i].length, 0, row[i].value) != 1)
+        if (MDscAddEl(out, 1, row[i].name, row[i].type, row[i].length, 0, row[i].value) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
-    return 1;
+    return RC_OK;
 }
 
 // A panel of the query frame as a record keyed by OBJECT_NAME.
-short put_panel(const std::string &path, FrmFrame *frame, const char *panel, const std::string &key)
+[[nodiscard]] short put_panel(const std::string &path, FrmFrame *frame, const char *panel, const std::string &key)
 {
     FrmObject *o = frame_obj(frame, panel);
     Entity *e = o ? frm_entity_of(o) : nullptr;
     if (!e || !e->descr)
-        return 1;
+        return RC_OK;
     MDscOwner values;
-    if (values_from(e->descr, 1, &values.d) != 1)
-        return 3;
-    return FLST_PutRecord(path.c_str(), values.d, "OBJECT_NAME", key.c_str()) == 1 ? 1 : 3;
+    if (values_from(e->descr, 1, &values.d) != RC_OK)
+        return RC_FAILED;
+    return FLST_PutRecord(path.c_str(), values.d, "OBJECT_NAME", key.c_str()) == 1 ? RC_OK : RC_FAILED;
 }
 
 // Empties a panel of the query frame and fills it from the record key.
 // 5 when the file has no such record.
-short restore_panel(const std::string &path, FrmFrame *frame, const char *panel, const std::string &key)
+[[nodiscard]] short restore_panel(const std::string &path, FrmFrame *frame, const char *panel, const std::string &key)
 {
     FrmObject *o = frame_obj(frame, panel);
     if (!o)
-        return 1;
+        return RC_OK;
     FRM_Pnl_ClearAll(o, o->widget != nullptr);
     MDscOwner rec;
     const int rc = FLST_FindRecord(path.c_str(), &rec.d, "OBJECT_NAME", key.c_str(), nullptr);
@@ -109,47 +110,47 @@ short restore_panel(const std::string &path, FrmFrame *frame, const char *panel,
     MDscOwner known;
     for (short i = 0; rec.d[i].name; ++i)
         if (FRM_GetFldByID(rec.d[i].name, o) &&
-            MDscAddEl(&known.d, 1, rec.d[i].name, rec.d[i].type, rec.d[i].length, 0, rec.d[i].value) != 1)
+            MDscAddEl(&known.d, 1, rec.d[i].name, rec.d[i].type, rec.d[i].length, 0, rec.d[i].value) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
     if (!known.d)
-        return 1;
+        return RC_OK;
     return FRM_Pnl_SetValueByMDsc(o, known.d, 1, nullptr, o->widget != nullptr);
 }
 
 // Every row of the condition list without its service fields, keyed by
 // key_name = key; with_title adds TITLE = key at the end (the last query).
-short put_rows(const std::string &path, Array *rows, const char *key_name, const std::string &key, bool with_title)
+[[nodiscard]] short put_rows(const std::string &path, Array *rows, const char *key_name, const std::string &key, bool with_title)
 {
     for (int32_t r = 0; r < rows->row_count; ++r) {
         if (ArrayMDscToRow(rows, r) != 1)
-            return 3;
+            return RC_FAILED;
         MDscOwner values;
         short rc = values_from(ArrayGetMDsc(rows), 3, &values.d);
         ArrayMDscToBase(rows);
-        if (rc != 1)
-            return 3;
+        if (rc != RC_OK)
+            return RC_FAILED;
         if (with_title &&
-            MDscAddEl(&values.d, 1, "TITLE", KDT_STR_TYPE, static_cast<short>(key.size() + 1), 0, key.c_str()) != 1)
+            MDscAddEl(&values.d, 1, "TITLE", KDT_STR_TYPE, static_cast<short>(key.size() + 1), 0, key.c_str()) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
         if (FLST_PutRecord(path.c_str(), values.d, key_name, key.c_str()) != 1)
-            return 3;
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 // Replaces the list's rows by the records key_name = key, numbered anew.
-short load_rows(const std::string &path, FrmObject *list, const char *key_name, const std::string &key)
+[[nodiscard]] short load_rows(const std::string &path, FrmObject *list, const char *key_name, const std::string &key)
 {
     Array *rows = frm_array_of(list);
     const int rc = FLST_SelectArray(path.c_str(), rows, key_name, key.c_str(), nullptr);
     if (rc == 3)
-        return 3;
+        return RC_FAILED;
     for (int32_t r = 0; r < rows->row_count; ++r) {
         const int32_t id = ++list->row_id_counter;
         ArraySetValue(rows, r, "ZZ_ROW_ID", &id);
     }
     list->pending = 1;
-    return 1;
+    return RC_OK;
 }
 
 int kind_of(const std::string &qtype)
@@ -176,17 +177,17 @@ short savedq_save(MethCtx *ctx, int kind)
 {
     TraceScope trace("S_QUER_SaveInFile");
     std::string title, cls;
-    if (title_and_class(ctx, kind, title, cls) != 1)
-        return 3;
+    if (title_and_class(ctx, kind, title, cls) != RC_OK)
+        return RC_FAILED;
     Array *rows = gen::is_list(ctx->target) ? frm_array_of(ctx->target) : nullptr;
     if (!rows)
         return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, ctx->target ? ctx->target->id : "");
     const std::string path = savedq_path(kind);
     std::remove(path.c_str());
-    if (kind != 2 && put_panel(path, ctx->frame, "QUERY_CASE", "QUERY_CASE-" + cls) != 1)
-        return 3;
-    if (kind == 0 && put_panel(path, ctx->frame, "EXIST_RADIO_PNL", "EXIST_RADIO_PNL-" + cls) != 1)
-        return 3;
+    if (kind != 2 && put_panel(path, ctx->frame, "QUERY_CASE", "QUERY_CASE-" + cls) != RC_OK)
+        return RC_FAILED;
+    if (kind == 0 && put_panel(path, ctx->frame, "EXIST_RADIO_PNL", "EXIST_RADIO_PNL-" + cls) != RC_OK)
+        return RC_FAILED;
     return put_rows(path, rows, "TITLE", title, true);
 }
 
@@ -199,23 +200,23 @@ short QUER_MainLboxInit(MethCtx *ctx, uint16_t)
     if (kind < 0)
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "Methods", 2, "QUER_MainLboxInit", "QTYPE");
     std::string title, cls;
-    if (title_and_class(ctx, kind, title, cls) != 1)
-        return 3;
+    if (title_and_class(ctx, kind, title, cls) != RC_OK)
+        return RC_FAILED;
     Array *rows = gen::is_list(ctx->target) ? frm_array_of(ctx->target) : nullptr;
     if (!rows)
         return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, ctx->target ? ctx->target->id : "");
     const std::string path = savedq_path(kind);
     if (kind != 2) {
         short rc = restore_panel(path, ctx->frame, "QUERY_CASE", "QUERY_CASE-" + cls);
-        if (rc == 5)
-            return 1;
-        if (rc != 1)
+        if (rc == RC_NOT_FOUND)
+            return RC_OK;
+        if (rc != RC_OK)
             return rc;
         if (kind == 0) {
             rc = restore_panel(path, ctx->frame, "EXIST_RADIO_PNL", "EXIST_RADIO_PNL-" + cls);
-            if (rc == 5)
-                return 1;
-            if (rc != 1)
+            if (rc == RC_NOT_FOUND)
+                return RC_OK;
+            if (rc != RC_OK)
                 return rc;
         }
     }
@@ -231,17 +232,17 @@ namespace {
 
 // The FILE entity of the client data: 1 found (*file its descriptor), 5
 // absent, 3 another kind (reported).
-short file_entity(const MethCtx *ctx, const MDscEl **file)
+[[nodiscard]] short file_entity(const MethCtx *ctx, const MDscEl **file)
 {
     *file = nullptr;
     Set *cld = ctx->cld ? ctx->cld : (ctx->frame ? ctx->frame->cld : nullptr);
     DataObj *o = cld ? SetGetAddressByName(cld, "FILE") : nullptr;
     if (!o)
-        return 5;
+        return RC_NOT_FOUND;
     if (o->kind != OBJ_ENTITY)
         return mess_report("S-0239-COMM-INV_FILE_SET_EL", "Methods", 1, "FILE");
     *file = static_cast<Entity *>(o)->descr;
-    return 1;
+    return RC_OK;
 }
 
 // Drops the FILE entity when the method ends, whatever the path.
@@ -277,14 +278,14 @@ short QUER_SaveQuery(MethCtx *ctx, uint16_t)
     TraceScope trace("QUER_SaveQuery");
     const MDscEl *file = nullptr;
     short rc = file_entity(ctx, &file);
-    if (rc == 3)
-        return 3;
-    FileEntityDrop drop{ctx, rc == 1};
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    FileEntityDrop drop{ctx, rc == RC_OK};
     MDscOwner chosen;
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         if (DFLT_MDscFileCreate(&chosen.d) != 1)
-            return 3;
-        if (!ctx->target || FRM_MDscCopySelectedRow(chosen.d, ctx->target, 0) != 1)
+            return RC_FAILED;
+        if (!ctx->target || FRM_MDscCopySelectedRow(chosen.d, ctx->target, 0) != RC_OK)
             return mess_report("S-0247-COMM-NO_SELECTED", "Frames Control");
         file = chosen.d;
     }
@@ -299,17 +300,17 @@ short QUER_SaveQuery(MethCtx *ctx, uint16_t)
     gen::opt(ctx, "QTYPE", qtype);
     const int kind = kind_of(str_uppered(meth_squeeze(qtype)));
     if (kind < 0)
-        return 5;
+        return RC_NOT_FOUND;
     const std::string cls = query_class(ctx);
     rc = DFLT_ListUserFile(directory.c_str(), name.c_str(), cls.c_str());
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string path = chosen_path(directory, name);
     std::remove(path.c_str());
-    if (kind != 2 && put_panel(path, ctx->frame, "QUERY_CASE", "QUERY_CASE-" + cls) != 1)
-        return 3;
-    if (kind == 0 && put_panel(path, ctx->frame, "EXIST_RADIO_PNL", "EXIST_RADIO_PNL-" + cls) != 1)
-        return 3;
+    if (kind != 2 && put_panel(path, ctx->frame, "QUERY_CASE", "QUERY_CASE-" + cls) != RC_OK)
+        return RC_FAILED;
+    if (kind == 0 && put_panel(path, ctx->frame, "EXIST_RADIO_PNL", "EXIST_RADIO_PNL-" + cls) != RC_OK)
+        return RC_FAILED;
     return put_rows(path, rows, "OBJECT_NAME", str_rtrimmed(ctx->target->id) + "-" + cls, false);
 }
 
@@ -318,9 +319,9 @@ short QUER_GetQuery(MethCtx *ctx, uint16_t)
     TraceScope trace("QUER_GetQuery");
     const MDscEl *file = nullptr;
     short rc = file_entity(ctx, &file);
-    if (rc == 3)
-        return 3;
-    if (rc == 5)
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    if (rc == RC_NOT_FOUND)
         return mess_report("S-0225-COMM-FILE_NOT_DEFINED", "Frames Control");
     FileEntityDrop drop{ctx, true};
     const std::string name = gen::text_value(file, "FILE");
@@ -337,18 +338,18 @@ short QUER_GetQuery(MethCtx *ctx, uint16_t)
     FILE *probe = kind >= 0 ? std::fopen(path.c_str(), "rb") : nullptr;
     if (probe) {
         std::fclose(probe);
-        rc = 1;
+        rc = RC_OK;
         if (kind != 2)
             rc = restore_panel(path, ctx->frame, "QUERY_CASE", "QUERY_CASE-" + cls);
-        if (rc == 1 && kind == 0)
+        if (rc == RC_OK && kind == 0)
             rc = restore_panel(path, ctx->frame, "EXIST_RADIO_PNL", "EXIST_RADIO_PNL-" + cls);
-        if (rc == 3)
-            return 3;
-        if (rc == 1 && load_rows(path, ctx->target, "OBJECT_NAME", str_rtrimmed(ctx->target->id) + "-" + cls) != 1)
-            return 3;
+        if (rc == RC_FAILED)
+            return RC_FAILED;
+        if (rc == RC_OK && load_rows(path, ctx->target, "OBJECT_NAME", str_rtrimmed(ctx->target->id) + "-" + cls) != RC_OK)
+            return RC_FAILED;
     }
     ctx->target->pending = 1;
     if (ctx->target->widget)
         FRM_Fro_Refresh(ctx->target);
-    return 1;
+    return RC_OK;
 }

@@ -19,13 +19,13 @@ short savedq_save(MethCtx *ctx, int kind);
 std::string savedq_path(int kind);
 
 // Restores the last query of QTYPE into the query frame.
-short QUER_MainLboxInit(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short QUER_MainLboxInit(MethCtx *ctx, uint16_t group);
 // Saves the current query by links as the last query.
-short METH_InsertToFile(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_InsertToFile(MethCtx *ctx, uint16_t group);
 
 // A query saved under a file of the user's choice (the FILE entity of the
 // client data, else the selected row of the target list): the same records,
 // condition rows keyed "<condition list>-<class>"; the file is listed for
 // the class in the user's defaults list. QTYPE as above.
-short QUER_SaveQuery(MethCtx *ctx, uint16_t group);
-short QUER_GetQuery(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short QUER_SaveQuery(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short QUER_GetQuery(MethCtx *ctx, uint16_t group);

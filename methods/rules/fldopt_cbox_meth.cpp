@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
@@ -42,7 +43,7 @@ constexpr short kMassUpdate = 4;
 std::string opt_text(const MethCtx *ctx, const char *name, bool *present = nullptr)
 {
     std::string v;
-    const bool found = gen::opt_text(ctx, name, v) == 1;
+    const bool found = gen::opt_text(ctx, name, v) == RC_OK;
     if (present != nullptr)
         *present = found;
     return found ? str_uppered(str_rtrimmed(v.c_str())) : "";
@@ -65,7 +66,7 @@ std::vector<std::string> allowed_codes(const std::string &table, const std::stri
     const char *const *targets = nullptr;
     short n = 0;
     std::vector<std::string> out;
-    if (UDTP_CombGetTargets(table.c_str(), source_col.c_str(), code.c_str(), target_col.c_str(), &targets, &n) == 1)
+    if (UDTP_CombGetTargets(table.c_str(), source_col.c_str(), code.c_str(), target_col.c_str(), &targets, &n) == RC_OK)
         for (short i = 0; i < n; ++i)
             out.push_back(str_rtrimmed(targets[i]));
     return out;
@@ -81,7 +82,7 @@ struct TypeValue {
 bool value_of_code(const std::string &type, const std::string &code, const std::string &templ, TypeValue &out)
 {
     MDscEl *d = nullptr;
-    if (UDTP_GetMDscByCode(type.c_str(), code.c_str(), &d) != 1 || d == nullptr) {
+    if (UDTP_GetMDscByCode(type.c_str(), code.c_str(), &d) != RC_OK || d == nullptr) {
         MDscFree(d, 1);
         return false;
     }
@@ -164,7 +165,7 @@ short METH_FillDependCBox(MethCtx *ctx, uint16_t)
             if (id != KDT_EMPTY_SHORT)
                 fldo::set_text(panel, target, std::to_string(id), refresh);
         }
-        return 1;
+        return RC_OK;
     }
     if (allowed.empty()) {
         drop_lists(target);
@@ -173,7 +174,7 @@ short METH_FillDependCBox(MethCtx *ctx, uint16_t)
             fldo::set_text(panel, source, "", true);
         else
             fldo::show_field(panel, source);
-        return 3;
+        return RC_FAILED;
     }
     ctx->field = target;
     char templ[125] = "";
@@ -191,19 +192,19 @@ short METH_FillDependCBox(MethCtx *ctx, uint16_t)
         std::none_of(values.begin(), values.end(), [&](const TypeValue &v) { return v.id == blank.id; }))
         values.insert(values.begin(), blank);
     MDscOwner value_layout, text_layout;
-    if (MDscAddEl(&value_layout.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, nullptr) != 1 ||
-        MDscAddEl(&text_layout.d, 1, "STRING", KDT_STR_TYPE, kTextLength, 0, nullptr) != 1)
-        return 3;
+    if (MDscAddEl(&value_layout.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, nullptr) != RC_OK ||
+        MDscAddEl(&text_layout.d, 1, "STRING", KDT_STR_TYPE, kTextLength, 0, nullptr) != RC_OK)
+        return RC_FAILED;
     ArrayOwner ids, texts;
     if (ArrayCreateAdv(&ids.a, value_layout.d, 0, 1, nullptr, 16, 0) != 1 ||
         ArrayCreateAdv(&texts.a, text_layout.d, 0, 1, nullptr, 16, 0) != 1)
-        return 3;
+        return RC_FAILED;
     for (const TypeValue &v : values) {
         MDscOwner one_id, one_text;
-        if (MDscAddEl(&one_id.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &v.id) != 1 ||
-            MDscAddEl(&one_text.d, 1, "STRING", KDT_STR_TYPE, kTextLength, 0, v.text.c_str()) != 1 ||
+        if (MDscAddEl(&one_id.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &v.id) != RC_OK ||
+            MDscAddEl(&one_text.d, 1, "STRING", KDT_STR_TYPE, kTextLength, 0, v.text.c_str()) != RC_OK ||
             ArrayAddRow(ids.a, one_id.d, 0) != 1 || ArrayAddRow(texts.a, one_text.d, 0) != 1)
-            return 3;
+            return RC_FAILED;
     }
     drop_lists(target);
     target->values1 = ids.a;
@@ -217,7 +218,7 @@ short METH_FillDependCBox(MethCtx *ctx, uint16_t)
 short METH_IfCBoxEmpty(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_IfCBoxEmpty");
-    return ctx->field != nullptr && ctx->field->values2 == nullptr ? 1 : 3;
+    return ctx->field != nullptr && ctx->field->values2 == nullptr ? RC_OK : RC_FAILED;
 }
 
 short METH_SetZeroCBoxStr(MethCtx *ctx, uint16_t)
@@ -225,8 +226,8 @@ short METH_SetZeroCBoxStr(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_SetZeroCBoxStr");
     const std::string cls = fldo::class_of(ctx);
     const std::vector<FldRule> *rules = nullptr;
-    if (FLDO_GetRules(cls, &rules) != 1)
-        return 3;
+    if (FLDO_GetRules(cls, &rules) != RC_OK)
+        return RC_FAILED;
     for (const FldRule &rule : *rules) {
         if (rule.option.find("COMBINATION") == std::string::npos || rule.option.find("MAIN") == std::string::npos)
             continue;
@@ -238,7 +239,7 @@ short METH_SetZeroCBoxStr(MethCtx *ctx, uint16_t)
         if (!fldo::type_of(f, cls).empty())
             drop_lists(f);
     }
-    return 1;
+    return RC_OK;
 }
 
 short METH_FillObj(MethCtx *ctx, uint16_t)
@@ -247,12 +248,12 @@ short METH_FillObj(MethCtx *ctx, uint16_t)
     FrmObject *panel = ctx->target;
     FrmObject *source = gen::invoking_obj(ctx);
     if (panel == nullptr || source == nullptr)
-        return 3;
+        return RC_FAILED;
     const std::string cls = str_rtrimmed(panel->base_class);
     MDscOwner key, shown;
-    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1 ||
+    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != RC_OK ||
         !fldo::row(source, shown))
-        return 3;
+        return RC_FAILED;
     std::string names;
     for (short i = 0; key.d[i].name != nullptr; ++i) {
         names += std::string(key.d[i].name) + "  ";
@@ -261,26 +262,26 @@ short METH_FillObj(MethCtx *ctx, uint16_t)
             if (std::strcmp(source->fields[k].name, key.d[i].name) == 0)
                 f = &source->fields[k];
         if (f == nullptr)
-            return 3;
+            return RC_FAILED;
         std::string text = gen::text_value(shown.d, f->id);
         const std::string type = fldo::type_of(f, str_rtrimmed(source->base_class));
         if (!type.empty())
             fldo::code_of(type, text, text);
-        if (MDscSetValueTypeN(key.d, i, KDT_STR_TYPE, 0, text.c_str()) != 1)
-            return 3;
+        if (MDscSetValueTypeN(key.d, i, KDT_STR_TYPE, 0, text.c_str()) != RC_OK)
+            return RC_FAILED;
     }
     MDscOwner object;
-    if (MDscCreateDBObj(&object.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != 1)
-        return 3;
+    if (MDscCreateDBObj(&object.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != RC_OK)
+        return RC_FAILED;
     const short rc = db_retrieve(cls.c_str(), 0, key.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         mess_report("E-3-VESK_ZUV", "", 1, names.c_str());
-        return 5;
+        return RC_NOT_FOUND;
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
-    if (FRM_Pnl_SetValueByMDsc(panel, object.d, 0, cls.c_str(), 0) != 1)
-        return 3;
+    if (FRM_Pnl_SetValueByMDsc(panel, object.d, 0, cls.c_str(), 0) != RC_OK)
+        return RC_FAILED;
     // Codes of fields the invoking object shows as user types: code and description.
     for (short k = 0; k < source->field_count; ++k) {
         FrmField &sf = source->fields[k];
@@ -293,7 +294,7 @@ short METH_FillObj(MethCtx *ctx, uint16_t)
             continue;
         const std::string code = gen::text_value(object.d, sf.name);
         MDscEl *d = nullptr;
-        if (UDTP_GetMDscByCode(type.c_str(), code.c_str(), &d) != 1 || d == nullptr) {
+        if (UDTP_GetMDscByCode(type.c_str(), code.c_str(), &d) != RC_OK || d == nullptr) {
             MDscFree(d, 1);
             continue;
         }
@@ -302,9 +303,9 @@ short METH_FillObj(MethCtx *ctx, uint16_t)
         text = str_rtrimmed((text + gen::text_value(d, "SHORT_DESCR")).c_str());
         MDscFree(d, 1);
         MDscOwner one;
-        if (MDscAddEl(&one.d, 1, pf->id, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) != 1 ||
-            FRM_Pnl_SetValueByMDsc(panel, one.d, 1, nullptr, 0) != 1)
-            return 3;
+        if (MDscAddEl(&one.d, 1, pf->id, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) != RC_OK ||
+            FRM_Pnl_SetValueByMDsc(panel, one.d, 1, nullptr, 0) != RC_OK)
+            return RC_FAILED;
     }
     return panel->widget != nullptr ? FRM_Pnl_Update(panel) : 1;
 }
@@ -314,12 +315,12 @@ short METH_FillPrntByChild(MethCtx *ctx, uint16_t group)
     TraceScope trace("METH_FillPrntByChild");
     FrmObject *child = ctx->target;
     FrmObject *parent = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
-    short rc = 3;
+    short rc = RC_FAILED;
     MDscOwner values;
     if (child != nullptr && parent != nullptr && fldo::row(child, values)) {
         const std::string child_cls = str_rtrimmed(child->base_class), parent_cls = str_rtrimmed(parent->base_class);
-        rc = 1;
-        for (short i = 0; rc == 1 && values.d[i].name != nullptr; ++i) {
+        rc = RC_OK;
+        for (short i = 0; rc == RC_OK && values.d[i].name != nullptr; ++i) {
             FrmField *pf = fldo::field(parent, values.d[i].name);
             FrmField *cf = fldo::field(child, values.d[i].name);
             if (pf == nullptr)
@@ -334,7 +335,7 @@ short METH_FillPrntByChild(MethCtx *ctx, uint16_t group)
                 rc = fldo::set_text(parent, pf, text, false);
             }
         }
-        if (rc == 1) {
+        if (rc == RC_OK) {
             parent->pending = 1;
             if (parent->widget != nullptr)
                 FRM_Pnl_Update(parent);
@@ -350,12 +351,12 @@ short METH_DeletedValue(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_DeletedValue");
     const std::string cls = fldo::class_of(ctx);
     const std::vector<FldRule> *rules = nullptr;
-    if (FLDO_GetRules(cls, &rules) != 1)
-        return 3;
+    if (FLDO_GetRules(cls, &rules) != RC_OK)
+        return RC_FAILED;
     FrmObject *panel = ctx->target;
     MDscOwner row;
     if (rules->empty() || panel == nullptr || !fldo::row(panel, row))
-        return 1;
+        return RC_OK;
     for (short i = 0; i < panel->field_count; ++i) {
         FrmField *f = &panel->fields[i];
         if (FLDO_FindRule(*rules, f->name) == nullptr)
@@ -369,17 +370,17 @@ short METH_DeletedValue(MethCtx *ctx, uint16_t)
         if (!fldo::code_of(type, value, code, &order) || order == -1) {
             fldo::show_field(panel, f);
             mess_report("E-5-VESK_ZUV", "", 1, f->name);
-            return 5;
+            return RC_NOT_FOUND;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 short METH_CombWithEmpty(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CombWithEmpty");
     std::string fields_text, values_text;
-    if (gen::opt_text(ctx, "FIELDS", fields_text) != 1 || gen::opt_text(ctx, "VALUES", values_text) != 1)
+    if (gen::opt_text(ctx, "FIELDS", fields_text) != RC_OK || gen::opt_text(ctx, "VALUES", values_text) != RC_OK)
         return static_cast<short>(mess_report("E-0129-COMM-WRONG_METH_OPTION", "METH_CombWithEmpty", 2,
                                               "CombWithEmpty", "FIELDS VALUES"));
     std::vector<std::string> fields, values;
@@ -391,7 +392,7 @@ short METH_CombWithEmpty(MethCtx *ctx, uint16_t)
     const std::size_t n = std::min(fields.size(), values.size());
     MDscOwner row;
     if (!fldo::row(ctx->target, row))
-        return 3;
+        return RC_FAILED;
     auto present = [&](const std::string &name) {
         short idx = -1;
         MDscFindValue(row.d, name.c_str(), &idx);
@@ -412,7 +413,7 @@ short METH_CombWithEmpty(MethCtx *ctx, uint16_t)
             trigger = &fields[i];
     }
     if (trigger == nullptr)
-        return 1;
+        return RC_OK;
     for (std::size_t i = 0; i < n; ++i) {
         if (!present(fields[i]) || !gen::text_value(row.d, fields[i].c_str()).empty())
             continue;
@@ -420,5 +421,5 @@ short METH_CombWithEmpty(MethCtx *ctx, uint16_t)
         return static_cast<short>(
             mess_report("E-11-VESK_ZUV", "METH_CombWithEmpty", 2, trigger->c_str(), fields[i].c_str()));
     }
-    return 1;
+    return RC_OK;
 }

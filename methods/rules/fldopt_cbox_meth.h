@@ -18,9 +18,9 @@
 // Script methods "FillDependCBox", "IfCBoxEmpty", "SetZeroCBoxStr",
 // "FillObj", "FillPrntByChild", "DeletedValue", "CombWithEmpty".
 short METH_FillDependCBox(MethCtx *ctx, uint16_t group);
-short METH_IfCBoxEmpty(MethCtx *ctx, uint16_t group);
-short METH_SetZeroCBoxStr(MethCtx *ctx, uint16_t group);
-short METH_FillObj(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_IfCBoxEmpty(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_SetZeroCBoxStr(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_FillObj(MethCtx *ctx, uint16_t group);
 short METH_FillPrntByChild(MethCtx *ctx, uint16_t group);
-short METH_DeletedValue(MethCtx *ctx, uint16_t group);
-short METH_CombWithEmpty(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_DeletedValue(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_CombWithEmpty(MethCtx *ctx, uint16_t group);

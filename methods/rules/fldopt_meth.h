@@ -11,8 +11,8 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short METH_CheckFldOptions(MethCtx *ctx, uint16_t group);
-short METH_ValidInterval(MethCtx *ctx, uint16_t group);
-short METH_IfThenOpt(MethCtx *ctx, uint16_t group);
-short METH_MandatoryUDTP(MethCtx *ctx, uint16_t group);
-short METH_FldToUpper(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_CheckFldOptions(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_ValidInterval(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_IfThenOpt(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_MandatoryUDTP(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_FldToUpper(MethCtx *ctx, uint16_t group);

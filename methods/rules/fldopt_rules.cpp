@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/array.h"
+#include "core/result.h"
 #include "core/sqllists.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -37,11 +38,11 @@ short FLDO_GetRules(const std::string &cls, const std::vector<FldRule> **rules)
     static const std::vector<FldRule> none;
     *rules = &none;
     if (cls != "ITEM" && cls != "ITEM_PS_DEF")
-        return 1;
+        return RC_OK;
     auto it = cache().find(cls);
     if (it != cache().end()) {
         *rules = &it->second;
-        return 1;
+        return RC_OK;
     }
     TraceScope trace("FLDO_GetRules");
     std::string value = cls;
@@ -55,12 +56,12 @@ short FLDO_GetRules(const std::string &cls, const std::vector<FldRule> **rules)
                                  "ZZ_CLASS_ATTR.CLASS_ID = ZZ_MAPPING.PIRLA_TABLE AND ZZ_CLASS_ATTR.ATTR_NAME = "
                                  "ZZ_MAPPING.PIRLA_FIELD ORDER BY ZZ_MAPPING.PIRLA_FIELD",
                                  bound, 1, &arr.a, 0, 25, 0, nullptr, 0);
-    if (rc != 1 && rc != 5)
-        return 3;
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return RC_FAILED;
     std::vector<FldRule> loaded;
     for (int32_t i = 0; arr.a != nullptr && i < arr.a->row_count && loaded.size() < kMaxRules; ++i) {
         if (ArrayMDscToRow(arr.a, i) != 1)
-            return 3;
+            return RC_FAILED;
         FldRule r;
         r.field = str_uppered(str_rtrimmed(gen::text_value(arr.a->descr, "PIRLA_FIELD")));
         r.cls = str_rtrimmed(gen::text_value(arr.a->descr, "PIRLA_TABLE"));
@@ -72,7 +73,7 @@ short FLDO_GetRules(const std::string &cls, const std::vector<FldRule> **rules)
         loaded.push_back(std::move(r));
     }
     *rules = &(cache()[cls] = std::move(loaded));
-    return 1;
+    return RC_OK;
 }
 
 void FLDO_FreeRules()

@@ -27,7 +27,7 @@ struct FldRule {
 };
 
 // The rules of the class (empty for classes without rules); 1 or 3.
-short FLDO_GetRules(const std::string &cls, const std::vector<FldRule> **rules);
+[[nodiscard]] short FLDO_GetRules(const std::string &cls, const std::vector<FldRule> **rules);
 void FLDO_FreeRules();
 // The rule of an attribute, or null.
 const FldRule *FLDO_FindRule(const std::vector<FldRule> &rules, const std::string &attr);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/convert.h"
 #include "core/mdsc.h"
@@ -31,7 +32,7 @@ FrmField *field(FrmObject *object, const std::string &id)
 
 bool row(FrmObject *object, MDscOwner &out)
 {
-    return object != nullptr && FRM_MDscCreateFldNames(&out.d, MDSC_NAMES_EACH, 2, nullptr, object) == 1 && out.d;
+    return object != nullptr && FRM_MDscCreateFldNames(&out.d, MDSC_NAMES_EACH, 2, nullptr, object) == RC_OK && out.d;
 }
 
 std::string type_of(const FrmField *f, const std::string &cls)
@@ -42,7 +43,7 @@ std::string type_of(const FrmField *f, const std::string &cls)
         return str_rtrimmed(f->ref->type_name);
     ClassAttr *a = nullptr;
     const std::string c = f->cls[0] != '\0' ? str_rtrimmed(f->cls) : cls;
-    if (c.empty() || get_attr_descriptor(c.c_str(), f->name, &a, 0) != 1 || a == nullptr)
+    if (c.empty() || get_attr_descriptor(c.c_str(), f->name, &a, 0) != RC_OK || a == nullptr)
         return "";
     return str_rtrimmed(a->UDTP_REFERENCE);
 }
@@ -53,7 +54,7 @@ bool code_of(const std::string &type, const std::string &id_text, std::string &c
     if (id_text.empty())
         return false;
     MDscEl *d = nullptr;
-    if (UDTP_GetMDscById_Simple(type.c_str(), static_cast<short>(std::atoi(id_text.c_str())), &d) != 1 || d == nullptr) {
+    if (UDTP_GetMDscById_Simple(type.c_str(), static_cast<short>(std::atoi(id_text.c_str())), &d) != RC_OK || d == nullptr) {
         MDscFree(d, 1); // a look-up that finds nothing may still have made the descriptor
         return false;
     }
@@ -70,7 +71,7 @@ short id_of_code(const std::string &type, const std::string &code)
 {
     MDscEl *d = nullptr;
     short id = KDT_EMPTY_SHORT;
-    if (UDTP_GetMDscByCode(type.c_str(), code.c_str(), &d) == 1 && d != nullptr)
+    if (UDTP_GetMDscByCode(type.c_str(), code.c_str(), &d) == RC_OK && d != nullptr)
         id = static_cast<short>(std::atoi(gen::text_value(d, "VALUE_ID").c_str()));
     MDscFree(d, 1);
     return id;
@@ -81,11 +82,11 @@ short set_text(FrmObject *panel, const FrmField *f, const std::string &text, boo
     std::vector<char> buf(static_cast<std::size_t>(std::max<short>(f->data_length, 16)) + 2, '\0');
     short status = 0;
     if (!text.empty() && FBAS_Conv_Value(text.c_str(), KDT_STR_TYPE, static_cast<short>(text.size()), 0, buf.data(),
-                                         f->data_type, f->data_length, &status) != 1)
-        return 3;
+                                         f->data_type, f->data_length, &status) != RC_OK)
+        return RC_FAILED;
     MDscOwner one;
-    if (MDscAddEl(&one.d, 1, f->id, f->data_type, f->data_length, 0, text.empty() ? nullptr : buf.data()) != 1)
-        return 3;
+    if (MDscAddEl(&one.d, 1, f->id, f->data_type, f->data_length, 0, text.empty() ? nullptr : buf.data()) != RC_OK)
+        return RC_FAILED;
     if (text.empty())
         MDscSetEmptyAll(one.d);
     return FRM_Pnl_SetValueByMDsc(panel, one.d, 1, nullptr, show && panel->widget != nullptr);

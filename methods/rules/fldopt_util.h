@@ -21,7 +21,7 @@ std::string type_of(const FrmField *f, const std::string &cls);
 // type has no live value of that id.
 bool code_of(const std::string &type, const std::string &id_text, std::string &code, int *order = nullptr);
 // The value id of a code, -32767 (the empty short) when the type has none.
-short id_of_code(const std::string &type, const std::string &code);
+[[nodiscard]] short id_of_code(const std::string &type, const std::string &code);
 // Writes a text into a panel field, converted to the field's type.
 short set_text(FrmObject *panel, const FrmField *f, const std::string &text, bool show);
 // Scrolls the panel so that the field is visible (with windows only).

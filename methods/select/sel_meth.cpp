@@ -12,6 +12,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -78,10 +79,10 @@ FrmField *field_of(FrmObject *o, const std::string &id)
 
 // Sets one panel field (by id) from an element of a descriptor, converting
 // the value to the field's type.
-short set_field(FrmObject *panel, const char *field_id, const MDscEl &el, short show)
+[[nodiscard]] short set_field(FrmObject *panel, const char *field_id, const MDscEl &el, short show)
 {
     MDscOwner one;
-    if (MDscAddEl(&one.d, 1, field_id, el.type, el.length, 0, el.value) != 1)
+    if (MDscAddEl(&one.d, 1, field_id, el.type, el.length, 0, el.value) != RC_OK)
         return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
     return FRM_Pnl_SetValueByMDsc(panel, one.d, 1, nullptr, show);
 }
@@ -89,7 +90,7 @@ short set_field(FrmObject *panel, const char *field_id, const MDscEl &el, short 
 // Fills the target fields from the object (step shared by the resolvers):
 // each field must exist (E-0354) and the object must hold its attribute
 // (else 3 without a message); the first failure stops.
-short fill_targets(FrmObject *panel, const std::vector<std::string> &targets, const MDscEl *object, short show,
+[[nodiscard]] short fill_targets(FrmObject *panel, const std::vector<std::string> &targets, const MDscEl *object, short show,
                    const char *area)
 {
     for (const std::string &t : targets) {
@@ -99,31 +100,31 @@ short fill_targets(FrmObject *panel, const std::vector<std::string> &targets, co
         short idx = -1;
         MDscFindValue(object, str_rtrimmed(f->name).c_str(), &idx);
         if (idx < 0)
-            return 3;
-        if (set_field(panel, f->id, object[idx], show) != 1)
-            return 3;
+            return RC_FAILED;
+        if (set_field(panel, f->id, object[idx], show) != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 // An element for a panel field's current value under the attribute name.
-short key_from_field(MDscEl **key, const char *name, FrmObject *panel, const FrmField &f)
+[[nodiscard]] short key_from_field(MDscEl **key, const char *name, FrmObject *panel, const FrmField &f)
 {
     const void *v = FRM_Pnl_GetValueByID(f.id, panel);
     Entity *e = frm_entity_of(panel);
     short idx = -1;
     if (!v || !e)
-        return 5;
+        return RC_NOT_FOUND;
     MDscFindValue(e->descr, f.id, &idx);
     if (idx < 0 || MDscIfEmptyEl(e->descr, idx))
-        return 5;
-    return MDscAddEl(key, 1, name, e->descr[idx].type, e->descr[idx].length, 0, v) == 1
+        return RC_NOT_FOUND;
+    return MDscAddEl(key, 1, name, e->descr[idx].type, e->descr[idx].length, 0, v) == RC_OK
         ? 1
         : mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
 }
 
 // DISP: 1 on, 0 off or absent; another value is reported and reads as off.
-short display_flag(const MethCtx *ctx, const char *area)
+[[nodiscard]] short display_flag(const MethCtx *ctx, const char *area)
 {
     std::string disp;
     if (gen::opt(ctx, "DISP", disp) != 1)
@@ -137,7 +138,7 @@ short display_flag(const MethCtx *ctx, const char *area)
 }
 
 // Source or key fields: the option's ids (at most max), else the method's field.
-short source_fields(const MethCtx *ctx, const char *option, std::size_t max, const char *too_many, const char *area,
+[[nodiscard]] short source_fields(const MethCtx *ctx, const char *option, std::size_t max, const char *too_many, const char *area,
                     std::vector<FrmField *> &out)
 {
     out.clear();
@@ -157,7 +158,7 @@ short source_fields(const MethCtx *ctx, const char *option, std::size_t max, con
     }
     if (out.empty())
         return mess_report("E-0351-COMM-NO_SRC_FIELD", area);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -168,33 +169,33 @@ short METH_FieldFromLookUpTbl(MethCtx *ctx, uint16_t)
     std::string cls, key_text, target_text;
     if (gen::opt(ctx, "CLASS", cls) != 1 || gen::opt(ctx, "KEY_FLD", key_text) != 1 ||
         gen::opt(ctx, "TRGT_FLD", target_text) != 1)
-        return 5;
+        return RC_NOT_FOUND;
     const auto keys = attr_list(key_text);
     const auto targets = attr_list(target_text);
     FrmObject *panel = ctx->target;
     Entity *e = panel ? frm_entity_of(panel) : nullptr;
     if (keys.empty() || targets.empty() || !e)
-        return 3;
+        return RC_FAILED;
     MDscOwner key;
     for (const auto &[attr, field] : keys) {
         FrmField *f = field_of(panel, field);
-        if (!f || key_from_field(&key.d, attr.c_str(), panel, *f) != 1)
-            return 3;
+        if (!f || key_from_field(&key.d, attr.c_str(), panel, *f) != RC_OK)
+            return RC_FAILED;
     }
     if (!field_of(panel, targets[0].second))
-        return 3;
+        return RC_FAILED;
     MDscOwner row;
     cls = str_uppered(str_rtrimmed(cls.c_str()));
-    if (MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != 1)
-        return 3;
+    if (MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != RC_OK)
+        return RC_FAILED;
     const short rc = db_retrieve(cls.c_str(), 0, key.d, row.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     // Only the first target counts.
     short idx = -1;
     MDscFindValue(row.d, targets[0].first.c_str(), &idx);
     if (idx < 0)
-        return 3;
+        return RC_FAILED;
     return set_field(panel, targets[0].second.c_str(), row.d[idx], panel->widget != nullptr);
 }
 
@@ -203,19 +204,19 @@ short METH_ReferenceFromClass(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_ReferenceFromClass");
     constexpr const char *AREA = "Resolve Reference";
     std::vector<FrmField *> sources;
-    if (source_fields(ctx, "REFR_FLD", 3, "E-0355-COMM-TOO_MANY_RFR_FLDS", AREA, sources) != 1)
-        return 3;
+    if (source_fields(ctx, "REFR_FLD", 3, "E-0355-COMM-TOO_MANY_RFR_FLDS", AREA, sources) != RC_OK)
+        return RC_FAILED;
     std::string target_text;
     if (gen::opt(ctx, "TRGT_FLD", target_text) != 1 || items(target_text).empty()) {
         mess_report("E-0352-COMM-NO_TGT_FIELD", AREA);
-        return 5;
+        return RC_NOT_FOUND;
     }
     const short show = display_flag(ctx, AREA);
     // Each source field fills the referenced attribute its own reference names
     // (the fields of one reference group give the key of several attributes).
     ClassAttr *first = nullptr;
     if (get_attr_descriptor(str_rtrimmed(sources[0]->cls).c_str(), str_rtrimmed(sources[0]->name).c_str(), &first, 0) !=
-            1 ||
+            RC_OK ||
         !first || gen::blank(first->CLASS_REFERENCE))
         return mess_report("E-0350-COMM-NO_REF_FIELD", AREA, 1, sources[0]->name);
     const std::string ref_cls = str_rtrimmed(first->CLASS_REFERENCE);
@@ -224,17 +225,17 @@ short METH_ReferenceFromClass(MethCtx *ctx, uint16_t)
         ClassAttr *a = nullptr;
         std::string ref_attr = str_rtrimmed(first->ATTR_REFERENCE);
         if (f != sources[0] &&
-            get_attr_descriptor(str_rtrimmed(f->cls).c_str(), str_rtrimmed(f->name).c_str(), &a, 0) == 1 && a &&
+            get_attr_descriptor(str_rtrimmed(f->cls).c_str(), str_rtrimmed(f->name).c_str(), &a, 0) == RC_OK && a &&
             !gen::blank(a->ATTR_REFERENCE))
             ref_attr = str_rtrimmed(a->ATTR_REFERENCE);
-        if (key_from_field(&key.d, ref_attr.c_str(), ctx->target, *f) != 1)
+        if (key_from_field(&key.d, ref_attr.c_str(), ctx->target, *f) != RC_OK)
             return mess_report("E-0356-COMM-REF_FLD_NO_VAL", AREA, 1, f->id);
     }
     MDscOwner object;
-    if (MDscCreateDBObj(&object.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, ref_cls.c_str()) != 1)
-        return 3;
+    if (MDscCreateDBObj(&object.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, ref_cls.c_str()) != RC_OK)
+        return RC_FAILED;
     const short rc = db_retrieve(ref_cls.c_str(), 0, key.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::string dset;
     if (gen::opt(ctx, "DSET", dset) == 1) {
@@ -253,13 +254,13 @@ short METH_ReferenceFromClass(MethCtx *ctx, uint16_t)
             const char *names[] = {"AREA_NAME"};
             short found = 5;
             if (MDscCreateDBObj_Part(&arow.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, "AREA_NETNODE", 1,
-                                     names) == 1)
+                                     names) == RC_OK)
                 found = db_retrieve("AREA_NETNODE", 0, akey.d, arow.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
             if (found == 1) {
                 MDscSetValueType(object.d, "AREA_NAME", arow.d[0].type, 0, arow.d[0].value);
             } else {
                 char text[64] = "";
-                if (DICT_GetAccess("GenUndefined", text, sizeof text, 0) != 1)
+                if (DICT_GetAccess("GenUndefined", text, sizeof text, 0) != RC_OK)
                     text[0] = '\0';
                 MDscSetValueType(object.d, "AREA_NAME", KDT_STR_TYPE, 0, text);
             }
@@ -273,8 +274,8 @@ short METH_FieldsFromClass(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_FieldsFromClass");
     constexpr const char *AREA = "Resolve Field";
     std::vector<FrmField *> keys;
-    if (source_fields(ctx, "KEY_FLD", 64, "E-0355-COMM-TOO_MANY_KEY_FLDS", AREA, keys) != 1)
-        return 3;
+    if (source_fields(ctx, "KEY_FLD", 64, "E-0355-COMM-TOO_MANY_KEY_FLDS", AREA, keys) != RC_OK)
+        return RC_FAILED;
     std::string target_text;
     if (gen::opt(ctx, "TRGT_FLD", target_text) != 1 || items(target_text).empty())
         return mess_report("E-0352-COMM-NO_TGT_FIELD", AREA);
@@ -289,12 +290,12 @@ short METH_FieldsFromClass(MethCtx *ctx, uint16_t)
     MDscOwner key;
     for (FrmField *f : keys) {
         FrmObject *owner = f->owner ? f->owner : ctx->target;
-        if (key_from_field(&key.d, str_rtrimmed(f->name).c_str(), owner, *f) != 1)
+        if (key_from_field(&key.d, str_rtrimmed(f->name).c_str(), owner, *f) != RC_OK)
             return mess_report("E-0356-COMM-KEY_FLD_NO_VAL", "Resolve Fields", 1, f->id);
     }
     MDscOwner all;
-    if (MDscCreateDBObj(&all.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, cls.c_str()) != 1)
-        return 3;
+    if (MDscCreateDBObj(&all.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, cls.c_str()) != RC_OK)
+        return RC_FAILED;
     Array *found = nullptr;
     short rc = dataset ? ETRN_SelectFromClassNoCase(cls.c_str(), key.d, all.d, OPEN_FLEXIBLE, &found, nullptr, 0, 10, 1,
                                                     nullptr, 10, nullptr, TRANS_END_NO_ROLLBACK)
@@ -308,22 +309,22 @@ short METH_FieldsFromClass(MethCtx *ctx, uint16_t)
                 ArrayFree(a, 1);
         }
     } free_found{found};
-    if (rc == 3)
-        return 3;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
     if ((!found || found->row_count == 0) && dataset) {
         MDscOwner area_all;
-        if (MDscCreateDBObj(&area_all.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, "AREA_NETNODE") != 1)
-            return 3;
+        if (MDscCreateDBObj(&area_all.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, "AREA_NETNODE") != RC_OK)
+            return RC_FAILED;
         if (found)
             ArrayFree(found, 1);
         found = nullptr;
         rc = ETRN_SelectFromClassNoCase("AREA_NETNODE", key.d, area_all.d, OPEN_FLEXIBLE, &found, nullptr, 1, 10, 1,
                                         nullptr, 10, nullptr, TRANS_END_NO_ROLLBACK);
-        if (rc == 3)
-            return 3;
+        if (rc == RC_FAILED)
+            return RC_FAILED;
     }
     if (!found || found->row_count == 0)
-        return 5;
+        return RC_NOT_FOUND;
     int32_t use = 0;
     std::string frm_obj;
     if (found->row_count > 1 && show && gen::opt(ctx, "SLCT_FRM_OBJ", frm_obj) == 1) {
@@ -348,14 +349,14 @@ short METH_FieldsFromClass(MethCtx *ctx, uint16_t)
             if (!chosen || chosen->row_count == 0) {
                 if (chosen)
                     ArrayFree(chosen, 1);
-                return 3;
+                return RC_FAILED;
             }
             ArrayFree(found, 1);
             found = chosen;
         }
     }
     if (ArrayMDscToRow(found, use) != 1)
-        return 3;
+        return RC_FAILED;
     rc = fill_targets(ctx->target, targets, ArrayGetMDsc(found), show, AREA);
     ArrayMDscToBase(found);
     return rc;

@@ -14,6 +14,6 @@
 
 #include "meta/methods/meth_ctx.h"
 
-short METH_FieldFromLookUpTbl(MethCtx *ctx, uint16_t group);
-short METH_ReferenceFromClass(MethCtx *ctx, uint16_t group);
-short METH_FieldsFromClass(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_FieldFromLookUpTbl(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_ReferenceFromClass(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_FieldsFromClass(MethCtx *ctx, uint16_t group);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
@@ -46,7 +47,7 @@ std::string opt_or(const MethCtx *ctx, const char *name, const char *fallback)
 
 // The chosen row r's columns named in names (a descriptor whose element
 // names are the columns), as a new descriptor in that order.
-short row_part(Array *chosen, int32_t r, const std::vector<std::string> &names, MDscEl **out)
+[[nodiscard]] short row_part(Array *chosen, int32_t r, const std::vector<std::string> &names, MDscEl **out)
 {
     ArrayMDscToBase(chosen);
     const MDscEl *layout = ArrayGetMDsc(chosen);
@@ -55,10 +56,10 @@ short row_part(Array *chosen, int32_t r, const std::vector<std::string> &names, 
         MDscFindValue(layout, n.c_str(), &idx);
         if (idx < 0)
             continue;
-        if (MDscAddEl(out, 1, n.c_str(), layout[idx].type, layout[idx].length, 0, ArrayGetValue(chosen, r, idx)) != 1)
+        if (MDscAddEl(out, 1, n.c_str(), layout[idx].type, layout[idx].length, 0, ArrayGetValue(chosen, r, idx)) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -96,7 +97,7 @@ short METH_Slct_FromClass(MethCtx *ctx, uint16_t)
         title_key.clear();
         if (!cls.empty()) {
             ClassCtlgRec *rec = nullptr;
-            if (get_class(cls.c_str(), &rec) != 1 || !rec)
+            if (get_class(cls.c_str(), &rec) != RC_OK || !rec)
                 return mess_report("S-0238-COMM-INV_CLASS_ID", "Methods", 1, cls.c_str());
             title_key = str_rtrimmed(rec->CLASS_NAME);
         }
@@ -104,7 +105,7 @@ short METH_Slct_FromClass(MethCtx *ctx, uint16_t)
     std::string title;
     if (!title_key.empty()) {
         char text[81] = "";
-        if (DICT_GetAccess(str_rtrimmed(title_key.c_str()).c_str(), text, sizeof text, 0) == 1 &&
+        if (DICT_GetAccess(str_rtrimmed(title_key.c_str()).c_str(), text, sizeof text, 0) == RC_OK &&
             std::strcmp(text, META_NOT_FOUND) != 0)
             title = str_rtrimmed(text);
     }
@@ -122,9 +123,9 @@ short METH_Slct_FromClass(MethCtx *ctx, uint16_t)
     if (gen::opt(ctx, "PRIVATE", prep) == 1 && !gen::blank(prep.c_str())) {
         auto fn = reinterpret_cast<PrepFunction>(METH_GetNotUnifFunction(str_rtrimmed(prep.c_str()).c_str()));
         if (!fn)
-            return 3; // reported by the look-up
+            return RC_FAILED; // reported by the look-up
         const short rc = fn(&pf, ctx);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (pf.write_mode == 2)
             mode = 4;
@@ -144,15 +145,15 @@ short METH_Slct_FromClass(MethCtx *ctx, uint16_t)
     chosen.a = sel_dialog()(frame_id.c_str(), lbox.c_str(), mode, pf.rows, pf.columns, pf.hidden, pf.titles,
                             cls.c_str(), pf.load_by_class, title_obj.c_str(), title.c_str(), nullptr, ctx, 0, &result);
     if (!chosen.a || chosen.a->row_count == 0)
-        return 3;
+        return RC_FAILED;
 
     std::string post;
     if (gen::opt(ctx, "POST", post) == 1 && !gen::blank(post.c_str())) {
         auto fn = reinterpret_cast<PostFunction>(METH_GetNotUnifFunction(str_rtrimmed(post.c_str()).c_str()));
         if (!fn)
-            return 3; // reported by the look-up
+            return RC_FAILED; // reported by the look-up
         const short rc = fn(chosen.a, ctx);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
     }
 
@@ -167,7 +168,7 @@ short METH_Slct_FromClass(MethCtx *ctx, uint16_t)
         if (with_value != n)
             return mess_report("E-2115-COMM-INV_MDSC_TO_REVERSE", "Choose From List");
         MDscOwner reversed;
-        if (MDscCreateMDscReverse(&reversed.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, pf.rename) != 1 ||
+        if (MDscCreateMDscReverse(&reversed.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, pf.rename) != RC_OK ||
             ArrayRenameElements(chosen.a, reversed.d) != 1)
             return mess_report("E-2115-COMM-INV_MDSC_TO_REVERSE", "Choose From List");
         for (short i = 0; i < n; ++i)
@@ -189,14 +190,14 @@ short METH_Slct_FromClass(MethCtx *ctx, uint16_t)
 
     if (panel) {
         MDscOwner values;
-        if (row_part(chosen.a, 0, targets, &values.d) != 1)
-            return 3;
+        if (row_part(chosen.a, 0, targets, &values.d) != RC_OK)
+            return RC_FAILED;
         return FRM_Pnl_SetValueByMDsc(target, values.d, internal_names ? 0 : 1, internal_names ? cls.c_str() : nullptr,
                                       target->widget != nullptr);
     }
     Array *rows = gen::is_list(target) ? frm_array_of(target) : nullptr;
     if (!rows)
-        return 1;
+        return RC_OK;
     const int32_t current_id = gen::current_row_id(ctx);
     if (current_id >= 0)
         FRM_SetCurrRowByRowID(target, current_id);
@@ -204,13 +205,13 @@ short METH_Slct_FromClass(MethCtx *ctx, uint16_t)
     if (pf.write_mode != 0) {
         ArrayRow handle = nullptr;
         if (ArrayGetCurrent(rows, &current, &handle) != 1 || current < 0)
-            return 3;
+            return RC_FAILED;
     }
     for (int32_t r = 0; r < chosen.a->row_count; ++r) {
         MDscOwner values;
-        if (row_part(chosen.a, r, targets, &values.d) != 1)
-            return 3;
-        short rc = 1;
+        if (row_part(chosen.a, r, targets, &values.d) != RC_OK)
+            return RC_FAILED;
+        short rc = RC_OK;
         if (pf.write_mode == 0) {
             rc = FRM_Tbl_AddRow(target, values.d, 0, 0, target->widget != nullptr);
         } else if (pf.write_mode == 1) {
@@ -220,10 +221,10 @@ short METH_Slct_FromClass(MethCtx *ctx, uint16_t)
             target->pending = 1;
             break;
         }
-        if (rc != 1)
-            return 3;
+        if (rc != RC_OK)
+            return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 namespace {
@@ -264,15 +265,15 @@ std::vector<std::pair<std::string, std::string>> attr_items(const std::string &t
     return out;
 }
 
-short part_of(const std::string &cls, const std::vector<std::string> &names, MDscEl **out)
+[[nodiscard]] short part_of(const std::string &cls, const std::vector<std::string> &names, MDscEl **out)
 {
     std::vector<const char *> p;
     for (const std::string &n : names)
         p.push_back(n.c_str());
     if (p.empty())
-        return 1;
+        return RC_OK;
     return MDscCreateDBObj_Part(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(),
-                                static_cast<short>(p.size()), p.data()) == 1
+                                static_cast<short>(p.size()), p.data()) == RC_OK
         ? 1
         : 3;
 }
@@ -291,8 +292,8 @@ short METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
     for (const auto &a : attrs)
         attr_names.push_back(a.first);
     MDscOwner result;
-    if (part_of(cls, attr_names, &result.d) != 1)
-        return 3;
+    if (part_of(cls, attr_names, &result.d) != RC_OK)
+        return RC_FAILED;
 
     // The list's columns and the hidden ones.
     std::vector<std::string> shown = attr_names, hidden;
@@ -319,25 +320,25 @@ short METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
         }
     }
     MDscOwner columns, hide;
-    if (part_of(cls, shown, &columns.d) != 1 || part_of(cls, hidden, &hide.d) != 1)
-        return 3;
+    if (part_of(cls, shown, &columns.d) != RC_OK || part_of(cls, hidden, &hide.d) != RC_OK)
+        return RC_FAILED;
 
     std::string title_key;
     if (gen::opt(ctx, "TITLE", title_key) != 1 || gen::blank(title_key.c_str())) {
         ClassCtlgRec *rec = nullptr;
-        if (get_class(cls.c_str(), &rec) != 1 || !rec)
+        if (get_class(cls.c_str(), &rec) != RC_OK || !rec)
             return mess_report("S-0238-COMM-INV_CLASS_ID", "Methods", 1, cls.c_str());
         title_key = str_rtrimmed(rec->CLASS_NAME);
     }
     std::string title;
     char text[81] = "";
-    if (DICT_GetAccess(str_rtrimmed(title_key.c_str()).c_str(), text, sizeof text, 0) == 1 &&
+    if (DICT_GetAccess(str_rtrimmed(title_key.c_str()).c_str(), text, sizeof text, 0) == RC_OK &&
         std::strcmp(text, META_NOT_FOUND) != 0)
         title = str_rtrimmed(text);
     // An additional condition is SQL: only from the option text (metadata),
     // never from PARAM, which panels can write.
     std::string add_cond;
-    if (gen::opt_text(ctx, "ADD_COND", add_cond) != 1) {
+    if (gen::opt_text(ctx, "ADD_COND", add_cond) != RC_OK) {
         add_cond.clear();
         std::string from_param;
         if (gen::opt(ctx, "ADD_COND", from_param) == 1)
@@ -370,7 +371,7 @@ short METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
     const std::string frame_id = opt_or(ctx, "FRAME", "GENERIC_SELECT_FRM");
     const std::string lbox = opt_or(ctx, "LBOX", "GENERIC_SELECT_LBOX");
     const std::string title_obj = opt_or(ctx, "TITLE_OBJ", "GEN_SELECT_TIT");
-    short dialog_rc = 3;
+    short dialog_rc = RC_FAILED;
     ChosenRows chosen;
     chosen.a = sel_dialog()(frame_id.c_str(), lbox.c_str(), mode, nullptr, columns.d, hide.d, nullptr, cls.c_str(), 1,
                             title_obj.c_str(), title.c_str(), add_cond.empty() ? nullptr : add_cond.c_str(), ctx, 0,
@@ -378,7 +379,7 @@ short METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
     const bool any = chosen.a && chosen.a->row_count > 0;
     std::string clear;
     if (!any && gen::opt(ctx, "CLEAR", clear) != 1)
-        return 1;
+        return RC_OK;
 
     // The values under the caller's field names; joined texts are built apart
     // so that they never overrun an element.
@@ -438,35 +439,35 @@ short METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
             ? MDscAddEl(&out.d, 1, attrs[k].second.c_str(), KDT_STR_TYPE, static_cast<short>(joined[k].size() + 1), 0,
                         joined[k].c_str())
             : MDscAddEl(&out.d, 1, attrs[k].second.c_str(), el.type, el.length, 0, any ? el.value : nullptr);
-        if (rc != 1)
+        if (rc != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
     }
     FrmObject *target = ctx->target;
     if (target && frm_kind_is_value_panel(target->kind)) {
         if (!any) { // CLEAR: the caller's fields are emptied
             for (const auto &a : attrs)
-                if (FRM_Pnl_ClrValueByID(a.second.c_str(), target, target->widget != nullptr) != 1)
-                    return 3;
-            return 1;
+                if (FRM_Pnl_ClrValueByID(a.second.c_str(), target, target->widget != nullptr) != RC_OK)
+                    return RC_FAILED;
+            return RC_OK;
         }
         return FRM_Pnl_SetValueByMDsc(target, out.d, 1, nullptr, target->widget != nullptr);
     }
     Array *rows = gen::is_list(target) ? frm_array_of(target) : nullptr;
     if (!rows)
-        return 1;
+        return RC_OK;
     const int32_t current_id = gen::current_row_id(ctx);
     if (current_id >= 0)
         FRM_SetCurrRowByRowID(target, current_id);
     int32_t current = -1;
     ArrayRow handle = nullptr;
     if (ArrayGetCurrent(rows, &current, &handle) != 1 || current < 0)
-        return 3;
+        return RC_FAILED;
     target->pending = 1;
     if (!any) {
         for (const auto &a : attrs)
-            if (FRM_Fro_ClrValueByID(target, a.second.c_str(), current, 0) != 1)
-                return 3;
-        return 1;
+            if (FRM_Fro_ClrValueByID(target, a.second.c_str(), current, 0) != RC_OK)
+                return RC_FAILED;
+        return RC_OK;
     }
-    return ArrayCopyToRow(rows, current, out.d, 0) == 1 ? 1 : 3;
+    return ArrayCopyToRow(rows, current, out.d, 0) == 1 ? RC_OK : RC_FAILED;
 }

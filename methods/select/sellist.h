@@ -39,9 +39,9 @@ using SelDialog = Array *(*)(const char *frame_id, const char *list_id, int32_t 
                              short empty_row, short *result);
 SelDialog &sel_dialog();
 
-short METH_Slct_FromClass(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_Slct_FromClass(MethCtx *ctx, uint16_t group);
 // Values of chosen attributes of a class under the caller's field names
 // (ATTR "A=F ..."); with several rows chosen the text values are joined
 // with commas (an empty one reads "STANDARD"), a CNCT pair "A B" as A~B.
 // ADD_COND only from the option text.
-short METH_SlctAttrFromClass(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_SlctAttrFromClass(MethCtx *ctx, uint16_t group);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/mdsc.h"
@@ -20,28 +21,28 @@
 
 namespace {
 
-short nomem()
+[[nodiscard]] short nomem()
 {
     return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
 }
 
 short add_text(MDscEl **d, const char *name, const std::string &value, short length)
 {
-    return MDscAddEl(d, 1, name, KDT_STR_TYPE, length, 0, value.c_str()) == 1 ? 1 : nomem();
+    return MDscAddEl(d, 1, name, KDT_STR_TYPE, length, 0, value.c_str()) == RC_OK ? 1 : nomem();
 }
 
 // An Array of the layout of columns (plus the row service columns).
-short rows_of(MDscEl *columns, Array **out)
+[[nodiscard]] short rows_of(MDscEl *columns, Array **out)
 {
     MDscOwner layout;
     const short zero = 0;
     const int32_t none = 0;
-    if (MDscAddEl(&layout.d, 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, &zero) != 1 ||
-        MDscAddEl(&layout.d, 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &zero) != 1 ||
-        MDscAddEl(&layout.d, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &none) != 1)
+    if (MDscAddEl(&layout.d, 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, &zero) != RC_OK ||
+        MDscAddEl(&layout.d, 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &zero) != RC_OK ||
+        MDscAddEl(&layout.d, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &none) != RC_OK)
         return nomem();
     for (short i = 0; columns[i].name; ++i)
-        if (MDscAddEl(&layout.d, 1, columns[i].name, columns[i].type, columns[i].length, 0, nullptr) != 1)
+        if (MDscAddEl(&layout.d, 1, columns[i].name, columns[i].type, columns[i].length, 0, nullptr) != RC_OK)
             return nomem();
     return ArrayCreateAdv(out, layout.release(), 1, 1, nullptr, 0, 0) == 1 ? 1 : nomem();
 }
@@ -56,18 +57,18 @@ short add_row(Array *a, MDscEl *row, int32_t id)
 
 short ACOM_Slct_Operation(PF_Descr *pf, MethCtx *)
 {
-    if (add_text(&pf->columns, "OPERATION", "", 3) != 1 || add_text(&pf->titles, "OPERATION", "QuerOperTit", 16) != 1)
-        return 3;
-    if (rows_of(pf->columns, &pf->rows) != 1)
-        return 3;
+    if (add_text(&pf->columns, "OPERATION", "", 3) != RC_OK || add_text(&pf->titles, "OPERATION", "QuerOperTit", 16) != RC_OK)
+        return RC_FAILED;
+    if (rows_of(pf->columns, &pf->rows) != RC_OK)
+        return RC_FAILED;
     int32_t id = 0;
     for (const char *op : {"=", "<>", ">=", ">", "<=", "<"}) {
         MDscOwner row;
-        if (add_text(&row.d, "OPERATION", op, 3) != 1 || add_row(pf->rows, row.d, ++id) != 1)
-            return 3;
+        if (add_text(&row.d, "OPERATION", op, 3) != RC_OK || add_row(pf->rows, row.d, ++id) != RC_OK)
+            return RC_FAILED;
     }
     pf->write_mode = 2;
-    return 1;
+    return RC_OK;
 }
 
 short ACOM_Slct_UDTypeName(PF_Descr *pf, MethCtx *ctx)
@@ -76,33 +77,33 @@ short ACOM_Slct_UDTypeName(PF_Descr *pf, MethCtx *ctx)
     if (gen::opt(ctx, "FRM_FLD", field) != 1 || gen::blank(field.c_str()))
         field = "DSGN_FLD";
     field = str_uppered(str_rtrimmed(field.c_str()));
-    if (add_text(&pf->columns, "TYPE_NAME", "", 33) != 1 ||
-        add_text(&pf->titles, "TYPE_NAME", "STitTypeName", 16) != 1 ||
-        add_text(&pf->rename, field.c_str(), "TYPE_NAME", 33) != 1)
-        return 3;
+    if (add_text(&pf->columns, "TYPE_NAME", "", 33) != RC_OK ||
+        add_text(&pf->titles, "TYPE_NAME", "STitTypeName", 16) != RC_OK ||
+        add_text(&pf->rename, field.c_str(), "TYPE_NAME", 33) != RC_OK)
+        return RC_FAILED;
     Array *found = nullptr;
     const short rc = ArraySelect("SELECT DISTINCT TYPE_NAME FROM ZZ_UDCDTYPE WHERE TYPE_NAME NOT LIKE 'UNCH_%'",
                                  nullptr, OPEN_FLEXIBLE, &found, 0, 20, 1, nullptr, 0);
-    if (rc == 3)
-        return 3;
-    if (rows_of(pf->columns, &pf->rows) != 1) {
+    if (rc == RC_FAILED)
+        return RC_FAILED;
+    if (rows_of(pf->columns, &pf->rows) != RC_OK) {
         if (found)
             ArrayFree(found, 1);
-        return 3;
+        return RC_FAILED;
     }
     for (int32_t r = 0; found && r < found->row_count; ++r) {
         MDscOwner row;
         const char *name = static_cast<const char *>(ArrayGetValue(found, r, 0));
-        if (add_text(&row.d, "TYPE_NAME", str_rtrimmed(name ? name : ""), 33) != 1 ||
-            add_row(pf->rows, row.d, r + 1) != 1) {
+        if (add_text(&row.d, "TYPE_NAME", str_rtrimmed(name ? name : ""), 33) != RC_OK ||
+            add_row(pf->rows, row.d, r + 1) != RC_OK) {
             ArrayFree(found, 1);
-            return 3;
+            return RC_FAILED;
         }
     }
     if (found)
         ArrayFree(found, 1);
     pf->write_mode = 2;
-    return 1;
+    return RC_OK;
 }
 
 short ACOM_Slct_PrepSlctFindAttr(PF_Descr *pf, MethCtx *ctx)
@@ -110,42 +111,42 @@ short ACOM_Slct_PrepSlctFindAttr(PF_Descr *pf, MethCtx *ctx)
     const MethCtx *inv = gen::invoking_ctx(ctx);
     FrmObject *list = inv ? inv->target : nullptr;
     if (!list)
-        return 3;
+        return RC_FAILED;
     const short zero = 0;
-    if (MDscAddEl(&pf->columns, 1, "ATTR_NO", KDT_SHORT_TYPE, 2, 0, &zero) != 1 ||
-        add_text(&pf->columns, "ATTR_NAME", "", 21) != 1 ||
-        MDscAddEl(&pf->hidden, 1, "ATTR_NO", KDT_SHORT_TYPE, 2, 0, &zero) != 1 ||
-        add_text(&pf->titles, "ATTR_NAME", "GenAttrName", 16) != 1 ||
-        add_text(&pf->rename, "ATTR_NO", "ATTR_NO", 33) != 1 ||
-        add_text(&pf->rename, "ATTR_NAME", "ATTR_NAME", 33) != 1)
-        return 3;
-    if (rows_of(pf->columns, &pf->rows) != 1)
-        return 3;
+    if (MDscAddEl(&pf->columns, 1, "ATTR_NO", KDT_SHORT_TYPE, 2, 0, &zero) != RC_OK ||
+        add_text(&pf->columns, "ATTR_NAME", "", 21) != RC_OK ||
+        MDscAddEl(&pf->hidden, 1, "ATTR_NO", KDT_SHORT_TYPE, 2, 0, &zero) != RC_OK ||
+        add_text(&pf->titles, "ATTR_NAME", "GenAttrName", 16) != RC_OK ||
+        add_text(&pf->rename, "ATTR_NO", "ATTR_NO", 33) != RC_OK ||
+        add_text(&pf->rename, "ATTR_NAME", "ATTR_NAME", 33) != RC_OK)
+        return RC_FAILED;
+    if (rows_of(pf->columns, &pf->rows) != RC_OK)
+        return RC_FAILED;
     short no = 0;
     for (short i = 0; i < list->field_count; ++i) {
         if (list->fields[i].visibility != 2)
             continue;
         ++no;
         MDscOwner row;
-        if (MDscAddEl(&row.d, 1, "ATTR_NO", KDT_SHORT_TYPE, 2, 0, &no) != 1 ||
-            add_text(&row.d, "ATTR_NAME", str_rtrimmed(list->fields[i].title).substr(0, 20), 21) != 1 ||
-            add_row(pf->rows, row.d, no) != 1)
-            return 3;
+        if (MDscAddEl(&row.d, 1, "ATTR_NO", KDT_SHORT_TYPE, 2, 0, &no) != RC_OK ||
+            add_text(&row.d, "ATTR_NAME", str_rtrimmed(list->fields[i].title).substr(0, 20), 21) != RC_OK ||
+            add_row(pf->rows, row.d, no) != RC_OK)
+            return RC_FAILED;
     }
     pf->write_mode = 0;
-    return 1;
+    return RC_OK;
 }
 
 short ADOC_Gen_PrepSlctDoc(PF_Descr *pf, MethCtx *)
 {
     const int32_t none = 0;
-    if (MDscAddEl(&pf->columns, 1, "ZZ_ID", KDT_LONG_TYPE, 4, 0, &none) != 1 ||
-        add_text(&pf->columns, "DOC_KEY", "", 33) != 1 || add_text(&pf->columns, "REVISION", "", 33) != 1 ||
-        add_text(&pf->columns, "DOC_NAME", "", 30) != 1 ||
-        MDscAddEl(&pf->hidden, 1, "ZZ_ID", KDT_LONG_TYPE, 4, 0, &none) != 1)
-        return 3;
+    if (MDscAddEl(&pf->columns, 1, "ZZ_ID", KDT_LONG_TYPE, 4, 0, &none) != RC_OK ||
+        add_text(&pf->columns, "DOC_KEY", "", 33) != RC_OK || add_text(&pf->columns, "REVISION", "", 33) != RC_OK ||
+        add_text(&pf->columns, "DOC_NAME", "", 30) != RC_OK ||
+        MDscAddEl(&pf->hidden, 1, "ZZ_ID", KDT_LONG_TYPE, 4, 0, &none) != RC_OK)
+        return RC_FAILED;
     pf->write_mode = 0;
-    return 1;
+    return RC_OK;
 }
 
 short APRJ_Gen_PrepSlctSecToProj(PF_Descr *pf, MethCtx *ctx)
@@ -160,33 +161,33 @@ short APRJ_Gen_PrepSlctSecToProj(PF_Descr *pf, MethCtx *ctx)
         if (gen::opt(ctx, "TRG_FLD", v) == 1 && !gen::blank(v.c_str()))
             target = str_uppered(str_rtrimmed(v.c_str()));
     }
-    if (add_text(&pf->rename, target.c_str(), "SECTION_ID", 33) != 1 ||
-        add_text(&pf->columns, "SECTION_ID", "", 33) != 1)
-        return 3;
+    if (add_text(&pf->rename, target.c_str(), "SECTION_ID", 33) != RC_OK ||
+        add_text(&pf->columns, "SECTION_ID", "", 33) != RC_OK)
+        return RC_FAILED;
     pf->load_by_class = 1;
     pf->write_mode = 2;
-    return 1;
+    return RC_OK;
 }
 
 short SORT_SelectDirection(PF_Descr *pf, MethCtx *)
 {
     const short shown = 0;
-    if (add_text(&pf->columns, "DIRECTION", "", 5) != 1 ||
-        MDscAddEl(&pf->columns, 1, "INT_DIRECTION", KDT_SHORT_TYPE, 2, 0, &shown) != 1 ||
-        add_text(&pf->titles, "DIRECTION", "GenDirection", 16) != 1 ||
-        MDscAddEl(&pf->hidden, 1, "INT_DIRECTION", KDT_SHORT_TYPE, 2, 0, &shown) != 1)
-        return 3;
-    if (rows_of(pf->columns, &pf->rows) != 1)
-        return 3;
+    if (add_text(&pf->columns, "DIRECTION", "", 5) != RC_OK ||
+        MDscAddEl(&pf->columns, 1, "INT_DIRECTION", KDT_SHORT_TYPE, 2, 0, &shown) != RC_OK ||
+        add_text(&pf->titles, "DIRECTION", "GenDirection", 16) != RC_OK ||
+        MDscAddEl(&pf->hidden, 1, "INT_DIRECTION", KDT_SHORT_TYPE, 2, 0, &shown) != RC_OK)
+        return RC_FAILED;
+    if (rows_of(pf->columns, &pf->rows) != RC_OK)
+        return RC_FAILED;
     for (short descending = 0; descending <= 1; ++descending) {
         MDscOwner row;
-        if (add_text(&row.d, "DIRECTION", SORT_DirectionText(descending).substr(0, 4), 5) != 1 ||
-            MDscAddEl(&row.d, 1, "INT_DIRECTION", KDT_SHORT_TYPE, 2, 0, &descending) != 1 ||
-            add_row(pf->rows, row.d, descending + 1) != 1)
-            return 3;
+        if (add_text(&row.d, "DIRECTION", SORT_DirectionText(descending).substr(0, 4), 5) != RC_OK ||
+            MDscAddEl(&row.d, 1, "INT_DIRECTION", KDT_SHORT_TYPE, 2, 0, &descending) != RC_OK ||
+            add_row(pf->rows, row.d, descending + 1) != RC_OK)
+            return RC_FAILED;
     }
     pf->write_mode = 2;
-    return 1;
+    return RC_OK;
 }
 
 short SEL_RegisterPrepFunctions()
@@ -199,9 +200,9 @@ short SEL_RegisterPrepFunctions()
         {"PrepSecToProj", &APRJ_Gen_PrepSlctSecToProj},
         {"PrepSORTDir", &SORT_SelectDirection},
     };
-    short rc = 1;
+    short rc = RC_OK;
     for (const auto &[name, fn] : rows)
-        if (METH_RegisterNotUnified(name, reinterpret_cast<void *>(fn)) != 1)
-            rc = 3;
+        if (METH_RegisterNotUnified(name, reinterpret_cast<void *>(fn)) != RC_OK)
+            rc = RC_FAILED;
     return rc;
 }

@@ -5,15 +5,15 @@
 
 #include "methods/select/sellist.h"
 
-short ACOM_Slct_Operation(PF_Descr *pf, MethCtx *ctx);
-short ACOM_Slct_UDTypeName(PF_Descr *pf, MethCtx *ctx);
-short ACOM_Slct_PrepSlctFindAttr(PF_Descr *pf, MethCtx *ctx);
-short ADOC_Gen_PrepSlctDoc(PF_Descr *pf, MethCtx *ctx);
-short APRJ_Gen_PrepSlctSecToProj(PF_Descr *pf, MethCtx *ctx);
+[[nodiscard]] short ACOM_Slct_Operation(PF_Descr *pf, MethCtx *ctx);
+[[nodiscard]] short ACOM_Slct_UDTypeName(PF_Descr *pf, MethCtx *ctx);
+[[nodiscard]] short ACOM_Slct_PrepSlctFindAttr(PF_Descr *pf, MethCtx *ctx);
+[[nodiscard]] short ADOC_Gen_PrepSlctDoc(PF_Descr *pf, MethCtx *ctx);
+[[nodiscard]] short APRJ_Gen_PrepSlctSecToProj(PF_Descr *pf, MethCtx *ctx);
 // The two sort directions (DIRECTION shown, INT_DIRECTION 0 ascending, 1
 // descending), written back over the current row of the key list.
-short SORT_SelectDirection(PF_Descr *pf, MethCtx *ctx);
+[[nodiscard]] short SORT_SelectDirection(PF_Descr *pf, MethCtx *ctx);
 
 // Registers them under PrepOperSlct, PrepUDTypeNameSlct, PrepFindAttrList,
 // PrepDocSelect, PrepSecToProj and PrepSORTDir.
-short SEL_RegisterPrepFunctions();
+[[nodiscard]] short SEL_RegisterPrepFunctions();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/mdsc.h"
@@ -25,19 +26,19 @@
 
 namespace {
 
-short nomem()
+[[nodiscard]] short nomem()
 {
     return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
 }
 
 short add_text(MDscEl **d, const char *name, const std::string &value, short length)
 {
-    return MDscAddEl(d, 1, name, KDT_STR_TYPE, length, 0, value.c_str()) == 1 ? 1 : nomem();
+    return MDscAddEl(d, 1, name, KDT_STR_TYPE, length, 0, value.c_str()) == RC_OK ? 1 : nomem();
 }
 
-short add_column(MDscEl **d, const char *name, short type, short length)
+[[nodiscard]] short add_column(MDscEl **d, const char *name, short type, short length)
 {
-    return MDscAddEl(d, 1, name, static_cast<int8_t>(type), length, 0, nullptr) == 1 ? 1 : nomem();
+    return MDscAddEl(d, 1, name, static_cast<int8_t>(type), length, 0, nullptr) == RC_OK ? 1 : nomem();
 }
 
 bool has_el(const MDscEl *d, const char *name)
@@ -56,7 +57,7 @@ bool editable_kind(const FrmField *f)
 const ClassAttr *attribute(const std::string &cls, const std::string &attr)
 {
     ClassStructure *cs = nullptr;
-    if (get_class_structure(cls.c_str(), &cs) != 1 || !cs)
+    if (get_class_structure(cls.c_str(), &cs) != RC_OK || !cs)
         return nullptr;
     for (int16_t i = 0; i < cs->count; ++i)
         if (str_rtrimmed(cs->attrs[i].ATTR_NAME) == attr)
@@ -65,18 +66,18 @@ const ClassAttr *attribute(const std::string &cls, const std::string &attr)
 }
 
 // The rows of the list: the row service columns, then columns.
-short rows_of(const MDscEl *columns, Array **out)
+[[nodiscard]] short rows_of(const MDscEl *columns, Array **out)
 {
     MDscOwner layout;
     const short zero = 0;
     const int32_t none = 0;
-    if (MDscAddEl(&layout.d, 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, &zero) != 1 ||
-        MDscAddEl(&layout.d, 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &zero) != 1 ||
-        MDscAddEl(&layout.d, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &none) != 1)
+    if (MDscAddEl(&layout.d, 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, &zero) != RC_OK ||
+        MDscAddEl(&layout.d, 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &zero) != RC_OK ||
+        MDscAddEl(&layout.d, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &none) != RC_OK)
         return nomem();
     for (short i = 0; columns[i].name; ++i)
-        if (add_column(&layout.d, columns[i].name, columns[i].type, columns[i].length) != 1)
-            return 3;
+        if (add_column(&layout.d, columns[i].name, columns[i].type, columns[i].length) != RC_OK)
+            return RC_FAILED;
     return ArrayCreateAdv(out, layout.release(), 1, 1, nullptr, 0, 0) == 1 ? 1 : nomem();
 }
 
@@ -98,13 +99,13 @@ short PREP_MultyFieldSelect(PF_Descr *pf, MethCtx *ctx, const std::vector<std::s
         FRM_SetLookupMsgSwitch(messages);
         if (!f)
             return mess_report("E-0360-COMM-INCOR_FLD", area, 1, targets[i].c_str());
-        if (add_text(&pf->rename, targets[i].c_str(), columns[i], 33) != 1 ||
-            add_column(&pf->columns, columns[i].c_str(), f->data_type, f->data_length) != 1)
-            return 3;
+        if (add_text(&pf->rename, targets[i].c_str(), columns[i], 33) != RC_OK ||
+            add_column(&pf->columns, columns[i].c_str(), f->data_type, f->data_length) != RC_OK)
+            return RC_FAILED;
     }
     pf->load_by_class = 1;
     pf->write_mode = 2;
-    return 1;
+    return RC_OK;
 }
 
 short APRJ_Gen_PrepSlctAreaToDataset(PF_Descr *pf, MethCtx *ctx)
@@ -122,7 +123,7 @@ short ACOM_Gen_PrepSelect(PF_Descr *pf, MethCtx *ctx)
             return mess_report("E-0132-COMM-FIELD_NOT_DEFINED", area);
         field = ctx->target ? FRM_GetFldByID(str_uppered(str_rtrimmed(name.c_str())).c_str(), ctx->target) : nullptr;
         if (!field)
-            return 3;
+            return RC_FAILED;
     }
     std::string cls = str_rtrimmed(field->cls);
     if (cls.empty() && ctx->class_name)
@@ -138,13 +139,13 @@ short ACOM_Gen_PrepSelect(PF_Descr *pf, MethCtx *ctx)
         return mess_report("S-3113-COMM-FIELD_NO_REFERENCE", area, 3, ctx->method_id, cls.c_str(), attr_name.c_str());
     // The referenced class's main identifier: one attribute at most.
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, ref_cls.c_str(), 0) == 3)
-        return 3;
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, ref_cls.c_str(), 0) == RC_FAILED)
+        return RC_FAILED;
     const short ident_count = ident.d ? MDscCount(ident.d) : 0;
     if (ident_count > 1)
         return mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", area, 1, ref_cls.c_str());
-    if (ident_count == 1 && add_column(&pf->columns, ident.d[0].name, ident.d[0].type, ident.d[0].length) != 1)
-        return 3;
+    if (ident_count == 1 && add_column(&pf->columns, ident.d[0].name, ident.d[0].type, ident.d[0].length) != RC_OK)
+        return RC_FAILED;
     // FLDS: further columns "NAME=TYPE LENGTH ..." as a descriptor list.
     std::string flds;
     if (gen::opt(ctx, "FLDS", flds) == 1 && !gen::blank(flds.c_str())) {
@@ -152,12 +153,12 @@ short ACOM_Gen_PrepSelect(PF_Descr *pf, MethCtx *ctx)
         text.push_back('\0');
         const char *const separators[] = {"=", " "};
         MDscOwner more;
-        if (MDscCreateList(&more.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, text.data(), separators, 2) != 1)
-            return 3;
+        if (MDscCreateList(&more.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, text.data(), separators, 2) != RC_OK)
+            return RC_FAILED;
         for (short i = 0; more.d && more.d[i].name; ++i)
             if (!has_el(pf->columns, more.d[i].name) &&
-                add_column(&pf->columns, more.d[i].name, more.d[i].type, more.d[i].length) != 1)
-                return 3;
+                add_column(&pf->columns, more.d[i].name, more.d[i].type, more.d[i].length) != RC_OK)
+                return RC_FAILED;
     }
     if (!has_el(pf->columns, ref_attr.c_str())) {
         const ClassAttr *ra = attribute(ref_cls, ref_attr);
@@ -166,14 +167,14 @@ short ACOM_Gen_PrepSelect(PF_Descr *pf, MethCtx *ctx)
             type = ra->ATTR_TYPE;
             length = ra->VALUE_LEN;
         }
-        if (add_column(&pf->columns, ref_attr.c_str(), type, length) != 1)
-            return 3;
+        if (add_column(&pf->columns, ref_attr.c_str(), type, length) != RC_OK)
+            return RC_FAILED;
     }
-    if (add_text(&pf->rename, str_rtrimmed(field->id).c_str(), ref_attr, 33) != 1)
-        return 3;
+    if (add_text(&pf->rename, str_rtrimmed(field->id).c_str(), ref_attr, 33) != RC_OK)
+        return RC_FAILED;
     pf->load_by_class = 1;
     pf->write_mode = 2;
-    return 1;
+    return RC_OK;
 }
 
 short ACOM_Slct_UDType(PF_Descr *pf, MethCtx *ctx)
@@ -189,30 +190,30 @@ short ACOM_Slct_UDType(PF_Descr *pf, MethCtx *ctx)
     text_col = str_uppered(str_rtrimmed(text_col.c_str()));
     id_col = str_uppered(str_rtrimmed(id_col.c_str()));
     const short zero = 0;
-    if (MDscAddEl(&pf->columns, 1, id_col.c_str(), KDT_SHORT_TYPE, 2, 0, &zero) != 1 ||
-        add_text(&pf->columns, text_col.c_str(), "", 124) != 1 ||
-        MDscAddEl(&pf->hidden, 1, id_col.c_str(), KDT_SHORT_TYPE, 2, 0, &zero) != 1 ||
-        add_text(&pf->titles, text_col.c_str(), "UDTpDescrTit", 16) != 1)
+    if (MDscAddEl(&pf->columns, 1, id_col.c_str(), KDT_SHORT_TYPE, 2, 0, &zero) != RC_OK ||
+        add_text(&pf->columns, text_col.c_str(), "", 124) != RC_OK ||
+        MDscAddEl(&pf->hidden, 1, id_col.c_str(), KDT_SHORT_TYPE, 2, 0, &zero) != RC_OK ||
+        add_text(&pf->titles, text_col.c_str(), "UDTpDescrTit", 16) != RC_OK)
         return nomem();
     const std::string owner = ctx->frame ? str_rtrimmed(ctx->frame->FRM_ID) : std::string();
     const void *records = nullptr;
     short count = 0;
-    if (UDTP_GetAccess(type.c_str(), owner.c_str(), 0, &records, &count) != 1)
-        return 3;
+    if (UDTP_GetAccess(type.c_str(), owner.c_str(), 0, &records, &count) != RC_OK)
+        return RC_FAILED;
     char templ[1025] = "";
     UDTP_GetDfltTemplate(templ, sizeof templ);
     Array *rows = nullptr;
-    if (rows_of(pf->columns, &rows) != 1)
-        return 3;
+    if (rows_of(pf->columns, &rows) != RC_OK)
+        return RC_FAILED;
     ArrayOwner keep{rows};
     for (short i = 0; i < count; ++i) {
         MDscEl *d = nullptr;
-        if (UDTP_GetMDscByNo(type.c_str(), owner.c_str(), 0, i, &d) != 1 || !d)
-            return 3;
+        if (UDTP_GetMDscByNo(type.c_str(), owner.c_str(), 0, i, &d) != RC_OK || !d)
+            return RC_FAILED;
         MDscOwner value{d};
         char *shown = mgen_MDsc(templ, d, 0);
         if (!shown)
-            return 3;
+            return RC_FAILED;
         const std::string text = str_rtrimmed(shown).substr(0, 123);
         std::free(shown);
         short id = 0;
@@ -220,15 +221,15 @@ short ACOM_Slct_UDType(PF_Descr *pf, MethCtx *ctx)
             std::memcpy(&id, v, sizeof id);
         MDscOwner row;
         const int32_t row_id = i + 1;
-        if (MDscAddEl(&row.d, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &row_id) != 1 ||
-            MDscAddEl(&row.d, 1, id_col.c_str(), KDT_SHORT_TYPE, 2, 0, &id) != 1 ||
-            add_text(&row.d, text_col.c_str(), text, 124) != 1 || ArrayAddRow(rows, row.d, 0) != 1)
+        if (MDscAddEl(&row.d, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &row_id) != RC_OK ||
+            MDscAddEl(&row.d, 1, id_col.c_str(), KDT_SHORT_TYPE, 2, 0, &id) != RC_OK ||
+            add_text(&row.d, text_col.c_str(), text, 124) != RC_OK || ArrayAddRow(rows, row.d, 0) != 1)
             return nomem();
     }
     // The rows reach the record only when all of them were made.
     pf->rows = keep.release();
     pf->write_mode = 2;
-    return 1;
+    return RC_OK;
 }
 
 short SEL_RegisterRefPrepFunctions()
@@ -238,9 +239,9 @@ short SEL_RegisterRefPrepFunctions()
         {"PrepSelect", &ACOM_Gen_PrepSelect},
         {"PrepUDTypeSlct", &ACOM_Slct_UDType},
     };
-    short rc = 1;
+    short rc = RC_OK;
     for (const auto &[name, fn] : rows)
-        if (METH_RegisterNotUnified(name, reinterpret_cast<void *>(fn)) != 1)
-            rc = 3;
+        if (METH_RegisterNotUnified(name, reinterpret_cast<void *>(fn)) != RC_OK)
+            rc = RC_FAILED;
     return rc;
 }

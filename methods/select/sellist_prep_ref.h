@@ -12,18 +12,18 @@
 
 // Target fields (by id, else by attribute of DATASET) filled from list
 // columns of the same count; the columns take the fields' types.
-short PREP_MultyFieldSelect(PF_Descr *pf, MethCtx *ctx, const std::vector<std::string> &targets,
+[[nodiscard]] short PREP_MultyFieldSelect(PF_Descr *pf, MethCtx *ctx, const std::vector<std::string> &targets,
                             const std::vector<std::string> &columns);
 // PrepAreaToDataset: AREA_KEY from AREA_KEY.
-short APRJ_Gen_PrepSlctAreaToDataset(PF_Descr *pf, MethCtx *ctx);
+[[nodiscard]] short APRJ_Gen_PrepSlctAreaToDataset(PF_Descr *pf, MethCtx *ctx);
 // PrepSelect: the method's field (text, column or combo box), else TRG_FLD
 // of the target; its attribute must be a reference; the list shows the
 // referenced class's identifier (one attribute at most), FLDS and the
 // referenced attribute, which goes back into the field.
-short ACOM_Gen_PrepSelect(PF_Descr *pf, MethCtx *ctx);
+[[nodiscard]] short ACOM_Gen_PrepSelect(PF_Descr *pf, MethCtx *ctx);
 // PrepUDTypeSlct: the values of UDTP (required) as display texts (TRG_FLD,
 // default VALUE) with their hidden value ids (UDVAL_ID, default VALUE_ID).
-short ACOM_Slct_UDType(PF_Descr *pf, MethCtx *ctx);
+[[nodiscard]] short ACOM_Slct_UDType(PF_Descr *pf, MethCtx *ctx);
 
 // Registers PrepAreaToDataset, PrepSelect and PrepUDTypeSlct.
-short SEL_RegisterRefPrepFunctions();
+[[nodiscard]] short SEL_RegisterRefPrepFunctions();

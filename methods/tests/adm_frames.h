@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "core/result.h"
 #include "methods/tests/frames_db.h"
 #include "testsupport/frame_objects.h"
 
@@ -22,7 +23,7 @@ protected:
     FrmObject *free_object(FrmFrame *f, const char *id, int32_t kind, std::initializer_list<FreeField> fields)
     {
         FrmObject &o = testframe::fill_object(f, id, fields, {.kind = kind, .max_rows = 50, .access = 1});
-        EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
+        EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }
 };

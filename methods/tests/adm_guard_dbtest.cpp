@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "db/session.h"
 #include "methods/admin/adm_guard.h"
 #include "methods/tests/adm_frames.h"
@@ -41,15 +42,15 @@ TEST_F(AdminGuard, OnlyAnAdministratorGetsPastTheGuard)
     } cases[] = {{"ann", true}, {"bob", false}, {nullptr, false}};
     for (const Case &c : cases) {
         if (c.user != nullptr)
-            ASSERT_EQ(SetCurrentUser(c.user, "P1"), 1) << c.user;
+            ASSERT_EQ(SetCurrentUser(c.user, "P1"), RC_OK) << c.user;
         else
-            ASSERT_EQ(SetCurrentNoUser(), 1);
+            ASSERT_EQ(SetCurrentNoUser(), RC_OK);
         codes();
         EXPECT_EQ(ADM_CheckAdministrator(), c.admitted ? 1 : 3) << (c.user ? c.user : "no user");
         // The entry itself: refused before the frame is looked for; an
         // administrator reaches the frame load (this frame does not exist).
         MethCtx ctx = context(main, nullptr, nullptr, "FRAME=ADM_NO_SUCH_FRM");
-        EXPECT_EQ(ADM_FrameOpen(&ctx, 0), 3);
+        EXPECT_EQ(ADM_FrameOpen(&ctx, 0), RC_FAILED);
         const std::vector<std::string> got = codes();
         const bool refused = std::find(got.begin(), got.end(), "E-2123-COMM-ADMIN_ONLY") != got.end();
         EXPECT_EQ(refused, !c.admitted) << (c.user ? c.user : "no user");

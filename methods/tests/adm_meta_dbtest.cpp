@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "db/session.h"
 #include "methods/admin/adm_meta_meth.h"
 #include "methods/tests/adm_frames.h"
@@ -30,12 +31,12 @@ protected:
         std::string out;
         for (int32_t r = 0; r < FRM_Fro_GetElNum(list_); ++r) {
             MDscOwner d;
-            EXPECT_EQ(FRM_Fro_UnloadEl(list_, r, &d.d), 1);
+            EXPECT_EQ(FRM_Fro_UnloadEl(list_, r, &d.d), RC_OK);
             out += gen::text_value(d.d, "DICT_ENTRY") + "=" + gen::text_value(d.d, "TEXT") + " ";
         }
         return out;
     }
-    short on_list(short (*method)(MethCtx *, uint16_t), const char *options = "TABLE=ZZ_DICTIONARY")
+    [[nodiscard]] short on_list(short (*method)(MethCtx *, uint16_t), const char *options = "TABLE=ZZ_DICTIONARY")
     {
         MethCtx c = context(f_, list_, nullptr, options);
         return method(&c, 0);
@@ -56,21 +57,21 @@ TEST_F(MetaRows, RowsAreListedChangedAddedAndDeleted)
     FrmObject *panel = free_object(det, "PNL", 0, {{"DICT_ENTRY", KDT_STR_TYPE, 32}, {"TEXT", KDT_STR_TYPE, 80}});
     opened_from(det, &opener, list_);
     MethCtx show = context(det, panel, nullptr, "TABLE=ZZ_DICTIONARY");
-    ASSERT_EQ(ADM_MetaShow(&show, 0), 1);
+    ASSERT_EQ(ADM_MetaShow(&show, 0), RC_OK);
     EXPECT_EQ(value(panel, "TEXT"), "Bee");
     set(panel, "DICT_ENTRY", "C_KEY");
     set(panel, "TEXT", "It's");
-    ASSERT_EQ(ADM_MetaSave(&show, 0), 1);
+    ASSERT_EQ(ADM_MetaSave(&show, 0), RC_OK);
     EXPECT_EQ(listed(), "A_KEY=Ay C_KEY=It's ");
 
     // A new row; a second one under an existing key is refused.
     MethCtx add = context(det, panel, nullptr, "TABLE=ZZ_DICTIONARY,NEW");
-    ASSERT_EQ(ADM_MetaShow(&add, 0), 1);
+    ASSERT_EQ(ADM_MetaShow(&add, 0), RC_OK);
     EXPECT_EQ(value(panel, "DICT_ENTRY"), "");
     set(panel, "DICT_ENTRY", "D_KEY");
     set(panel, "TEXT", "Dee");
-    ASSERT_EQ(ADM_MetaSave(&add, 0), 1);
-    EXPECT_EQ(ADM_MetaSave(&add, 0), 3);
+    ASSERT_EQ(ADM_MetaSave(&add, 0), RC_OK);
+    EXPECT_EQ(ADM_MetaSave(&add, 0), RC_FAILED);
     EXPECT_EQ(listed(), "A_KEY=Ay C_KEY=It's D_KEY=Dee ");
 
     FRM_UnsetAllRowMarks(list_, 1);
@@ -90,10 +91,10 @@ TEST_F(MetaRows, OnlyTheAdministeredTablesAndAdministratorsAreServed)
     EXPECT_EQ(codes().size(), 3u);
     ASSERT_EQ(on_list(ADM_MetaList), 1);
     FRM_SetRowMark(list_, 0, 1, 1);
-    ASSERT_EQ(SetCurrentNoUser(), 1);
+    ASSERT_EQ(SetCurrentNoUser(), RC_OK);
     EXPECT_EQ(on_list(ADM_MetaDelete), 3);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-2123-COMM-ADMIN_ONLY"});
-    ASSERT_EQ(SetCurrentUser("ann", "P1"), 1);
+    ASSERT_EQ(SetCurrentUser("ann", "P1"), RC_OK);
     EXPECT_EQ(FRM_Fro_GetElNum(list_), 2);
 }
 

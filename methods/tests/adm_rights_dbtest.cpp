@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/result.h"
 #include "db/session.h"
 #include "meta/methods/meth_auth.h"
 #include "meta/methods/meth_cond.h"
@@ -22,10 +23,10 @@
 namespace {
 
 // What a method of the base data would store, as one row of T_WRITES.
-short write_row(MethCtx *ctx, uint16_t)
+[[nodiscard]] short write_row(MethCtx *ctx, uint16_t)
 {
     const std::string statement = std::string("INSERT INTO T_WRITES VALUES ('") + ctx->method_id + "')";
-    return esql_execute_immediate(statement.c_str()) == 0 ? 1 : 3;
+    return esql_execute_immediate(statement.c_str()) == 0 ? RC_OK : RC_FAILED;
 }
 
 class AdminRights : public gentest::FramesDb {
@@ -52,7 +53,7 @@ protected:
         }
         for (const std::string &s : rows)
             ASSERT_EQ(esql_execute_immediate(s.c_str()), 0) << s;
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
         METH_RegisterHandler("AdmRightsWrite", write_row);
         METH_FreeAll();
         METH_AUTH_FreeAll();
@@ -89,7 +90,7 @@ TEST_F(AdminRights, OnlyAnAdministratorRunsTheAdministrationMethods)
     for (const std::string m :
          {"AdmMetaSave", "SaveContempInfo", "MskProjAdd", "UDTPUpdateDB", "AddClassDefault", "KWRDUpdate"})
         EXPECT_TRUE(std::any_of(rules_.begin(), rules_.end(), [&](const auto &r) { return r.first == m; })) << m;
-    ASSERT_EQ(SetCurrentUser("bob", "P1"), 1);
+    ASSERT_EQ(SetCurrentUser("bob", "P1"), RC_OK);
     codes();
     for (const auto &[method, cls] : rules_) {
         SCOPED_TRACE(method + " on " + cls);
@@ -98,7 +99,7 @@ TEST_F(AdminRights, OnlyAnAdministratorRunsTheAdministrationMethods)
     }
     EXPECT_EQ(written(), 0);
 
-    ASSERT_EQ(SetCurrentUser("ann", "P1"), 1);
+    ASSERT_EQ(SetCurrentUser("ann", "P1"), RC_OK);
     for (const auto &[method, cls] : rules_)
         EXPECT_EQ(run(method, cls), 1) << method << " on " << cls << " " << testing::PrintToString(codes());
     EXPECT_EQ(written(), static_cast<long>(rules_.size()));
@@ -107,7 +108,7 @@ TEST_F(AdminRights, OnlyAnAdministratorRunsTheAdministrationMethods)
 // The generic object methods stay free on the product's own classes.
 TEST_F(AdminRights, TheGenericMethodsStayFreeOnOtherClasses)
 {
-    ASSERT_EQ(SetCurrentUser("bob", "P1"), 1);
+    ASSERT_EQ(SetCurrentUser("bob", "P1"), RC_OK);
     for (const char *m : {"InsertObjectDB", "SingleUpdate", "DeleteObjDB"}) {
         SCOPED_TRACE(m);
         EXPECT_EQ(run(m, "ITEM"), 1) << testing::PrintToString(codes());

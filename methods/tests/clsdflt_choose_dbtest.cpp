@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/entity.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "meta/methods/meth_params.h"
 #include "methods/admin/clsdflt_choose.h"
@@ -45,33 +46,33 @@ protected:
 TEST_F(DefaultsChoice, OnlyClassesWithAttributesBeyondTheirKeysAreOffered)
 {
     std::vector<std::string> classes;
-    ASSERT_EQ(CLSD_ClassesWithDefaults(classes), 1);
+    ASSERT_EQ(CLSD_ClassesWithDefaults(classes), RC_OK);
     EXPECT_TRUE(has(classes, "ITEM"));
     EXPECT_TRUE(has(classes, "DOC"));
     EXPECT_FALSE(has(classes, "ITEM_PROJECT")); // nothing but the keys of its members
     EXPECT_TRUE(std::is_sorted(classes.begin(), classes.end()));
     exec(row("ZZ_DFLT_TABLE", {{"TABLE_NAME", "DOC"}}));
-    ASSERT_EQ(CLSD_ClassesWithDefaults(classes), 1);
+    ASSERT_EQ(CLSD_ClassesWithDefaults(classes), RC_OK);
     EXPECT_FALSE(has(classes, "DOC"));
 
     // Chosen in the dialog: the class's defaults listed, the class in QUERY.
-    ASSERT_EQ(CLSD_Replace("ITEM", {{"ITEM_NAME", "Bolt"}}), 1);
+    ASSERT_EQ(CLSD_Replace("ITEM", {{"ITEM_NAME", "Bolt"}}), RC_OK);
     admtest::AnsweringDialog dialog;
     auto &script = admtest::dialog_script();
     script.rows = {{{"CLASS_ID", "ITEM"}, {"CLASS_DESCR", "Items"}}};
     MethCtx ctx = context(f_, list_, "ZZ_DFLT_VALS");
-    ASSERT_EQ(METH_SelectClassAttr(&ctx, 0), 1);
+    ASSERT_EQ(METH_SelectClassAttr(&ctx, 0), RC_OK);
     EXPECT_EQ(FRM_Fro_GetElNum(list_), 1);
     ASSERT_EQ(script.offered.size(), classes.size());
     DataObj *q = SetGetAddressByName(f_->cld, "QUERY");
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(gen::text_value(ObjGetMDsc(q), "TRG_CL"), "ITEM");
     script.rows.clear();
-    EXPECT_EQ(METH_SelectClassAttr(&ctx, 0), 5);
+    EXPECT_EQ(METH_SelectClassAttr(&ctx, 0), RC_NOT_FOUND);
 
     // The attributes offered: not the keys, not "ZZ_...", not those listed.
     script.pick = {0};
-    ASSERT_EQ(METH_AddAttrDefault(&ctx, 0), 1);
+    ASSERT_EQ(METH_AddAttrDefault(&ctx, 0), RC_OK);
     std::vector<std::string> attrs;
     for (const auto &r : script.offered)
         attrs.push_back(r.at("ATTR_NAME"));
@@ -80,18 +81,18 @@ TEST_F(DefaultsChoice, OnlyClassesWithAttributesBeyondTheirKeysAreOffered)
     EXPECT_FALSE(attrs.empty());
     ASSERT_EQ(FRM_Fro_GetElNum(list_), 2);
     MDscOwner added;
-    ASSERT_EQ(FRM_Fro_UnloadEl(list_, 1, &added.d), 1);
+    ASSERT_EQ(FRM_Fro_UnloadEl(list_, 1, &added.d), RC_OK);
     EXPECT_EQ(gen::text_value(added.d, "ATTR_NAME"), attrs[0]);
     EXPECT_EQ(FRM_GetRowMark(list_, 1, 1) & 1, 1);
 
     // A class with nothing to offer, and a frame without QUERY.
     MDscOwner query;
-    ASSERT_EQ(MDscAddEl(&query.d, 1, "TRG_CL", KDT_STR_TYPE, 13, 0, "ITEM_PROJECT"), 1);
-    ASSERT_EQ(ECOM_AddEntToClientData(f_->cld, query.release(), "QUERY"), 1);
+    ASSERT_EQ(MDscAddEl(&query.d, 1, "TRG_CL", KDT_STR_TYPE, 13, 0, "ITEM_PROJECT"), RC_OK);
+    ASSERT_EQ(ECOM_AddEntToClientData(f_->cld, query.release(), "QUERY"), RC_OK);
     codes();
-    EXPECT_EQ(METH_AddAttrDefault(&ctx, 0), 3);
+    EXPECT_EQ(METH_AddAttrDefault(&ctx, 0), RC_FAILED);
     SetDelElByName(f_->cld, "QUERY");
-    EXPECT_EQ(METH_AddAttrDefault(&ctx, 0), 3);
+    EXPECT_EQ(METH_AddAttrDefault(&ctx, 0), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-0413-API-EMPTY_UPDATE", "S-3123-COMM-QUERY_ABSENT"}));
 }
 

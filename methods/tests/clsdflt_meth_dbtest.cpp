@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/dates.h"
 #include "methods/admin/clsdflt_meth.h"
@@ -18,7 +19,7 @@ protected:
     static std::string stored(const char *cls = "ITEM")
     {
         std::vector<ClassDefault> rows;
-        EXPECT_EQ(CLSD_Read(cls, rows), 1);
+        EXPECT_EQ(CLSD_Read(cls, rows), RC_OK);
         std::string out;
         for (const auto &r : rows)
             out += r.attr + "=" + r.value + " ";
@@ -28,7 +29,7 @@ protected:
 
 TEST_F(ClassDefaults, ReplaceIsAllOrNothing)
 {
-    ASSERT_EQ(CLSD_Replace("ITEM", {{"ITEM_NAME", "Bolt"}, {"COST", "5"}}), 1);
+    ASSERT_EQ(CLSD_Replace("ITEM", {{"ITEM_NAME", "Bolt"}, {"COST", "5"}}), RC_OK);
     const std::string before = stored();
     EXPECT_EQ(before, "COST=5 ITEM_NAME=Bolt ");
     struct Case {
@@ -40,14 +41,14 @@ TEST_F(ClassDefaults, ReplaceIsAllOrNothing)
         {"a second row of one attribute fails its insert", {{"AUTHOR", "ann"}, {"AUTHOR", "bob"}}, nullptr},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(CLSD_Replace("ITEM", c.rows), 3) << c.name;
+        EXPECT_EQ(CLSD_Replace("ITEM", c.rows), RC_FAILED) << c.name;
         EXPECT_EQ(stored(), before) << c.name; // the delete went back with the failed insert
         const auto got = codes();
         if (c.code != nullptr) {
             EXPECT_EQ(got, std::vector<std::string>{c.code}) << c.name;
         }
     }
-    ASSERT_EQ(CLSD_Replace("ITEM", {}), 1); // an empty list removes them all
+    ASSERT_EQ(CLSD_Replace("ITEM", {}), RC_OK); // an empty list removes them all
     EXPECT_EQ(stored(), "");
 }
 
@@ -61,19 +62,19 @@ TEST_F(ClassDefaults, FrameListsAndStoresDatesAndTypeValues)
                                    {"VALUE", KDT_STR_TYPE, 255},
                                    {"ATTR_EXT_NAME", KDT_STR_TYPE, 60},
                                    {"VALUE_ID", KDT_STR_TYPE, 6}});
-    ASSERT_EQ(CLSD_Replace("ITEM", {{"DATE_EFF_FROM", "20240131"}, {"ITEM_NAME", "Bolt"}}), 1);
+    ASSERT_EQ(CLSD_Replace("ITEM", {{"DATE_EFF_FROM", "20240131"}, {"ITEM_NAME", "Bolt"}}), RC_OK);
     MethCtx c = context(f, list, "ITEM", "CLASS=ITEM");
-    ASSERT_EQ(METH_SelectClassAttr(&c, 0), 1);
+    ASSERT_EQ(METH_SelectClassAttr(&c, 0), RC_OK);
     ASSERT_EQ(FRM_Fro_GetElNum(list), 2);
     char shown[24] = {};
     DATE_ToExternal(20240131, shown);
     MDscOwner first;
-    ASSERT_EQ(FRM_Fro_UnloadEl(list, 0, &first.d), 1);
+    ASSERT_EQ(FRM_Fro_UnloadEl(list, 0, &first.d), RC_OK);
     EXPECT_EQ(gen::text_value(first.d, "VALUE"), str_rtrimmed(shown));
 
     add_row(list, {{"CLASS_ID", "ITEM"}, {"ATTR_NAME", "AUTHOR"}, {"VALUE", "ann"}});
     MethCtx save = context(f, list, "ITEM");
-    ASSERT_EQ(METH_InsertDefault(&save, 0), 1);
+    ASSERT_EQ(METH_InsertDefault(&save, 0), RC_OK);
     EXPECT_EQ(stored(), "AUTHOR=ann DATE_EFF_FROM=20240131 ITEM_NAME=Bolt ");
     EXPECT_EQ(GEN_LastClose().reply, 1);
 }

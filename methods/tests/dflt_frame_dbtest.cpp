@@ -12,6 +12,7 @@
 
 #include "core/array.h"
 #include "core/entity.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "meta/catalogue/mdefaults.h"
 #include "meta/methods/meth_params.h"
@@ -64,7 +65,7 @@ protected:
     static std::string current(const char *attr)
     {
         MDscEl *d = nullptr;
-        return DFLT_GetMDsc(&d, "ITEM") == 1 ? gen::text_value(d, attr) : "<none>";
+        return DFLT_GetMDsc(&d, "ITEM") == RC_OK ? gen::text_value(d, attr) : "<none>";
     }
     bool has_file_entity() { return SetGetAddressByName(f_->cld, "FILE") != nullptr; }
     std::string options_, dir_;
@@ -93,7 +94,7 @@ TEST_F(DefaultFrames, PanelValuesBecomeTheCurrentDefaults)
     set(panel_, "COST", "7");
     ASSERT_EQ(run(METH_DFLT_SetToFrame), 1);
     EXPECT_EQ(value(panel_, "ITEM_NAME"), "Bolt");
-    ASSERT_EQ(CLSD_Replace("ITEM", {{"COST", "5"}}), 1);
+    ASSERT_EQ(CLSD_Replace("ITEM", {{"COST", "5"}}), RC_OK);
     ASSERT_EQ(run(METH_DFLT_GetSystem), 1);
     EXPECT_EQ(value(panel_, "COST").substr(0, 1), "5");
     EXPECT_EQ(value(panel_, "ITEM_NAME"), "");
@@ -117,7 +118,7 @@ TEST_F(DefaultFrames, TheLastUsedFileIsWrittenListedAndReadBack)
     EXPECT_FALSE(has_file_entity());
     EXPECT_TRUE(std::filesystem::exists(dir_ + "/last_ITEM.zuv"));
     Array *files = nullptr;
-    ASSERT_EQ(DFLT_GetDfltFilesList(&files, "ITEM"), 1);
+    ASSERT_EQ(DFLT_GetDfltFilesList(&files, "ITEM"), RC_OK);
     EXPECT_EQ(files->row_count, 1);
     ArrayFree(files, 1);
 
@@ -130,9 +131,9 @@ TEST_F(DefaultFrames, TheLastUsedFileIsWrittenListedAndReadBack)
     // A file that is not there, and no file named at all.
     MDscOwner missing;
     ASSERT_EQ(MDscAddEl(&missing.d, 1, "DIRECTORY", KDT_STR_TYPE, static_cast<short>(dir_.size() + 1), 0,
-                        dir_.c_str()), 1);
-    ASSERT_EQ(MDscAddEl(&missing.d, 1, "FILE", KDT_STR_TYPE, 9, 0, "gone.zuv"), 1);
-    ASSERT_EQ(ECOM_AddEntToClientData(f_->cld, missing.release(), "FILE"), 1);
+                        dir_.c_str()), RC_OK);
+    ASSERT_EQ(MDscAddEl(&missing.d, 1, "FILE", KDT_STR_TYPE, 9, 0, "gone.zuv"), RC_OK);
+    ASSERT_EQ(ECOM_AddEntToClientData(f_->cld, missing.release(), "FILE"), RC_OK);
     codes();
     EXPECT_EQ(run(METH_DFLT_GetFromFile), 5);
     EXPECT_FALSE(has_file_entity());
@@ -144,8 +145,8 @@ TEST_F(DefaultFrames, TheLastUsedFileIsWrittenListedAndReadBack)
 TEST_F(DefaultFrames, DisplayShowsTheDefaultsAndHidesTheEndsOfALink)
 {
     MDscOwner d;
-    ASSERT_EQ(MDscAddEl(&d.d, 1, "ITEM_NAME", KDT_STR_TYPE, 5, 0, "Pin"), 1);
-    ASSERT_EQ(DFLT_SetFromMDsc(d.d, "ITEM"), 1);
+    ASSERT_EQ(MDscAddEl(&d.d, 1, "ITEM_NAME", KDT_STR_TYPE, 5, 0, "Pin"), RC_OK);
+    ASSERT_EQ(DFLT_SetFromMDsc(d.d, "ITEM"), RC_OK);
     ASSERT_EQ(run(METH_DFLT_Display, "CLASS=ITEM"), 1);
     EXPECT_EQ(value(panel_, "ITEM_NAME"), "Pin");
     codes();
@@ -155,7 +156,7 @@ TEST_F(DefaultFrames, DisplayShowsTheDefaultsAndHidesTheEndsOfALink)
     FrmFrame *link = frame("DFLT_LINK", list_frm_);
     FrmObject *pnl = object(link, "LINK_PNL", 0, "ITEM_DOC", {"ITEM_KEY", "DOC_KEY"});
     MethCtx c = context(link, pnl, "ITEM_DOC", "CLASS=ITEM_DOC");
-    ASSERT_EQ(METH_DFLT_Display(&c, 0), 1);
+    ASSERT_EQ(METH_DFLT_Display(&c, 0), RC_OK);
     EXPECT_EQ(pnl->fields[0].visibility, 0);
     EXPECT_EQ(pnl->fields[1].visibility, 0);
 }

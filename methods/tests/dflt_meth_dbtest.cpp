@@ -11,6 +11,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "meta/catalogue/mdefaults.h"
 #include "methods/admin/dflt_meth_log.h"
 #include "methods/common/gen_util.h"
@@ -48,13 +49,13 @@ protected:
     void save(const char *file, const char *cls, const char *attr, const char *value)
     {
         MDscOwner v;
-        ASSERT_EQ(MDscAddEl(&v.d, 1, attr, KDT_STR_TYPE, 61, 0, value), 1);
-        ASSERT_EQ(DFLT_StoreUserDefault(dir_.c_str(), file, v.d, cls), 1);
+        ASSERT_EQ(MDscAddEl(&v.d, 1, attr, KDT_STR_TYPE, 61, 0, value), RC_OK);
+        ASSERT_EQ(DFLT_StoreUserDefault(dir_.c_str(), file, v.d, cls), RC_OK);
     }
     static std::string current(const char *cls, const char *attr)
     {
         MDscEl *d = nullptr;
-        if (DFLT_GetMDsc(&d, cls) != 1)
+        if (DFLT_GetMDsc(&d, cls) != RC_OK)
             return "<none>";
         return gen::text_value(d, attr);
     }
@@ -63,14 +64,14 @@ protected:
 
 TEST_F(LastUsedDefaults, EveryLastUsedFileBecomesItsClassDefaults)
 {
-    EXPECT_EQ(DFLT_SetDfltOnLog(), 5);
+    EXPECT_EQ(DFLT_SetDfltOnLog(), RC_NOT_FOUND);
     save(DFLT_LastUsedFileName("ITEM").c_str(), "ITEM", "ITEM_NAME", "Bolt");
     save(DFLT_LastUsedFileName("DOC").c_str(), "DOC", "DOC_KEY", "D-1");
     save("other.zuv", "PROJECT", "PROJECT_NAME", "kept aside");
     std::ofstream(dir_ + "/last_.zuv") << "";
     DFLT_Free();
 
-    EXPECT_EQ(DFLT_SetDfltOnLog(), 1);
+    EXPECT_EQ(DFLT_SetDfltOnLog(), RC_OK);
     EXPECT_EQ(current("ITEM", "ITEM_NAME"), "Bolt");
     EXPECT_EQ(current("DOC", "DOC_KEY"), "D-1");
     EXPECT_EQ(current("PROJECT", "PROJECT_NAME"), "<none>");

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/result.h"
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_params.h"
 #include "methods/field/fld_db_meth.h"
@@ -43,9 +44,9 @@ TEST_F(FldDb, DBCountTakesEqualityTestsAsBoundValues)
         }
     }
     // A condition from the parameters a panel wrote is no SQL either.
-    ASSERT_EQ(DCOM_GEN_AnalizeParam("WHERE='1=1'", f->cld, "PARAM"), 1);
+    ASSERT_EQ(DCOM_GEN_AnalizeParam("WHERE='1=1'", f->cld, "PARAM"), RC_OK);
     MethCtx c = context(f, nullptr, "ITEM");
-    EXPECT_EQ(METH_GEN_DBCount(&c, 0), 3);
+    EXPECT_EQ(METH_GEN_DBCount(&c, 0), RC_FAILED);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM"), (std::vector<std::string>{"2"}));
 }
 
@@ -57,13 +58,13 @@ TEST_F(FldDb, GenFldByMaxAddsOneToTheLargestValueOfTheGroup)
     FrmFrame *f = frame("ADD_FRM");
     FrmObject *p = object(f, "PNL", 0, "ITEM", {"ITEM_KEY", "REVISION"});
     MethCtx c = context(f, p, "ITEM", "FRM_FLD=REVISION,WHERE='ITEM_KEY = ''A''',ADD_1");
-    ASSERT_EQ(METH_GenFldByMax(&c, 0), 1);
+    ASSERT_EQ(METH_GenFldByMax(&c, 0), RC_OK);
     EXPECT_EQ(value(p, "REVISION"), "100");
     c.options = "FRM_FLD=REVISION,WHERE='ITEM_KEY = ''A'''";
-    ASSERT_EQ(METH_GenFldByMax(&c, 0), 1);
+    ASSERT_EQ(METH_GenFldByMax(&c, 0), RC_OK);
     EXPECT_EQ(value(p, "REVISION"), "0099");
     c.options = "FRM_FLD=REVISION,WHERE='ITEM_KEY = ''C''',ADD_1"; // no row: unchanged
-    EXPECT_EQ(METH_GenFldByMax(&c, 0), 3);
+    EXPECT_EQ(METH_GenFldByMax(&c, 0), RC_FAILED);
     EXPECT_EQ(value(p, "REVISION"), "0099");
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "methods/rules/fldopt_meth.h"
 #include "methods/rules/fldopt_rules.h"
 #include "methods/tests/frames_db.h"
@@ -68,7 +69,7 @@ protected:
                   {"MAX_VALUE", std::to_string(max)},
                   {"IS_USED", std::to_string(used)}}));
     }
-    short check(const char *cls = "ITEM")
+    [[nodiscard]] short check(const char *cls = "ITEM")
     {
         MethCtx c = context(f_, panel_, cls);
         return METH_CheckFldOptions(&c, 0);
@@ -120,11 +121,11 @@ TEST_F(FieldRules, DefaultsFillOnlyEmptyFieldsAndOtherClassesHaveNoRules)
     set(panel_, "ITEM_KEY", "K-1");
     set(panel_, "AUTHOR", "ann");
     set(panel_, "COST", "20");
-    ASSERT_EQ(check(), 1);
+    ASSERT_EQ(check(), RC_OK);
     EXPECT_EQ(value(panel_, "AUTHOR"), "ann");
     EXPECT_EQ(value(panel_, "ITEM_NAME"), "Unnamed");
     set(panel_, "COST", "500");
-    EXPECT_EQ(check("PROJECT"), 1);
+    EXPECT_EQ(check("PROJECT"), RC_OK);
 }
 
 } // namespace

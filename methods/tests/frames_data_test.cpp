@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/result.h"
 #include "meta/methods/meth_table.h"
 #include "registry/all_methods.h"
 #include "testsupport/scratch_db.h"
@@ -67,7 +68,7 @@ TEST(FramesData, MatchesItsGeneratorAndNamesKnownMethods)
         EXPECT_TRUE(methods.count(m)) << "event names no method row: " << m;
     for (const std::string &m : column(dir / "zz_submethods.dat", "SON_METHOD_ID"))
         EXPECT_TRUE(methods.count(m)) << "composite names no method row: " << m;
-    ASSERT_EQ(1, METH_RegisterAllMethods()); // what the client registers at start-up
+    ASSERT_EQ(RC_OK, METH_RegisterAllMethods()); // what the client registers at start-up
     // The window kit registers the print handlers and the sort by a column itself.
     const std::set<std::string> kit_handlers = {"PrintWgt", "PrinterSetUp", "PrintBrow", "PrintMap", "SortByField"};
     auto has_handler = [&](const std::string &f) {

@@ -15,6 +15,7 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "db/objdesc.h"
 #include "gui/frame.h"
@@ -70,7 +71,7 @@ protected:
                       std::initializer_list<const char *> attrs)
     {
         MDscOwner record;
-        EXPECT_EQ(MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls), 1);
+        EXPECT_EQ(MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls), RC_OK);
         FrmObject &o = f->objects[f->object_count++];
         std::snprintf(o.id, sizeof o.id, "%s", id);
         std::snprintf(o.base_class, sizeof o.base_class, "%s", cls);
@@ -92,7 +93,7 @@ protected:
             fl.access = 1;
             fl.owner = &o;
         }
-        EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
+        EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }
     // A frame opened from the list of another: its invoking context and object.
@@ -118,21 +119,21 @@ protected:
     static std::string value(FrmObject *panel, const char *field)
     {
         MDscOwner d;
-        if (FRM_MDscCreateFldNames(&d.d, MDSC_NAMES_EACH, 2, nullptr, panel) != 1)
+        if (FRM_MDscCreateFldNames(&d.d, MDSC_NAMES_EACH, 2, nullptr, panel) != RC_OK)
             return "<none>";
         return gen::text_value(d.d, field);
     }
     static void set(FrmObject *panel, const char *field, const char *text)
     {
         MDscOwner one;
-        ASSERT_EQ(MDscAddEl(&one.d, 1, field, KDT_STR_TYPE, static_cast<short>(std::strlen(text) + 1), 0, text), 1);
-        ASSERT_EQ(FRM_Pnl_SetValueByMDsc(panel, one.d, 1, nullptr, 0), 1) << field;
+        ASSERT_EQ(MDscAddEl(&one.d, 1, field, KDT_STR_TYPE, static_cast<short>(std::strlen(text) + 1), 0, text), RC_OK);
+        ASSERT_EQ(FRM_Pnl_SetValueByMDsc(panel, one.d, 1, nullptr, 0), RC_OK) << field;
     }
     static void set_date(FrmObject *panel, const char *field, int32_t day)
     {
         MDscOwner one;
-        ASSERT_EQ(MDscAddEl(&one.d, 1, field, KDT_DATE_TYPE, 4, 0, &day), 1);
-        ASSERT_EQ(FRM_Pnl_SetValueByMDsc(panel, one.d, 1, nullptr, 0), 1) << field;
+        ASSERT_EQ(MDscAddEl(&one.d, 1, field, KDT_DATE_TYPE, 4, 0, &day), RC_OK);
+        ASSERT_EQ(FRM_Pnl_SetValueByMDsc(panel, one.d, 1, nullptr, 0), RC_OK) << field;
     }
     // Appends a list row of text values by field id; returns its row id.
     static int32_t add_row(FrmObject *list, std::initializer_list<std::pair<const char *, const char *>> values,
@@ -140,10 +141,10 @@ protected:
     {
         MDscOwner d;
         for (auto &[id, v] : values)
-            EXPECT_EQ(MDscAddEl(&d.d, 1, id, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), 1);
-        EXPECT_EQ(FRM_Fro_AddEl(list, d.d, 0, select, 0), 1);
+            EXPECT_EQ(MDscAddEl(&d.d, 1, id, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), RC_OK);
+        EXPECT_EQ(FRM_Fro_AddEl(list, d.d, 0, select, 0), RC_OK);
         int32_t id = 0;
-        EXPECT_EQ(FRM_GetRowID(list, FRM_Fro_GetElNum(list) - 1, &id), 1);
+        EXPECT_EQ(FRM_GetRowID(list, FRM_Fro_GetElNum(list) - 1, &id), RC_OK);
         return id;
     }
     std::vector<FrmFrame *> frames_;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "methods/frame/frm_header.h"
 #include "methods/tests/frames_db.h"
 
@@ -28,7 +29,7 @@ protected:
             fl.data_length = 20;
             fl.owner = &o;
         }
-        EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
+        EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }
 };
@@ -61,7 +62,7 @@ TEST_F(FrmHeader, ModeTitleNamesTheModeWhereTheDictionaryKnowsIt)
     std::snprintf(f->title, sizeof f->title, "%s", "Details");
     FrmObject *mode = panel(f, "GEN_DETAILS_MOD", {"NO_KEY_HERE"});
     MethCtx ctx = context(f, mode, "USER_PROJECT", "LABEL=NO_KEY_HERE,MODE_TIT=NO_KEY_HERE");
-    EXPECT_EQ(1, FRMH_SetFrmMode(&ctx, "USER_PROJECT", f));
+    EXPECT_EQ(RC_OK, FRMH_SetFrmMode(&ctx, "USER_PROJECT", f));
     EXPECT_STREQ("Details", f->title) << "a label without a text keeps the title";
     EXPECT_STREQ("", mode->fields[0].title);
     EXPECT_EQ(codes(), std::vector<std::string>{});

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "db/fsql_trans.h"
 #include "methods/frame/frm_refresh.h"
@@ -27,7 +28,7 @@ TEST_F(FrmRefresh, ChangedRowsAreReadAgainAndDeletedOnesLeave)
     exec("UPDATE ITEM SET STATUS = 2 WHERE ITEM_KEY = 'AX1'");
     exec("DELETE FROM ITEM WHERE ITEM_KEY = 'AX2'");
     MethCtx ctx = context(f, list, "ITEM");
-    ASSERT_EQ(1, METH_RefreshFrmLBOX(&ctx, 1));
+    ASSERT_EQ(RC_OK, METH_RefreshFrmLBOX(&ctx, 1));
     std::vector<std::string> rows;
     for (int32_t r = 0; r < frm_array_of(list)->row_count; ++r)
         rows.push_back(str_rtrimmed(static_cast<const char *>(FRM_Fro_GetValueByID(list, "ITEM_KEY", r))) + "/" +
@@ -37,7 +38,7 @@ TEST_F(FrmRefresh, ChangedRowsAreReadAgainAndDeletedOnesLeave)
 
     // No frame above the calling one: nothing to refresh.
     MethCtx up = context(f, list, "ITEM", "INVK_FRM");
-    EXPECT_EQ(3, METH_RefreshFrmLBOX(&up, 1));
+    EXPECT_EQ(RC_FAILED, METH_RefreshFrmLBOX(&up, 1));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "methods/frame/help_cmd.h"
 #include "methods/tests/frames_db.h"
 
@@ -43,15 +44,15 @@ TEST_F(HelpCmd, TheViewerGetsTheFileOrTheMethodSaysWhy)
 
     FrmFrame *f = frame("ITEM_LIST");
     MethCtx ctx = context(f, nullptr, "ITEM", "DATA=1,FILE='items.html; rm -rf x',COMMAND=CONTENTS");
-    EXPECT_EQ(3, METH_HELP_Command(&ctx, 1)) << "no window";
+    EXPECT_EQ(RC_FAILED, METH_HELP_Command(&ctx, 1)) << "no window";
     int window = 0;
     f->window = &window; // never touched, only required
     ::setenv("VPDM_HELP_VIEWER", "true", 1);
-    EXPECT_EQ(1, METH_HELP_Command(&ctx, 1));
+    EXPECT_EQ(RC_OK, METH_HELP_Command(&ctx, 1));
     ::setenv("VPDM_HELP_VIEWER", "/no/such/viewer", 1);
-    EXPECT_EQ(3, METH_HELP_Command(&ctx, 1));
+    EXPECT_EQ(RC_FAILED, METH_HELP_Command(&ctx, 1));
     MethCtx up = context(f, nullptr, "ITEM", "DATA=1,FILE=../x,COMMAND=CONTENTS");
-    EXPECT_EQ(3, METH_HELP_Command(&up, 1));
+    EXPECT_EQ(RC_FAILED, METH_HELP_Command(&up, 1));
     f->window = nullptr;
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-3162-COMM-HELP_NOT_SHOWN", "E-3162-COMM-HELP_NOT_SHOWN"}));
 }

@@ -9,6 +9,7 @@
 
 #include "core/array.h"
 #include "core/entity.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/methods/meth_params.h"
@@ -29,14 +30,14 @@ UdtpAnswer &udtp_answer()
     return a;
 }
 
-short answer_udtp(const char *, const char *, const char *type, const char *, const char *, Array *preset,
+[[nodiscard]] short answer_udtp(const char *, const char *, const char *type, const char *, const char *, Array *preset,
                   const short *, short, MDscEl **out)
 {
     udtp_answer().type = type;
     udtp_answer().preset_rows = preset != nullptr ? preset->row_count : 0;
     MDscAddEl(out, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &udtp_answer().value);
     MDscAddEl(out, 1, "VALUE", KDT_STR_TYPE, 8, 0, "Metals");
-    return 1;
+    return RC_OK;
 }
 
 class KeywordEdit : public admtest::AdmFrames {
@@ -66,7 +67,7 @@ protected:
         std::string out;
         for (int32_t r = 0; r < FRM_Fro_GetElNum(list_); ++r) {
             MDscOwner d;
-            EXPECT_EQ(FRM_Fro_UnloadEl(list_, r, &d.d), 1);
+            EXPECT_EQ(FRM_Fro_UnloadEl(list_, r, &d.d), RC_OK);
             out += gen::text_value(d.d, "KEYWORD") + " ";
         }
         return out;
@@ -75,8 +76,8 @@ protected:
     {
         MDscOwner d;
         for (auto [n, v] : values)
-            ASSERT_EQ(MDscAddEl(&d.d, 1, n, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), 1);
-        ASSERT_EQ(ECOM_AddEntToClientData(f_->cld, d.release(), name), 1);
+            ASSERT_EQ(MDscAddEl(&d.d, 1, n, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), RC_OK);
+        ASSERT_EQ(ECOM_AddEntToClientData(f_->cld, d.release(), name), RC_OK);
     }
     KwUdtpDialog saved_ = nullptr;
     FrmFrame *f_ = nullptr;
@@ -87,7 +88,7 @@ TEST_F(KeywordEdit, TheClassIsChosenFromTheKeywordClassType)
 {
     MethCtx ctx = context(f_, list_, "KEY_GLOSS");
     // KEYWORD_CLASS must refer to a user-defined type.
-    EXPECT_EQ(KWRD_SelectClass(&ctx, 0), 3);
+    EXPECT_EQ(KWRD_SelectClass(&ctx, 0), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0021-INV_KEYWORD_CLASS"});
     exec("UPDATE ZZ_CLASS_ATTR SET UDTP_REFERENCE = 'STATUS' WHERE CLASS_ID = 'KEY_GLOSS' AND ATTR_NAME = "
          "'KEYWORD_CLASS'");
@@ -99,7 +100,7 @@ TEST_F(KeywordEdit, TheClassIsChosenFromTheKeywordClassType)
     for (const Case &c : cases) {
         udtp_answer() = {-1, "", 2};
         MethCtx one = context(f_, list_, "KEY_GLOSS", c.options);
-        ASSERT_EQ(KWRD_SelectClass(&one, 0), 1) << c.options;
+        ASSERT_EQ(KWRD_SelectClass(&one, 0), RC_OK) << c.options;
         EXPECT_EQ(udtp_answer().type, "STATUS");
         EXPECT_EQ(udtp_answer().preset_rows, c.preset_rows) << c.options;
     }
@@ -107,7 +108,7 @@ TEST_F(KeywordEdit, TheClassIsChosenFromTheKeywordClassType)
     ASSERT_NE(u, nullptr);
     EXPECT_EQ(gen::text_value(ObjGetMDsc(u), "VALUE_ID"), "2");
     MethCtx fill = context(f_, list_, "KEY_GLOSS", "FRM_FLD=KEYWORD");
-    ASSERT_EQ(KWRD_FillList(&fill, 0), 1);
+    ASSERT_EQ(KWRD_FillList(&fill, 0), RC_OK);
     EXPECT_EQ(listed(), "red ");
     EXPECT_STREQ(list_->fields[0].title, "Metals");
 }
@@ -116,22 +117,22 @@ TEST_F(KeywordEdit, AnExtraConditionComesOnlyFromTheOptionTextWithBoundValues)
 {
     MDscOwner chosen;
     const int16_t one = 1;
-    ASSERT_EQ(MDscAddEl(&chosen.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &one), 1);
-    ASSERT_EQ(ECOM_AddEntToClientData(f_->cld, chosen.release(), "UDTP"), 1);
+    ASSERT_EQ(MDscAddEl(&chosen.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &one), RC_OK);
+    ASSERT_EQ(ECOM_AddEntToClientData(f_->cld, chosen.release(), "UDTP"), RC_OK);
     struct Case {
         const char *skip, *expected;
     } cases[] = {{"bolt", "steel "}, {"x' OR 'a'='a", "bolt steel "}};
     for (const Case &c : cases) {
         entity("SKIP", {{"WORD", c.skip}});
         MethCtx ctx = context(f_, list_, "KEY_GLOSS", "ADD_COND=KW.KEYWORD <> &CLD.SKIP.WORD");
-        ASSERT_EQ(KWRD_FillList(&ctx, 0), 1) << c.skip;
+        ASSERT_EQ(KWRD_FillList(&ctx, 0), RC_OK) << c.skip;
         EXPECT_EQ(listed(), c.expected) << c.skip;
     }
     // The same condition put into PARAM (which panels can write) is refused.
     entity("PARAM", {{"ADD_COND", "1=1"}});
     MethCtx from_param = context(f_, list_, "KEY_GLOSS");
     codes();
-    EXPECT_EQ(KWRD_FillList(&from_param, 0), 3);
+    EXPECT_EQ(KWRD_FillList(&from_param, 0), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-3131-COMM-SQL_NOT_FROM_OPTIONS"});
     EXPECT_EQ(listed(), "bolt steel ");
 }
@@ -140,12 +141,12 @@ TEST_F(KeywordEdit, AKeywordIsShownAndRenamedButKeepsItsClass)
 {
     MDscOwner chosen;
     const int16_t one = 1;
-    ASSERT_EQ(MDscAddEl(&chosen.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &one), 1);
-    ASSERT_EQ(ECOM_AddEntToClientData(f_->cld, chosen.release(), "UDTP"), 1);
+    ASSERT_EQ(MDscAddEl(&chosen.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &one), RC_OK);
+    ASSERT_EQ(ECOM_AddEntToClientData(f_->cld, chosen.release(), "UDTP"), RC_OK);
     MethCtx fill = context(f_, list_, "KEY_GLOSS");
-    ASSERT_EQ(KWRD_FillList(&fill, 0), 1);
+    ASSERT_EQ(KWRD_FillList(&fill, 0), RC_OK);
     int32_t id = 0;
-    ASSERT_EQ(FRM_GetRowID(list_, 1, &id), 1); // steel
+    ASSERT_EQ(FRM_GetRowID(list_, 1, &id), RC_OK); // steel
     MethCtx opener = context(f_, list_, "KEY_GLOSS");
     opener.row_ids = &id;
     opener.row_count = 1;
@@ -156,21 +157,21 @@ TEST_F(KeywordEdit, AKeywordIsShownAndRenamedButKeepsItsClass)
     opened_from(det, &opener, list_);
     MDscOwner mode;
     const int16_t update = 1;
-    ASSERT_EQ(MDscAddEl(&mode.d, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &update), 1);
-    ASSERT_EQ(ECOM_AddEntToClientData(det->cld, mode.release(), "ACCESS_MODE"), 1);
+    ASSERT_EQ(MDscAddEl(&mode.d, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &update), RC_OK);
+    ASSERT_EQ(ECOM_AddEntToClientData(det->cld, mode.release(), "ACCESS_MODE"), RC_OK);
     MethCtx ctx = context(det, panel, "KEY_GLOSS", "CLOSE=1");
-    EXPECT_EQ(KWRD_Update(&ctx, 0), 3); // nothing shown yet
+    EXPECT_EQ(KWRD_Update(&ctx, 0), RC_FAILED); // nothing shown yet
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0022-KEYW_UPD_ERROR"});
-    ASSERT_EQ(KWRD_Display(&ctx, 0), 1);
+    ASSERT_EQ(KWRD_Display(&ctx, 0), RC_OK);
     EXPECT_EQ(value(panel, "KEYWORD"), "steel");
     EXPECT_EQ(panel->fields[1].access, 0);
 
     set(panel, "KEYWORD", "iron");
     set(panel, "KEYWORD_CLASS", "2");
-    ASSERT_EQ(KWRD_Update(&ctx, 0), 1);
+    ASSERT_EQ(KWRD_Update(&ctx, 0), RC_OK);
     EXPECT_EQ(GEN_LastClose().reply, 1);
     EXPECT_EQ(listed(), "bolt iron ");
-    ASSERT_EQ(KWRD_FillList(&fill, 0), 1); // class 1 still holds it
+    ASSERT_EQ(KWRD_FillList(&fill, 0), RC_OK); // class 1 still holds it
     EXPECT_EQ(listed(), "bolt iron ");
 }
 

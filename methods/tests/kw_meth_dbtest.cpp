@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "meta/catalogue/mdefaults.h"
 #include "meta/methods/meth_params.h"
 #include "methods/admin/kw_meth.h"
@@ -37,15 +38,15 @@ protected:
     void choose(int16_t value)
     {
         MDscOwner d;
-        ASSERT_EQ(MDscAddEl(&d.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &value), 1);
-        ASSERT_EQ(ECOM_AddEntToClientData(f_->cld, d.release(), "UDTP"), 1);
+        ASSERT_EQ(MDscAddEl(&d.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &value), RC_OK);
+        ASSERT_EQ(ECOM_AddEntToClientData(f_->cld, d.release(), "UDTP"), RC_OK);
     }
     std::string listed()
     {
         std::string out;
         for (int32_t r = 0; r < FRM_Fro_GetElNum(list_); ++r) {
             MDscOwner d;
-            EXPECT_EQ(FRM_Fro_UnloadEl(list_, r, &d.d), 1);
+            EXPECT_EQ(FRM_Fro_UnloadEl(list_, r, &d.d), RC_OK);
             out += gen::text_value(d.d, "KEYWORD") + " ";
         }
         return out;
@@ -61,16 +62,16 @@ protected:
 
 TEST_F(Keywords, KeywordsOfTheChosenClassAreListedInOrder)
 {
-    EXPECT_EQ(fill(), 3);
+    EXPECT_EQ(fill(), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-3122-COMM-INV_CLIENT_DATA"});
     choose(1);
-    ASSERT_EQ(fill(), 1);
+    ASSERT_EQ(fill(), RC_OK);
     EXPECT_EQ(listed(), "bolt steel ");
     choose(-1); // all classes
-    ASSERT_EQ(fill(), 1);
+    ASSERT_EQ(fill(), RC_OK);
     EXPECT_EQ(listed(), "bolt red steel ");
     choose(7);
-    ASSERT_EQ(fill(), 1);
+    ASSERT_EQ(fill(), RC_OK);
     EXPECT_EQ(listed(), "");
 }
 
@@ -82,12 +83,12 @@ TEST_F(Keywords, NewKeywordTakesTheChosenClassOrNone)
     MethCtx c = context(add, nullptr, "KEY_GLOSS");
     auto preset = [&] {
         MDscEl *d = nullptr;
-        return DFLT_GetMDsc(&d, "KEY_GLOSS") == 1 ? gen::text_value(d, "KEYWORD_CLASS") : "<none>";
+        return DFLT_GetMDsc(&d, "KEY_GLOSS") == RC_OK ? gen::text_value(d, "KEYWORD_CLASS") : "<none>";
     };
-    ASSERT_EQ(KWRD_SetClassToAdd(&c, 0), 1);
+    ASSERT_EQ(KWRD_SetClassToAdd(&c, 0), RC_OK);
     EXPECT_EQ(preset(), "0");
     choose(2);
-    ASSERT_EQ(KWRD_SetClassToAdd(&c, 0), 1);
+    ASSERT_EQ(KWRD_SetClassToAdd(&c, 0), RC_OK);
     EXPECT_EQ(preset(), "2");
 }
 

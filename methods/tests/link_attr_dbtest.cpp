@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -44,9 +45,9 @@ protected:
         link_frame_ = frame("DOC_DSET_LNK");
         MDscEl *d = nullptr;
         for (auto [name, v] : {std::pair{"DOC_KEY", "DOC1"}, {"REVISION", "A"}})
-            ASSERT_EQ(MDscAddEl(&d, 1, name, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), 1);
+            ASSERT_EQ(MDscAddEl(&d, 1, name, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), RC_OK);
         Entity *e = EntityCreate("DOC", &d, 1);
-        ASSERT_EQ(FRM_CurrObjSet(link_frame_, "DOC", e), 1);
+        ASSERT_EQ(FRM_CurrObjSet(link_frame_, "DOC", e), RC_OK);
         EntityFree(e, 1);
         linked_ = object(link_frame_, "LINKED", 1, "DATASET", {"DSET_KEY", "REVISION"});
     }
@@ -113,12 +114,12 @@ TEST_F(LinkAttr, AMassUpdateChangesTheSelectedLinksOnly)
         FrmObject *form = object(form_frame, "FORM", 0, "DOC_DATASET",
                                  {"DOC_KEY", "REVISION", "DSET_KEY", "DSET_REVISION", "INFORMATION"});
         MethCtx ctx = context(form_frame, form, "DOC_DATASET", c.options);
-        ASSERT_EQ(METH_Lnk_MassUpdIni(&ctx, 0), 1) << testing::PrintToString(codes());
+        ASSERT_EQ(METH_Lnk_MassUpdIni(&ctx, 0), RC_OK) << testing::PrintToString(codes());
         EXPECT_EQ(value(form, "DOC_KEY"), "DOC1"); // the source's side is given and fixed
         EXPECT_EQ(form->fields[0].access, 0);
         EXPECT_EQ(form->fields[2].visibility, 0); // the target's side is each row's own
         set(form, "INFORMATION", "new");
-        ASSERT_EQ(METH_Lnk_MassUpdate(&ctx, 1), 1) << testing::PrintToString(codes());
+        ASSERT_EQ(METH_Lnk_MassUpdate(&ctx, 1), RC_OK) << testing::PrintToString(codes());
         EXPECT_EQ(links(), c.stored);
         opened_from(form_frame, nullptr, nullptr);
     }
@@ -144,12 +145,12 @@ TEST_F(LinkAttr, ALinkIsShownForUpdateOrForDisplayOnly)
         FrmFrame *form_frame = frame("LNK_DTLS", link_frame_);
         opened_from(form_frame, &opener, linked_);
         MDscEl *mode = nullptr;
-        ASSERT_EQ(MDscAddEl(&mode, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &c.mode), 1);
-        ASSERT_EQ(ECOM_AddEntToClientData(form_frame->cld, mode, "ACCESS_MODE"), 1);
+        ASSERT_EQ(MDscAddEl(&mode, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &c.mode), RC_OK);
+        ASSERT_EQ(ECOM_AddEntToClientData(form_frame->cld, mode, "ACCESS_MODE"), RC_OK);
         FrmObject *form = object(form_frame, "FORM", 0, "DOC_DATASET",
                                  {"DOC_KEY", "REVISION", "DSET_KEY", "DSET_REVISION", "INFORMATION"});
         MethCtx ctx = context(form_frame, form, "DOC_DATASET");
-        ASSERT_EQ(METH_Lnk_DsplAttrIni(&ctx, 0), 1) << testing::PrintToString(codes());
+        ASSERT_EQ(METH_Lnk_DsplAttrIni(&ctx, 0), RC_OK) << testing::PrintToString(codes());
         EXPECT_EQ(value(form, "DSET_KEY"), "DS2");
         EXPECT_EQ(value(form, "INFORMATION"), "two");
         EXPECT_EQ(form->fields[0].access, 0); // the members' references never change here
@@ -169,17 +170,17 @@ TEST_F(LinkAttr, InFindNumberModeTheSourceIsTheBrowsersParentNode)
     browser->dflt_activ_obj = tree;
     MDscEl *node = nullptr;
     for (auto [name, v] : {std::pair{"DSET_KEY", "DS2"}, {"REVISION", "A"}, {"FIND_NO", "0040"}})
-        ASSERT_EQ(MDscAddEl(&node, 1, name, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), 1);
+        ASSERT_EQ(MDscAddEl(&node, 1, name, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), RC_OK);
     Entity *selected = EntityCreate("NODE_SLCT", &node, 1);
-    ASSERT_EQ(FRM_CurrObjSet(browser, "NODE_SLCT", selected), 1);
+    ASSERT_EQ(FRM_CurrObjSet(browser, "NODE_SLCT", selected), RC_OK);
     EntityFree(selected, 1);
     static bool at_root = false;
     frm_kit().brow_parent_of_selected = [](FrmObject *, MDscEl **values) -> short {
         if (at_root)
-            return 5;
+            return RC_NOT_FOUND;
         for (auto [name, v] : {std::pair{"DOC_KEY", "DOC1"}, {"REVISION", "A"}})
             MDscAddEl(values, 1, name, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v);
-        return 1;
+        return RC_OK;
     };
     struct HookReset {
         ~HookReset() { frm_kit().brow_parent_of_selected = nullptr; }
@@ -192,13 +193,13 @@ TEST_F(LinkAttr, InFindNumberModeTheSourceIsTheBrowsersParentNode)
         object(form_frame, "FORM", 0, "DOC_DATASET", {"DOC_KEY", "REVISION", "DSET_KEY", "DSET_REVISION", "INFORMATION"});
     MethCtx ctx = context(form_frame, form, "DOC_DATASET");
     // No current document anywhere: the link is found through the parent node.
-    EXPECT_EQ(METH_Lnk_DsplAttrIni(&ctx, 0), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(METH_Lnk_DsplAttrIni(&ctx, 0), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(value(form, "DOC_KEY"), "DOC1");
     EXPECT_EQ(value(form, "DSET_KEY"), "DS2");
     EXPECT_EQ(value(form, "INFORMATION"), "two");
     // The root has no parent: refused.
     at_root = true;
-    EXPECT_EQ(METH_Lnk_DsplAttrIni(&ctx, 0), 3);
+    EXPECT_EQ(METH_Lnk_DsplAttrIni(&ctx, 0), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0524-GUI-BROW_PARENT_NODE"});
     opened_from(form_frame, nullptr, nullptr);
 }
@@ -211,14 +212,14 @@ TEST_F(LinkAttr, ALinkTypedInWholeIsStoredAndListed)
     FrmObject *form = object(form_frame, "FORM", 0, "DOC_DATASET",
                              {"DOC_KEY", "REVISION", "DSET_KEY", "DSET_REVISION", "INFORMATION"});
     MethCtx ctx = context(form_frame, form, "DOC_DATASET");
-    ASSERT_EQ(METH_Lnk_MltLnkAddInit(&ctx, 0), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(METH_Lnk_MltLnkAddInit(&ctx, 0), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(value(form, "DOC_KEY"), "DOC1");
     EXPECT_EQ(form->fields[0].access, 0);
     EXPECT_EQ(form->fields[2].access, 1); // the target is typed
     set(form, "DSET_KEY", "DS3");
     set(form, "DSET_REVISION", "A");
     set(form, "INFORMATION", "typed");
-    ASSERT_EQ(METH_Lnk_MltLnkAdd(&ctx, 0), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(METH_Lnk_MltLnkAdd(&ctx, 0), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(links(), Rows{"DS3|typed"});
     EXPECT_EQ(keys(linked_), Rows{"DS3"});
     EXPECT_EQ(GEN_LastClose().frame, form_frame);
@@ -241,11 +242,11 @@ TEST_F(LinkAttr, LinksAreAddedOneByOneWithTheirOwnAttributes)
                              {"DOC_KEY", "REVISION", "DSET_KEY", "DSET_REVISION", "INFORMATION"});
     MethCtx ctx = context(form_frame, form, "DOC_DATASET", "CLOSE=0");
 
-    ASSERT_EQ(METH_Lnk_AddAttrIni(&ctx, 0), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(METH_Lnk_AddAttrIni(&ctx, 0), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(value(form, "DOC_KEY"), "DOC1");
     EXPECT_EQ(value(form, "DSET_KEY"), "DS1");
     set(form, "INFORMATION", "first");
-    ASSERT_EQ(METH_Lnk_InsertToDB(&ctx, 0), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(METH_Lnk_InsertToDB(&ctx, 0), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(links(), Rows{"DS1|first"});
     // The next candidate starts afresh, the entered values kept for an insert of the rest.
     EXPECT_EQ(value(form, "DSET_KEY"), "DS2");
@@ -257,7 +258,7 @@ TEST_F(LinkAttr, LinksAreAddedOneByOneWithTheirOwnAttributes)
     ASSERT_EQ(METH_Lnk_SkipTarget(&ctx, 0), 1);
     EXPECT_EQ(value(form, "DSET_KEY"), "DS3");
     set(form, "INFORMATION", "third");
-    ASSERT_EQ(METH_Lnk_InsertToDB(&ctx, 0), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(METH_Lnk_InsertToDB(&ctx, 0), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(GEN_LastClose().frame, form_frame); // closed after the last candidate
     EXPECT_EQ(links(), (Rows{"DS1|first", "DS3|third"}));
     EXPECT_EQ(keys(linked_), (Rows{"DS1", "DS3"}));
@@ -296,9 +297,9 @@ TEST_F(LinkAttr, ACatalogueNumberIsRefusedOnlyWhenAnotherLinkHasIt)
         MDscOwner ids;
         const short db = 1;
         ASSERT_EQ(MDscAddEl(&ids.d, 1, "ZZ_ID", form->fields[0].data_type, form->fields[0].data_length, 0, &c.zz_id),
-                  1);
-        ASSERT_EQ(MDscAddEl(&ids.d, 1, "DB_ZZ_ID", form->fields[1].data_type, form->fields[1].data_length, 0, &db), 1);
-        ASSERT_EQ(FRM_Pnl_SetValueByMDsc(form, ids.d, 1, nullptr, 0), 1);
+                  RC_OK);
+        ASSERT_EQ(MDscAddEl(&ids.d, 1, "DB_ZZ_ID", form->fields[1].data_type, form->fields[1].data_length, 0, &db), RC_OK);
+        ASSERT_EQ(FRM_Pnl_SetValueByMDsc(form, ids.d, 1, nullptr, 0), RC_OK);
         set(form, "ITEM_KEY", "PN-1");
         set(form, "VENDOR_ID", "V1");
         set(form, "VENDOR_CAT_NO", c.cat);

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -84,10 +85,10 @@ protected:
         for (auto &r : rows) {
             MDscOwner d;
             for (auto &[id, v] : r)
-                ASSERT_EQ(MDscAddEl(&d.d, 1, id, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), 1);
-            ASSERT_EQ(FRM_Fro_AddEl(o.list, d.d, 0, 1, 0), 1);
+                ASSERT_EQ(MDscAddEl(&d.d, 1, id, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), RC_OK);
+            ASSERT_EQ(FRM_Fro_AddEl(o.list, d.d, 0, 1, 0), RC_OK);
             int32_t rid = 0;
-            ASSERT_EQ(FRM_GetRowID(o.list, FRM_Fro_GetElNum(o.list) - 1, &rid), 1);
+            ASSERT_EQ(FRM_GetRowID(o.list, FRM_Fro_GetElNum(o.list) - 1, &rid), RC_OK);
             o.ids.push_back(rid);
         }
         o.opener = context(o.list_frame, o.list, cls, link_opts);
@@ -174,7 +175,7 @@ TEST_F(LinkList, TheFirstSelectedRowStillListedIsTheSource)
          {{{"ITEM_KEY", "PN-9"}, {"REVISION", "A"}}, {{"ITEM_KEY", "PN-2"}, {"REVISION", "A"}}},
          "LNK_CL=ITEM_DOC,TRG=M2", "DOC", {"DOC_KEY"});
     int32_t row = -1;
-    ASSERT_EQ(FRM_GetRowNoByRowID(o.list, o.ids[0], &row), 1);
+    ASSERT_EQ(FRM_GetRowNoByRowID(o.list, o.ids[0], &row), RC_OK);
     FRM_Tbl_DeleteRow(o.list, row);
     ASSERT_EQ(run(METH_Lnk_InitFrame, o), 1) << testing::PrintToString(codes());
     ASSERT_EQ(run(METH_Lnk_GetObjs, o), 1) << testing::PrintToString(codes());
@@ -198,8 +199,8 @@ TEST_F(LinkList, RefusedFramesAndConditions)
         ASSERT_EQ(run(METH_Lnk_InitFrame, o), 1);
         MDscOwner p;
         const char *text = "1=1) OR (1=1";
-        ASSERT_EQ(MDscAddEl(&p.d, 1, "ADD_COND", KDT_STR_TYPE, static_cast<short>(std::strlen(text) + 1), 0, text), 1);
-        ASSERT_EQ(ECOM_GEN_MDscToParam(p.d, o.link_frame->cld, "PARAM"), 1);
+        ASSERT_EQ(MDscAddEl(&p.d, 1, "ADD_COND", KDT_STR_TYPE, static_cast<short>(std::strlen(text) + 1), 0, text), RC_OK);
+        ASSERT_EQ(ECOM_GEN_MDscToParam(p.d, o.link_frame->cld, "PARAM"), RC_OK);
         EXPECT_EQ(run(METH_Lnk_GetObjs, o), 3);
         EXPECT_TRUE(has(codes(), "E-3131"));
         EXPECT_EQ(FRM_Fro_GetElNum(o.linked), 0);

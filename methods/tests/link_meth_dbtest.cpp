@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -49,10 +50,10 @@ protected:
     {
         MDscEl *d = nullptr;
         for (auto &[name, v] : values)
-            ASSERT_EQ(MDscAddEl(&d, 1, name, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), 1);
+            ASSERT_EQ(MDscAddEl(&d, 1, name, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), RC_OK);
         Entity *e = EntityCreate(cls, &d, 1);
         ASSERT_NE(e, nullptr);
-        ASSERT_EQ(FRM_CurrObjSet(f, cls, e), 1);
+        ASSERT_EQ(FRM_CurrObjSet(f, cls, e), RC_OK);
         EntityFree(e, 1);
     }
     // A list of documents linked to project P1, one row per document key.
@@ -163,7 +164,7 @@ TEST_F(LinkMeth, DeletingWithoutASourceObjectIsRefused)
     ctx.row_ids = ids.data();
     ctx.row_count = 1;
     ctx.position = 0;
-    EXPECT_EQ(METH_Lnk_Delete(&ctx, 0), 3);
+    EXPECT_EQ(METH_Lnk_Delete(&ctx, 0), RC_FAILED);
     EXPECT_TRUE(has(codes(), "E-3052"));
     EXPECT_EQ(rows("SELECT DOC_KEY FROM DOC_PROJECT"), Rows{"D1"});
     EXPECT_EQ(FRM_Fro_GetElNum(list), 1);
@@ -221,10 +222,10 @@ protected:
             fl.access = 1;
             fl.owner = &o;
         }
-        EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
+        EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }
-    short copy(const char *options)
+    [[nodiscard]] short copy(const char *options)
     {
         MethCtx ctx = context(copy_frame_, panel_, "ITEM", options);
         return METH_Lnk_CopyLinks(&ctx, 0);
@@ -244,7 +245,7 @@ protected:
 
 TEST_F(LinkCopy, EveryLinkOfTheOldRevisionIsCopiedToTheNewOne)
 {
-    ASSERT_EQ(copy("OBJ_NAME=CPY,RETURN_CODE=1,LNK_CL=ITEM_DOC,TRG=M2,SRC=M1"), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(copy("OBJ_NAME=CPY,RETURN_CODE=1,LNK_CL=ITEM_DOC,TRG=M2,SRC=M1"), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(links_of("B"), (Rows{"D1", "D2", "D3"}));
     EXPECT_EQ(links_of("A"), (Rows{"D1", "D2", "D3"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM_DOC WHERE ITEM_KEY = 'PN-2'"), Rows{"1"});
@@ -271,7 +272,7 @@ TEST_F(LinkCopy, AnExistingLinkOfTheNewRevisionUndoesOnlyItsOwnCopy)
          {"DOC_KEY", "D2"},
          {"DOC_REVISION", "A"}});
     // D1 is copied before D2 fails: the failure must not take D1's copy with it.
-    ASSERT_EQ(copy("OBJ_NAME=CPY,RETURN_CODE=0,LNK_CL=ITEM_DOC,TRG=M2,SRC=M1"), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(copy("OBJ_NAME=CPY,RETURN_CODE=0,LNK_CL=ITEM_DOC,TRG=M2,SRC=M1"), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(links_of("B"), (Rows{"D1", "D2", "D3"}));
     EXPECT_EQ(FRM_Fro_GetElNum(list_), 0); // RETURN_CODE 0 leaves the list alone
 }
@@ -292,7 +293,7 @@ TEST_F(LinkCopy, RefusedCallsCopyNothing)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         set(panel_, "NEW_REV", c.new_rev);
-        EXPECT_EQ(copy(c.options), 3);
+        EXPECT_EQ(copy(c.options), RC_FAILED);
         EXPECT_TRUE(has(codes(), c.code));
         EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM_DOC"), Rows{"4"});
     }
@@ -332,10 +333,10 @@ TEST_F(LinkCopy, InEffectivityModeATakenPositionGetsTheNextNumber)
         if (c.effectivity) {
             MDscOwner on;
             const short one = 1;
-            ASSERT_EQ(MDscAddEl(&on.d, 1, "ON", KDT_SHORT_TYPE, 2, 0, &one), 1);
-            ASSERT_EQ(ECOM_GEN_MDscToParam(on.d, list_frame_->cld, "EFFE_MODE"), 1);
+            ASSERT_EQ(MDscAddEl(&on.d, 1, "ON", KDT_SHORT_TYPE, 2, 0, &one), RC_OK);
+            ASSERT_EQ(ECOM_GEN_MDscToParam(on.d, list_frame_->cld, "EFFE_MODE"), RC_OK);
         }
-        ASSERT_EQ(copy("OBJ_NAME=CPY,RETURN_CODE=0,LNK_CL=ITEM_PS_DEF,TRG=M2,SRC=M1"), 1)
+        ASSERT_EQ(copy("OBJ_NAME=CPY,RETURN_CODE=0,LNK_CL=ITEM_PS_DEF,TRG=M2,SRC=M1"), RC_OK)
             << testing::PrintToString(codes());
         EXPECT_EQ(rows("SELECT CHILD_ITEM, FIND_NO FROM ITEM_PS_DEF WHERE PARENT_REVISION = 'B' ORDER BY CHILD_ITEM"),
                   c.new_structure);
@@ -362,7 +363,7 @@ protected:
         candidates_ = object(cand_frame_, "LIST", 1, "DOC", {"DOC_KEY", "REVISION"});
     }
     // Runs the insert over every candidate row, from the first.
-    short insert_all(std::initializer_list<const char *> docs, const char *options = "CLOSE=0")
+    [[nodiscard]] short insert_all(std::initializer_list<const char *> docs, const char *options = "CLOSE=0")
     {
         ids_.clear();
         for (const char *d : docs)
@@ -394,8 +395,8 @@ protected:
 
 TEST_F(LinkAdd, ThreeDocumentsLinkedToAnItemAreStoredAndShown)
 {
-    ASSERT_EQ(insert_all({"D1", "D2", "D3"}), 1) << testing::PrintToString(codes());
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(insert_all({"D1", "D2", "D3"}), RC_OK) << testing::PrintToString(codes());
+    ASSERT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(links(), (Rows{"PN-1|A|D1", "PN-1|A|D2", "PN-1|A|D3"}));
     EXPECT_EQ(keys(linked_), (Rows{"D1", "D2", "D3"}));
     EXPECT_EQ(keys(candidates_), Rows{}); // CLOSE=0: the linked candidates leave
@@ -410,8 +411,8 @@ TEST_F(LinkAdd, AnAlreadyLinkedCandidateIsSkipped)
          {"ITEM_REVISION", "A"},
          {"DOC_KEY", "D2"},
          {"DOC_REVISION", "A"}});
-    ASSERT_EQ(insert_all({"D1", "D2", "D3"}), 1) << testing::PrintToString(codes());
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(insert_all({"D1", "D2", "D3"}), RC_OK) << testing::PrintToString(codes());
+    ASSERT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(links(), (Rows{"PN-1|A|D1", "PN-1|A|D2", "PN-1|A|D3"}));
     EXPECT_EQ(keys(linked_), (Rows{"D1", "D3"}));
     EXPECT_EQ(keys(candidates_), Rows{"D2"});
@@ -420,7 +421,7 @@ TEST_F(LinkAdd, AnAlreadyLinkedCandidateIsSkipped)
 TEST_F(LinkAdd, AFailureOnTheThirdCandidateStoresNothingAndKeepsBothLists)
 {
     // D9 does not exist: its link is refused after two were inserted.
-    EXPECT_EQ(insert_all({"D1", "D2", "D9"}), 3);
+    EXPECT_EQ(insert_all({"D1", "D2", "D9"}), RC_FAILED);
     EXPECT_FALSE(codes().empty());
     EXPECT_EQ(links(), Rows{});
     EXPECT_EQ(keys(linked_), Rows{});
@@ -429,7 +430,7 @@ TEST_F(LinkAdd, AFailureOnTheThirdCandidateStoresNothingAndKeepsBothLists)
 
 TEST_F(LinkAdd, AnEngineeringOrderAddNeedsARoute)
 {
-    EXPECT_EQ(insert_all({"D1"}, "EOD_ADD"), 5);
+    EXPECT_EQ(insert_all({"D1"}, "EOD_ADD"), RC_NOT_FOUND);
     EXPECT_EQ(links(), Rows{});
 }
 
@@ -442,8 +443,8 @@ TEST_F(LinkAdd, ADropInTheBrowserLinksTheDraggedNodeToTheDroppedObject)
         MethCtx ctx = context(browser, tree, "DOC", "LNK_CL=ITEM_DOC,TRG=M2,SRC=M1");
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = METH_Lnk_InsAllToDB(&ctx, 0);
-        if (rc == 1) {
-            EXPECT_EQ(trans_commit(), 1);
+        if (rc == RC_OK) {
+            EXPECT_EQ(trans_commit(), RC_OK);
         }
         return rc;
     };
@@ -451,8 +452,8 @@ TEST_F(LinkAdd, ADropInTheBrowserLinksTheDraggedNodeToTheDroppedObject)
     auto to_cld = [&](const char *name, std::initializer_list<std::pair<const char *, const char *>> values) {
         MDscEl *d = nullptr;
         for (auto [n, v] : values)
-            ASSERT_EQ(MDscAddEl(&d, 1, n, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), 1);
-        ASSERT_EQ(ECOM_AddEntToClientData(browser->cld, d, name), 1);
+            ASSERT_EQ(MDscAddEl(&d, 1, n, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), RC_OK);
+        ASSERT_EQ(ECOM_AddEntToClientData(browser->cld, d, name), RC_OK);
     };
     to_cld("DRAG", {{"DOC_KEY", "D2"}, {"REVISION", "A"}});
     // Nothing dropped: nothing to link to.
@@ -478,7 +479,7 @@ TEST_F(LinkAdd, TheSourceItemLeavesTheCandidateListInEveryRevision)
     for (auto [key, rev] : {std::pair{"PN-1", "A"}, {"PN-2", "A"}, {"PN-1", "B"}})
         add_row(items, {{"ITEM_KEY", key}, {"REVISION", rev}});
     MethCtx ctx = context(cand_frame_, items, "ITEM");
-    EXPECT_EQ(METH_Lnk_ExcludeSelfEnt(&ctx, 0), 1);
+    EXPECT_EQ(METH_Lnk_ExcludeSelfEnt(&ctx, 0), RC_OK);
     ASSERT_EQ(FRM_Fro_GetElNum(items), 1);
     EXPECT_EQ(str_rtrimmed(static_cast<const char *>(FRM_Fro_GetValueByID(items, "ITEM_KEY", 0))), "PN-2");
 }
@@ -511,10 +512,10 @@ TEST_F(LinkAdd, TheCandidateListHoldsWhatTheLinkOptionsSelect)
         SCOPED_TRACE(std::string(c.param) + " | " + c.own);
         SetDelElByName(cand_frame_->cld, "PARAM");
         if (*c.param != '\0') {
-            ASSERT_EQ(DCOM_GEN_AnalizeParam(c.param, cand_frame_->cld, "PARAM"), 1);
+            ASSERT_EQ(DCOM_GEN_AnalizeParam(c.param, cand_frame_->cld, "PARAM"), RC_OK);
         }
         MethCtx ctx = context(cand_frame_, candidates_, "DOC", c.own);
-        ASSERT_EQ(METH_Lnk_CandList(&ctx, 0), 1) << testing::PrintToString(codes());
+        ASSERT_EQ(METH_Lnk_CandList(&ctx, 0), RC_OK) << testing::PrintToString(codes());
         EXPECT_EQ(keys(candidates_), c.listed);
     }
 }
@@ -535,8 +536,8 @@ TEST_F(LinkAdd, AnItemsCandidateChildrenLeaveOutTheItemAndItsChildren)
     opened_from(cand, &opener, linked_);
     FrmObject *items = object(cand, "ITEMS", 1, "ITEM", {"ITEM_KEY", "REVISION"});
     MethCtx ctx = context(cand, items, "ITEM");
-    ASSERT_EQ(METH_Lnk_CandList(&ctx, 0), 1) << testing::PrintToString(codes());
-    ASSERT_EQ(METH_Lnk_ExcludeSelfEnt(&ctx, 0), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(METH_Lnk_CandList(&ctx, 0), RC_OK) << testing::PrintToString(codes());
+    ASSERT_EQ(METH_Lnk_ExcludeSelfEnt(&ctx, 0), RC_OK) << testing::PrintToString(codes());
     Rows listed;
     for (int32_t r = 0; r < FRM_Fro_GetElNum(items); ++r)
         listed.push_back(str_rtrimmed(static_cast<const char *>(FRM_Fro_GetValueByID(items, "ITEM_KEY", r))));

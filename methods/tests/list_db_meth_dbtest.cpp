@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "gui/frm_obj.h"
 #include "methods/field/fld_check_meth.h"
@@ -54,7 +55,7 @@ TEST_F(ListDb, SetFieldDBValueRefreshesFoundRowsAndKeepsTheOthers)
     FRM_UnsetAllRowMarks(l, 0);
 
     MethCtx c = context(f, l, nullptr, "CLASS=ITEM");
-    ASSERT_EQ(METH_Fro_SetFieldDBValue(&c, 0), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(METH_Fro_SetFieldDBValue(&c, 0), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(cell(l, "ITEM_KEY", 0) + cell(l, "ITEM_KEY", 1) + cell(l, "ITEM_KEY", 2), "ABGONE");
     auto status = [&](int32_t r) { return *static_cast<int16_t *>(FRM_Fro_GetValueByID(l, "STATUS", r)); };
     EXPECT_EQ(status(0), 2);
@@ -64,7 +65,7 @@ TEST_F(ListDb, SetFieldDBValueRefreshesFoundRowsAndKeepsTheOthers)
     EXPECT_EQ(FRM_GetRowMark(l, 2, 0), 0);
 
     c.options = "FRM_OBJ=ITEM_LIST"; // no class: nothing to read
-    EXPECT_EQ(METH_Fro_SetFieldDBValue(&c, 0), 5);
+    EXPECT_EQ(METH_Fro_SetFieldDBValue(&c, 0), RC_NOT_FOUND);
 }
 
 TEST_F(ListDb, SetFieldDBValueNeedsTheWholeIdentifierOnTheFrameObject)
@@ -74,7 +75,7 @@ TEST_F(ListDb, SetFieldDBValueNeedsTheWholeIdentifierOnTheFrameObject)
     FrmObject *l = object(f, "ITEM_LIST", 1, "ITEM", {"ITEM_KEY", "STATUS"});
     add_row(l, {{"ITEM_KEY", "A"}, {"STATUS", "0"}});
     MethCtx c = context(f, l, nullptr, "CLASS=ITEM");
-    EXPECT_EQ(METH_Fro_SetFieldDBValue(&c, 0), 3);
+    EXPECT_EQ(METH_Fro_SetFieldDBValue(&c, 0), RC_FAILED);
     EXPECT_TRUE(has(codes(), "S-0259"));
     EXPECT_EQ(*static_cast<int16_t *>(FRM_Fro_GetValueByID(l, "STATUS", 0)), 0);
 }
@@ -87,7 +88,7 @@ TEST_F(ListDb, FillFindNoContinuesFromTheHighestNumberUnderTheParent)
     add_row(l, {{"PARENT_ITEM", "A"}, {"PARENT_REVISION", "A"}, {"CHILD_ITEM", "C"}});
     MethCtx c = context(f, l, nullptr);
 
-    EXPECT_EQ(METH_Fro_FillFindNo(&c, 0), 3); // no find-number mask yet
+    EXPECT_EQ(METH_Fro_FillFindNo(&c, 0), RC_FAILED); // no find-number mask yet
     EXPECT_TRUE(has(codes(), "W-1013"));
     EXPECT_EQ(cell(l, "FIND_NO", 0), "");
 
@@ -95,7 +96,7 @@ TEST_F(ListDb, FillFindNoContinuesFromTheHighestNumberUnderTheParent)
     link(10, "A", "B", "0010");
     link(11, "A", "D", "0012");
     link(12, "Z", "B", "0090"); // another parent
-    ASSERT_EQ(METH_Fro_FillFindNo(&c, 0), 1);
+    ASSERT_EQ(METH_Fro_FillFindNo(&c, 0), RC_OK);
     EXPECT_EQ(cell(l, "FIND_NO", 0), "0013");
 }
 
@@ -195,15 +196,15 @@ TEST_F(ListDb, ChangeLocSizeKeepsTheGivenGeometry)
     FrmObject *p = object(f, "ITEM_PNL", 0, "ITEM", {"ITEM_KEY"});
     p->x = 5;
     MethCtx c = context(f, p, "ITEM", "X_SIZE=300,Y_SIZE=200");
-    ASSERT_EQ(METH_ChangeLocSize(&c, 0), 1);
+    ASSERT_EQ(METH_ChangeLocSize(&c, 0), RC_OK);
     EXPECT_EQ(p->x, 5);
     EXPECT_EQ(p->x_size, 300);
     EXPECT_EQ(p->y_size, 200);
     c.options = "PART=FRAME,X_LOCATION=40";
-    ASSERT_EQ(METH_ChangeLocSize(&c, 0), 1);
+    ASSERT_EQ(METH_ChangeLocSize(&c, 0), RC_OK);
     EXPECT_EQ(f->x, 40);
     c.options = "PART=FRAME,X_LOCATION=99999";
-    EXPECT_EQ(METH_ChangeLocSize(&c, 0), 3);
+    EXPECT_EQ(METH_ChangeLocSize(&c, 0), RC_FAILED);
     EXPECT_EQ(f->x, 40);
 }
 
@@ -213,7 +214,7 @@ TEST_F(ListDb, FindCloseEndsTheFindFrameWithItsReply)
     for (const auto &[options, reply] : {std::pair{"1", 1}, {"", 0}}) {
         GEN_LastClose() = {};
         MethCtx c = context(f, nullptr, nullptr, options);
-        EXPECT_EQ(METH_Frm_FindClose(&c, 0), 1) << options;
+        EXPECT_EQ(METH_Frm_FindClose(&c, 0), RC_OK) << options;
         EXPECT_EQ(GEN_LastClose().frame, f) << options;
         EXPECT_EQ(GEN_LastClose().reply, reply) << options;
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -31,7 +32,7 @@ protected:
     FrmObject *custom(FrmFrame *f, const char *id, int32_t kind, std::initializer_list<Fld> fields)
     {
         FrmObject &o = testframe::fill_object(f, id, fields, {.kind = kind, .max_rows = 50, .access = 1});
-        EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
+        EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }
     static std::string slurp(const std::string &path)
@@ -77,10 +78,10 @@ TEST_F(ListFld, CalcFieldValueWritesOnlyAnEvaluatedResult)
     FrmFrame *f = frame("CALC_FRM");
     FrmObject *p = custom(f, "PNL", 0, {{"RESULT", KDT_DOUBLE_TYPE, 8}});
     MethCtx c = context(f, p, nullptr, "EXPRESSION='2+(3*4)',TRG_FIELD=RESULT");
-    ASSERT_EQ(METH_CalculateFieldValue(&c, 0), 1);
+    ASSERT_EQ(METH_CalculateFieldValue(&c, 0), RC_OK);
     EXPECT_EQ(value(p, "RESULT"), "14");
     c.options = "EXPRESSION=5,TRG_FIELD=RESULT"; // a lone number: the field stays
-    ASSERT_EQ(METH_CalculateFieldValue(&c, 0), 1);
+    ASSERT_EQ(METH_CalculateFieldValue(&c, 0), RC_OK);
     EXPECT_EQ(value(p, "RESULT"), "14");
 }
 
@@ -93,7 +94,7 @@ TEST_F(ListFld, LongTimesBecomeShortTimesOnEveryRow)
     FRM_UnsetAllRowMarks(l, 0);
     FRM_SetRowMark(l, 1, 0, 2); // a new row stays new
     MethCtx c = context(f, l, nullptr, "LONG_TIME=LT,TIME_FLD=ST");
-    ASSERT_EQ(METH_ConvertLongTime(&c, 0), 1);
+    ASSERT_EQ(METH_ConvertLongTime(&c, 0), RC_OK);
     auto *st0 = static_cast<int16_t *>(FRM_Fro_GetValueByID(l, "ST", 0));
     auto *st1 = static_cast<int16_t *>(FRM_Fro_GetValueByID(l, "ST", 1));
     ASSERT_NE(st0, nullptr);
@@ -104,7 +105,7 @@ TEST_F(ListFld, LongTimesBecomeShortTimesOnEveryRow)
     EXPECT_EQ(FRM_GetRowMark(l, 1, 0), 2);
 
     c.options = "LONG_TIME=LT";
-    EXPECT_EQ(METH_ConvertLongTime(&c, 0), 3);
+    EXPECT_EQ(METH_ConvertLongTime(&c, 0), RC_FAILED);
     EXPECT_TRUE(has(codes(), "W-3115"));
 }
 
@@ -118,7 +119,7 @@ TEST_F(ListFld, CurrentDirAddsOneSeparator)
     for (const Case &k : cases) {
         set(p, "PATH", k.in);
         MethCtx c = context(f, p, nullptr, "FRM_FLD=PATH");
-        ASSERT_EQ(METH_current_dir(&c, 0), 1) << k.in;
+        ASSERT_EQ(METH_current_dir(&c, 0), RC_OK) << k.in;
         EXPECT_EQ(value(p, "PATH"), k.out);
     }
 }
@@ -132,7 +133,7 @@ TEST_F(ListFld, ObjectToIntrfWritesARecordFileTheReaderReadsBack)
     const std::string base = std::string(::testing::TempDir()) + "intrf_out";
     const std::string opts = "FILE=" + base + ",USER_EXT";
     MethCtx c = context(f, l, "ITEM", opts.c_str());
-    ASSERT_EQ(METH_ObjectToInterface(&c, 0), 1);
+    ASSERT_EQ(METH_ObjectToInterface(&c, 0), RC_OK);
 
     const std::string path = base + "_ann"; // the fixture's user
     EXPECT_EQ(slurp(path), "PROJECT_ID=P1\nUSER_NAME=ann\nITEM_KEY=B-2\nREVISION=02\n\n");
@@ -159,7 +160,7 @@ TEST_F(ListFld, ObjectToIntrfWritesARecordFileTheReaderReadsBack)
     // Every row: one record block per row, each ended by an empty line.
     const std::string all = "FILE=" + base + ",ALL_ROWS";
     c.options = all.c_str();
-    ASSERT_EQ(METH_ObjectToInterface(&c, 0), 1);
+    ASSERT_EQ(METH_ObjectToInterface(&c, 0), RC_OK);
     EXPECT_EQ(slurp(base),
               "PROJECT_ID=P1\nUSER_NAME=ann\nITEM_KEY=A-1\nREVISION=01\n\nITEM_KEY=B-2\nREVISION=02\n\n\n");
     std::remove(path.c_str());
@@ -176,21 +177,21 @@ TEST_F(ListFld, SetFieldValueSkipsPairsThatNameNoFieldAndMarksListedRows)
     MethCtx c = context(f, l, "ITEM", "FRM_OBJ=LIST1,REVISION=07");
     c.row_ids = listed;
     c.row_count = 3;
-    ASSERT_EQ(METH_Fro_SetFieldValue(&c, 0), 1);
+    ASSERT_EQ(METH_Fro_SetFieldValue(&c, 0), RC_OK);
     EXPECT_EQ(column(l, "REVISION"), (std::vector<std::string>{"07", "", "07"}));
     EXPECT_EQ(FRM_GetRowMark(l, 0, 0), 1);
     EXPECT_EQ(FRM_GetRowMark(l, 1, 0), 0);
 
-    EXPECT_EQ(METH_Fro_CheckFieldValue(&c, 0), 1);
+    EXPECT_EQ(METH_Fro_CheckFieldValue(&c, 0), RC_OK);
     c.options = "REVISION='07   ',ITEM_KEY=A"; // trailing blanks aside; C differs
-    EXPECT_EQ(METH_Fro_CheckFieldValue(&c, 0), 3);
+    EXPECT_EQ(METH_Fro_CheckFieldValue(&c, 0), RC_FAILED);
 
     c.options = "FRM_OBJ=LIST1,REVISION=09";
-    ASSERT_EQ(METH_Fro_SetFieldsValues(&c, 0), 1);
+    ASSERT_EQ(METH_Fro_SetFieldsValues(&c, 0), RC_OK);
     EXPECT_EQ(column(l, "REVISION"), (std::vector<std::string>{"09", "09", "09"}));
 
     c.options = "REVISION"; // no pair
-    EXPECT_EQ(METH_Fro_SetFieldValue(&c, 0), 3);
+    EXPECT_EQ(METH_Fro_SetFieldValue(&c, 0), RC_FAILED);
     EXPECT_TRUE(has(codes(), "S-0201"));
 }
 
@@ -205,12 +206,12 @@ TEST_F(ListFld, SetFieldsValuesWithAnEmptyPrntFrmWorksInTheInvokingFrame)
     opened_from(df, &opener, l);
 
     MethCtx c = context(df, p, "ITEM", "PRNT_FRM=,REVISION=05");
-    ASSERT_EQ(METH_Fro_SetFieldsValues(&c, 0), 1);
+    ASSERT_EQ(METH_Fro_SetFieldsValues(&c, 0), RC_OK);
     EXPECT_EQ(column(l, "REVISION"), (std::vector<std::string>{"05"}));
     EXPECT_EQ(value(p, "REVISION"), "");
 
     c.options = "PRNT_FRM=X,REVISION=06";
-    ASSERT_EQ(METH_Fro_SetFieldsValues(&c, 0), 1);
+    ASSERT_EQ(METH_Fro_SetFieldsValues(&c, 0), RC_OK);
     EXPECT_EQ(value(p, "REVISION"), "06");
     EXPECT_EQ(column(l, "REVISION"), (std::vector<std::string>{"05"}));
 }
@@ -222,37 +223,37 @@ TEST_F(ListFld, ClearSelectAndFieldChecks)
     int32_t a = add_row(l, {{"ITEM_KEY", "A"}}), b = add_row(l, {{"ITEM_KEY", "B"}});
     add_row(l, {{"ITEM_KEY", "C"}});
     MethCtx c = context(f, l, "ITEM", "1");
-    ASSERT_EQ(METH_Fro_SelectAll(&c, 0), 1);
+    ASSERT_EQ(METH_Fro_SelectAll(&c, 0), RC_OK);
     EXPECT_EQ(FRM_GetRowMark(l, 2, 1), 1);
-    ASSERT_EQ(METH_Fro_UnSelectAll(&c, 0), 1);
+    ASSERT_EQ(METH_Fro_UnSelectAll(&c, 0), RC_OK);
     EXPECT_NE(FRM_GetRowMark(l, 2, 1), 1);
 
     int32_t gone[] = {b, -1, a};
     c.row_ids = gone;
     c.row_count = 3;
-    ASSERT_EQ(METH_Fro_DeleteSelected(&c, 0), 1);
+    ASSERT_EQ(METH_Fro_DeleteSelected(&c, 0), RC_OK);
     EXPECT_EQ(column(l, "ITEM_KEY"), (std::vector<std::string>{"C"}));
 
     c.options = "FRM_FLD=NO_SUCH";
-    EXPECT_EQ(METH_Fro_CheckFieldExist(&c, 0), 3);
+    EXPECT_EQ(METH_Fro_CheckFieldExist(&c, 0), RC_FAILED);
     EXPECT_TRUE(codes().empty());
     c.options = "FRM_FLD=revision";
-    EXPECT_EQ(METH_Fro_CheckFieldExist(&c, 0), 1);
+    EXPECT_EQ(METH_Fro_CheckFieldExist(&c, 0), RC_OK);
 
     c.options = "CLASS_ID=DOC";
-    EXPECT_EQ(METH_Fro_SetClassID(&c, 0), 1);
+    EXPECT_EQ(METH_Fro_SetClassID(&c, 0), RC_OK);
     EXPECT_STREQ(l->base_class, "DOC");
 
     c.options = "FRM_FLD=REVISION ITEM_KEY,TO=Unvisibel"; // misspelt: normally visible
     l->fields[1].visibility = 0;
-    EXPECT_EQ(METH_Fro_SetFldVisibility(&c, 0), 1);
+    EXPECT_EQ(METH_Fro_SetFldVisibility(&c, 0), RC_OK);
     EXPECT_EQ(l->fields[1].visibility, 2);
     c.options = "FRM_FLD=REVISION,TO=GrayOut";
-    EXPECT_EQ(METH_Fro_SetFldVisibility(&c, 0), 1);
+    EXPECT_EQ(METH_Fro_SetFldVisibility(&c, 0), RC_OK);
     EXPECT_EQ(l->fields[1].visibility, 1);
 
     c.options = "";
-    ASSERT_EQ(METH_Fro_ClearAll(&c, 0), 1);
+    ASSERT_EQ(METH_Fro_ClearAll(&c, 0), RC_OK);
     EXPECT_EQ(FRM_Fro_GetElNum(l), 0);
 }
 
@@ -265,7 +266,7 @@ TEST_F(ListFld, AnalizeFroPutsTheFirstListedRowIntoParam)
     MethCtx c = context(f, l, "ITEM");
     c.row_ids = &id;
     c.row_count = 1;
-    ASSERT_EQ(METH_Fro_SetFroAnalize(&c, 0), 1);
+    ASSERT_EQ(METH_Fro_SetFroAnalize(&c, 0), RC_OK);
     Entity *param = (reinterpret_cast<Entity *>(SetGetAddressByName(f->cld, "PARAM")));
     ASSERT_NE(param, nullptr);
     EXPECT_EQ(gen::text_value(param->descr, "ITEM_KEY"), "O'Brien, B");
@@ -276,7 +277,7 @@ TEST_F(ListFld, GetDefPrnTakesTheDefaultPrintersCommandAsOneValue)
 {
     FrmFrame *f = frame("ANY_FRM");
     MethCtx c = context(f, nullptr, nullptr);
-    ASSERT_EQ(METH_GetDefPrn(&c, 0), 1);
+    ASSERT_EQ(METH_GetDefPrn(&c, 0), RC_OK);
     Entity *param = reinterpret_cast<Entity *>(SetGetAddressByName(f->cld, "PARAM"));
     ASSERT_NE(param, nullptr);
     EXPECT_EQ(gen::text_value(param->descr, "FUNC"), "");
@@ -287,7 +288,7 @@ TEST_F(ListFld, GetDefPrnTakesTheDefaultPrintersCommandAsOneValue)
          {"PRINTER_ID", "P1"},
          {"PRN_COMMAND", "lp -d 'x',ADD=1"},
          {"PRN_DEFAULT", "1"}});
-    ASSERT_EQ(METH_GetDefPrn(&c, 0), 1);
+    ASSERT_EQ(METH_GetDefPrn(&c, 0), RC_OK);
     param = reinterpret_cast<Entity *>(SetGetAddressByName(f->cld, "PARAM"));
     EXPECT_EQ(gen::text_value(param->descr, "FUNC"), "lp -d 'x',ADD=1");
     short idx = -1;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/result.h"
 #include "methods/admin/mask_meth.h"
 #include "methods/tests/adm_frames.h"
 
@@ -79,7 +80,7 @@ protected:
     {
         MethCtx c = context(f_, panel_, "ZZ_MASK", "DSP_TEST=1");
         const short rc = DES_GEN_TestMask(&c, 0);
-        return rc == 1 ? value(panel_, "TEST_MASK") : "rc " + std::to_string(rc) + ::testing::PrintToString(codes());
+        return rc == RC_OK ? value(panel_, "TEST_MASK") : "rc " + std::to_string(rc) + ::testing::PrintToString(codes());
     }
     FrmFrame *f_ = nullptr;
     FrmObject *panel_ = nullptr;
@@ -109,7 +110,7 @@ TEST_F(MaskTest, AlphabetIsFilledFromTheMask)
 {
     set(panel_, "MASK", "PN-[?]");
     MethCtx c = context(f_, panel_, "ZZ_MASK", "UPPER");
-    ASSERT_EQ(DES_GEN_FullAlp(&c, 0), 1);
+    ASSERT_EQ(DES_GEN_FullAlp(&c, 0), RC_OK);
     EXPECT_EQ(value(panel_, "ALP_MASK"), "[0..9A..Z]");
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/entity.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "meta/methods/meth_params.h"
 #include "methods/admin/mask_srv_meth.h"
@@ -37,7 +38,7 @@ protected:
         std::string out;
         for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
             MDscOwner d;
-            EXPECT_EQ(FRM_Fro_UnloadEl(list, r, &d.d), 1);
+            EXPECT_EQ(FRM_Fro_UnloadEl(list, r, &d.d), RC_OK);
             out += gen::text_value(d.d, field) + " ";
         }
         return out;
@@ -72,7 +73,7 @@ TEST_F(MaskServices, TheChosenClassAndKeyTravelAndListTheirMasks)
         script = {};
         script.by_call = {{{{{"CLASS_NAME", c.cls}}}, {}}, {{}, {c.key_pick}}};
         MethCtx ctx = context(masks_frm_, masks_, "ZZ_MASK");
-        ASSERT_EQ(DES_GEN_SelectClass(&ctx, 0), 1) << c.cls;
+        ASSERT_EQ(DES_GEN_SelectClass(&ctx, 0), RC_OK) << c.cls;
         EXPECT_EQ(script.calls, c.key_pick < 0 ? 1 : 2) << c.cls;
         EXPECT_EQ(entity(masks_frm_->cld, "MASK_SERV", "CLASS_NAME"), c.cls);
         EXPECT_EQ(entity(masks_frm_->cld, "MASK_SERV", "KEY_NAME"), c.key);
@@ -83,7 +84,7 @@ TEST_F(MaskServices, TheChosenClassAndKeyTravelAndListTheirMasks)
     // Nothing chosen: 5, the choice stays.
     script = {};
     MethCtx ctx = context(masks_frm_, masks_, "ZZ_MASK");
-    EXPECT_EQ(DES_GEN_SelectClass(&ctx, 0), 5);
+    EXPECT_EQ(DES_GEN_SelectClass(&ctx, 0), RC_NOT_FOUND);
     EXPECT_EQ(entity(masks_frm_->cld, "MASK_SERV", "KEY_NAME"), "ITEM_KEY");
     EXPECT_EQ(MASK_SqlLiteral("O'Brien"), "'O''Brien'");
 }
@@ -97,9 +98,9 @@ TEST_F(MaskServices, ProjectsAreAttachedOncePerClassAndKeyAndDetached)
                       {"KEY_NAME", "DOC_KEY"}, {"MASK_ID", "OTHER"}});
     // The mask frame knows its class and key; DOC_KEY is selected in its list.
     MDscOwner serv;
-    ASSERT_EQ(MDscAddEl(&serv.d, 1, "CLASS_NAME", KDT_STR_TYPE, 4, 0, "DOC"), 1);
-    ASSERT_EQ(MDscAddEl(&serv.d, 1, "KEY_NAME", KDT_STR_TYPE, 8, 0, "DOC_KEY"), 1);
-    ASSERT_EQ(ECOM_AddEntToClientData(masks_frm_->cld, serv.release(), "MASK_SERV"), 1);
+    ASSERT_EQ(MDscAddEl(&serv.d, 1, "CLASS_NAME", KDT_STR_TYPE, 4, 0, "DOC"), RC_OK);
+    ASSERT_EQ(MDscAddEl(&serv.d, 1, "KEY_NAME", KDT_STR_TYPE, 8, 0, "DOC_KEY"), RC_OK);
+    ASSERT_EQ(ECOM_AddEntToClientData(masks_frm_->cld, serv.release(), "MASK_SERV"), RC_OK);
     add_row(masks_, {{"MASK_ID", "ITEM_KEY"}});
     add_row(masks_, {{"MASK_ID", "DOC_KEY"}}, 1);
     MethCtx opener = context(masks_frm_, masks_, "ZZ_MASK");
@@ -107,31 +108,31 @@ TEST_F(MaskServices, ProjectsAreAttachedOncePerClassAndKeyAndDetached)
     FrmObject *list = object(proj, "PROJ_MASK_LBOX", 1, "PROJ_MASK", {"PROJECT_ID", "MASK_ID"});
     opened_from(proj, &opener, masks_);
     MethCtx ctx = context(proj, list, "PROJ_MASK");
-    ASSERT_EQ(DES_GEN_LoadProject(&ctx, 0), 1);
+    ASSERT_EQ(DES_GEN_LoadProject(&ctx, 0), RC_OK);
     EXPECT_EQ(entity(proj->cld, "PARAM", "MASK_ID"), "DOC_KEY");
     EXPECT_EQ(column(list, "PROJECT_ID"), "");
 
     script.rows = {{{"PROJECT_ID", "P1"}}, {{"PROJECT_ID", "P2"}}};
     codes();
-    ASSERT_EQ(DES_GEN_AddProject(&ctx, 0), 1);
+    ASSERT_EQ(DES_GEN_AddProject(&ctx, 0), RC_OK);
     EXPECT_EQ(script.cls, "PROJECT");
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0002-TRANS-DUPLICATED_KEY"});
     EXPECT_EQ(column(list, "PROJECT_ID"), "P2 ");
     long n = -1;
-    EXPECT_EQ(META_GetCount("PROJ_MASK", nullptr, &n, 2, 2), 1);
+    EXPECT_EQ(META_GetCount("PROJ_MASK", nullptr, &n, 2, 2), RC_OK);
     EXPECT_EQ(n, 2);
-    ASSERT_EQ(DES_GEN_LoadProject(&ctx, 0), 1); // listed again from the database
+    ASSERT_EQ(DES_GEN_LoadProject(&ctx, 0), RC_OK); // listed again from the database
     EXPECT_EQ(column(list, "PROJECT_ID"), "P2 ");
 
     FRM_SetRowMark(list, 0, 1, 1);
-    ASSERT_EQ(DES_GEN_DelProject(&ctx, 0), 1);
+    ASSERT_EQ(DES_GEN_DelProject(&ctx, 0), RC_OK);
     EXPECT_EQ(FRM_Fro_GetElNum(list), 0);
-    EXPECT_EQ(META_GetCount("PROJ_MASK", nullptr, &n, 2, 2), 1);
+    EXPECT_EQ(META_GetCount("PROJ_MASK", nullptr, &n, 2, 2), RC_OK);
     EXPECT_EQ(n, 1);
 
     // Without a selected mask there is nothing to list.
     FRM_SetRowMark(masks_, 1, 1, 0);
-    EXPECT_EQ(DES_GEN_LoadProject(&ctx, 0), 3);
+    EXPECT_EQ(DES_GEN_LoadProject(&ctx, 0), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0248-COMM-NO_SELECTED_ROWS"});
 }
 
@@ -146,13 +147,13 @@ TEST_F(MaskServices, ANewMasksPanelStartsFromTheChosenPair)
     MethCtx opener = context(masks_frm_, masks_, "ZZ_MASK");
     opened_from(det, &opener, masks_);
     MethCtx ctx = context(det, panel, "ZZ_MASK");
-    EXPECT_EQ(DES_GEN_SetPrimaryVals(&ctx, 0), 3); // no pair chosen yet
+    EXPECT_EQ(DES_GEN_SetPrimaryVals(&ctx, 0), RC_FAILED); // no pair chosen yet
     EXPECT_EQ(codes(), std::vector<std::string>{});
     MDscOwner serv;
-    ASSERT_EQ(MDscAddEl(&serv.d, 1, "CLASS_NAME", KDT_STR_TYPE, 5, 0, "ITEM"), 1);
-    ASSERT_EQ(MDscAddEl(&serv.d, 1, "KEY_NAME", KDT_STR_TYPE, 9, 0, "ITEM_KEY"), 1);
-    ASSERT_EQ(ECOM_AddEntToClientData(masks_frm_->cld, serv.release(), "MASK_SERV"), 1);
-    ASSERT_EQ(DES_GEN_SetPrimaryVals(&ctx, 0), 1);
+    ASSERT_EQ(MDscAddEl(&serv.d, 1, "CLASS_NAME", KDT_STR_TYPE, 5, 0, "ITEM"), RC_OK);
+    ASSERT_EQ(MDscAddEl(&serv.d, 1, "KEY_NAME", KDT_STR_TYPE, 9, 0, "ITEM_KEY"), RC_OK);
+    ASSERT_EQ(ECOM_AddEntToClientData(masks_frm_->cld, serv.release(), "MASK_SERV"), RC_OK);
+    ASSERT_EQ(DES_GEN_SetPrimaryVals(&ctx, 0), RC_OK);
     EXPECT_EQ(value(panel, "CLASS_NAME") + "/" + value(panel, "KEY_NAME"), "ITEM/ITEM_KEY");
     EXPECT_EQ(value(panel, "DEFAULT_SIGN") + value(panel, "READY_FLAG"), "01");
     EXPECT_EQ(value(panel, "USER_MAX_MASK") + value(panel, "TEST_MASK"), "");

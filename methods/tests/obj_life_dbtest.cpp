@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "methods/obj/obj_add.h"
@@ -41,7 +42,7 @@ protected:
                                "DATE_EFF_FROM", "DATE_EFF_THRU", "ITEM_NAME"});
         opened_from(f, &opener_, list_);
         *ctx = context(f, p, "ITEM", "LNK_CL=ITEM_PROJECT");
-        EXPECT_EQ(METH_Obj_InitAdd(ctx, 0), 1);
+        EXPECT_EQ(METH_Obj_InitAdd(ctx, 0), RC_OK);
         return p;
     }
     std::string current_key() { return rows("SELECT CURRENT_KEY FROM ZZ_MASK WHERE MASK_ID = 'ITEM_KEY'").at(0); }
@@ -62,7 +63,7 @@ TEST_F(ObjLife, AddUpdateDeleteOfAnItemWithGeneratedKeyAndRevision)
     EXPECT_EQ(value(panel, "REVISION"), "A");
     EXPECT_EQ(value(panel, "STATUS"), "0");
     set(panel, "ITEM_NAME", "bracket");
-    ASSERT_EQ(METH_Obj_InsertDB(&add, 0), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(METH_Obj_InsertDB(&add, 0), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(GEN_LastClose().reply, 1);
     EXPECT_EQ(rows("SELECT ITEM_KEY, REVISION, ITEM_NAME, STATUS FROM ITEM"),
               std::vector<std::string>{"PN-000000|A|bracket|0"});
@@ -75,7 +76,7 @@ TEST_F(ObjLife, AddUpdateDeleteOfAnItemWithGeneratedKeyAndRevision)
     FrmObject *second = add_frame(&again);
     EXPECT_EQ(current_key(), "PN-000001");
     set(second, "ITEM_KEY", "PN-000000");
-    EXPECT_EQ(METH_Obj_InsertDB(&again, 0), 4);
+    EXPECT_EQ(METH_Obj_InsertDB(&again, 0), RC_DUPLICATE);
     EXPECT_EQ(current_key(), "PN-000000");
     EXPECT_EQ(value(second, "ITEM_KEY"), "PN-000000"); // the user's input stays
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM"), std::vector<std::string>{"1"});
@@ -83,7 +84,7 @@ TEST_F(ObjLife, AddUpdateDeleteOfAnItemWithGeneratedKeyAndRevision)
 
     // Update from a details frame opened on the list row.
     int32_t row_id = 0;
-    ASSERT_EQ(FRM_GetRowID(list_, 0, &row_id), 1);
+    ASSERT_EQ(FRM_GetRowID(list_, 0, &row_id), RC_OK);
     opener_.row_ids = &row_id;
     opener_.row_count = 1;
     opener_.position = 0;
@@ -92,18 +93,18 @@ TEST_F(ObjLife, AddUpdateDeleteOfAnItemWithGeneratedKeyAndRevision)
                            {"ZZ_ID", "DB_ZZ_ID", "ZZ_COUNTER", "ITEM_KEY", "REVISION", "ITEM_NAME", "STATUS"});
     opened_from(det, &opener_, list_);
     MethCtx show = context(det, dp, "ITEM");
-    ASSERT_EQ(METH_Obj_InitDisplay(&show, 0), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(METH_Obj_InitDisplay(&show, 0), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(value(dp, "ITEM_NAME"), "bracket");
     set(dp, "ITEM_NAME", "angle bracket");
     MethCtx upd = context(det, dp, "ITEM");
-    ASSERT_EQ(METH_Obj_SingleUpdate(&upd, 0), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(METH_Obj_SingleUpdate(&upd, 0), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(rows("SELECT ITEM_NAME FROM ITEM"), std::vector<std::string>{"angle bracket"});
     EXPECT_EQ(value(list_, "ITEM_NAME"), "angle bracket");
 
     // A concurrent change meanwhile: the counter check refuses, nothing is stored.
     exec("UPDATE ITEM SET ZZ_COUNTER = ZZ_COUNTER + 5");
     set(dp, "ITEM_NAME", "late");
-    EXPECT_NE(METH_Obj_SingleUpdate(&upd, 0), 1);
+    EXPECT_NE(METH_Obj_SingleUpdate(&upd, 0), RC_OK);
     EXPECT_TRUE(has(codes(), "E-0003"));
     EXPECT_EQ(rows("SELECT ITEM_NAME FROM ITEM"), std::vector<std::string>{"angle bracket"});
 
@@ -112,8 +113,8 @@ TEST_F(ObjLife, AddUpdateDeleteOfAnItemWithGeneratedKeyAndRevision)
     del.row_ids = &row_id;
     del.row_count = 1;
     del.position = 0;
-    ASSERT_EQ(METH_Obj_DeleteDB(&del, 0), 1) << testing::PrintToString(codes());
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(METH_Obj_DeleteDB(&del, 0), RC_OK) << testing::PrintToString(codes());
+    ASSERT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM"), std::vector<std::string>{"0"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM_PROJECT"), std::vector<std::string>{"0"});
     EXPECT_EQ(FRM_Fro_GetElNum(list_), 0);
@@ -127,7 +128,7 @@ TEST_F(ObjLife, AFailedLinkLeavesNothingHalfStored)
     MethCtx add{};
     FrmObject *panel = add_frame(&add);
     set(panel, "ITEM_NAME", "orphan");
-    EXPECT_NE(METH_Obj_InsertDB(&add, 0), 1);
+    EXPECT_NE(METH_Obj_InsertDB(&add, 0), RC_OK);
     EXPECT_FALSE(codes().empty());
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM"), std::vector<std::string>{"0"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM_PROJECT"), std::vector<std::string>{"0"});
@@ -148,7 +149,7 @@ TEST_F(ObjLife, AnOverlappingReleasedRevisionShortensTheOlderOne)
     set(panel, "PREV_REVISION", "A");
     set(panel, "STATUS", "7");
     set_date(panel, "DATE_EFF_FROM", 20990101);
-    ASSERT_EQ(METH_Obj_InsertDB(&add, 0), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(METH_Obj_InsertDB(&add, 0), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(rows("SELECT REVISION, DATE_EFF_FROM, DATE_EFF_THRU FROM ITEM ORDER BY REVISION"),
               (std::vector<std::string>{"A|20200101|20990101", "B|20990101|2147483647"}));
     // The key the frame drew and did not use went back.

@@ -11,6 +11,7 @@
 
 #include "core/entity.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "gui/currobj.h"
 #include "meta/methods/meth_exec.h"
@@ -58,10 +59,10 @@ TEST_F(ObjMethods, MethodRowsNameTheRegisteredHandlers)
     for (auto &r : objtest::read_dat("zz_mthd_func.dat"))
         seed_rows.push_back(objtest::insert_of("ZZ_MTHD_FUNC", r));
     seed(seed_rows);
-    ASSERT_EQ(GEN_RegisterMethods(), 1);
+    ASSERT_EQ(GEN_RegisterMethods(), RC_OK);
     for (short i = 0; i < gen_method_count; ++i) {
         MethFuncInfo info{};
-        ASSERT_EQ(METH_GetFunction(nullptr, gen_method_table[i].name, "ITEM", &info), 1) << gen_method_table[i].name;
+        ASSERT_EQ(METH_GetFunction(nullptr, gen_method_table[i].name, "ITEM", &info), RC_OK) << gen_method_table[i].name;
         EXPECT_EQ(info.address, gen_method_table[i].address) << gen_method_table[i].name;
     }
     const std::vector<std::string> group =
@@ -79,7 +80,7 @@ TEST_F(ObjMethods, CancelGivesTheGeneratedKeyBack)
         FrmFrame *f = frame("ITEM_ADD");
         FrmObject *p = object(f, "PNL", 0, "ITEM", {"ITEM_KEY", "REVISION", "ITEM_NAME"});
         MethCtx ctx = context(f, p, "ITEM", options);
-        ASSERT_EQ(METH_Obj_InitAdd(&ctx, 0), 1);
+        ASSERT_EQ(METH_Obj_InitAdd(&ctx, 0), RC_OK);
         EXPECT_EQ(current_key(), "PN-000000");
         EXPECT_EQ(METH_Obj_CancelUnusedMask(&ctx, 0), *options ? 3 : 1) << options;
         EXPECT_EQ(current_key(), "") << options;
@@ -90,7 +91,7 @@ TEST_F(ObjMethods, CancelGivesTheGeneratedKeyBack)
     FrmFrame *f = frame("ITEM_ADD");
     FrmObject *p = object(f, "PNL", 0, "ITEM", {"ITEM_KEY", "REVISION"});
     MethCtx ctx = context(f, p, "ITEM", "NO_MASK=1");
-    ASSERT_EQ(METH_Obj_InitAdd(&ctx, 0), 1);
+    ASSERT_EQ(METH_Obj_InitAdd(&ctx, 0), RC_OK);
     EXPECT_EQ(value(p, "ITEM_KEY"), "");
     EXPECT_EQ(current_key(), "");
 }
@@ -104,7 +105,7 @@ TEST_F(ObjMethods, ANoCommitInsertLeavesTheLocationAndItsPlaceToTheCaller)
     MDscEl *parent = nullptr;
     MDscAddEl(&parent, 1, "LOCATION_ID", KDT_STR_TYPE, 20, 0, "HALL");
     Entity *e = EntityCreate("LOCATION", &parent, 1);
-    ASSERT_EQ(FRM_CurrObjSet(f, "LOCATION", e), 1);
+    ASSERT_EQ(FRM_CurrObjSet(f, "LOCATION", e), RC_OK);
     EntityFree(e, 1);
     struct Case {
         const char *options;
@@ -116,7 +117,7 @@ TEST_F(ObjMethods, ANoCommitInsertLeavesTheLocationAndItsPlaceToTheCaller)
     for (const Case &c : cases) {
         MethCtx ctx = context(f, p, "LOCATION", c.options);
         set(p, "LOCATION_ID", "SHELF");
-        ASSERT_EQ(METH_Obj_InsertDB(&ctx, 0), 1) << c.options << testing::PrintToString(codes());
+        ASSERT_EQ(METH_Obj_InsertDB(&ctx, 0), RC_OK) << c.options << testing::PrintToString(codes());
         trans_rollback(); // what the caller does after a later failure
         EXPECT_EQ(rows("SELECT LOC_ID_P, LOC_ID_S FROM LOC_LOC"), c.after) << c.options;
         EXPECT_EQ(rows("SELECT COUNT(*) FROM LOCATION WHERE LOCATION_ID = 'SHELF'"),
@@ -133,7 +134,7 @@ TEST_F(ObjMethods, AnInsertThatCouldNotPrepareTheNextObjectIsRefusedBeforeStorin
     int32_t id = add_row(list, {{"ITEM_KEY", "K9"}, {"REVISION", "A"}, {"ITEM_NAME", "n"}}, 1);
     FRM_SetCurrRowByRowID(list, id);
     MethCtx ctx = context(f, list, "ITEM");
-    EXPECT_EQ(METH_Obj_InsertDB(&ctx, 0), 3);
+    EXPECT_EQ(METH_Obj_InsertDB(&ctx, 0), RC_FAILED);
     EXPECT_TRUE(has(codes(), "E-0226-COMM-IS_NOT_IMPLEMENTED"));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM"), std::vector<std::string>{"0"});
 }
@@ -158,9 +159,9 @@ TEST_F(ObjMethods, MassUpdateWritesTheFilledFieldsIntoEverySelectedObject)
     opened_from(f, &opener, list);
     set(p, "ITEM_NAME", "same");
     MethCtx once = context(f, p, "ITEM");
-    EXPECT_EQ(METH_Obj_MassUpdate(&once, 0), 3); // must run once for the whole selection
+    EXPECT_EQ(METH_Obj_MassUpdate(&once, 0), RC_FAILED); // must run once for the whole selection
     EXPECT_TRUE(has(codes(), "E-0231-COMM-SHOULD_BE_GROUP"));
-    ASSERT_EQ(METH_Obj_MassUpdate(&once, 1), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(METH_Obj_MassUpdate(&once, 1), RC_OK) << testing::PrintToString(codes());
     trans_commit();
     EXPECT_EQ(rows("SELECT ITEM_KEY, ITEM_NAME FROM ITEM ORDER BY ITEM_KEY"),
               (std::vector<std::string>{"M1|same", "M2|same", "M3|c"}));
@@ -190,7 +191,7 @@ TEST_F(ObjMethods, DisplayDropsAGoneObjectAndACopyDrawsNewKeys)
     FrmObject *p = object(det, "PNL", 0, "ITEM", {"ITEM_KEY", "REVISION", "ITEM_NAME", "EO_ID", "STATUS"});
     opened_from(det, &opener, list);
     MethCtx show = context(det, p, "ITEM");
-    EXPECT_EQ(METH_Obj_InitDisplay(&show, 0), 5);
+    EXPECT_EQ(METH_Obj_InitDisplay(&show, 0), RC_NOT_FOUND);
     EXPECT_TRUE(has(codes(), "W-0203-COMM-ALREADY_DEL_ROW"));
     EXPECT_EQ(FRM_Fro_GetElNum(list), 1);
 
@@ -199,14 +200,14 @@ TEST_F(ObjMethods, DisplayDropsAGoneObjectAndACopyDrawsNewKeys)
     MDscEl *mode = nullptr;
     const int16_t copy = 5;
     MDscAddEl(&mode, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &copy);
-    ASSERT_EQ(ECOM_AddEntToClientData(det->cld, mode, "ACCESS_MODE"), 1);
-    ASSERT_EQ(METH_Obj_InitDisplay(&show, 0), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(ECOM_AddEntToClientData(det->cld, mode, "ACCESS_MODE"), RC_OK);
+    ASSERT_EQ(METH_Obj_InitDisplay(&show, 0), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(value(p, "ITEM_NAME"), "h");
     EXPECT_EQ(value(p, "EO_ID"), "");
     EXPECT_EQ(value(p, "ITEM_KEY"), "PN-000000");
     EXPECT_EQ(current_key(), "PN-000000");
     EXPECT_EQ(p->fields[4].access, 0); // STATUS is shown read-only
-    EXPECT_EQ(METH_Obj_CancelEventUnusedMask(&show, 0), 1);
+    EXPECT_EQ(METH_Obj_CancelEventUnusedMask(&show, 0), RC_OK);
     EXPECT_EQ(current_key(), "");
 }
 
@@ -222,7 +223,7 @@ TEST_F(ObjMethods, AGenericUpdateNeverWritesThePassword)
     set(p, "PASSWORD", "typed");
     set(p, "FULL_NAME", "Bob");
     MethCtx ctx = context(f, p, "USERS");
-    ASSERT_EQ(METH_Obj_SingleUpdate(&ctx, 0), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(METH_Obj_SingleUpdate(&ctx, 0), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(rows("SELECT PASSWORD, FULL_NAME FROM USERS WHERE USER_NAME = 'bob'"),
               std::vector<std::string>{"stored|Bob"});
 }
@@ -254,7 +255,7 @@ TEST_F(ObjMethods, ADeletedUserTakesHisPreferencesWithHim)
         set(p, "ZZ_ID", std::to_string(id - 2).c_str());
         set(p, "DB_ZZ_ID", "1");
         MethCtx ctx = context(f, p, "USERS", c.options);
-        ASSERT_EQ(METH_Obj_DeleteDB(&ctx, 0), 1) << c.options << testing::PrintToString(codes());
+        ASSERT_EQ(METH_Obj_DeleteDB(&ctx, 0), RC_OK) << c.options << testing::PrintToString(codes());
         trans_commit();
         EXPECT_EQ(rows("SELECT USER_NAME FROM BASE_CONFIG ORDER BY USER_NAME"), c.left) << c.options;
         EXPECT_EQ(rows("SELECT COUNT(*) FROM USERS WHERE USER_NAME = 'bob'"), std::vector<std::string>{"0"});
@@ -287,22 +288,22 @@ TEST_F(ObjMethods, TheQuestionWalkDeletesNoneOneOrAllRemaining)
     panel->fields[0].data_length = 511;
     panel->fields[0].owner = panel;
     panel->field_count = 1;
-    ASSERT_EQ(FRM_CreateInternObject(q, panel), 1);
+    ASSERT_EQ(FRM_CreateInternObject(q, panel), RC_OK);
     opened_from(q, &opener, list);
 
     MethCtx ask = context(q, panel, "ITEM");
-    EXPECT_EQ(METH_Obj_DelObjQuestion(&ask, 0), 3); // not a group run
+    EXPECT_EQ(METH_Obj_DelObjQuestion(&ask, 0), RC_FAILED); // not a group run
     EXPECT_TRUE(has(codes(), "E-0231-COMM-SHOULD_BE_GROUP"));
-    ASSERT_EQ(METH_Obj_DelObjQuestion(&ask, 1), 1);
+    ASSERT_EQ(METH_Obj_DelObjQuestion(&ask, 1), RC_OK);
     const std::string text = value(panel, "DEL_MULTI_TEXT");
     EXPECT_EQ(text, "Object of the class \"ITEM\" with identifier  :\nK1\nA\nwill be deleted");
     MethCtx no = context(q, panel, "ITEM");
-    ASSERT_EQ(METH_Obj_DelObjGoNext(&no, 1), 1); // K1 skipped
+    ASSERT_EQ(METH_Obj_DelObjGoNext(&no, 1), RC_OK); // K1 skipped
     EXPECT_NE(value(panel, "DEL_MULTI_TEXT").find("K2"), std::string::npos);
     MethCtx one = context(q, panel, "ITEM", "DELETE=1");
-    ASSERT_EQ(METH_Obj_DelObjGoNext(&one, 1), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(METH_Obj_DelObjGoNext(&one, 1), RC_OK) << testing::PrintToString(codes());
     MethCtx all = context(q, panel, "ITEM", "DELETE=all");
-    ASSERT_EQ(METH_Obj_DelObjGoNext(&all, 1), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(METH_Obj_DelObjGoNext(&all, 1), RC_OK) << testing::PrintToString(codes());
     trans_commit();
     EXPECT_EQ(rows("SELECT ITEM_KEY FROM ITEM"), std::vector<std::string>{"K1"});
     EXPECT_EQ(FRM_Fro_GetElNum(list), 1);
@@ -327,11 +328,11 @@ TEST_F(ObjMethods, ACopyTakesTheLinksAlongUnderItsNewKey)
     set(p, "REVISION", "A");
     set(p, "ITEM_NAME", "copy");
     MethCtx same = context(f, p, "ITEM", "IN_FRM=0");
-    EXPECT_EQ(METH_Obj_CopyLinks(&same, 0), 3);
+    EXPECT_EQ(METH_Obj_CopyLinks(&same, 0), RC_FAILED);
     EXPECT_TRUE(has(codes(), "S-0402-TRANS-DUPLICATEDKEY"));
     set(p, "ITEM_KEY", "NEW");
     MethCtx copy = context(f, p, "ITEM", "IN_FRM=0");
-    ASSERT_EQ(METH_Obj_CopyLinks(&copy, 0), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(METH_Obj_CopyLinks(&copy, 0), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(rows("SELECT ITEM_KEY, ITEM_NAME FROM ITEM ORDER BY ITEM_KEY"),
               (std::vector<std::string>{"NEW|copy", "SRC|s"}));
     EXPECT_EQ(rows("SELECT ITEM_KEY, PROJECT_ID FROM ITEM_PROJECT ORDER BY ITEM_KEY"),

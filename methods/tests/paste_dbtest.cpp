@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/settings.h"
 #include "gui/frm_obj.h"
@@ -81,7 +82,7 @@ TEST_F(Paste, MoveUpAndDownKeepTheSelectionAsOneBlock)
     FrmFrame *f = frame("MOVE_NONE");
     FrmObject *l = list(f, "LST", 3);
     MethCtx c = context(f, l, "ITEM");
-    EXPECT_EQ(METH_Fro_MoveUp(&c, 0), 3);
+    EXPECT_EQ(METH_Fro_MoveUp(&c, 0), RC_FAILED);
     EXPECT_TRUE(has(codes(), "E-0248"));
 }
 
@@ -105,7 +106,7 @@ TEST_F(Paste, PasteAfterSelectionModes)
         FrmObject *from = list(src, "FROM_LST", 3, {1});
         MethCtx copy = context(src, from, "ITEM");
         copy.list_obj = from;
-        ASSERT_EQ(METH_Fro_CopySelected(&copy, 0), 1);
+        ASSERT_EQ(METH_Fro_CopySelected(&copy, 0), RC_OK);
 
         FrmFrame *dst = frame(("DST" + std::to_string(n++)).c_str());
         FrmObject *to = object(dst, "TO_LST", 1, "ITEM", {"ITEM_KEY", "REVISION"});
@@ -114,7 +115,7 @@ TEST_F(Paste, PasteAfterSelectionModes)
         select_only(to, {1});
         MethCtx c = context(dst, to, "ITEM", k.options);
         c.list_obj = to;
-        ASSERT_EQ(METH_Fro_PasteAfter(&c, 0), 1) << k.options;
+        ASSERT_EQ(METH_Fro_PasteAfter(&c, 0), RC_OK) << k.options;
         EXPECT_EQ(keys(to), k.order) << k.options;
         EXPECT_EQ(selected(to), k.selected) << k.options;
     }
@@ -126,45 +127,45 @@ TEST_F(Paste, CutCopyAndTheLocalBuffer)
     FrmObject *l = list(f, "LST", 4, {1, 2});
     MethCtx c = context(f, l, "ITEM", "CAP=LOCAL");
     c.list_obj = l;
-    EXPECT_EQ(METH_Fro_CheckCAPEmpty(&c, 0), 1);
-    ASSERT_EQ(METH_Fro_CutSelected(&c, 0), 1);
+    EXPECT_EQ(METH_Fro_CheckCAPEmpty(&c, 0), RC_OK);
+    ASSERT_EQ(METH_Fro_CutSelected(&c, 0), RC_OK);
     EXPECT_EQ(keys(l), (std::vector<std::string>{"K0", "K3"}));
-    EXPECT_EQ(METH_Fro_CheckCAPEmpty(&c, 0), 3);
+    EXPECT_EQ(METH_Fro_CheckCAPEmpty(&c, 0), RC_FAILED);
     MethCtx global = context(f, l, "ITEM");
-    EXPECT_EQ(METH_Fro_CheckCAPEmpty(&global, 0), 1); // the process-wide buffer is apart
+    EXPECT_EQ(METH_Fro_CheckCAPEmpty(&global, 0), RC_OK); // the process-wide buffer is apart
 
     // Nothing selected: the buffer keeps its rows and the list its rows.
-    ASSERT_EQ(METH_Fro_CutSelected(&c, 0), 3);
+    ASSERT_EQ(METH_Fro_CutSelected(&c, 0), RC_FAILED);
     EXPECT_TRUE(has(codes(), "E-0248"));
     EXPECT_EQ(keys(l), (std::vector<std::string>{"K0", "K3"}));
 
     // No selected row: the rows arrive at the end.
-    ASSERT_EQ(METH_Fro_PasteAfter(&c, 0), 1);
+    ASSERT_EQ(METH_Fro_PasteAfter(&c, 0), RC_OK);
     EXPECT_EQ(keys(l), (std::vector<std::string>{"K0", "K3", "K1", "K2"}));
     // The frame's buffer is emptied by PasteAfter: a second paste adds nothing.
-    ASSERT_EQ(METH_Fro_PasteAfter(&c, 0), 1);
+    ASSERT_EQ(METH_Fro_PasteAfter(&c, 0), RC_OK);
     EXPECT_EQ(FRM_Fro_GetElNum(l), 4);
 
     // KEEP_CAP keeps it; PasteBefore pastes before the first selected row.
     c.options = "CAP=LOCAL,KEEP_CAP";
     select_only(l, {0});
-    ASSERT_EQ(METH_Fro_CopySelected(&c, 0), 1);
+    ASSERT_EQ(METH_Fro_CopySelected(&c, 0), RC_OK);
     select_only(l, {1});
-    ASSERT_EQ(METH_Fro_PasteAfter(&c, 0), 1);
+    ASSERT_EQ(METH_Fro_PasteAfter(&c, 0), RC_OK);
     select_only(l, {1});
-    ASSERT_EQ(METH_Fro_PasteBefore(&c, 0), 1);
+    ASSERT_EQ(METH_Fro_PasteBefore(&c, 0), RC_OK);
     EXPECT_EQ(keys(l), (std::vector<std::string>{"K0", "K0", "K3", "K0", "K1", "K2"}));
-    EXPECT_EQ(METH_Fro_CheckPasteTheSame(&c, 0), 1);
+    EXPECT_EQ(METH_Fro_CheckPasteTheSame(&c, 0), RC_OK);
 
     // A target that shares no column: nothing pasted, 3.
     FrmObject *other = object(f, "OTHER", 1, "DOC", {"DOC_KEY"});
     c.options = "CAP=LOCAL,TO=OTHER";
-    EXPECT_EQ(METH_Fro_CheckPasteTheSame(&c, 0), 3);
-    EXPECT_EQ(METH_Fro_PasteAfter(&c, 0), 3);
+    EXPECT_EQ(METH_Fro_CheckPasteTheSame(&c, 0), RC_FAILED);
+    EXPECT_EQ(METH_Fro_PasteAfter(&c, 0), RC_FAILED);
     EXPECT_EQ(FRM_Fro_GetElNum(other), 0);
 
-    ASSERT_EQ(METH_Fro_ClearCAP(&c, 0), 1);
-    EXPECT_EQ(METH_Fro_CheckCAPEmpty(&c, 0), 1);
+    ASSERT_EQ(METH_Fro_ClearCAP(&c, 0), RC_OK);
+    EXPECT_EQ(METH_Fro_CheckCAPEmpty(&c, 0), RC_OK);
 }
 
 TEST_F(Paste, PasteBeforeIntoAnEmptyListPutsTheRowsAtTheTop)
@@ -173,10 +174,10 @@ TEST_F(Paste, PasteBeforeIntoAnEmptyListPutsTheRowsAtTheTop)
     FrmObject *l = list(f, "LST", 3, {0, 2});
     MethCtx c = context(f, l, "ITEM", "FRM_OBJ=LST");
     c.list_obj = l;
-    ASSERT_EQ(METH_Fro_CopyAll(&c, 0), 1);
+    ASSERT_EQ(METH_Fro_CopyAll(&c, 0), RC_OK);
     FrmObject *empty = object(f, "EMPTY", 1, "ITEM", {"ITEM_KEY"});
     c.options = "TO=EMPTY";
-    ASSERT_EQ(METH_Fro_PasteBefore(&c, 0), 1);
+    ASSERT_EQ(METH_Fro_PasteBefore(&c, 0), RC_OK);
     EXPECT_EQ(keys(empty), (std::vector<std::string>{"K0", "K1", "K2"}));
 }
 
@@ -189,7 +190,7 @@ TEST_F(Paste, CopyFromTheDatabaseCompletesRowsWithoutAListBox)
     FRM_SetRowMark(l, 0, 1, 1);
     MethCtx c = context(f, l, "ITEM", "COPY_FROM_DB=1");
     c.list_obj = l;
-    ASSERT_EQ(METH_Fro_CopySelected(&c, 0), 1);
+    ASSERT_EQ(METH_Fro_CopySelected(&c, 0), RC_OK);
     auto *buffer = static_cast<Array *>(settings_get()->cut_buffer);
     ASSERT_NE(buffer, nullptr);
     ASSERT_EQ(buffer->row_count, 1);
@@ -207,7 +208,7 @@ TEST_F(Paste, PasteByColumnsFeedsRowIFromBufferRowI)
     FrmObject *source = list(f, "SRC", 3, {0, 1, 2});
     MethCtx c = context(f, source, "ITEM", "FROM=SRC");
     c.list_obj = source;
-    ASSERT_EQ(METH_Fro_CopySelected(&c, 0), 1);
+    ASSERT_EQ(METH_Fro_CopySelected(&c, 0), RC_OK);
 
     FrmObject *wrong = list(f, "WRONG", 2);
     FrmObject *empty = object(f, "EMPTY", 1, "ITEM", {"ITEM_KEY", "REVISION"});
@@ -228,7 +229,7 @@ TEST_F(Paste, PasteByColumnsFeedsRowIFromBufferRowI)
         EXPECT_EQ(keys(k.target), k.keys) << k.options;
     }
     MethCtx bad = context(f, nullptr, "ITEM", "TO=EMPTY,FIELDS_NAMES=NO_SUCH_ATTR");
-    EXPECT_EQ(METH_Fro_PasteByColumns(&bad, 0), 3);
+    EXPECT_EQ(METH_Fro_PasteByColumns(&bad, 0), RC_FAILED);
     EXPECT_EQ(keys(empty), (std::vector<std::string>{"K0", "K1", "K2"}));
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "db/session.h"
 #include "methods/client/proj_guards.h"
@@ -29,7 +30,7 @@ protected:
             fl.method_access = 1;
             fl.owner = &o;
         }
-        EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
+        EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }
 };
@@ -46,13 +47,13 @@ TEST_F(ProjGuards, FieldsFreezeOnlyWhileObjectsBelongToTheProject)
     };
     // P1 has items, P2 documents only.
     for (const Case &c : {Case{"P1", "P1", 0, 0}, Case{"P2", "P2", 1, 0}, Case{"", "", 1, 1}}) {
-        ASSERT_EQ(1, SetCurrentProject(c.current)) << c.current;
+        ASSERT_EQ(RC_OK, SetCurrentProject(c.current)) << c.current;
         FrmFrame *f = frame("PROJ_FRM");
         FrmObject *p = panel(f);
         set(p, "POOL_PROJ", c.pool);
         MethCtx ctx = context(f, p, "PROJECT");
-        EXPECT_EQ(1, METH_LnkEffModeCng(&ctx, 1)) << c.current;
-        EXPECT_EQ(1, METH_PoolProjCng(&ctx, 1)) << c.pool;
+        EXPECT_EQ(RC_OK, METH_LnkEffModeCng(&ctx, 1)) << c.current;
+        EXPECT_EQ(RC_OK, METH_PoolProjCng(&ctx, 1)) << c.pool;
         EXPECT_EQ(c.effe_access, p->fields[0].access) << c.current;
         EXPECT_EQ(c.pool_access, p->fields[1].access) << c.pool;
         EXPECT_EQ(c.pool_access, p->fields[1].method_access) << "no choice list for a frozen pool project";

@@ -16,6 +16,7 @@
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "db/fsql_trans.h"
 #include "meta/methods/meth_params.h"
@@ -89,7 +90,7 @@ protected:
             fl.data_length = std::string(n) == "VALUE_ID" ? 2 : 41;
             fl.owner = &o;
         }
-        EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
+        EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }
     // A panel (kind 0) or radio panel (6) of short fields.
@@ -107,14 +108,14 @@ protected:
             fl.data_length = 2;
             fl.owner = &o;
         }
-        EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
+        EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }
     static void set_short(FrmObject *o, const char *field, short v)
     {
         Entity *e = frm_entity_of(o);
         ASSERT_NE(e, nullptr);
-        ASSERT_EQ(MDscSetValue(e->descr, field, 0, &v), 1) << field;
+        ASSERT_EQ(MDscSetValue(e->descr, field, 0, &v), RC_OK) << field;
     }
     static void add_cond(FrmObject *conds, const char *attr, const char *op, const char *value,
                          const char *divider = "")
@@ -122,12 +123,12 @@ protected:
         MDscOwner row;
         const short zero = 0;
         const int32_t id = conds->internal ? frm_array_of(conds)->row_count + 1 : 1;
-        ASSERT_EQ(MDscAddEl(&row.d, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &id), 1);
+        ASSERT_EQ(MDscAddEl(&row.d, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &id), RC_OK);
         const std::pair<const char *, const char *> texts[] = {
             {"ALIAS", ""}, {"ATTR_NAME", attr}, {"OPERATION", op}, {"SPEC_DIVIDERS", divider}, {"VALUE", value}};
         for (const auto &[n, v] : texts)
-            ASSERT_EQ(MDscAddEl(&row.d, 1, n, KDT_STR_TYPE, 41, 0, v), 1);
-        ASSERT_EQ(MDscAddEl(&row.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &zero), 1);
+            ASSERT_EQ(MDscAddEl(&row.d, 1, n, KDT_STR_TYPE, 41, 0, v), RC_OK);
+        ASSERT_EQ(MDscAddEl(&row.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &zero), RC_OK);
         ASSERT_EQ(ArrayAddRow(frm_array_of(conds), row.d, 0), 1);
     }
     // "KEY/REV" (or "KEY") per row of the list, sorted.
@@ -169,7 +170,7 @@ protected:
     }
     long counted(MethCtx &ctx)
     {
-        const std::string text = shown_texts([&] { EXPECT_EQ(QUER_Count_ExecQuery(&ctx, 0), 1); });
+        const std::string text = shown_texts([&] { EXPECT_EQ(QUER_Count_ExecQuery(&ctx, 0), RC_OK); });
         const std::size_t at = text.find("finds ");
         return at == std::string::npos ? -1 : std::atol(text.c_str() + at + 6);
     }
@@ -197,11 +198,11 @@ TEST_F(QueryMethods, QueryByDataLoadsCountsSavesAndRestores)
     };
     for (const Case &c : cases) {
         Query q = open_case(c);
-        ASSERT_EQ(QUER_QBD_PrepareQuery(&q.ctx, 0), 1);
+        ASSERT_EQ(QUER_QBD_PrepareQuery(&q.ctx, 0), RC_OK);
         for (const auto &r : c.conds)
             add_cond(q.conds, r[0], r[1], r[2], r[3]);
         set_short(q.case_pnl, "CASE_SENSE", 1);
-        ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), 1);
+        ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), RC_OK);
         EXPECT_EQ(rows_of(q.list), c.rows) << c.conds[0][2];
         EXPECT_EQ(counted(q.ctx), static_cast<long>(c.rows.size())) << c.conds[0][2];
         EXPECT_EQ(rows_of(q.list), c.rows) << "the count leaves the list as it is";
@@ -209,11 +210,11 @@ TEST_F(QueryMethods, QueryByDataLoadsCountsSavesAndRestores)
         // The last query comes back into a fresh condition table and case panel.
         ASSERT_TRUE(std::filesystem::exists(savedq_path(1)));
         Query again = open_case(c);
-        ASSERT_EQ(QUER_QBD_PrepareQuery(&again.ctx, 0), 1);
-        ASSERT_EQ(QUER_MainLboxInit(&again.ctx, 0), 1);
+        ASSERT_EQ(QUER_QBD_PrepareQuery(&again.ctx, 0), RC_OK);
+        ASSERT_EQ(QUER_MainLboxInit(&again.ctx, 0), RC_OK);
         EXPECT_EQ(rows_of(again.conds), rows_of(q.conds));
         EXPECT_EQ(*static_cast<const short *>(FRM_Pnl_GetValueByID("CASE_SENSE", again.case_pnl)), 1);
-        ASSERT_EQ(QUER_QBD_ExecQuery(&again.ctx, 0), 1);
+        ASSERT_EQ(QUER_QBD_ExecQuery(&again.ctx, 0), RC_OK);
         EXPECT_EQ(rows_of(again.list), c.rows) << "the restored query finds the same rows";
     }
     EXPECT_EQ(codes(), std::vector<std::string>{});
@@ -222,16 +223,16 @@ TEST_F(QueryMethods, QueryByDataLoadsCountsSavesAndRestores)
 TEST_F(QueryMethods, AppendSkipsShownRowsAndIntersectKeepsCommonOnes)
 {
     Query q = open({"ITEM_KEY", "REVISION"}, "TITLE=ItemQuery,TRG_CL=ITEM");
-    ASSERT_EQ(QUER_QBD_PrepareQuery(&q.ctx, 0), 1);
+    ASSERT_EQ(QUER_QBD_PrepareQuery(&q.ctx, 0), RC_OK);
     add_cond(q.conds, "REVISION", "=", "A");
-    ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), 1);
+    ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), RC_OK);
     EXPECT_EQ(rows_of(q.list), (std::vector<std::string>{"AX1/A", "AX2/A", "BX1/A"}));
 
     // Append: keys AX* are added, the AX*/A rows already shown stay once.
     frm_array_of(q.conds)->row_count > 0 ? (void)ArrayDeleteN(frm_array_of(q.conds), 0) : (void)0;
     add_cond(q.conds, "ITEM_KEY", "=", "AX*");
     set_short(q.radio, "RBUT_APPEND", 1);
-    ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), 1);
+    ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), RC_OK);
     EXPECT_EQ(rows_of(q.list), (std::vector<std::string>{"AX1/A", "AX1/B", "AX2/A", "AX3/B", "BX1/A"}));
 
     // Intersect with revision B.
@@ -239,13 +240,13 @@ TEST_F(QueryMethods, AppendSkipsShownRowsAndIntersectKeepsCommonOnes)
     add_cond(q.conds, "REVISION", "=", "B");
     set_short(q.radio, "RBUT_APPEND", 0);
     set_short(q.radio, "RBUT_INTRSCTN", 1);
-    ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), 1);
+    ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), RC_OK);
     EXPECT_EQ(rows_of(q.list), (std::vector<std::string>{"AX1/B", "AX3/B"}));
 
     // Intersect with an empty list runs nothing and succeeds.
     while (frm_array_of(q.list)->row_count > 0)
         ASSERT_EQ(ArrayDeleteN(frm_array_of(q.list), 0), 1);
-    ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), 1);
+    ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), RC_OK);
     EXPECT_TRUE(rows_of(q.list).empty());
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
@@ -254,25 +255,25 @@ TEST_F(QueryMethods, SqlFragmentsComeOnlyFromOptionTexts)
 {
     // ADD_COND in the option text is metadata and narrows the query.
     Query q = open({"ITEM_KEY", "REVISION"}, "TITLE=ItemQuery,TRG_CL=ITEM,ADD_COND='ITEM.REVISION=''B'''");
-    ASSERT_EQ(QUER_QBD_PrepareQuery(&q.ctx, 0), 1);
+    ASSERT_EQ(QUER_QBD_PrepareQuery(&q.ctx, 0), RC_OK);
     add_cond(q.conds, "ITEM_KEY", "=", "AX*");
-    ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), 1);
+    ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), RC_OK);
     EXPECT_EQ(rows_of(q.list), (std::vector<std::string>{"AX1/B", "AX3/B"}));
     EXPECT_EQ(codes(), std::vector<std::string>{});
 
     // The same names written into PARAM (which panels can fill) are refused.
     for (const char *param : {"ADD_COND=' OR 1=1'", "ADD_FROM=', USERS U'", "ORDER_BY='1; DROP TABLE ITEM'"}) {
         Query p = open({"ITEM_KEY"}, "TITLE=ItemQuery,TRG_CL=ITEM");
-        ASSERT_EQ(DCOM_GEN_AnalizeParam(param, p.opener.cld, ""), 1);
-        EXPECT_EQ(QUER_QBD_PrepareQuery(&p.ctx, 0), 3) << param;
+        ASSERT_EQ(DCOM_GEN_AnalizeParam(param, p.opener.cld, ""), RC_OK);
+        EXPECT_EQ(QUER_QBD_PrepareQuery(&p.ctx, 0), RC_FAILED) << param;
         EXPECT_EQ(codes(), std::vector<std::string>{"E-3131-COMM-SQL_NOT_FROM_OPTIONS"}) << param;
     }
 
     // Missing pieces: TITLE, the QUERY entity, a result list that is no table.
     Query t = open({"ITEM_KEY"}, "TRG_CL=ITEM");
-    EXPECT_EQ(QUER_QBD_PrepareQuery(&t.ctx, 0), 3);
-    EXPECT_EQ(QUER_QBD_ExecQuery(&t.ctx, 0), 3);
-    EXPECT_EQ(QUER_Count_ExecQuery(&t.ctx, 0), 3);
+    EXPECT_EQ(QUER_QBD_PrepareQuery(&t.ctx, 0), RC_FAILED);
+    EXPECT_EQ(QUER_QBD_ExecQuery(&t.ctx, 0), RC_FAILED);
+    EXPECT_EQ(QUER_Count_ExecQuery(&t.ctx, 0), RC_FAILED);
     EXPECT_EQ(codes(),
               (std::vector<std::string>{"E-3116-OBLIG_PRM_IS_ABSENT", "S-3123-COMM-QUERY_ABSENT",
                                         "S-3123-COMM-QUERY_ABSENT"}));
@@ -282,9 +283,9 @@ TEST_F(QueryMethods, NamedSavedQueryIsWrittenForItsClassAndLoadedBack)
 {
     auto choose = [](Query &q, const char *file) {
         MDscOwner f;
-        ASSERT_EQ(MDscAddEl(&f.d, 1, "DIRECTORY", KDT_STR_TYPE, 50, 0, ""), 1);
-        ASSERT_EQ(MDscAddEl(&f.d, 1, "FILE", KDT_STR_TYPE, 260, 0, file), 1);
-        ASSERT_EQ(ECOM_AddEntToClientData(q.ctx.cld, f.release(), "FILE"), 1);
+        ASSERT_EQ(MDscAddEl(&f.d, 1, "DIRECTORY", KDT_STR_TYPE, 50, 0, ""), RC_OK);
+        ASSERT_EQ(MDscAddEl(&f.d, 1, "FILE", KDT_STR_TYPE, 260, 0, file), RC_OK);
+        ASSERT_EQ(ECOM_AddEntToClientData(q.ctx.cld, f.release(), "FILE"), RC_OK);
     };
     Query q = open({"ITEM_KEY", "REVISION"}, "TITLE=ItemQuery,TRG_CL=ITEM");
     q.ctx.options = "QTYPE=QBD";
@@ -292,7 +293,7 @@ TEST_F(QueryMethods, NamedSavedQueryIsWrittenForItsClassAndLoadedBack)
     add_cond(q.conds, "REVISION", "=", "B", "AND");
     set_short(q.case_pnl, "CASE_SENSE", 1);
     choose(q, "mine.qry");
-    ASSERT_EQ(QUER_SaveQuery(&q.ctx, 0), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(QUER_SaveQuery(&q.ctx, 0), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(SetGetAddressByName(q.ctx.cld, "FILE"), nullptr) << "the file choice is used once";
     std::ifstream in(dir_ / "mine.qry");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -303,11 +304,11 @@ TEST_F(QueryMethods, NamedSavedQueryIsWrittenForItsClassAndLoadedBack)
     Query again = open({"ITEM_KEY", "REVISION"}, "TITLE=ItemQuery,TRG_CL=ITEM");
     again.ctx.options = "QTYPE=QBD";
     choose(again, "mine.qry");
-    ASSERT_EQ(QUER_GetQuery(&again.ctx, 0), 1);
+    ASSERT_EQ(QUER_GetQuery(&again.ctx, 0), RC_OK);
     EXPECT_EQ(rows_of(again.conds), rows_of(q.conds));
     EXPECT_EQ(*static_cast<const short *>(FRM_Pnl_GetValueByID("CASE_SENSE", again.case_pnl)), 1);
-    ASSERT_EQ(QUER_QBD_PrepareQuery(&again.ctx, 0), 1);
-    ASSERT_EQ(QUER_QBD_ExecQuery(&again.ctx, 0), 1);
+    ASSERT_EQ(QUER_QBD_PrepareQuery(&again.ctx, 0), RC_OK);
+    ASSERT_EQ(QUER_QBD_ExecQuery(&again.ctx, 0), RC_OK);
     EXPECT_EQ(rows_of(again.list), (std::vector<std::string>{"AX1/B", "AX3/B"}));
 
     // Another class finds no record of its own and keeps its frame.
@@ -316,22 +317,22 @@ TEST_F(QueryMethods, NamedSavedQueryIsWrittenForItsClassAndLoadedBack)
     other.ctx.options = "QTYPE=QBD";
     add_cond(other.conds, "ITEM_KEY", "=", "Z*");
     choose(other, "mine.qry");
-    ASSERT_EQ(QUER_GetQuery(&other.ctx, 0), 1);
+    ASSERT_EQ(QUER_GetQuery(&other.ctx, 0), RC_OK);
     EXPECT_EQ(rows_of(other.conds).size(), 1u);
     // ... and may not take over the file name of another class.
     choose(other, "mine.qry");
-    EXPECT_EQ(QUER_SaveQuery(&other.ctx, 0), 3);
+    EXPECT_EQ(QUER_SaveQuery(&other.ctx, 0), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0208-COMM-FILE_ALRDY_EXST"});
 }
 
 TEST_F(QueryMethods, AttributeListAndValueChoiceOfAConditionRow)
 {
     Query q = open({"ITEM_KEY"}, "TITLE=ItemQuery,TRG_CL=ITEM");
-    ASSERT_EQ(QUER_QBD_PrepareQuery(&q.ctx, 0), 1);
+    ASSERT_EQ(QUER_QBD_PrepareQuery(&q.ctx, 0), RC_OK);
     FrmObject *attrs =
         table(q.ctx.frame, "ATTR_LBOX", {"ALIAS", "CLASS_NAME", "ATTR_EXT_NAME", "ATTR_NAME", "OPERATION"}, 300);
     MethCtx a = context(q.ctx.frame, attrs, "QBD_ITEM");
-    ASSERT_EQ(QUER_QBD_AttrLboxInit(&a, 0), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(QUER_QBD_AttrLboxInit(&a, 0), RC_OK) << ::testing::PrintToString(codes());
     std::vector<std::string> names;
     Array *rows = frm_array_of(attrs);
     for (int32_t r = 0; r < rows->row_count; ++r) {
@@ -358,7 +359,7 @@ TEST_F(QueryMethods, AttributeListAndValueChoiceOfAConditionRow)
         q.ctx.row_ids = ids;
         q.ctx.row_count = 1;
         q.ctx.position = 0;
-        ASSERT_EQ(QUER_QBL_GetUDType(&q.ctx, 0), 1) << c.method;
+        ASSERT_EQ(QUER_QBL_GetUDType(&q.ctx, 0), RC_OK) << c.method;
         std::string v;
         ASSERT_EQ(gen::opt(&q.ctx, "MTHD", v), 1);
         EXPECT_EQ(v, c.method);
@@ -393,10 +394,10 @@ TEST_F(QueryMethods, ActiveRevisionsOnlyWhenAskedAndListsPruned)
             set_short(sts, "ALL", (c.sts & 2) ? 1 : 0);
             set_short(sts, "7", (c.sts & 1) ? 1 : 0);
         }
-        ASSERT_EQ(QUER_QBD_PrepareQuery(&q.ctx, 0), 1);
-        ASSERT_EQ(REV_ActRevCond(&q.ctx, 0), 1) << c.sts;
+        ASSERT_EQ(QUER_QBD_PrepareQuery(&q.ctx, 0), RC_OK);
+        ASSERT_EQ(REV_ActRevCond(&q.ctx, 0), RC_OK) << c.sts;
         add_cond(q.conds, "ITEM_KEY", "=", "AX*");
-        ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), 1) << c.sts << ::testing::PrintToString(codes());
+        ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), RC_OK) << c.sts << ::testing::PrintToString(codes());
         EXPECT_EQ(rows_of(q.list), c.rows) << c.sts;
         EXPECT_EQ(counted(q.ctx), static_cast<long>(c.rows.size())) << c.sts;
     }
@@ -404,13 +405,13 @@ TEST_F(QueryMethods, ActiveRevisionsOnlyWhenAskedAndListsPruned)
 
     // A list of every revision keeps the active one of each key.
     Query q = open({"ITEM_KEY", "REVISION"}, "TITLE=ItemQuery,TRG_CL=ITEM");
-    ASSERT_EQ(QUER_QBD_PrepareQuery(&q.ctx, 0), 1);
-    ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), 1);
+    ASSERT_EQ(QUER_QBD_PrepareQuery(&q.ctx, 0), RC_OK);
+    ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), RC_OK);
     MethCtx prune = context(q.list->frame, q.list, "ITEM");
-    ASSERT_EQ(REV_RevPrune(&prune, 0), 1);
+    ASSERT_EQ(REV_RevPrune(&prune, 0), RC_OK);
     EXPECT_EQ(rows_of(q.list), (std::vector<std::string>{"AX1/B", "AX2/A", "AX3/B", "BX1/A"}));
     MethCtx panel = context(q.list->frame, nullptr, "ITEM");
-    EXPECT_EQ(REV_RevPrune(&panel, 0), 3);
+    EXPECT_EQ(REV_RevPrune(&panel, 0), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0113-COMM-NOTIMPLEM-ONARRAY"});
 }
 
@@ -428,10 +429,10 @@ TEST_F(QueryMethods, QueryByLinksFindsLinkedOrNotLinkedObjects)
         std::snprintf(q.list->fields[0].alias, sizeof q.list->fields[0].alias, "I");
         FrmObject *exist = shorts(q.ctx.frame, "EXIST_RADIO_PNL", 6, {"RBUT_EXIST", "RBUT_NOT_EXIST"});
         set_short(exist, not_linked ? "RBUT_NOT_EXIST" : "RBUT_EXIST", 1);
-        ASSERT_EQ(QUER_QBL_PrepareQuery(&q.ctx, 0), 1);
+        ASSERT_EQ(QUER_QBL_PrepareQuery(&q.ctx, 0), RC_OK);
         add_cond(q.conds, "PROJECT_ID", "=", "P1");
         ASSERT_EQ(ArraySetValue(frm_array_of(q.conds), 0, "ALIAS", "LNK"), 1);
-        ASSERT_EQ(QUER_QBL_ExecQuery(&q.ctx, 0), 1) << ::testing::PrintToString(codes());
+        ASSERT_EQ(QUER_QBL_ExecQuery(&q.ctx, 0), RC_OK) << ::testing::PrintToString(codes());
         EXPECT_EQ(rows_of(q.list), rows) << not_linked;
         EXPECT_EQ(counted(q.ctx), static_cast<long>(rows.size())) << not_linked;
         EXPECT_TRUE(std::filesystem::exists(savedq_path(0)));
@@ -442,7 +443,7 @@ TEST_F(QueryMethods, QueryByLinksFindsLinkedOrNotLinkedObjects)
             table(frame("ATTRS"), "ATTR_LBOX", {"ALIAS", "CLASS_NAME", "ATTR_EXT_NAME", "ATTR_NAME", "OPERATION"}, 300);
         MethCtx a = q.ctx;
         a.target = attrs;
-        ASSERT_EQ(QUER_QBL_AttrLboxInit(&a, 0), 1) << ::testing::PrintToString(codes());
+        ASSERT_EQ(QUER_QBL_AttrLboxInit(&a, 0), RC_OK) << ::testing::PrintToString(codes());
         std::set<std::string> got;
         Array *attr_rows = frm_array_of(attrs);
         for (int32_t r = 0; r < attr_rows->row_count; ++r) {
@@ -458,7 +459,7 @@ TEST_F(QueryMethods, QueryByLinksFindsLinkedOrNotLinkedObjects)
         EXPECT_EQ(got.count("M1.ZZ_ID"), 0u);
     }
     Query bad = open({"ITEM_KEY"}, "TITLE=LinkQuery,LNK_CL=ITEM_PROJECT");
-    EXPECT_EQ(QUER_QBL_PrepareQuery(&bad.ctx, 0), 3);
+    EXPECT_EQ(QUER_QBL_PrepareQuery(&bad.ctx, 0), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-3116-OBLIG_PRM_IS_ABSENT"});
 }
 
@@ -484,7 +485,7 @@ TEST_F(QueryMethods, MemberAliasesOfTheListMustShowTheMembersClass)
     // Without member aliases nothing is checked.
     Query q = open({"ITEM_KEY"}, "TITLE=LinkQuery,LNK_CL=ITEM_PROJECT,TRG=M1");
     std::snprintf(q.list->fields[0].alias, sizeof q.list->fields[0].alias, "P");
-    EXPECT_EQ(QUER_QBL_PrepareQuery(&q.ctx, 0), 1);
+    EXPECT_EQ(QUER_QBL_PrepareQuery(&q.ctx, 0), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
@@ -529,9 +530,9 @@ TEST_F(QueryMethods, AConditionOnTheOpeningListRunsOncePerSelectedRow)
         Query q = open({"ITEM_KEY"}, opts.c_str());
         opened_from(q.list->frame, &opened_items, projects);
         std::snprintf(q.list->fields[0].alias, sizeof q.list->fields[0].alias, "I");
-        ASSERT_EQ(QUER_QBL_PrepareQuery(&q.ctx, 0), 1);
+        ASSERT_EQ(QUER_QBL_PrepareQuery(&q.ctx, 0), RC_OK);
         set_short(q.radio, "RBUT_APPEND", c.append);
-        ASSERT_EQ(QUER_QBL_ExecQuery(&q.ctx, 0), 1) << ::testing::PrintToString(codes());
+        ASSERT_EQ(QUER_QBL_ExecQuery(&q.ctx, 0), RC_OK) << ::testing::PrintToString(codes());
         EXPECT_EQ(rows_of(q.list), c.rows);
         EXPECT_EQ(opened_items.position, 0) << "the opening context's position is restored";
         q.list->frame->invocation_ctx = nullptr;

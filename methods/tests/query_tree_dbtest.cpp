@@ -14,6 +14,7 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "db/objdesc.h"
 #include "gui/frame.h"
@@ -50,7 +51,7 @@ protected:
     {
         MDscOwner record;
         if (*cls) {
-            EXPECT_EQ(MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls), 1);
+            EXPECT_EQ(MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls), RC_OK);
         }
         FrmObject &o = f->objects[f->object_count++];
         std::snprintf(o.id, sizeof o.id, "%s", id);
@@ -72,7 +73,7 @@ protected:
             fl.data_length = idx >= 0 ? record.d[idx].length : 41;
             fl.owner = &o;
         }
-        EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
+        EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }
     static MethCtx context(FrmFrame *f, FrmObject *target, const char *options)
@@ -91,11 +92,11 @@ protected:
     {
         MDscOwner row;
         const int32_t id = frm_array_of(conds)->row_count + 1;
-        ASSERT_EQ(MDscAddEl(&row.d, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &id), 1);
+        ASSERT_EQ(MDscAddEl(&row.d, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &id), RC_OK);
         const std::pair<const char *, const char *> texts[] = {
             {"ALIAS", alias}, {"ATTR_NAME", attr}, {"OPERATION", "="}, {"SPEC_DIVIDERS", ""}, {"VALUE", value}};
         for (const auto &[n, v] : texts)
-            ASSERT_EQ(MDscAddEl(&row.d, 1, n, KDT_STR_TYPE, 41, 0, v), 1);
+            ASSERT_EQ(MDscAddEl(&row.d, 1, n, KDT_STR_TYPE, 41, 0, v), RC_OK);
         ASSERT_EQ(ArrayAddRow(frm_array_of(conds), row.d, 0), 1);
     }
     std::vector<FrmFrame *> frames_;
@@ -125,9 +126,9 @@ TEST_F(QueryTree, ASonMemberLoadsTheTreeBelowTheParent)
         qf->invoking_obj = rows;
         FrmObject *conds = list(qf, "QUERY_LBOX", "", "", {"ALIAS", "ATTR_NAME", "OPERATION", "SPEC_DIVIDERS", "VALUE"});
         MethCtx ctx = context(qf, conds, "");
-        ASSERT_EQ(QUER_QBL_PrepareQuery(&ctx, 0), 1) << ::testing::PrintToString(codes());
+        ASSERT_EQ(QUER_QBL_PrepareQuery(&ctx, 0), RC_OK) << ::testing::PrintToString(codes());
         add_cond(conds, "LNK", "PARENT_ITEM", c.parent);
-        ASSERT_EQ(QUER_QBL_ExecQuery(&ctx, 0), 1) << ::testing::PrintToString(codes());
+        ASSERT_EQ(QUER_QBL_ExecQuery(&ctx, 0), RC_OK) << ::testing::PrintToString(codes());
         Array *a = frm_array_of(rows);
         std::vector<std::string> got;
         for (int32_t r = 0; r < a->row_count; ++r) {

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "core/array.h"
+#include "core/result.h"
 #include "meta/methods/meth_params.h"
 #include "meta/methods/meth_table.h"
 #include "methods/select/sel_meth.h"
@@ -124,11 +125,11 @@ Array *answer_dialog(const char *, const char *, int32_t mode, Array *, MDscEl *
 }
 
 // A preparation function whose rename map lacks a column for one target.
-short half_renamed(PF_Descr *pf, MethCtx *)
+[[nodiscard]] short half_renamed(PF_Descr *pf, MethCtx *)
 {
     MDscAddEl(&pf->rename, 1, "USER_NAME", KDT_STR_TYPE, 33, 0, "USER_NAME");
     MDscAddEl(&pf->rename, 1, "PROJECT_ID", KDT_STR_TYPE, 33, 0, "");
-    return 1;
+    return RC_OK;
 }
 
 TEST_F(SelMethods, ChosenObjectsAreWrittenIntoAPanelOrAppendedToAList)
@@ -140,7 +141,7 @@ TEST_F(SelMethods, ChosenObjectsAreWrittenIntoAPanelOrAppendedToAList)
     // A panel takes one row, whatever MODE asks.
     answer() = {-1, {{"bob", "P9"}, {"ann", "P1"}}, false};
     MethCtx on_panel = context(panel_->frame, panel_, "USERS", "MODE=SelectExtend");
-    EXPECT_EQ(METH_Slct_FromClass(&on_panel, 0), 1);
+    EXPECT_EQ(METH_Slct_FromClass(&on_panel, 0), RC_OK);
     EXPECT_EQ(answer().mode, 4);
     EXPECT_EQ(value(panel_, "USER_NAME"), "bob");
     EXPECT_EQ(value(panel_, "PROJECT_ID"), "P9");
@@ -150,7 +151,7 @@ TEST_F(SelMethods, ChosenObjectsAreWrittenIntoAPanelOrAppendedToAList)
     FrmObject *list = object(f, "USERS_LBOX", 1, "USERS", {"USER_NAME", "PROJECT_ID"});
     answer() = {-1, {{"bob", "P9"}, {"ann", "P1"}}, false};
     MethCtx on_list = context(f, list, "USERS");
-    EXPECT_EQ(METH_Slct_FromClass(&on_list, 0), 1);
+    EXPECT_EQ(METH_Slct_FromClass(&on_list, 0), RC_OK);
     EXPECT_EQ(answer().mode, 5);
     Array *rows = frm_array_of(list);
     ASSERT_EQ(rows->row_count, 2);
@@ -158,14 +159,14 @@ TEST_F(SelMethods, ChosenObjectsAreWrittenIntoAPanelOrAppendedToAList)
 
     // A rename map with a target but no column writes nothing; a cancel neither.
     MethCtx bad = context(f, list, "USERS", "PRIVATE=TestHalfRenamed");
-    EXPECT_EQ(METH_Slct_FromClass(&bad, 0), 3);
+    EXPECT_EQ(METH_Slct_FromClass(&bad, 0), RC_FAILED);
     answer().cancel = true;
-    EXPECT_EQ(METH_Slct_FromClass(&on_list, 0), 3);
+    EXPECT_EQ(METH_Slct_FromClass(&on_list, 0), RC_FAILED);
     EXPECT_EQ(rows->row_count, 2);
     MethCtx unknown = context(f, list, "USERS", "PRIVATE=NoSuchFunction");
-    EXPECT_EQ(METH_Slct_FromClass(&unknown, 0), 3);
+    EXPECT_EQ(METH_Slct_FromClass(&unknown, 0), RC_FAILED);
     MethCtx no_class = context(f, list, "NO_CLASS");
-    EXPECT_EQ(METH_Slct_FromClass(&no_class, 0), 3);
+    EXPECT_EQ(METH_Slct_FromClass(&no_class, 0), RC_FAILED);
     EXPECT_EQ(codes(),
               (std::vector<std::string>{"E-2115-COMM-INV_MDSC_TO_REVERSE", "S-0230-COMM-FUNC_DEF_NOT_EXIST",
                                         "S-0238-COMM-INV_CLASS_ID"}));
@@ -196,7 +197,7 @@ TEST_F(SelMethods, ChosenValuesAreJoinedUnderTheCallersFieldNames)
         set(panel_, "USER_NAME", "x");
         set(panel_, "PROJECT_ID", "y");
         MethCtx ctx = context(panel_->frame, panel_, "USERS", c.options);
-        EXPECT_EQ(METH_SlctAttrFromClass(&ctx, 0), 1) << c.options;
+        EXPECT_EQ(METH_SlctAttrFromClass(&ctx, 0), RC_OK) << c.options;
         EXPECT_EQ(value(panel_, "USER_NAME"), c.user) << c.options;
         EXPECT_EQ(value(panel_, "PROJECT_ID"), c.project) << c.options;
     }
@@ -204,10 +205,10 @@ TEST_F(SelMethods, ChosenValuesAreJoinedUnderTheCallersFieldNames)
 
     // A condition written into PARAM is refused; ATTR is required.
     MethCtx ctx = context(panel_->frame, panel_, "USERS", "CLASS=USERS,ATTR=USER_NAME");
-    ASSERT_EQ(DCOM_GEN_AnalizeParam("ADD_COND='1=1'", ctx.cld, ""), 1);
-    EXPECT_EQ(METH_SlctAttrFromClass(&ctx, 0), 3);
+    ASSERT_EQ(DCOM_GEN_AnalizeParam("ADD_COND='1=1'", ctx.cld, ""), RC_OK);
+    EXPECT_EQ(METH_SlctAttrFromClass(&ctx, 0), RC_FAILED);
     MethCtx no_attr = context(panel_->frame, panel_, "USERS", "CLASS=USERS");
-    EXPECT_EQ(METH_SlctAttrFromClass(&no_attr, 0), 3);
+    EXPECT_EQ(METH_SlctAttrFromClass(&no_attr, 0), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-3131-COMM-SQL_NOT_FROM_OPTIONS", "S-0412-TRANS-NECESSARY_ATTR"}));
     sel_dialog() = saved;
 }
@@ -238,7 +239,7 @@ TEST_F(SelMethods, PreparationFunctionsOfferOperatorsAndTypeNames)
         put("ZZ_UDCDTYPE", {{"TYPE_NAME", t}, {"VALUE_ID", "1"}, {"ORDER_NO", "1"}});
     trans_commit();
     PF_Descr names;
-    ASSERT_EQ(ACOM_Slct_UDTypeName(&names, &ctx), 1);
+    ASSERT_EQ(ACOM_Slct_UDTypeName(&names, &ctx), RC_OK);
     const std::vector<std::string> got = column(names.rows, "TYPE_NAME");
     for (const char *t : {"UNC", "QB_KIND"})
         EXPECT_NE(std::find(got.begin(), got.end(), t), got.end()) << t;

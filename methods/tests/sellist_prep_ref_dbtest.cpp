@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/mess.h"
@@ -121,7 +122,7 @@ TEST_F(PrepRef, TargetFieldsMustMatchTheListColumns)
     FrmObject *up = object(f, "UP_PNL", 0, "USER_PROJECT", {"USER_NAME", "USER_TYPE"});
     MethCtx ctx = context(f, up, "USER_PROJECT");
     PF_Descr pf;
-    ASSERT_EQ(PREP_MultyFieldSelect(&pf, &ctx, {"USER_NAME", "USER_TYPE"}, {"NAME", "KIND"}), 1);
+    ASSERT_EQ(PREP_MultyFieldSelect(&pf, &ctx, {"USER_NAME", "USER_TYPE"}, {"NAME", "KIND"}), RC_OK);
     EXPECT_EQ(gen::text_value(pf.rename, "USER_NAME"), "NAME");
     EXPECT_EQ(gen::text_value(pf.rename, "USER_TYPE"), "KIND");
     EXPECT_EQ(pf.columns[1].type, up->fields[1].data_type);
@@ -129,7 +130,7 @@ TEST_F(PrepRef, TargetFieldsMustMatchTheListColumns)
     S_FreePF_Descr(&pf);
     // A panel without AREA_KEY has nothing to take a dataset's area.
     PF_Descr area;
-    EXPECT_EQ(APRJ_Gen_PrepSlctAreaToDataset(&area, &ctx), 3);
+    EXPECT_EQ(APRJ_Gen_PrepSlctAreaToDataset(&area, &ctx), RC_FAILED);
     S_FreePF_Descr(&area);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0360-COMM-INCOR_FLD"});
     struct Case {
@@ -140,7 +141,7 @@ TEST_F(PrepRef, TargetFieldsMustMatchTheListColumns)
          {Case{{"AREA_KEY", "DSET_KEY"}, {"AREA_KEY"}, "E-0361-COMM-FIELDS_MSMTCH"},
           Case{{}, {}, "E-0361-COMM-FIELDS_MSMTCH"}, Case{{"NO_SUCH"}, {"AREA_KEY"}, "E-0360-COMM-INCOR_FLD"}}) {
         PF_Descr bad;
-        EXPECT_EQ(PREP_MultyFieldSelect(&bad, &ctx, c.targets, c.columns), 3) << c.code;
+        EXPECT_EQ(PREP_MultyFieldSelect(&bad, &ctx, c.targets, c.columns), RC_FAILED) << c.code;
         S_FreePF_Descr(&bad);
         EXPECT_EQ(codes(), std::vector<std::string>{c.code});
     }

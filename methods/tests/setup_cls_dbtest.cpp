@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "gui/frm_desc.h"
 #include "methods/admin/setup_cls_meth.h"
 #include "methods/tests/adm_dialog.h"
@@ -48,7 +49,7 @@ protected:
         std::string out;
         for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
             MDscOwner d;
-            EXPECT_EQ(FRM_Fro_UnloadEl(list, r, &d.d), 1);
+            EXPECT_EQ(FRM_Fro_UnloadEl(list, r, &d.d), RC_OK);
             out += gen::text_value(d.d, "CLASS_ID") + "=" + gen::text_value(d.d, "VALUE_ID") + " ";
         }
         return out;
@@ -76,7 +77,7 @@ TEST_F(ClassSetup, ValuesPerClassGoBackIntoTheSetupFrame)
     EXPECT_EQ(rows(list_), "AllClasses=1 ");
 
     add_row(list_, {{"CLASS_ID", "DOC"}, {"VALUE_ID", "3"}});
-    ASSERT_EQ(FRM_Fro_SetValueByID(list_, "VALUE_ID", "0", 0, 0), 1);
+    ASSERT_EQ(FRM_Fro_SetValueByID(list_, "VALUE_ID", "0", 0, 0), RC_OK);
     ASSERT_EQ(run(METH_UnLoadClassSetup), 1);
     EXPECT_EQ(value(panel_, "SIGN"), "0");
     EXPECT_EQ(rows(sign_), "DOC=3 ");

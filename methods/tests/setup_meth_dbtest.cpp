@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "methods/admin/setup_meth_db.h"
 #include "product/tests/item_db.h"
 
@@ -39,7 +40,7 @@ protected:
         std::vector<SetupPref> rows;
         std::string p, u;
         const short rc = STPM_Read("BASE_CONFIG", project, user, rows, &p, &u);
-        if (rc != 1)
+        if (rc != RC_OK)
             return "rc " + std::to_string(rc);
         std::string out = p + "/" + u + ":";
         for (const auto &r : rows)
@@ -78,7 +79,7 @@ TEST_F(SetupPrefs, ReplaceTouchesOnlyThatProjectAndUser)
     put("P1", "bob", "LANG", "bob's");
     put("*", "ann", "LANG", "ann anywhere");
     ASSERT_EQ(
-        STPM_Replace("BASE_CONFIG", "P1", "ann", {{"*", "LANG", "new"}, {"DOC", "SIGN", "1"}, {"*", "EMPTY", ""}}), 1);
+        STPM_Replace("BASE_CONFIG", "P1", "ann", {{"*", "LANG", "new"}, {"DOC", "SIGN", "1"}, {"*", "EMPTY", ""}}), RC_OK);
     EXPECT_EQ(read("P1", "ann"), "P1/ann: LANG(*)=new SIGN(DOC)=1 EMPTY(*)=");
     EXPECT_EQ(read("P1", "bob"), "P1/bob: LANG(*)=bob's");
     EXPECT_EQ(read("P9", "ann"), "*/ann: LANG(*)=ann anywhere");
@@ -101,13 +102,13 @@ TEST_F(SetupPrefs, TablesThatCannotHoldPreferencesAreRefused)
     };
     std::vector<SetupPref> rows;
     for (const Case &c : cases) {
-        EXPECT_EQ(STPM_Read(c.table, "P1", "ann", rows), 3) << c.table;
-        EXPECT_EQ(STPM_Replace(c.table, "P1", "ann", {{"*", "LANG", "x"}}), 3) << c.table;
+        EXPECT_EQ(STPM_Read(c.table, "P1", "ann", rows), RC_FAILED) << c.table;
+        EXPECT_EQ(STPM_Replace(c.table, "P1", "ann", {{"*", "LANG", "x"}}), RC_FAILED) << c.table;
         EXPECT_EQ(codes(), (std::vector<std::string>{c.code, c.code})) << c.table;
     }
     EXPECT_EQ(read("P1", "ann"), "P1/ann: LANG(*)=kept");
     long n = -1;
-    EXPECT_EQ(META_GetCount("SYS_CONFIG", nullptr, &n, 2, 2), 1);
+    EXPECT_EQ(META_GetCount("SYS_CONFIG", nullptr, &n, 2, 2), RC_OK);
     EXPECT_EQ(n, 1);
 }
 
@@ -170,14 +171,14 @@ TEST_F(SetupFrame, LoadedFromTheFallBackPairAndSavedUnderTheFramesPair)
     ASSERT_EQ(run(METH_SETUP_SaveContenpInfo, ""), 1); // the pair comes from PARAM
     std::vector<SetupPref> rows;
     std::string p, u;
-    ASSERT_EQ(STPM_Read("BASE_CONFIG", "P1", "bob", rows, &p, &u), 1);
+    ASSERT_EQ(STPM_Read("BASE_CONFIG", "P1", "bob", rows, &p, &u), RC_OK);
     EXPECT_EQ(p + "/" + u, "P1/bob");
     std::string got;
     for (const auto &r : rows)
         got += r.name + "(" + r.cls + ")=" + r.value + " ";
     EXPECT_EQ(got, "LANG(*)=de SIGN(*)= SIGN(ITEM)=1 SIGN(DOC)=2 ");
     // The rows under ("*", bob) stay.
-    ASSERT_EQ(STPM_Read("BASE_CONFIG", "P2", "bob", rows), 1);
+    ASSERT_EQ(STPM_Read("BASE_CONFIG", "P2", "bob", rows), RC_OK);
     EXPECT_EQ(rows.size(), 2u);
 }
 
@@ -193,11 +194,11 @@ TEST_F(SetupFrame, SavingForTheCurrentUserDropsTheCachedSetupValues)
 {
     for (const char *user : {"ann", "*", "bob"}) {
         short v = 5;
-        ASSERT_EQ(STUP_SetValue("LANG_SIGN", &v, KDT_SHORT_TYPE, 2, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("LANG_SIGN", &v, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
         const std::string opts = std::string("PROJECT_ID=P1,USER_NAME=") + user;
         ASSERT_EQ(run(METH_SETUP_SaveContenpInfo, opts.c_str()), 1) << user;
         short got = 0;
-        const bool kept = STUP_GetValue("LANG_SIGN", &got, KDT_SHORT_TYPE, 2, nullptr) == 1 && got == 5;
+        const bool kept = STUP_GetValue("LANG_SIGN", &got, KDT_SHORT_TYPE, 2, nullptr) == RC_OK && got == 5;
         EXPECT_EQ(kept, std::string(user) == "bob") << user;
     }
 }
@@ -214,24 +215,24 @@ TEST_F(SetupCopy, OneUsersRowsReplaceAnothersAndOtherTablesAreRefused)
     put("*", "ann", "SIGN", "2", "ITEM");
     put("P1", "bob", "LANG", "old");
     put("P1", "cy", "LANG", "cy's");
-    ASSERT_EQ(STPM_Copy("BASE_CONFIG", {{"USER_NAME", "bob"}}, {{"USER_NAME", "ann"}}), 1);
+    ASSERT_EQ(STPM_Copy("BASE_CONFIG", {{"USER_NAME", "bob"}}, {{"USER_NAME", "ann"}}), RC_OK);
     std::vector<SetupPref> rows;
-    ASSERT_EQ(STPM_Read("BASE_CONFIG", "P1", "bob", rows), 1);
+    ASSERT_EQ(STPM_Read("BASE_CONFIG", "P1", "bob", rows), RC_OK);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].value, "en");
-    ASSERT_EQ(STPM_Read("BASE_CONFIG", "P9", "bob", rows), 1);
+    ASSERT_EQ(STPM_Read("BASE_CONFIG", "P9", "bob", rows), RC_OK);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].cls, "ITEM");
-    ASSERT_EQ(STPM_Read("BASE_CONFIG", "P1", "cy", rows), 1);
+    ASSERT_EQ(STPM_Read("BASE_CONFIG", "P1", "cy", rows), RC_OK);
     EXPECT_EQ(rows[0].value, "cy's");
     codes();
     for (const char *table : {"ITEM", "BASE_CONFIG; DROP TABLE ITEM", "NO_SUCH"})
-        EXPECT_EQ(STPM_Copy(table, {{"USER_NAME", "bob"}}, {{"USER_NAME", "ann"}}), 3) << table;
-    EXPECT_EQ(STPM_Copy("BASE_CONFIG", {{"NO_COL", "bob"}}, {{"NO_COL", "ann"}}), 3);
+        EXPECT_EQ(STPM_Copy(table, {{"USER_NAME", "bob"}}, {{"USER_NAME", "ann"}}), RC_FAILED) << table;
+    EXPECT_EQ(STPM_Copy("BASE_CONFIG", {{"NO_COL", "bob"}}, {{"NO_COL", "ann"}}), RC_FAILED);
     EXPECT_EQ(codes().size(), 4u);
     // Onto itself: nothing copied, nothing lost.
-    ASSERT_EQ(STPM_Copy("BASE_CONFIG", {{"USER_NAME", "ann"}}, {{"USER_NAME", "ann"}}), 1);
-    ASSERT_EQ(STPM_Read("BASE_CONFIG", "P1", "ann", rows), 1);
+    ASSERT_EQ(STPM_Copy("BASE_CONFIG", {{"USER_NAME", "ann"}}, {{"USER_NAME", "ann"}}), RC_OK);
+    ASSERT_EQ(STPM_Read("BASE_CONFIG", "P1", "ann", rows), RC_OK);
     EXPECT_EQ(rows.size(), 1u);
 }
 
@@ -251,13 +252,13 @@ TEST_F(SetupCopy, CopyFrameCopiesFromTheSelectedUser)
     set(panel, "USER_NAME", "bob");
     opened_from(copy, &opener, list);
     MethCtx c = context(copy, panel, "USERS", "DB_CL=BASE_CONFIG");
-    ASSERT_EQ(METH_CopySetup(&c, 0), 1);
+    ASSERT_EQ(METH_CopySetup(&c, 0), RC_OK);
     std::vector<SetupPref> rows;
-    ASSERT_EQ(STPM_Read("BASE_CONFIG", "P1", "bob", rows), 1);
+    ASSERT_EQ(STPM_Read("BASE_CONFIG", "P1", "bob", rows), RC_OK);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].value, "en");
     MethCtx no_table = context(copy, panel, "USERS");
-    EXPECT_EQ(METH_CopySetup(&no_table, 0), 3);
+    EXPECT_EQ(METH_CopySetup(&no_table, 0), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0249-COMM-PROGRAM_ERROR"});
 }
 
@@ -271,13 +272,13 @@ TEST_F(SetupPrefs, ClassChoicesTakeOnlyKnownNames)
     put("*", "*", "SIGN", "1", "DOC");
     put("*", "*", "SIGN", "2", "PROJECT");
     std::vector<std::pair<std::string, std::string>> got;
-    ASSERT_EQ(STPM_ClassChoices("BASE_CONFIG", "PREF_VALUE", "1", got), 1);
+    ASSERT_EQ(STPM_ClassChoices("BASE_CONFIG", "PREF_VALUE", "1", got), RC_OK);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].first, "DOC");
     EXPECT_EQ(got[1].first, "ITEM");
-    ASSERT_EQ(STPM_ClassChoices("ZZ_UDCDTYPE", "TYPE_NAME", "STATUS", got), 1);
+    ASSERT_EQ(STPM_ClassChoices("ZZ_UDCDTYPE", "TYPE_NAME", "STATUS", got), RC_OK);
     EXPECT_FALSE(got.empty());
-    ASSERT_EQ(STPM_ClassChoices("", "", "", got), 1);
+    ASSERT_EQ(STPM_ClassChoices("", "", "", got), RC_OK);
     EXPECT_GT(got.size(), 3u);
     codes();
     struct Case {
@@ -290,7 +291,7 @@ TEST_F(SetupPrefs, ClassChoicesTakeOnlyKnownNames)
         {"ITEM", "ITEM_KEY"}, // a class without CLASS_ID
     };
     for (const Case &c : bad)
-        EXPECT_EQ(STPM_ClassChoices(c.table, c.column, "1", got), 3) << c.table << " " << c.column;
+        EXPECT_EQ(STPM_ClassChoices(c.table, c.column, "1", got), RC_FAILED) << c.table << " " << c.column;
     EXPECT_EQ(codes().size(), std::size(bad));
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc_edit.h"
@@ -62,7 +63,7 @@ protected:
             fl.visibility = 2;
             fl.owner = &k;
         }
-        EXPECT_EQ(FRM_CreateInternObject(sf, &k), 1);
+        EXPECT_EQ(FRM_CreateInternObject(sf, &k), RC_OK);
         opened_from(sf, opener, list);
         return &k;
     }
@@ -82,7 +83,7 @@ TEST_F(Sort, SortByFieldOrdersNumberedTextsByTheirNumbers)
         FrmFrame *f = frame("LIST_FRM");
         FrmObject *l = revisions(f, {{"A", "REV10"}, {"B", "REV2"}, {"C", "SEQ1"}, {"D", "REV"}, {"E", "REV1"}});
         MethCtx c = context(f, l, "ITEM", k.options);
-        ASSERT_EQ(SORT_ArrayByField(&c, 0), 1) << k.options;
+        ASSERT_EQ(SORT_ArrayByField(&c, 0), RC_OK) << k.options;
         EXPECT_EQ(column(l, "REVISION"), k.order) << k.options;
     }
 }
@@ -95,13 +96,13 @@ TEST_F(Sort, TheSortFrameOffersVisibleColumnsAndSortsByItsKeys)
     MethCtx opener = context(f, l, "ITEM");
     FrmObject *keys = sort_frame(f, l, &opener);
     MethCtx c = context(keys->frame, keys, nullptr);
-    ASSERT_EQ(SORT_InitFrame(&c, 0), 3); // a group call only
+    ASSERT_EQ(SORT_InitFrame(&c, 0), RC_FAILED); // a group call only
     l->fields[0].visibility = 0;         // a hidden column is not offered
-    ASSERT_EQ(SORT_InitFrame(&c, 1), 1);
+    ASSERT_EQ(SORT_InitFrame(&c, 1), RC_OK);
     EXPECT_EQ(column(keys, "FIELD_NAME"), (std::vector<std::string>{"REVISION"}));
     l->fields[0].visibility = 2;
     FRM_Fro_ClearAll(keys, 0);
-    ASSERT_EQ(SORT_InitFrame(&c, 1), 1);
+    ASSERT_EQ(SORT_InitFrame(&c, 1), RC_OK);
     EXPECT_EQ(column(keys, "FIELD_NAME"), (std::vector<std::string>{"ITEM_KEY", "REVISION"}));
 
     // REVISION descending first, then ITEM_KEY ascending: the keys' rows in order.
@@ -111,11 +112,11 @@ TEST_F(Sort, TheSortFrameOffersVisibleColumnsAndSortsByItsKeys)
     c.row_ids = &id;
     c.row_count = 1;
     c.position = 0;
-    ASSERT_EQ(SORT_SwitchDirection(&c, 0), 1);
+    ASSERT_EQ(SORT_SwitchDirection(&c, 0), RC_OK);
     EXPECT_EQ(column(keys, "DIRECTION"), (std::vector<std::string>{SORT_DirectionText(1), SORT_DirectionText(0)}));
-    ASSERT_EQ(SORT_SwitchDirection(&c, 0), 1); // stays descending
+    ASSERT_EQ(SORT_SwitchDirection(&c, 0), RC_OK); // stays descending
     c.options = "";
-    ASSERT_EQ(SORT_SwitchDirection(&c, 0), 1); // flips back
+    ASSERT_EQ(SORT_SwitchDirection(&c, 0), RC_OK); // flips back
     EXPECT_EQ(column(keys, "DIRECTION")[0], SORT_DirectionText(0));
 
     // Keys: REVISION descending, then ITEM_KEY ascending.
@@ -123,11 +124,11 @@ TEST_F(Sort, TheSortFrameOffersVisibleColumnsAndSortsByItsKeys)
     add_row(keys, {{"FIELD_NAME", "REVISION"}, {"INT_DIRECTION", "1"}});
     add_row(keys, {{"FIELD_NAME", "ITEM_KEY"}, {"INT_DIRECTION", "0"}});
     c.options = "CLOSE=0";
-    ASSERT_EQ(SORT_ArraySort(&c, 1), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(SORT_ArraySort(&c, 1), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(column(l, "ITEM_KEY"), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(GEN_LastClose().frame, nullptr);
     c.options = "";
-    ASSERT_EQ(SORT_ArraySort(&c, 1), 1);
+    ASSERT_EQ(SORT_ArraySort(&c, 1), RC_OK);
     EXPECT_EQ(GEN_LastClose().frame, keys->frame);
 }
 
@@ -136,15 +137,15 @@ TEST_F(Sort, SortKeysFromTheClientData)
     FrmFrame *f = frame("LIST_FRM");
     FrmObject *l = revisions(f, {{"B", "01"}, {"A", "02"}, {"C", "01"}});
     MethCtx c = context(f, l, "ITEM", "SOURCE=CLD,CLOSE=0");
-    ASSERT_EQ(SORT_ArraySort(&c, 1), 3);
+    ASSERT_EQ(SORT_ArraySort(&c, 1), RC_FAILED);
     EXPECT_TRUE(has(codes(), "S-3123"));
 
-    ASSERT_EQ(DCOM_GEN_AnalizeParam("REVISION=0,ITEM_KEY=1", f->cld, "SORT_KEYS"), 1);
-    ASSERT_EQ(SORT_ArraySort(&c, 1), 1);
+    ASSERT_EQ(DCOM_GEN_AnalizeParam("REVISION=0,ITEM_KEY=1", f->cld, "SORT_KEYS"), RC_OK);
+    ASSERT_EQ(SORT_ArraySort(&c, 1), RC_OK);
     EXPECT_EQ(column(l, "ITEM_KEY"), (std::vector<std::string>{"C", "B", "A"}));
 
-    ASSERT_EQ(DCOM_GEN_AnalizeParam("NO_SUCH=0", f->cld, "SORT_KEYS"), 1);
-    EXPECT_EQ(SORT_ArraySort(&c, 1), 3); // an unknown key: nothing moves
+    ASSERT_EQ(DCOM_GEN_AnalizeParam("NO_SUCH=0", f->cld, "SORT_KEYS"), RC_OK);
+    EXPECT_EQ(SORT_ArraySort(&c, 1), RC_FAILED); // an unknown key: nothing moves
     EXPECT_EQ(column(l, "ITEM_KEY"), (std::vector<std::string>{"C", "B", "A"}));
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "methods/admin/udt_meth_db.h"
 #include "product/tests/item_db.h"
 
@@ -22,10 +23,10 @@ protected:
         ItemDb::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(UDTA_AddType("COLOUR"), 1);
+        ASSERT_EQ(UDTA_AddType("COLOUR"), RC_OK);
         int id = 0;
         for (const char *c : {"RED", "GRN", "BLU", "YEL"})
-            ASSERT_EQ(UDTA_InsertValue("COLOUR", c, c, &id), 1);
+            ASSERT_EQ(UDTA_InsertValue("COLOUR", c, c, &id), RC_OK);
         codes();
     }
     // The seeded type again: the default at 0, RED 1 .. YEL 4 (ids = orders).
@@ -47,7 +48,7 @@ protected:
     static std::vector<std::string> state()
     {
         std::vector<UdtValueRow> rows;
-        EXPECT_EQ(UDTA_ReadRows("COLOUR", rows), 1);
+        EXPECT_EQ(UDTA_ReadRows("COLOUR", rows), RC_OK);
         std::vector<std::string> out;
         for (const auto &r : rows) {
             const auto at = static_cast<std::size_t>(r.value_id);
@@ -61,15 +62,15 @@ protected:
 
 TEST_F(UdtMaint, NewTypeHasOnlyItsDefaultRow)
 {
-    ASSERT_EQ(UDTA_AddType("SHAPE"), 1);
+    ASSERT_EQ(UDTA_AddType("SHAPE"), RC_OK);
     std::vector<UdtValueRow> rows;
-    ASSERT_EQ(UDTA_ReadRows("SHAPE", rows), 1);
+    ASSERT_EQ(UDTA_ReadRows("SHAPE", rows), RC_OK);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].value_id, 0);
     EXPECT_EQ(rows[0].order_no, 0);
     EXPECT_EQ(rows[0].descr, "Default");
-    EXPECT_EQ(UDTA_AddType("SHAPE"), 3);
-    EXPECT_EQ(UDTA_AddType("  "), 3);
+    EXPECT_EQ(UDTA_AddType("SHAPE"), RC_FAILED);
+    EXPECT_EQ(UDTA_AddType("  "), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"S-3125-TRANS-DUPLICATED RECORD", "W-0113-TRANS-TYPE_NAME"}));
 }
 
@@ -159,13 +160,13 @@ TEST_F(UdtMaint, StepsKeepLiveOrdersGapless)
 
 TEST_F(UdtMaint, DeletedValueKeepsItsIdAndComesBack)
 {
-    ASSERT_EQ(UDTA_DeleteValue("COLOUR", 2), 1);
-    ASSERT_EQ(UDTA_DeleteValue("COLOUR", 4), 1);
+    ASSERT_EQ(UDTA_DeleteValue("COLOUR", 2), RC_OK);
+    ASSERT_EQ(UDTA_DeleteValue("COLOUR", 4), RC_OK);
     int id = 0;
     // The largest id is deleted, yet never given again.
-    ASSERT_EQ(UDTA_InsertValue("COLOUR", "WHT", "White", &id), 1);
+    ASSERT_EQ(UDTA_InsertValue("COLOUR", "WHT", "White", &id), RC_OK);
     EXPECT_EQ(id, 5);
-    ASSERT_EQ(UDTA_InsertValue("COLOUR", "GRN", "GRN", &id), 1);
+    ASSERT_EQ(UDTA_InsertValue("COLOUR", "GRN", "GRN", &id), RC_OK);
     EXPECT_EQ(id, 2);
     EXPECT_EQ(state(), (std::vector<std::string>{":0", "RED:1", "GRN:4", "BLU:2", "YEL:-1", "WHT:3"}));
 }
@@ -174,16 +175,16 @@ TEST_F(UdtMaint, TypeWhoseValuesObjectsHoldIsKept)
 {
     exec("UPDATE ZZ_CLASS_ATTR SET UDTP_REFERENCE = 'COLOUR' WHERE CLASS_ID = 'ITEM' AND ATTR_NAME = 'ITEM_TYPE'");
     // No object yet: the type goes.
-    ASSERT_EQ(UDTA_AddType("SPARE"), 1);
-    ASSERT_EQ(UDTA_DeleteType("SPARE"), 1);
+    ASSERT_EQ(UDTA_AddType("SPARE"), RC_OK);
+    ASSERT_EQ(UDTA_DeleteType("SPARE"), RC_OK);
     std::vector<UdtValueRow> rows;
-    ASSERT_EQ(UDTA_ReadRows("SPARE", rows), 1);
+    ASSERT_EQ(UDTA_ReadRows("SPARE", rows), RC_OK);
     EXPECT_TRUE(rows.empty());
 
     exec(row("ITEM", {{"ZZ_ID", "50"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "K1"}, {"ITEM_TYPE", "3"}}));
-    EXPECT_EQ(UDTA_DeleteType("COLOUR"), 3);
+    EXPECT_EQ(UDTA_DeleteType("COLOUR"), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-1035-COMM-NODEL_USED"}));
-    ASSERT_EQ(UDTA_ReadRows("COLOUR", rows), 1);
+    ASSERT_EQ(UDTA_ReadRows("COLOUR", rows), RC_OK);
     EXPECT_EQ(rows.size(), 5u);
 }
 
@@ -203,10 +204,10 @@ protected:
         AdmFrames::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(UDTA_AddType("COLOUR"), 1);
+        ASSERT_EQ(UDTA_AddType("COLOUR"), RC_OK);
         int id = 0;
         for (const char *c : {"RED", "GRN"})
-            ASSERT_EQ(UDTA_InsertValue("COLOUR", c, c, &id), 1);
+            ASSERT_EQ(UDTA_InsertValue("COLOUR", c, c, &id), RC_OK);
         values_ = frame("UDTP_VALUES");
         header_ = free_object(values_, "UD_MAINTENANCE_HEADER", 0, {{"DSGN_FLD", KDT_STR_TYPE, 32}});
         list_ =
@@ -214,7 +215,7 @@ protected:
                         {{"VALUE_ID", KDT_SHORT_TYPE, 2}, {"TYPE_CODE", KDT_STR_TYPE, 6}, {"VALUE", KDT_STR_TYPE, 60}});
         set(header_, "DSGN_FLD", "COLOUR");
         list_ctx_ = context(values_, list_, "ZZ_UDCDTYPE");
-        ASSERT_EQ(UDTP_FillList(&list_ctx_, 0), 1);
+        ASSERT_EQ(UDTP_FillList(&list_ctx_, 0), RC_OK);
     }
     // A details frame opened from the list, on the row (or none).
     FrmObject *details(int32_t row = -1)
@@ -224,7 +225,7 @@ protected:
         FrmObject *panel =
             free_object(d, "DTL", 0, {{"TYPE_CODE", KDT_STR_TYPE, 6}, {"SHORT_DESCR", KDT_STR_TYPE, 60}});
         if (row >= 0) {
-            EXPECT_EQ(FRM_GetRowID(list_, row, &row_id_), 1);
+            EXPECT_EQ(FRM_GetRowID(list_, row, &row_id_), RC_OK);
             list_ctx_.row_ids = &row_id_;
             list_ctx_.row_count = 1;
             list_ctx_.position = 0;
@@ -232,7 +233,7 @@ protected:
         opened_from(d, &list_ctx_, list_);
         details_ctx_ = context(d, panel, "ZZ_UDCDTYPE");
         MethCtx t = context(d, title, "ZZ_UDCDTYPE");
-        EXPECT_EQ(UDTP_InitTitle(&t, 0), 1);
+        EXPECT_EQ(UDTP_InitTitle(&t, 0), RC_OK);
         GEN_LastClose() = {};
         return panel;
     }
@@ -241,7 +242,7 @@ protected:
         std::vector<std::string> out;
         for (int32_t r = 0; r < FRM_Fro_GetElNum(list_); ++r) {
             MDscOwner d;
-            EXPECT_EQ(FRM_Fro_UnloadEl(list_, r, &d.d), 1);
+            EXPECT_EQ(FRM_Fro_UnloadEl(list_, r, &d.d), RC_OK);
             out.push_back(gen::text_value(d.d, "VALUE_ID") + ":" + gen::text_value(d.d, "TYPE_CODE"));
         }
         return out;
@@ -259,7 +260,7 @@ TEST_F(UdtFrames, ValuesAddedFromTheDetailsFrameAndDuplicatesKeepItOpen)
     FrmObject *panel = details();
     set(panel, "TYPE_CODE", "BLU");
     set(panel, "SHORT_DESCR", "Blue");
-    ASSERT_EQ(UDTP_InsertDB(&details_ctx_, 0), 1);
+    ASSERT_EQ(UDTP_InsertDB(&details_ctx_, 0), RC_OK);
     EXPECT_EQ(GEN_LastClose().reply, 1);
     EXPECT_EQ(list_codes(), (std::vector<std::string>{"0:", "1:RED", "2:GRN", "3:BLU"}));
 
@@ -267,14 +268,14 @@ TEST_F(UdtFrames, ValuesAddedFromTheDetailsFrameAndDuplicatesKeepItOpen)
     list_ctx_.options = "ADD_COND=0";
     set(panel, "TYPE_CODE", "WHT");
     set(panel, "SHORT_DESCR", "White");
-    ASSERT_EQ(UDTP_AddDB(&details_ctx_, 0), 1);
+    ASSERT_EQ(UDTP_AddDB(&details_ctx_, 0), RC_OK);
     EXPECT_EQ(list_codes(), (std::vector<std::string>{"0:", "4:WHT", "1:RED", "2:GRN", "3:BLU"}));
     codes();
 
     panel = details();
     set(panel, "TYPE_CODE", "RED");
     set(panel, "SHORT_DESCR", "Again");
-    EXPECT_EQ(UDTP_InsertDB(&details_ctx_, 0), 3);
+    EXPECT_EQ(UDTP_InsertDB(&details_ctx_, 0), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"S-3125-TRANS-DUPLICATED RECORD"}));
     EXPECT_EQ(GEN_LastClose().frame, nullptr); // still open, with the user's input
     EXPECT_EQ(value(panel, "SHORT_DESCR"), "Again");
@@ -284,10 +285,10 @@ TEST_F(UdtFrames, ValuesAddedFromTheDetailsFrameAndDuplicatesKeepItOpen)
 TEST_F(UdtFrames, DefaultValueIsNeverDeletedAndTheFrameCloses)
 {
     details(0);
-    EXPECT_EQ(UDTP_DeleteDB(&details_ctx_, 0), 1);
+    EXPECT_EQ(UDTP_DeleteDB(&details_ctx_, 0), RC_OK);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-2118-UDTP-DELDEFAULT"}));
     details(2);
-    EXPECT_EQ(UDTP_DeleteDB(&details_ctx_, 0), 1);
+    EXPECT_EQ(UDTP_DeleteDB(&details_ctx_, 0), RC_OK);
     EXPECT_EQ(list_codes(), (std::vector<std::string>{"0:", "1:RED"}));
 }
 

@@ -30,7 +30,7 @@
 void GUI_OpenInterface(const char *library, const char *file);
 void GUI_CloseInterface();
 // 1 while the kit is open.
-short GUI_KitOpened();
+[[nodiscard]] short GUI_KitOpened();
 // Runs the event loop until the kit ends it.
 void GUI_MainLoop();
 // Carries out pending display updates and events.
@@ -50,7 +50,7 @@ void *GUI_FindPartWgtRc(void *parent, const char *name);
 std::string GUI_WgtPathName(void *widget);
 
 // 1 when the kit has an icon of that resource name.
-short GUI_KitHasIcon(const char *name);
+[[nodiscard]] short GUI_KitHasIcon(const char *name);
 // The full file name of a resource window or icon, or "" when missing.
 std::string GUI_KitResourceFile(const char *file, const char *name, const char *const *extensions);
 // Why the last resource window could not be loaded.
@@ -73,14 +73,14 @@ std::string GUI_FNameStripPath(const char *path);
 // ("S-0327-GUI-WIN-WRONG_CLASS", 3 otherwise).
 // Runs a modal window (mode 1) in a nested event loop; the reply that ended it
 // goes to reply (0 when the window ended without one). A modeless window: 3.
-short GUI_Frm_ModalProcess(void *window, short *reply);
+[[nodiscard]] short GUI_Frm_ModalProcess(void *window, short *reply);
 // Ends the modal run with the reply (a run not yet started ends as soon as it
 // starts). A modeless window: 3.
-short GUI_Frm_ModalReturn(void *window, short reply);
+[[nodiscard]] short GUI_Frm_ModalReturn(void *window, short reply);
 // 1 while the window runs modally.
-short GUI_Frm_InModalRun(void *window);
+[[nodiscard]] short GUI_Frm_InModalRun(void *window);
 // Shows a modeless window (brought forward); a modal window: 3.
-short GUI_Frm_Show(void *window);
+[[nodiscard]] short GUI_Frm_Show(void *window);
 // Ends the window: it and its widgets are destroyed (at once, or when the
 // event loop next runs while a notification is being handled or the window
 // runs modally).

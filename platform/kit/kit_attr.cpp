@@ -8,6 +8,7 @@
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_qt.h"
 
+#include "platform/kit/from_core.h"
 #include "platform/kit/from_meta.h"
 
 #include <QFontDatabase>
@@ -89,14 +90,14 @@ int GUI_GetJust(int32_t code)
 short GUI_SetGrAttr(void *handle, int32_t id)
 {
     if (id <= 0)
-        return 5;
+        return RC_NOT_FOUND;
     GrAttrRec *rec = nullptr;
     const short rc = GrAttr_GetDescription(id, &rec);
-    if (rc != 1 || !rec)
-        return rc == 1 ? 5 : rc;
+    if (rc != RC_OK || !rec)
+        return rc == RC_OK ? 5 : rc;
     auto *widget = dynamic_cast<QWidget *>(static_cast<QObject *>(handle));
     if (!widget)
-        return 1;
+        return RC_OK;
     QPalette palette = widget->palette();
     QColor color;
     bool changed = false;
@@ -121,7 +122,7 @@ short GUI_SetGrAttr(void *handle, int32_t id)
     Qt::CursorShape shape;
     if (kit_cursor(rec->CURS, &shape))
         widget->setCursor(shape);
-    return 1;
+    return RC_OK;
 }
 
 void GUI_FontQueryHeight(const char *font_name, short *height)

@@ -205,7 +205,7 @@ short GUI_Frm_ModalProcess(void *handle, short *reply)
     if (!win)
         return wrong_class();
     if (win->mode != 1 || win->loop)
-        return 3;
+        return RC_FAILED;
     QPointer<KitWindow> alive(win);
     win->setWindowModality(Qt::ApplicationModal);
     win->open_once();
@@ -230,7 +230,7 @@ short GUI_Frm_ModalProcess(void *handle, short *reply)
         alive->hide();
     if (reply)
         *reply = got;
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Frm_ModalReturn(void *handle, short reply)
@@ -239,13 +239,13 @@ short GUI_Frm_ModalReturn(void *handle, short reply)
     if (!win)
         return wrong_class();
     if (win->mode != 1)
-        return 3;
+        return RC_FAILED;
     win->reply = reply;
     if (win->loop)
         win->loop->quit();
     else
         win->return_pending = true;
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Frm_Show(void *handle)
@@ -254,12 +254,12 @@ short GUI_Frm_Show(void *handle)
     if (!win)
         return wrong_class();
     if (win->mode == 1)
-        return 3;
+        return RC_FAILED;
     win->open_once();
     win->show();
     win->raise();
     win->activateWindow();
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Frm_Terminate(void *handle)
@@ -268,7 +268,7 @@ short GUI_Frm_Terminate(void *handle)
     if (!win)
         return wrong_class();
     if (win->dying)
-        return 1;
+        return RC_OK;
     if (win->loop) {
         win->loop->quit();
         win->reply = 0;
@@ -278,7 +278,7 @@ short GUI_Frm_Terminate(void *handle)
         win->deleteLater();
     else
         delete win;
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Frm_InModalRun(void *handle)

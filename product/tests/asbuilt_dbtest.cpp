@@ -18,6 +18,7 @@
 
 #include "core/entity.h"
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "db/fsql_trans.h"
 #include "gui/frm_desc.h"
@@ -104,7 +105,7 @@ TEST_F(AsBuiltDb, ASerialisedItemBecomesOneNodePerUnitAndLevelsLimitTheCopy)
     } cases[] = {{1, 1}, {2, 5}, {0, 10}};
     for (const auto &c : cases) {
         exec("DELETE FROM AS_BUILT");
-        ASSERT_EQ(fill("A", "A1", c.levels), 1) << c.levels << ::testing::PrintToString(codes());
+        ASSERT_EQ(fill("A", "A1", c.levels), RC_OK) << c.levels << ::testing::PrintToString(codes());
         EXPECT_EQ(nodes().size(), c.nodes) << c.levels;
     }
     const std::vector<Node> all = nodes();
@@ -130,7 +131,7 @@ TEST_F(AsBuiltDb, ASerialisedItemBecomesOneNodePerUnitAndLevelsLimitTheCopy)
 TEST_F(AsBuiltDb, AnAbsurdQuantityIsRefusedAndNothingIsKept)
 {
     exec("UPDATE ITEM_PS_DEF SET QUANTITY=1000000000 WHERE PARENT_ITEM='A' AND CHILD_ITEM='C'");
-    EXPECT_EQ(fill("A", "A1"), 3);
+    EXPECT_EQ(fill("A", "A1"), RC_FAILED);
     const std::vector<std::string> got = codes();
     EXPECT_NE(std::find(got.begin(), got.end(), "E-1040-BUILT-TOO_MANY_UNITS"), got.end());
     EXPECT_TRUE(nodes().empty());
@@ -151,7 +152,7 @@ TEST_F(AsBuiltDb, EachEffectivityRowIsWalkedFromTheParent)
                          {"SERIAL_FROM", "1"},
                          {"SERIAL_THRU", "5"},
                          {"END_ITEM", end}}));
-    ASSERT_EQ(fill("A", "3"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(fill("A", "3"), RC_OK) << ::testing::PrintToString(codes());
     const std::vector<Node> all = nodes();
     const Node *b = find(all, "B", "");
     ASSERT_NE(b, nullptr);
@@ -160,7 +161,7 @@ TEST_F(AsBuiltDb, EachEffectivityRowIsWalkedFromTheParent)
 
     // Out of range for unit 9: D is left out below B.
     exec("DELETE FROM AS_BUILT");
-    ASSERT_EQ(fill("A", "9"), 1);
+    ASSERT_EQ(fill("A", "9"), RC_OK);
     const std::vector<Node> nine = nodes();
     EXPECT_EQ(children(nine, find(nine, "B", "")->id).size(), 1u);
 }
@@ -185,8 +186,8 @@ TEST_F(AsBuiltDb, AUnitIsARootWhenAnyOfItsRowsIsOne)
         MDscEl *key = nullptr;
         MDscAddEl(&key, 1, "CHILD_ITEM", KDT_STR_TYPE, 38, 0, "C");
         MDscAddEl(&key, 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, "S9");
-        EXPECT_EQ(BUILT_CheckSerExist(key, "AS_BUILT", 1), 1) << root_first;
-        EXPECT_EQ(BUILT_CheckSerExist(key, "AS_BUILT", 0), 3) << root_first;
+        EXPECT_EQ(BUILT_CheckSerExist(key, "AS_BUILT", 1), RC_OK) << root_first;
+        EXPECT_EQ(BUILT_CheckSerExist(key, "AS_BUILT", 0), RC_FAILED) << root_first;
         MDscFree(key, 1);
         reset_caches();
     }
@@ -225,7 +226,7 @@ protected:
             f.visibility = 2;
             f.owner = &o;
         }
-        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), 1);
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
     }
     void TearDown() override
     {
@@ -234,7 +235,7 @@ protected:
         AsBuiltDb::TearDown();
     }
     // The node frame shows the node and the user types the serial number.
-    short give_serial(const Node &n, const std::string &serial)
+    [[nodiscard]] short give_serial(const Node &n, const std::string &serial)
     {
         FrmObject *o = &frame_->objects[0];
         const int32_t id = static_cast<int32_t>(n.id);
@@ -258,8 +259,8 @@ protected:
 
 TEST_F(AsBuiltUpdate, ABuiltUnitGivenToANodeSwapsTheTrees)
 {
-    ASSERT_EQ(fill("A", "A1"), 1);
-    ASSERT_EQ(fill("C", "S2"), 1); // C/S2 built before, a root with its own D
+    ASSERT_EQ(fill("A", "A1"), RC_OK);
+    ASSERT_EQ(fill("C", "S2"), RC_OK); // C/S2 built before, a root with its own D
     std::vector<Node> all = nodes();
     const long a = find(all, "A", "A1")->id, s2 = find(all, "C", "S2")->id;
     const long s2_d = children(all, s2).at(0).id;
@@ -270,13 +271,13 @@ TEST_F(AsBuiltUpdate, ABuiltUnitGivenToANodeSwapsTheTrees)
     const long s1_d = children(all, first.id).at(0).id;
 
     // A placeholder given a new serial keeps its place and its structure.
-    ASSERT_EQ(give_serial(first, "S1"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(give_serial(first, "S1"), RC_OK) << ::testing::PrintToString(codes());
     all = nodes();
     EXPECT_EQ(find(all, "C", "S1")->parent, a);
     EXPECT_EQ(children(all, first.id).at(0).id, s1_d);
 
     // S2 takes S1's place with its tree; S1 leaves with its own.
-    ASSERT_EQ(give_serial(*find(all, "C", "S1"), "S2"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(give_serial(*find(all, "C", "S1"), "S2"), RC_OK) << ::testing::PrintToString(codes());
     all = nodes();
     const Node *now_s2 = find(all, "C", "S2"), *now_s1 = find(all, "C", "S1");
     ASSERT_NE(now_s2, nullptr);
@@ -297,14 +298,14 @@ TEST_F(AsBuiltUpdate, ABuiltUnitGivenToANodeSwapsTheTrees)
         if (n.item == "C" && n.alt_quantity == 1)
             second = n;
     codes();
-    EXPECT_EQ(give_serial(second, "S2"), 3);
+    EXPECT_EQ(give_serial(second, "S2"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-1027-SERIAL-USED"});
     EXPECT_EQ(nodes().size(), 12u);
 }
 
 TEST_F(AsBuiltUpdate, AUnitTakenFromItsPlaceKeepsItsTreeAndThePlaceGetsAFreshOne)
 {
-    ASSERT_EQ(fill("A", "A1"), 1);
+    ASSERT_EQ(fill("A", "A1"), RC_OK);
     std::vector<Node> all = nodes();
     const long a = find(all, "A", "A1")->id;
     Node first{};
@@ -312,8 +313,8 @@ TEST_F(AsBuiltUpdate, AUnitTakenFromItsPlaceKeepsItsTreeAndThePlaceGetsAFreshOne
         if (n.item == "C" && n.alt_quantity == 0)
             first = n;
     const long d = children(all, first.id).at(0).id;
-    ASSERT_EQ(give_serial(first, "S1"), 1);
-    ASSERT_EQ(give_serial(*find(nodes(), "C", "S1"), ""), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(give_serial(first, "S1"), RC_OK);
+    ASSERT_EQ(give_serial(*find(nodes(), "C", "S1"), ""), RC_OK) << ::testing::PrintToString(codes());
     all = nodes();
     const Node *s1 = find(all, "C", "S1");
     ASSERT_NE(s1, nullptr);
@@ -332,10 +333,10 @@ TEST_F(AsBuiltUpdate, AUnitTakenFromItsPlaceKeepsItsTreeAndThePlaceGetsAFreshOne
 
 TEST_F(AsBuiltDb, DeletingAUnitTakesItsSubtreeAndUnderRootOnlyARoot)
 {
-    ASSERT_EQ(fill("A", "A1"), 1);
+    ASSERT_EQ(fill("A", "A1"), RC_OK);
     exec("UPDATE AS_BUILT SET SERIAL_NO='S5' WHERE CHILD_ITEM='C' AND ALT_QUANTITY=1");
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(trans_commit(), RC_OK);
     auto del = [&](const char *item, const char *serial, const char *options) {
         Set *cld = SetCreate("CLD");
         MDscEl *panel = nullptr;
@@ -369,7 +370,7 @@ TEST_F(AsBuiltDb, DeletingAUnitTakesItsSubtreeAndUnderRootOnlyARoot)
 
 TEST_F(AsBuiltDb, AUnitIsFreeUntilBuiltAndAnotherRevisionIsNamed)
 {
-    ASSERT_EQ(fill("A", "A1"), 1);
+    ASSERT_EQ(fill("A", "A1"), RC_OK);
     auto check = [&](const char *rev, const char *serial) {
         Set *cld = SetCreate("CLD");
         MDscEl *panel = nullptr;
@@ -422,7 +423,7 @@ TEST_F(AsBuiltDb, TheTagShownIsTheRootsOrAStar)
     f.data_length = 15;
     f.visibility = 2;
     f.owner = &o;
-    ASSERT_EQ(FRM_CreateInternObject(frame, &o), 1);
+    ASSERT_EQ(FRM_CreateInternObject(frame, &o), RC_OK);
     frame->cld = SetCreate("CLD");
     MDscEl *panel = nullptr;
     MDscAddEl(&panel, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A");
@@ -436,16 +437,16 @@ TEST_F(AsBuiltDb, TheTagShownIsTheRootsOrAStar)
         ctx.cld = frame->cld;
         ctx.options = "CLASS=AS_BUILT,TRGT_FLD=TAG,BROWSER=LEVEL";
         ctx.position = -1;
-        EXPECT_EQ(BUILT_SetTag(&ctx, 0), 1);
+        EXPECT_EQ(BUILT_SetTag(&ctx, 0), RC_OK);
         reset_caches();
         const char *v = static_cast<const char *>(FRM_Pnl_GetValueByID("TAG", &o));
         return v ? str_rtrimmed(v) : std::string("<none>");
     };
     EXPECT_EQ(shown(), "*");
-    ASSERT_EQ(fill("A", "A1"), 1);
+    ASSERT_EQ(fill("A", "A1"), RC_OK);
     exec("UPDATE AS_BUILT SET OPTION_TAG='T1' WHERE CHILD_ITEM='A'");
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(shown(), "T1");
     EXPECT_EQ(codes(), std::vector<std::string>{});
     FRM_Free(0, frame, 1);
@@ -464,7 +465,7 @@ protected:
 
 TEST_F(AsBuiltNoMetadata, TheFillIsRefusedAndNothingIsStored)
 {
-    EXPECT_EQ(fill("A", "A1"), 3);
+    EXPECT_EQ(fill("A", "A1"), RC_FAILED);
     const std::vector<std::string> got = codes();
     EXPECT_NE(std::find(got.begin(), got.end(), "S-0238-COMM-INV_CLASS_ID"), got.end())
         << ::testing::PrintToString(got);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "db/fsql_trans.h"
 #include "meta/methods/meth_ctx.h"
@@ -43,7 +44,7 @@ protected:
             return;
         exec("UPDATE ITEM SET SERIALIZED=1 WHERE ITEM_KEY='C'");
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
     }
 
     // FillAsBuiltTbl for the unit (item, serial) with the panel as the
@@ -60,7 +61,7 @@ protected:
         MDscAddEl(&panel, 1, "LOT_NO", KDT_STR_TYPE, 30, 0, "");
         MDscAddEl(&panel, 1, "EFFECTIVE_DATE", KDT_DATE_TYPE, 4, 0, &date);
         MDscAddEl(&panel, 1, "MAX_LVL", KDT_SHORT_TYPE, 2, 0, &levels);
-        EXPECT_EQ(ECOM_AddEntToClientData(cld, panel, "AS_BUILT_PRNT"), 1);
+        EXPECT_EQ(ECOM_AddEntToClientData(cld, panel, "AS_BUILT_PRNT"), RC_OK);
         MethCtx ctx{};
         ctx.options = kFillOptions;
         ctx.cld = cld;

@@ -5,6 +5,7 @@
 // The fixture's product built as a tree from A at 2020-01-01, D generic:
 //   A -0010- B -0010- D     tag rows: A->B under R gives T1, B->D under T1 gives T1D
 //     -0020- C -0010- D     options of D: O1, O2 under "*", O2 alone under T1D
+#include "core/result.h"
 #include "product/asbuilt_options.h"
 #include "product/tests/tree_fixture.h"
 
@@ -77,10 +78,10 @@ protected:
                                        {"OPTION_TAG", tag},
                                        {"ITEM_KEY", option}}));
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
         reset_caches();
         codes();
-        ASSERT_EQ(fill(), 1) << testing::PrintToString(codes());
+        ASSERT_EQ(fill(), RC_OK) << testing::PrintToString(codes());
 
         display_qst_int = [](const MessLine *, int) { return g_answer; };
         frm_kit().brow_get_selected_node = [](void *, MDscEl **out) -> short {
@@ -88,7 +89,7 @@ protected:
             MDscAddEl(&d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &g_selected.ZZ_ID);
             MDscAddEl(&d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &g_selected.DB_ZZ_ID);
             *out = d;
-            return 1;
+            return RC_OK;
         };
         frm_kit().brow_root = [](FrmObject *, MDscEl **out) {
             MDscFree(g_root_values, 1);
@@ -107,10 +108,10 @@ protected:
         frame_->objects = static_cast<FrmObject *>(std::calloc(2, sizeof(FrmObject)));
         FrmObject &panel =
             testframe::fill_object(frame_, "TAG_PANEL", {testframe::Field{"OPTION_TAG", KDT_STR_TYPE, 15}});
-        ASSERT_EQ(FRM_CreateInternObject(frame_, &panel), 1);
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &panel), RC_OK);
         FrmObject &brows = testframe::fill_object(frame_, "BROWS", {testframe::Field{"CHILD_ITEM", KDT_STR_TYPE, 38}},
                                                   {.kind = 8, .base_class = "AS_BUILT"});
-        ASSERT_EQ(FRM_CreateInternObject(frame_, &brows), 1);
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &brows), RC_OK);
         g_root = node("A", 0);
     }
     void TearDown() override
@@ -138,7 +139,7 @@ protected:
         MDscAddEl(&panel, 1, "LOT_NO", KDT_STR_TYPE, 30, 0, "");
         MDscAddEl(&panel, 1, "EFFECTIVE_DATE", KDT_DATE_TYPE, 4, 0, &date);
         MDscAddEl(&panel, 1, "MAX_LVL", KDT_SHORT_TYPE, 2, 0, &levels);
-        EXPECT_EQ(ECOM_AddEntToClientData(cld, panel, "AS_BUILT_PRNT"), 1);
+        EXPECT_EQ(ECOM_AddEntToClientData(cld, panel, "AS_BUILT_PRNT"), RC_OK);
         MethCtx ctx{};
         ctx.options = "CLASS=AS_BUILT,LNK_CL=ITEM_PS,SER_BASE=SRL_EFFCT,ALT_GLOB=ALTR_GLOBAL,LOCAL_BASE=ALTR_LCL,"
                       "TYPE_SUFFIX=def";

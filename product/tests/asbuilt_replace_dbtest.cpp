@@ -13,6 +13,7 @@
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "db/fsql_trans.h"
 #include "gui/frm_desc.h"
@@ -70,10 +71,10 @@ Array *answer_dialog(const char *, const char *, int32_t, Array *preset, MDscEl 
     return out;
 }
 
-short selected_hook(void *, MDscEl **values)
+[[nodiscard]] short selected_hook(void *, MDscEl **values)
 {
-    return MDscCreateMDsc(values, 1, 1, nullptr, g_selected) == 1 && MDscCopyValues(*values, g_selected, 0) == 1 ? 1
-                                                                                                                 : 3;
+    return MDscCreateMDsc(values, 1, 1, nullptr, g_selected) == 1 && MDscCopyValues(*values, g_selected, 0) == RC_OK ? RC_OK
+                                                                                                                 : RC_FAILED;
 }
 
 class AsBuiltReplace : public AsBuiltDbTest {
@@ -100,7 +101,7 @@ protected:
         std::strcpy(o.base_class, "AS_BUILT");
         o.frame = frame_;
         o.widget = &browser_widget_;
-        ASSERT_EQ(fill("A", "A1"), 1) << ::testing::PrintToString(codes());
+        ASSERT_EQ(fill("A", "A1"), RC_OK) << ::testing::PrintToString(codes());
         codes();
     }
     void TearDown() override
@@ -213,7 +214,7 @@ TEST_F(AsBuiltReplace, AnAlternativeIsChosenAmongThePrescribedItemsAlternativesA
                          {"FIND_NO", "0010"},
                          {"ALTERNATE_ITEM", alt}}));
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(trans_commit(), RC_OK);
     dialog_.answer = {{"ITEM_KEY", "D"}, {"REVISION", "A"}};
     ASSERT_EQ(run(&BUILT_Alternate, kAlt), 1) << ::testing::PrintToString(codes());
     EXPECT_EQ(dialog_.offered, (std::vector<std::string>{"E", "D", "B"}));
@@ -234,10 +235,10 @@ TEST_F(AsBuiltReplace, AnAlternativeIsChosenAmongThePrescribedItemsAlternativesA
 
 TEST_F(AsBuiltReplace, AFreeSerialIsChosenAmongTheUnitsOfTheItem)
 {
-    ASSERT_EQ(fill("C", "S2"), 1);
+    ASSERT_EQ(fill("C", "S2"), RC_OK);
     exec("UPDATE AS_BUILT SET SERIAL_NO='S7' WHERE CHILD_ITEM='C' AND ALT_QUANTITY=1 AND REF_TO_LINK<>0");
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(trans_commit(), RC_OK);
     // A node frame over the unit being edited: item, revision, serial.
     FrmObject &panel = frame_->objects[0];
     const testframe::Field node_fields[] = {
@@ -254,7 +255,7 @@ TEST_F(AsBuiltReplace, AFreeSerialIsChosenAmongTheUnitsOfTheItem)
         f.owner = &panel;
     }
     panel.widget = nullptr;
-    ASSERT_EQ(FRM_CreateInternObject(frame_, &panel), 1);
+    ASSERT_EQ(FRM_CreateInternObject(frame_, &panel), RC_OK);
     FRM_Pnl_SetValueByID("CHILD_ITEM", &panel, "C", 0);
     FRM_Pnl_SetValueByID("CHILD_REVISION", &panel, "A", 0);
 

@@ -9,6 +9,7 @@
 //   +- C3/A in work             skipped
 //   +- C4/A released, ends on the baseline day     skipped
 //   +- C5/A released, starts after the baseline day skipped
+#include "core/result.h"
 #include "product/baseline.h"
 #include "product/tests/tree_fixture.h"
 
@@ -73,7 +74,7 @@ protected:
         doc_link("C2", "G");
         doc_link("G", "C1");
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
         reset_caches();
         codes();
         ASSERT_EQ(BASE_RegisterMethods(), 1);
@@ -121,15 +122,15 @@ protected:
     void add(const char *id, int32_t kind, const char *cls, std::initializer_list<BoundField> fields)
     {
         FrmObject &o = testframe::fill_object(frame_, id, fields, {.kind = kind, .max_rows = 20, .base_class = cls});
-        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), 1);
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
     }
     FrmObject *obj(const char *id) { return FRM_GetObjByID(id, frame_); }
     void baseline(const char *id, int32_t date)
     {
         FrmObject *panel = obj("BASE_PANEL");
-        ASSERT_EQ(FRM_Pnl_SetValueByName("BASELINE_ID", "BASELINE", nullptr, panel, id, 0), 1);
+        ASSERT_EQ(FRM_Pnl_SetValueByName("BASELINE_ID", "BASELINE", nullptr, panel, id, 0), RC_OK);
         if (date) {
-            ASSERT_EQ(FRM_Pnl_SetValueByName("CREATE_DATE", "BASELINE", nullptr, panel, &date, 0), 1);
+            ASSERT_EQ(FRM_Pnl_SetValueByName("CREATE_DATE", "BASELINE", nullptr, panel, &date, 0), RC_OK);
         }
     }
     void top(const char *key)
@@ -137,9 +138,9 @@ protected:
         MDscOwner row;
         MDscAddEl(row.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, key);
         MDscAddEl(row.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
-        ASSERT_EQ(FRM_Tbl_AddRow(obj("TOP_DOCS"), row.d, 0, 0, 0), 1);
+        ASSERT_EQ(FRM_Tbl_AddRow(obj("TOP_DOCS"), row.d, 0, 0, 0), RC_OK);
     }
-    short save()
+    [[nodiscard]] short save()
     {
         MethCtx ctx{};
         std::strcpy(ctx.method_id, "BASESaveBsln");
@@ -166,7 +167,7 @@ protected:
     {
         std::vector<cbom::Row> got;
         std::vector<std::vector<std::string>> out;
-        if (cbom::select_rows(sql, {}, got) != 1)
+        if (cbom::select_rows(sql, {}, got) != RC_OK)
             return out;
         for (const cbom::Row &r : got) {
             std::vector<std::string> line;
@@ -223,7 +224,7 @@ TEST_F(Baselines, TheDateConditionJoinsOnlyTheInvokingMethodsOwnCondition)
     baseline("BL4", kDay);
     Set *parent_cld = SetCreate("CLD"), *cld = SetCreate("CLD");
     // Typed text that reached the opener's PARAM is no SQL of the next query.
-    ASSERT_EQ(DCOM_GEN_AnalizeParam("ADD_COND='1=1 OR DOC_KEY IS NOT NULL'", parent_cld, "PARAM"), 1);
+    ASSERT_EQ(DCOM_GEN_AnalizeParam("ADD_COND='1=1 OR DOC_KEY IS NOT NULL'", parent_cld, "PARAM"), RC_OK);
     MethCtx opener{};
     opener.frame = frame_;
     opener.target = obj("BASE_PANEL");
@@ -272,14 +273,14 @@ TEST_F(Baselines, TheDocumentsFrameOfABaselineListsItsDocumentsAndNamesIt)
     FrmObject &list = testframe::fill_object(list_frame, "BASELINE_LIST",
                                              {BoundField{"BASELINE_ID", KDT_STR_TYPE, 15, "BASELINE_ID", "BASELINE"}},
                                              {.kind = 1, .max_rows = 5, .base_class = "BASELINE"});
-    ASSERT_EQ(FRM_CreateInternObject(list_frame, &list), 1);
+    ASSERT_EQ(FRM_CreateInternObject(list_frame, &list), RC_OK);
     FrmObject &header = testframe::fill_object(list_frame, "BASELINE_LIST_FRM_HEADER",
                                                {testframe::Field{"DSGN_FLD", KDT_STR_TYPE, 80}});
     std::strcpy(header.fields[0].title, "Baselines of the plant");
-    ASSERT_EQ(FRM_CreateInternObject(list_frame, &header), 1);
+    ASSERT_EQ(FRM_CreateInternObject(list_frame, &header), RC_OK);
     MDscOwner row;
     MDscAddEl(row.out(), 1, "BASELINE_ID", KDT_STR_TYPE, 15, 0, "BL5");
-    ASSERT_EQ(FRM_Tbl_AddRow(&list, row.d, 0, 1, 0), 1);
+    ASSERT_EQ(FRM_Tbl_AddRow(&list, row.d, 0, 1, 0), RC_OK);
     int32_t ids[] = {1};
     Set *list_cld = SetCreate("CLD"), *cld = SetCreate("CLD");
     MethCtx opener{};
@@ -298,7 +299,7 @@ TEST_F(Baselines, TheDocumentsFrameOfABaselineListsItsDocumentsAndNamesIt)
     FrmObject &head = testframe::fill_object(
         docs, "BASE_HEAD",
         {testframe::Field{"DSGN_FLD", KDT_STR_TYPE, 80}, testframe::Field{"DSGN_FLD1", KDT_STR_TYPE, 80}});
-    ASSERT_EQ(FRM_CreateInternObject(docs, &head), 1);
+    ASSERT_EQ(FRM_CreateInternObject(docs, &head), RC_OK);
     MethCtx ctx{};
     ctx.frame = docs;
     ctx.target = &head;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/entity.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "db/fsql_arraysel.h"
 #include "gui/currobj.h"
@@ -67,7 +68,7 @@ void opened_from(FrmFrame *frame, FrmFrame *opener, FrmObject *invoking, const c
 FrmObject &object(FrmFrame *f, const char *id, std::initializer_list<Attr> fields, testframe::Shape shape)
 {
     FrmObject &o = testframe::fill_object<Attr>(f, id, fields, shape);
-    EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
+    EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
     return o;
 }
 
@@ -98,7 +99,7 @@ protected:
     {
         ArrayOwner rows;
         std::string sql = std::string("SELECT ") + column + " FROM USERS WHERE USER_NAME='ann'";
-        EXPECT_EQ(ArraySelect(sql.c_str(), nullptr, OPEN_FLEXIBLE, &rows.a, 0, 4, 0, nullptr, 4), 1);
+        EXPECT_EQ(ArraySelect(sql.c_str(), nullptr, OPEN_FLEXIBLE, &rows.a, 0, 4, 0, nullptr, 4), RC_OK);
         auto values = column_of(rows.a, column);
         trans_commit();
         return values.empty() ? "<none>" : values.front();
@@ -123,7 +124,7 @@ UserFrames user_frames(BrowserDb &, FrmFrame *list_frm, FrmFrame *browser, FrmFr
     MDscEl *row = nullptr;
     MDscAddEl(&row, 1, "USER_NAME", KDT_STR_TYPE, 20, 0, "ann");
     MDscAddEl(&row, 1, "FULL_NAME", KDT_STR_TYPE, 40, 0, "Ann Old");
-    EXPECT_EQ(FRM_Tbl_AddRow(u.list, row, 0, 0, 0), 1);
+    EXPECT_EQ(FRM_Tbl_AddRow(u.list, row, 0, 0, 0), RC_OK);
     MDscFree(row, 1);
     u.tree = &object(browser, "BROWSER_PNL", {{"USER_NAME", 20, KDT_STR_TYPE, "USERS"}}, {9, 0, 0, "USERS"});
     browser->dflt_activ_obj = u.tree;
@@ -155,7 +156,7 @@ TEST_F(BrowserDb, AnUpdateFromANodesDetailsNeverWritesThePassword)
                      {"USER_NAME", "ann"},
                      {"PASSWORD", "STORED-FORM"},
                      {"FULL_NAME", "Ann Old"}}));
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(trans_commit(), RC_OK);
     struct Case {
         const char *what;
         bool with_ids;
@@ -190,13 +191,13 @@ TEST_F(BrowserDb, AnUpdateFromANodesDetailsNeverWritesThePassword)
         ctx.cld = u.details->cld;
         ctx.class_name = "USERS";
         ctx.options = "CLOSE=0";
-        EXPECT_EQ(BROW_SingleUpdate(&ctx, 0), 1);
+        EXPECT_EQ(BROW_SingleUpdate(&ctx, 0), RC_OK);
         EXPECT_EQ(codes(), std::vector<std::string>{});
         EXPECT_EQ(users_value("PASSWORD"), "STORED-FORM");
         EXPECT_EQ(users_value("FULL_NAME"), "Ann New");
         EXPECT_EQ(column_of(frm_array_of(u.list), "FULL_NAME"), std::vector<std::string>{c.list_after});
         exec("UPDATE USERS SET FULL_NAME='Ann Old' WHERE USER_NAME='ann'");
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
     }
 
     // Without the identifier among its fields the panel cannot be stored.
@@ -208,7 +209,7 @@ TEST_F(BrowserDb, AnUpdateFromANodesDetailsNeverWritesThePassword)
     ctx.target = u.panel;
     ctx.class_name = "USERS";
     ctx.options = "CLOSE=0";
-    EXPECT_EQ(BROW_SingleUpdate(&ctx, 0), 3);
+    EXPECT_EQ(BROW_SingleUpdate(&ctx, 0), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0259-COMM-IDENT_IS_ABSENT"});
     EXPECT_EQ(users_value("FULL_NAME"), "Ann Old");
 }
@@ -233,7 +234,7 @@ TEST_F(BrowserDb, WhereUsedOptionsLoadTheParentsOfANode)
     MDscAddEl(&d, 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, nullptr);
     MDscOwner node(d);
     Array *parents = nullptr;
-    EXPECT_EQ(DCOM_load_children(&tree, node.d, &parents), 1);
+    EXPECT_EQ(DCOM_load_children(&tree, node.d, &parents), RC_OK);
     ASSERT_NE(parents, nullptr);
     std::vector<std::string> got;
     auto keys = column_of(parents, "ITEM_KEY"), revs = column_of(parents, "REVISION"),
@@ -247,10 +248,10 @@ TEST_F(BrowserDb, WhereUsedOptionsLoadTheParentsOfANode)
 }
 
 short g_drawn_levels = -1;
-short record_draw(FrmFrame *, FrmObject *, short levels, FrmBrowLoader loader)
+[[nodiscard]] short record_draw(FrmFrame *, FrmObject *, short levels, FrmBrowLoader loader)
 {
     g_drawn_levels = loader != nullptr ? levels : -2;
-    return 1;
+    return RC_OK;
 }
 
 TEST_F(BrowserDb, TheLevelFrameHandsItsCountToTheRedraw)
@@ -268,7 +269,7 @@ TEST_F(BrowserDb, TheLevelFrameHandsItsCountToTheRedraw)
 
     // The method that opened the browser lacks both options: each is named.
     opened_from(browser, opener, nullptr, "CLASS=ITEM", "ITEM");
-    EXPECT_EQ(BROW_BrowserDraw(&draw, 0), 3);
+    EXPECT_EQ(BROW_BrowserDraw(&draw, 0), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-0129-COMM-WRONG_METH_OPTION", "E-0129-COMM-WRONG_METH_OPTION"}));
     METH_FreeMethDescr(&browser->invocation_ctx);
     opened_from(browser, opener, nullptr, "LNK_CL=ITEM_PS_DEF,FUNCTION=TREELoadChild", "ITEM");
@@ -277,7 +278,7 @@ TEST_F(BrowserDb, TheLevelFrameHandsItsCountToTheRedraw)
     MDscEl *bad = nullptr;
     MDscAddEl(&bad, 1, "VALUE_LEVEL", KDT_STR_TYPE, 4, 0, "2");
     ECOM_AddEntToClientData(opener->cld, bad, "VALUE_LEVEL");
-    EXPECT_EQ(BROW_BrowserDraw(&draw, 0), 3);
+    EXPECT_EQ(BROW_BrowserDraw(&draw, 0), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-3122-COMM-INV_CLIENT_DATA"});
 
     // The level frame, opened from the browser, saves 3 into the browser's
@@ -291,10 +292,10 @@ TEST_F(BrowserDb, TheLevelFrameHandsItsCountToTheRedraw)
     save.frame = level;
     save.target = &pnl;
     save.options = " ";
-    EXPECT_EQ(LVL_SaveLevel(&save, 0), 1);
+    EXPECT_EQ(LVL_SaveLevel(&save, 0), RC_OK);
     EXPECT_EQ(GEN_LastClose().frame, level);
     EXPECT_EQ(GEN_LastClose().reply, 1);
-    EXPECT_EQ(BROW_BrowserDraw(&draw, 0), 1);
+    EXPECT_EQ(BROW_BrowserDraw(&draw, 0), RC_OK);
     EXPECT_EQ(g_drawn_levels, 3);
     EXPECT_STREQ(static_cast<const char *>(FRM_Pnl_GetValueByID("LVL_VALUE", FRM_GetObjByID("LEVEL_TIT_OBJ", browser))),
                  "3");
@@ -309,14 +310,14 @@ TEST_F(BrowserDb, TheLevelFrameHandsItsCountToTheRedraw)
     parent.frame = browser;
     parent.target = &tree;
     parent.class_name = "ITEM";
-    EXPECT_EQ(BROW_SetPrntNode(&parent, 0), 3);
+    EXPECT_EQ(BROW_SetPrntNode(&parent, 0), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0524-GUI-BROW_PARENT_NODE"});
     MethCtx outside{};
     outside.frame = opener;
-    EXPECT_EQ(METH_IfBrowsInvk(&outside, 0), 3);
+    EXPECT_EQ(METH_IfBrowsInvk(&outside, 0), RC_FAILED);
     outside.frame = level;
-    EXPECT_EQ(METH_IfBrowsInvk(&outside, 0), 1);
-    EXPECT_EQ(BROW_DrawSubtree(&outside, 0), 3); // no kit
+    EXPECT_EQ(METH_IfBrowsInvk(&outside, 0), RC_OK);
+    EXPECT_EQ(BROW_DrawSubtree(&outside, 0), RC_FAILED); // no kit
 }
 
 // The browser opens on exactly one selected row, with its options, after a
@@ -331,7 +332,7 @@ TEST_F(BrowserDb, OpeningNeedsOneRowItsOptionsAndAConfirmedLevelFrame)
         MDscEl *row = nullptr;
         MDscAddEl(&row, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, key);
         MDscAddEl(&row, 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
-        ASSERT_EQ(FRM_Tbl_AddRow(&list, row, 0, 0, 0), 1);
+        ASSERT_EQ(FRM_Tbl_AddRow(&list, row, 0, 0, 0), RC_OK);
         MDscFree(row, 1);
     }
     struct Case {
@@ -380,11 +381,11 @@ TEST_F(BrowserDb, OpeningNeedsOneRowItsOptionsAndAConfirmedLevelFrame)
     set.target = &pnl;
     set.options = " ";
     GEN_LastClose() = GenLastClose{};
-    EXPECT_EQ(BUILT_SaveLevel(&set, 0), 3);
+    EXPECT_EQ(BUILT_SaveLevel(&set, 0), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-1028-SERIAL-NOT-FOUND"});
     EXPECT_EQ(GEN_LastClose().frame, nullptr);
     set.options = "TRANSF";
-    EXPECT_EQ(BUILT_SaveLevel(&set, 0), 1);
+    EXPECT_EQ(BUILT_SaveLevel(&set, 0), RC_OK);
     EXPECT_EQ(GEN_LastClose().frame, parent);
     DataObj *kept = SetGetAddressByName(list_frm->cld, "AS_BUILT_PRNT");
     EXPECT_NE(kept, nullptr);
@@ -399,7 +400,7 @@ TEST_F(BrowserDb, TheLinkTitleNamesTheCurrentObject)
     MethCtx ctx{};
     ctx.frame = links;
     ctx.options = " ";
-    EXPECT_EQ(BROW_SetLnkTit(&ctx, 0), 3);
+    EXPECT_EQ(BROW_SetLnkTit(&ctx, 0), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-3052-COMM-NO_CURR_OBJ_CLASS"});
 
     MDscEl *item = nullptr;
@@ -407,9 +408,9 @@ TEST_F(BrowserDb, TheLinkTitleNamesTheCurrentObject)
     MDscAddEl(&item, 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
     Entity *e = EntityCreate("ITEM", &item, 1);
     ASSERT_NE(e, nullptr);
-    ASSERT_EQ(FRM_CurrObjSet(links, "ITEM", e), 1);
+    ASSERT_EQ(FRM_CurrObjSet(links, "ITEM", e), RC_OK);
     ObjFree(e, 1);
-    EXPECT_EQ(BROW_SetLnkTit(&ctx, 0), 1);
+    EXPECT_EQ(BROW_SetLnkTit(&ctx, 0), RC_OK);
     EXPECT_TRUE(codes().empty());
     Entity *param = static_cast<Entity *>(SetGetAddressByName(links->cld, "PARAM"));
     ASSERT_NE(param, nullptr);

@@ -12,6 +12,7 @@
 
 #include "core/dates.h"
 #include "core/entity.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "db/fsql_arraysel.h"
 #include "db/objdesc.h"
@@ -147,7 +148,7 @@ TEST_F(ChildrenDb, ChildrenArePrunedToActiveRevisionsAndOrderedByFindNumber)
     Browser bad("TRG=M2");
     MDscOwner n(node("A", "A"));
     Array *children = nullptr;
-    EXPECT_EQ(DCOM_load_children(&bad.object, n.d, &children), 3);
+    EXPECT_EQ(DCOM_load_children(&bad.object, n.d, &children), RC_FAILED);
     free_array(children);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-0129-COMM-WRONG_METH_OPTION"}));
 }
@@ -208,8 +209,8 @@ TEST_F(ChildrenDb, UnitEffectivityReplacesOrDropsChildren)
         exec("DELETE FROM UNIT_EFFE_AD");
         exec("UPDATE ITEM_PS_DEF SET POSITION=FIND_NO");
         c.seed();
-        ASSERT_EQ(trans_commit(), 1);
-        ASSERT_EQ(STUP_SetValue("EFFE_MODE", &c.mode, KDT_SHORT_TYPE, 2, nullptr), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
+        ASSERT_EQ(STUP_SetValue("EFFE_MODE", &c.mode, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
         Browser b("LNK_CL=ITEM_PS_DEF,TRG=M2,PRN=M1,REV_PRUNE");
         MDscEl *vl = nullptr;
         const short status = 0;
@@ -221,7 +222,7 @@ TEST_F(ChildrenDb, UnitEffectivityReplacesOrDropsChildren)
         b.value_level(vl);
         MDscOwner n(node("A", "A"));
         Array *children = nullptr;
-        EXPECT_EQ(DCOM_load_children(&b.object, n.d, &children), 1);
+        EXPECT_EQ(DCOM_load_children(&b.object, n.d, &children), RC_OK);
         EXPECT_EQ(keyed(children), c.rows);
         free_array(children);
     }
@@ -243,7 +244,7 @@ TEST_F(ChildrenDb, PruningKeepsEveryRowOfTheActiveRevision)
         ArrayAddRow(rows, row.d, 1);
     }
     short deleted = 0;
-    ASSERT_EQ(DCOM_PruneRev("ITEM", rows, DATE_Current(), 255, 0, nullptr, &deleted), 1);
+    ASSERT_EQ(DCOM_PruneRev("ITEM", rows, DATE_Current(), 255, 0, nullptr, &deleted), RC_OK);
     EXPECT_EQ(deleted, 1);
     // X has no revision in effect: it goes, also behind a deleted row of B.
     EXPECT_EQ(column(rows, "ITEM_KEY"), (std::vector<std::string>{"B", "C", "B"}));
@@ -251,7 +252,7 @@ TEST_F(ChildrenDb, PruningKeepsEveryRowOfTheActiveRevision)
     // An identifier without REVISION cannot prune.
     MDscOwner ident;
     MDscAddEl(&ident.d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, nullptr);
-    EXPECT_EQ(DCOM_PruneRev("ITEM", rows, DATE_Current(), 255, 1, ident.d, nullptr), 3);
+    EXPECT_EQ(DCOM_PruneRev("ITEM", rows, DATE_Current(), 255, 1, ident.d, nullptr), RC_FAILED);
     free_array(rows);
 }
 
@@ -267,7 +268,7 @@ TEST_F(ChildrenDb, LinkedObjectsOfASourceKey)
     MDscAddEl(&cols.d, 1, "FIND_NO", KDT_STR_TYPE, 4, 0, nullptr);
     MDscAddEl(&cols.d, 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, nullptr);
     Array *rows = nullptr;
-    ASSERT_EQ(DCOM_Get_linked("M2", "M1", "ITEM_PS_DEF", key.d, cols.d, nullptr, "TRG.STATUS=7", &rows), 1);
+    ASSERT_EQ(DCOM_Get_linked("M2", "M1", "ITEM_PS_DEF", key.d, cols.d, nullptr, "TRG.STATUS=7", &rows), RC_OK);
     EXPECT_EQ(keyed(rows), (std::vector<std::string>{"D/A 0010 x4", "E/A 0020 x1"}));
     free_array(rows);
     EXPECT_TRUE(codes().empty());
@@ -296,7 +297,7 @@ TEST_F(ChildrenDb, AsBuiltChildrenFollowTheLinkToTheirParentRow)
     built(501, "B", "S1", 500);
     built(502, "C", "S2", 500);
     built(503, "D", "S3", 501);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(trans_commit(), RC_OK);
     reset_caches();
 
     Browser b("LNK_CL=AS_BUILT");
@@ -327,7 +328,7 @@ TEST_F(ChildrenDb, AsBuiltChildrenFollowTheLinkToTheirParentRow)
     char text[200], second[200], icon[33];
     short count = 0;
     Array *children = nullptr;
-    ASSERT_EQ(load(&b.object, n.d, text, &count, second, icon, 0, &children), 1);
+    ASSERT_EQ(load(&b.object, n.d, text, &count, second, icon, 0, &children), RC_OK);
     EXPECT_EQ(column(children, "SERIAL_NO"), (std::vector<std::string>{"S1", "S2"}));
     EXPECT_EQ(column(children, "ITEM_NAME"), (std::vector<std::string>{"Item B", "Item C"}));
     EXPECT_STREQ(text, "S0\nItem A\n");
@@ -345,7 +346,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         exec(insert_row("ZZ_MASK", testrows::find_no_mask_row()));
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
     }
     MDscEl *link_key()
     {
@@ -362,7 +363,7 @@ protected:
         EXPECT_EQ(ArraySelect("SELECT FIND_NO, QUANTITY, DATE_EFF_FROM, DATE_EFF_THRU FROM ITEM_PS_DEF WHERE "
                               "CHILD_ITEM='B' ORDER BY DATE_EFF_FROM",
                               nullptr, OPEN_FLEXIBLE, &a, 0, 8, 0, nullptr, 8),
-                  1);
+                  RC_OK);
         auto f = column(a, "FIND_NO"), q = column(a, "QUANTITY"), from = column(a, "DATE_EFF_FROM"),
              thru = column(a, "DATE_EFF_THRU");
         for (size_t i = 0; i < f.size(); ++i)
@@ -398,13 +399,13 @@ TEST_F(QuantityDb, AChangeFromADateLeavesTwoAdjoiningLinks)
     for (const Case &c : refused) {
         SCOPED_TRACE(c.what);
         MDscOwner key(link_key());
-        EXPECT_EQ(DCOM_ChangePartQuatity(c.qty, c.date, key.d), 3);
+        EXPECT_EQ(DCOM_ChangePartQuatity(c.qty, c.date, key.d), RC_FAILED);
         EXPECT_EQ(codes(), c.codes);
         EXPECT_EQ(links_to_b(), before);
     }
     MDscOwner key(link_key());
-    ASSERT_EQ(DCOM_ChangePartQuatity(6, today, key.d), 1);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(DCOM_ChangePartQuatity(6, today, key.d), RC_OK);
+    ASSERT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(links_to_b(),
               (std::vector<std::string>{"0010 x2 20000101-" + std::to_string(today),
                                         "0021 x6 " + std::to_string(today) + "-2147483647"}));
@@ -414,10 +415,10 @@ TEST_F(QuantityDb, AChangeFromADateLeavesTwoAdjoiningLinks)
 TEST_F(QuantityDb, WithoutAFindNumberMaskNothingChanges)
 {
     exec("DELETE FROM ZZ_MASK");
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(trans_commit(), RC_OK);
     const std::vector<std::string> before = links_to_b();
     MDscOwner key(link_key());
-    EXPECT_EQ(DCOM_ChangePartQuatity(6, DATE_Current(), key.d), 3);
+    EXPECT_EQ(DCOM_ChangePartQuatity(6, DATE_Current(), key.d), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"W-1013-COMM-FINDNOMASK"}));
     EXPECT_EQ(links_to_b(), before);
 }

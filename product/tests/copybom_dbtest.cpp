@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "db/schema_catalog.h"
@@ -135,9 +136,9 @@ protected:
         write_file(rel_ + "part.dwg.1", "the drawing");
 
         use_server();
-        ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr), 1);
-        ASSERT_EQ(STUP_SetValue("WORKING_AREA", "W2", KDT_STR_TYPE, 31, "DATASET"), 1);
-        ASSERT_EQ(STUP_SetValue("POOL_PROJ", "POOL", KDT_STR_TYPE, 15, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr), RC_OK);
+        ASSERT_EQ(STUP_SetValue("WORKING_AREA", "W2", KDT_STR_TYPE, 31, "DATASET"), RC_OK);
+        ASSERT_EQ(STUP_SetValue("POOL_PROJ", "POOL", KDT_STR_TYPE, 15, nullptr), RC_OK);
         for (const auto &[name, value] : setup_)
             set(name, value);
         settings_get()->unattended = 1;
@@ -152,10 +153,10 @@ protected:
     }
     void set(const std::string &name, int16_t value, const char *cls = nullptr)
     {
-        ASSERT_EQ(STUP_SetValue(name.c_str(), &value, KDT_SHORT_TYPE, 2, cls), 1);
+        ASSERT_EQ(STUP_SetValue(name.c_str(), &value, KDT_SHORT_TYPE, 2, cls), RC_OK);
     }
     // Runs the copy of R/A into P2 and ends the transaction as a method would.
-    short copy(std::vector<std::pair<std::string, std::string>> extra = {}, bool keep = true)
+    [[nodiscard]] short copy(std::vector<std::pair<std::string, std::string>> extra = {}, bool keep = true)
     {
         std::vector<std::pair<std::string, std::string>> p = {
             {"ITEM_KEY", "R"}, {"REVISION", "A"}, {"TRG_PROJECT_ID", "P2"}, {"TRG_AREA", "W1"}};
@@ -176,7 +177,7 @@ protected:
         std::free(rev);
         std::free(log);
         if (keep) {
-            EXPECT_EQ(FRB_EndTransaction(rc == 1), 1);
+            EXPECT_EQ(FRB_EndTransaction(rc == RC_OK), RC_OK);
         }
         return rc;
     }
@@ -197,7 +198,7 @@ protected:
 
 TEST_F(CopyBom, CopiesTheStructureDocumentDatasetAndFileAndLogsEveryStep)
 {
-    ASSERT_EQ(copy({{"TRG_DOC_MASK", "<source id>-NEW"}, {"TRG_FILE_MASK", "copy-<SOURCE ID>"}}), 1)
+    ASSERT_EQ(copy({{"TRG_DOC_MASK", "<source id>-NEW"}, {"TRG_FILE_MASK", "copy-<SOURCE ID>"}}), RC_OK)
         << read_file(log_) << ::testing::PrintToString(codes());
     EXPECT_EQ(codes(), std::vector<std::string>{});
 
@@ -282,7 +283,7 @@ TEST_F(CopyBom, AFailedCopyLeavesNeitherRowsNorFiles)
         // The copy takes its own files away before the caller rolls back.
         EXPECT_TRUE(fs::is_empty(root_ + "w1"));
         EXPECT_EQ(FRB_SetGet(), nullptr);
-        EXPECT_EQ(FRB_EndTransaction(false), 1);
+        EXPECT_EQ(FRB_EndTransaction(false), RC_OK);
         // The file layer may report its own failure first.
         const std::vector<std::string> got = codes();
         EXPECT_FALSE(got.empty());
@@ -334,7 +335,7 @@ TEST_F(CopyBom, ARunStoppedAtTheEntryReportsItsOwnReason)
         std::free(rev);
         std::free(log);
         MDscFree(overrides, 1);
-        EXPECT_EQ(FRB_EndTransaction(false), 1);
+        EXPECT_EQ(FRB_EndTransaction(false), RC_OK);
         EXPECT_EQ(codes(), std::vector<std::string>{c.code});
         const std::string text = read_file(log_);
         // The overrides were never tried: no word of them in the log.
@@ -418,7 +419,7 @@ TEST_F(CopyBom, DocumentsFoldersAndLinksFollowTheirModes)
             set(n, v);
         for (const auto &[n, v] : c.setup)
             set(n, v);
-        ASSERT_EQ(copy({{"TRG_DOC_MASK", "<SOURCE ID>-NEW"}, {"TRG_FOLDER_MASK", "<SOURCE ID>-NEW"}}, false), 1)
+        ASSERT_EQ(copy({{"TRG_DOC_MASK", "<SOURCE ID>-NEW"}, {"TRG_FOLDER_MASK", "<SOURCE ID>-NEW"}}, false), RC_OK)
             << read_file(log_) << ::testing::PrintToString(codes());
         EXPECT_EQ(rows("DOC", {{"DOC_KEY", "D1-NEW"}}), c.new_docs);
         EXPECT_EQ(rows("ITEM_DOC", {{"DOC_KEY", "D1"}}) - 2, c.links_to_source);
@@ -428,7 +429,7 @@ TEST_F(CopyBom, DocumentsFoldersAndLinksFollowTheirModes)
         EXPECT_EQ(rows("FOLDER_ITEM", {}) - 1, c.folder_links);
         EXPECT_EQ(rows("ITEM_KEYWORD", {{"KEYWORD", "PUMP"}}) - 1, c.keywords);
         EXPECT_EQ(rows("DATASET", {{"AREA_KEY", "W1"}}), c.new_docs);
-        EXPECT_EQ(FRB_EndTransaction(false), 1);
+        EXPECT_EQ(FRB_EndTransaction(false), RC_OK);
         EXPECT_TRUE(fs::is_empty(root_ + "w1"));
         EXPECT_EQ(rows("ITEM", {}), 4);
         EXPECT_EQ(codes(), std::vector<std::string>{});
@@ -456,8 +457,8 @@ TEST_F(CopyBom, OverridesHoldForTheRunAndDesignatorsFollowTheirRows)
     MDscAddEl(&overrides, 1, "DOC_TYPE", KDT_POINTER_TYPE, 8, 1, types);
     Dsc params(strings({{"ITEM_KEY", "R"}, {"REVISION", "A"}, {"TRG_PROJECT_ID", "P2"}, {"TRG_AREA", "W1"}}, 30));
     char *key = nullptr, *rev = nullptr, *log = nullptr;
-    EXPECT_EQ(DCBOM_CopyBom(params, overrides, nullptr, &key, &rev, &log), 1);
-    EXPECT_EQ(FRB_EndTransaction(true), 1);
+    EXPECT_EQ(DCBOM_CopyBom(params, overrides, nullptr, &key, &rev, &log), RC_OK);
+    EXPECT_EQ(FRB_EndTransaction(true), RC_OK);
     const std::string root = key ? key : "";
     std::free(key);
     std::free(rev);
@@ -470,7 +471,7 @@ TEST_F(CopyBom, OverridesHoldForTheRunAndDesignatorsFollowTheirRows)
     EXPECT_EQ(rows("DOC", {}), 1);
     EXPECT_EQ(rows("ITEM_DOC", {}), 1);
     int16_t mode = -1;
-    EXPECT_EQ(STUP_GetValue("DOC_TYPE", &mode, KDT_SHORT_TYPE, 2, "1"), 1);
+    EXPECT_EQ(STUP_GetValue("DOC_TYPE", &mode, KDT_SHORT_TYPE, 2, "1"), RC_OK);
     EXPECT_EQ(mode, 0);
 }
 
@@ -513,7 +514,7 @@ TEST_F(CopyBom, LevelAndStandardRulesDecideWhatIsCopied)
                                 "DELETE FROM ITEM_PROJECT WHERE PROJECT_ID = 'P2'",
                                 "DELETE FROM ITEM WHERE ITEM_KEY LIKE 'PN-%'", "UPDATE ITEM SET ITEM_TYPE = 0"})
             esql_execute_immediate(sql);
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
     }
 }
 
@@ -553,7 +554,7 @@ protected:
         manual_frame_->invocation_ctx = &opener_;
         for (const auto &[f, v] : std::vector<std::pair<const char *, const char *>>{
                  {"ITEM_KEY", "R"}, {"REVISION", "A"}, {"TRG_PROJECT_ID", "P2"}, {"TRG_AREA", "W1"}})
-            ASSERT_EQ(FRM_Pnl_SetValueByID(f, panel_, f == std::string("TRG_AREA") ? "W1" : v, 0), 1);
+            ASSERT_EQ(FRM_Pnl_SetValueByID(f, panel_, f == std::string("TRG_AREA") ? "W1" : v, 0), RC_OK);
     }
     void TearDown() override
     {
@@ -577,7 +578,7 @@ protected:
     FrmObject *add(FrmFrame *f, const char *id, int32_t kind, std::initializer_list<FieldSpec> fields)
     {
         FrmObject &o = testframe::fill_object(f, id, fields, {.kind = kind, .max_rows = 50, .base_class = "ITEM"});
-        EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
+        EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }
     short run(const char *script, FrmFrame *f, FrmObject *target, const char *options = "")
@@ -667,8 +668,8 @@ TEST_F(CopyBomMethods, TheMaskProposesTheRootKeyWithinItsField)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         set("CB_TRG_ITM_ID", c.generated);
-        ASSERT_EQ(FRM_Pnl_SetValueByID("TRG_ITEM_MASK", panel_, c.mask, 0), 1);
-        ASSERT_EQ(FRM_Pnl_SetValueByID("TRG_ITEM_ID", panel_, "", 0), 1);
+        ASSERT_EQ(FRM_Pnl_SetValueByID("TRG_ITEM_MASK", panel_, c.mask, 0), RC_OK);
+        ASSERT_EQ(FRM_Pnl_SetValueByID("TRG_ITEM_ID", panel_, "", 0), RC_OK);
         for (int twice = 0; twice < 2; ++twice)
             EXPECT_EQ(run("CopyBomMask", copy_frame_, panel_, "MASK=TRG_ITEM_MASK,ID=ITEM_KEY,TRG=TRG_ITEM_ID"), c.rc);
         const char *shown = static_cast<const char *>(FRM_Pnl_GetValueByID("TRG_ITEM_ID", panel_));
@@ -694,13 +695,13 @@ TEST_F(CopyBomMethods, TheSetupFrameShowsAndKeepsTheSessionValues)
 
     // Edited: three levels, and the model type follows the default again.
     const int16_t three = 3;
-    ASSERT_EQ(FRM_Pnl_SetValueByID("CB_LEVELS", panel, &three, 0), 1);
+    ASSERT_EQ(FRM_Pnl_SetValueByID("CB_LEVELS", panel, &three, 0), RC_OK);
     ArrayDeleteN(rows, 0);
     ASSERT_EQ(run("CBomUnloadSetup", setup, panel), 1);
     int16_t v = 0;
-    EXPECT_EQ(STUP_GetValue("CB_LEVELS", &v, KDT_SHORT_TYPE, 2, nullptr), 1);
+    EXPECT_EQ(STUP_GetValue("CB_LEVELS", &v, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
     EXPECT_EQ(v, 3);
-    EXPECT_EQ(STUP_GetValue("DOC_TYPE", &v, KDT_SHORT_TYPE, 2, "1"), 1);
+    EXPECT_EQ(STUP_GetValue("DOC_TYPE", &v, KDT_SHORT_TYPE, 2, "1"), RC_OK);
     EXPECT_EQ(v, 2);
     EXPECT_EQ(codes(), std::vector<std::string>{});
     FRM_Free(0, setup, 1);

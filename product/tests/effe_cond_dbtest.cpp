@@ -2,6 +2,7 @@
 // run by the list and tree queries, and the serial ranges saved per end item,
 // on the frames and rows of effe_fixture.h.
 #include "product/tests/effe_fixture.h"
+#include "core/result.h"
 
 #include <gtest/gtest.h>
 
@@ -105,14 +106,14 @@ TEST_F(EffeCond, SerialConditionOfAPartList)
 TEST_F(EffeCond, ItemTreeConditionFollowsTheEffectivityMode)
 {
     auto mode = [&](short m) {
-        ASSERT_EQ(STUP_SetValue("EFFE_MODE", &m, KDT_SHORT_TYPE, 2, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("EFFE_MODE", &m, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
     };
     // Date mode: EFF_DATE of the own PARAM; the condition goes to the opener.
     mode(0);
-    ASSERT_EQ(DCOM_GEN_AnalizeParam("EFF_DATE=20251231", frame_->cld, "PARAM"), 1);
+    ASSERT_EQ(DCOM_GEN_AnalizeParam("EFF_DATE=20251231", frame_->cld, "PARAM"), RC_OK);
     ASSERT_EQ(run("ItmTreeAddCnd", ""), 1);
     EXPECT_EQ(tree_children(param(list_frame_->cld, "ADD_COND")), (V{"B/A", "B/B", "C/A", "E/A"}));
-    ASSERT_EQ(DCOM_GEN_AnalizeParam("EFF_DATE=20260101", frame_->cld, "PARAM"), 1);
+    ASSERT_EQ(DCOM_GEN_AnalizeParam("EFF_DATE=20260101", frame_->cld, "PARAM"), RC_OK);
     ASSERT_EQ(run("ItmTreeAddCnd", ""), 1);
     EXPECT_EQ(tree_children(param(list_frame_->cld, "ADD_COND")), (V{"B/A", "B/B", "C/A"}));
     DCOM_GEN_DeleteParam("EFF_DATE", frame_->cld, "PARAM");
@@ -152,14 +153,14 @@ TEST_F(EffeCond, ItemTreeConditionFollowsTheEffectivityMode)
 TEST_F(EffeCond, DocumentTreeDateAndLinkModeEntity)
 {
     // TRG names the option that qualifies the date columns.
-    ASSERT_EQ(DCOM_GEN_AnalizeParam("EFF_DATE=20260101", frame_->cld, "PARAM"), 1);
+    ASSERT_EQ(DCOM_GEN_AnalizeParam("EFF_DATE=20260101", frame_->cld, "PARAM"), RC_OK);
     ASSERT_EQ(run("DocTreeAddCnd", "TRG=Q,Q=ITEM_PS_DEF"), 1);
     EXPECT_EQ(tree_children(param(list_frame_->cld, "ADD_COND")), (V{"B/A", "B/B", "C/A"}));
     EXPECT_EQ(run("DocTreeAddCnd", "TRG=Q"), 5);
     EXPECT_EQ(run("DocTreeAddCnd", "TRG=Q,Q=LNK.X"), 3);
 
     short m = 1;
-    ASSERT_EQ(STUP_SetValue("EFFE_MODE", &m, KDT_SHORT_TYPE, 2, nullptr), 1);
+    ASSERT_EQ(STUP_SetValue("EFFE_MODE", &m, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
     ASSERT_EQ(run("EFFESetLnkMode", ""), 1);
     DataObj *e = SetGetAddressByName(frame_->cld, "EFFE_MODE");
     ASSERT_NE(e, nullptr);
@@ -219,7 +220,7 @@ TEST_F(EffeCond, SerialRangesAreSavedPerEndItem)
 TEST_F(EffeCond, RangesUpdatedDeletedAndShownPerLink)
 {
     short sign = 1;
-    ASSERT_EQ(STUP_SetValue("DELETE_SIGN", &sign, KDT_SHORT_TYPE, 2, "SRL_EFFCT_DEF"), 1);
+    ASSERT_EQ(STUP_SetValue("DELETE_SIGN", &sign, KDT_SHORT_TYPE, 2, "SRL_EFFCT_DEF"), RC_OK);
     range("B", "0010", "Z", "30", "40");
     range("B", "0010", "Z", "50", "60");
     trans_commit();
@@ -229,7 +230,7 @@ TEST_F(EffeCond, RangesUpdatedDeletedAndShownPerLink)
         MDscOwner row;
         MDscAddEl(row.out(), 1, "CHILD_ITEM", KDT_STR_TYPE, 38, 0, child);
         MDscAddEl(row.out(), 1, "FIND_NO", KDT_STR_TYPE, 4, 0, find);
-        ASSERT_EQ(FRM_Tbl_AddRow(list, row.d, 0, 0, 0), 1);
+        ASSERT_EQ(FRM_Tbl_AddRow(list, row.d, 0, 0, 0), RC_OK);
     }
     // The panel shows the parent; the rows take its key where they hold none.
     set("PARENT_ITEM", "A");
@@ -249,8 +250,8 @@ TEST_F(EffeCond, RangesUpdatedDeletedAndShownPerLink)
     set("SERIAL_THRU", "5");
     MDscEl *old = nullptr;
     ASSERT_EQ(MDscCreateMDsc(&old, 0, 1, nullptr, frm_entity_of(panel())->descr), 1);
-    ASSERT_EQ(MDscCopyValues(old, frm_entity_of(panel())->descr, 0), 1);
-    ASSERT_EQ(ECOM_AddEntToClientData(frame_->cld, old, "OLD_RANGE"), 1);
+    ASSERT_EQ(MDscCopyValues(old, frm_entity_of(panel())->descr, 0), RC_OK);
+    ASSERT_EQ(ECOM_AddEntToClientData(frame_->cld, old, "OLD_RANGE"), RC_OK);
     set("SERIAL_THRU", "8");
     ASSERT_EQ(run("EFFESerUpdt", "FRM_OBJ=PANEL,CLD_OBJ=OLD_RANGE"), 1);
     EXPECT_EQ(stored_ranges(), (V{"B:A:10..20", "B:Z:30..40", "B:Z:50..60", "C:Z:1..8"}));

@@ -1,6 +1,7 @@
 // effe_cond_test.cpp - the text tests of serial numbers and the literals a
 // condition may carry.
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "product/effe_cond.h"
 #include "product/effe_ctx.h"
@@ -36,11 +37,11 @@ TEST(EffeText, LiteralsAreQuotedOrRefused)
     mess_init(std::getenv("VPDM_DIR"));
     reported_codes();
     std::string out;
-    ASSERT_EQ(effe::sql_literal("O'X", "Serial Effectivity", "END_ITEM", out), 1);
+    ASSERT_EQ(effe::sql_literal("O'X", "Serial Effectivity", "END_ITEM", out), RC_OK);
     EXPECT_EQ(out, "'O''X'");
     // The statement layer reads & [ ] and \ itself; line ends have no place in a key.
     for (const char *bad : {"A&1", "A[B", "B]", "A\\B", "A\nB"})
-        EXPECT_EQ(effe::sql_literal(bad, "Serial Effectivity", "END_ITEM", out), 3) << bad;
+        EXPECT_EQ(effe::sql_literal(bad, "Serial Effectivity", "END_ITEM", out), RC_FAILED) << bad;
     EXPECT_EQ(reported_codes().size(), 5u);
     // A date is written as a number, never as text.
     EXPECT_EQ(EFFE_DateCond("LNK", 20260101), "LNK.DATE_EFF_FROM <= 20260101 AND LNK.DATE_EFF_THRU > 20260101");

@@ -9,6 +9,7 @@
 // serialised items.
 #pragma once
 
+#include "core/result.h"
 #include "product/effe_cond.h"
 #include "product/effe_methods.h"
 #include "product/srleff.h"
@@ -66,7 +67,7 @@ protected:
         range("B", "0010", "A", "10", "20");
         range("C", "0020", "Z", "1", "5");
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
         reset_caches();
         codes();
         ASSERT_EQ(EFFE_RegisterMethods(), 1);
@@ -76,7 +77,7 @@ protected:
         list_frame_ = new_frame("LINKS", 1);
         FrmObject &l = testframe::fill_object(list_frame_, "LIST", std::initializer_list<FieldSpec>{{"ITEM_KEY", KDT_STR_TYPE, 38}},
                                               {.kind = 1, .max_rows = 50});
-        ASSERT_EQ(FRM_CreateInternObject(list_frame_, &l), 1);
+        ASSERT_EQ(FRM_CreateInternObject(list_frame_, &l), RC_OK);
         opener_ = MethCtx{};
         opener_.frame = list_frame_;
         opener_.target = &l;
@@ -96,7 +97,7 @@ protected:
                                                                                {"SERIAL_FROM", KDT_STR_TYPE, 30},
                                                                                {"SERIAL_THRU", KDT_STR_TYPE, 30}},
                                               {.kind = 0});
-        ASSERT_EQ(FRM_CreateInternObject(frame_, &p), 1);
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &p), RC_OK);
         FrmObject &r = testframe::fill_object(frame_, "RANGES",
                                               std::initializer_list<FieldSpec>{{"PARENT_ITEM", KDT_STR_TYPE, 38},
                                                                                {"PARENT_REVISION", KDT_STR_TYPE, 6},
@@ -106,7 +107,7 @@ protected:
                                                                                {"SERIAL_FROM", KDT_STR_TYPE, 30},
                                                                                {"SERIAL_THRU", KDT_STR_TYPE, 30}},
                                               {.kind = 1, .max_rows = 50});
-        ASSERT_EQ(FRM_CreateInternObject(frame_, &r), 1);
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &r), RC_OK);
         frame_->invocation_ctx = &opener_;
         frame_->invoking_obj = &l;
     }
@@ -148,7 +149,7 @@ protected:
     void set(const char *field, const char *text)
     {
         if (*text)
-            ASSERT_EQ(FRM_Pnl_SetValueByID(field, panel(), text, 0), 1) << field;
+            ASSERT_EQ(FRM_Pnl_SetValueByID(field, panel(), text, 0), RC_OK) << field;
         else
             FRM_Pnl_ClrValueByID(field, panel(), 0);
     }
@@ -157,7 +158,7 @@ protected:
     {
         return effe::row_text(list, row, field);
     }
-    void set_date(int32_t d) { ASSERT_EQ(FRM_Pnl_SetValueByID("EFF_DATE", panel(), &d, 0), 1); }
+    void set_date(int32_t d) { ASSERT_EQ(FRM_Pnl_SetValueByID("EFF_DATE", panel(), &d, 0), RC_OK); }
 
     // A method context on frame f (its client data) for target.
     static MethCtx make(const char *script, const char *options, FrmFrame *f, FrmObject *target,
@@ -181,7 +182,7 @@ protected:
         EXPECT_NE(handler, nullptr) << ctx.method_id;
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = handler ? handler(&ctx, group) : -1;
-        if (rc == 1)
+        if (rc == RC_OK)
             trans_commit();
         else
             trans_rollback();
@@ -198,14 +199,14 @@ protected:
         MDscOwner row;
         for (const auto &[name, value] : values)
             MDscAddEl(row.out(), 1, name, KDT_STR_TYPE, 38, 0, value);
-        ASSERT_EQ(FRM_Tbl_AddRow(list, row.d, 0, 0, 0), 1);
+        ASSERT_EQ(FRM_Tbl_AddRow(list, row.d, 0, 0, 0), RC_OK);
         Array *a = frm_array_of(list);
         FRM_SetRowIDsForArray(list, a->row_count - 1, a->row_count - 1);
     }
     static int32_t row_id(FrmObject *list, int32_t row)
     {
         int32_t id = -1;
-        EXPECT_EQ(FRM_GetRowID(list, row, &id), 1);
+        EXPECT_EQ(FRM_GetRowID(list, row, &id), RC_OK);
         return id;
     }
     // "A|B|..." of the named columns of every row of a list.
@@ -247,12 +248,12 @@ protected:
         MDscOwner key;
         MDscAddEl(key.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A");
         MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
-        EXPECT_EQ(q.equals("M1", "ITEM", "ITEM_KEY", key.d[0]), 1);
-        EXPECT_EQ(q.equals("M1", "ITEM", "REVISION", key.d[1]), 1);
+        EXPECT_EQ(q.equals("M1", "ITEM", "ITEM_KEY", key.d[0]), RC_OK);
+        EXPECT_EQ(q.equals("M1", "ITEM", "REVISION", key.d[1]), RC_OK);
         Array *rows = nullptr;
         const short rc = q.run("ITEM_PS_DEF", aliases.d, "M2", nullptr, cond == "<none>" ? nullptr : cond.c_str(),
                                nullptr, layout.d, &rows);
-        EXPECT_TRUE(rc == 1 || rc == 5) << cond << " " << ::testing::PrintToString(codes());
+        EXPECT_TRUE(rc == RC_OK || rc == RC_NOT_FOUND) << cond << " " << ::testing::PrintToString(codes());
         return keyed(rows);
     }
     // The children an item tree loads under the condition (the part-list
@@ -267,7 +268,7 @@ protected:
         Array *rows = nullptr;
         EXPECT_EQ(DCOM_Get_linked("M2", "M1", "ITEM_PS_DEF", key.d, cols.d, nullptr,
                                   cond == "<none>" ? nullptr : cond.c_str(), &rows),
-                  1)
+                  RC_OK)
             << cond;
         return keyed(rows);
     }
@@ -290,7 +291,7 @@ protected:
         const short rc = ArraySelect("SELECT CHILD_ITEM, END_ITEM, SERIAL_FROM, SERIAL_THRU FROM SRL_EFFCT_DEF "
                                      "ORDER BY CHILD_ITEM, END_ITEM, SERIAL_FROM",
                                      nullptr, OPEN_FLEXIBLE, &a, 0, 10, 0, nullptr, 0);
-        EXPECT_TRUE(rc == 1 || rc == 5);
+        EXPECT_TRUE(rc == RC_OK || rc == RC_NOT_FOUND);
         const auto c = column(a, "CHILD_ITEM"), e = column(a, "END_ITEM"), f = column(a, "SERIAL_FROM"),
                    t = column(a, "SERIAL_THRU");
         for (size_t i = 0; i < c.size(); ++i)

@@ -2,6 +2,7 @@
 // a frame built in memory, called through the method table as the engine
 // calls them.
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/tests/mess_capture.h"
 #include "core/types.h"
@@ -47,7 +48,7 @@ protected:
     void add(const char *id, int32_t kind, std::initializer_list<FieldSpec> fields)
     {
         FrmObject &o = testframe::fill_object(frame_, id, fields, {.kind = kind, .max_rows = 5});
-        ASSERT_EQ(1, FRM_CreateInternObject(frame_, &o));
+        ASSERT_EQ(RC_OK, FRM_CreateInternObject(frame_, &o));
     }
     FrmObject *obj(const char *id) { return FRM_GetObjByID(id, frame_); }
 
@@ -71,7 +72,7 @@ protected:
     }
     void set_date(const char *field, int32_t value)
     {
-        ASSERT_EQ(1, FRM_Pnl_SetValueByID(field, obj("PANEL"), &value, 0));
+        ASSERT_EQ(RC_OK, FRM_Pnl_SetValueByID(field, obj("PANEL"), &value, 0));
     }
     std::string text(const char *field)
     {
@@ -96,7 +97,7 @@ TEST_F(EffeMethods, EmptyEndDateBecomesForeverAndNothingElseChanges)
     EXPECT_EQ(20240131, date("DATE_EFF_THRU"));
 
     // A field of another type is left alone.
-    ASSERT_EQ(1, FRM_Pnl_SetValueByID("REVISION", obj("PANEL"), "", 0));
+    ASSERT_EQ(RC_OK, FRM_Pnl_SetValueByID("REVISION", obj("PANEL"), "", 0));
     EXPECT_EQ(1, run("DateEffNullever", "PANEL", "NOTNULL_DATE_FLD=REVISION"));
     EXPECT_EQ("", text("REVISION"));
     EXPECT_TRUE(reported_codes().empty());
@@ -143,7 +144,7 @@ TEST_F(EffeMethods, SeparatorMayNotBeginWithALetterOrADigit)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
-        ASSERT_EQ(1, FRM_Pnl_SetValueByID("SEPERATOR", obj("PANEL"), c.value, 0));
+        ASSERT_EQ(RC_OK, FRM_Pnl_SetValueByID("SEPERATOR", obj("PANEL"), c.value, 0));
         EXPECT_EQ(1, run("CheckSep", "PANEL", nullptr));
         EXPECT_EQ(c.kept, text("SEPERATOR"));
         const std::vector<std::string> codes = reported_codes();

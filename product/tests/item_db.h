@@ -15,6 +15,7 @@
 #include "core/array.h"
 #include "core/convert.h"
 #include "core/entity.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "db/fsql_arraysel.h"
 #include "db/schema_catalog.h"
@@ -53,8 +54,8 @@ protected:
             row("PROJECT", {{"ZZ_ID", "1"}, {"DB_ZZ_ID", "1"}, {"PROJECT_ID", "P1"}, {"PROJECT_NAME", "p"}}));
         rows.push_back(row("USERS", {{"ZZ_ID", "2"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "ann"}, {"MAX_TYPE", "7"}}));
         seed(rows);
-        ASSERT_EQ(SetCurrentUser("ann", "P1"), 1);
-        ASSERT_EQ(SetCurrentProject("P1"), 1);
+        ASSERT_EQ(SetCurrentUser("ann", "P1"), RC_OK);
+        ASSERT_EQ(SetCurrentProject("P1"), RC_OK);
     }
     void TearDown() override
     {
@@ -101,7 +102,7 @@ protected:
     }
     void set_setup(const char *name, short value, const char *cls = "ITEM")
     {
-        ASSERT_EQ(STUP_SetValue(name, &value, KDT_SHORT_TYPE, 2, cls), 1) << name;
+        ASSERT_EQ(STUP_SetValue(name, &value, KDT_SHORT_TYPE, 2, cls), RC_OK) << name;
     }
 };
 

@@ -1,6 +1,7 @@
 // listmeth_dbtest.cpp - the opener's selected row as the frame's current
 // object, and the save of a life cycle's ordered lines, on frames built in
 // memory.
+#include "core/result.h"
 #include "product/listmeth.h"
 #include "product/tests/tree_fixture.h"
 
@@ -62,7 +63,7 @@ protected:
                                        {"ORDER_ID", std::to_string(order)},
                                        {"WRKF_STATUS_ID", std::to_string(status)}}));
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
         reset_caches();
         codes();
         ASSERT_EQ(LIFE_RegisterMethods(), 1);
@@ -86,7 +87,7 @@ protected:
     void add(const char *id, const char *cls, std::initializer_list<FieldSpec> fields)
     {
         FrmObject &o = testframe::fill_object(frame_, id, fields, {.kind = 1, .max_rows = 50, .base_class = cls});
-        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), 1);
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
     }
     FrmObject *obj(const char *id) { return FRM_GetObjByID(id, frame_); }
     short run(const char *script, const char *target, uint16_t group = 0)
@@ -100,7 +101,7 @@ protected:
         EXPECT_NE(handler, nullptr) << script;
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = handler ? handler(&ctx, group) : -1;
-        if (rc == 1)
+        if (rc == RC_OK)
             trans_commit();
         else
             trans_rollback();
@@ -110,14 +111,14 @@ protected:
     {
         MDscOwner row;
         MDscAddEl(row.out(), 1, "WRKF_STATUS_ID", KDT_SHORT_TYPE, 2, 0, &status);
-        ASSERT_EQ(FRM_Tbl_AddRow(obj("LINES"), row.d, 0, 0, 0), 1);
+        ASSERT_EQ(FRM_Tbl_AddRow(obj("LINES"), row.d, 0, 0, 0), RC_OK);
     }
     void owner(const char *lc)
     {
         MDscEl *d = nullptr;
         MDscAddEl(&d, 1, "LIFE_CYCLE_ID", KDT_STR_TYPE, 32, 0, lc);
         Entity *e = EntityCreate("LF_CYC_ASGN", &d, 1);
-        ASSERT_EQ(FRM_CurrObjSet(frame_, "LF_CYC_ASGN", e), 1);
+        ASSERT_EQ(FRM_CurrObjSet(frame_, "LF_CYC_ASGN", e), RC_OK);
         ObjFree(e, 1);
     }
     // "order:status" of the stored lines of a life cycle, by order.
@@ -130,7 +131,7 @@ protected:
         Array *rows = nullptr;
         const short rc = ETRN_SelectFromClass("LF_CYC_WF_STS", key.d, sel.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 8, 0,
                                               nullptr, 8, nullptr, TRANS_END_NO_ROLLBACK);
-        EXPECT_TRUE(rc == 1 || rc == 5);
+        EXPECT_TRUE(rc == RC_OK || rc == RC_NOT_FOUND);
         std::vector<std::string> out;
         const auto orders = column(rows, "ORDER_ID"), statuses = column(rows, "WRKF_STATUS_ID");
         for (size_t i = 0; i < orders.size(); ++i)
@@ -158,7 +159,7 @@ TEST_F(ListMethods, LifeCycleLinesAreReplacedInListOrder)
     EXPECT_EQ(frame_->closed, 1);
 
     frame_->closed = 0;
-    ASSERT_EQ(FRM_Fro_ClearAll(obj("LINES"), 0), 1);
+    ASSERT_EQ(FRM_Fro_ClearAll(obj("LINES"), 0), RC_OK);
     EXPECT_EQ(run("LifeSaveLink", "LINES"), 1);
     EXPECT_EQ(stored("LC1"), V{});
     EXPECT_EQ(stored("LC2"), V{"0:20"});
@@ -173,11 +174,11 @@ TEST_F(ListMethods, TheOneSelectedRowBecomesTheCurrentObject)
         MDscOwner row;
         MDscAddEl(row.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, key);
         MDscAddEl(row.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
-        ASSERT_EQ(FRM_Tbl_AddRow(items, row.d, 0, 0, 0), 1);
+        ASSERT_EQ(FRM_Tbl_AddRow(items, row.d, 0, 0, 0), RC_OK);
     }
     int32_t ids[2] = {};
-    ASSERT_EQ(FRM_GetRowID(items, 0, &ids[0]), 1);
-    ASSERT_EQ(FRM_GetRowID(items, 1, &ids[1]), 1);
+    ASSERT_EQ(FRM_GetRowID(items, 0, &ids[0]), RC_OK);
+    ASSERT_EQ(FRM_GetRowID(items, 1, &ids[1]), RC_OK);
     MethCtx opener{};
     opener.target = items;
     opener.row_ids = ids;

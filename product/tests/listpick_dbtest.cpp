@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/array.h"
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_load.h"
@@ -51,12 +52,12 @@ Array *answer_list(const char *, const char *, int32_t, Array *preset, MDscEl *,
     return out;
 }
 
-short answer_udtp(const char *, const char *, const char *, const char *, const char *, Array *, const short *, short,
+[[nodiscard]] short answer_udtp(const char *, const char *, const char *, const char *, const char *, Array *, const short *, short,
                   MDscEl **out)
 {
     MDscAddEl(out, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &g_value_id);
     MDscAddEl(out, 1, "VALUE", KDT_STR_TYPE, 124, 0, "Kilogram");
-    return 1;
+    return RC_OK;
 }
 
 class ListPick : public TreeDbTest {
@@ -87,7 +88,7 @@ protected:
     void add(const char *id, std::initializer_list<FieldSpec> fields)
     {
         FrmObject &o = testframe::fill_object(frame_, id, fields, {.kind = 1, .max_rows = 50});
-        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), 1);
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
     }
     FrmObject *obj(const char *id) { return FRM_GetObjByID(id, frame_); }
     short run(short (*method)(MethCtx *, uint16_t), FrmObject *target, const char *options = "",
@@ -121,7 +122,7 @@ TEST_F(ListPick, AnAttributeIsChosenAmongTheClassOwnAttributes)
 {
     MDscOwner row;
     MDscAddEl(row.out(), 1, "CLASS_ID", KDT_STR_TYPE, 33, 0, "ITEM_PS_DEF");
-    ASSERT_EQ(FRM_Tbl_AddRow(obj("ATTRS"), row.d, 0, 0, 0), 1);
+    ASSERT_EQ(FRM_Tbl_AddRow(obj("ATTRS"), row.d, 0, 0, 0), RC_OK);
     Array *a = frm_array_of(obj("ATTRS"));
     short idx = -1;
     int32_t id = 0;
@@ -161,7 +162,7 @@ TEST_F(ListPick, TheDesignatorSearchNeedsAPartListWithRows)
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-0600-FRM-FRO-NULL", "E-0601-FRM-FRO-EMPTY"}));
     MDscOwner row;
     MDscAddEl(row.out(), 1, "CLASS_ID", KDT_STR_TYPE, 33, 0, "X");
-    ASSERT_EQ(FRM_Tbl_AddRow(obj("ATTRS"), row.d, 0, 0, 0), 1);
+    ASSERT_EQ(FRM_Tbl_AddRow(obj("ATTRS"), row.d, 0, 0, 0), RC_OK);
     EXPECT_EQ(run(&RD_FindLoad, obj("ATTRS"), "RF_DSGN=REF_DES"), 3);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0129-COMM-WRONG_METH_OPTION"});
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/entity.h"
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "gui/currobj.h"
 #include "gui/frm_desc.h"
@@ -56,7 +57,7 @@ protected:
                 "LOC_LOC",
                 {{"ZZ_ID", std::to_string(++id)}, {"DB_ZZ_ID", "1"}, {"LOC_ID_P", parent}, {"LOC_ID_S", child}}));
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
         reset_caches();
         codes();
 
@@ -66,7 +67,7 @@ protected:
         for (const char *loc : {"L1", "L1-A", "L1-A-B", "X"}) {
             MDscOwner row;
             MDscAddEl(row.out(), 1, "LOCATION_ID", KDT_STR_TYPE, 41, 0, loc);
-            ASSERT_EQ(FRM_Tbl_AddRow(&opener_frame_->objects[0], row.d, 0, 0, 0), 1);
+            ASSERT_EQ(FRM_Tbl_AddRow(&opener_frame_->objects[0], row.d, 0, 0, 0), RC_OK);
         }
         opener_.frame = opener_frame_;
         opener_.target = &opener_frame_->objects[0];
@@ -105,7 +106,7 @@ protected:
     {
         FrmObject &o = testframe::fill_object(f, id, fields,
                                               {.kind = kind, .max_rows = 50, .access = 1, .base_class = "LOCATION"});
-        ASSERT_EQ(FRM_CreateInternObject(f, &o), 1);
+        ASSERT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
     }
     void select_rows(std::vector<int32_t> rows)
     {

@@ -1,6 +1,7 @@
 // obsolete_dbtest.cpp - the obsolete switch of an item revision with its
 // list row, the validity check offering its report to a viewer started from
 // an argument vector, and the notes condition of a check-box panel.
+#include "core/result.h"
 #include "product/obsolete.h"
 #include "product/tests/tree_fixture.h"
 
@@ -67,17 +68,17 @@ protected:
         mess_free();
         mess_init(std::getenv("VPDM_DIR"));
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
         reset_caches();
         // Updates of items keep their revisions' effectivity consistent.
         for (const auto &[name, value] : {std::pair{"CONSIST_MODE", int16_t{0}}, std::pair{"CONSIST_FIX", int16_t{1}}})
-            ASSERT_EQ(STUP_SetValue(name, &value, KDT_SHORT_TYPE, 2, nullptr), 1);
+            ASSERT_EQ(STUP_SetValue(name, &value, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
         display_qst_int = ask;
         g_questions.clear();
         g_answer = 1;
         obsl_launcher() = [this](const std::vector<std::string> &argv) -> short {
             launched_.push_back(argv);
-            return 1;
+            return RC_OK;
         };
         cld_ = SetCreate("CLD");
         frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
@@ -88,12 +89,12 @@ protected:
                                    {ItemField{"ITEM_KEY", KDT_STR_TYPE, 38}, ItemField{"REVISION", KDT_STR_TYPE, 6},
                                     ItemField{"GENERIC", KDT_SHORT_TYPE, 2}},
                                    {.kind = 1, .max_rows = 10});
-        ASSERT_EQ(FRM_CreateInternObject(frame_, &list), 1);
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &list), RC_OK);
         FrmObject &notes = testframe::fill_object(
             frame_, "NOTES", {testframe::Field{"ENG", KDT_SHORT_TYPE, 2}, testframe::Field{"MFG", KDT_SHORT_TYPE, 2}});
         std::strcpy(notes.fields[0].usage, "NOTE_TYPE");
         std::strcpy(notes.fields[1].usage, "NOTE_TYPE");
-        ASSERT_EQ(FRM_CreateInternObject(frame_, &notes), 1);
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &notes), RC_OK);
     }
     void TearDown() override
     {
@@ -120,7 +121,7 @@ protected:
         ctx.position = count > 0 ? 0 : -1;
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = METH_FindFunctionAddress(script)(&ctx, 0);
-        if (rc == 1)
+        if (rc == RC_OK)
             trans_commit();
         else
             trans_rollback();
@@ -153,8 +154,8 @@ protected:
     }
     void check_boxes(int16_t eng, int16_t mfg)
     {
-        ASSERT_EQ(FRM_Fro_SetValueByID(obj("NOTES"), "ENG", &eng, -1, 0), 1);
-        ASSERT_EQ(FRM_Fro_SetValueByID(obj("NOTES"), "MFG", &mfg, -1, 0), 1);
+        ASSERT_EQ(FRM_Fro_SetValueByID(obj("NOTES"), "ENG", &eng, -1, 0), RC_OK);
+        ASSERT_EQ(FRM_Fro_SetValueByID(obj("NOTES"), "MFG", &mfg, -1, 0), RC_OK);
     }
     Set *cld_ = nullptr;
     FrmFrame *frame_ = nullptr;
@@ -168,7 +169,7 @@ TEST_F(Obsolete, TheSwitchAsksAndWritesTheNewStateIntoTheRow)
     MDscAddEl(row.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "C");
     MDscAddEl(row.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
     MDscAddEl(row.out(), 1, "GENERIC", KDT_SHORT_TYPE, 2, 0, &active);
-    ASSERT_EQ(FRM_Tbl_AddRow(obj("ITEMS"), row.d, 0, 1, 0), 1);
+    ASSERT_EQ(FRM_Tbl_AddRow(obj("ITEMS"), row.d, 0, 1, 0), RC_OK);
     int32_t ids[] = {1};
 
     g_answer = 3; // no
@@ -201,7 +202,7 @@ TEST_F(Obsolete, TheValidityCheckReportsAValidItemAndOffersADocumentReportToTheV
 
     // A document whose child has a later revision: the report is offered.
     const int16_t links_in = 0;
-    ASSERT_EQ(STUP_SetValue("CHILD_LINKS_IN", &links_in, KDT_SHORT_TYPE, 2, "DOC"), 1);
+    ASSERT_EQ(STUP_SetValue("CHILD_LINKS_IN", &links_in, KDT_SHORT_TYPE, 2, "DOC"), RC_OK);
     for (const auto &[key, rev, from] : std::vector<std::tuple<const char *, const char *, int32_t>>{
              {"X;rm -rf ~", "A", 20000101}, {"Y", "A", 20000101}, {"Y", "B", 20200101}})
         exec(treetest::insert_row("DOC",
@@ -220,7 +221,7 @@ TEST_F(Obsolete, TheValidityCheckReportsAValidItemAndOffersADocumentReportToTheV
                                {"DOC_KEY1", "Y"},
                                {"REVISION1", "A"}}));
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(trans_commit(), RC_OK);
 
     g_answer = 3;
     EXPECT_EQ(run("CheckValidation", "CLASS=DOC,DOC_KEY='X;rm -rf ~',REVISION=A", nullptr), 1);
@@ -240,7 +241,7 @@ TEST_F(Obsolete, TheValidityCheckReportsAValidItemAndOffersADocumentReportToTheV
 
     // The viewer is a setting.
     const char viewer[] = "mousepad";
-    ASSERT_EQ(STUP_SetValue("REPORT_VIEWER", viewer, KDT_STR_TYPE, sizeof viewer, nullptr), 1);
+    ASSERT_EQ(STUP_SetValue("REPORT_VIEWER", viewer, KDT_STR_TYPE, sizeof viewer, nullptr), RC_OK);
     EXPECT_EQ(OBSL_ViewerArgv("/tmp/r.log"), (std::vector<std::string>{"mousepad", "/tmp/r.log"}));
 }
 

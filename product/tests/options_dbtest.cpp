@@ -5,6 +5,7 @@
 // The fixture's product with D generic, and option items O1, O2, O3:
 //   A/A -0010- B/A -0010- D (generic)
 //       -0020- C/A -0010- D
+#include "core/result.h"
 #include "product/options.h"
 #include "product/options_methods.h"
 #include "product/tests/tree_fixture.h"
@@ -55,7 +56,7 @@ protected:
         for (const char *k : {"O1", "O2", "O3"})
             item(k, "A");
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
         reset_caches();
         codes();
     }
@@ -91,7 +92,7 @@ protected:
     void commit_seed()
     {
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
         codes();
     }
     static cbom::Row node(const char *key, const char *find, short generic = 0)
@@ -124,7 +125,7 @@ protected:
         std::vector<cbom::Row> rows;
         std::set<std::string> out;
         if (cbom::select_rows("SELECT OPTION_TAG, ITEM_KEY FROM GENERIC_OPTION WHERE GENERIC_ITEM = &1",
-                              {cbom::text_bind("GENERIC_OPTION", "GENERIC_ITEM", generic)}, rows) == 1)
+                              {cbom::text_bind("GENERIC_OPTION", "GENERIC_ITEM", generic)}, rows) == RC_OK)
             for (const auto &r : rows)
                 out.insert(cbom::text_at(r.get(), 0) + ":" + cbom::text_at(r.get(), 1));
         return out;
@@ -133,7 +134,7 @@ protected:
     {
         std::vector<cbom::Row> rows;
         std::set<std::string> out;
-        if (cbom::select_rows("SELECT PARENT_ITEM, CHILD_ITEM, PARENT_TAG, SON_TAG FROM TAG_PS_DEF", {}, rows) == 1)
+        if (cbom::select_rows("SELECT PARENT_ITEM, CHILD_ITEM, PARENT_TAG, SON_TAG FROM TAG_PS_DEF", {}, rows) == RC_OK)
             for (const auto &r : rows)
                 out.insert(cbom::text_at(r.get(), 0) + ">" + cbom::text_at(r.get(), 1) + ":" +
                            cbom::text_at(r.get(), 2) + ">" + cbom::text_at(r.get(), 3));
@@ -161,7 +162,7 @@ TEST_F(Options, TagsFollowThePathAndFallBackToTheWildcardRow)
         Path p = path_d();
         p.back().tag = c.root;
         std::string t;
-        ASSERT_EQ(optn::fill_all_tags(cls_, p, t), 1);
+        ASSERT_EQ(optn::fill_all_tags(cls_, p, t), RC_OK);
         EXPECT_EQ(tags(p), c.want) << c.root;
         EXPECT_EQ(t, c.effective) << c.root;
     }
@@ -171,13 +172,13 @@ TEST_F(Options, ChoosingAtAnUndefinedNodeDrawsATagAndTagsThePathUpToTheRoot)
 {
     Path p = path_d();
     std::vector<optn::Option> got;
-    ASSERT_EQ(optn::get_available_option(cls_, p, "R", "", 20240101, got), 1);
+    ASSERT_EQ(optn::get_available_option(cls_, p, "R", "", 20240101, got), RC_OK);
     EXPECT_TRUE(got.empty());
     EXPECT_EQ(tags(p), (std::vector<std::string>{"--", "--", "R"}));
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(optn::update_option(cls_, p, {"O1", "O2"}), 1);
-    ASSERT_EQ(optn::update_tag(cls_, p), 1);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(optn::update_option(cls_, p, {"O1", "O2"}), RC_OK);
+    ASSERT_EQ(optn::update_tag(cls_, p), RC_OK);
+    ASSERT_EQ(trans_commit(), RC_OK);
     const std::string d = p[0].tag, b = p[1].tag;
     EXPECT_EQ(d.rfind("T", 0), 0u) << d;
     EXPECT_NE(b, d);
@@ -187,13 +188,13 @@ TEST_F(Options, ChoosingAtAnUndefinedNodeDrawsATagAndTagsThePathUpToTheRoot)
     // The same node again: its set is found through the stored tags; a
     // changed set replaces it in place.
     Path again = path_d();
-    ASSERT_EQ(optn::get_available_option(cls_, again, "R", "ITEM_NAME", 20240101, got), 1);
+    ASSERT_EQ(optn::get_available_option(cls_, again, "R", "ITEM_NAME", 20240101, got), RC_OK);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].key, "O1");
     EXPECT_EQ(got[0].description, "Item O1");
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(optn::update_option(cls_, again, {"O3"}), 1);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(optn::update_option(cls_, again, {"O3"}), RC_OK);
+    ASSERT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(options_of("D"), (std::set<std::string>{d + ":O3"}));
 }
 
@@ -207,20 +208,20 @@ TEST_F(Options, TheOptionMethodRunsOnTheBrowserPath)
     std::strcpy(frame_->FRM_ID, "BROWSER");
     frame_->objects = static_cast<FrmObject *>(std::calloc(2, sizeof(FrmObject)));
     FrmObject &panel = testframe::fill_object(frame_, "ROOT_PANEL", {testframe::Field{"TAG_VALUE", KDT_STR_TYPE, 15}});
-    ASSERT_EQ(FRM_CreateInternObject(frame_, &panel), 1);
-    ASSERT_EQ(FRM_Fro_SetValueByID(obj("ROOT_PANEL"), "TAG_VALUE", "R", -1, 0), 1);
+    ASSERT_EQ(FRM_CreateInternObject(frame_, &panel), RC_OK);
+    ASSERT_EQ(FRM_Fro_SetValueByID(obj("ROOT_PANEL"), "TAG_VALUE", "R", -1, 0), RC_OK);
     FrmObject &brows = testframe::fill_object(frame_, "BROWS", {testframe::Field{"ITEM_KEY", KDT_STR_TYPE, 38}});
-    ASSERT_EQ(FRM_CreateInternObject(frame_, &brows), 1);
+    ASSERT_EQ(FRM_CreateInternObject(frame_, &brows), RC_OK);
 
     static Path *current = nullptr;
     frm_kit().brow_parent_list = [](FrmObject *, Array **out) -> short {
         Array *a = nullptr;
         if (ArrayCreateAdv(&a, (*current)[0].values.get(), 0, 0, nullptr, 0, 0) != 1)
-            return 3;
+            return RC_FAILED;
         for (const auto &n : *current)
             ArrayAddRow(a, n.values.get(), 0);
         *out = a;
-        return 1;
+        return RC_OK;
     };
     static std::vector<short> answer;
     static std::vector<std::string> shown;
@@ -229,7 +230,7 @@ TEST_F(Options, TheOptionMethodRunsOnTheBrowserPath)
         shown = labels;
         for (size_t i = 0; i < states.size() && i < answer.size(); ++i)
             states[i] = answer[i];
-        return 1;
+        return RC_OK;
     };
     struct Case {
         const char *what;
@@ -258,7 +259,7 @@ TEST_F(Options, TheOptionMethodRunsOnTheBrowserPath)
         if (*c.code) {
             EXPECT_NE(std::find(got.begin(), got.end(), c.code), got.end()) << c.what;
         } else {
-            EXPECT_EQ(rc, 1) << c.what;
+            EXPECT_EQ(rc, RC_OK) << c.what;
             EXPECT_TRUE(got.empty()) << c.what << testing::PrintToString(got);
         }
         EXPECT_EQ(options_of("D").size(), c.options_after) << c.what;
@@ -281,10 +282,10 @@ TEST_F(Options, SettingANodesTagReplacesWhatHungBelowItsOldTag)
     std::strcpy(frame_->FRM_ID, "BROWSER");
     frame_->objects = static_cast<FrmObject *>(std::calloc(2, sizeof(FrmObject)));
     FrmObject &panel = testframe::fill_object(frame_, "ROOT_PANEL", {testframe::Field{"TAG_VALUE", KDT_STR_TYPE, 15}});
-    ASSERT_EQ(FRM_CreateInternObject(frame_, &panel), 1);
-    ASSERT_EQ(FRM_Fro_SetValueByID(obj("ROOT_PANEL"), "TAG_VALUE", "R", -1, 0), 1);
+    ASSERT_EQ(FRM_CreateInternObject(frame_, &panel), RC_OK);
+    ASSERT_EQ(FRM_Fro_SetValueByID(obj("ROOT_PANEL"), "TAG_VALUE", "R", -1, 0), RC_OK);
     FrmObject &brows = testframe::fill_object(frame_, "BROWS", {testframe::Field{"ITEM_KEY", KDT_STR_TYPE, 38}});
-    ASSERT_EQ(FRM_CreateInternObject(frame_, &brows), 1);
+    ASSERT_EQ(FRM_CreateInternObject(frame_, &brows), RC_OK);
     // B selected below A.
     static Path path;
     path.clear();
@@ -293,11 +294,11 @@ TEST_F(Options, SettingANodesTagReplacesWhatHungBelowItsOldTag)
     frm_kit().brow_parent_list = [](FrmObject *, Array **out) -> short {
         Array *a = nullptr;
         if (ArrayCreateAdv(&a, path[0].values.get(), 0, 0, nullptr, 0, 0) != 1)
-            return 3;
+            return RC_FAILED;
         for (const auto &n : path)
             ArrayAddRow(a, n.values.get(), 0);
         *out = a;
-        return 1;
+        return RC_OK;
     };
     static std::vector<std::string> offered;
     optn_ui().choose = [](const std::vector<std::string> &choices, const std::string &, std::string &chosen) {
@@ -328,12 +329,12 @@ TEST_F(Options, DeletingATagDeletesBelowItButNotWhatIsStillUsed)
     commit_seed();
     FSQL_SetTransState(TRANS_CHANGES);
     // T1 is still the child tag of B (row A->B): nothing is deleted.
-    EXPECT_EQ(optn::S_OPTN_RecursiveDelOpt(cls_, "T1", "B"), 2);
+    EXPECT_EQ(optn::S_OPTN_RecursiveDelOpt(cls_, "T1", "B"), RC_REFUSED);
     trans_commit();
     EXPECT_EQ(tag_rows().size(), 3u);
     FSQL_SetTransState(TRANS_CHANGES);
-    EXPECT_EQ(optn::S_OPTN_RecursiveDelOpt(cls_, "R", "A"), 1);
-    ASSERT_EQ(trans_commit(), 1);
+    EXPECT_EQ(optn::S_OPTN_RecursiveDelOpt(cls_, "R", "A"), RC_OK);
+    ASSERT_EQ(trans_commit(), RC_OK);
     EXPECT_TRUE(tag_rows().empty());
     EXPECT_TRUE(options_of("D").empty());
     EXPECT_EQ(options_of("E"), (std::set<std::string>{"*X:O2"}));
@@ -344,25 +345,25 @@ TEST_F(Options, DeletingATagDeletesBelowItButNotWhatIsStillUsed)
 struct CyclicStore : optn::TagStore {
     std::map<std::string, std::vector<optn::TagRow>> below; // item:tag -> rows
     int deleted = 0, option_sets = 0;
-    short used_as_child(const std::string &, const std::string &, bool &used) override
+    [[nodiscard]] short used_as_child(const std::string &, const std::string &, bool &used) override
     {
         used = false;
-        return 1;
+        return RC_OK;
     }
-    short rows_below(const std::string &item, const std::string &tag, std::vector<optn::TagRow> &rows) override
+    [[nodiscard]] short rows_below(const std::string &item, const std::string &tag, std::vector<optn::TagRow> &rows) override
     {
         rows = below[item + ":" + tag];
-        return 1;
+        return RC_OK;
     }
-    short delete_row(const optn::TagRow &) override
+    [[nodiscard]] short delete_row(const optn::TagRow &) override
     {
         ++deleted;
-        return 1;
+        return RC_OK;
     }
-    short delete_options(const std::string &, const std::string &) override
+    [[nodiscard]] short delete_options(const std::string &, const std::string &) override
     {
         ++option_sets;
-        return 1;
+        return RC_OK;
     }
 };
 
@@ -379,7 +380,7 @@ TEST_F(Options, ACyclicTagSetStopsWithItsWarning)
     };
     store.below["A:T1"] = {row("A", "T1", "B", "T2"), row("A", "T1", "E", "T9")};
     store.below["B:T2"] = {row("B", "T2", "A", "T1")}; // back to the start
-    EXPECT_EQ(optn::delete_tag(store, "T1", "A"), 1);
+    EXPECT_EQ(optn::delete_tag(store, "T1", "A"), RC_OK);
     EXPECT_EQ(store.deleted, 3);
     EXPECT_EQ(store.option_sets, 1); // E:T9, the one leaf
     const auto got = codes();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/entity.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "db/fsql_trans.h"
 #include "gui/currobj.h"
@@ -75,7 +76,7 @@ protected:
     void add(const char *id, int kind, const char *cls, std::initializer_list<FieldSpec> fields)
     {
         FrmObject &o = testframe::fill_object(frame_, id, fields, {.kind = kind, .max_rows = 50, .base_class = cls});
-        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), 1);
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
     }
     void owner(const char *key)
     {
@@ -83,7 +84,7 @@ protected:
         MDscAddEl(&d, 1, "ITEM_KEY", KDT_STR_TYPE, 39, 0, key);
         MDscAddEl(&d, 1, "REVISION", KDT_STR_TYPE, 7, 0, "A");
         Entity *e = EntityCreate("ITEM", &d, 1);
-        ASSERT_EQ(FRM_CurrObjSet(frame_, "ITEM", e), 1);
+        ASSERT_EQ(FRM_CurrObjSet(frame_, "ITEM", e), RC_OK);
         ObjFree(e, 1);
     }
     short run(short (*method)(MethCtx *, uint16_t), const char *target)
@@ -95,7 +96,7 @@ protected:
         ctx.options = "";
         ctx.position = -1;
         const short rc = method(&ctx, 0);
-        if (rc == 1)
+        if (rc == RC_OK)
             trans_commit();
         else
             trans_rollback();
@@ -149,7 +150,7 @@ TEST_F(OwnerRows, TheKeptEndItemPanelBuildsTheUnitsTree)
     ctx.options = "CLASS=AS_BUILT,LNK_CL=ITEM_PS,SER_BASE=SRL_EFFCT,ALT_GLOB=ALTR_GLOBAL,LOCAL_BASE=ALTR_LCL,"
                   "TYPE_SUFFIX=def";
     ctx.position = -1;
-    ASSERT_EQ(BUILT_FillAsBuiltTbl(&ctx, 0), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(BUILT_FillAsBuiltTbl(&ctx, 0), RC_OK) << ::testing::PrintToString(codes());
     std::vector<std::string> nodes =
         testrows::esql_rows("SELECT CHILD_ITEM, CHILD_REVISION, SERIAL_NO FROM AS_BUILT ORDER BY CHILD_ITEM", 3);
     trans_commit();

@@ -1,6 +1,7 @@
 // refdes_dbtest.cpp - reference designators: range expansion into a list and
 // the save of a link's designators with the quantity check, against the
 // REF_DES_DEF and ITEM_PS_DEF tables of the small product.
+#include "core/result.h"
 #include "product/refdes.h"
 #include "product/tests/tree_fixture.h"
 
@@ -66,7 +67,7 @@ protected:
                 if (row.at("CLASS_ID") == "REF_DES_DEF")
                     exec(treetest::insert_row(table, row));
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
         reset_caches();
         codes();
         g_replies.clear();
@@ -86,7 +87,7 @@ protected:
     {
         MDscOwner key;
         void *block = nullptr;
-        EXPECT_EQ(MDscCreateIdentObj(key.out(), 0, 1, &block, "ITEM_PS_DEF", 0), 1);
+        EXPECT_EQ(MDscCreateIdentObj(key.out(), 0, 1, &block, "ITEM_PS_DEF", 0), RC_OK);
         MDscSetValue(key.d, "PARENT_ITEM", 0, "A");
         MDscSetValue(key.d, "PARENT_REVISION", 0, "A");
         MDscSetValue(key.d, "CHILD_ITEM", 0, child);
@@ -99,7 +100,7 @@ protected:
         MDscOwner rec;
         MDscAddEl(rec.out(), 1, "DESIGNATION_LOAD", KDT_SHORT_TYPE, 2, 0, &load);
         MDscAddEl(rec.out(), 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, &qty);
-        ASSERT_EQ(DCOM_RD_addrange(rec.d, &list_, key, from, thru), 1);
+        ASSERT_EQ(DCOM_RD_addrange(rec.d, &list_, key, from, thru), RC_OK);
     }
     double link_quantity()
     {
@@ -118,14 +119,14 @@ protected:
         Array *rows = nullptr;
         const short rc = ETRN_SelectFromClass("REF_DES_DEF", key.d, sel.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 16, 0,
                                               nullptr, 16, nullptr, TRANS_END_NO_ROLLBACK);
-        EXPECT_TRUE(rc == 1 || rc == 5);
+        EXPECT_TRUE(rc == RC_OK || rc == RC_NOT_FOUND);
         std::vector<std::string> keys = column(rows, "DESIGNATION_KEY");
         free_array(rows);
         trans_commit();
         std::sort(keys.begin(), keys.end());
         return keys;
     }
-    short save(short force = 0)
+    [[nodiscard]] short save(short force = 0)
     {
         MDscOwner key(link_key());
         FSQL_SetTransState(TRANS_CHANGES);
@@ -164,14 +165,14 @@ TEST_F(RefDes, RangesExpandSkipDuplicatesAndStopWhenTooLong)
 
     // R3 already listed: reported once, the other nine are added after it.
     free_array(list_);
-    ASSERT_EQ(DCOM_RD_addrange(nullptr, &list_, "R", 3, 3), 1);
-    EXPECT_EQ(DCOM_RD_addrange(nullptr, &list_, "R", 1, 10), 1);
+    ASSERT_EQ(DCOM_RD_addrange(nullptr, &list_, "R", 3, 3), RC_OK);
+    EXPECT_EQ(DCOM_RD_addrange(nullptr, &list_, "R", 1, 10), RC_OK);
     EXPECT_EQ(list_->row_count, 10);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-9006-TRANS-DUPLICATEDKEY"});
 
     // 14 characters leave room for two digits: 1 to 99 stay, 100 stops the range.
     free_array(list_);
-    EXPECT_EQ(DCOM_RD_addrange(nullptr, &list_, "ABCDEFGHIJKLMN", 1, 200), 3);
+    EXPECT_EQ(DCOM_RD_addrange(nullptr, &list_, "ABCDEFGHIJKLMN", 1, 200), RC_FAILED);
     ASSERT_EQ(list_->row_count, 99);
     EXPECT_EQ(column(list_, "DESIGNATION_KEY").back(), "ABCDEFGHIJKLMN99");
     EXPECT_EQ(codes(), std::vector<std::string>{"E-1034-ATTR-LONG"});
@@ -237,7 +238,7 @@ TEST_F(RefDes, SaveWithoutLoadAsRequiredAndEmptyLists)
     designators("R", 1, 1, 1, 1.0);
     MDscOwner missing(link_key("Z", "9999"));
     FSQL_SetTransState(TRANS_CHANGES);
-    EXPECT_EQ(DCOM_RD_SaveDb("ITEM_PS_DEF", "REF_DES_DEF", missing.d, list_, 0), 5);
+    EXPECT_EQ(DCOM_RD_SaveDb("ITEM_PS_DEF", "REF_DES_DEF", missing.d, list_, 0), RC_NOT_FOUND);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0112-COMM-NOT_FOUND"});
 }
 
@@ -318,7 +319,7 @@ protected:
             MDscAddEl(row.out(), 1, "PARENT_REVISION", KDT_STR_TYPE, 6, 0, "A");
             MDscAddEl(row.out(), 1, "CHILD_ITEM", KDT_STR_TYPE, 38, 0, child);
             MDscAddEl(row.out(), 1, "FIND_NO", KDT_STR_TYPE, 4, 0, child[0] == 'B' ? "0010" : "0020");
-            ASSERT_EQ(FRM_Tbl_AddRow(obj(plist_, "PLIST"), row.d, 0, 0, 0), 1);
+            ASSERT_EQ(FRM_Tbl_AddRow(obj(plist_, "PLIST"), row.d, 0, 0, 0), RC_OK);
         }
         ASSERT_EQ(ArraySetCurrent(rows(plist_, "PLIST"), 0), 1);
     }
@@ -349,7 +350,7 @@ protected:
     void add(FrmFrame *f, const char *id, int32_t kind, std::initializer_list<FieldSpec> fields)
     {
         FrmObject &o = testframe::fill_object(f, id, fields, {.kind = kind, .max_rows = 50});
-        ASSERT_EQ(FRM_CreateInternObject(f, &o), 1);
+        ASSERT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
     }
     static FrmObject *obj(FrmFrame *f, const char *id) { return FRM_GetObjByID(id, f); }
     static Array *rows(FrmFrame *f, const char *id) { return static_cast<Array *>(obj(f, id)->internal); }
@@ -414,7 +415,7 @@ TEST_F(RefDesFrames, AddSaveMarkLoadAndFindThroughTheFrames)
     EXPECT_EQ(stored(), (V{"R1", "R2", "R3"}));
 
     // Loaded again into an empty designator list.
-    ASSERT_EQ(FRM_Fro_ClearAll(obj(rdf_, "RDLIST"), 0), 1);
+    ASSERT_EQ(FRM_Fro_ClearAll(obj(rdf_, "RDLIST"), 0), RC_OK);
     EXPECT_EQ(run("RDLoadLbox", rdf_, "RDLIST", "RF_DSGN=REF_DES"), 1);
     EXPECT_EQ(column(rows(rdf_, "RDLIST"), "DESIGNATION_KEY"), (V{"R1", "R2", "R3"}));
 

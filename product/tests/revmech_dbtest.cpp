@@ -11,6 +11,7 @@
 #include "core/mdsc_edit.h"
 #include "core/dates.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/objdesc.h"
 #include "core/strutil.h"
@@ -30,19 +31,19 @@ struct Prompt {
 };
 Prompt *g_prompt = nullptr;
 
-short test_prompt(const char *, char *value, short size, const char *third, short *button)
+[[nodiscard]] short test_prompt(const char *, char *value, short size, const char *third, short *button)
 {
     g_prompt->proposals.push_back(value);
     g_prompt->third_offered.push_back(third != nullptr);
     if (g_prompt->answers.empty()) {
         *button = 0;
-        return 1;
+        return RC_OK;
     }
     auto [b, text] = g_prompt->answers.front();
     g_prompt->answers.erase(g_prompt->answers.begin());
     *button = b;
     std::snprintf(value, static_cast<std::size_t>(size), "%s", text.c_str());
-    return 1;
+    return RC_OK;
 }
 
 class RevMech : public ItemDb {
@@ -74,7 +75,7 @@ protected:
         const short r = VRS_REV_GetFollowRevID("ITEM", "P1", cur.d, &result.d, 0, 0);
         if (rc != nullptr)
             *rc = r;
-        if (r != 1)
+        if (r != RC_OK)
             return "";
         short i = -1;
         std::string out = str_rtrimmed(static_cast<const char *>(MDscFindValue(result.d, "REVISION", &i)));
@@ -89,11 +90,11 @@ protected:
 TEST_F(RevMech, OnlyClassesWithAllFiveAttributesAreRevisioned)
 {
     short has = -1;
-    ASSERT_EQ(DVRS_REV_IfRevMechClass("ITEM", &has), 1);
+    ASSERT_EQ(DVRS_REV_IfRevMechClass("ITEM", &has), RC_OK);
     EXPECT_EQ(has, 1);
-    ASSERT_EQ(DVRS_REV_IfRevMechClass("PROJECT", &has), 1);
+    ASSERT_EQ(DVRS_REV_IfRevMechClass("PROJECT", &has), RC_OK);
     EXPECT_EQ(has, 0);
-    EXPECT_NE(DVRS_REV_IfRevMechClass("NO_SUCH", &has), 1);
+    EXPECT_NE(DVRS_REV_IfRevMechClass("NO_SUCH", &has), RC_OK);
     EXPECT_EQ(DVRS_REV_MDscMayUpdRevField("STATUS  "), 0);
     EXPECT_EQ(DVRS_REV_MDscMayUpdRevField("DESCRIPTION"), 1);
 }
@@ -147,7 +148,7 @@ TEST_F(RevMech, ProposedIdentifiersAreAskedUntilTheThirdButton)
     prompt_ = {};
     short rc = 0;
     EXPECT_EQ(follow("K1", "B", &rc), "");
-    EXPECT_EQ(rc, 3);
+    EXPECT_EQ(rc, RC_FAILED);
     // Inside a mass change's own transaction nobody is asked.
     MBC_Set_Trns(1);
     EXPECT_EQ(follow("K1", "B"), "C");
@@ -158,11 +159,11 @@ TEST_F(RevMech, TheWorkflowUserIsNeverAsked)
 {
     set_setup("SYS_GEN_VALUES_SIGN", 2);
     put("USERS", {{"ZZ_ID", "9"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "WF_DEMON"}, {"MAX_TYPE", "7"}});
-    ASSERT_EQ(SetCurrentUser("WF_DEMON", "P1"), 1);
+    ASSERT_EQ(SetCurrentUser("WF_DEMON", "P1"), RC_OK);
     set_setup("SYS_GEN_VALUES_SIGN", 2);
     short rc = 0;
     follow("K1", "A", &rc);
-    EXPECT_EQ(rc, 3);
+    EXPECT_EQ(rc, RC_FAILED);
     EXPECT_TRUE(prompt_.proposals.empty());
 }
 
@@ -189,7 +190,7 @@ TEST_F(RevMech, TheInterfaceGetsAnswersPlaceholdersAndRegistrations)
     s->rev_answer_mode = 0;
     short rc = 0;
     follow("K1", "A", &rc);
-    EXPECT_EQ(rc, 3);
+    EXPECT_EQ(rc, RC_FAILED);
     codes();
     // A registered new revision wins once over the generated one.
     exec(row("ZZ_MASK",
@@ -230,14 +231,14 @@ TEST_F(RevMech, FirstAndLastRevisionByDate)
     MDscOwner empty_key, result;
     MDscAddEl(&empty_key.d, 1, "DESCRIPTION", KDT_STR_TYPE, 10, 0, "x");
     RevFirstLastArgs args{"ITEM", empty_key.d, &result.d, 2};
-    EXPECT_EQ(VRS_REV_GetFirstRevID(&args), 3);
+    EXPECT_EQ(VRS_REV_GetFirstRevID(&args), RC_FAILED);
     EXPECT_TRUE(has(codes(), "S-0255-COMM-NOPARAM-AVAIL"));
 }
 
 TEST_F(RevMech, NewObjectDescriptorGetsItsRevisionFields)
 {
     MDscOwner d;
-    ASSERT_EQ(MDscCreateDBObj(&d.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, "ITEM"), 1);
+    ASSERT_EQ(MDscCreateDBObj(&d.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, "ITEM"), RC_OK);
     ASSERT_EQ(DVRS_REV_MDscInitRevFields("ITEM", &d.d, "P1", 0), 1);
     short i = -1;
     EXPECT_EQ(str_rtrimmed(static_cast<const char *>(MDscFindValue(d.d, "REVISION", &i))), "A");

@@ -10,6 +10,7 @@
 
 #include "core/dates.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "gui/currobj.h"
 
 namespace {
@@ -35,7 +36,7 @@ protected:
     {
         third_ = new_frame("CHILD", 1);
         FrmObject &l = testframe::fill_object(third_, "CHILD_LIST", fields, {.kind = 1, .max_rows = 50, .base_class = cls});
-        EXPECT_EQ(FRM_CreateInternObject(third_, &l), 1);
+        EXPECT_EQ(FRM_CreateInternObject(third_, &l), RC_OK);
         opened_by_ = make("FrameDbOpenPrm", options, frame_, panel());
         third_->invocation_ctx = &opened_by_;
         return &l;
@@ -102,8 +103,8 @@ TEST_F(Srleff, SavedRangeCopiedOntoNewLinks)
         MDscAddEl(saved.out(), 1, n, KDT_STR_TYPE, 30, 0, v);
     for (const auto &[n, v] : {std::pair{"PARENT_ITEM", "A"}, {"PARENT_REVISION", "A"}, {"BEG_ROW", "1"}})
         MDscAddEl(attr.out(), 1, n, KDT_STR_TYPE, 30, 0, v);
-    ASSERT_EQ(ECOM_AddEntToClientData(third_->cld, saved.release(), "SERIAL_CLASS"), 1);
-    ASSERT_EQ(ECOM_AddEntToClientData(third_->cld, attr.release(), "ATTR_VALUES"), 1);
+    ASSERT_EQ(ECOM_AddEntToClientData(third_->cld, saved.release(), "SERIAL_CLASS"), RC_OK);
+    ASSERT_EQ(ECOM_AddEntToClientData(third_->cld, attr.release(), "ATTR_VALUES"), RC_OK);
     for (int pass = 0; pass < 2; ++pass) {
         MethCtx ctx = make("EFFESvRngAll", "TRG=M2,LNK_CL=ITEM_PS_DEF,TYPE_SUFFIX=DEF", third_, list);
         ctx.row_count = 3;
@@ -168,7 +169,7 @@ TEST_F(Srleff, MassUpdateDateRange)
     const int32_t from = 20250101, thru = 20260101;
     MDscAddEl(row.out(), 1, "DATE_EFF_FROM", KDT_DATE_TYPE, 4, 0, &from);
     MDscAddEl(row.out(), 1, "DATE_EFF_THRU", KDT_DATE_TYPE, 4, 0, &thru);
-    ASSERT_EQ(FRM_Tbl_AddRow(list, row.d, 0, 0, 0), 1);
+    ASSERT_EQ(FRM_Tbl_AddRow(list, row.d, 0, 0, 0), RC_OK);
     FRM_SetRowIDsForArray(list, 0, 0);
     // The mass-update panel in a frame opened from the list.
     int32_t id = row_id(list, 0);
@@ -181,7 +182,7 @@ TEST_F(Srleff, MassUpdateDateRange)
                                           std::initializer_list<FieldSpec>{{"DATE_EFF_FROM", KDT_DATE_TYPE, 4},
                                                                            {"DATE_EFF_THRU", KDT_DATE_TYPE, 4}},
                                           {.kind = 0});
-    ASSERT_EQ(FRM_CreateInternObject(mass, &m), 1);
+    ASSERT_EQ(FRM_CreateInternObject(mass, &m), RC_OK);
     mass->invocation_ctx = &opened_by_;
     struct Case {
         int32_t from, thru;
@@ -263,7 +264,7 @@ TEST_F(Srleff, QuantityChangeNeedsTheLinkKeyAndANewQuantity)
                                           std::initializer_list<FieldSpec>{{"NEW_QUANTITY", KDT_DOUBLE_TYPE, 8},
                                                                            {"EFF_FROM", KDT_DATE_TYPE, 4}},
                                           {.kind = 0});
-    ASSERT_EQ(FRM_CreateInternObject(f, &p), 1);
+    ASSERT_EQ(FRM_CreateInternObject(f, &p), RC_OK);
     const double same = 2; // A/A -> B holds 2 already
     const int32_t today = DATE_Current();
     FRM_Pnl_SetValueByID("NEW_QUANTITY", &p, &same, 0);
@@ -299,7 +300,7 @@ TEST_F(Srleff, PanelOfTheSelectedLink)
                                           std::initializer_list<FieldSpec>{{"FIND_NO", KDT_STR_TYPE, 4},
                                                                            {"QUANTITY", KDT_DOUBLE_TYPE, 8}},
                                           {.kind = 0});
-    ASSERT_EQ(FRM_CreateInternObject(f, &p), 1);
+    ASSERT_EQ(FRM_CreateInternObject(f, &p), RC_OK);
     f->invocation_ctx = &opener;
     f->invoking_obj = links;
     MethCtx row = make("EFFEInitPnl", "", f, &p, "ITEM_PS_DEF");
@@ -359,12 +360,12 @@ TEST_F(Srleff, RangeFrameFilledFromTheSelectedLink)
                                               std::initializer_list<FieldSpec>{{"CHILD_ITEM", KDT_STR_TYPE, 38},
                                                                                {"FIND_NO", KDT_STR_TYPE, 4}},
                                               {.kind = 1, .max_rows = 50});
-    ASSERT_EQ(FRM_CreateInternObject(third_, &links), 1);
+    ASSERT_EQ(FRM_CreateInternObject(third_, &links), RC_OK);
     FrmObject &parent = testframe::fill_object(third_, "PARENT",
                                                std::initializer_list<FieldSpec>{{"ITEM_KEY", KDT_STR_TYPE, 38},
                                                                                 {"REVISION", KDT_STR_TYPE, 6}},
                                                {.kind = 0});
-    ASSERT_EQ(FRM_CreateInternObject(third_, &parent), 1);
+    ASSERT_EQ(FRM_CreateInternObject(third_, &parent), RC_OK);
     FRM_Pnl_SetValueByID("ITEM_KEY", &parent, "A", 0);
     FRM_Pnl_SetValueByID("REVISION", &parent, "A", 0);
     add_row(&links, {{"CHILD_ITEM", "B"}, {"FIND_NO", "0010"}});
@@ -407,7 +408,7 @@ TEST_F(Srleff, SourceObjectOfTheLink)
                                                   {"ITEM_KEY", KDT_STR_TYPE, 38, "ITEM_KEY", "ITEM"},
                                                   {"REVISION", KDT_STR_TYPE, 6, "REVISION", "ITEM"}},
                                               {.kind = 1, .max_rows = 50, .base_class = "ITEM"});
-    ASSERT_EQ(FRM_CreateInternObject(third_, &items), 1);
+    ASSERT_EQ(FRM_CreateInternObject(third_, &items), RC_OK);
     add_row(&items, {{"ITEM_KEY", "B"}, {"REVISION", "A"}});
     ArraySetCurrent(frm_array_of(&items), 0);
     MethCtx opener = make("FrameDbOpen", "", third_, &items, "ITEM");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/dates.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/objins.h"
 #include "db/objupd.h"
@@ -40,7 +41,7 @@ protected:
         FSQL_SetTransState(TRANS_CHANGES);
         trans_commit();
     }
-    short insert(const char *rev, short status, int32_t from, int32_t thru)
+    [[nodiscard]] short insert(const char *rev, short status, int32_t from, int32_t thru)
     {
         MDscOwner o(strings({{"ITEM_NO", "X"}, {"REVISION", rev}}));
         MDscAddEl(&o.d, 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &status);
@@ -143,7 +144,7 @@ TEST_F(StoreEffectivity, OverlapsAreRepairedOrRefused)
 
 TEST_F(StoreEffectivity, ReleasedRecordEndingBeforeItStartsIsRefused)
 {
-    EXPECT_EQ(insert("C", 7, 20990101, 20980101), 3);
+    EXPECT_EQ(insert("C", 7, 20990101, 20980101), RC_FAILED);
     EXPECT_TRUE(has(codes(), "E-1021"));
     EXPECT_TRUE(revisions().empty());
 }
@@ -151,11 +152,11 @@ TEST_F(StoreEffectivity, ReleasedRecordEndingBeforeItStartsIsRefused)
 TEST_F(StoreEffectivity, MissingModeStopsTheInsertOfAReleasedRevision)
 {
     set_setup("CONSIST_MODE", -1);
-    EXPECT_NE(insert("C", 7, 20990101, kForever), 1);
+    EXPECT_NE(insert("C", 7, 20990101, kForever), RC_OK);
     EXPECT_TRUE(has(codes(), "E-3056"));
     EXPECT_TRUE(revisions().empty());
     // An unreleased one needs no rule.
-    EXPECT_EQ(insert("D", 0, 20990101, kForever), 1);
+    EXPECT_EQ(insert("D", 0, 20990101, kForever), RC_OK);
 }
 
 TEST_F(StoreEffectivity, UpdateOfAReleasedRevisionWithoutAUserToAskIsRefused)
@@ -168,14 +169,14 @@ TEST_F(StoreEffectivity, UpdateOfAReleasedRevisionWithoutAUserToAskIsRefused)
     MDscOwner values;
     int32_t thru = 20600101;
     MDscAddEl(&values.d, 1, "DATE_EFF_THRU", KDT_LONG_TYPE, 4, 0, &thru);
-    EXPECT_EQ(ETRN_UpdateObj("ST_REV", 0, key.d, values.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1), 3);
+    EXPECT_EQ(ETRN_UpdateObj("ST_REV", 0, key.d, values.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1), RC_FAILED);
     EXPECT_TRUE(has(codes(), "E-1021"));
     EXPECT_EQ(revisions(), (std::vector<std::string>{row("B", 20000101, 20500101), row("C", 20500101, kForever)}));
 
     // A change that overlaps nothing goes through, dates and all.
     thru = 20400101;
     MDscSetValueN(values.d, 0, 0, &thru);
-    EXPECT_EQ(ETRN_UpdateObj("ST_REV", 0, key.d, values.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1), 1)
+    EXPECT_EQ(ETRN_UpdateObj("ST_REV", 0, key.d, values.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1), RC_OK)
         << testing::PrintToString(codes());
     EXPECT_EQ(revisions(), (std::vector<std::string>{row("B", 20000101, 20400101), row("C", 20500101, kForever)}));
 }

@@ -26,6 +26,7 @@
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "db/fsql_sqlda.h"
@@ -120,7 +121,7 @@ protected:
         load_metadata();
         seed_product();
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
         reset_caches();
         codes();
     }

@@ -11,6 +11,7 @@
 #include "core/array.h"
 #include "core/dates.h"
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "product/tests/tree_fixture.h"
 #include "product/treecheck.h"
 
@@ -126,7 +127,7 @@ TEST_F(TreeCheck, RelatedDocumentsAreCheckedOnlyWhenAskedFor)
 {
     const int32_t forever = KDT_DATE_FOREVER;
     const int16_t links_in = 0;
-    ASSERT_EQ(STUP_SetValue("CHILD_LINKS_IN", &links_in, KDT_SHORT_TYPE, 2, "DOC"), 1);
+    ASSERT_EQ(STUP_SetValue("CHILD_LINKS_IN", &links_in, KDT_SHORT_TYPE, 2, "DOC"), RC_OK);
     doc("X", "A", 7, 20000101, forever, "Assembly drawing");
     doc("Y", "A", 7, 20000101, forever, "Part drawing");
     doc("Y", "B", 7, 20200101, forever, "Part drawing, second");
@@ -155,9 +156,9 @@ TEST_F(TreeCheck, TheValidityReportListsLaterChildRevisionsInFixedColumns)
     doc_link("X/1", "A", "Z", "A");
 
     const int16_t links_in = 0;
-    ASSERT_EQ(STUP_SetValue("CHILD_LINKS_IN", &links_in, KDT_SHORT_TYPE, 2, "DOC"), 1);
+    ASSERT_EQ(STUP_SetValue("CHILD_LINKS_IN", &links_in, KDT_SHORT_TYPE, 2, "DOC"), RC_OK);
     char *report = nullptr;
-    ASSERT_EQ(DCHK_DocValidity("X/1", "A", "Root 100% done", &report), 1);
+    ASSERT_EQ(DCHK_DocValidity("X/1", "A", "Root 100% done", &report), RC_OK);
     ASSERT_NE(report, nullptr);
     const std::string path = report;
     std::free(report);
@@ -182,7 +183,7 @@ TEST_F(TreeCheck, TheValidityReportListsLaterChildRevisionsInFixedColumns)
 
     // Nothing later: no file, and the name stays unset.
     char *none = nullptr;
-    EXPECT_EQ(DCHK_DocValidity("Y", "B", "", &none), 1);
+    EXPECT_EQ(DCHK_DocValidity("Y", "B", "", &none), RC_OK);
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }

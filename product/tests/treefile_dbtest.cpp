@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/entity.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/tmpname.h"
 #include "gui/currobj.h"
@@ -120,7 +121,7 @@ TEST_F(TreeFileDb, DepthLimitsGiveThePreOrderRecordsAndLevels)
         MDscOwner record;
         ASSERT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), aliases.d, 0, &record.d,
                                       path.c_str(), c.limit),
-                  1);
+                  RC_OK);
         EXPECT_EQ(DCOM_TreeRecordCount(), static_cast<int32_t>(c.nodes.size()));
         EXPECT_EQ(read_tree(path, record.d), c.nodes);
         // The caller's marker still names the start.
@@ -134,7 +135,7 @@ TEST_F(TreeFileDb, DepthLimitsGiveThePreOrderRecordsAndLevels)
     short limit = 0;
     ASSERT_EQ(DCOM_CreateTreeFile("SELECT L.PARENT_ITEM, L.CHILD_ITEM FROM ITEM_PS_DEF L WHERE L.PARENT_ITEM=&1",
                                   m.list.data(), positions, path.c_str(), &record.d, &limit),
-              1);
+              RC_OK);
     EXPECT_EQ(limit, 3);
     EXPECT_TRUE(codes().empty());
 }
@@ -143,14 +144,14 @@ TEST_F(TreeFileDb, AStructureThatContainsItselfStopsAtTheRepeatWithAWarning)
 {
     link("E", "A", "A", "0010", 1); // A -> B -> E -> A
     link("D", "A", "D", "0010", 1); // D uses itself
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(trans_commit(), RC_OK);
     const std::string path = temp_file();
     Markers m("A");
     auto s = sel();
     MDscOwner record;
     ASSERT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), aliases.d, 0, &record.d,
                                   path.c_str(), 0),
-              1);
+              RC_OK);
     // Each repeat is written once, where it closes the loop, and not descended into.
     EXPECT_EQ(
         read_tree(path, record.d),
@@ -188,7 +189,7 @@ TEST_F(TreeFileDb, WideSharedStructuresGiveThePerParentRecordsInOrder)
     for (const auto &[parent, list] : sons)
         for (const std::string &child : list)
             parents[child].push_back(parent);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(trans_commit(), RC_OK);
 
     // The walk of one SELECT per parent, written out here.
     auto expected = [](const std::map<std::string, std::vector<std::string>> &next, const std::string &start,
@@ -242,7 +243,7 @@ TEST_F(TreeFileDb, WideSharedStructuresGiveThePerParentRecordsInOrder)
         MDscOwner record;
         ASSERT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", c.where_used ? "M1" : "M2", text, s.data(), m.list.data(),
                                       aliases.d, 0, &record.d, path.c_str(), c.limit),
-                  1)
+                  RC_OK)
             << ::testing::PrintToString(codes());
         std::vector<Node> got = read_tree(path, record.d);
         std::vector<Node> want = expected(sons, start, c.limit);
@@ -281,16 +282,16 @@ TEST_F(TreeFileDb, ASonKeyOutsideTheSelectListIsRefused)
     MDscOwner record;
     EXPECT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), aliases.d, 0, &record.d,
                                   path.c_str(), 0),
-              3);
+              RC_FAILED);
     MDscOwner no_link{strings_of({{"L", "ITEM"}})};
     s = sel();
     EXPECT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), no_link.d, 0, &record.d,
                                   path.c_str(), 0),
-              3);
+              RC_FAILED);
     // The link itself has no key columns to follow.
     EXPECT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", "LNK", kSelect, s.data(), m.list.data(), aliases.d, 0, &record.d,
                                   path.c_str(), 0),
-              3);
+              RC_FAILED);
     EXPECT_EQ(codes(),
               (std::vector<std::string>{"E-3053-COMM-SONRFRNCE_NOT_IN_FRO", "E-3053-COMM-SONRFRNCE_NOT_IN_FRO",
                                         "E-3053-COMM-SONRFRNCE_NOT_IN_FRO"}));
@@ -305,7 +306,7 @@ TEST_F(TreeFileDb, LoadKeepsTheLastBatchAndSpillsTheEarlierOnes)
     // Batches of two rows into a fixed Array of two: B D | E C spilled, D kept.
     ASSERT_EQ(DCOM_LoadTree("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), aliases.d, 0, &rows, 2, 0, 0,
                             nullptr, 2, nullptr, spill),
-              1);
+              RC_OK);
     ASSERT_NE(spill[0], '\0');
     files_.push_back(spill);
     EXPECT_EQ(column(rows, "CHILD_ITEM"), (std::vector<std::string>{"D"}));
@@ -323,8 +324,8 @@ TEST_F(TreeFileDb, LoadKeepsTheLastBatchAndSpillsTheEarlierOnes)
     Set *cld = SetCreate("CLD");
     FrmObject object{};
     std::snprintf(object.id, sizeof object.id, "TREE_LIST");
-    ASSERT_EQ(DCOM_SaveTreeFileName(spill, cld, &object), 1);
-    ASSERT_EQ(DCOM_SaveTreeFileName("/tmp/second", cld, &object), 1);
+    ASSERT_EQ(DCOM_SaveTreeFileName(spill, cld, &object), RC_OK);
+    ASSERT_EQ(DCOM_SaveTreeFileName("/tmp/second", cld, &object), RC_OK);
     auto *trees = reinterpret_cast<Entity *>(SetGetAddressByName(cld, "TREES"));
     ASSERT_NE(trees, nullptr);
     EXPECT_EQ(MDscCount(trees->descr), 1);
@@ -336,7 +337,7 @@ TEST_F(TreeFileDb, LoadKeepsTheLastBatchAndSpillsTheEarlierOnes)
     Markers leaf("E");
     ASSERT_EQ(DCOM_LoadTree("ITEM_PS_DEF", "M2", kSelect, s.data(), leaf.list.data(), aliases.d, 0, &rows, 2, 0, 0,
                             nullptr, 2, nullptr, spill),
-              1);
+              RC_OK);
     EXPECT_EQ(rows->row_count, 0);
     EXPECT_STREQ(spill, "");
     free_array(rows);
@@ -344,7 +345,7 @@ TEST_F(TreeFileDb, LoadKeepsTheLastBatchAndSpillsTheEarlierOnes)
     // A growing Array takes every row in one batch.
     ASSERT_EQ(DCOM_LoadTree("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), aliases.d, 0, &rows, 0, 2, 1,
                             nullptr, 2, nullptr, spill),
-              1);
+              RC_OK);
     EXPECT_EQ(column(rows, "CHILD_ITEM"), (std::vector<std::string>{"B", "D", "E", "C", "D"}));
     EXPECT_STREQ(spill, "");
     free_array(rows);
@@ -367,14 +368,14 @@ TEST_F(TreeFileDb, TheLoadTakesItsDepthFromTheSetupElseTheBaseConfigurationElseA
         SCOPED_TRACE(c.what);
         STUP_DelValue("TREE_LEVELS_NUM", "ITEM_PS_DEF");
         if (c.setup_levels) {
-            ASSERT_EQ(STUP_SetValue("TREE_LEVELS_NUM", &c.setup_levels, KDT_SHORT_TYPE, 2, "ITEM_PS_DEF"), 1);
+            ASSERT_EQ(STUP_SetValue("TREE_LEVELS_NUM", &c.setup_levels, KDT_SHORT_TYPE, 2, "ITEM_PS_DEF"), RC_OK);
         }
         FRM_CurrObjFree(nullptr, "BASE_CONFIG");
         if (c.base_levels) {
             MDscEl *d = nullptr;
             MDscAddEl(&d, 1, "LEVELS_REPORTED", KDT_SHORT_TYPE, 2, 0, &c.base_levels);
             Entity *e = EntityCreate("BASE_CONFIG", &d, 1);
-            ASSERT_EQ(FRM_CurrObjSet(nullptr, "BASE_CONFIG", e), 1);
+            ASSERT_EQ(FRM_CurrObjSet(nullptr, "BASE_CONFIG", e), RC_OK);
             EntityFree(e, 1);
         }
         Markers m("A");
@@ -383,7 +384,7 @@ TEST_F(TreeFileDb, TheLoadTakesItsDepthFromTheSetupElseTheBaseConfigurationElseA
         char spill[260];
         ASSERT_EQ(DCOM_LoadTree("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), aliases.d, 0, &rows, 0, 8, 1,
                                 nullptr, 8, nullptr, spill),
-                  1);
+                  RC_OK);
         EXPECT_EQ(column(rows, "CHILD_ITEM"), c.rows);
         free_array(rows);
     }

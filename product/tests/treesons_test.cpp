@@ -14,6 +14,7 @@
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/tests/mess_capture.h"
 #include "core/types.h"
@@ -35,14 +36,14 @@ protected:
         const short lengths[] = {11, 4, 21};
         ASSERT_EQ(MDscCreate(&layout_.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, types, lengths), 1);
         ASSERT_EQ(ArrayCreateAdv(&children_, layout_.d, 0, 0, nullptr, 4, 0), 1);
-        ASSERT_EQ(MDscAddEl(&parent_.d, 1, "ITEM_KEY", KDT_STR_TYPE, 11, 0, "P1"), 1);
-        ASSERT_EQ(MDscAddEl(&parent_.d, 1, "REVISION", KDT_STR_TYPE, 4, 0, "A"), 1);
+        ASSERT_EQ(MDscAddEl(&parent_.d, 1, "ITEM_KEY", KDT_STR_TYPE, 11, 0, "P1"), RC_OK);
+        ASSERT_EQ(MDscAddEl(&parent_.d, 1, "REVISION", KDT_STR_TYPE, 4, 0, "A"), RC_OK);
     }
     void TearDown() override { ArrayFree(children_, 1); }
     void add(const Values &v)
     {
         for (short i = 0; i < 3; ++i)
-            ASSERT_EQ(MDscSetValueN(layout_.d, i, 0, v[i]), 1);
+            ASSERT_EQ(MDscSetValueN(layout_.d, i, 0, v[i]), RC_OK);
         ASSERT_EQ(ArrayAddRow(children_, layout_.d, 1), 1);
     }
     static std::string text_of(FILE *f)
@@ -79,7 +80,7 @@ TEST_F(NodeSons, EachChildFollowsItsParentsKey)
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(DCOM_Tools_UnloadNodeSonsToIntrF(c.with_parent ? parent_.d : nullptr, children_, f, nullptr,
                                                    c.empty_fields),
-                  1);
+                  RC_OK);
         EXPECT_EQ(text_of(f), c.file);
         std::fclose(f);
     }
@@ -90,8 +91,8 @@ TEST_F(NodeSons, NoChildrenWriteNothing)
 {
     FILE *f = std::tmpfile();
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(DCOM_Tools_UnloadNodeSonsToIntrF(parent_.d, children_, f, nullptr, 0), 1);
-    EXPECT_EQ(DCOM_Tools_UnloadNodeSonsToIntrF(parent_.d, nullptr, f, nullptr, 0), 1);
+    EXPECT_EQ(DCOM_Tools_UnloadNodeSonsToIntrF(parent_.d, children_, f, nullptr, 0), RC_OK);
+    EXPECT_EQ(DCOM_Tools_UnloadNodeSonsToIntrF(parent_.d, nullptr, f, nullptr, 0), RC_OK);
     EXPECT_EQ(text_of(f), "");
     std::fclose(f);
 }
@@ -104,7 +105,7 @@ TEST_F(NodeSons, AValueWithALineEndStopsBeforeItsRow)
     add({"C2", "B", "x\nITEM_KEY=FORGED"});
     FILE *f = std::tmpfile();
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(DCOM_Tools_UnloadNodeSonsToIntrF(nullptr, children_, f, nullptr, 0), 3);
+    EXPECT_EQ(DCOM_Tools_UnloadNodeSonsToIntrF(nullptr, children_, f, nullptr, 0), RC_FAILED);
     EXPECT_EQ(text_of(f), "\nITEM_KEY=C1\nREVISION=A\n\n");
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"S-0264-COMM-LINE_BREAK_IN_VALUE"});
     std::fclose(f);
@@ -118,7 +119,7 @@ TEST_F(NodeSons, AFailedWriteIsReportedAndClearsTheErrorNumber)
     ASSERT_GE(fd, 0);
     FILE *read_only = fdopen(fd, "r");
     ASSERT_NE(read_only, nullptr);
-    EXPECT_EQ(DCOM_Tools_UnloadNodeSonsToIntrF(parent_.d, children_, read_only, nullptr, 0), 3);
+    EXPECT_EQ(DCOM_Tools_UnloadNodeSonsToIntrF(parent_.d, children_, read_only, nullptr, 0), RC_FAILED);
     EXPECT_EQ(errno, 0);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-3028-COMM-I_O_ERROR"});
     std::fclose(read_only);

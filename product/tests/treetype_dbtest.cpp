@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "meta/methods/meth_ctx.h"
 #include "platform/esql/esql.h"
@@ -44,7 +45,7 @@ protected:
         exec(
             insert_row("TREE_TYPE", {{"ZZ_ID", "1"}, {"DB_ZZ_ID", "1"}, {"SUFFIX", "DEF"}, {"TYPE_TITLE", "Default"}}));
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
         codes();
     }
 
@@ -60,7 +61,7 @@ protected:
         reset_caches();
         return rc;
     }
-    short create(const std::string &suffix, const std::string &title, const std::string &extra = "")
+    [[nodiscard]] short create(const std::string &suffix, const std::string &title, const std::string &extra = "")
     {
         return run(&TREE_CreateTreeType,
                    std::string("TREE_TYPE_TABLES=") + kTables + ",BASE_TYPE_SUFFIX=DEF,NEW_TYPE_SUFFIX=" + suffix +
@@ -131,7 +132,7 @@ TEST_F(TreeTypeDb, AListedClassThatReferencesAnotherIsMadeOnce)
     exec("UPDATE ZZ_CLASS_ATTR SET CLASS_REFERENCE='ITEM_PS_DEF', ATTR_REFERENCE='FIND_NO', ATTR_REF_TYPE=1 "
          "WHERE CLASS_ID='SRL_EFFCT_DEF' AND ATTR_NAME='FIND_NO'");
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(trans_commit(), RC_OK);
     reset_caches();
     const std::vector<long> def = footprint("DEF");
     ASSERT_EQ(create("SEC", "Second", ",COPY_INFO=1"), 1) << ::testing::PrintToString(codes());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/settings.h"
 #include "core/tests/mess_capture.h"
@@ -53,7 +54,7 @@ protected:
     void add(const char *id, std::initializer_list<FieldSpec> fields)
     {
         FrmObject &o = testframe::fill_object(frame_, id, fields);
-        ASSERT_EQ(1, FRM_CreateInternObject(frame_, &o));
+        ASSERT_EQ(RC_OK, FRM_CreateInternObject(frame_, &o));
     }
     FrmObject *obj(const char *id) { return FRM_GetObjByID(id, frame_); }
     short run(short (*method)(MethCtx *, uint16_t), const char *target, const char *options)
@@ -67,13 +68,13 @@ protected:
         ctx.position = -1;
         return method(&ctx, 0);
     }
-    void set(const char *field, const char *text) { ASSERT_EQ(1, FRM_Pnl_SetValueByID(field, obj("DLG"), text, 0)); }
+    void set(const char *field, const char *text) { ASSERT_EQ(RC_OK, FRM_Pnl_SetValueByID(field, obj("DLG"), text, 0)); }
     std::string param(const char *name)
     {
         MethOptHandle h = nullptr;
         MDscEl el{};
         std::string out = "<none>";
-        if (DCOM_Gen_GetParameter(name, nullptr, frame_->cld, 1, &h, &el) == 1 && el.value != nullptr)
+        if (DCOM_Gen_GetParameter(name, nullptr, frame_->cld, 1, &h, &el) == RC_OK && el.value != nullptr)
             out = el.type == KDT_SHORT_TYPE ? std::to_string(*static_cast<const int16_t *>(el.value))
                                             : std::string(static_cast<const char *>(el.value), el.length).c_str();
         DCOM_Gen_ParamHandlFree(&h);
@@ -94,7 +95,7 @@ TEST_F(TreeTypeDialogs, TheDialogsWriteTheirOptionsIntoParam)
     set("NEW_TYPE_TITLE", "Second");
     set("NEW_TYPE_SUFFIX", "SEC");
     const int16_t one = 1;
-    ASSERT_EQ(1, FRM_Pnl_SetValueByID("COPY_INFO", obj("DLG"), &one, 0));
+    ASSERT_EQ(RC_OK, FRM_Pnl_SetValueByID("COPY_INFO", obj("DLG"), &one, 0));
     ASSERT_EQ(1, run(&TREE_NewTreeType, "DLG", "OBJ_NAME=DLG"));
     for (const auto &[name, value] : {std::pair{"BASE_TYPE_SUFFIX", "DEF"},
                                       {"NEW_TYPE_TITLE", "Second"},
@@ -105,7 +106,7 @@ TEST_F(TreeTypeDialogs, TheDialogsWriteTheirOptionsIntoParam)
     // An empty base suffix is left out; anything but 1 copies nothing.
     set("BASE_TYPE_SUFFIX", "");
     const int16_t two = 2;
-    ASSERT_EQ(1, FRM_Pnl_SetValueByID("COPY_INFO", obj("DLG"), &two, 0));
+    ASSERT_EQ(RC_OK, FRM_Pnl_SetValueByID("COPY_INFO", obj("DLG"), &two, 0));
     ASSERT_EQ(1, run(&TREE_NewTreeType, "DLG", "OBJ_NAME=DLG"));
     EXPECT_EQ(param("COPY_INFO"), "0");
 
@@ -126,7 +127,7 @@ TEST_F(TreeTypeDialogs, TheDialogsWriteTheirOptionsIntoParam)
 
 TEST_F(TreeTypeDialogs, TheShowingMethodsSetTheFieldsOfAType)
 {
-    ASSERT_EQ(1, FRM_Pnl_SetValueByID("SUFFIX", obj("SHOW"), "sec", 0));
+    ASSERT_EQ(RC_OK, FRM_Pnl_SetValueByID("SUFFIX", obj("SHOW"), "sec", 0));
     EXPECT_EQ(1,
               run(&TREE_GetLinkClassBySuffix, "SHOW", "TREE_TYPE_TABLE=item_ps,SUFFIX_FLD=SUFFIX,TYPE_LINK_FLD=LINK"));
     EXPECT_EQ(shown("LINK"), "ITEM_PS_SEC");

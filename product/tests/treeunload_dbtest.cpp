@@ -14,6 +14,7 @@
 
 #include "core/dates.h"
 #include "core/recfile.h"
+#include "core/result.h"
 #include "core/tmpname.h"
 #include "product/tests/tree_fixture.h"
 #include "product/treeunload.h"
@@ -30,7 +31,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         exec("UPDATE ITEM SET ITEM_TYPE=1 WHERE ITEM_KEY='A'");
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
         char name[TMPNAME_MAX];
         ASSERT_NE(FBAS_tmpnam(name), nullptr);
         path_ = name;
@@ -47,7 +48,7 @@ protected:
         short empty_fields = 0;
         const char *revision = "A";
     };
-    short unload(const Options &o)
+    [[nodiscard]] short unload(const Options &o)
     {
         MDscOwner root;
         MDscAddEl(&root.d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A");
@@ -91,7 +92,7 @@ TEST_F(TreeUnloadDb, TheFileMatchesItsGoldenCopy)
         }
         Options o;
         o.via_temp = via_temp;
-        ASSERT_EQ(unload(o), 1);
+        ASSERT_EQ(unload(o), RC_OK);
         EXPECT_EQ(FLST_GetFileFormat(), layout);
         const std::string golden =
             std::string(std::getenv("VPDM_SOURCE_DIR")) + "/product/tests/data/tree_unload.golden";
@@ -121,7 +122,7 @@ TEST_F(TreeUnloadDb, DepthPruningAndEmptyFields)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         std::remove(path_.c_str());
-        ASSERT_EQ(unload(c.options), 1);
+        ASSERT_EQ(unload(c.options), RC_OK);
         EXPECT_EQ(keys(), c.keys);
     }
     // Empty attributes become NAME= lines only with the empty-fields flag.
@@ -130,16 +131,16 @@ TEST_F(TreeUnloadDb, DepthPruningAndEmptyFields)
         Options o;
         o.depth = 1;
         o.empty_fields = flag;
-        ASSERT_EQ(unload(o), 1);
+        ASSERT_EQ(unload(o), RC_OK);
         EXPECT_EQ(file().find("\nAUTHOR=\n") != std::string::npos, flag == 1) << file();
     }
     // A bad depth and a key without its revision are refused.
     Options bad;
     bad.depth = -2;
-    EXPECT_EQ(unload(bad), 3);
+    EXPECT_EQ(unload(bad), RC_FAILED);
     Options no_rev;
     no_rev.revision = nullptr;
-    EXPECT_EQ(unload(no_rev), 3);
+    EXPECT_EQ(unload(no_rev), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"S-0259-COMM-IDENT_IS_ABSENT"}));
 }
 
@@ -149,8 +150,8 @@ TEST_F(TreeUnloadDb, DeletedTypeValuesLoopsAndLineBreaks)
     exec("UPDATE ITEM SET ITEM_TYPE=42 WHERE ITEM_KEY='C'");
     // C uses A: the structure contains itself.
     link("C", "A", "A", "0030", 1);
-    ASSERT_EQ(trans_commit(), 1);
-    ASSERT_EQ(unload(Options{}), 1);
+    ASSERT_EQ(trans_commit(), RC_OK);
+    ASSERT_EQ(unload(Options{}), RC_OK);
     EXPECT_NE(file().find("ITEM_KEY=C\nREVISION=A\nDATE_APPROVAL="), std::string::npos);
     EXPECT_NE(file().find("ITEM_TYPE=42\nITEM_TYPE_CODE=*DEL*\nITEM_TYPE_SDSC=*DEL*\n"), std::string::npos);
     // Children come in the default order of the item class (by key).
@@ -161,9 +162,9 @@ TEST_F(TreeUnloadDb, DeletedTypeValuesLoopsAndLineBreaks)
     exec("DELETE FROM ITEM_PS_DEF WHERE CHILD_ITEM='A'");
     exec(std::string("UPDATE ITEM SET ITEM_NAME='X' || ") + (is_pg() ? "CHR(10)" : "CHAR(10)") +
          " || '^*^CMD_ACT' WHERE ITEM_KEY='D'");
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(trans_commit(), RC_OK);
     std::remove(path_.c_str());
-    EXPECT_EQ(unload(Options{}), 3);
+    EXPECT_EQ(unload(Options{}), RC_FAILED);
     EXPECT_EQ(file().find("^*^CMD_ACT"), std::string::npos);
     EXPECT_EQ(codes(), (std::vector<std::string>{"S-0264-COMM-LINE_BREAK_IN_VALUE"}));
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/set.h"
 #include "gui/frame.h"
 #include "gui/frm_kit.h"
@@ -20,12 +21,12 @@ using namespace treetest;
 
 MDscEl *g_parent_node = nullptr;
 
-short parent_hook(void *, MDscEl **out)
+[[nodiscard]] short parent_hook(void *, MDscEl **out)
 {
     if (!g_parent_node)
-        return 5;
-    return MDscCreateMDsc(out, 0, 1, nullptr, g_parent_node) == 1 && MDscCopyValues(*out, g_parent_node, 0) == 1 ? 1
-                                                                                                                 : 3;
+        return RC_NOT_FOUND;
+    return MDscCreateMDsc(out, 0, 1, nullptr, g_parent_node) == 1 && MDscCopyValues(*out, g_parent_node, 0) == RC_OK ? RC_OK
+                                                                                                                 : RC_FAILED;
 }
 
 MDscEl *node(const char *cls, const char *lnk, const char *trg, const char *src, const char *key, const char *rev)
@@ -50,9 +51,9 @@ protected:
         imp("ITEM", "IMP_PARENTS", "ITEM_PS_DEF", "M1", "M2");
         imp("ITEM", "IMP_DOCS", "ITEM_DOC", "M2", "M1");
         link("B", "B", "D", "0010", 4); // the new revision of B uses D too
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
         const char suffix[] = "DEF";
-        ASSERT_EQ(STUP_SetValue("BASE_TYPE_SUFFIX", suffix, KDT_STR_TYPE, 6, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("BASE_TYPE_SUFFIX", suffix, KDT_STR_TYPE, 6, nullptr), RC_OK);
         frame_.cld = SetCreate("CLD");
         browser_.frame = &frame_;
         browser_.widget = &frame_; // any widget: the kit hook answers for it
@@ -145,16 +146,16 @@ TEST_F(WhereUsedDb, UsersBelowALinkClassNode)
 TEST_F(WhereUsedDb, DefLinkClassesFollowTheBaseTreeType)
 {
     char out[40];
-    ASSERT_EQ(DCOM_TreeTypeLinkClass("ITEM_PS_DEF", out, sizeof out), 1);
+    ASSERT_EQ(DCOM_TreeTypeLinkClass("ITEM_PS_DEF", out, sizeof out), RC_OK);
     EXPECT_STREQ(out, "ITEM_PS_DEF");
     const char alt[] = "ALT";
-    ASSERT_EQ(STUP_SetValue("BASE_TYPE_SUFFIX", alt, KDT_STR_TYPE, 6, nullptr), 1);
-    ASSERT_EQ(DCOM_TreeTypeLinkClass("ITEM_PS_DEF", out, sizeof out), 1);
+    ASSERT_EQ(STUP_SetValue("BASE_TYPE_SUFFIX", alt, KDT_STR_TYPE, 6, nullptr), RC_OK);
+    ASSERT_EQ(DCOM_TreeTypeLinkClass("ITEM_PS_DEF", out, sizeof out), RC_OK);
     EXPECT_STREQ(out, "ITEM_PS_ALT");
-    ASSERT_EQ(DCOM_TreeTypeLinkClass("ITEM_DOC", out, sizeof out), 1);
+    ASSERT_EQ(DCOM_TreeTypeLinkClass("ITEM_DOC", out, sizeof out), RC_OK);
     EXPECT_STREQ(out, "ITEM_DOC");
-    ASSERT_EQ(STUP_DelValue("BASE_TYPE_SUFFIX", nullptr), 1);
-    EXPECT_EQ(DCOM_TreeTypeLinkClass("ITEM_PS_DEF", out, sizeof out), 5);
+    ASSERT_EQ(STUP_DelValue("BASE_TYPE_SUFFIX", nullptr), RC_OK);
+    EXPECT_EQ(DCOM_TreeTypeLinkClass("ITEM_PS_DEF", out, sizeof out), RC_NOT_FOUND);
     // The object node then ends its load with 5.
     MDscOwner d(node("ITEM", "", "", "", "D", "A"));
     EXPECT_EQ(load(d.d, 5), std::vector<std::string>{});

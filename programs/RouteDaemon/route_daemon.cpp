@@ -13,6 +13,7 @@
 #include "core/mess.h"
 #include "core/recfile.h"
 #include "core/rescache.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "db/fsql_connect_text.h"
@@ -64,7 +65,7 @@ bool route_daemon_headless()
 int RouteDaemonMain(int argc, char **argv)
 {
     const bool headless = route_daemon_headless();
-    short rc = 1;
+    short rc = RC_OK;
     settings_init();
     if (headless) {
         uif_set_console_display();
@@ -89,7 +90,7 @@ int RouteDaemonMain(int argc, char **argv)
     bool typed = false;
     if (argc > 1) {
         connection = fsql::connect_arg_take(argv[1]);
-        rc = 1;
+        rc = RC_OK;
     } else {
         char *saved = nullptr;
         rc = get_db_connection(&saved);
@@ -97,7 +98,7 @@ int RouteDaemonMain(int argc, char **argv)
             connection = saved;
         std::free(saved);
     }
-    if (connection.empty() || rc != 1) {
+    if (connection.empty() || rc != RC_OK) {
         if (headless) {
             // Nobody can answer a prompt: the missing connection is reported.
             if (mess_loaded() || std::getenv("VPDM_DIR") != nullptr) {
@@ -115,15 +116,15 @@ int RouteDaemonMain(int argc, char **argv)
         connection = name != nullptr ? name : "";
         std::free(name);
         typed = true;
-        rc = 1;
+        rc = RC_OK;
     }
 
     // Messages, display hooks, the workflow folder.
     char dir[300] = {};
     short setup = get_fdir(dir) == 1 ? 1 : 3;
-    if (setup == 1)
+    if (setup == RC_OK)
         setup = mess_init((str_rtrimmed(dir) + "/").c_str()) == 1 ? 1 : 3;
-    if (setup == 1) {
+    if (setup == RC_OK) {
         if (headless)
             ng_uif_install();
         else
@@ -137,37 +138,37 @@ int RouteDaemonMain(int argc, char **argv)
         ::setenv("GATEWAY_JAR_BASE_PATH", inst, 1);
     } else {
         mess_report("E-0203-COMM-SETENVVAR", "", 1, "VPDM_DIR");
-        setup = 3;
+        setup = RC_FAILED;
     }
 
     // The connection runs whatever came before; a start-up failure still
     // stops the agent.
     rc = trans_connect(connection.c_str());
-    if (rc != 1) {
-        rc = 3;
+    if (rc != RC_OK) {
+        rc = RC_FAILED;
         mess_report("S-0016-COMM-CAN_NOT_CONNECT", kAgentArea, 1, fsql::connect_text_shown(connection).c_str());
-    } else if (setup != 1) {
+    } else if (setup != RC_OK) {
         rc = setup;
     }
-    if (rc == 1 && typed)
+    if (rc == RC_OK && typed)
         rc = save_db_connection(connection.c_str());
     prl_sess_wipe(connection);
-    if (rc == 1) {
-        if (SetCurrentProject("") != 1)
+    if (rc == RC_OK) {
+        if (SetCurrentProject("") != RC_OK)
             mess_report("W-0126-API-UNKNOWN-PROJECT", PRL_SESSION_AREA, 1, "");
         rc = SetCurrentUser(kDaemonUser, "");
-        if (rc != 1)
+        if (rc != RC_OK)
             mess_report("W-0125-API-INVALID-USER", PRL_SESSION_AREA, 2, "", kDaemonUser);
     }
     if (s->db_connected) {
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = trans_commit();
         else
             trans_rollback();
     }
     MESS_DisplayTransMessages();
 
-    if (rc == 1) {
+    if (rc == RC_OK) {
         MESS_SetBuffering("SEWI", "");
         STUP_Free();
         init_date_mask();
@@ -175,7 +176,7 @@ int RouteDaemonMain(int argc, char **argv)
         ECOM_GenCheckDBver();
         std::atexit(cleanup_at_exit);
         rc = EWFD_MsgSvc_Logon();
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = AWFD_MAIN_AgentWindow();
         MESS_ExitBuffering();
     }

@@ -19,6 +19,7 @@
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
 #include "core/recfile.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/types.h"
@@ -62,22 +63,22 @@ bool next_line(Reader &r, std::string &line)
 
 // Reads n lines of a block into the targets; every missing line fails the
 // block, but the remaining lines are still tried.
-short read_block(Reader &r, std::initializer_list<std::string *> targets)
+[[nodiscard]] short read_block(Reader &r, std::initializer_list<std::string *> targets)
 {
-    short rc = 1;
+    short rc = RC_OK;
     for (std::string *t : targets)
         if (!next_line(r, *t))
-            rc = 3;
+            rc = RC_FAILED;
     return rc;
 }
 
-short read_tool(Reader &r, WorkerInput &input)
+[[nodiscard]] short read_tool(Reader &r, WorkerInput &input)
 {
     short rc = read_block(r, {&input.tool});
     std::string line;
     while (!r.at_end) {
         if (!next_line(r, line)) {
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
         if (str_rtrimmed(line.c_str()) == kEndLine)
@@ -116,7 +117,7 @@ FILE *open_interface(const std::string &program, const std::string &path)
 }
 
 // A step id must fit its column: a longer one would be cut and name another row.
-short check_ids(const WorkerInput &in, const std::string &program)
+[[nodiscard]] short check_ids(const WorkerInput &in, const std::string &program)
 {
     const std::pair<const char *, const std::string *> ids[] = {{"EO_ID", &in.eo},
                                                                 {"ROUTE_ID", &in.route},
@@ -127,11 +128,11 @@ short check_ids(const WorkerInput &in, const std::string &program)
         short type = 0, width = 0;
         const std::string v = str_rtrimmed(value->c_str());
         if (v.empty() ||
-            (get_db_attribute_type("EO_RT_CUR_STP", column, &type, &width) == 1 && width > 0 &&
+            (get_db_attribute_type("EO_RT_CUR_STP", column, &type, &width) == RC_OK && width > 0 &&
              v.size() > static_cast<std::size_t>(width)))
             return static_cast<short>(mess_report("E-2133-WKFL-BAD_STEP_ARG", program.c_str(), 2, column, v.c_str()));
     }
-    return 1;
+    return RC_OK;
 }
 
 bool is_erp_tool(const std::string &tool)
@@ -143,7 +144,7 @@ bool is_erp_tool(const std::string &tool)
 // Waits for the gateway's verdict file and reads its first record: 1 when
 // its SUCCESS is "Ok"; 3 otherwise or when none came within the bound.
 // The file is removed.
-short wait_for_verdict(const std::string &program, const std::string &file)
+[[nodiscard]] short wait_for_verdict(const std::string &program, const std::string &file)
 {
     const int bound = worker_verdict_bound();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(bound);
@@ -160,8 +161,8 @@ short wait_for_verdict(const std::string &program, const std::string &file)
     }
     MDscOwner record;
     short rc = static_cast<short>(FLST_FindRecord(file.c_str(), record.out(), nullptr, nullptr, nullptr));
-    if (rc == 1 && wf::value_text(record.get(), "SUCCESS") != "Ok")
-        rc = 3;
+    if (rc == RC_OK && wf::value_text(record.get(), "SUCCESS") != "Ok")
+        rc = RC_FAILED;
     FBAS_RemoveFile(file.c_str());
     return rc;
 }
@@ -183,11 +184,11 @@ int worker_verdict_bound()
 short worker_read_interface(FILE *in, const std::string &program, const std::string &path, WorkerInput &input)
 {
     Reader r{in, program, path};
-    short rc = 1;
+    short rc = RC_OK;
     std::string line;
-    while (rc == 1 && !r.at_end) {
+    while (rc == RC_OK && !r.at_end) {
         if (!next_line(r, line)) {
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
         if (line == "^*^CNCT_DATA") {
@@ -230,11 +231,11 @@ int WorkerMain(int argc, char **argv)
             mess_init(folder.c_str());
         }
     }
-    short rc = 1;
+    short rc = RC_OK;
     WorkerInput input;
     std::string path;
     if (std::strcmp(argv[1], "-f") != 0) {
-        rc = 3;
+        rc = RC_FAILED;
     } else {
         path = argv[2];
         for (char &c : path)
@@ -242,7 +243,7 @@ int WorkerMain(int argc, char **argv)
                 c = ' ';
         FILE *in = open_interface(program, path);
         if (in == nullptr) {
-            rc = 3;
+            rc = RC_FAILED;
         } else {
             rc = worker_read_interface(in, program, path, input);
             std::fclose(in);
@@ -250,30 +251,30 @@ int WorkerMain(int argc, char **argv)
             FBAS_RemoveFile(path.c_str());
         }
     }
-    if (rc == 1 && !input.have_step)
+    if (rc == RC_OK && !input.have_step)
         rc = static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", program.c_str()));
-    if (rc == 1) {
+    if (rc == RC_OK) {
         if (str_rtrimmed(input.connection.c_str()).empty()) {
             char *saved = nullptr;
-            if (get_db_connection(&saved) == 1 && saved != nullptr)
+            if (get_db_connection(&saved) == RC_OK && saved != nullptr)
                 input.connection = saved;
             std::free(saved);
         }
         rc = PRL_Connect(input.connection.c_str());
         ng_uif_install();
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = PRL_LoginDaemon(input.project.c_str());
-    if (rc == 1) {
+    if (rc == RC_OK) {
         std::string folder;
         rc = S_Get_WkflDir(folder);
-        if (rc == 1)
+        if (rc == RC_OK)
             ::setenv("VPDM_DIR", folder.c_str(), 1);
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = check_ids(input, program);
     bool recording = false;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         recording = true;
         const WkFlStepKey key{str_rtrimmed(input.eo.c_str()), str_rtrimmed(input.route.c_str()),
                               str_rtrimmed(input.step.c_str()), str_rtrimmed(input.thread.c_str()),
@@ -285,12 +286,12 @@ int WorkerMain(int argc, char **argv)
     const bool erp = is_erp_tool(input.tool);
     const std::string verdict_name =
         "extract_" + str_rtrimmed(input.eo.c_str()) + "_" + str_rtrimmed(input.step.c_str()) + ".log";
-    if (rc == 1 && erp)
+    if (rc == RC_OK && erp)
         rc = STUP_SetValue("LOGFNAME", verdict_name.c_str(), KDT_STR_TYPE, static_cast<short>(verdict_name.size()),
                            nullptr);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = InvokePIRLAMethod(str_rtrimmed(input.tool.c_str()).c_str(), input.options.c_str());
-    if (rc == 1 && erp) {
+    if (rc == RC_OK && erp) {
         const char *gateway = std::getenv("GTWY_TEMP_PATH");
         if (gateway != nullptr) {
             std::string file = gateway;
@@ -304,9 +305,9 @@ int WorkerMain(int argc, char **argv)
         const short outcome = rc;
         rc = AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(outcome, key.eo.c_str(), key.route.c_str(),
                                                               key.instr.c_str());
-        if (rc == 5)
-            rc = 3;
-        if (rc == 1) {
+        if (rc == RC_NOT_FOUND)
+            rc = RC_FAILED;
+        if (rc == RC_OK) {
             char options[512];
             std::snprintf(options, sizeof options, "%s=%s,%s=%s,%s=%s,%s=%s,%s=%s,%s=%s", "FIELDS",
                           "EO_ID ROUTE_ID STEP_ID", "EO_ID", key.eo.c_str(), "ROUTE_ID", key.route.c_str(), "STEP_ID",
@@ -319,9 +320,9 @@ int WorkerMain(int argc, char **argv)
                                       outcome == 1 ? 1 : 2, "EO_RT_STP_DOC EO_RT_STP_ITEM");
         }
         // Released from the step the file named, never from a context that may be missing.
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = PacketLocking(key.eo.c_str(), key.route.c_str(), key.thread.c_str(), 0);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = trans_commit();
         else
             trans_rollback();

@@ -24,6 +24,7 @@
 #include "core/ltb.h"
 #include "core/mess.h"
 #include "core/rescache.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/trace.h"
 #include "db/fsql_connect_text.h"
@@ -243,7 +244,7 @@ struct Run {
     ClientArgs args;
     bool first = true;
 
-    bool ok() const { return rc == 1; }
+    bool ok() const { return rc == RC_OK; }
     // A failure of the stage gives its exit code, unless one was chosen.
     void fail(int code)
     {
@@ -369,7 +370,7 @@ void open_database(Run &run)
     }
     if (run.ok()) {
         setenv("GATEWAY_JAR_BASE_PATH", std::getenv("VPDM_DIR"), 1);
-        if (trans_connect(connection.c_str()) != 1) {
+        if (trans_connect(connection.c_str()) != RC_OK) {
             run.rc = 3;
             run.fail(1);
             mess_report("S-0016-COMM-CAN_NOT_CONNECT", kMain, 1, fsql::connect_text_shown(connection).c_str());
@@ -449,11 +450,11 @@ void choose_project(Run &run)
     if (run.first && run.args.given && run.args.project != "NOVALUE") {
         const std::string user = GetCurrentUser() != nullptr ? GetCurrentUser() : "";
         short prc = LOGIN_CheckUserProject(user.c_str(), run.args.project.c_str());
-        if (prc == 1)
+        if (prc == RC_OK)
             prc = SetCurrentUser(user.c_str(), run.args.project.c_str());
-        if (prc == 1)
+        if (prc == RC_OK)
             prc = SetCurrentProject(run.args.project.c_str());
-        if (prc == 1) {
+        if (prc == RC_OK) {
             STUP_Free();
             init_date_mask();
             return;

@@ -27,7 +27,7 @@ ClientArgs ParseParams(int argc, char **argv);
 
 // The host's operating system recorded in NETNODE_OS (once per host and
 // system). 1 or 3.
-short ClientRecordHostOS();
+[[nodiscard]] short ClientRecordHostOS();
 
 // Called once the display hooks are set (tests put their own in).
 extern void (*client_after_display_hooks)();

@@ -62,16 +62,16 @@ short adduser_insert(const char *name, const char *full_name, const char *passwo
     int16_t max_type = 7;
     std::string full = full_name != nullptr ? full_name : name;
     short rc = MDscAddEl(&user.d, 1, "USER_NAME", KDT_STR_TYPE, kUserColumn, 0, name);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscAddEl(&user.d, 1, "OS_LOGIN_NAME", KDT_STR_TYPE, 12, 0, std::string(name).substr(0, 12).c_str());
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscAddEl(&user.d, 1, "FULL_NAME", KDT_STR_TYPE, 30, 0, full.substr(0, 30).c_str());
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscAddEl(&user.d, 1, "PASSWORD", KDT_STR_TYPE, kPasswordColumn, 0, stored);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscAddEl(&user.d, 1, "MAX_TYPE", KDT_SHORT_TYPE, 2, 0, &max_type);
     wipe(stored, sizeof stored);
-    if (rc != 1)
+    if (rc != RC_OK)
         return RC_FAILED;
     return ETRN_InsertObj("USERS", user.d, 0, TRANS_END_COMMIT, 1, 1, 0);
 }

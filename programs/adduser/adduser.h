@@ -11,4 +11,4 @@ inline constexpr int ADDUSER_MAX_PASSWORD = 12;
 // The password is checked (printable, at most ADDUSER_MAX_PASSWORD
 // characters) and stored scrambled. 1 done; 4 the user exists already; 3 a
 // failure, reported.
-short adduser_insert(const char *name, const char *full_name, const char *password);
+[[nodiscard]] short adduser_insert(const char *name, const char *full_name, const char *password);

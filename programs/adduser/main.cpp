@@ -15,6 +15,7 @@
 
 #include "core/keyfile.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_connect_text.h"
 #include "db/fsql_trans.h"
@@ -69,9 +70,9 @@ int main(int argc, char **argv)
         password.pop_back();
 
     int status = 3;
-    if (trans_connect(connection.c_str()) == 1) {
+    if (trans_connect(connection.c_str()) == RC_OK) {
         short rc = adduser_insert(argv[2], argc > 3 ? argv[3] : nullptr, password.c_str());
-        status = rc == 1 ? 0 : rc == 4 ? 1 : 3;
+        status = rc == RC_OK ? 0 : rc == RC_DUPLICATE ? 1 : 3;
         trans_disconnect();
     }
     for (char &c : password)

@@ -22,21 +22,21 @@ short summary_count_classes(std::vector<ClassCount> &out)
     for (ClassCtlgRec **p = list.get(); *p != nullptr; ++p) {
         int32_t count = 0;
         short rc = test_object((*p)->CLASS_ID, 1, nullptr, -1, &count, TRANS_END_CALLER);
-        if (rc != 1 && rc != 5)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return RC_FAILED;
-        out.push_back({(*p)->CLASS_ID, rc == 1 ? static_cast<long>(count) : 0L});
+        out.push_back({(*p)->CLASS_ID, rc == RC_OK ? static_cast<long>(count) : 0L});
     }
-    return 1;
+    return RC_OK;
 }
 
 int summary_run(const char *connection)
 {
-    if (trans_connect(connection) != 1)
+    if (trans_connect(connection) != RC_OK)
         return RC_FAILED;
     std::vector<ClassCount> counts;
     short rc = summary_count_classes(counts);
     trans_disconnect();
-    if (rc != 1)
+    if (rc != RC_OK)
         return RC_FAILED;
     long total = 0, used = 0;
     std::printf("%-32s %8s\n", "class", "objects");

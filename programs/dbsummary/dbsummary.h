@@ -13,7 +13,7 @@ struct ClassCount {
 // Counts the objects of every class of the catalogue (each class's own table,
 // subclasses apart) on the open connection, in class order. 1 done; 3 a
 // failure, already reported.
-short summary_count_classes(std::vector<ClassCount> &out);
+[[nodiscard]] short summary_count_classes(std::vector<ClassCount> &out);
 
 // Connects, counts, prints the classes that hold objects and the total, and
 // disconnects. 0 done, 3 failed (reported).

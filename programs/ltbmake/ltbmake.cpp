@@ -25,6 +25,7 @@
 #include "core/mess.h"
 #include "core/privfile.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_mdsc.h"
@@ -71,7 +72,7 @@ struct Pending {
 };
 
 // Reports a file that cannot be opened or written, as the file functions do.
-short file_failed(const std::string &name)
+[[nodiscard]] short file_failed(const std::string &name)
 {
     const std::string text = std::strerror(errno);
     errlog_write((name + ": " + text).c_str());
@@ -89,14 +90,14 @@ void drop_pending(std::vector<Pending> &pending)
 // Unloads one table into a temporary file beside its own (added to pending,
 // synced, renamed by the caller once every table is written); its catalogue
 // line goes to catalogue when given.
-short unload_table(const LtbTableEntry &entry, FILE *catalogue, std::vector<Pending> &pending)
+[[nodiscard]] short unload_table(const LtbTableEntry &entry, FILE *catalogue, std::vector<Pending> &pending)
 {
     std::printf("Unloading data for table %s ...\n", entry.name);
     std::fflush(stdout);
     char select[256];
     int n = std::snprintf(select, sizeof select, "SELECT * FROM %s ORDER BY %s", entry.name, entry.order_by);
     if (n < 0 || n >= static_cast<int>(sizeof select))
-        return 3;
+        return RC_FAILED;
 
     Pending data;
     data.final_name = entry.file;
@@ -107,7 +108,7 @@ short unload_table(const LtbTableEntry &entry, FILE *catalogue, std::vector<Pend
 
     MDscEl *dsc = nullptr;
     short r = MDscCreateSelect(&dsc, 0, 0, nullptr, select);
-    if (r != 1)
+    if (r != RC_OK)
         return r;
     short align = 0;
     int32_t length = MDscValuesLayout(dsc, nullptr, &align);
@@ -116,27 +117,27 @@ short unload_table(const LtbTableEntry &entry, FILE *catalogue, std::vector<Pend
     long rows = 0;
     if (length <= 0 || length > kRowBuffer) {
         std::printf("Row of table %s does not fit a row image\n", entry.name);
-        r = 3;
+        r = RC_FAILED;
     } else {
         r = create_dyn_sel_list(dsc, &sel);
     }
-    if (r == 1)
+    if (r == RC_OK)
         r = open_cursor_flexible(select, sel, nullptr, 17, &cursor);
     std::vector<char> row(kRowBuffer);
-    while (r == 1) {
+    while (r == RC_OK) {
         r = exec_fetch(row.data(), static_cast<short>(length), cursor);
-        if (r != 1)
+        if (r != RC_OK)
             break;
         if (std::fwrite(row.data(), 1, static_cast<size_t>(length), data.f) != static_cast<size_t>(length)) {
             std::printf("Trouble with witing to file\n");
-            r = 3;
+            r = RC_FAILED;
             break;
         }
         ++rows;
     }
-    if (r == 5)
-        r = 1;
-    if (r == 1 && catalogue != nullptr) {
+    if (r == RC_NOT_FOUND)
+        r = RC_OK;
+    if (r == RC_OK && catalogue != nullptr) {
         std::string line = std::string(entry.name) + "," + entry.file + "," + std::to_string(length) + "," +
             std::to_string(rows) + "," + std::to_string(MDscCount(dsc));
         for (short i = 0; dsc[i].name != nullptr; ++i)
@@ -144,7 +145,7 @@ short unload_table(const LtbTableEntry &entry, FILE *catalogue, std::vector<Pend
                 std::to_string(dsc[i].length);
         line += "\n";
         if (std::fputs(line.c_str(), catalogue) < 0)
-            r = 3;
+            r = RC_FAILED;
     }
     MDscFree(dsc, 1);
     std::free(sel);
@@ -163,7 +164,7 @@ short create_local_tables(const char *connection, const char *table)
     uif_set_console_display();
     if (connection == nullptr || *connection == '\0') {
         std::printf("Please run again with database name\n");
-        return 3;
+        return RC_FAILED;
     }
     const LtbTableEntry *only = nullptr;
     if (table != nullptr) {
@@ -174,7 +175,7 @@ short create_local_tables(const char *connection, const char *table)
             }
         if (only == nullptr) {
             std::printf("%s Not a system table!\n", table);
-            return 3;
+            return RC_FAILED;
         }
     }
     // Every file is written under a temporary name of its own; only when all
@@ -190,11 +191,11 @@ short create_local_tables(const char *connection, const char *table)
     }
     std::vector<Pending> pending;
     short r = trans_connect(connection);
-    if (r == 1) {
+    if (r == RC_OK) {
         if (only != nullptr) {
             r = unload_table(*only, nullptr, pending);
         } else {
-            for (const LtbTableEntry *e = ltb_tables; e->name[0] != '\0' && r == 1; ++e)
+            for (const LtbTableEntry *e = ltb_tables; e->name[0] != '\0' && r == RC_OK; ++e)
                 r = unload_table(*e, catalogue, pending);
         }
         trans_disconnect();
@@ -202,7 +203,7 @@ short create_local_tables(const char *connection, const char *table)
     // Each is synced, renamed and its folder synced; one that fails drops the
     // ones not yet done.
     for (Pending &p : pending) {
-        if (r != 1)
+        if (r != RC_OK)
             break;
         FILE *f = p.f;
         p.f = nullptr;
@@ -213,10 +214,10 @@ short create_local_tables(const char *connection, const char *table)
             r = file_failed(p.final_name);
         }
     }
-    if (r != 1)
+    if (r != RC_OK)
         drop_pending(pending);
     if (catalogue != nullptr) {
-        if (r == 1) {
+        if (r == RC_OK) {
             if (!private_commit(catalogue, catalogue_temp, kCatalogue))
                 r = file_failed(kCatalogue);
         } else {

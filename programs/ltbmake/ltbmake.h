@@ -16,4 +16,4 @@ extern const LtbTableEntry ltb_tables[];
 
 // Runs the maker: connection text and optionally one table's exact name.
 // Returns the last result code: 1 done, 3 error, 0 database error, 6 lock.
-short create_local_tables(const char *connection, const char *table);
+[[nodiscard]] short create_local_tables(const char *connection, const char *table);

@@ -47,8 +47,8 @@ inline constexpr short W_ONLINE = 120, W_BATCH = 121;
 
 // Code of a reserved word of the job file (compared as written, then
 // upper-cased), or 0.
-short reserved(const char *word);
-short specify_error(short result);
+[[nodiscard]] short reserved(const char *word);
+[[nodiscard]] short specify_error(short result);
 
 // ---- run state ---------------------------------------------------------------
 struct LoadTableEntry {
@@ -85,7 +85,7 @@ std::string ldr_fmt(const char *format, ...) __attribute__((format(printf, 1, 2)
 
 // Reporter, record dump, the go-on test and the abort.
 void put_message(short result, const std::string &text);
-short err_ok(short result);
+[[nodiscard]] short err_ok(short result);
 [[noreturn]] void ldr_abort_run();
 // Frees what the run holds (report file, statement and catalogue caches, the
 // current objects, the setup store, the message catalogue); the last call of
@@ -204,13 +204,13 @@ struct Statement {
 // Directive value lookup: 0 and the value when found, 1 and "" when not.
 short get_directive_value(const std::string &text, const char *directive, std::string &value, size_t size);
 // Reads the next statement; 1 (empty statement at the end), 3, -3.
-short get_next_record(FILE *job, std::string &statement, bool &found);
+[[nodiscard]] short get_next_record(FILE *job, std::string &statement, bool &found);
 void ldr_reset_reader();
-short create_desc(Statement &st);
+[[nodiscard]] short create_desc(Statement &st);
 short ldr_settle_transaction(Statement &st);
 
 // Finds a field of the record by TABLE:FIELD or FIELD; -1 when none.
-short ldr_find_field(const Statement &st, const std::string &name);
+[[nodiscard]] short ldr_find_field(const Statement &st, const std::string &name);
 // The field name without its table prefix.
 std::string ldr_field_part(const char *name);
 // The database column of table field i.
@@ -219,13 +219,13 @@ std::string ldr_column(const Statement &st, long i);
 // ---- formats and conversion ------------------------------------------------
 void init_trans_file_desc(Statement &st);
 void mark_fields(Statement &st, int mode);
-short file_to_tab_desc(FILE *data, Statement &st);
-short fill_table_desc(Statement &st);
-short do_modify(Statement &st, long field);
-short fill_file_desc(Statement &st);
-short write_to_file(FILE *data, Statement &st);
-short calculate(Statement &st);
-short LoadCodeTable(const std::string &file, const std::string &key_col, const std::string &value_col,
+[[nodiscard]] short file_to_tab_desc(FILE *data, Statement &st);
+[[nodiscard]] short fill_table_desc(Statement &st);
+[[nodiscard]] short do_modify(Statement &st, long field);
+[[nodiscard]] short fill_file_desc(Statement &st);
+[[nodiscard]] short write_to_file(FILE *data, Statement &st);
+[[nodiscard]] short calculate(Statement &st);
+[[nodiscard]] short LoadCodeTable(const std::string &file, const std::string &key_col, const std::string &value_col,
                     std::shared_ptr<CodeTable> &out);
 void pr_rec(short result, const std::string &table, Statement &st);
 // True for a column whose values no report or log shows (PASSWORD).
@@ -234,39 +234,39 @@ bool ldr_secret_field(const char *name);
 bool ldr_split_line(const std::string &line, bool named, std::vector<std::pair<std::string, std::string>> &out);
 
 // ---- transfers ------------------------------------------------------------------
-short perform_transfer(Statement &st);
-short ldr_load(Statement &st);
-short ldr_unload(Statement &st, bool &declined);
-short ldr_delete_all(const std::string &statement_text);
+[[nodiscard]] short perform_transfer(Statement &st);
+[[nodiscard]] short ldr_load(Statement &st);
+[[nodiscard]] short ldr_unload(Statement &st, bool &declined);
+[[nodiscard]] short ldr_delete_all(const std::string &statement_text);
 // The commit point after a table's rows changed: when its inserted, modified
 // and deleted counters together reach a multiple of the largest transaction,
 // they become the committed ones and the work is committed; LDR_OK otherwise.
-short ldr_commit_point(LoadTableEntry &t);
-short get_oper(Statement &st);
-short qst_display_reply(const std::string &question);
-short build_dyn_query(Statement &st, const std::string &params);
+[[nodiscard]] short ldr_commit_point(LoadTableEntry &t);
+[[nodiscard]] short get_oper(Statement &st);
+[[nodiscard]] short qst_display_reply(const std::string &question);
+[[nodiscard]] short build_dyn_query(Statement &st, const std::string &params);
 
 // ---- multi-row inserts of plain loads --------------------------------------
 void ldr_batch_begin(Statement &st);
 bool ldr_batch_takes(const Statement &st);
 long ldr_batch_pending();
-short ldr_batch_add(Statement &st, short (*one_row)(Statement &));
-short ldr_batch_flush(Statement &st, short (*one_row)(Statement &));
+[[nodiscard]] short ldr_batch_add(Statement &st, short (*one_row)(Statement &));
+[[nodiscard]] short ldr_batch_flush(Statement &st, short (*one_row)(Statement &));
 
 // ---- emulation layer ----------------------------------------------------------
-short exec_immediately(const char *text, const QueryDescrEl *params, short trans_type);
-short ldr_draw_identities(Statement &st);
-short EMUL_GetClassName(const char *text, const char *keyword, std::string &cls);
+[[nodiscard]] short exec_immediately(const char *text, const QueryDescrEl *params, short trans_type);
+[[nodiscard]] short ldr_draw_identities(Statement &st);
+[[nodiscard]] short EMUL_GetClassName(const char *text, const char *keyword, std::string &cls);
 // A descriptor of the listed parameters (indexes into params), valued as the
 // record elements they point at; 1 or 3.
-short EMUL_MDscCreateByQuery(MDscEl **out, const QueryDescrEl *params, const std::vector<int> &which);
+[[nodiscard]] short EMUL_MDscCreateByQuery(MDscEl **out, const QueryDescrEl *params, const std::vector<int> &which);
 
 // Field list of a table for the statement's transaction type; 1 or 3.
-short ldr_table_fields(const std::string &table, short trans_type, std::vector<FieldSpec> &out);
+[[nodiscard]] short ldr_table_fields(const std::string &table, short trans_type, std::vector<FieldSpec> &out);
 // Key field names of a table; empty when none.
 std::vector<std::string> ldr_table_keys(const std::string &table, short trans_type);
 // Describes a select into field specs; 1 or 0/3.
-short ldr_describe_select(const std::string &query, std::vector<FieldSpec> &out);
+[[nodiscard]] short ldr_describe_select(const std::string &query, std::vector<FieldSpec> &out);
 // A select list of constants for the descriptor's first n elements.
 std::vector<SelListEl> ldr_sel_list(const MDscEl *dsc, short n);
 

@@ -18,6 +18,7 @@
 
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_ddl.h"
@@ -54,11 +55,11 @@ void specs_of(const SQLDA *d, std::vector<FieldSpec> &out, bool skip_identity)
 // ---- plain tables: changes through the SQL layer -----------------------------
 // Inserts a row of a plain table with new system identifiers when the table
 // carries them and the statement does not.
-short ldr_plain_insert(const std::string &cls, const char *text, const QueryDescrEl *params)
+[[nodiscard]] short ldr_plain_insert(const std::string &cls, const char *text, const QueryDescrEl *params)
 {
     SQLDA *d = FSQL_GetDescription(cls.c_str());
     if (d == nullptr)
-        return 3;
+        return RC_FAILED;
     bool has_identity = false;
     for (int i = 0; i < d->sqld; ++i)
         if (d->sqlvar[i].sqlname != nullptr && std::strcmp(d->sqlvar[i].sqlname, "ZZ_ID") == 0)
@@ -72,10 +73,10 @@ short ldr_plain_insert(const std::string &cls, const char *text, const QueryDesc
         list.push_back(*p);
     ObjectId id{};
     short r = FSQL_NewObjID(&id);
-    if (r != 1)
+    if (r != RC_OK)
         return r;
     if (id.DB_ZZ_ID < 0)
-        return 3; // no database number: reported by the identity source
+        return RC_FAILED; // no database number: reported by the identity source
     MDscEl ids[3] = {};
     ids[0].name = const_cast<char *>("ZZ_ID");
     ids[0].type = KDT_LONG_TYPE;
@@ -104,7 +105,7 @@ short ldr_plain_insert(const std::string &cls, const char *text, const QueryDesc
     return FSQL_exec_immediately(s.c_str(), list.data());
 }
 
-short ldr_plain_change(const char *text, const QueryDescrEl *params)
+[[nodiscard]] short ldr_plain_change(const char *text, const QueryDescrEl *params)
 {
     return FSQL_exec_immediately(text, params);
 }
@@ -125,21 +126,21 @@ short EMUL_GetClassName(const char *text, const char *keyword, std::string &cls)
     if (cls.empty())
         return mess_report("S-0041-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
     cls = ldr_upper(cls);
-    return 1;
+    return RC_OK;
 }
 
 namespace {
 
 // The object store's results in the loader's terms: a refusal (2) or a
 // modify conflict (7) is an error of the record.
-short store_result(short r)
+[[nodiscard]] short store_result(short r)
 {
     return (r == 2 || r == 7) ? 3 : r;
 }
 
 bool is_class_name(const std::string &cls)
 {
-    return get_class(cls.c_str(), nullptr) == 1;
+    return get_class(cls.c_str(), nullptr) == RC_OK;
 }
 
 } // namespace
@@ -172,7 +173,7 @@ short EMUL_MDscCreateByQuery(MDscEl **out, const QueryDescrEl *params, const std
         std::memcpy((*out)[i].value, el->value, static_cast<size_t>(mdsc_value_capacity(*el)));
         (*out)[i].flags |= el->flags & MDSC_PRECISION_MASK;
     }
-    return 1;
+    return RC_OK;
 }
 
 namespace {
@@ -185,30 +186,30 @@ int param_count(const QueryDescrEl *params)
     return n;
 }
 
-short EMUL_Insert(const char *, const std::string &cls, const QueryDescrEl *params)
+[[nodiscard]] short EMUL_Insert(const char *, const std::string &cls, const QueryDescrEl *params)
 {
     std::vector<int> all;
     for (int i = 0; i < param_count(params); ++i)
         all.push_back(i);
     MDscOwner values;
-    if (EMUL_MDscCreateByQuery(&values.d, params, all) != 1)
-        return 3;
+    if (EMUL_MDscCreateByQuery(&values.d, params, all) != RC_OK)
+        return RC_FAILED;
     return store_result(ETRN_InsertObj(cls.c_str(), values.d, 0, TRANS_END_NO_ROLLBACK, 0, 1, 1));
 }
 
-short EMUL_Delete(const char *, const std::string &cls, const QueryDescrEl *params)
+[[nodiscard]] short EMUL_Delete(const char *, const std::string &cls, const QueryDescrEl *params)
 {
     std::vector<int> all;
     for (int i = 0; i < param_count(params); ++i)
         all.push_back(i);
     MDscOwner condition;
-    if (EMUL_MDscCreateByQuery(&condition.d, params, all) != 1)
-        return 3;
+    if (EMUL_MDscCreateByQuery(&condition.d, params, all) != RC_OK)
+        return RC_FAILED;
     return store_result(
         ETRN_DeleteGroup(cls.c_str(), 1, condition.d, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0, 1));
 }
 
-short EMUL_Update(const char *text, const std::string &cls, const QueryDescrEl *params)
+[[nodiscard]] short EMUL_Update(const char *text, const std::string &cls, const QueryDescrEl *params)
 {
     int count = param_count(params);
     if (count == 0)
@@ -231,10 +232,10 @@ short EMUL_Update(const char *text, const std::string &cls, const QueryDescrEl *
     if (set.empty())
         return mess_report("S-0041-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
     MDscOwner values, condition;
-    if (EMUL_MDscCreateByQuery(&values.d, params, set) != 1)
-        return 3;
-    if (!cond.empty() && EMUL_MDscCreateByQuery(&condition.d, params, cond) != 1)
-        return 3;
+    if (EMUL_MDscCreateByQuery(&values.d, params, set) != RC_OK)
+        return RC_FAILED;
+    if (!cond.empty() && EMUL_MDscCreateByQuery(&condition.d, params, cond) != RC_OK)
+        return RC_FAILED;
     return store_result(
         ETRN_UpdateObj(cls.c_str(), 1, condition.d, values.d, UPD_REF_DELETE, TRANS_END_NO_ROLLBACK, 0));
 }
@@ -253,8 +254,8 @@ short exec_immediately(const char *text, const QueryDescrEl *params, short trans
                                                         : nullptr;
     if (keyword == nullptr)
         return FSQL_exec_immediately(text, params);
-    if (EMUL_GetClassName(copy.c_str(), keyword, cls) != 1)
-        return 3;
+    if (EMUL_GetClassName(copy.c_str(), keyword, cls) != RC_OK)
+        return RC_FAILED;
     bool object = is_class_name(cls);
     if (copy[0] == 'I')
         return object ? EMUL_Insert(text, cls, params) : ldr_plain_insert(cls, text, params);
@@ -267,16 +268,16 @@ namespace {
 
 bool is_class(const std::string &table)
 {
-    return get_class(table.c_str(), nullptr) == 1;
+    return get_class(table.c_str(), nullptr) == RC_OK;
 }
 
 // The attributes of a class in ATTR_NO order, with the identity pair first
 // when the record carries it.
-short class_fields(const std::string &cls, short trans_type, std::vector<FieldSpec> &out)
+[[nodiscard]] short class_fields(const std::string &cls, short trans_type, std::vector<FieldSpec> &out)
 {
     ClassStructure *structure = nullptr;
-    if (get_class_structure(cls.c_str(), &structure) != 1 || structure == nullptr)
-        return 3;
+    if (get_class_structure(cls.c_str(), &structure) != RC_OK || structure == nullptr)
+        return RC_FAILED;
     if (trans_type == TRANS_WITH_ID) {
         out.push_back(FieldSpec{"ZZ_ID", KDT_LONG_TYPE, 4, 0});
         out.push_back(FieldSpec{"DB_ZZ_ID", KDT_SHORT_TYPE, 2, 0});
@@ -292,7 +293,7 @@ short class_fields(const std::string &cls, short trans_type, std::vector<FieldSp
         f.precision = a.AFTER_POINT > 0 && a.AFTER_POINT < 16 ? a.AFTER_POINT : 0;
         out.push_back(f);
     }
-    return out.empty() ? 3 : 1;
+    return out.empty() ? RC_FAILED : RC_OK;
 }
 
 // Key attributes of the class's first identifier.
@@ -300,11 +301,11 @@ std::vector<std::string> class_keys(const std::string &cls)
 {
     ClassIdentRec *idents = nullptr;
     int16_t n = 0;
-    if (get_identifiers(cls.c_str(), &idents, &n) != 1 || n < 1)
+    if (get_identifiers(cls.c_str(), &idents, &n) != RC_OK || n < 1)
         return {};
     KeyInIdRec *keys = nullptr;
     int16_t k = 0;
-    if (get_keys_in_id(idents[0].IDENTIFIER_ID, &keys, &k) != 1)
+    if (get_keys_in_id(idents[0].IDENTIFIER_ID, &keys, &k) != RC_OK)
         return {};
     std::vector<std::string> out;
     for (int16_t i = 0; i < k; ++i)
@@ -343,12 +344,12 @@ short ldr_draw_identities(Statement &st)
             continue;
         ObjectId id{};
         short r = FSQL_NewObjID(&id);
-        if (r != 1)
+        if (r != RC_OK)
             return r;
         if (id.DB_ZZ_ID < 0)
             return LDR_ERR; // no database number: reported by the identity source
-        if (MDscSetValueTypeN(st.rec, static_cast<short>(zz), KDT_LONG_TYPE, 0, &id.ZZ_ID) != 1 ||
-            MDscSetValueTypeN(st.rec, static_cast<short>(db), KDT_SHORT_TYPE, 0, &id.DB_ZZ_ID) != 1) {
+        if (MDscSetValueTypeN(st.rec, static_cast<short>(zz), KDT_LONG_TYPE, 0, &id.ZZ_ID) != RC_OK ||
+            MDscSetValueTypeN(st.rec, static_cast<short>(db), KDT_SHORT_TYPE, 0, &id.DB_ZZ_ID) != RC_OK) {
             put_message(LDR_MAJOR, ldr_fmt("Error in setting value to table descriptor field : %s\n", st.rec[zz].name));
             return LDR_MAJOR;
         }
@@ -360,14 +361,14 @@ short ldr_table_fields(const std::string &table, short trans_type, std::vector<F
 {
     out.clear();
     if (!esql_valid_identifier(table))
-        return 3;
+        return RC_FAILED;
     if (trans_type != TRANS_SYSTEM && is_class(table))
         return class_fields(table, trans_type, out);
     SQLDA *d = FSQL_GetDescription(table.c_str());
     if (d == nullptr)
-        return 3;
+        return RC_FAILED;
     specs_of(d, out, trans_type == TRANS_OBJECT);
-    return out.empty() ? 3 : 1;
+    return out.empty() ? RC_FAILED : RC_OK;
 }
 
 std::vector<std::string> ldr_table_keys(const std::string &table, short trans_type)
@@ -395,11 +396,11 @@ short ldr_describe_select(const std::string &query, std::vector<FieldSpec> &out)
     out.clear();
     SQLDA *d = nullptr;
     short r = describe_select(query.c_str(), &d);
-    if (r != 1 || d == nullptr)
-        return r == 1 ? 3 : r;
+    if (r != RC_OK || d == nullptr)
+        return r == RC_OK ? 3 : r;
     specs_of(d, out, false);
     FSQL_FreeSQLDA(d);
-    return out.empty() ? 3 : 1;
+    return out.empty() ? RC_FAILED : RC_OK;
 }
 
 std::vector<SelListEl> ldr_sel_list(const MDscEl *dsc, short n)

@@ -18,6 +18,7 @@
 #include "core/calc.h"
 #include "core/convert.h"
 #include "core/dates.h"
+#include "core/result.h"
 #include "core/scramble.h"
 #include "core/strutil.h"
 #include "core/texthelp.h"
@@ -190,13 +191,13 @@ bool apply_modifier(Statement &st, const ModifierEl &m, std::string &v, bool loa
         int32_t date = 0;
         char out[64] = {};
         if (load) {
-            if (DATE_ToInternal_int(v.c_str(), &date, m.arg.c_str()) != 1) {
+            if (DATE_ToInternal_int(v.c_str(), &date, m.arg.c_str()) != RC_OK) {
                 date_error();
                 return true;
             }
             DATE_ToExternal_int(date, out, "YYYYMMDD");
         } else {
-            if (DATE_ToInternal_int(v.c_str(), &date, "YYYYMMDD") != 1) {
+            if (DATE_ToInternal_int(v.c_str(), &date, "YYYYMMDD") != RC_OK) {
                 date_error();
                 return true;
             }
@@ -305,7 +306,7 @@ std::string value_text(const Statement &st, const MDscEl &el)
         char buf[2500] = {};
         short status = 0;
         if (FBAS_Conv_Value(el.value, el.type, el.length, static_cast<short>(mdsc_precision(el)), buf, KDT_STR_TYPE,
-                            2499, &status) != 1)
+                            2499, &status) != RC_OK)
             return "";
         return buf;
     }
@@ -331,7 +332,7 @@ long sequence_value(const Statement &st, long field, const std::string &text)
 }
 
 // Sets the default of a field (or the empty text) into the descriptor.
-short set_default(Statement &st, long field)
+[[nodiscard]] short set_default(Statement &st, long field)
 {
     TransFieldDesc &tr = st.tr[static_cast<size_t>(field)];
     short r;
@@ -341,7 +342,7 @@ short set_default(Statement &st, long field)
     } else {
         r = MDscSetValueTypeN(st.rec, static_cast<short>(field), KDT_STR_TYPE, 0, tr.default_text.c_str());
     }
-    if (r != 1) {
+    if (r != RC_OK) {
         put_message(LDR_MAJOR,
                     ldr_fmt("Error in setting value to table descriptor field : %s\nwith default value : %s\n",
                             st.rec[field].name, tr.default_text.c_str()));
@@ -351,7 +352,7 @@ short set_default(Statement &st, long field)
 }
 
 // Splits a record line into file field values (rec_to_file_desc).
-short rec_to_file_desc(const std::string &line, Statement &st)
+[[nodiscard]] short rec_to_file_desc(const std::string &line, Statement &st)
 {
     mark_fields(st, 2);
     const bool named = st.format == 'N';
@@ -597,7 +598,7 @@ namespace {
 
 // Reports a value that does not fit the field's column, naming the record
 // (file and line) and the field; the caller refuses the record.
-short refuse_unfit(const Statement &st, const MDscEl &el, const char *what, long limit)
+[[nodiscard]] short refuse_unfit(const Statement &st, const MDscEl &el, const char *what, long limit)
 {
     put_message(LDR_REJECT,
                 ldr_fmt("\nFile: %s, Line: %ld, field %s: the value does not fit its column "
@@ -607,7 +608,7 @@ short refuse_unfit(const Statement &st, const MDscEl &el, const char *what, long
 }
 
 // An integer column takes whole numbers in its range only: 3.7 is not 3.
-short check_integer_fits(const Statement &st, const MDscEl &el, const std::string &v)
+[[nodiscard]] short check_integer_fits(const Statement &st, const MDscEl &el, const std::string &v)
 {
     double lo, hi;
     switch (el.type) {
@@ -656,7 +657,7 @@ short do_modify(Statement &st, long field)
             return LDR_ERR;
         if (el.type == KDT_DATE_TYPE && (v == "2147483647" || (!st.str_dates && v == "99999999"))) {
             int32_t forever = KDT_DATE_FOREVER;
-            return MDscSetValueN(st.rec, static_cast<short>(field), 0, &forever) == 1 ? LDR_OK : LDR_ERR;
+            return MDscSetValueN(st.rec, static_cast<short>(field), 0, &forever) == RC_OK ? LDR_OK : LDR_ERR;
         }
         // A value that does not fit is refused for a stored column only; a
         // virtual field stores nothing and takes the value converted into its
@@ -673,7 +674,7 @@ short do_modify(Statement &st, long field)
             return LDR_ERR;
         if (short r = stored ? check_integer_fits(st, el, v) : LDR_OK; r != LDR_OK)
             return r;
-        return MDscSetValueTypeN(st.rec, static_cast<short>(field), KDT_STR_TYPE, 0, v.c_str()) == 1 ? LDR_OK : LDR_ERR;
+        return MDscSetValueTypeN(st.rec, static_cast<short>(field), KDT_STR_TYPE, 0, v.c_str()) == RC_OK ? LDR_OK : LDR_ERR;
     }
     std::string v = value_text(st, el);
     if (!run_modifiers(st, tr, v, false, el))
@@ -720,7 +721,7 @@ short calculate(Statement &st)
         st.filter_ready = true;
     }
     if (st.filter_text.empty())
-        return MDscSetValueN(st.rec, st.zresult, 0, &holds) == 1 ? LDR_OK : LDR_ERR;
+        return MDscSetValueN(st.rec, st.zresult, 0, &holds) == RC_OK ? LDR_OK : LDR_ERR;
     const std::string &text = st.filter_text;
     if (CALC_Compute(text.c_str(), st.rec) != 1) {
         put_message(LDR_ERR, "Error in computing expression : " + text + "\n");

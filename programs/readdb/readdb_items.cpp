@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/result.h"
 #include "core/texthelp.h"
 
 std::string ldr_squeeze(const std::string &text)
@@ -125,7 +126,7 @@ short ldr_split_items(const std::string &text, std::vector<JobItem> &items, std:
             size_t close = piece.find(')', i);
             if (close == std::string::npos || !ldr_trim(piece.substr(close + 1)).empty()) {
                 error = "Syntax error in : " + piece + "\n";
-                return 3;
+                return RC_FAILED;
             }
             item.value = ldr_trim(piece.substr(i + 1, close - i - 1));
             item.equals = true;
@@ -142,7 +143,7 @@ short ldr_split_items(const std::string &text, std::vector<JobItem> &items, std:
             if (!rest.empty() && rest[0] == '\'') {
                 if (!read_quoted(rest, 0, item.value)) {
                     error = "Syntax error in : " + piece + "\n";
-                    return 3;
+                    return RC_FAILED;
                 }
                 item.quoted = true;
             } else {
@@ -151,9 +152,9 @@ short ldr_split_items(const std::string &text, std::vector<JobItem> &items, std:
         }
         if (item.name.empty() && item.value.empty() && !item.quoted) {
             error = "Syntax error in the job definition - empty field\n";
-            return 3;
+            return RC_FAILED;
         }
         items.push_back(item);
     }
-    return 1;
+    return RC_OK;
 }

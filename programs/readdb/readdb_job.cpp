@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "programs/readdb/readdb.h"
 #include "programs/readdb/readdb_items.h"
@@ -58,7 +59,7 @@ const Group *first_group(const std::vector<Group> &groups, short directive)
 }
 
 // ---- $WORK_CTRL ------------------------------------------------------------
-short set_work_ctrl(const std::vector<Group> &groups)
+[[nodiscard]] short set_work_ctrl(const std::vector<Group> &groups)
 {
     short r = LDR_OK;
     if (const Group *g = first_group(groups, 111)) {
@@ -86,7 +87,7 @@ short set_work_ctrl(const std::vector<Group> &groups)
 }
 
 // ---- tables, virtual fields, renames ---------------------------------------
-short add_virtual(Statement &st, const JobItem &item)
+[[nodiscard]] short add_virtual(Statement &st, const JobItem &item)
 {
     std::string type = ldr_upper(item.value);
     FieldSpec f;
@@ -128,7 +129,7 @@ short add_virtual(Statement &st, const JobItem &item)
     return LDR_OK;
 }
 
-short create_table_desc(Statement &st, const std::vector<Group> &groups)
+[[nodiscard]] short create_table_desc(Statement &st, const std::vector<Group> &groups)
 {
     RunState &rs = ldr_state();
     short r = LDR_OK;
@@ -248,7 +249,7 @@ short create_table_desc(Statement &st, const std::vector<Group> &groups)
 }
 
 // ---- data file and format --------------------------------------------------
-short get_file_format(Statement &st, const std::vector<Group> &groups)
+[[nodiscard]] short get_file_format(Statement &st, const std::vector<Group> &groups)
 {
     short r = LDR_OK;
     if (const Group *g = first_group(groups, 103))
@@ -269,7 +270,7 @@ short get_file_format(Statement &st, const std::vector<Group> &groups)
 }
 
 // Parses "start $end" (blank after "$" allowed); rest receives what follows.
-short parse_fixed(const std::string &text, long &start, long &end, std::string &rest, bool &has_end)
+[[nodiscard]] short parse_fixed(const std::string &text, long &start, long &end, std::string &rest, bool &has_end)
 {
     has_end = false;
     size_t blank = text.find(' ');
@@ -295,7 +296,7 @@ short parse_fixed(const std::string &text, long &start, long &end, std::string &
 }
 
 // ---- operations -------------------------------------------------------------
-short get_oper_mode(Statement &st, const std::vector<Group> &groups)
+[[nodiscard]] short get_oper_mode(Statement &st, const std::vector<Group> &groups)
 {
     short r = LDR_OK;
     const Group *col = first_group(groups, 106);
@@ -356,7 +357,7 @@ short get_oper_mode(Statement &st, const std::vector<Group> &groups)
 }
 
 // ---- field tables -----------------------------------------------------------
-short parse_modifiers(Statement &st, long field, const std::string &text)
+[[nodiscard]] short parse_modifiers(Statement &st, long field, const std::string &text)
 {
     short r = LDR_OK;
     TransFieldDesc &tr = st.tr[static_cast<size_t>(field)];
@@ -406,7 +407,7 @@ short parse_modifiers(Statement &st, long field, const std::string &text)
     return r;
 }
 
-short column_definition(Statement &st, const JobItem &item)
+[[nodiscard]] short column_definition(Statement &st, const JobItem &item)
 {
     short field = ldr_find_field(st, item.name);
     if (field < 0 || field >= st.n_fields)
@@ -461,7 +462,7 @@ short column_definition(Statement &st, const JobItem &item)
     return parse_modifiers(st, field, modifiers);
 }
 
-short create_trans_file_desc(Statement &st, const std::vector<Group> &groups)
+[[nodiscard]] short create_trans_file_desc(Statement &st, const std::vector<Group> &groups)
 {
     short r = LDR_OK;
     if (const Group *g = first_group(groups, 122)) {
@@ -572,9 +573,9 @@ short get_next_record(FILE *job, std::string &statement, bool &found)
                 if (quoted) {
                     ldr_console("Invalid number of the character \" ' \"\n");
                     ldr_reset_reader();
-                    return 3;
+                    return RC_FAILED;
                 }
-                return 1;
+                return RC_OK;
             }
             // A line end acts as a blank; the cut between two pieces of one
             // long line does not (it would split a word or a value).
@@ -597,7 +598,7 @@ short get_next_record(FILE *job, std::string &statement, bool &found)
             if (statement.size() > 32767)
                 statement.resize(32767);
             found = true;
-            return 1;
+            return RC_OK;
         }
         statement += g_line;
         g_line_valid = false;
@@ -683,7 +684,7 @@ short create_desc(Statement &st)
 {
     std::vector<JobItem> items;
     std::string error;
-    if (ldr_split_items(st.text, items, error) != 1)
+    if (ldr_split_items(st.text, items, error) != RC_OK)
         return report(LDR_MAJOR, error);
     std::vector<Group> groups;
     groups.emplace_back();

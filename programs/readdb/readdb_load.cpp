@@ -16,6 +16,7 @@
 
 #include "core/console.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_trans.h"
 #include "platform/esql/esql.h"
@@ -50,7 +51,7 @@ bool in_cond_list(const Statement &st, long field)
 }
 
 // Console yes/no question of the key warning: 1 yes, 3 otherwise.
-short ask_keys()
+[[nodiscard]] short ask_keys()
 {
     std::string text = "\n\n";
     for (const char *line : kKeyQuestion)
@@ -60,11 +61,11 @@ short ask_keys()
         ldr_console("Please answer yes or no (y/n) : ");
         char buf[256];
         if (std::fgets(buf, sizeof buf, stdin) == nullptr)
-            return 3;
+            return RC_FAILED;
         if (buf[0] == 'y' || buf[0] == 'Y')
-            return 1;
+            return RC_OK;
         if (buf[0] == 'n' || buf[0] == 'N' || buf[0] == '\n' || buf[0] == '\0')
-            return 3;
+            return RC_FAILED;
     }
 }
 
@@ -79,7 +80,7 @@ QueryDescrEl param_of(const Statement &st, const std::string &table, long field)
 
 // Splits the table's fields into condition and assignment lists; 1, or 3
 // when the record is not to be applied to this table.
-short build_where_set_lst(Statement &st, size_t table, short oper, std::vector<long> &where, std::vector<long> &set)
+[[nodiscard]] short build_where_set_lst(Statement &st, size_t table, short oper, std::vector<long> &where, std::vector<long> &set)
 {
     const LoadTableEntry &t = ldr_state().tables[table];
     bool key_missing = false;
@@ -105,7 +106,7 @@ short build_where_set_lst(Statement &st, size_t table, short oper, std::vector<l
             }
             if (key && !st.force_asked) {
                 st.force_asked = true;
-                if (ldr_online() && ask_keys() != 1)
+                if (ldr_online() && ask_keys() != RC_OK)
                     ldr_abort_run();
             }
             if (takes_part)
@@ -115,13 +116,13 @@ short build_where_set_lst(Statement &st, size_t table, short oper, std::vector<l
     if (key_missing && !st.key_warned) {
         st.key_warned = true;
         put_message(LDR_WARN, "Warning : some of table keys not defined in update condition\n");
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 // Builds the statement of one table; 1 or 3.
-short prepare_sql(short oper, Statement &st, size_t table, std::string &text, std::vector<QueryDescrEl> &params,
+[[nodiscard]] short prepare_sql(short oper, Statement &st, size_t table, std::string &text, std::vector<QueryDescrEl> &params,
                   bool &has_assignments)
 {
     const LoadTableEntry &t = ldr_state().tables[table];
@@ -137,18 +138,18 @@ short prepare_sql(short oper, Statement &st, size_t table, std::string &text, st
             params.push_back(param_of(st, t.name, i));
         }
         if (n == 0)
-            return 3;
+            return RC_FAILED;
         cols.back() = ')';
         vals.back() = ')';
         text = "INSERT INTO " + t.name + " (" + cols + " VALUES (" + vals;
     } else {
         std::vector<long> where, set;
-        if (build_where_set_lst(st, table, oper, where, set) != 1)
-            return 3;
+        if (build_where_set_lst(st, table, oper, where, set) != RC_OK)
+            return RC_FAILED;
         if (where.empty()) {
             put_message(LDR_WARN,
                         ldr_fmt("Error : no condition field for table %s , record not applied\n", t.name.c_str()));
-            return 3;
+            return RC_FAILED;
         }
         int n = 0;
         std::string cond;
@@ -175,7 +176,7 @@ short prepare_sql(short oper, Statement &st, size_t table, std::string &text, st
         }
     }
     params.push_back(QueryDescrEl{});
-    return 1;
+    return RC_OK;
 }
 
 void dump_record(Statement &st, const char *heading, const std::string &table)
@@ -188,7 +189,7 @@ void dump_record(Statement &st, const char *heading, const std::string &table)
     rs.message_pending = false;
 }
 
-short into_tables(Statement &st)
+[[nodiscard]] short into_tables(Statement &st)
 {
     RunState &rs = ldr_state();
     short r = LDR_OK;
@@ -204,12 +205,12 @@ short into_tables(Statement &st)
                 st.insert_text.resize(rs.tables.size());
                 st.insert_params.resize(rs.tables.size());
             }
-            r = 1;
+            r = RC_OK;
             if (st.insert_text[k].empty())
                 r = prepare_sql(OP_ADD, st, k, st.insert_text[k], st.insert_params[k], has_assignments);
-            if (r == 1)
+            if (r == RC_OK)
                 r = exec_immediately(st.insert_text[k].c_str(), st.insert_params[k].data(), st.trans_type);
-            if (r == 1) {
+            if (r == RC_OK) {
                 t.inserted++;
                 dump_record(st, "\nInserting :\n", t.name);
                 ldr_progress(
@@ -220,10 +221,10 @@ short into_tables(Statement &st)
             done_as = OP_MOD;
             mark_fields(st, 0);
             r = prepare_sql(OP_MOD, st, k, text, params, has_assignments);
-            if (r == 1 && !(oper == OP_AMD && !has_assignments))
+            if (r == RC_OK && !(oper == OP_AMD && !has_assignments))
                 r = exec_immediately(text.c_str(), params.data(), st.trans_type);
             mark_fields(st, 1);
-            if (r == 1) {
+            if (r == RC_OK) {
                 t.modified++;
                 dump_record(st, "\nModifying :\n", t.name);
                 ldr_progress(
@@ -232,9 +233,9 @@ short into_tables(Statement &st)
         }
         if (oper == OP_DEL) {
             r = prepare_sql(OP_DEL, st, k, text, params, has_assignments);
-            if (r == 1)
+            if (r == RC_OK)
                 r = exec_immediately(text.c_str(), params.data(), st.trans_type);
-            if (r == 1) {
+            if (r == RC_OK) {
                 t.deleted++;
                 if (rs.prn_mes) {
                     put_message(LDR_REPORT, "\nDeleting :\n");
@@ -361,7 +362,7 @@ short ldr_load(Statement &st)
     // rolls back to the last commit point.
     if ((r == LDR_END || r == LDR_OK) && !rs.abort_flag) {
         short c = trans_commit();
-        r = c == 1 ? LDR_OK : c;
+        r = c == RC_OK ? LDR_OK : c;
     } else {
         for (LoadTableEntry &t : rs.tables) {
             t.inserted = t.committed_inserted;

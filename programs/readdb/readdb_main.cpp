@@ -16,6 +16,7 @@
 #include "core/files.h"
 #include "core/mess.h"
 #include "core/privfile.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "db/fsql_connect_text.h"
@@ -86,7 +87,7 @@ void set_current_user()
 }
 
 // Start-up; 1 when the run may go on.
-short prepare_run(int argc, char **argv, JobFile &job)
+[[nodiscard]] short prepare_run(int argc, char **argv, JobFile &job)
 {
     RunState &rs = ldr_state();
     settings_get()->console_attended = 1;
@@ -147,7 +148,7 @@ short prepare_run(int argc, char **argv, JobFile &job)
     }
     uif_set_console_display();
     if (r == LDR_OK && environment) {
-        if (trans_connect(connection.c_str()) != 1) {
+        if (trans_connect(connection.c_str()) != RC_OK) {
             ldr_console(ldr_fmt("Error - could not connect data_base : %s\n", shown_connection(connection).c_str()));
             r = LDR_DBERR;
         }
@@ -186,14 +187,14 @@ short placeholder_class(bool insert)
     short r = insert
         ? MDscCreateDB(&row, 0, 1, nullptr, "ZZ_CLASS_CTLG")
         : MDscCreateDB_Part(&row, 0, 1, nullptr, "ZZ_CLASS_CTLG", 1, std::vector<const char *>{"CLASS_ID"}.data());
-    if (r == 1)
+    if (r == RC_OK)
         r = MDscSetValueType(row, "CLASS_ID", 1, 0, kPlaceholderClass);
-    if (r == 1) {
+    if (r == RC_OK) {
         if (insert) {
             r = META_DB_InsertRecord("ZZ_CLASS_CTLG", row, 2);
         } else {
             r = META_DeleteRecord("ZZ_CLASS_CTLG", row, 2);
-            if (r == 1 || r == 5)
+            if (r == RC_OK || r == RC_NOT_FOUND)
                 r = trans_commit();
             free_buffers();
         }
@@ -215,8 +216,8 @@ bool placeholder_left()
         std::string("SELECT COUNT(*) FROM ZZ_CLASS_CTLG WHERE CLASS_ID = '") + kPlaceholderClass + "'";
     SqlCursor *c = nullptr;
     int32_t count = 0;
-    if (open_cursor_readonly(text.c_str(), sel, nullptr, 1, &c) == 1) {
-        if (exec_fetch(&count, 4, c) != 1)
+    if (open_cursor_readonly(text.c_str(), sel, nullptr, 1, &c) == RC_OK) {
+        if (exec_fetch(&count, 4, c) != RC_OK)
             count = 0;
         FSQL_FreeCursorSQLDA(c, 1, 0);
         close_cursor(&c);
@@ -255,12 +256,12 @@ int readdb_main(int argc, char **argv)
         Statement st;
         bool found = false;
         r = get_next_record(job.file, st.text, found);
-        if (r == 1 && !found) {
+        if (r == RC_OK && !found) {
             r = LDR_END;
             break;
         }
         bool declined = false;
-        if (r == 1) {
+        if (r == RC_OK) {
             std::string oper_default, table, file;
             get_directive_value(st.text, "$OPER_DEFAULT", oper_default, 80);
             get_directive_value(st.text, "$table", table, 40);
@@ -297,7 +298,7 @@ int readdb_main(int argc, char **argv)
         } else if (r != LDR_END) {
             ++error_count;
             ldr_console("  Task terminated with ERROR\n\n");
-            if (r == 3 && !found)
+            if (r == RC_FAILED && !found)
                 break; // an unclosed quote drew in the rest of the job file
             r = LDR_OK;
         }

@@ -73,7 +73,7 @@ void place(std::string &line, size_t column, const std::string &text)
     line.replace(column, text.size(), text);
 }
 
-short trace_open_failed(const char *name)
+[[nodiscard]] short trace_open_failed(const char *name)
 {
     put_message(LDR_ERR, ldr_fmt("%s file can not be open\nSystem message:%s\n", name, std::strerror(errno)));
     ldr_state().trace_on = false;

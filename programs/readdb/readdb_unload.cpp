@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "core/privfile.h"
+#include "core/result.h"
 #include "db/fsql_cursor.h"
 #include "programs/readdb/readdb.h"
 #include "programs/readdb/readdb_items.h"
@@ -24,20 +25,20 @@ short qst_display_reply(const std::string &question)
     ldr_console("Please answer yes, no or all (y/n/a) : ");
     if (!ldr_online() || rs.all_answer) {
         ldr_console("yes\n");
-        return 1;
+        return RC_OK;
     }
     while (true) {
         char buf[256];
         if (std::fgets(buf, sizeof buf, stdin) == nullptr)
-            return 3; // end of input: no overwrite
+            return RC_FAILED; // end of input: no overwrite
         char c = buf[0];
         if (c == 'y' || c == 'Y')
-            return 1;
+            return RC_OK;
         if (c == 'n' || c == 'N' || c == '\n' || c == '\0')
-            return 3;
+            return RC_FAILED;
         if (c == 'a' || c == 'A') {
             rs.all_answer = 1;
-            return 1;
+            return RC_OK;
         }
         ldr_console("Please answer yes, no or all (y/n/a) : ");
     }
@@ -56,7 +57,7 @@ short build_dyn_query(Statement &st, const std::string &params)
         }
         std::string table = ldr_upper(parts[0]), field = ldr_upper(parts[1]);
         std::vector<FieldSpec> fields;
-        if (ldr_table_fields(table, TRANS_WITH_ID, fields) != 1) {
+        if (ldr_table_fields(table, TRANS_WITH_ID, fields) != RC_OK) {
             put_message(LDR_ERR, "Syntax error in $select (dyn_query)\n");
             return LDR_ERR;
         }
@@ -90,7 +91,7 @@ short build_dyn_query(Statement &st, const std::string &params)
     }
     st.select_params.clear();
     for (size_t i = 0; i < specs.size(); ++i) {
-        if (MDscSetValueTypeN(st.param_dsc, static_cast<short>(i), KDT_STR_TYPE, 0, values[i].c_str()) != 1) {
+        if (MDscSetValueTypeN(st.param_dsc, static_cast<short>(i), KDT_STR_TYPE, 0, values[i].c_str()) != RC_OK) {
             put_message(LDR_ERR, "internal error in MDsc : query_desc\n");
             return LDR_ERR;
         }
@@ -112,7 +113,7 @@ short ldr_unload(Statement &st, bool &declined)
     struct stat sb;
     if (::stat(st.file.c_str(), &sb) == 0) {
         if (qst_display_reply(ldr_fmt("Warning file : %s exists , do you want to overwrite it ?", st.file.c_str())) !=
-            1) {
+            RC_OK) {
             declined = true;
             return LDR_ERR;
         }

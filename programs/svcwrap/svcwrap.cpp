@@ -8,6 +8,7 @@
 #include "core/console.h"
 #include "core/files.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "db/fsql_connect_text.h"
 #include "db/fsql_sqlda.h"
@@ -22,30 +23,30 @@ namespace {
 constexpr const char *kArea = "svcwrap";
 
 // An id must fit its column: a longer one would be cut and name another row.
-short check_id(const char *cls, const char *column, const char *value)
+[[nodiscard]] short check_id(const char *cls, const char *column, const char *value)
 {
     short type = 0, width = 0;
     const std::string v = wf::trim(value);
     if (v.empty() ||
-        (get_db_attribute_type(cls, column, &type, &width) == 1 && width > 0 &&
+        (get_db_attribute_type(cls, column, &type, &width) == RC_OK && width > 0 &&
          v.size() > static_cast<std::size_t>(width)))
         return static_cast<short>(mess_report("E-2133-WKFL-BAD_STEP_ARG", kArea, 2, column, v.c_str()));
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
 
 short svcwrap_record(const char *eo, const char *route, const char *instr, const char *thread, short code)
 {
-    short rc = 1;
+    short rc = RC_OK;
     rc = check_id("EO_RT_CUR_STP", "EO_ID", eo);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = check_id("EO_RT_CUR_STP", "ROUTE_ID", route);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = check_id("EO_RT_CUR_STP", "THREAD_ID", thread);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = check_id("EO_ROUTE_LINE", "INSTR_ID", instr);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const wf::Fields key = {{"EO_ID", wf::trim(eo)},
                             {"ROUTE_ID", wf::trim(route)},
@@ -53,16 +54,16 @@ short svcwrap_record(const char *eo, const char *route, const char *instr, const
                             {"PSTATE", static_cast<int32_t>(1)}};
     MDscOwner packet;
     rc = wf::read_first("EO_RT_CUR_STP", key, packet);
-    if (rc == 5) {
+    if (rc == RC_NOT_FOUND) {
         mess_report("Packet terminated", "");
         return SVCWRAP_TERMINATED;
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = wf::update("EO_RT_CUR_STP", key, {{"PSTATE", static_cast<int32_t>(0)}});
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(code, eo, route, instr);
-    if (rc == 5) // the line is gone: the packet must not go free without its code
-        rc = 3;
+    if (rc == RC_NOT_FOUND) // the line is gone: the packet must not go free without its code
+        rc = RC_FAILED;
     return rc;
 }
 
@@ -89,14 +90,14 @@ int svcwrap_main(int argc, char **argv)
     short rc = PRL_Connect(connection.c_str());
     for (char &c : connection)
         c = 0;
-    if (rc == 1) {
+    if (rc == RC_OK) {
         uif_set_console_display();
         rc = PRL_LoginDaemon(nullptr);
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         rc = svcwrap_record(argv[2], argv[3], argv[4], argv[5], code);
         // Both updates or neither: a half release stays for the frozen-packet repair.
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = trans_commit();
         else
             trans_rollback();

@@ -25,7 +25,7 @@ inline constexpr int SVCWRAP_TERMINATED = 5; // the packet was no longer in PSTA
 // the packet of the EO, route and thread in PSTATE 1 goes to PSTATE 0 and
 // the route line of the instruction gets RETURN_CODE code. 1; 5 "Packet
 // terminated" (nothing written); else the failing update's result.
-short svcwrap_record(const char *eo, const char *route, const char *instr, const char *thread, short code);
+[[nodiscard]] short svcwrap_record(const char *eo, const char *route, const char *instr, const char *thread, short code);
 
 // The whole run; the result is the exit status.
 int svcwrap_main(int argc, char **argv);

@@ -17,6 +17,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/types.h"
@@ -66,20 +67,20 @@ bool is_end_line(const std::string &line)
     return str_rtrimmed(line.c_str()) == kEndLine;
 }
 
-short check_end(Run &r)
+[[nodiscard]] short check_end(Run &r)
 {
     std::string line;
     if (!read_line(r, line) || !is_end_line(line))
         return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", r.program.c_str()));
-    return 1;
+    return RC_OK;
 }
 
-short get_connect_data(Run &r)
+[[nodiscard]] short get_connect_data(Run &r)
 {
     std::string parts[4];
     for (std::string &p : parts)
         if (!read_line(r, p))
-            return 3;
+            return RC_FAILED;
     r.connection = parts[0];
     r.user = parts[1];
     prl_sess_wipe(r.password);
@@ -90,32 +91,32 @@ short get_connect_data(Run &r)
     return check_end(r);
 }
 
-short connect(Run &r)
+[[nodiscard]] short connect(Run &r)
 {
     if (r.logged_in)
-        return 1;
+        return RC_OK;
     if (!r.have_connect)
         return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", r.program.c_str()));
     short rc = PRL_Connect(r.connection.c_str());
-    if (rc == 1) {
+    if (rc == RC_OK) {
         uif_set_console_display();
         rc = PRL_Login(r.user.c_str(), r.password.c_str(), r.project.c_str());
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         r.logged_in = true;
     return rc;
 }
 
 // One value line into element el, converted to its type; 3 for a missing
 // value or the end line.
-short read_value(Run &r, MDscEl *el)
+[[nodiscard]] short read_value(Run &r, MDscEl *el)
 {
     std::string line;
     if (!read_line(r, line) || is_end_line(line))
-        return 3;
+        return RC_FAILED;
     short status = 0;
     return FBAS_Conv_Value(line.c_str(), KDT_STR_TYPE, static_cast<short>(line.size()), 0, el->value, el->type,
-                           el->length, &status) == 1
+                           el->length, &status) == RC_OK
         ? 1
         : 3;
 }
@@ -125,19 +126,19 @@ short read_short(Run &r, short &value)
     std::string line;
     int32_t v = 0;
     if (!read_line(r, line) || is_end_line(line) ||
-        FBAS_Conv_CharToLong(line.c_str(), static_cast<short>(line.size()), &v) != 1)
-        return 3;
+        FBAS_Conv_CharToLong(line.c_str(), static_cast<short>(line.size()), &v) != RC_OK)
+        return RC_FAILED;
     value = static_cast<short>(v);
-    return 1;
+    return RC_OK;
 }
 
-short run_cmd(Run &r)
+[[nodiscard]] short run_cmd(Run &r)
 {
     std::string command;
     if (!read_line(r, command))
-        return 3;
+        return RC_FAILED;
     short rc = check_end(r);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     std::vector<std::string> args;
     int err = proc_split_command(command, args);
@@ -149,64 +150,64 @@ short run_cmd(Run &r)
     if (err != 0)
         return static_cast<short>(
             mess_report("S-0306-SYS_ERR_MSG", r.program.c_str(), 2, command.c_str(), std::strerror(err)));
-    return 1;
+    return RC_OK;
 }
 
-short unlock(Run &r)
+[[nodiscard]] short unlock(Run &r)
 {
     short rc = connect(r);
     std::string cls;
-    if (rc == 1 && !read_line(r, cls))
-        rc = 3;
+    if (rc == RC_OK && !read_line(r, cls))
+        rc = RC_FAILED;
     MDscOwner key;
     void *block = nullptr;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreateIdentObj(key.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block,
                                 str_rtrimmed(cls.c_str()).c_str(), 0);
-    for (MDscEl *el = key.get(); rc == 1 && el != nullptr && el->name != nullptr; ++el)
+    for (MDscEl *el = key.get(); rc == RC_OK && el != nullptr && el->name != nullptr; ++el)
         rc = read_value(r, el);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = check_end(r);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = ECOM_UnLockDbObj(str_rtrimmed(cls.c_str()).c_str(), key.get(), 0, 1);
     return rc;
 }
 
-short dataset_file(Run &r, bool change_mode)
+[[nodiscard]] short dataset_file(Run &r, bool change_mode)
 {
     short rc = connect(r);
     MDscOwner dset;
     void *block = nullptr;
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = MDscCreateDBObj(dset.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, 0, "DATASET");
-    for (MDscEl *el = dset.get(); rc == 1 && el != nullptr && el->name != nullptr; ++el)
+    for (MDscEl *el = dset.get(); rc == RC_OK && el != nullptr && el->name != nullptr; ++el)
         rc = read_value(r, el);
     short v[5] = {};
     const int count = change_mode ? 5 : 2;
-    for (int i = 0; rc == 1 && i < count; ++i)
+    for (int i = 0; rc == RC_OK && i < count; ++i)
         rc = read_short(r, v[i]);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = check_end(r);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = change_mode ? ECOM_MDscChangeFileModeOwner(dset.get(), v[0], v[1], v[2], v[3], v[4])
                          : ECOM_MDscRemoveFile(dset.get(), v[0], v[1]);
     return rc;
 }
 
-short remove_file(Run &r)
+[[nodiscard]] short remove_file(Run &r)
 {
     std::string path;
     if (!read_line(r, path))
-        return 3;
+        return RC_FAILED;
     short rc = check_end(r);
-    if (rc == 1 && FBAS_RemoveFile(path.c_str()) != 1)
-        rc = 3;
+    if (rc == RC_OK && FBAS_RemoveFile(path.c_str()) != 1)
+        rc = RC_FAILED;
     return rc;
 }
 
 // The file must be a regular file of our own user, closed to group and
 // others; a link is not followed.
-short open_file(Run &r)
+[[nodiscard]] short open_file(Run &r)
 {
     const int fd = ::open(r.file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -225,7 +226,7 @@ short open_file(Run &r)
         return static_cast<short>(mess_report("E-2131-WKFL-BAD_INTRF_FILE", r.program.c_str(), 2, r.file.c_str(), why));
     }
     r.in = ::fdopen(fd, "rb");
-    return r.in != nullptr ? 1 : 3;
+    return r.in != nullptr ? RC_OK : RC_FAILED;
 }
 
 } // namespace
@@ -270,12 +271,12 @@ int taskrun_main(int argc, char **argv)
         return TASKRUN_FAILED;
     }
     short rc = open_file(r);
-    const bool opened = rc == 1;
+    const bool opened = rc == RC_OK;
     std::string line;
-    while (rc == 1 && !r.at_end) {
+    while (rc == RC_OK && !r.at_end) {
         if (!read_line(r, line)) {
             if (!r.at_end)
-                rc = 3;
+                rc = RC_FAILED;
             break;
         }
         if (line == "^*^CNCT_DATA")
@@ -293,11 +294,11 @@ int taskrun_main(int argc, char **argv)
     }
     if (opened) {
         std::fclose(r.in);
-        if (FBAS_RemoveFile(r.file.c_str()) != 1 && rc == 1)
-            rc = 3;
+        if (FBAS_RemoveFile(r.file.c_str()) != 1 && rc == RC_OK)
+            rc = RC_FAILED;
     }
     if (PRL_IsConnected(0) == 1) {
-        if (rc == 1)
+        if (rc == RC_OK)
             trans_commit();
         else
             trans_rollback(); // shows what the failed block reported
@@ -306,5 +307,5 @@ int taskrun_main(int argc, char **argv)
         PRL_Disconnect();
     }
     MESS_DisplayTransMessages();
-    return rc == 1 ? TASKRUN_OK : TASKRUN_FAILED;
+    return rc == RC_OK ? TASKRUN_OK : TASKRUN_FAILED;
 }

@@ -1,5 +1,6 @@
 // prog_entry.cpp - the shared program entry and its command-line splitter.
 #include "programs/worker_common/prog_entry.h"
+#include "core/result.h"
 
 #include <unistd.h>
 
@@ -41,18 +42,18 @@ short prog_split_command_line(const std::string &module, const std::string &text
             ++i;
         if (++count > PROG_MAX_WORDS) {
             words.assign(1, module);
-            return 3;
+            return RC_FAILED;
         }
         words.push_back(text.substr(start, i - start));
     }
-    return 1;
+    return RC_OK;
 }
 
 int prog_entry(int argc, char **argv, ProgMain main_routine, const char *usage_format)
 {
     const std::string module = prog_module_path(argc > 0 ? argv[0] : nullptr);
     std::vector<std::string> words;
-    if (prog_split_command_line(module, prog_join_args(argc, argv), words) != 1) {
+    if (prog_split_command_line(module, prog_join_args(argc, argv), words) != RC_OK) {
         std::printf(usage_format, module.c_str());
         std::printf("\n");
         return 3;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "platform/proc/spawn.h"
 
 short worker_run_and_wait(const std::string &command, const char *area)
@@ -29,7 +30,7 @@ short worker_run_and_wait(const std::string &command, const char *area)
     if (done < 0)
         return static_cast<short>(mess_report("E-2005-EXEC-ERROR", area, 2, command.c_str(), std::strerror(errno)));
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        return 1;
+        return RC_OK;
     const bool signalled = WIFSIGNALED(status);
     const std::string number = std::to_string(signalled ? WTERMSIG(status) : WEXITSTATUS(status));
     return static_cast<short>(mess_report("E-2130-WKFL-CMD_EXIT_STATUS", area, 3, signalled ? "signal" : "status",

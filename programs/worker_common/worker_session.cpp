@@ -11,6 +11,7 @@
 #include "core/mess.h"
 #include "core/recfile.h"
 #include "core/rescache.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "db/fsql_sqlda.h"
@@ -47,9 +48,9 @@ void finish_login()
 
 void set_user_and_project(const std::string &user, const std::string &project)
 {
-    if (SetCurrentUser(user.c_str(), project.c_str()) != 1)
+    if (SetCurrentUser(user.c_str(), project.c_str()) != RC_OK)
         mess_report("W-0125-API-INVALID-USER", PRL_SESSION_AREA, 2, project.c_str(), user.c_str());
-    if (SetCurrentProject(project.c_str()) != 1)
+    if (SetCurrentProject(project.c_str()) != RC_OK)
         mess_report("W-0126-API-UNKNOWN-PROJECT", PRL_SESSION_AREA, 1, project.c_str());
 }
 
@@ -69,27 +70,27 @@ short PRL_IsLoggedIn(short report)
 
 short PRL_Connect(const char *connection)
 {
-    short rc = 1;
+    short rc = RC_OK;
     if (PRL_IsConnected(0) == 1) {
         mess_report("S-0014-API-ALREADY_CONNECTED", PRL_SESSION_AREA);
-        return 3; // the open connection stays as it is
+        return RC_FAILED; // the open connection stays as it is
     }
     char dir[300] = {};
     if (get_fdir(dir) != 1) {
         mess_report("S-0123-API-NO-ENV-VAR", PRL_SESSION_AREA, 1, "VPDM_DIR");
-        rc = 3;
+        rc = RC_FAILED;
     }
     std::string folder = str_rtrimmed(dir);
-    if (rc == 1 && !folder_exists(folder)) {
+    if (rc == RC_OK && !folder_exists(folder)) {
         mess_report("S-0124-API-INVALID-PIRLA-DIR", PRL_SESSION_AREA, 2, "VPDM_DIR", folder.c_str());
-        rc = 3;
+        rc = RC_FAILED;
     }
-    if (rc == 1 && !mess_loaded()) {
+    if (rc == RC_OK && !mess_loaded()) {
         while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
             folder.pop_back();
         if (mess_init((folder + "/").c_str()) != 1) {
             mess_report("S-0121-API-MSG_LOAD_FAIL", PRL_SESSION_AREA);
-            rc = 3;
+            rc = RC_FAILED;
         }
     }
     std::string text = connection != nullptr ? connection : "";
@@ -97,9 +98,9 @@ short PRL_Connect(const char *connection)
         text.pop_back();
     if (text.empty()) {
         mess_report("S-0122-API-INVALID-DATABASE", PRL_SESSION_AREA);
-        rc = 3;
+        rc = RC_FAILED;
     }
-    if (rc == 1) {
+    if (rc == RC_OK) {
         settings_init();
         settings_get()->interactive = 0;
         rc = trans_connect(text.c_str());
@@ -112,64 +113,64 @@ short PRL_LoginDaemon(const char *project)
 {
     const std::string proj = str_rtrimmed(project != nullptr ? project : "");
     if (PRL_IsConnected(1) != 1)
-        return 3;
+        return RC_FAILED;
     if (PRL_IsLoggedIn(0) == 1) {
         mess_report("S-0015-API-LOGIN-ALREADY", PRL_SESSION_AREA);
-        return 3;
+        return RC_FAILED;
     }
     set_user_and_project(kDaemonUser, proj);
     finish_login();
-    return 1;
+    return RC_OK;
 }
 
 short PRL_Login(const char *user, const char *password, const char *project)
 {
-    short rc = 1;
+    short rc = RC_OK;
     const std::string name = str_rtrimmed(user != nullptr ? user : "");
     if (name.empty()) {
         mess_report("E-0100-API-USER_IS_OMITTED", PRL_SESSION_AREA);
-        rc = 3;
+        rc = RC_FAILED;
     }
     if (password == nullptr) {
         mess_report("E-0101-API-PASSWORD_IS_OMITTED", PRL_SESSION_AREA);
-        rc = 3;
+        rc = RC_FAILED;
     }
     if (project == nullptr) {
         mess_report("E-0102-API-PROJECT_IS_OMITTED", PRL_SESSION_AREA);
-        rc = 3;
+        rc = RC_FAILED;
     }
     if (PRL_IsConnected(1) != 1)
-        rc = 3;
+        rc = RC_FAILED;
     if (PRL_IsLoggedIn(0) == 1) {
         mess_report("S-0015-API-LOGIN-ALREADY", PRL_SESSION_AREA);
-        return 3;
+        return RC_FAILED;
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     const std::string proj = str_rtrimmed(project);
     set_user_and_project(name, proj);
     const char *saved = GetCurrentPassword();
     if (saved == nullptr || str_rtrimmed(saved).empty()) {
         mess_report("S-0013-API-NOT_LOGIN", PRL_SESSION_AREA);
-        return 3;
+        return RC_FAILED;
     }
     std::string typed = str_rtrimmed(password);
     const short same = prl_sess_password_matches(name.c_str(), typed.c_str());
     prl_sess_wipe(typed);
-    if (same != 1) {
+    if (same != RC_OK) {
         mess_report("E-0224-COMM-PASSWORD", "Login Check");
-        return 3;
+        return RC_FAILED;
     }
     finish_login();
-    return 1;
+    return RC_OK;
 }
 
 short PRL_Logout()
 {
     if (PRL_IsLoggedIn(1) != 1)
-        return 3;
+        return RC_FAILED;
     prl_sess_set_logged_in(0);
-    return 1;
+    return RC_OK;
 }
 
 void PRL_Disconnect()

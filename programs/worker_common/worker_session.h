@@ -15,22 +15,22 @@
 extern "C" {
 
 // 1 while connected; report 1 reports S-0012-API-NOT_CONNECTED when not.
-short PRL_IsConnected(short report);
+[[nodiscard]] short PRL_IsConnected(short report);
 // 1 while logged in; report 1 reports S-0013-API-NOT_LOGIN when not.
-short PRL_IsLoggedIn(short report);
+[[nodiscard]] short PRL_IsLoggedIn(short report);
 // Connects with a connection text ("user/password@database", "user/@database"
 // or "database"; without a password the engine takes it as libpq does).
 // S-0014 when connected already; S-0123 / S-0124 for VPDM_DIR; S-0121 when
 // the message catalogues cannot be loaded; S-0122 for a blank text.
-short PRL_Connect(const char *connection);
+[[nodiscard]] short PRL_Connect(const char *connection);
 // Logs in as "WF_DEMON" to the project (absent: the empty project). An
 // unknown user or project only warns (W-0125, W-0126).
-short PRL_LoginDaemon(const char *project);
+[[nodiscard]] short PRL_LoginDaemon(const char *project);
 // Logs in as a user with a password (taskrun). E-0100 / E-0101 / E-0102 for
 // a missing part, E-0224-COMM-PASSWORD for a wrong password.
-short PRL_Login(const char *user, const char *password, const char *project);
+[[nodiscard]] short PRL_Login(const char *user, const char *password, const char *project);
 // 1 and the logged-in flag cleared; 3 (S-0013) when nobody is logged in.
-short PRL_Logout();
+[[nodiscard]] short PRL_Logout();
 // Frees the session's caches and closes the connection; nothing when not
 // connected.
 void PRL_Disconnect();

@@ -6,6 +6,7 @@
 
 #include "core/array.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "product/copybom_db.h"
 #include "tools/erp_binding.h"
 #include "tools/tests/erp_fixture.h"
@@ -54,7 +55,7 @@ TEST_F(ErpBinding, RecordsFollowOrderNoWithDefaultsAndTheFirstRowsNames)
 
     MDscEl *none = reinterpret_cast<MDscEl *>(1);
     char lib[31], func[61];
-    EXPECT_EQ(MDscCreateByObj("NO_SUCH_OBJECT", lib, func, &none), 5);
+    EXPECT_EQ(MDscCreateByObj("NO_SUCH_OBJECT", lib, func, &none), RC_NOT_FOUND);
     EXPECT_EQ(none, nullptr);
     // A field without a length is refused with a coded message, no record.
     put("DLL_PARAM",
@@ -65,7 +66,7 @@ TEST_F(ErpBinding, RecordsFollowOrderNoWithDefaultsAndTheFirstRowsNames)
          {"ORDER_NO", "1"},
          {"LENGTH", "0"}});
     none = reinterpret_cast<MDscEl *>(1);
-    EXPECT_EQ(MDscCreateByObj("T_BAD", lib, func, &none), 3);
+    EXPECT_EQ(MDscCreateByObj("T_BAD", lib, func, &none), RC_FAILED);
     EXPECT_EQ(none, nullptr);
     EXPECT_TRUE(shown_code("E-8008-COMM-DLL_PARAM_FIELD"));
 }
@@ -74,7 +75,7 @@ TEST_F(ErpBinding, ErrorTextsAreReportedInLinesOfEightyCharacters)
 {
     param(1, "A_FIELD", 3, 0, " ");
     param(2, "RETURN_CODE", 450, 0, " ");
-    ASSERT_EQ(DLL_initialize_vesk_interface(), 1);
+    ASSERT_EQ(DLL_initialize_vesk_interface(), RC_OK);
     std::string text;
     for (int i = 0; i < 450; ++i)
         text += static_cast<char>('a' + (i / 80));
@@ -118,23 +119,23 @@ TEST_F(ErpBinding, ErrorTextsAreReportedInLinesOfEightyCharacters)
 
 TEST_F(ErpBinding, AnEmptyCompanyIsTakenFromTheErpAndCheckedLater)
 {
-    ASSERT_EQ(DLL_initialize_vesk_interface(), 1);
+    ASSERT_EQ(DLL_initialize_vesk_interface(), RC_OK);
     EXPECT_EQ(rows("SELECT PREF_VALUE FROM SYS_CONFIG WHERE PREF_NAME = 'VESK_COMPANY'"),
               std::vector<std::string>{"C1"});
     char company[11] = {};
-    EXPECT_EQ(STUP_GetValue("VESK_COMPANY", company, KDT_STR_TYPE, 11, nullptr), 1);
+    EXPECT_EQ(STUP_GetValue("VESK_COMPANY", company, KDT_STR_TYPE, 11, nullptr), RC_OK);
     EXPECT_STREQ(company, "C1");
-    ASSERT_EQ(DLL_end_vesk_interface(), 1);
+    ASSERT_EQ(DLL_end_vesk_interface(), RC_OK);
     erp("INSERT INTO company VALUES ('C2')");
-    EXPECT_EQ(DLL_initialize_vesk_interface(), 3);
+    EXPECT_EQ(DLL_initialize_vesk_interface(), RC_FAILED);
     EXPECT_TRUE(shown_code("E-0003-CONNECTIVITY-ERR"));
     EXPECT_EQ(rows("SELECT PREF_VALUE FROM SYS_CONFIG WHERE PREF_NAME = 'VESK_COMPANY'"),
               std::vector<std::string>{"C1"});
     // Without the setup row the ERP's company cannot be stored.
-    ASSERT_EQ(DLL_end_vesk_interface(), 1);
+    ASSERT_EQ(DLL_end_vesk_interface(), RC_OK);
     exec("DELETE FROM SYS_CONFIG WHERE PREF_NAME = 'VESK_COMPANY'");
     STUP_Free();
-    EXPECT_EQ(DLL_initialize_vesk_interface(), 3);
+    EXPECT_EQ(DLL_initialize_vesk_interface(), RC_FAILED);
     EXPECT_TRUE(shown_code("E-0236-COMM-NO_SETUP_DEFINED"));
     EXPECT_EQ(erp("SELECT what FROM events ORDER BY id"),
               (std::vector<std::string>{"init", "end", "init", "end", "init"}));
@@ -150,22 +151,22 @@ TEST_F(ErpBinding, AMissingLibraryOrEntryPointIsReported)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
         setenv("VPDM_ERP_LIB", c.lib.c_str(), 1);
-        EXPECT_EQ(DLL_initialize_vesk_interface(), 3);
+        EXPECT_EQ(DLL_initialize_vesk_interface(), RC_FAILED);
         EXPECT_TRUE(shown_code(c.code));
-        EXPECT_EQ(DLL_end_vesk_interface(), 1);
+        EXPECT_EQ(DLL_end_vesk_interface(), RC_OK);
         EXPECT_FALSE(DLL_vesk_loaded());
     }
 }
 
 TEST_F(ErpBinding, TheInterfaceLogSendsItsFields)
 {
-    ASSERT_EQ(DLL_initialize_vesk_interface(), 1);
-    EXPECT_EQ(DLL_WriteInterfaceLog(2, "K1", "", ""), 1);
+    ASSERT_EQ(DLL_initialize_vesk_interface(), RC_OK);
+    EXPECT_EQ(DLL_WriteInterfaceLog(2, "K1", "", ""), RC_OK);
     EXPECT_EQ(received("write_log", "CODE"), std::vector<std::string>{"2"});
     EXPECT_EQ(received("write_log", "STR1"), std::vector<std::string>{"K1"});
     // A failing log call is reported by the binding but never fails its caller.
     script("write_log", 3, 2, "log full");
-    EXPECT_EQ(DLL_WriteInterfaceLog(5, "T", "a", "b"), 1);
+    EXPECT_EQ(DLL_WriteInterfaceLog(5, "T", "a", "b"), RC_OK);
     EXPECT_TRUE(shown_code("E-8004-COMM-DLL_FUNC_FAIL"));
 }
 
@@ -173,7 +174,7 @@ TEST_F(ErpBinding, AnArrayOfRecordsGoesAndComesBackWholeAndEveryOtherResultIsRep
 {
     param(1, "A_FIELD", 3, 0, " ");
     param(2, "RETURN_CODE", 450, 0, " ");
-    ASSERT_EQ(DLL_initialize_vesk_interface(), 1);
+    ASSERT_EQ(DLL_initialize_vesk_interface(), RC_OK);
     erp::Record rec;
     ASSERT_EQ(rec.build("T_OBJ"), 1);
     Array *a = nullptr;
@@ -183,11 +184,11 @@ TEST_F(ErpBinding, AnArrayOfRecordsGoesAndComesBackWholeAndEveryOtherResultIsRep
         rec.set("A_FIELD", v);
         ASSERT_EQ(ArrayAddRow(a, rec.d, 0), 1);
     }
-    EXPECT_EQ(DLL_Execute_Arr_Func(rec.func, rec.lib, a), 1);
+    EXPECT_EQ(DLL_Execute_Arr_Func(rec.func, rec.lib, a), RC_OK);
     EXPECT_EQ(received("t_func", "A_FIELD"), (std::vector<std::string>{"one", "two"}));
     // The error text comes from the first row; 5 counts as a failure here.
     script("t_func", 5, 0, "nothing there");
-    EXPECT_EQ(DLL_Execute_Arr_Func(rec.func, rec.lib, a), 5);
+    EXPECT_EQ(DLL_Execute_Arr_Func(rec.func, rec.lib, a), RC_NOT_FOUND);
     ASSERT_EQ(ArrayMDscToRow(a, 0), 1);
     EXPECT_EQ(cbom::text(ArrayGetMDsc(a), "RETURN_CODE"), "nothing there");
     ArrayMDscToBase(a);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/array.h"
+#include "core/result.h"
 #include "db/fsql_arraysel.h"
 #include "tools/erp_extract.h"
 #include "tools/tests/erp_fixture.h"
@@ -43,7 +44,7 @@ protected:
              {"DATE_EFF_THRU", "2147483647"}});
     }
     // Runs the extract over the given items (revision A).
-    short extract(std::vector<std::string> keys, short mode, short connectivity, const std::string &targets = kTargets,
+    [[nodiscard]] short extract(std::vector<std::string> keys, short mode, short connectivity, const std::string &targets = kTargets,
                   const char *link_class = "ITEM_PS_DEF")
     {
         std::string in;
@@ -53,10 +54,10 @@ protected:
         EXPECT_EQ(ArraySelect(
                       ("SELECT ITEM_KEY, REVISION FROM ITEM WHERE ITEM_KEY IN (" + in + ") ORDER BY ITEM_KEY").c_str(),
                       nullptr, OPEN_FLEXIBLE, &a, 0, 16, 0, nullptr, 0),
-                  1);
+                  RC_OK);
         ArrayOwner own(a);
         const short rc = DCOM_Extract_Exec(a, 0, targets.c_str(), 0, mode, link_class, nullptr, connectivity);
-        if (rc == 1)
+        if (rc == RC_OK)
             trans_commit(); // the caller's commit
         else
             trans_rollback();
@@ -71,7 +72,7 @@ protected:
 
 TEST_F(ErpExtract, TableModeWritesItemsLinksLeavesAndOneLogRowPerItemAndProject)
 {
-    ASSERT_EQ(extract({"A"}, 2, 0), 1);
+    ASSERT_EQ(extract({"A"}, 2, 0), RC_OK);
     const std::vector<std::string> items = {"A|", "A|P2", "B|", "B|P2", "C|", "C|P2"};
     EXPECT_EQ(rows("SELECT ITEM_KEY, PROJECT FROM ZXDPR410 ORDER BY ITEM_KEY, PROJECT"), items);
     const std::vector<std::string> links = {"A|A|B|A|0010|20000101|2147483647|", "A|A|B|A|0010|20000101|2147483647|P2",
@@ -95,7 +96,7 @@ TEST_F(ErpExtract, TableModeWritesItemsLinksLeavesAndOneLogRowPerItemAndProject)
 
     // A second run writes nothing twice; it only updates the log.
     exec("UPDATE BOM_HISTORY SET TRANS_BY = 'old', CHECKED_DATE = 19990101");
-    ASSERT_EQ(extract({"A"}, 2, 0), 1);
+    ASSERT_EQ(extract({"A"}, 2, 0), RC_OK);
     EXPECT_EQ(rows("SELECT ITEM_KEY, PROJECT FROM ZXDPR410 ORDER BY ITEM_KEY, PROJECT"), items);
     EXPECT_EQ(rows(link_select), links);
     EXPECT_EQ(rows(log_select), log);
@@ -105,7 +106,7 @@ TEST_F(ErpExtract, TableModeWritesItemsLinksLeavesAndOneLogRowPerItemAndProject)
 TEST_F(ErpExtract, AnErpItemIsNotSent)
 {
     item("X", {{"IN_HOUSE", "1"}});
-    EXPECT_EQ(extract({"X"}, 2, 0), 2);
+    EXPECT_EQ(extract({"X"}, 2, 0), RC_REFUSED);
     EXPECT_TRUE(shown_code("W-2001-VESK_INTERFACE_ERR"));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ZXDPR410"), std::vector<std::string>{"0"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM BOM_HISTORY"), std::vector<std::string>{"0"});
@@ -115,7 +116,7 @@ TEST_F(ErpExtract, AFailureUnderModeTwoLeavesOnlyItsLogRow)
 {
     // C already went to the blank project under another revision.
     put("ZXDPR410", {{"ITEM_KEY", "C"}, {"REVISION", "Z"}, {"PROJECT", " "}});
-    EXPECT_EQ(extract({"A"}, 2, 0), 3);
+    EXPECT_EQ(extract({"A"}, 2, 0), RC_FAILED);
     EXPECT_EQ(rows("SELECT ITEM_KEY, REVISION, PROJECT FROM ZXDPR410"), std::vector<std::string>{"C|Z|"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ZXDPR520"), std::vector<std::string>{"0"});
     EXPECT_EQ(rows("SELECT ITEM_KEY, TO_PROJECT, ITEM_STATUS FROM BOM_HISTORY"), std::vector<std::string>{"C||3"});
@@ -134,7 +135,7 @@ TEST_F(ErpExtract, TableNamesThatAreNoTablesAreRefused)
         SCOPED_TRACE(c.link_class);
         effe_mode(c.effe_mode);
         message_lines().clear();
-        EXPECT_EQ(extract({"A"}, 2, 0, kTargets, c.link_class), 3);
+        EXPECT_EQ(extract({"A"}, 2, 0, kTargets, c.link_class), RC_FAILED);
         EXPECT_TRUE(shown_code("E-8010-COMM-ERP_NO_TABLE"));
         EXPECT_EQ(rows("SELECT COUNT(*) FROM ZXDPR410"), std::vector<std::string>{"0"});
     }
@@ -143,10 +144,10 @@ TEST_F(ErpExtract, TableNamesThatAreNoTablesAreRefused)
 TEST_F(ErpExtract, OnLineTheErpGetsItemsLinksAndLeavesWithTheirMarkers)
 {
     // On-line needs an effectivity mode other than date, serial and unit: refused under 0.
-    EXPECT_EQ(extract({"A"}, 2, 1), 3);
+    EXPECT_EQ(extract({"A"}, 2, 1), RC_FAILED);
     EXPECT_TRUE(shown_code("E-0001-CONNECTIVITY-NOT_SUPPORTED"));
     effe_mode("-1");
-    ASSERT_EQ(extract({"A"}, 2, 1), 1);
+    ASSERT_EQ(extract({"A"}, 2, 1), RC_OK);
     auto sent = [&](const char *func, const char *fields) {
         return erp("SELECT group_concat(value, '|') FROM (SELECT rec, value FROM received r WHERE func = " + q(func) +
                    " AND instr(" + q(fields) + ", ',' || field || ',') > 0 ORDER BY rec, instr(" + q(fields) +
@@ -172,7 +173,7 @@ TEST_F(ErpExtract, AFieldTheErpDoesNotKnowFailsTheItemAndLeavesOnlyItsLogRow)
     // The ERP's item function knows every field of the record but COST.
     erp("INSERT INTO known SELECT DISTINCT 'write_item', field FROM (SELECT 'ITEM_KEY' AS field UNION SELECT "
         "'REVISION' UNION SELECT 'PROJECT' UNION SELECT 'RETURN_CODE')");
-    EXPECT_EQ(extract({"A"}, 2, 1), 3);
+    EXPECT_EQ(extract({"A"}, 2, 1), RC_FAILED);
     EXPECT_TRUE(shown_code("E-8004-COMM-DLL_FUNC_FAIL"));
     EXPECT_EQ(rows("SELECT ITEM_KEY, TO_PROJECT, ITEM_STATUS, BOM_STATUS FROM BOM_HISTORY"),
               std::vector<std::string>{"A||3|0"});
@@ -228,7 +229,7 @@ TEST_F(ErpExtract, UnitEffectivityRowsGoWithTheirLinks)
             esql_execute_immediate((std::string("DELETE FROM ") + t).c_str()); // 100 when it is empty
         trans_commit();
         // Unit effectivity sends to the blank project alone.
-        ASSERT_EQ(extract({"A"}, 2, 0), 1);
+        ASSERT_EQ(extract({"A"}, 2, 0), RC_OK);
         EXPECT_EQ(rows(c.links_select), c.links);
         EXPECT_EQ(rows(c.units_select), c.units);
         EXPECT_EQ(rows("SELECT COUNT(*) FROM BOM_HISTORY WHERE TO_PROJECT = ' ' AND BOM_STATUS = 1"),
@@ -240,7 +241,7 @@ TEST_F(ErpExtract, ModeOneGoesOnAndAParentsLinksGoOnlyWhereItsChildrenWent)
 {
     // B went to P2 under another revision: B fails there, A's part list with it.
     put("ZXDPR410", {{"ITEM_KEY", "B"}, {"REVISION", "Z"}, {"PROJECT", "P2"}});
-    EXPECT_EQ(extract({"A"}, 1, 0), 1);
+    EXPECT_EQ(extract({"A"}, 1, 0), RC_OK);
     EXPECT_EQ(rows("SELECT ITEM_KEY, PROJECT FROM ZXDPR410 WHERE REVISION = 'A' ORDER BY ITEM_KEY, PROJECT"),
               (std::vector<std::string>{"A|", "A|P2", "B|", "C|", "C|P2"}));
     EXPECT_EQ(rows("SELECT PARENT_ITEM, CHILD_ITEM, PROJECT FROM ZXDPR520 WHERE PARENT_ITEM = 'A' ORDER BY "

@@ -18,6 +18,7 @@
 #include "core/errlog.h"
 #include "core/keyfile.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/scramble.h"
 #include "testsupport/descr_builder.h"
 #include "testsupport/scratch_db.h"
@@ -115,7 +116,7 @@ TEST_F(ErpGateway, TheFileHoldsTheOptionsAndTheMarkedRowsAndJavaGetsItsVector)
     ArrayOwner list(rows({{1, "K1", "A"}, {0, "K2", "B"}, {1, "K3", ""}}));
     std::string first, second;
     const char *options = "-D=\"ann/pw@plant\",-U=\"ann\",-E=\"EO-7\",-F=\"redo.log\",-S=\"3\"";
-    ASSERT_EQ(DCOM_ExParamUpdateERP_File(options, list.a, &first), 1);
+    ASSERT_EQ(DCOM_ExParamUpdateERP_File(options, list.a, &first), RC_OK);
     const auto runs = java_runs(1);
     ASSERT_EQ(runs.size(), 1u);
     const std::string name = fs::path(first).filename().string();
@@ -134,7 +135,7 @@ TEST_F(ErpGateway, TheFileHoldsTheOptionsAndTheMarkedRowsAndJavaGetsItsVector)
     // The log the parameter file asked for, written by the stand-in.
     EXPECT_EQ(read_text(dir_ + "/tmp/redo.log"), "SUCCESS=1\n\n");
     // Each run a file of its own; without -D and rows only the options given.
-    ASSERT_EQ(DCOM_ExParamUpdateERP_File("-P=\"CONV-200\"", nullptr, &second), 1);
+    ASSERT_EQ(DCOM_ExParamUpdateERP_File("-P=\"CONV-200\"", nullptr, &second), RC_OK);
     EXPECT_NE(first, second);
     EXPECT_EQ(read_text(second), "-P \"CONV-200\"\n");
 }
@@ -143,10 +144,10 @@ TEST_F(ErpGateway, ASecondStartWhileTheFirstRunsIsDeclinedWithFive)
 {
     std::ofstream(dir_ + "/hold").close();
     setenv("VPDM_TEST_JAVA_HOLD", (dir_ + "/hold").c_str(), 1);
-    ASSERT_EQ(DCOM_ExParamUpdateERP("-U=\"ann\"", nullptr), 1);
+    ASSERT_EQ(DCOM_ExParamUpdateERP("-U=\"ann\"", nullptr), RC_OK);
     ASSERT_EQ(java_runs(1).size(), 1u);
     display_qst_int = [](const MessLine *, int) { return 3; };
-    EXPECT_EQ(DCOM_ExParamUpdateERP("-U=\"bob\"", nullptr), 5);
+    EXPECT_EQ(DCOM_ExParamUpdateERP("-U=\"bob\"", nullptr), RC_NOT_FOUND);
     EXPECT_NE(read_text(errlog_path_string()).find("still runs"), std::string::npos);
     fs::remove(dir_ + "/hold");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -174,7 +175,7 @@ TEST_F(ErpGateway, MissingOrUnusableFoldersAreReported)
         codes.clear();
         const std::string saved = std::getenv(c.variable);
         setenv(c.variable, c.value.c_str(), 1);
-        EXPECT_EQ(DCOM_ExParamUpdateERP("-U=\"ann\"", nullptr), 3);
+        EXPECT_EQ(DCOM_ExParamUpdateERP("-U=\"ann\"", nullptr), RC_FAILED);
         MESS_DisplayTransMessages();
         bool found = false;
         for (const std::string &l : codes)

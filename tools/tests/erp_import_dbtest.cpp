@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 #include "tools/erp_import.h"
 #include "tools/erp_lookup.h"
@@ -48,9 +49,9 @@ TEST_F(ErpImport, LookUpValuesKeepTheirIdsWhenTheyGoAndComeBack)
 {
     udt("UNCH_CURRENCY", 1, 1, "USD");
     udt("UNCH_CURRENCY", 2, 2, "EUR");
-    ASSERT_EQ(DLL_initialize_vesk_interface(), 1);
+    ASSERT_EQ(DLL_initialize_vesk_interface(), RC_OK);
     deliver("read_UNCH_CURRENCY", "TYPE_CODE=EUR\nSHORT_DESCR=Euro");
-    EXPECT_EQ(DCOM_ImportLookUpTables(), 1);
+    EXPECT_EQ(DCOM_ImportLookUpTables(), RC_OK);
     EXPECT_EQ(values("UNCH_CURRENCY"), (std::vector<std::string>{"USD|1|-1", "EUR|2|2"}));
     EXPECT_EQ(received("read_UNCH_CURRENCY", "TYPE_NAME").front(), "UNCH_CURRENCY");
 
@@ -64,7 +65,7 @@ TEST_F(ErpImport, LookUpValuesKeepTheirIdsWhenTheyGoAndComeBack)
     deliver("read_UNCH_UNIT_SET", "TYPE_CODE=\nSHORT_DESCR=end");
     deliver("read_UNCH_UNIT_SET", "TYPE_CODE=L\nSHORT_DESCR=never read");
     deliver("read_VESK_PROJECTS", "PROJECT=P9\nDESCRIPTION=Ninth");
-    EXPECT_EQ(DCOM_ImportLookUpTables(), 1);
+    EXPECT_EQ(DCOM_ImportLookUpTables(), RC_OK);
     EXPECT_EQ(values("UNCH_CURRENCY"), (std::vector<std::string>{"USD|1|3", "EUR|2|2", "GBP|3|4"}));
     EXPECT_EQ(rows("SELECT SHORT_DESCR FROM ZZ_UDCDTYPE WHERE TYPE_CODE = 'USD'"), std::vector<std::string>{"Dollar"});
     EXPECT_EQ(values("UNCH_UNIT_SET"), (std::vector<std::string>{"KG|1|1", "M|2|2"}));
@@ -75,17 +76,17 @@ TEST_F(ErpImport, LookUpValuesKeepTheirIdsWhenTheyGoAndComeBack)
     // Without the LAST_UPDATE row everything is imported and the result is 5.
     exec("DELETE FROM SYS_CONFIG WHERE PREF_NAME = 'LAST_UPDATE'");
     deliver("read_VESK_PROJECTS", "PROJECT=P8\nDESCRIPTION=Eighth");
-    EXPECT_EQ(DCOM_ImportLookUpTables(), 5);
+    EXPECT_EQ(DCOM_ImportLookUpTables(), RC_NOT_FOUND);
     EXPECT_EQ(rows("SELECT PROJECT FROM VESK_PROJECTS"), std::vector<std::string>{"P8"});
 }
 
 TEST_F(ErpImport, ALookUpValueThatCannotBeStoredIsLoggedToTheErp)
 {
-    ASSERT_EQ(DLL_initialize_vesk_interface(), 1);
+    ASSERT_EQ(DLL_initialize_vesk_interface(), RC_OK);
     // The same code twice in one table: the second row is refused.
     deliver("read_ZXENG801", "ENGINEER=E1\nDESCRIPTION=one");
     deliver("read_ZXENG801", "ENGINEER=E1\nDESCRIPTION=again");
-    EXPECT_EQ(DCOM_ImportLookUpTables(), 3);
+    EXPECT_EQ(DCOM_ImportLookUpTables(), RC_FAILED);
     EXPECT_EQ(received("write_log", "CODE"), std::vector<std::string>{"5"});
     EXPECT_EQ(received("write_log", "STR1"), std::vector<std::string>{"ZXENG801"});
     EXPECT_EQ(received("write_log", "STR2"), std::vector<std::string>{"E1"});
@@ -102,7 +103,7 @@ TEST_F(ErpImport, ChangedItemsAreAppliedAndTheErpLearnsEachOutcome)
     deliver("readChangedItems", "OPERATION=i\nITEM_KEY=OWN\nITEM_NAME=Taken over");
     deliver("readChangedItems", "OPERATION=d\nITEM_KEY=GONE");
     deliver("readChangedItems", "OPERATION=i\nITEM_KEY=BAD'KEY");
-    EXPECT_EQ(DCOM_ImportUpdatedItems(nullptr, 0), 1);
+    EXPECT_EQ(DCOM_ImportUpdatedItems(nullptr, 0), RC_OK);
     EXPECT_EQ(rows("SELECT ITEM_KEY, REVISION, STATUS, IN_HOUSE, ITEM_NAME, DATE_EFF_THRU FROM ITEM WHERE ITEM_KEY = "
                    "'NEW'"),
               std::vector<std::string>{"NEW|VESKST|7|1|New item|2147483647"});
@@ -123,7 +124,7 @@ TEST_F(ErpImport, ChangedItemsAreAppliedAndTheErpLearnsEachOutcome)
 
     // The ERP deletes its item.
     deliver("readChangedItems", "OPERATION=d\nITEM_KEY=NEW");
-    EXPECT_EQ(DCOM_ImportUpdatedItems(nullptr, 0), 1);
+    EXPECT_EQ(DCOM_ImportUpdatedItems(nullptr, 0), RC_OK);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM WHERE ITEM_KEY = 'NEW'"), std::vector<std::string>{"0"});
 }
 
@@ -139,12 +140,12 @@ TEST_F(ErpImport, SynchronisationDeletesWhatTheErpNoLongerListsAlsoAfterABrokenR
         const int fd = ::open((work_ + "/vpdm-erp-sync.lock").c_str(), O_RDWR | O_CREAT, 0600);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-        EXPECT_EQ(DCOM_ImportUpdatedItems(nullptr, 1), 3);
+        EXPECT_EQ(DCOM_ImportUpdatedItems(nullptr, 1), RC_FAILED);
         EXPECT_TRUE(shown_code("E-8011-COMM-ERP_SYNC_RUNNING"));
         EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM WHERE IN_HOUSE = 2"), std::vector<std::string>{"1"});
         ::close(fd);
     }
-    EXPECT_EQ(DCOM_ImportUpdatedItems(nullptr, 1), 1);
+    EXPECT_EQ(DCOM_ImportUpdatedItems(nullptr, 1), RC_OK);
     EXPECT_EQ(rows("SELECT ITEM_KEY, IN_HOUSE, ITEM_NAME FROM ITEM WHERE REVISION = 'VESKST' ORDER BY ITEM_KEY"),
               (std::vector<std::string>{"E1|1|One again", "N1|1|New one"}));
     EXPECT_EQ(received("prepare_sync", "RETURN_CODE").size(), 1u);
@@ -157,7 +158,7 @@ TEST_F(ErpImport, AnImportWhoseSessionCannotOpenEndsAtOnce)
         message_lines().clear();
         script("*init*", 3, 0, "");
         deliver(sync ? "readStandardItems" : "readChangedItems", "OPERATION=i\nITEM_KEY=NEW");
-        EXPECT_NE(DCOM_ImportUpdatedItems(nullptr, sync), 1);
+        EXPECT_NE(DCOM_ImportUpdatedItems(nullptr, sync), RC_OK);
         EXPECT_TRUE(shown_code("N-2005-VESK_INTERFACE_ERR"));
         EXPECT_TRUE(received("readChangedItems", "ITEM_KEY").empty());
         EXPECT_TRUE(received("readStandardItems", "ITEM_KEY").empty());
@@ -173,13 +174,13 @@ TEST_F(ErpImport, TheMethodNeedsTheOnLineConnectionAndSynchronisesWithSync)
     ctx.options = "SYNC";
     exec("UPDATE SYS_CONFIG SET PREF_VALUE = '0' WHERE PREF_NAME = 'CONNECTIVITY'");
     STUP_Free();
-    EXPECT_EQ(OnLineImport(&ctx, 0), 3);
+    EXPECT_EQ(OnLineImport(&ctx, 0), RC_FAILED);
     EXPECT_TRUE(shown_code("E-0002-CONNECTIVITY-NOT_SUPPORTED"));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM WHERE ITEM_KEY = 'E1'"), std::vector<std::string>{"1"});
     exec("UPDATE SYS_CONFIG SET PREF_VALUE = '1' WHERE PREF_NAME = 'CONNECTIVITY'");
     STUP_Free();
     // The ERP lists nothing: its item goes.
-    EXPECT_EQ(OnLineImport(&ctx, 0), 1);
+    EXPECT_EQ(OnLineImport(&ctx, 0), RC_OK);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM WHERE ITEM_KEY = 'E1'"), std::vector<std::string>{"0"});
     EXPECT_EQ(received("prepare_sync", "RETURN_CODE").size(), 1u);
 }

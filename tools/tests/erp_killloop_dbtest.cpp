@@ -19,6 +19,7 @@
 #include <random>
 #include <thread>
 
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/session.h"
 #include "tools/erp_import.h"
@@ -98,7 +99,7 @@ TEST_F(ErpKillLoop, EverySynchronisationAfterAKillEndsWithTheErpsListAndNoMarks)
         // The next synchronisation starts from what the killed one left.
         list_in_erp();
         DLL_end_vesk_interface();
-        ASSERT_EQ(DCOM_ImportUpdatedItems(nullptr, 1), 1);
+        ASSERT_EQ(DCOM_ImportUpdatedItems(nullptr, 1), RC_OK);
         EXPECT_EQ(marked_two(), 0);
         std::vector<std::string> expected;
         for (int i = 0; i < kListed; ++i)
@@ -116,8 +117,8 @@ TEST(ErpSyncChild, SynchronisesUntilKilled)
         GTEST_SKIP() << "run by ErpKillLoop";
     settings_init();
     ASSERT_EQ(mess_init(std::getenv("VPDM_DIR")), 1);
-    ASSERT_EQ(trans_connect((std::string("@") + name).c_str()), 1);
-    ASSERT_EQ(SetCurrentUser("ann", "P1"), 1);
+    ASSERT_EQ(trans_connect((std::string("@") + name).c_str()), RC_OK);
+    ASSERT_EQ(SetCurrentUser("ann", "P1"), RC_OK);
     for (;;)
         DCOM_ImportUpdatedItems(nullptr, 1);
 }

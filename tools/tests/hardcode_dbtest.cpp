@@ -16,6 +16,7 @@
 #include "core/blockfile.h"
 #include "core/entity.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
@@ -71,8 +72,8 @@ protected:
         rows.push_back("INSERT INTO AREA_NETNODE VALUES (44, 1, 0, 'V2', 'HOSTA', '" + v2_ + "')");
         seed(rows);
         const int16_t socket_protocol = 2;
-        ASSERT_EQ(STUP_SetValue("PROTOCOL", &socket_protocol, KDT_SHORT_TYPE, 2, nullptr), 1);
-        ASSERT_EQ(STUP_SetValue("WORKING_AREA", "V2", KDT_STR_TYPE, 31, "DATASET"), 1);
+        ASSERT_EQ(STUP_SetValue("PROTOCOL", &socket_protocol, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
+        ASSERT_EQ(STUP_SetValue("WORKING_AREA", "V2", KDT_STR_TYPE, 31, "DATASET"), RC_OK);
         ASSERT_EQ(TOOL_RegisterMethods(), 1);
 
         frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
@@ -128,7 +129,7 @@ protected:
             f.visibility = 2;
             f.owner = &o;
         }
-        EXPECT_EQ(FRM_CreateInternObject(frame_, &o), 1);
+        EXPECT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
         return &o;
     }
     // A row: the source dataset (key, name, area) and the target one.
@@ -143,7 +144,7 @@ protected:
         }
         MDscAddEl(&d.d, 1, "SAVED_PERM_FLAG", KDT_SHORT_TYPE, 2, 0, &empty);
         MDscAddEl(&d.d, 1, "SAVED_PERM", KDT_SHORT_TYPE, 2, 0, &empty);
-        ASSERT_EQ(FRM_Fro_AddEl(list_, d.d, 0, 0, 0), 1) << testing::PrintToString(codes());
+        ASSERT_EQ(FRM_Fro_AddEl(list_, d.d, 0, 0, 0), RC_OK) << testing::PrintToString(codes());
     }
     short run(const std::string &options, std::vector<int32_t> ids = {}, const char *method = "TOOLHardCode")
     {
@@ -167,7 +168,7 @@ protected:
         EXPECT_NE(handler, nullptr);
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = handler != nullptr ? handler(&ctx, 1) : -1;
-        if (rc == 1)
+        if (rc == RC_OK)
             trans_commit();
         else
             trans_rollback();
@@ -325,7 +326,7 @@ TEST_F(BuiltInTools, ObjectChecksAndUpdatesKeepKeysAndIdentity)
     short i = 0;
     for (const char *v : {"A", "1", "a.dwg", "V1"})
         MDscAddEl(&d.d, 1, pair->fields[i++].id, KDT_STR_TYPE, 32, 0, v);
-    ASSERT_EQ(FRM_Fro_AddEl(pair, d.d, 0, 0, 0), 1);
+    ASSERT_EQ(FRM_Fro_AddEl(pair, d.d, 0, 0, 0), RC_OK);
     list_ = pair;
     EXPECT_EQ(run("CHK_COPY,ALIAS=DT"), 1) << testing::PrintToString(codes());
     FRM_Fro_SetValueByID(pair, "DSET_KEY", "B", 0, 0);
@@ -381,8 +382,8 @@ TEST_F(BuiltInTools, CopyTargetsGetKeysFreeNamesAndTheWorkingArea)
         masks.push_back(insert_of("ZZ_MASK_SERV", r));
     seed(masks);
     const int16_t generated = 1;
-    ASSERT_EQ(STUP_SetValue("SYS_GEN_VALUES_SIGN", &generated, KDT_SHORT_TYPE, 2, "DATASET"), 1);
-    ASSERT_EQ(DCOM_GEN_AnalizeParam("FROM_TO=FCOPY", cld_, "PARAM"), 1);
+    ASSERT_EQ(STUP_SetValue("SYS_GEN_VALUES_SIGN", &generated, KDT_SHORT_TYPE, 2, "DATASET"), RC_OK);
+    ASSERT_EQ(DCOM_GEN_AnalizeParam("FROM_TO=FCOPY", cld_, "PARAM"), RC_OK);
     ASSERT_EQ(run("TRG_CL_AL=T,TRG_PERM=ro", {}, "FillFCopyToPart"), 1) << testing::PrintToString(codes());
     std::set<std::string> keys, names;
     for (int32_t r = 0; r < 3; ++r) {
@@ -397,11 +398,11 @@ TEST_F(BuiltInTools, CopyTargetsGetKeysFreeNamesAndTheWorkingArea)
     EXPECT_EQ(names.count("taken.dwg"), 0u);
     EXPECT_EQ(run("TRG_CL_AL=T", {}, "FCopyCheckTrg"), 1) << testing::PrintToString(codes());
     // FMOVE and other words.
-    ASSERT_EQ(DCOM_GEN_AnalizeParam("FROM_TO=FMOVE", cld_, "PARAM"), 1);
+    ASSERT_EQ(DCOM_GEN_AnalizeParam("FROM_TO=FMOVE", cld_, "PARAM"), RC_OK);
     const std::string before = cell(0, "DSET_KEY");
     EXPECT_EQ(run("TRG_CL_AL=T", {}, "FillFCopyToPart"), 1);
     EXPECT_EQ(cell(0, "DSET_KEY"), before);
-    ASSERT_EQ(DCOM_GEN_AnalizeParam("FROM_TO=X", cld_, "PARAM"), 1);
+    ASSERT_EQ(DCOM_GEN_AnalizeParam("FROM_TO=X", cld_, "PARAM"), RC_OK);
     EXPECT_EQ(run("TRG_CL_AL=T", {}, "FillFCopyToPart"), 3);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0353-COMM-INVLD_OPTN"});
 }

@@ -12,6 +12,7 @@
 
 #include "core/entity.h"
 #include "core/recfile.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "gui/currobj.h"
 #include "gui/frm_mdsc.h"
@@ -44,8 +45,8 @@ protected:
     {
         row(o, {{"ITEM_KEY", key}, {"REVISION", "A  "}, {"ITEM_TYPE", type}, {"ZZ_ID", "7"}});
         Array *a = static_cast<Array *>(o->internal);
-        ASSERT_EQ(FRM_Fro_SetValueByID(o, "CREATE_DATE", &date, a->row_count - 1, 0), 1);
-        ASSERT_EQ(FRM_SetRowMark(o, a->row_count - 1, 0, mark), 1);
+        ASSERT_EQ(FRM_Fro_SetValueByID(o, "CREATE_DATE", &date, a->row_count - 1, 0), RC_OK);
+        ASSERT_EQ(FRM_SetRowMark(o, a->row_count - 1, 0, mark), RC_OK);
     }
 };
 
@@ -144,7 +145,7 @@ TEST_F(RecordFile, ATreeFileGivesTheRowsAndACutOneIsRefused)
         }
         std::fclose(f);
     }
-    ASSERT_EQ(DCOM_SaveTreeFileName(tree.c_str(), frame_->cld, o), 1);
+    ASSERT_EQ(DCOM_SaveTreeFileName(tree.c_str(), frame_->cld, o), RC_OK);
     item_row(o, "LISTED", "1", 20260101);
     ASSERT_EQ(run("TOOLFroToINTRF", "ITEMS", "INTRF='" + path_ + "',NOZZID", 1, {1}), 1);
     EXPECT_EQ(file(), "RELATION=ITEM\nITEM_KEY=T1\nREVISION=B\n\nITEM_KEY=T2\nREVISION=B\n\n");
@@ -165,7 +166,7 @@ TEST_F(RecordFile, BadInputIsRefusedWithACodeAndLeavesTheSettingsAsTheyWere)
     FrmObject *forged = add("FORGED", {{"ITEM_KEY", 32, KDT_STR_TYPE}}, FRM_KIND_TABLE);
     row(forged, {{"ITEM_KEY", "FORGE\nRELATION=USER  "}});
     const char bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    ASSERT_EQ(FRM_Fro_SetValueByID(odd, "BLOB", bytes, 0, 0), 1);
+    ASSERT_EQ(FRM_Fro_SetValueByID(odd, "BLOB", bytes, 0, 0), RC_OK);
     const short layout = FLST_GetFileFormat();
     const std::string templ = settings_get()->date_template;
     struct Case {
@@ -209,8 +210,8 @@ TEST_F(RecordFile, CurrentObjectsAreFoundGloballyOrFromTheCallingFrame)
     };
     Entity *g = item("G1", 1);
     Entity *l = item("L1", 0);
-    ASSERT_EQ(FRM_CurrObjSet(nullptr, "ITEM", g), 1);
-    ASSERT_EQ(FRM_CurrObjSet(frame_, "ITEM", l), 1);
+    ASSERT_EQ(FRM_CurrObjSet(nullptr, "ITEM", g), RC_OK);
+    ASSERT_EQ(FRM_CurrObjSet(frame_, "ITEM", l), RC_OK);
     EntityFree(g, 1);
     EntityFree(l, 1);
     const std::string opt = "FILE='" + path_ + "',CLASS=ITEM,TITLE=PART,NOZZCNT";
@@ -319,11 +320,11 @@ protected:
             return;
         // The product the golden tree records were written from.
         exec("UPDATE ITEM SET ITEM_TYPE=1 WHERE ITEM_KEY='A'");
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
         opener_cld_ = SetCreate("OPENER");
         MethCtx opener{};
         opener.cld = opener_cld_;
-        ASSERT_EQ(METH_CopyMethDescr(&opener, &frame_->invocation_ctx), 1);
+        ASSERT_EQ(METH_CopyMethDescr(&opener, &frame_->invocation_ctx), RC_OK);
         roots_ = add("ROOTS",
                      {{"ITEM_KEY", 32, KDT_STR_TYPE, nullptr, "ITEM"}, {"REVISION", 6, KDT_STR_TYPE, nullptr, "ITEM"}},
                      FRM_KIND_TABLE, "ITEM");
@@ -347,7 +348,7 @@ protected:
         MDscAddEl(&d, 1, "VALUE_LEVEL", KDT_SHORT_TYPE, 2, 0, &levels);
         MDscAddEl(&d, 1, "EFF_DATE", KDT_DATE_TYPE, 4, 0, &date);
         MDscAddEl(&d, 1, "UD_STATUS", KDT_SHORT_TYPE, 2, 0, &released);
-        ASSERT_EQ(ECOM_AddEntToClientData(opener_cld_, d, "VALUE_LEVEL"), 1);
+        ASSERT_EQ(ECOM_AddEntToClientData(opener_cld_, d, "VALUE_LEVEL"), RC_OK);
     }
     Set *opener_cld_ = nullptr;
     FrmObject *roots_ = nullptr;
@@ -381,12 +382,12 @@ TEST_F(TreeUnloadMethod, FramesAreFoundByAUniqueName)
     first.next_sibling = &second;
     FRM_SetRootFrame(frame_);
     FrmFrame *found = nullptr;
-    EXPECT_EQ(TOOL_FindFrameByName(frame_, "LIST", &found), 4);
+    EXPECT_EQ(TOOL_FindFrameByName(frame_, "LIST", &found), RC_DUPLICATE);
     EXPECT_EQ(found, nullptr);
-    EXPECT_EQ(TOOL_FindFrameByName(frame_, "TOOLS", &found), 1);
+    EXPECT_EQ(TOOL_FindFrameByName(frame_, "TOOLS", &found), RC_OK);
     EXPECT_EQ(found, frame_);
-    EXPECT_EQ(TOOL_FindFrameByName(frame_, "NONE", &found), 5);
-    EXPECT_EQ(TOOL_FindFrameByName(frame_, "  ", &found), 3);
+    EXPECT_EQ(TOOL_FindFrameByName(frame_, "NONE", &found), RC_NOT_FOUND);
+    EXPECT_EQ(TOOL_FindFrameByName(frame_, "  ", &found), RC_FAILED);
     EXPECT_EQ(run("TOOLUnloadTree", "ROOTS", "SRC_FRM=LIST,LNK_CL=ITEM_PS_DEF,PRN=M1,TRG=M2"), 3);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0353-COMM-INVLD_OPTN"});
     FRM_SetRootFrame(nullptr);

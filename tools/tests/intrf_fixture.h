@@ -18,6 +18,7 @@
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_load.h"
@@ -96,7 +97,7 @@ protected:
                 std::snprintf(f.ref_record.type_name, sizeof f.ref_record.type_name, "%s", s.udt);
             }
         }
-        EXPECT_EQ(FRM_CreateInternObject(frame_, &o), 1);
+        EXPECT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
         return &o;
     }
     // Appends a row of text and short values by field id ("" leaves a field empty).
@@ -122,13 +123,13 @@ protected:
             }
         }
         if (o->kind == FRM_KIND_TABLE) {
-            ASSERT_EQ(FRM_Fro_AddEl(o, d.d, 0, 0, 0), 1);
+            ASSERT_EQ(FRM_Fro_AddEl(o, d.d, 0, 0, 0), RC_OK);
             Array *a = static_cast<Array *>(o->internal);
             if (mark != 0) {
-                ASSERT_EQ(FRM_SetRowMark(o, a->row_count - 1, 0, mark), 1);
+                ASSERT_EQ(FRM_SetRowMark(o, a->row_count - 1, 0, mark), RC_OK);
             }
         } else {
-            ASSERT_EQ(FRM_Pnl_SetValueByMDsc(o, d.d, 1, nullptr, 0), 1);
+            ASSERT_EQ(FRM_Pnl_SetValueByMDsc(o, d.d, 1, nullptr, 0), RC_OK);
         }
     }
     short run(const char *method, const char *target, const std::string &options, uint16_t group = 1,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/entity.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "meta/methods/meth_params.h"
 #include "methods/query/query_meth.h"
@@ -43,7 +44,7 @@ protected:
                                        {"ITEM_REVISION", "A"},
                                        {"DOC_KEY", doc},
                                        {"DOC_REVISION", "A"}}));
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
         ASSERT_EQ(QUER_RegisterMethods(), 1);
         items_ = add("ITEMS",
                      {{"ITEM_KEY", 32, KDT_STR_TYPE, nullptr, "ITEM"}, {"REVISION", 6, KDT_STR_TYPE, nullptr, "ITEM"}},
@@ -119,7 +120,7 @@ protected:
         MDscAddEl(&q, 1, "LNK_CL", KDT_STR_TYPE, 16, 0, "ITEM_DOC");
         if (old_cond != nullptr)
             MDscAddEl(&q, 1, "ADD_COND", KDT_STR_TYPE, 64, 0, old_cond);
-        EXPECT_EQ(ECOM_AddEntToClientData(cld, q, "QUERY"), 1);
+        EXPECT_EQ(ECOM_AddEntToClientData(cld, q, "QUERY"), RC_OK);
         MethCtx ctx{};
         ctx.cld = cld;
         *rc = S_Tool_CreateSpecCondition(&ctx, active, name, qualifier, aliases);
@@ -191,7 +192,7 @@ TEST_F(QueryTie, AnObjectFoundTwiceMovesOnce)
     for (const char *d : {"D1", "D2", "D1"})
         row(found, {{"DOC_KEY", d}});
     frame_ = tool;
-    ASSERT_EQ(S_Tool_MoveObject(tool, query, found, 0), 1);
+    ASSERT_EQ(S_Tool_MoveObject(tool, query, found, 0), RC_OK);
     std::vector<std::string> keys;
     Array *a = static_cast<Array *>(kept->internal);
     std::vector<int32_t> row_ids;

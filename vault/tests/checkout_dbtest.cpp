@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/convert.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "db/fsql_arraysel.h"
 #include "core/dates.h"
@@ -29,7 +30,7 @@ class CheckOut : public CheckOutDb {};
 TEST_F(CheckOut, CheckOutThenCheckInMovesTheNewDatasetToTheReleaseArea)
 {
     start_run();
-    ASSERT_EQ(check_out("A", "A"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(check_out("A", "A"), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(query("SELECT REVISION, PREV_REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A' ORDER BY REVISION"),
               (std::vector<std::string>{"A||8", "B|A|0"}));
     // A new dataset revision, its file copied into the working area, linked to B.
@@ -45,26 +46,26 @@ TEST_F(CheckOut, CheckOutThenCheckInMovesTheNewDatasetToTheReleaseArea)
     Array *pairs = static_cast<Array *>(SetGetAddressByName(new_set_, "VAULT_DOC"));
     ASSERT_NE(pairs, nullptr);
     EXPECT_EQ(pairs->row_count, 2);
-    ASSERT_EQ(finish(true), 1);
+    ASSERT_EQ(finish(true), RC_OK);
 
     start_run();
-    ASSERT_EQ(check_in("A", "B"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(check_in("A", "B"), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A' ORDER BY REVISION"),
               (std::vector<std::string>{"A|7", "B|7"}));
     EXPECT_EQ(query("SELECT REVISION, AREA_KEY, ORIG_AREA_KEY FROM DATASET ORDER BY REVISION"),
               (std::vector<std::string>{"001|VREL|", "002|VREL|W1"}));
     EXPECT_EQ(query("SELECT REVISION_FROM, REVISION_TO, CHECK_TYPE FROM CHECK_DOC ORDER BY CHECK_TYPE"),
               (std::vector<std::string>{"B|B|0", "A|B|1"}));
-    ASSERT_EQ(finish(true), 1);
+    ASSERT_EQ(finish(true), RC_OK);
     EXPECT_EQ(read_file(rel_ + "a.dwg.2"), "released drawing");
     EXPECT_FALSE(fs::exists(path("w1", "a.dwg")));
     EXPECT_EQ(read_file(rel_ + "a.dwg.1"), "released drawing");
 
     // The next cycle starts from the revision just released.
     start_run();
-    ASSERT_EQ(check_out("A", "B"), 1) << ::testing::PrintToString(codes());
-    ASSERT_EQ(check_in("A", "C"), 1) << ::testing::PrintToString(codes());
-    ASSERT_EQ(finish(true), 1);
+    ASSERT_EQ(check_out("A", "B"), RC_OK) << ::testing::PrintToString(codes());
+    ASSERT_EQ(check_in("A", "C"), RC_OK) << ::testing::PrintToString(codes());
+    ASSERT_EQ(finish(true), RC_OK);
     EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A' ORDER BY REVISION"),
               (std::vector<std::string>{"A|7", "B|7", "C|7"}));
     EXPECT_EQ(read_file(rel_ + "a.dwg.3"), "released drawing");
@@ -73,9 +74,9 @@ TEST_F(CheckOut, CheckOutThenCheckInMovesTheNewDatasetToTheReleaseArea)
 TEST_F(CheckOut, AFailedRunLeavesNeitherRowsNorFiles)
 {
     start_run();
-    ASSERT_EQ(check_out("A", "A"), 1);
+    ASSERT_EQ(check_out("A", "A"), RC_OK);
     ASSERT_TRUE(fs::exists(path("w1", "a.dwg")));
-    ASSERT_EQ(finish(false), 1);
+    ASSERT_EQ(finish(false), RC_OK);
     EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A'"), (std::vector<std::string>{"A|7"}));
     EXPECT_EQ(query("SELECT COUNT(*) FROM DATASET"), (std::vector<std::string>{"1"}));
     EXPECT_EQ(query("SELECT COUNT(*) FROM CHECK_DOC"), (std::vector<std::string>{"0"}));
@@ -83,11 +84,11 @@ TEST_F(CheckOut, AFailedRunLeavesNeitherRowsNorFiles)
 
     // The same at check-in: the moved file comes back to the working area.
     start_run();
-    ASSERT_EQ(check_out("A", "A"), 1);
-    ASSERT_EQ(finish(true), 1);
+    ASSERT_EQ(check_out("A", "A"), RC_OK);
+    ASSERT_EQ(finish(true), RC_OK);
     start_run();
-    ASSERT_EQ(check_in("A", "B"), 1);
-    ASSERT_EQ(finish(false), 1);
+    ASSERT_EQ(check_in("A", "B"), RC_OK);
+    ASSERT_EQ(finish(false), RC_OK);
     EXPECT_EQ(read_file(path("w1", "a.dwg")), "released drawing");
     EXPECT_FALSE(fs::exists(rel_ + "a.dwg.2"));
     EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A' ORDER BY REVISION"),
@@ -132,15 +133,15 @@ TEST_F(CheckOut, AnotherRevisionUnderChangeAndTheSameObjectTwiceInOneRun)
     doc(102, "M", "A", 8, 0);
     doc(103, "M", "B", 7, 0, "A");
     start_run();
-    EXPECT_EQ(check_out("M", "B"), 3);
+    EXPECT_EQ(check_out("M", "B"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-14-CHECKOUT-OTHER_REVISION"});
     finish(false);
     const int16_t allow = 1;
-    ASSERT_EQ(STUP_SetValue("ALLOW_MULTI_CHK_OUT", &allow, KDT_SHORT_TYPE, 2, nullptr), 1);
+    ASSERT_EQ(STUP_SetValue("ALLOW_MULTI_CHK_OUT", &allow, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
     start_run();
-    EXPECT_EQ(check_out("M", "B"), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(check_out("M", "B"), RC_OK) << ::testing::PrintToString(codes());
     // Selected once more in the same run: passed over without a second revision.
-    EXPECT_EQ(check_out("M", "B"), 1);
+    EXPECT_EQ(check_out("M", "B"), RC_OK);
     EXPECT_EQ(query("SELECT COUNT(*) FROM DOC WHERE DOC_KEY = 'M'"), (std::vector<std::string>{"3"}));
     finish(true);
 }
@@ -149,15 +150,15 @@ TEST_F(CheckOut, CheckOutUndoneAndRepeatedWithinAMinuteIsRecordedTwice)
 {
     MDscOwner from, to;
     for (auto [d, rev] : {std::pair{&from, "A"}, std::pair{&to, "B"}}) {
-        ASSERT_EQ(MDscAddEl(d->out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "A"), 1);
-        ASSERT_EQ(MDscAddEl(d->out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, rev), 1);
+        ASSERT_EQ(MDscAddEl(d->out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "A"), RC_OK);
+        ASSERT_EQ(MDscAddEl(d->out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, rev), RC_OK);
     }
     doc(102, "A", "B", 0, 0, "A");
     start_run();
     FSQL_SetTransState(TRANS_CHANGES);
     for (short type : {CHECK_TYPE_OUT, CHECK_TYPE_UNDO_OUT, CHECK_TYPE_OUT})
-        ASSERT_EQ(OBJECT_VaultHistoryRegistr(set_, from.d, to.d, "DOC", type, TRANS_END_NO_ROLLBACK), 1);
-    EXPECT_EQ(OBJECT_VaultHistoryRegistr(set_, from.d, to.d, "PROJECT", 1, TRANS_END_NO_ROLLBACK), 3);
+        ASSERT_EQ(OBJECT_VaultHistoryRegistr(set_, from.d, to.d, "DOC", type, TRANS_END_NO_ROLLBACK), RC_OK);
+    EXPECT_EQ(OBJECT_VaultHistoryRegistr(set_, from.d, to.d, "PROJECT", 1, TRANS_END_NO_ROLLBACK), RC_FAILED);
     finish(true);
     EXPECT_EQ(query("SELECT CHECK_TYPE, EO_ID FROM CHECK_DOC ORDER BY CHECK_TYPE"),
               (std::vector<std::string>{"1|", "1|", "2|"}));
@@ -169,16 +170,16 @@ TEST_F(CheckOut, CheckOutUndoneAndRepeatedWithinAMinuteIsRecordedTwice)
 TEST_F(CheckOut, RevisionChangeRenamesTheNewRevisionAndItsHistory)
 {
     start_run();
-    ASSERT_EQ(check_out("A", "A"), 1);
+    ASSERT_EQ(check_out("A", "A"), RC_OK);
     finish(true);
     char name[7] = "x1";
-    EXPECT_EQ(ChangeRevision("DOC", "A", "B", name), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(ChangeRevision("DOC", "A", "B", name), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_STREQ(name, "X1");
     EXPECT_EQ(query("SELECT REVISION FROM DOC WHERE DOC_KEY = 'A' ORDER BY REVISION"),
               (std::vector<std::string>{"A", "X1"}));
     EXPECT_EQ(query("SELECT REVISION_TO FROM CHECK_DOC"), (std::vector<std::string>{"X1"}));
     char again[7] = "Y";
-    EXPECT_EQ(ChangeRevision("DOC", "A", "A", again), 3);
+    EXPECT_EQ(ChangeRevision("DOC", "A", "A", again), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-0007-AUTH-NOT_UNDEFINED"});
 }
 
@@ -199,20 +200,20 @@ TEST_F(CheckOut, NewRevisionDatesFollowTheOldRevisionsEffectivity)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         if (c.new_date >= 0) {
-            ASSERT_EQ(STUP_SetValue("NEW_DATE_CHKOUT", &c.new_date, KDT_SHORT_TYPE, 2, nullptr), 1);
+            ASSERT_EQ(STUP_SetValue("NEW_DATE_CHKOUT", &c.new_date, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
         }
         MDscOwner source, fresh, old_side;
-        ASSERT_EQ(co::full_record("DOC", source), 1);
-        ASSERT_EQ(co::set_text(source.d, "DOC_KEY", "A"), 1);
-        ASSERT_EQ(co::set_text(source.d, "REVISION", "A"), 1);
-        ASSERT_EQ(co::set_short(source.d, "STATUS", 7), 1);
-        ASSERT_EQ(co::set_long(source.d, "CREATE_DATE", 20200101), 1);
-        ASSERT_EQ(co::set_long(source.d, "DATE_APPROVAL", 20200102), 1);
-        ASSERT_EQ(co::set_long(source.d, "DATE_EFF_FROM", c.from), 1);
-        ASSERT_EQ(co::set_long(source.d, "DATE_EFF_THRU", c.thru), 1);
+        ASSERT_EQ(co::full_record("DOC", source), RC_OK);
+        ASSERT_EQ(co::set_text(source.d, "DOC_KEY", "A"), RC_OK);
+        ASSERT_EQ(co::set_text(source.d, "REVISION", "A"), RC_OK);
+        ASSERT_EQ(co::set_short(source.d, "STATUS", 7), RC_OK);
+        ASSERT_EQ(co::set_long(source.d, "CREATE_DATE", 20200101), RC_OK);
+        ASSERT_EQ(co::set_long(source.d, "DATE_APPROVAL", 20200102), RC_OK);
+        ASSERT_EQ(co::set_long(source.d, "DATE_EFF_FROM", c.from), RC_OK);
+        ASSERT_EQ(co::set_long(source.d, "DATE_EFF_THRU", c.thru), RC_OK);
         ASSERT_EQ(Vault_AttrSubstitution("DOC", source.d, fresh.out(), 1, VAULT_SIDE_NEW, VAULT_MODE_CHECKOUT, 0,
                                          nullptr, TRANS_END_NO_ROLLBACK),
-                  1);
+                  RC_OK);
         auto date = [&](const char *name) {
             return *static_cast<const int32_t *>(MDscFindValue(fresh.d, name, nullptr));
         };
@@ -228,7 +229,7 @@ TEST_F(CheckOut, NewRevisionDatesFollowTheOldRevisionsEffectivity)
         // The old side changes STATUS alone.
         ASSERT_EQ(Vault_AttrSubstitution("DOC", source.d, old_side.out(), 0, VAULT_SIDE_OLD, VAULT_MODE_CHECKOUT, 0,
                                          nullptr, TRANS_END_NO_ROLLBACK),
-                  1);
+                  RC_OK);
         EXPECT_EQ(MDscCount(old_side.d), 1);
         EXPECT_EQ(co::get_short(old_side.d, "STATUS", -1), 8);
     }

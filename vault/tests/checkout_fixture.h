@@ -15,6 +15,7 @@
 
 #include "core/array.h"
 #include "core/convert.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "db/fsql_arraysel.h"
 #include "core/entity.h"
@@ -73,7 +74,7 @@ protected:
         rows.push_back("INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')");
         rows.push_back(area_row(31, "VREL", "127.0.0.1", rel_, 1, true));
         seed(rows);
-        ASSERT_EQ(SetCurrentProject("P1"), 1);
+        ASSERT_EQ(SetCurrentProject("P1"), RC_OK);
         STUP_Free();
         setup_servers();
         FreeLinksArr();
@@ -102,9 +103,9 @@ protected:
     void setup_servers()
     {
         use_server();
-        ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr), 1);
-        ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "PRE", KDT_STR_TYPE, 31, nullptr), 1);
-        ASSERT_EQ(STUP_SetValue("WORKING_AREA", "W1", KDT_STR_TYPE, 31, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr), RC_OK);
+        ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "PRE", KDT_STR_TYPE, 31, nullptr), RC_OK);
+        ASSERT_EQ(STUP_SetValue("WORKING_AREA", "W1", KDT_STR_TYPE, 31, nullptr), RC_OK);
     }
 
     // An INSERT of a whole row: unnamed columns take their empty value.
@@ -158,10 +159,10 @@ protected:
     void start_run()
     {
         char **members = nullptr, **classes = nullptr;
-        ASSERT_EQ(VAULT_SET_GetDefaultNames(&members, &classes, 5), 1);
+        ASSERT_EQ(VAULT_SET_GetDefaultNames(&members, &classes, 5), RC_OK);
         const short kinds[5] = {1, 1, 1, 0, 1}, key_only[5] = {0, 0, 0, 0, 0};
-        ASSERT_EQ(VAULT_InitProcess("VAULT", 5, kinds, key_only, members, classes, &set_), 1);
-        ASSERT_EQ(VAULT_InitProcess("NEW_VAULT", 5, kinds, key_only, members, classes, &new_set_), 1);
+        ASSERT_EQ(VAULT_InitProcess("VAULT", 5, kinds, key_only, members, classes, &set_), RC_OK);
+        ASSERT_EQ(VAULT_InitProcess("NEW_VAULT", 5, kinds, key_only, members, classes, &new_set_), RC_OK);
         VAULT_SET_FreeDefaultNames(members, classes);
         VAULT_Set_NewSet(new_set_);
     }
@@ -169,17 +170,17 @@ protected:
     Array *doc_list(const char *key, const char *rev)
     {
         MDscOwner d;
-        EXPECT_EQ(MDscAddEl(d.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, nullptr), 1);
-        EXPECT_EQ(MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, key), 1);
-        EXPECT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, rev), 1);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, nullptr), RC_OK);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, key), RC_OK);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, rev), RC_OK);
         const int16_t one = 1;
-        EXPECT_EQ(MDscSetValue(d.d, "ZZ_SEL_MARK", 0, &one), 1);
+        EXPECT_EQ(MDscSetValue(d.d, "ZZ_SEL_MARK", 0, &one), RC_OK);
         Array *a = nullptr;
         EXPECT_EQ(ArrayCreateAdv(&a, d.d, 0, 1, nullptr, 0, 0), 1);
         EXPECT_EQ(ArrayAddRow(a, d.d, 0), 1);
         return a;
     }
-    short check_out(const char *key, const char *rev)
+    [[nodiscard]] short check_out(const char *key, const char *rev)
     {
         Array *list = doc_list(key, rev);
         short not_filled = 0;
@@ -187,7 +188,7 @@ protected:
         ArrayFree(list, 1);
         return rc;
     }
-    short check_in(const char *key, const char *rev)
+    [[nodiscard]] short check_in(const char *key, const char *rev)
     {
         Array *list = doc_list(key, rev);
         short not_filled = 0;

@@ -14,6 +14,7 @@
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_load.h"
@@ -60,7 +61,7 @@ protected:
         for (short i = 0; i < o.field_count; ++i)
             if (!o.fields[i].name[0])
                 std::snprintf(o.fields[i].name, sizeof o.fields[i].name, "%s", o.fields[i].id);
-        EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
+        EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }
     // The document list: key, revision, status and previous revision.
@@ -77,9 +78,9 @@ protected:
     void add_row(FrmObject *list, const char *key, const char *rev, bool selected)
     {
         MDscOwner d;
-        ASSERT_EQ(MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 38, 0, key), 1);
-        ASSERT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, rev), 1);
-        ASSERT_EQ(FRM_Fro_AddEl(list, d.d, 0, selected ? 1 : 0, 0), 1);
+        ASSERT_EQ(MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 38, 0, key), RC_OK);
+        ASSERT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, rev), RC_OK);
+        ASSERT_EQ(FRM_Fro_AddEl(list, d.d, 0, selected ? 1 : 0, 0), RC_OK);
         FRM_SetRowMark(list, frm_array_of(list)->row_count - 1, 1, selected ? 1 : 0);
     }
     // Each row as key/revision/status and a '*' when selected.
@@ -89,7 +90,7 @@ protected:
         Array *a = frm_array_of(list);
         for (int32_t i = 0; i < a->row_count; ++i) {
             MDscOwner r;
-            EXPECT_EQ(co::row_copy(a, i, r), 1);
+            EXPECT_EQ(co::row_copy(a, i, r), RC_OK);
             std::string s;
             for (const char *c : {"DOC_KEY", "REVISION", "CLASS", "KEY", "VER"})
                 if (co::has(r.d, c))
@@ -144,7 +145,7 @@ protected:
                 }
         c.row_ids = ids.empty() ? nullptr : ids.data();
         c.row_count = static_cast<short>(ids.size());
-        ASSERT_EQ(METH_CopyMethDescr(&c, &f->invocation_ctx), 1);
+        ASSERT_EQ(METH_CopyMethDescr(&c, &f->invocation_ctx), RC_OK);
     }
     // Every row of the tables a check-out writes, without identities.
     std::map<std::string, std::vector<std::string>> tables()
@@ -252,9 +253,9 @@ TEST_F(CoMethods, TheUndoFrameRestoresTablesAndFilesAndTheCheckInCannotBeUndoneT
     EXPECT_EQ(files(), before_files);
 
     MDscOwner id;
-    ASSERT_EQ(MDscAddEl(id.out(), 1, "DOC_KEY", KDT_STR_TYPE, 38, 0, "A"), 1);
-    ASSERT_EQ(MDscAddEl(id.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A"), 1);
-    EXPECT_EQ(OBJECT_UndoCheckIn("DOC", id.d), 3);
+    ASSERT_EQ(MDscAddEl(id.out(), 1, "DOC_KEY", KDT_STR_TYPE, 38, 0, "A"), RC_OK);
+    ASSERT_EQ(MDscAddEl(id.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A"), RC_OK);
+    EXPECT_EQ(OBJECT_UndoCheckIn("DOC", id.d), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-9173-AUTH-WAS_UNDER_CHANGE"});
     EXPECT_EQ(tables(), before_rows);
 }
@@ -328,7 +329,7 @@ TEST_F(CoMethods, ToolStepsSmallListsAndDatasetChecks)
 {
     doc(102, "C", "A", 7, 0);
     put("EO", {{"ZZ_ID", seeded(601)}, {"DB_ZZ_ID", "1"}, {"EO_ID", "EO1"}});
-    ASSERT_EQ(DCOM_GEN_AnalizeParam("EO_ID=EO1,ROUTE_ID=R1,STEP_ID=S1", cld_, "WKFL_CTXT"), 1);
+    ASSERT_EQ(DCOM_GEN_AnalizeParam("EO_ID=EO1,ROUTE_ID=R1,STEP_ID=S1", cld_, "WKFL_CTXT"), RC_OK);
     // A tool step whose tool frame lists nothing: refused, nothing written.
     FrmFrame *f = frame("STEP_FRM", 1);
     object(f, "NOTE", {{"NOTE", 10}}, 0, "");

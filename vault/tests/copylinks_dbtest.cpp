@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/convert.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "db/fsql_arraysel.h"
 #include "vault/cocommon.h"
@@ -56,9 +57,9 @@ protected:
         MDscOwner d;
         const char *key_attr = std::string(cls) == "ITEM" ? "ITEM_KEY" : "DOC_KEY";
         const int16_t one = 1;
-        EXPECT_EQ(MDscAddEl(d.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &one), 1);
-        EXPECT_EQ(MDscAddEl(d.out(), 1, key_attr, KDT_STR_TYPE, 38, 0, key), 1);
-        EXPECT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, rev), 1);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &one), RC_OK);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, key_attr, KDT_STR_TYPE, 38, 0, key), RC_OK);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, rev), RC_OK);
         Array *a = nullptr;
         EXPECT_EQ(ArrayCreateAdv(&a, d.d, 0, 1, nullptr, 0, 0), 1);
         EXPECT_EQ(ArrayAddRow(a, d.d, 0), 1);
@@ -74,7 +75,7 @@ protected:
     }
     void set_mode(const char *name, short value, const char *cls)
     {
-        ASSERT_EQ(STUP_SetValue(name, &value, KDT_SHORT_TYPE, 2, cls), 1);
+        ASSERT_EQ(STUP_SetValue(name, &value, KDT_SHORT_TYPE, 2, cls), RC_OK);
     }
 };
 
@@ -139,13 +140,13 @@ TEST_F(CopyLinks, AFolderIsCheckedOutWithItsSubfolderLinks)
     start_run();
     MDscOwner d;
     const int16_t one = 1;
-    ASSERT_EQ(MDscAddEl(d.out(), 1, "FOLDER_KEY", KDT_STR_TYPE, 30, 0, "F"), 1);
-    ASSERT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A"), 1);
+    ASSERT_EQ(MDscAddEl(d.out(), 1, "FOLDER_KEY", KDT_STR_TYPE, 30, 0, "F"), RC_OK);
+    ASSERT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A"), RC_OK);
     (void)one;
     Entity *e = EntityCreate("F", &d.d, 1);
     d.release();
     short not_filled = 9;
-    EXPECT_EQ(OBJECT_CheckOut(set_, "FOLDER", e, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK), 1)
+    EXPECT_EQ(OBJECT_CheckOut(set_, "FOLDER", e, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK), RC_OK)
         << ::testing::PrintToString(codes());
     EXPECT_EQ(not_filled, 0);
     ObjFree(e, 1);
@@ -177,16 +178,16 @@ TEST_F(CopyLinks, KeyOnlyTargetsResolveToTheActiveRevision)
              {"QUANTITY", "1"}});
         co::ArrayHold links, targets;
         MDscOwner where;
-        ASSERT_EQ(MDscAddEl(where.out(), 1, "CHILD_ITEM", KDT_STR_TYPE, 38, 0, c.child), 1);
-        ASSERT_EQ(co::select_equal("ITEM_PS_DEF", where.d, nullptr, &links.a, TRANS_END_NO_ROLLBACK), 1);
+        ASSERT_EQ(MDscAddEl(where.out(), 1, "CHILD_ITEM", KDT_STR_TYPE, 38, 0, c.child), RC_OK);
+        ASSERT_EQ(co::select_equal("ITEM_PS_DEF", where.d, nullptr, &links.a, TRANS_END_NO_ROLLBACK), RC_OK);
         short key_only = 0;
         ASSERT_EQ(GetArrayOfTargets(links.a, "ITEM_PS_DEF", "M2", 0, nullptr, &targets.a, 1, &key_only, nullptr,
                                     TRANS_END_NO_ROLLBACK),
-                  1);
+                  RC_OK);
         EXPECT_EQ(key_only, 1);
         ASSERT_EQ(targets.rows(), 1);
         MDscOwner t;
-        ASSERT_EQ(co::row_copy(targets.a, 0, t), 1);
+        ASSERT_EQ(co::row_copy(targets.a, 0, t), RC_OK);
         EXPECT_EQ(co::text(t.d, "REVISION"), c.rev);
         EXPECT_EQ(co::get_short(t.d, "ZZ_SEL_MARK", 0), 1);
     }
@@ -215,17 +216,17 @@ TEST_F(CopyLinks, BatchedTargetsKeepTheLinkRowOrder)
     seed(rows);
     co::ArrayHold links, targets;
     MDscOwner where;
-    ASSERT_EQ(MDscAddEl(where.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "A"), 1);
-    ASSERT_EQ(co::select_equal("DOC_DATASET", where.d, nullptr, &links.a, TRANS_END_NO_ROLLBACK), 1);
+    ASSERT_EQ(MDscAddEl(where.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "A"), RC_OK);
+    ASSERT_EQ(co::select_equal("DOC_DATASET", where.d, nullptr, &links.a, TRANS_END_NO_ROLLBACK), RC_OK);
     ASSERT_EQ(links.rows(), 251);
     ASSERT_EQ(GetArrayOfTargets(links.a, "DOC_DATASET", "M2", 0, nullptr, &targets.a, 0, nullptr, nullptr,
                                 TRANS_END_NO_ROLLBACK),
-              1);
+              RC_OK);
     ASSERT_EQ(targets.rows(), 251);
     for (int32_t i = 0; i < 251; ++i) {
         MDscOwner l, t;
-        ASSERT_EQ(co::row_copy(links.a, i, l), 1);
-        ASSERT_EQ(co::row_copy(targets.a, i, t), 1);
+        ASSERT_EQ(co::row_copy(links.a, i, l), RC_OK);
+        ASSERT_EQ(co::row_copy(targets.a, i, t), RC_OK);
         EXPECT_EQ(co::text(t.d, "DSET_KEY"), co::text(l.d, "DSET_KEY")) << i;
     }
     // A link row whose target is gone fails the list.
@@ -233,7 +234,7 @@ TEST_F(CopyLinks, BatchedTargetsKeepTheLinkRowOrder)
     co::ArrayHold none;
     EXPECT_EQ(GetArrayOfTargets(links.a, "DOC_DATASET", "M2", 0, nullptr, &none.a, 0, nullptr, nullptr,
                                 TRANS_END_NO_ROLLBACK),
-              3);
+              RC_FAILED);
     EXPECT_EQ(none.a, nullptr);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0205-COMM-CURRROWNOTDEFINED"});
 }
@@ -244,12 +245,12 @@ TEST_F(CopyLinks, PruningKeepsTheNewestRevisionOfEachKey)
     item(403, "C", "B", 7);
     item(404, "D", "A", 7);
     co::ArrayHold rows;
-    ASSERT_EQ(co::select_equal("ITEM", nullptr, nullptr, &rows.a, TRANS_END_NO_ROLLBACK), 1);
-    ASSERT_EQ(PruneArrayOfTargets("ITEM", rows.a), 1);
+    ASSERT_EQ(co::select_equal("ITEM", nullptr, nullptr, &rows.a, TRANS_END_NO_ROLLBACK), RC_OK);
+    ASSERT_EQ(PruneArrayOfTargets("ITEM", rows.a), RC_OK);
     std::vector<std::string> kept;
     for (int32_t i = 0; i < rows.rows(); ++i) {
         MDscOwner r;
-        ASSERT_EQ(co::row_copy(rows.a, i, r), 1);
+        ASSERT_EQ(co::row_copy(rows.a, i, r), RC_OK);
         kept.push_back(co::text(r.d, "ITEM_KEY") + co::text(r.d, "REVISION"));
     }
     std::sort(kept.begin(), kept.end());
@@ -279,14 +280,14 @@ TEST_F(CopyLinks, RelatedDocumentsOfACyclicStructureAreCopiedOnce)
     set_mode("RELATED_FILE", 5, "0");
     set_mode("RELATED_FILE", 5, "1");
     MDscOwner a;
-    ASSERT_EQ(MDscAddEl(a.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "A"), 1);
-    ASSERT_EQ(MDscAddEl(a.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A"), 1);
+    ASSERT_EQ(MDscAddEl(a.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "A"), RC_OK);
+    ASSERT_EQ(MDscAddEl(a.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A"), RC_OK);
     FSQL_SetTransState(TRANS_CHANGES);
-    EXPECT_EQ(FindRelatedDocs(a.d, "M2", nullptr, TRANS_END_NO_ROLLBACK, 0), 1);
+    EXPECT_EQ(FindRelatedDocs(a.d, "M2", nullptr, TRANS_END_NO_ROLLBACK, 0), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-0101-VAULT-RELATED_CYCLE"});
     EXPECT_EQ(read_file(path("w1", "c.dwg")), "related");
     // The copy is journalled: a failing run takes it back.
-    EXPECT_EQ(FRB_EndTransaction(false), 1);
+    EXPECT_EQ(FRB_EndTransaction(false), RC_OK);
     EXPECT_FALSE(fs::exists(path("w1", "c.dwg")));
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "vault/areas.h"
 #include "vault/dsetfile.h"
 #include "vault/tests/vault_fixture.h"
@@ -52,7 +53,7 @@ TEST_F(DsetFiles, FileNamesResolvePerHostAndAreaKind)
     // Quiet: the same failure without a message.
     Dsc far(dataset("D1", "3", "A.DWG", "FAR"));
     DsetFile f;
-    EXPECT_EQ(vault_dset_file(far, f, false, OPEN_FLEXIBLE, 1), 3);
+    EXPECT_EQ(vault_dset_file(far, f, false, OPEN_FLEXIBLE, 1), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
@@ -65,7 +66,7 @@ TEST_F(DsetFiles, IdentifierOnlyDescriptorsReadTheirRow)
     short kind = -1, work = 0;
     ASSERT_EQ(ECOM_ResolveDSetFileName(key, &gen, full, nullptr, nullptr, nullptr, name, nullptr, &kind, nullptr,
                                        nullptr, OPEN_FLEXIBLE, 0),
-              1);
+              RC_OK);
     EXPECT_EQ(std::string(full), path("w2", "B.DWG"));
     EXPECT_EQ(std::string(name), "B.DWG");
     EXPECT_EQ(gen, 2);
@@ -73,7 +74,7 @@ TEST_F(DsetFiles, IdentifierOnlyDescriptorsReadTheirRow)
     char *alloc_full = nullptr;
     EXPECT_EQ(S_ECOM_FillDSetFileDetails(key, &alloc_full, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                          nullptr, nullptr, &work, OPEN_FLEXIBLE, 0),
-              1);
+              RC_OK);
     ASSERT_NE(alloc_full, nullptr);
     EXPECT_EQ(std::string(alloc_full), path("w2", "B.DWG"));
     EXPECT_EQ(work, 1);
@@ -85,27 +86,27 @@ TEST_F(DsetFiles, CopyAndMoveBetweenWorkAreasKeepTheOldFileUnlessReplacing)
     write_file(path("w1", "A.DWG"), "new");
     write_file(path("w2", "A.DWG"), "old");
     Dsc src(dataset("D1", "1", "A.DWG", "W1")), trg(dataset("D1", "2", "A.DWG", "W2"));
-    EXPECT_EQ(ECOM_MDscCopyFile(trg, src, 0, OPEN_FLEXIBLE, 0), 3);
+    EXPECT_EQ(ECOM_MDscCopyFile(trg, src, 0, OPEN_FLEXIBLE, 0), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-4014-COMM-FILE_OPER_FAULT"});
     EXPECT_EQ(read_file(path("w2", "A.DWG")), "old");
-    EXPECT_EQ(ECOM_MDscCopyFile(trg, src, 1, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(ECOM_MDscCopyFile(trg, src, 1, OPEN_FLEXIBLE, 0), RC_OK);
     EXPECT_EQ(read_file(path("w2", "A.DWG")), "new");
     EXPECT_EQ(read_file(path("w1", "A.DWG")), "new");
 
     // A move into the linked area of another host goes to this host's path.
     Dsc linked(dataset("D1", "2", "A.DWG", "LINKED"));
-    EXPECT_EQ(ECOM_MDscMoveFile(linked, src, 0, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(ECOM_MDscMoveFile(linked, src, 0, OPEN_FLEXIBLE, 0), RC_OK);
     EXPECT_EQ(read_file(path("lnk", "A.DWG")), "new");
     EXPECT_EQ(read_file(path("w1", "A.DWG")), "<missing>");
 
     // A missing source: nothing happens at the target.
-    EXPECT_EQ(ECOM_MDscCopyFile(trg, src, 1, OPEN_FLEXIBLE, 0), 3);
+    EXPECT_EQ(ECOM_MDscCopyFile(trg, src, 1, OPEN_FLEXIBLE, 0), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0298-COMM-FILE_OPER_FAULT"});
     EXPECT_EQ(read_file(path("w2", "A.DWG")), "new");
     // Names keep their case.
     write_file(path("w1", "low.dwg"), "x");
     Dsc lower(dataset("D2", "1", "low.dwg", "W1")), lower_trg(dataset("D2", "1", "low.dwg", "W2"));
-    EXPECT_EQ(ECOM_MDscCopyFile(lower_trg, lower, 0, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(ECOM_MDscCopyFile(lower_trg, lower, 0, OPEN_FLEXIBLE, 0), RC_OK);
     EXPECT_EQ(read_file(path("w2", "low.dwg")), "x");
 }
 
@@ -113,40 +114,40 @@ TEST_F(DsetFiles, SingleFileOperationsOnAWorkArea)
 {
     Dsc d(dataset("D1", "1", "A.DWG", "W1"));
     short exists = -1;
-    EXPECT_EQ(ECOM_MDscFileExistCheck(d, &exists, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(ECOM_MDscFileExistCheck(d, &exists, OPEN_FLEXIBLE, 0), RC_OK);
     EXPECT_EQ(exists, 0);
-    EXPECT_EQ(ECOM_MDscRemoveFile(d, OPEN_FLEXIBLE, 0), 1); // already gone
+    EXPECT_EQ(ECOM_MDscRemoveFile(d, OPEN_FLEXIBLE, 0), RC_OK); // already gone
 
     const std::string local = work_ + "/local.txt";
-    EXPECT_EQ(ECOM_MDscPutFromLocalFile(local.c_str(), d, 0, OPEN_FLEXIBLE, 0), 3);
+    EXPECT_EQ(ECOM_MDscPutFromLocalFile(local.c_str(), d, 0, OPEN_FLEXIBLE, 0), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0216-COMM-FILE_NOT_FOUND"});
     write_file(local, "put");
-    EXPECT_EQ(ECOM_MDscPutFromLocalFile(local.c_str(), d, 0, OPEN_FLEXIBLE, 0), 1);
-    EXPECT_EQ(ECOM_MDscFileExistCheck(d, &exists, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(ECOM_MDscPutFromLocalFile(local.c_str(), d, 0, OPEN_FLEXIBLE, 0), RC_OK);
+    EXPECT_EQ(ECOM_MDscFileExistCheck(d, &exists, OPEN_FLEXIBLE, 0), RC_OK);
     EXPECT_EQ(exists, 1);
     short access = 0;
-    EXPECT_EQ(ECOM_MDscCheckFileAccess(d, 0, &access, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(ECOM_MDscCheckFileAccess(d, 0, &access, OPEN_FLEXIBLE, 0), RC_OK);
     EXPECT_EQ(access, 1);
 
-    EXPECT_EQ(ECOM_MDscChangeFileModeOwner(d, -1, -1, 0400, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(ECOM_MDscChangeFileModeOwner(d, -1, -1, 0400, OPEN_FLEXIBLE, 0), RC_OK);
     int mode = 0;
-    EXPECT_EQ(ECOM_MDscGetFileModeOwner(d, 0, 0, &mode, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(ECOM_MDscGetFileModeOwner(d, 0, 0, &mode, OPEN_FLEXIBLE, 0), RC_OK);
     EXPECT_EQ(mode & 0200, 0);
-    EXPECT_EQ(ECOM_MDscChangeFileModeOwner(d, -1, -1, 0600, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(ECOM_MDscChangeFileModeOwner(d, -1, -1, 0600, OPEN_FLEXIBLE, 0), RC_OK);
 
     const std::string back = work_ + "/back.txt";
-    EXPECT_EQ(ECOM_MDscGetLocalFile(back.c_str(), d, 0, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(ECOM_MDscGetLocalFile(back.c_str(), d, 0, OPEN_FLEXIBLE, 0), RC_OK);
     EXPECT_EQ(read_file(back), "put");
 
     const std::string out = work_ + "/out";
     fs::create_directories(out);
-    EXPECT_EQ(ECOM_MDscCopyFile2Dir(out.c_str(), d, 1, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(ECOM_MDscCopyFile2Dir(out.c_str(), d, 1, OPEN_FLEXIBLE, 0), RC_OK);
     EXPECT_EQ(read_file(out + "/A.DWG"), "put");
     write_file(out + "/A.DWG", "edited");
-    EXPECT_EQ(ECOM_MDscCopyDir2File(out.c_str(), d, 0, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(ECOM_MDscCopyDir2File(out.c_str(), d, 0, OPEN_FLEXIBLE, 0), RC_OK);
     EXPECT_EQ(read_file(path("w1", "A.DWG")), "edited");
 
-    EXPECT_EQ(ECOM_MDscRemoveFile(d, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(ECOM_MDscRemoveFile(d, OPEN_FLEXIBLE, 0), RC_OK);
     EXPECT_EQ(read_file(path("w1", "A.DWG")), "<missing>");
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
@@ -155,25 +156,25 @@ TEST_F(DsetFiles, AreaFolders)
 {
     Dsc w1(strings({{"AREA_KEY", "W1"}}, 30));
     short exists = -1, existed = -1;
-    EXPECT_EQ(ECOM_MDscAreaCheckExist(w1, &exists, 1, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(ECOM_MDscAreaCheckExist(w1, &exists, 1, OPEN_FLEXIBLE, 0), RC_OK);
     EXPECT_EQ(exists, 1);
     fs::remove_all(root_ + "w1");
-    EXPECT_EQ(ECOM_MDscAreaCheckExist(w1, &exists, 1, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(ECOM_MDscAreaCheckExist(w1, &exists, 1, OPEN_FLEXIBLE, 0), RC_OK);
     EXPECT_EQ(exists, 0);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0300-COMM-DIR_OPER_FAULT"});
-    EXPECT_EQ(ECOM_MDscCreateDir(w1, &existed, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(ECOM_MDscCreateDir(w1, &existed, OPEN_FLEXIBLE, 0), RC_OK);
     EXPECT_EQ(existed, 0);
     EXPECT_TRUE(fs::is_directory(root_ + "w1"));
-    EXPECT_EQ(ECOM_MDscCreateDir(w1, &existed, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(ECOM_MDscCreateDir(w1, &existed, OPEN_FLEXIBLE, 0), RC_OK);
     EXPECT_EQ(existed, 1);
-    EXPECT_EQ(ECOM_MDscDeleteDir(w1, 0, 0, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(ECOM_MDscDeleteDir(w1, 0, 0, OPEN_FLEXIBLE, 0), RC_OK);
     EXPECT_FALSE(fs::exists(root_ + "w1"));
 
     char folder[DSET_PATH_SIZE] = {}, key[31] = {};
-    EXPECT_EQ(ECOM_GetWorkAreaName(key, folder, OPEN_FLEXIBLE, 0), 3); // no working area set
+    EXPECT_EQ(ECOM_GetWorkAreaName(key, folder, OPEN_FLEXIBLE, 0), RC_FAILED); // no working area set
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0249-COMM-PROGRAM_ERROR"});
-    ASSERT_EQ(STUP_SetValue("WORKING_AREA", "LINKED", KDT_STR_TYPE, 30, "DATASET"), 1);
-    EXPECT_EQ(ECOM_GetWorkAreaName(key, folder, OPEN_FLEXIBLE, 0), 1);
+    ASSERT_EQ(STUP_SetValue("WORKING_AREA", "LINKED", KDT_STR_TYPE, 30, "DATASET"), RC_OK);
+    EXPECT_EQ(ECOM_GetWorkAreaName(key, folder, OPEN_FLEXIBLE, 0), RC_OK);
     EXPECT_EQ(std::string(key), "LINKED");
     EXPECT_EQ(std::string(folder), root_ + "lnk/");
 }
@@ -181,7 +182,7 @@ TEST_F(DsetFiles, AreaFolders)
 TEST_F(DsetFiles, TemporaryNamesAreUnusedDatasetNames)
 {
     MDscEl *d = nullptr;
-    ASSERT_EQ(ECOM_GetTmpFileName(&d, 1, 0), 1);
+    ASSERT_EQ(ECOM_GetTmpFileName(&d, 1, 0), RC_OK);
     Dsc owner(d);
     const std::string name = text_of(d, "DSET_NAME");
     EXPECT_FALSE(name.empty());

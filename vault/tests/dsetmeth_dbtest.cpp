@@ -14,6 +14,7 @@
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "db/fsql_trans.h"
 #include "db/objget.h"
@@ -103,7 +104,7 @@ protected:
     void add(const char *id, std::initializer_list<FieldSpec> fields, int32_t kind = 0)
     {
         FrmObject &o = testframe::fill_object(frame_, id, fields, {.kind = kind, .max_rows = 10});
-        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), 1);
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
     }
     short run(const char *script, const char *target, const char *options, const char *cls = "DATASET",
               int32_t *row_ids = nullptr, short rows = 0)
@@ -122,7 +123,7 @@ protected:
         EXPECT_NE(handler, nullptr) << script;
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = handler != nullptr ? handler(&ctx, rows > 0 ? 1 : 0) : -1;
-        if (rc == 1)
+        if (rc == RC_OK)
             trans_commit();
         else
             trans_rollback();
@@ -244,7 +245,7 @@ void DsetMethods::start_order_vault()
               "DOC", {{"ZZ_ID", "601"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D1"}, {"REVISION", "A"}, {"EO_ID", "EO1"}}),
           testrows::insert_row("DOC", {{"ZZ_ID", "602"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D2"}, {"REVISION", "A"}})});
     use_server();
-    ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "EO1", KDT_STR_TYPE, 31, nullptr), 1);
+    ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "EO1", KDT_STR_TYPE, 31, nullptr), RC_OK);
     write_file(path("w1", "M.DWG"), "model");
     store_dataset(503, "M", "1", "M.DWG", "W1");
 }
@@ -264,7 +265,7 @@ void DsetMethods::current_doc(const char *doc)
 {
     Dsc d(strings({{"DOC_KEY", doc}, {"REVISION", "A"}}, 32));
     Entity *e = EntityCreate("DOC", &d.d, 1);
-    ASSERT_EQ(FRM_CurrObjSet(frame_, "DOC", e), 1);
+    ASSERT_EQ(FRM_CurrObjSet(frame_, "DOC", e), RC_OK);
     ObjFree(e, 1);
 }
 
@@ -308,10 +309,10 @@ TEST_F(DsetMethods, MoveIntoTheOrdersPreReleaseAreaLeavesTheOriginalListed)
     // A working copy goes back into the pre-release area after the question.
     FrmObject *dsets = FRM_GetObjByID("DSETS", frame_);
     Dsc row(dataset("M", "1", "M.DWG", "EO1"));
-    ASSERT_EQ(FRM_Tbl_AddRow(dsets, row, 0, 0, 0), 1);
+    ASSERT_EQ(FRM_Tbl_AddRow(dsets, row, 0, 0, 0), RC_OK);
     int32_t id = 0;
-    ASSERT_EQ(FRM_GetRowID(dsets, 0, &id), 1);
-    ASSERT_EQ(STUP_SetValue("WORKING_AREA", "W2", KDT_STR_TYPE, 32, "DATASET"), 1);
+    ASSERT_EQ(FRM_GetRowID(dsets, 0, &id), RC_OK);
+    ASSERT_EQ(STUP_SetValue("WORKING_AREA", "W2", KDT_STR_TYPE, 32, "DATASET"), RC_OK);
     write_file(path("w2", "M.DWG"), "edited");
     g_questions = 0;
     EXPECT_EQ(run("CopyFileControl", "DSETS", "", "DATASET", &id, 1), 1);
@@ -353,9 +354,9 @@ TEST_F(DsetMethods, BackFromThePreReleaseAreaInTheDocumentsLinkFrame)
     ASSERT_EQ(dataset_value("M", "AREA_KEY"), "EO1");
     FrmObject *dsets = FRM_GetObjByID("DSETS", frame_);
     Dsc row(dataset("M", "1", "M.DWG", "EO1"));
-    ASSERT_EQ(FRM_Tbl_AddRow(dsets, row, 0, 0, 0), 1);
+    ASSERT_EQ(FRM_Tbl_AddRow(dsets, row, 0, 0, 0), RC_OK);
     int32_t id = 0;
-    ASSERT_EQ(FRM_GetRowID(dsets, 0, &id), 1);
+    ASSERT_EQ(FRM_GetRowID(dsets, 0, &id), RC_OK);
     constexpr const char *kLinkFrame = "LNK_CL=DOC_DATASET,TRG=M2,SRC=M1";
 
     EXPECT_EQ(run("DsetFileFromPre", "DSETS", kLinkFrame, "DATASET", &id, 1), 3);

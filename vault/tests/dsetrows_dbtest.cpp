@@ -7,6 +7,7 @@
 
 #include "core/array.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "vault/dsetrows.h"
 #include "vault/rollback.h"
 #include "vault/tests/vault_fixture.h"
@@ -58,14 +59,14 @@ TEST_F(DsetRows, CopiedRowsCarryTheirFilesAndAreJournalled)
     FSQL_SetTransState(TRANS_CHANGES);
     ASSERT_EQ(ArrayInsertToDBbyPos(rows_, sources_, "DATASET", FRB_MODE_COPY, nullptr, nullptr, TRANS_END_NO_ROLLBACK,
                                    marks, 0),
-              1);
+              RC_OK);
     EXPECT_EQ(read_file(path("w2", "A.DWG")), "a");
     EXPECT_EQ(read_file(path("w2", "B.DWG")), "<missing>");
     EXPECT_EQ(datasets("A"), 1);
     EXPECT_EQ(datasets("B"), 0);
     EXPECT_EQ(datasets("S"), 1);
     // The caller fails: rows and files go back together.
-    EXPECT_EQ(FRB_EndTransaction(false), 1);
+    EXPECT_EQ(FRB_EndTransaction(false), RC_OK);
     EXPECT_EQ(datasets("A"), 0);
     EXPECT_EQ(read_file(path("w2", "A.DWG")), "<missing>");
     EXPECT_EQ(read_file(path("w1", "A.DWG")), "a");
@@ -79,12 +80,12 @@ TEST_F(DsetRows, AnsweringNoThenAllSkipsOnlyTheFirstRow)
     g_asked = 0;
     display_qst_reply_int1 = answer;
     short marks[3] = {9, 9, 9};
-    EXPECT_EQ(VAULT_AskDatasets(rows_, "DOC", 0, marks), 1);
+    EXPECT_EQ(VAULT_AskDatasets(rows_, "DOC", 0, marks), RC_OK);
     EXPECT_EQ(g_asked, 2);
     EXPECT_EQ(std::vector<short>(marks, marks + 3), (std::vector<short>{1, 0, 0}));
     g_replies = {MESS_REPLY_YES, MESS_REPLY_CANCEL};
     g_asked = 0;
-    EXPECT_EQ(VAULT_AskDatasets(rows_, "DOC", 0, marks), 3);
+    EXPECT_EQ(VAULT_AskDatasets(rows_, "DOC", 0, marks), RC_FAILED);
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "core/result.h"
 #include "vault/rbjournal.h"
 #include "vault/tests/checkout_fixture.h"
 
@@ -76,14 +77,14 @@ TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
         const std::string done_file = work_ + "/done";
         std::remove(done_file.c_str());
         trans_rollback(); // no lock of the parent's reads stands in the child's way
-        ASSERT_EQ(trans_disconnect(), 1);
+        ASSERT_EQ(trans_disconnect(), RC_OK);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             // The child: its own connection, then documents in turn, each
             // checked out then in; the current revision of each is read from
             // the database.
-            if (trans_connect(connection.c_str()) != 1)
+            if (trans_connect(connection.c_str()) != RC_OK)
                 ::_exit(4);
             long done = 0;
             for (int turn = 0;; ++turn) {
@@ -98,8 +99,8 @@ TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
                     continue; // the revision mask ends at Z
                 start_run();
                 const short rc = released ? check_out(k.c_str(), rev.c_str()) : check_in(k.c_str(), rev.c_str());
-                const short ended = finish(rc == 1);
-                if (ended != 1 || rc != 1) {
+                const short ended = finish(rc == RC_OK);
+                if (ended != RC_OK || rc != RC_OK) {
                     // A server that is away fails the run (and its undo):
                     // expected while the parent has it stopped; anything
                     // else ends the child.
@@ -150,7 +151,7 @@ TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
-        ASSERT_EQ(trans_connect(connection.c_str()), 1);
+        ASSERT_EQ(trans_connect(connection.c_str()), RC_OK);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own: " << WEXITSTATUS(status) << "\n"
                                          << read_file(work_ + "/child-codes");
         // The server drops the transfer the child broke off (it notices the

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -62,7 +63,7 @@ protected:
                   "DOC",
                   {{"ZZ_ID", "603"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D2"}, {"REVISION", "B"}, {"EO_ID", "EO1"}})});
         use_server();
-        ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "EO1", KDT_STR_TYPE, 31, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "EO1", KDT_STR_TYPE, 31, nullptr), RC_OK);
         write_file(path("w1", "M.DWG"), "model");
         write_file(path("w1", "N.DWG"), "notes");
         store_dataset(701, "M", "1", "M.DWG", "W1");
@@ -115,7 +116,7 @@ protected:
             fl.access = 1;
             fl.owner = &o;
         }
-        EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
+        EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }
     static MethCtx context(FrmFrame *f, FrmObject *target, const char *cls, const char *options)
@@ -135,10 +136,10 @@ protected:
     {
         MDscOwner d;
         for (auto &[id, v] : values)
-            EXPECT_EQ(MDscAddEl(&d.d, 1, id, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), 1);
-        EXPECT_EQ(FRM_Fro_AddEl(list, d.d, 0, 1, 0), 1);
+            EXPECT_EQ(MDscAddEl(&d.d, 1, id, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), RC_OK);
+        EXPECT_EQ(FRM_Fro_AddEl(list, d.d, 0, 1, 0), RC_OK);
         int32_t id = 0;
-        EXPECT_EQ(FRM_GetRowID(list, FRM_Fro_GetElNum(list) - 1, &id), 1);
+        EXPECT_EQ(FRM_GetRowID(list, FRM_Fro_GetElNum(list) - 1, &id), RC_OK);
         return id;
     }
     static Keys column(FrmObject *list, const char *field)
@@ -154,18 +155,18 @@ protected:
     {
         MDscEl *d = nullptr;
         for (auto &[name, v] : values)
-            ASSERT_EQ(MDscAddEl(&d, 1, name, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), 1);
+            ASSERT_EQ(MDscAddEl(&d, 1, name, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), RC_OK);
         Entity *e = EntityCreate(cls, &d, 1);
         ASSERT_NE(e, nullptr);
-        ASSERT_EQ(FRM_CurrObjSet(f, cls, e), 1);
+        ASSERT_EQ(FRM_CurrObjSet(f, cls, e), RC_OK);
         EntityFree(e, 1);
     }
     std::string area_of(const char *dset)
     {
         MDscOwner key, out;
-        EXPECT_EQ(MDscAddEl(key.out(), 1, "DSET_KEY", KDT_STR_TYPE, 16, 0, dset), 1);
-        EXPECT_EQ(MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 7, 0, "1"), 1);
-        EXPECT_EQ(MDscAddEl(out.out(), 1, "AREA_KEY", KDT_STR_TYPE, 31, 0, ""), 1);
+        EXPECT_EQ(MDscAddEl(key.out(), 1, "DSET_KEY", KDT_STR_TYPE, 16, 0, dset), RC_OK);
+        EXPECT_EQ(MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 7, 0, "1"), RC_OK);
+        EXPECT_EQ(MDscAddEl(out.out(), 1, "AREA_KEY", KDT_STR_TYPE, 31, 0, ""), RC_OK);
         EXPECT_EQ(db_retrieve("DATASET", 0, key.d, out.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK), 1);
         trans_commit();
         return str_rtrimmed(static_cast<const char *>(out.d[0].value));
@@ -173,8 +174,8 @@ protected:
     long links(const char *doc, const char *rev)
     {
         MDscEl *where = nullptr;
-        EXPECT_EQ(MDscAddEl(&where, 1, "DOC_KEY", KDT_STR_TYPE, 33, 0, doc), 1);
-        EXPECT_EQ(MDscAddEl(&where, 1, "REVISION", KDT_STR_TYPE, 7, 0, rev), 1);
+        EXPECT_EQ(MDscAddEl(&where, 1, "DOC_KEY", KDT_STR_TYPE, 33, 0, doc), RC_OK);
+        EXPECT_EQ(MDscAddEl(&where, 1, "REVISION", KDT_STR_TYPE, 7, 0, rev), RC_OK);
         const long n = count("DOC_DATASET", where);
         trans_commit();
         return n;
@@ -201,7 +202,7 @@ protected:
         cand_frame_->invoking_obj = linked_;
         candidates_ = object(cand_frame_, "LIST", 1, "DATASET", {{"DSET_KEY", 15}, {"REVISION", 6}});
     }
-    short insert_all(std::initializer_list<const char *> dsets)
+    [[nodiscard]] short insert_all(std::initializer_list<const char *> dsets)
     {
         ids_.clear();
         for (const char *d : dsets)
@@ -212,7 +213,7 @@ protected:
         ctx.position = 0;
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = METH_Lnk_InsAllToDB(&ctx, 1);
-        if (rc == 1)
+        if (rc == RC_OK)
             trans_commit(); // what the method engine does after a success
         return rc;
     }
@@ -233,7 +234,7 @@ TEST_F(LinkFilesAdd, AFailedAddLeavesNeitherLinksNorCopiesInTheOrdersArea)
     };
     for (const Case &c : {Case{"a dataset that is gone", "X"}, Case{"a file already in a pre-release area", "P"}}) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(insert_all({"M", "N", c.third}), 3);
+        EXPECT_EQ(insert_all({"M", "N", c.third}), RC_FAILED);
         EXPECT_FALSE(codes().empty());
         EXPECT_EQ(links("D1", "A"), 0);
         EXPECT_EQ(eo_file("M.DWG"), "<missing>");
@@ -249,7 +250,7 @@ TEST_F(LinkFilesAdd, AFailedAddLeavesNeitherLinksNorCopiesInTheOrdersArea)
 
 TEST_F(LinkFilesAdd, ALinkedDatasetsFileMovesIntoTheOrdersArea)
 {
-    ASSERT_EQ(insert_all({"M"}), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(insert_all({"M"}), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(links("D1", "A"), 1);
     EXPECT_EQ(eo_file("M.DWG"), "model");
     EXPECT_EQ(read_file(path("w1", "M.DWG")), "<missing>"); // removed once committed
@@ -275,7 +276,7 @@ protected:
         panel_ = object(copy_frame_, "CPY", 0, "DOC",
                         {{"DOC_KEY", 32}, {"REVISION", 6}, {"NEW_KEY=DOC_KEY", 32}, {"NEW_REV=REVISION", 6}});
         for (auto [field, v] : {std::pair{"DOC_KEY", "D2"}, {"REVISION", "A"}, {"NEW_KEY", "D2"}, {"NEW_REV", "B"}})
-            ASSERT_EQ(FRM_Pnl_SetValueByID(field, panel_, v, 0), 1) << field;
+            ASSERT_EQ(FRM_Pnl_SetValueByID(field, panel_, v, 0), RC_OK) << field;
     }
     void link(int id, const char *dset)
     {
@@ -287,7 +288,7 @@ protected:
                                    {"DSET_KEY", dset},
                                    {"DSET_REVISION", "1"}}));
     }
-    short copy()
+    [[nodiscard]] short copy()
     {
         MethCtx ctx =
             context(copy_frame_, panel_, "DOC", "OBJ_NAME=CPY,RETURN_CODE=0,LNK_CL=DOC_DATASET,TRG=M2,SRC=M1");
@@ -305,7 +306,7 @@ protected:
 TEST_F(LinkFilesCopy, CopiedLinksTakeTheirFilesIntoTheNewRevisionsOrder)
 {
     link(801, "M");
-    ASSERT_EQ(copy(), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(copy(), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(links("D2", "B"), 1);
     EXPECT_EQ(eo_file("M.DWG"), "model");
     EXPECT_EQ(read_file(path("w1", "M.DWG")), "<missing>");
@@ -316,7 +317,7 @@ TEST_F(LinkFilesCopy, AFailedFileMoveUndoesEveryCopyAndItsFiles)
 {
     link(801, "M");
     link(802, "P"); // its file cannot move: the whole copy goes
-    EXPECT_EQ(copy(), 3);
+    EXPECT_EQ(copy(), RC_FAILED);
     EXPECT_FALSE(codes().empty());
     EXPECT_EQ(links("D2", "B"), 0);
     EXPECT_EQ(eo_file("M.DWG"), "<missing>");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/blockfile.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/session.h"
 #include "db/tests/obj_fixture.h"
@@ -48,13 +49,13 @@ TEST_F(Locks, LockingTwiceWarnsAndKeepsOneRow)
 {
     Dsc obj(strings({{"DSET_KEY", "D1"}, {"REVISION", "1"}, {"DSET_NAME", "A.DWG"}}, 15));
     short locked = -1;
-    EXPECT_EQ(ECOM_IsDbObjLocked("DATASET_LOCK", obj, 0, &locked, 0, OPEN_FLEXIBLE), 1);
+    EXPECT_EQ(ECOM_IsDbObjLocked("DATASET_LOCK", obj, 0, &locked, 0, OPEN_FLEXIBLE), RC_OK);
     EXPECT_EQ(locked, 0);
-    ASSERT_EQ(ECOM_LockDbObj("DATASET_LOCK", obj, 0, TRANS_END_COMMIT), 1);
-    EXPECT_EQ(ECOM_LockDbObj("DATASET_LOCK", obj, 0, TRANS_END_COMMIT), 3);
+    ASSERT_EQ(ECOM_LockDbObj("DATASET_LOCK", obj, 0, TRANS_END_COMMIT), RC_OK);
+    EXPECT_EQ(ECOM_LockDbObj("DATASET_LOCK", obj, 0, TRANS_END_COMMIT), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-1039-OBJECT-ALREADYLOCKED"});
     EXPECT_EQ(rows("DATASET_LOCK"), 1);
-    EXPECT_EQ(ECOM_IsDbObjLocked("DATASET_LOCK", obj, 0, &locked, 1, OPEN_FLEXIBLE), 1);
+    EXPECT_EQ(ECOM_IsDbObjLocked("DATASET_LOCK", obj, 0, &locked, 1, OPEN_FLEXIBLE), RC_OK);
     EXPECT_EQ(locked, 1);
     EXPECT_EQ(codes(), std::vector<std::string>{}); // quiet
 }
@@ -62,14 +63,14 @@ TEST_F(Locks, LockingTwiceWarnsAndKeepsOneRow)
 TEST_F(Locks, OnlyTheLockerOrTheHighestTypeUnlocks)
 {
     Dsc obj(strings({{"DOC_KEY", "K1"}}, 20));
-    EXPECT_EQ(ECOM_UnLockDbObj("T_LOCK", obj, 0, TRANS_END_COMMIT), 1); // no lock: nothing to do
-    ASSERT_EQ(ECOM_LockDbObj("T_LOCK", obj, 0, TRANS_END_COMMIT), 1);
-    ASSERT_EQ(SetCurrentUser("bob", ""), 1);
-    EXPECT_EQ(ECOM_UnLockDbObj("T_LOCK", obj, 0, TRANS_END_COMMIT), 3);
+    EXPECT_EQ(ECOM_UnLockDbObj("T_LOCK", obj, 0, TRANS_END_COMMIT), RC_OK); // no lock: nothing to do
+    ASSERT_EQ(ECOM_LockDbObj("T_LOCK", obj, 0, TRANS_END_COMMIT), RC_OK);
+    ASSERT_EQ(SetCurrentUser("bob", ""), RC_OK);
+    EXPECT_EQ(ECOM_UnLockDbObj("T_LOCK", obj, 0, TRANS_END_COMMIT), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0033-AUTH-NOAUTH"});
     EXPECT_EQ(rows("T_LOCK"), 1);
-    ASSERT_EQ(SetCurrentUser("root", ""), 1);
-    EXPECT_EQ(ECOM_UnLockDbObj("T_LOCK", obj, 0, TRANS_END_COMMIT), 1);
+    ASSERT_EQ(SetCurrentUser("root", ""), RC_OK);
+    EXPECT_EQ(ECOM_UnLockDbObj("T_LOCK", obj, 0, TRANS_END_COMMIT), RC_OK);
     EXPECT_EQ(rows("T_LOCK"), 0);
 }
 
@@ -77,16 +78,16 @@ TEST_F(Locks, DeferredUnlockWritesOneBlockAndKeepsTheRow)
 {
     Dsc obj(strings({{"DOC_KEY", "K1"}}, 20));
     Dsc forged(strings({{"DOC_KEY", "K2\n^*^CMD_ACT"}}, 20));
-    ASSERT_EQ(ECOM_LockDbObj("T_LOCK", obj, 0, TRANS_END_COMMIT), 1);
+    ASSERT_EQ(ECOM_LockDbObj("T_LOCK", obj, 0, TRANS_END_COMMIT), RC_OK);
     // The object store refuses such a key; a row can still come from elsewhere.
     exec(std::string("INSERT INTO T_LOCK VALUES (77, 1, 'K2' || ") + (is_pg() ? "chr(10)" : "char(10)") +
          " || '^*^CMD_ACT', 'ann', 20010303, 905)");
     const std::string file = work_ + "/intrf.dat";
     ASSERT_NE(FBAS_OpenTaskRunIntrf(file.c_str()), nullptr);
     settings_get()->deferred_unlock = 1;
-    EXPECT_EQ(ECOM_UnLockDbObj("T_LOCK", obj, 0, TRANS_END_COMMIT), 1);
+    EXPECT_EQ(ECOM_UnLockDbObj("T_LOCK", obj, 0, TRANS_END_COMMIT), RC_OK);
     // A key value with a line end would forge lines of its own: refused.
-    EXPECT_EQ(ECOM_UnLockDbObj("T_LOCK", forged, 0, TRANS_END_COMMIT), 3);
+    EXPECT_EQ(ECOM_UnLockDbObj("T_LOCK", forged, 0, TRANS_END_COMMIT), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0249-COMM-PROGRAM_ERROR"});
     FBAS_CloseTaskRunIntrf();
     EXPECT_EQ(read_file(file), "^*^UNLOCK\nT_LOCK\nK1\n'^'*'^'*'^'\n");

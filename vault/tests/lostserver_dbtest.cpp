@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "vault/rbjournal.h"
 #include "vault/tests/checkout_fixture.h"
 #include "vault/tests/cut_proxy.h"
@@ -33,25 +34,25 @@ protected:
         proxy_ = std::make_unique<CutProxy>(server_->port());
         ASSERT_GT(proxy_->port(), 0);
         const std::string port = std::to_string(proxy_->port());
-        ASSERT_EQ(STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr), RC_OK);
     }
     void TearDown() override
     {
         proxy_.reset();
         CheckOutDb::TearDown();
     }
-    short both(bool out, const std::string &rev)
+    [[nodiscard]] short both(bool out, const std::string &rev)
     {
         MDscOwner d;
-        EXPECT_EQ(MDscAddEl(d.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, nullptr), 1);
-        EXPECT_EQ(MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, nullptr), 1);
-        EXPECT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, rev.c_str()), 1);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, nullptr), RC_OK);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, nullptr), RC_OK);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, rev.c_str()), RC_OK);
         const int16_t one = 1;
-        EXPECT_EQ(MDscSetValue(d.d, "ZZ_SEL_MARK", 0, &one), 1);
+        EXPECT_EQ(MDscSetValue(d.d, "ZZ_SEL_MARK", 0, &one), RC_OK);
         Array *list = nullptr;
         EXPECT_EQ(ArrayCreateAdv(&list, d.d, 0, 1, nullptr, 0, 0), 1);
         for (const char *key : {"A", "C"}) {
-            EXPECT_EQ(MDscSetValue(d.d, "DOC_KEY", 0, key), 1);
+            EXPECT_EQ(MDscSetValue(d.d, "DOC_KEY", 0, key), RC_OK);
             EXPECT_EQ(ArrayAddRow(list, d.d, 0), 1);
         }
         short stop = 0;
@@ -59,8 +60,8 @@ protected:
         short rc = out ? OBJECT_CheckOut(set_, "DOC", list, nullptr, &stop, 0, 0, TRANS_END_NO_ROLLBACK)
                        : OBJECT_CheckIn(set_, "DOC", list, nullptr, &stop, 0, TRANS_END_NO_ROLLBACK);
         ArrayFree(list, 1);
-        const short ended = finish(rc == 1);
-        return rc == 1 ? ended : 3;
+        const short ended = finish(rc == RC_OK);
+        return rc == RC_OK ? ended : 3;
     }
     // Every row names a file that is there, and every file is named by a row.
     void rows_and_files_agree(const std::string &when)
@@ -90,10 +91,10 @@ TEST_F(LostServer, ACheckInCutOffIsDoneOnceTheServerIsBack)
     // A first round counts the requests of a check-in of the two.
     std::string rev = "A";
     auto next = [](std::string r) { return std::string(1, static_cast<char>(r[0] + 1)); };
-    ASSERT_EQ(both(true, rev), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(both(true, rev), RC_OK) << ::testing::PrintToString(codes());
     rev = next(rev);
     const int before = proxy_->count();
-    ASSERT_EQ(both(false, rev), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(both(false, rev), RC_OK) << ::testing::PrintToString(codes());
     const int requests = proxy_->count() - before;
     ASSERT_GT(requests, 0);
     rows_and_files_agree("a clean round");
@@ -101,7 +102,7 @@ TEST_F(LostServer, ACheckInCutOffIsDoneOnceTheServerIsBack)
     // Then the server is lost before each of them in turn.
     for (int cut = 0; cut < requests && !HasFailure(); ++cut) {
         SCOPED_TRACE("server lost before request " + std::to_string(cut));
-        ASSERT_EQ(both(true, rev), 1) << ::testing::PrintToString(codes());
+        ASSERT_EQ(both(true, rev), RC_OK) << ::testing::PrintToString(codes());
         rev = next(rev);
         const std::string edited = "edited for " + rev;
         write_file(path("w1", "a.dwg"), edited);
@@ -111,17 +112,17 @@ TEST_F(LostServer, ACheckInCutOffIsDoneOnceTheServerIsBack)
         const short lost = both(false, rev);
         proxy_->cut_from(-1);
         codes();
-        if (lost == 1) {
+        if (lost == RC_OK) {
             rows_and_files_agree("done before the cut mattered");
         } else if (cut % 2 == 0) {
             // A new session finishes what the failed run could not undo.
             trans_rollback();
             EXPECT_EQ(FRB_RecoverJournals(OPEN_FLEXIBLE), 1) << ::testing::PrintToString(codes());
             rows_and_files_agree("a session started after the server is back");
-            ASSERT_EQ(both(false, rev), 1) << ::testing::PrintToString(codes());
+            ASSERT_EQ(both(false, rev), RC_OK) << ::testing::PrintToString(codes());
         } else {
             // The same check-in again: its vault set finishes that first.
-            ASSERT_EQ(both(false, rev), 1) << ::testing::PrintToString(codes());
+            ASSERT_EQ(both(false, rev), RC_OK) << ::testing::PrintToString(codes());
         }
         EXPECT_EQ(query("SELECT STATUS FROM DOC WHERE REVISION = '" + rev + "' ORDER BY DOC_KEY"),
                   (std::vector<std::string>{"7", "7"}));

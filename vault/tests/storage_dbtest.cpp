@@ -16,6 +16,7 @@
 
 #include "core/array.h"
 #include "core/entity.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "db/fsql_arraysel.h"
 #include "db/fsql_trans.h"
@@ -91,7 +92,7 @@ protected:
     {
         const char *base = kind == 1 || std::strncmp(id, "STOR", 4) == 0 ? "STORTREE" : "LOCATION";
         FrmObject &o = testframe::fill_object(frame_, id, fields, {.kind = kind, .max_rows = 50, .base_class = base});
-        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), 1);
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
     }
     FrmObject *obj(const char *id) { return FRM_GetObjByID(id, frame_); }
     MethCtx ctx_of(const char *target, const char *options)
@@ -117,12 +118,12 @@ protected:
     void show_child(const char *sid, const char *parent)
     {
         FrmObject *child = obj("STORTREE_CHILD");
-        ASSERT_EQ(FRM_Fro_ClearAll(child, 0), 1);
+        ASSERT_EQ(FRM_Fro_ClearAll(child, 0), RC_OK);
         MDscOwner row;
         MDscAddEl(row.out(), 1, "STORAGE_ID", KDT_STR_TYPE, 10, 0, sid);
         MDscAddEl(row.out(), 1, "STORAGE_NAME", KDT_STR_TYPE, 60, 0, (std::string("place ") + sid).c_str());
         MDscAddEl(row.out(), 1, "PARENT_ID", KDT_STR_TYPE, 10, 0, parent);
-        ASSERT_EQ(FRM_Tbl_AddRow(child, row.d, 0, 0, 0), 1);
+        ASSERT_EQ(FRM_Tbl_AddRow(child, row.d, 0, 0, 0), RC_OK);
         ASSERT_EQ(ArraySetCurrent(static_cast<Array *>(child->internal), 0), 1);
     }
     // What the children list would load now: its condition from PARAM, with
@@ -133,19 +134,19 @@ protected:
         std::string cond;
         MethOptHandle handle = nullptr;
         MDscEl el{};
-        EXPECT_EQ(DCOM_Gen_GetParameter("add_cond", nullptr, frame_->cld, 1, &handle, &el), 1);
+        EXPECT_EQ(DCOM_Gen_GetParameter("add_cond", nullptr, frame_->cld, 1, &handle, &el), RC_OK);
         cond = el.value ? static_cast<const char *>(el.value) : "";
         DCOM_Gen_ParamHandlFree(&handle);
         EXPECT_EQ(cond, STOR_CHILD_COND);
         char *text = strdup(cond.c_str());
         QueryDescrEl *values = nullptr;
-        EXPECT_EQ(DQUR_CreateAddConditions(nullptr, &ctx, &text, &values), 1);
+        EXPECT_EQ(DQUR_CreateAddConditions(nullptr, &ctx, &text, &values), RC_OK);
         EXPECT_EQ(std::string(text).find('\''), std::string::npos) << text; // no value in the text
         const std::string sql = std::string("SELECT STORAGE_ID FROM STORTREE WHERE ") + text + " ORDER BY STORAGE_ID";
         std::free(text);
         Array *rows = nullptr;
         const short rc = ArraySelect(sql.c_str(), values, OPEN_FLEXIBLE, &rows, 0, 8, 0, nullptr, 8);
-        EXPECT_TRUE(rc == 1 || rc == 5) << sql;
+        EXPECT_TRUE(rc == RC_OK || rc == RC_NOT_FOUND) << sql;
         DQUR_FreeQueryDescr(&values, 0);
         std::vector<std::string> out = ids(rows);
         if (rows)
@@ -218,7 +219,7 @@ TEST_F(Storage, TheChainOfPlacesRunsFromTheTopAndStopsOnACycle)
          {Case{"S_ID=B", 1, {"TOP1", "A", "B"}, {}}, Case{"S_ID=TOP2", 1, {"TOP2"}, {}}, Case{"S_ID=NOPE", 5, {}, {}},
           Case{"", 1, {}, {}}, Case{"S_ID=L1", 3, {}, {"W-3096-STOR-LOOP"}}}) {
         SCOPED_TRACE(c.options);
-        ASSERT_EQ(FRM_Fro_ClearAll(obj("CHAIN"), 0), 1);
+        ASSERT_EQ(FRM_Fro_ClearAll(obj("CHAIN"), 0), RC_OK);
         EXPECT_EQ(run("InitStLocBox", "CHAIN", c.options), c.rc);
         EXPECT_EQ(list("CHAIN"), c.rows);
         EXPECT_EQ(codes(), c.codes);
@@ -236,7 +237,7 @@ TEST_F(Storage, LocationFullNamesAreComposedAndNeverCut)
         MDscEl *d = nullptr;
         MDscAddEl(&d, 1, "LOCATION_ID", KDT_STR_TYPE, 40, 0, id.c_str());
         Entity *e = EntityCreate("LOCATION", &d, 1);
-        ASSERT_EQ(FRM_CurrObjSet(frame_, "LOCATION", e), 1);
+        ASSERT_EQ(FRM_CurrObjSet(frame_, "LOCATION", e), RC_OK);
         ObjFree(e, 1);
     };
     parent("A-1");
@@ -274,15 +275,15 @@ TEST_F(Storage, TheLevelListShowsThePlacesInsideTheParentShown)
         trans_commit();
         return rc;
     };
-    ASSERT_EQ(load(), 1);
+    ASSERT_EQ(load(), RC_OK);
     EXPECT_EQ(list("STORTREE_CHILD"), (V{"TOP1", "TOP2"}));
     show_child("TOP1", " ");
     ASSERT_EQ(run("StorNextLev", "STORTREE_CHILD"), 1);
     show_child("O'X,Y=1", "TOP1");
     ASSERT_EQ(run("StorNextLev", "STORTREE_CHILD"), 1);
-    ASSERT_EQ(load(), 1);
+    ASSERT_EQ(load(), RC_OK);
     EXPECT_EQ(list("STORTREE_CHILD"), V{"C"});
     ASSERT_EQ(run("StorPrevLev", "STORTREE_CHILD"), 1);
-    ASSERT_EQ(load(), 1);
+    ASSERT_EQ(load(), RC_OK);
     EXPECT_EQ(list("STORTREE_CHILD"), (V{"A", "O'X,Y=1"}));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "db/setup.h"
 #include "vault/cocommon.h"
 #include "vault/tests/checkout_fixture.h"
@@ -24,7 +25,7 @@ class Undo : public CheckOutDb {
 protected:
     void set_mode(const char *name, short value, const char *cls)
     {
-        ASSERT_EQ(STUP_SetValue(name, &value, KDT_SHORT_TYPE, 2, cls), 1);
+        ASSERT_EQ(STUP_SetValue(name, &value, KDT_SHORT_TYPE, 2, cls), RC_OK);
     }
     // Item I revision A, released, linked to document A revision A.
     void seed_item()
@@ -53,10 +54,10 @@ protected:
     {
         MDscOwner d;
         const int16_t one = 1;
-        EXPECT_EQ(MDscAddEl(d.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &one), 1);
-        EXPECT_EQ(MDscAddEl(d.out(), 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, nullptr), 1);
-        EXPECT_EQ(MDscAddEl(d.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, nullptr), 1);
-        EXPECT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr), 1);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &one), RC_OK);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, nullptr), RC_OK);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, nullptr), RC_OK);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr), RC_OK);
         Array *a = nullptr;
         EXPECT_EQ(ArrayCreateAdv(&a, d.d, 0, 1, nullptr, 0, 0), 1);
         for (const auto &r : rows) {
@@ -73,7 +74,7 @@ protected:
         std::vector<std::string> out;
         for (int32_t i = 0; i < list->row_count; ++i) {
             MDscOwner r;
-            EXPECT_EQ(co::row_copy(list, i, r), 1);
+            EXPECT_EQ(co::row_copy(list, i, r), RC_OK);
             out.push_back(co::text(r.d, "CLASS") + "|" + co::text(r.d, "KEY") + "|" + co::text(r.d, "VER"));
         }
         return out;
@@ -105,11 +106,11 @@ protected:
     Array *undo_list(const std::vector<std::vector<const char *>> &rows)
     {
         MDscOwner d;
-        EXPECT_EQ(MDscAddEl(d.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, nullptr), 1);
-        EXPECT_EQ(MDscAddEl(d.out(), 1, "CLASS", KDT_STR_TYPE, 32, 0, nullptr), 1);
-        EXPECT_EQ(MDscAddEl(d.out(), 1, "KEY", KDT_STR_TYPE, 38, 0, nullptr), 1);
-        EXPECT_EQ(MDscAddEl(d.out(), 1, "VER", KDT_STR_TYPE, 6, 0, nullptr), 1);
-        EXPECT_EQ(MDscAddEl(d.out(), 1, "DESCR", KDT_STR_TYPE, 60, 0, nullptr), 1);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, nullptr), RC_OK);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "CLASS", KDT_STR_TYPE, 32, 0, nullptr), RC_OK);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "KEY", KDT_STR_TYPE, 38, 0, nullptr), RC_OK);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "VER", KDT_STR_TYPE, 6, 0, nullptr), RC_OK);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "DESCR", KDT_STR_TYPE, 60, 0, nullptr), RC_OK);
         Array *a = nullptr;
         EXPECT_EQ(ArrayCreateAdv(&a, d.d, 0, 1, nullptr, 0, 0), 1);
         for (const auto &r : rows) {
@@ -120,18 +121,18 @@ protected:
         }
         return a;
     }
-    short undo_out(const std::vector<std::vector<const char *>> &rows)
+    [[nodiscard]] short undo_out(const std::vector<std::vector<const char *>> &rows)
     {
         Array *list = undo_list(rows);
         const short rc = OBJECT_UndoCheckOut(list, TRANS_END_NO_ROLLBACK);
         ArrayFree(list, 1);
         return rc;
     }
-    short undo_in(const char *key, const char *rev)
+    [[nodiscard]] short undo_in(const char *key, const char *rev)
     {
         MDscOwner id;
-        EXPECT_EQ(MDscAddEl(id.out(), 1, "DOC_KEY", KDT_STR_TYPE, 38, 0, key), 1);
-        EXPECT_EQ(MDscAddEl(id.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, rev), 1);
+        EXPECT_EQ(MDscAddEl(id.out(), 1, "DOC_KEY", KDT_STR_TYPE, 38, 0, key), RC_OK);
+        EXPECT_EQ(MDscAddEl(id.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, rev), RC_OK);
         return OBJECT_UndoCheckIn("DOC", id.d);
     }
 };
@@ -144,22 +145,22 @@ TEST_F(Undo, UndoOfACheckOutRestoresTablesAndFiles)
     const auto before_files = files();
 
     start_run();
-    ASSERT_EQ(check_out("A", "A"), 1) << ::testing::PrintToString(codes());
-    ASSERT_EQ(finish(true), 1);
+    ASSERT_EQ(check_out("A", "A"), RC_OK) << ::testing::PrintToString(codes());
+    ASSERT_EQ(finish(true), RC_OK);
     ASSERT_NE(tables(), before_rows);
     ASSERT_NE(files(), before_files);
 
     // A rolled-back undo changes nothing, files included.
     const auto checked_out_rows = tables();
     const auto checked_out_files = files();
-    ASSERT_EQ(undo_out({{"DOC", "A", "B"}}), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(undo_out({{"DOC", "A", "B"}}), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_TRUE(fs::exists(path("w1", "a.dwg"))) << "a file went before the commit";
-    ASSERT_EQ(FRB_EndTransaction(false), 1);
+    ASSERT_EQ(FRB_EndTransaction(false), RC_OK);
     EXPECT_EQ(tables(), checked_out_rows);
     EXPECT_EQ(files(), checked_out_files);
 
-    ASSERT_EQ(undo_out({{"DOC", "A", "B"}}), 1) << ::testing::PrintToString(codes());
-    ASSERT_EQ(FRB_EndTransaction(true), 1);
+    ASSERT_EQ(undo_out({{"DOC", "A", "B"}}), RC_OK) << ::testing::PrintToString(codes());
+    ASSERT_EQ(FRB_EndTransaction(true), RC_OK);
     const auto after_rows = tables();
     for (const auto &[table, rows] : before_rows)
         EXPECT_EQ(after_rows.at(table), rows) << table;
@@ -169,7 +170,7 @@ TEST_F(Undo, UndoOfACheckOutRestoresTablesAndFiles)
               (std::vector<std::string>{"A|B|1", "A|B|2"}));
 
     // The last event of the key was the undo of a check-out: no check-in to undo.
-    EXPECT_EQ(undo_in("A", "A"), 3);
+    EXPECT_EQ(undo_in("A", "A"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-9173-AUTH-WAS_UNDER_CHANGE"});
     EXPECT_EQ(query("SELECT STATUS FROM DOC WHERE DOC_KEY = 'A'"), (std::vector<std::string>{"7"}));
 }
@@ -183,8 +184,8 @@ TEST_F(Undo, TheOnlyDatasetRevisionStaysAndBadListsFail)
     dataset_row(210, "DS9", "001", "m.dwg", "W1");
     link(310, "M", "B", "DS9", "001");
     write_file(path("w1", "m.dwg"), "only drawing");
-    ASSERT_EQ(undo_out({{"DOC", "M", "B"}}), 1) << ::testing::PrintToString(codes());
-    ASSERT_EQ(FRB_EndTransaction(true), 1);
+    ASSERT_EQ(undo_out({{"DOC", "M", "B"}}), RC_OK) << ::testing::PrintToString(codes());
+    ASSERT_EQ(FRB_EndTransaction(true), RC_OK);
     EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'M'"), (std::vector<std::string>{"A|7"}));
     EXPECT_EQ(query("SELECT DSET_KEY, REVISION FROM DATASET WHERE DSET_KEY = 'DS9'"),
               (std::vector<std::string>{"DS9|001"}));
@@ -205,27 +206,27 @@ TEST_F(Undo, TheOnlyDatasetRevisionStaysAndBadListsFail)
         FRB_EndTransaction(false);
     }
     Array *empty = undo_list({});
-    EXPECT_EQ(OBJECT_UndoCheckOut(empty, TRANS_END_NO_ROLLBACK), 1);
+    EXPECT_EQ(OBJECT_UndoCheckOut(empty, TRANS_END_NO_ROLLBACK), RC_OK);
     ArrayFree(empty, 1);
-    EXPECT_EQ(OBJECT_UndoCheckOut(nullptr, TRANS_END_NO_ROLLBACK), 3);
+    EXPECT_EQ(OBJECT_UndoCheckOut(nullptr, TRANS_END_NO_ROLLBACK), RC_FAILED);
     FRB_EndTransaction(false);
 }
 
 TEST_F(Undo, UndoOfACheckInPutsTheRevisionBackInWork)
 {
     start_run();
-    ASSERT_EQ(check_out("A", "A"), 1);
-    ASSERT_EQ(finish(true), 1);
+    ASSERT_EQ(check_out("A", "A"), RC_OK);
+    ASSERT_EQ(finish(true), RC_OK);
     start_run();
-    ASSERT_EQ(check_in("A", "B"), 1);
-    ASSERT_EQ(finish(true), 1);
+    ASSERT_EQ(check_in("A", "B"), RC_OK);
+    ASSERT_EQ(finish(true), RC_OK);
     ASSERT_FALSE(fs::exists(path("w1", "a.dwg")));
 
     // Revision A took no part in the last check-in.
-    EXPECT_EQ(undo_in("A", "A"), 3);
+    EXPECT_EQ(undo_in("A", "A"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-9172-AUTH-LAST_RELEASED"});
 
-    ASSERT_EQ(undo_in("A", "B"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(undo_in("A", "B"), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A' ORDER BY 1"),
               (std::vector<std::string>{"A|8", "B|0"}));
     EXPECT_EQ(query("SELECT REVISION, AREA_KEY FROM DATASET ORDER BY 1"),
@@ -237,8 +238,8 @@ TEST_F(Undo, UndoOfACheckInPutsTheRevisionBackInWork)
 
     // Checked in again, the cycle goes on.
     start_run();
-    ASSERT_EQ(check_in("A", "B"), 1) << ::testing::PrintToString(codes());
-    ASSERT_EQ(finish(true), 1);
+    ASSERT_EQ(check_in("A", "B"), RC_OK) << ::testing::PrintToString(codes());
+    ASSERT_EQ(finish(true), RC_OK);
     EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A' ORDER BY 1"),
               (std::vector<std::string>{"A|7", "B|7"}));
 }
@@ -252,10 +253,10 @@ TEST_F(Undo, TheListFollowsCascadedCheckOutsAndTheVerificationKeepsThemTogether)
     start_run();
     Array *items = item_rows({{"I", "A", "0"}});
     short not_filled = 0;
-    ASSERT_EQ(OBJECT_CheckOut(set_, "ITEM", items, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK), 1)
+    ASSERT_EQ(OBJECT_CheckOut(set_, "ITEM", items, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK), RC_OK)
         << ::testing::PrintToString(codes());
     ArrayFree(items, 1);
-    ASSERT_EQ(finish(true), 1);
+    ASSERT_EQ(finish(true), RC_OK);
     ASSERT_EQ(query("SELECT ITEM_KEY, ITEM_REVISION, DOC_REVISION FROM ITEM_DOC ORDER BY 2"),
               (std::vector<std::string>{"I|A|A", "I|B|B"}));
 
@@ -274,7 +275,7 @@ TEST_F(Undo, TheListFollowsCascadedCheckOutsAndTheVerificationKeepsThemTogether)
         Array *list = undo_list({});
         int mode = c.mode;
         short ask = 1;
-        EXPECT_EQ(OBJECT_UndoList("ITEM", source, &mode, &ask, 1, list, nullptr), 1)
+        EXPECT_EQ(OBJECT_UndoList("ITEM", source, &mode, &ask, 1, list, nullptr), RC_OK)
             << ::testing::PrintToString(codes());
         EXPECT_EQ(names(list), c.rows);
         ArrayFree(source, 1);
@@ -285,7 +286,7 @@ TEST_F(Undo, TheListFollowsCascadedCheckOutsAndTheVerificationKeepsThemTogether)
     Array *checked = undo_list({{"ITEM", "I", "B"}});
     Array *other = undo_list({});
     short checked_refresh = 0, other_refresh = 0;
-    EXPECT_EQ(OBJECT_UndoVerifyLinks(checked, other, &checked_refresh, &other_refresh), 1);
+    EXPECT_EQ(OBJECT_UndoVerifyLinks(checked, other, &checked_refresh, &other_refresh), RC_OK);
     EXPECT_EQ(names(checked), std::vector<std::string>{});
     EXPECT_EQ(names(other), std::vector<std::string>{"ITEM|I|B"});
     EXPECT_EQ(checked_refresh + other_refresh, 2);
@@ -296,11 +297,11 @@ TEST_F(Undo, TheListFollowsCascadedCheckOutsAndTheVerificationKeepsThemTogether)
     checked = undo_list({{"ITEM", "I", "B"}, {"DOC", "A", "B"}});
     other = undo_list({});
     checked_refresh = other_refresh = 0;
-    EXPECT_EQ(OBJECT_UndoVerifyLinks(checked, other, &checked_refresh, &other_refresh), 1);
+    EXPECT_EQ(OBJECT_UndoVerifyLinks(checked, other, &checked_refresh, &other_refresh), RC_OK);
     EXPECT_EQ(names(other), std::vector<std::string>{});
     EXPECT_EQ(checked_refresh, 0);
-    ASSERT_EQ(OBJECT_UndoCheckOut(checked, TRANS_END_NO_ROLLBACK), 1) << ::testing::PrintToString(codes());
-    ASSERT_EQ(FRB_EndTransaction(true), 1);
+    ASSERT_EQ(OBJECT_UndoCheckOut(checked, TRANS_END_NO_ROLLBACK), RC_OK) << ::testing::PrintToString(codes());
+    ASSERT_EQ(FRB_EndTransaction(true), RC_OK);
     ArrayFree(checked, 1);
     ArrayFree(other, 1);
     EXPECT_EQ(query("SELECT ITEM_KEY, REVISION, STATUS FROM ITEM"), (std::vector<std::string>{"I|A|7"}));
@@ -314,7 +315,7 @@ TEST_F(Undo, AClassWithoutRevisionsCannotEnterTheList)
     Array *list = undo_list({});
     int mode = UNDO_SIMPLE;
     short ask = 1;
-    EXPECT_EQ(OBJECT_UndoList("PROJECT", source, &mode, &ask, 0, list, nullptr), 3);
+    EXPECT_EQ(OBJECT_UndoList("PROJECT", source, &mode, &ask, 0, list, nullptr), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-1020-VERS-NO_MECHANISEM"});
     EXPECT_EQ(list->row_count, 0);
     ArrayFree(source, 1);
@@ -359,10 +360,10 @@ TEST_F(UndoStructure, TheChildCheckedOutAlongIsUndoneWithItsParent)
     start_run();
     Array *items = item_rows({{"I", "A", "0"}});
     short not_filled = 0;
-    ASSERT_EQ(OBJECT_CheckOut(set_, "ITEM", items, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK), 1)
+    ASSERT_EQ(OBJECT_CheckOut(set_, "ITEM", items, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK), RC_OK)
         << ::testing::PrintToString(codes());
     ArrayFree(items, 1);
-    ASSERT_EQ(finish(true), 1);
+    ASSERT_EQ(finish(true), RC_OK);
     ASSERT_EQ(query("SELECT ITEM_KEY, REVISION, STATUS FROM ITEM ORDER BY 1, 2"),
               (std::vector<std::string>{"I|A|8", "I|B|0", "J|A|8", "J|B|0"}));
 
@@ -385,19 +386,19 @@ TEST_F(UndoStructure, TheChildCheckedOutAlongIsUndoneWithItsParent)
         Array *list = undo_list({});
         int mode = UNDO_COMPLETE;
         short ask = 1;
-        EXPECT_EQ(OBJECT_UndoList("ITEM", source, &mode, &ask, 1, list, nullptr), 1);
+        EXPECT_EQ(OBJECT_UndoList("ITEM", source, &mode, &ask, 1, list, nullptr), RC_OK);
         codes();
         EXPECT_EQ(names(list), c.rows);
         ArrayFree(source, 1);
         if (c.rows.size() == 2) {
-            ASSERT_EQ(OBJECT_UndoCheckOut(list, TRANS_END_NO_ROLLBACK), 1) << ::testing::PrintToString(codes());
-            ASSERT_EQ(FRB_EndTransaction(false), 1);
+            ASSERT_EQ(OBJECT_UndoCheckOut(list, TRANS_END_NO_ROLLBACK), RC_OK) << ::testing::PrintToString(codes());
+            ASSERT_EQ(FRB_EndTransaction(false), RC_OK);
         }
         ArrayFree(list, 1);
     }
     Array *list = undo_list({{"ITEM", "I", "B"}, {"ITEM", "J", "B"}});
-    ASSERT_EQ(OBJECT_UndoCheckOut(list, TRANS_END_NO_ROLLBACK), 1) << ::testing::PrintToString(codes());
-    ASSERT_EQ(FRB_EndTransaction(true), 1);
+    ASSERT_EQ(OBJECT_UndoCheckOut(list, TRANS_END_NO_ROLLBACK), RC_OK) << ::testing::PrintToString(codes());
+    ASSERT_EQ(FRB_EndTransaction(true), RC_OK);
     ArrayFree(list, 1);
     EXPECT_EQ(query("SELECT ITEM_KEY, REVISION, STATUS FROM ITEM ORDER BY 1, 2"),
               (std::vector<std::string>{"I|A|7", "J|A|7"}));

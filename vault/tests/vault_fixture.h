@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "db/objdesc.h"
 #include "db/session.h"
@@ -86,10 +87,10 @@ protected:
             rows.push_back(buf);
         }
         seed(rows);
-        ASSERT_EQ(SetCurrentUser("ann", ""), 1);
+        ASSERT_EQ(SetCurrentUser("ann", ""), RC_OK);
         // The setup areas that name the vault servers' settings.
-        ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "REL", KDT_STR_TYPE, 31, nullptr), 1);
-        ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "PRE", KDT_STR_TYPE, 31, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "REL", KDT_STR_TYPE, 31, nullptr), RC_OK);
+        ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "PRE", KDT_STR_TYPE, 31, nullptr), RC_OK);
         codes();
     }
     void TearDown() override
@@ -115,13 +116,13 @@ protected:
     {
         MDscEl *d = nullptr;
         void *block = nullptr;
-        EXPECT_EQ(MDscCreateDBObj(&d, 0, 1, &block, 1, "DATASET"), 1);
+        EXPECT_EQ(MDscCreateDBObj(&d, 0, 1, &block, 1, "DATASET"), RC_OK);
         MDscSetEmptyAll(d);
-        EXPECT_EQ(MDscSetValue(d, "DSET_KEY", 0, key), 1);
-        EXPECT_EQ(MDscSetValue(d, "REVISION", 0, rev), 1);
-        EXPECT_EQ(MDscSetValue(d, "DSET_NAME", 0, name), 1);
-        EXPECT_EQ(MDscSetValue(d, "AREA_KEY", 0, area), 1);
-        EXPECT_EQ(MDscSetValue(d, "STORAGE_ID", 0, storage), 1);
+        EXPECT_EQ(MDscSetValue(d, "DSET_KEY", 0, key), RC_OK);
+        EXPECT_EQ(MDscSetValue(d, "REVISION", 0, rev), RC_OK);
+        EXPECT_EQ(MDscSetValue(d, "DSET_NAME", 0, name), RC_OK);
+        EXPECT_EQ(MDscSetValue(d, "AREA_KEY", 0, area), RC_OK);
+        EXPECT_EQ(MDscSetValue(d, "STORAGE_ID", 0, storage), RC_OK);
         return d;
     }
     // The stored DATASET row of a dataset (committed unless asked not to).
@@ -157,9 +158,9 @@ protected:
     void use_server()
     {
         const std::string port = std::to_string(server_->port());
-        ASSERT_EQ(STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr), RC_OK);
         const int16_t tcp = 0;
-        ASSERT_EQ(STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
     }
 
     std::unique_ptr<RunningVdServer> server_;

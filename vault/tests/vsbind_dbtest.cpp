@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/prodinfo.h"
+#include "core/result.h"
 #include "db/setup.h"
 #include "meta/objects/tests/base_rows.h"
 #include "meta/objects/tests/seeded_db.h"
@@ -55,7 +56,7 @@ TEST_F(VaultSetupDb, ReleaseAreaGivesAFilledDescriptor)
     setup_value("PORT", " 4811 ");
     setup_value("PROTOCOL", "2");
     VaultServerDescr d;
-    ASSERT_EQ(Get_VS_ID(VAULT_RELEASE_AREA, &d), 1);
+    ASSERT_EQ(Get_VS_ID(VAULT_RELEASE_AREA, &d), RC_OK);
     EXPECT_STREQ(d.server, "FILESRV");
     EXPECT_STREQ(d.port, "4811");
     EXPECT_STREQ(d.password, VS_GetVaultPassword());
@@ -64,7 +65,7 @@ TEST_F(VaultSetupDb, ReleaseAreaGivesAFilledDescriptor)
     EXPECT_EQ(d.server, nullptr);
     EXPECT_TRUE(codes().empty());
 
-    ASSERT_EQ(Get_VS_ID(VAULT_WORK_AREA, &d), 1);
+    ASSERT_EQ(Get_VS_ID(VAULT_WORK_AREA, &d), RC_OK);
     EXPECT_EQ(d.server, nullptr);
     EXPECT_EQ(d.protocol, 0);
 }
@@ -81,15 +82,15 @@ TEST_F(VaultSetupDb, MissingSetupOrAreaIsReported)
         {5, "S-0249-COMM-PROGRAM_ERROR"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(Get_VS_ID(c.kind, &d), 3) << c.kind;
+        EXPECT_EQ(Get_VS_ID(c.kind, &d), RC_FAILED) << c.kind;
         EXPECT_EQ(codes(), std::vector<std::string>{c.code}) << c.kind;
         EXPECT_EQ(d.server, nullptr);
     }
     setup_value("RELEASE_AREA", "GONE");
     setup_value("PRE_RELEASE_AREA", "PRE");
-    EXPECT_EQ(Get_VS_ID(VAULT_RELEASE_AREA, &d), 3);
+    EXPECT_EQ(Get_VS_ID(VAULT_RELEASE_AREA, &d), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0004-TRANS-RECORD_NOT_FOUND"});
-    EXPECT_EQ(Get_VS_ID(VAULT_PRE_RELEASE_AREA, &d), 3);
+    EXPECT_EQ(Get_VS_ID(VAULT_PRE_RELEASE_AREA, &d), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0282-AREA-HOST"});
 }
 

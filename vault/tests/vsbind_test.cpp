@@ -14,6 +14,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/tests/fsql_fixture.h"
 #include "db/tests/obj_fixture.h"
@@ -90,7 +91,7 @@ protected:
         fsql_test_codes().clear();
         return out;
     }
-    short perform(const VaultServerDescr *d, signed char op, short *flag = nullptr, short quiet = 0,
+    [[nodiscard]] short perform(const VaultServerDescr *d, signed char op, short *flag = nullptr, short quiet = 0,
                   const MDscEl *first = nullptr)
     {
         char source[VDCA_FULL_PATH_LEN] = "/srv/vault/rel/A.DWG", target[VDCA_FULL_PATH_LEN] = "/tmp/A.DWG";
@@ -105,7 +106,7 @@ protected:
 TEST_F(VaultBinding, ATruncatedTransferIsRepeatedTenTimesThenReported)
 {
     FakeVaultServer fake(30);
-    EXPECT_EQ(perform(fake.descr(), 12), 3);
+    EXPECT_EQ(perform(fake.descr(), 12), RC_FAILED);
     EXPECT_EQ(fake.requests, 10);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-9030-VAULT-VD_FILE_TRUNCATED"});
 }
@@ -162,7 +163,7 @@ TEST_F(VaultBinding, FailuresAreReportedWithTheirCodes)
     };
     for (const Case &c : cases) {
         FakeVaultServer fake(static_cast<unsigned char>(c.status));
-        EXPECT_EQ(perform(fake.descr(), c.op, nullptr, 0, c.dataset ? dataset_.d : area_.d), 3) << c.status;
+        EXPECT_EQ(perform(fake.descr(), c.op, nullptr, 0, c.dataset ? dataset_.d : area_.d), RC_FAILED) << c.status;
         EXPECT_EQ(codes(), c.codes) << c.status << "/" << int(c.op);
     }
 }
@@ -171,20 +172,20 @@ TEST_F(VaultBinding, TransportFailuresAndTheQuietSwitch)
 {
     // No server text: 101. A port without a listener: 104.
     VaultServerDescr no_server{nullptr, const_cast<char *>("4800"), const_cast<char *>("pw"), 0};
-    EXPECT_EQ(perform(&no_server, 31), 3);
+    EXPECT_EQ(perform(&no_server, 31), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0295-VAULT-DEF"});
     int fd = -1, port = 0;
     ASSERT_EQ(tr_tcp_listen(0, 1, &fd, &port), 0);
     tr_close(fd);
     std::string port_text = std::to_string(port);
     VaultServerDescr dead{const_cast<char *>("127.0.0.1"), port_text.data(), const_cast<char *>("pw"), 0};
-    EXPECT_EQ(perform(&dead, 31), 3);
+    EXPECT_EQ(perform(&dead, 31), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-0279-VAULT-NET", "E-0104-VAULT-VD_ERR_NETWORK_ERROR"}));
-    EXPECT_EQ(perform(&dead, 31, nullptr, 1), 3);
+    EXPECT_EQ(perform(&dead, 31, nullptr, 1), RC_FAILED);
     EXPECT_TRUE(codes().empty());
     // Neither a first descriptor nor any server text: a program error.
     VaultServerDescr empty{};
-    EXPECT_EQ(perform(&empty, 31), 3);
+    EXPECT_EQ(perform(&empty, 31), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0249-COMM-PROGRAM_ERROR"});
 }
 
@@ -196,7 +197,7 @@ TEST_F(VaultBinding, ReleaseDatasetPathsGetTheirGenerationOrAreRefused)
     const unsigned gen = 7;
     EXPECT_EQ(S_ECOM_VDCAOperPerform(dataset_.d, nullptr, "DATASET ", 3, source, &rel, &gen, target, &work, &gen,
                                      fake.descr(), nullptr, 0, 0),
-              1);
+              RC_OK);
     EXPECT_STREQ(source, "/srv/vault/rel/A.DWG.7");
     EXPECT_STREQ(target, "/srv/vault/work/A.DWG");
     // A path whose suffix would not fit is never sent without it.
@@ -205,7 +206,7 @@ TEST_F(VaultBinding, ReleaseDatasetPathsGetTheirGenerationOrAreRefused)
     std::strcpy(source, full.c_str());
     EXPECT_EQ(S_ECOM_VDCAOperPerform(dataset_.d, nullptr, "DATASET", 3, source, &rel, &gen, target, &work, &gen,
                                      fake.descr(), nullptr, 0, 0),
-              3);
+              RC_FAILED);
     EXPECT_EQ(fake.requests, 1);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0009-VAULT-VD_ERR_PARAM_INCRCT"});
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "meta/methods/meth_auth.h"
 #include "workflow/lines.h"
@@ -25,7 +26,7 @@ Array *list_of(const std::vector<std::string> &text)
     const char *names[] = {"STEP_ID", "INSTR_ID", "PREV_INSTR_ID", "NEXT_INSTR_ID", "THREAD_ID"};
     const short lengths[] = {15, 6, 6, 6, 10};
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(MDscAddEl(&layout, 1, names[i], KDT_STR_TYPE, lengths[i], 0, nullptr), 1);
+        EXPECT_EQ(MDscAddEl(&layout, 1, names[i], KDT_STR_TYPE, lengths[i], 0, nullptr), RC_OK);
     Array *a = nullptr;
     EXPECT_EQ(ArrayCreateAdv(&a, layout, 1, 1, nullptr, 0, 0), 1);
     for (const std::string &line : text) {
@@ -39,7 +40,7 @@ Array *list_of(const std::vector<std::string> &text)
                                                                {"PREV_INSTR_ID", prev},
                                                                {"NEXT_INSTR_ID", next},
                                                                {"THREAD_ID", thread}})
-            EXPECT_EQ(MDscAddEl(&row.d, 1, n, KDT_STR_TYPE, 15, 0, v.c_str()), 1);
+            EXPECT_EQ(MDscAddEl(&row.d, 1, n, KDT_STR_TYPE, 15, 0, v.c_str()), RC_OK);
         EXPECT_EQ(ArrayAddRow(a, row.d, 0), 1);
     }
     return a;
@@ -77,7 +78,7 @@ TEST_F(ChecksDb, StructureTestsAndBackwardSearch)
     } walks[] = {{"000004", "000004", 1}, {"000001", "000005", 1}, {"000003", "000005", 0}, {"000004", "000003", 0}};
     for (const Walk &w : walks) {
         short found = -1;
-        EXPECT_EQ(Check_SameFork(w.target, w.start, l.a, &found), 1);
+        EXPECT_EQ(Check_SameFork(w.target, w.start, l.a, &found), RC_OK);
         EXPECT_EQ(found, w.found) << w.target << " from " << w.start;
     }
     EXPECT_EQ(rebuilt_map_text(l.a), "A>F B>step_END F>B F>N N>E step_BEGIN>A");
@@ -86,10 +87,10 @@ TEST_F(ChecksDb, StructureTestsAndBackwardSearch)
     ArrayOwner cyclic(list_of({"iBEGIN step_BEGIN iBEGIN 000001 MAINthread", "000001 A 000002 000002 MAINthread",
                                "000002 B 000001 000001 MAINthread"}));
     short found = 0;
-    EXPECT_EQ(Check_SameFork("iBEGIN", "000002", cyclic.a, &found), 3);
+    EXPECT_EQ(Check_SameFork("iBEGIN", "000002", cyclic.a, &found), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-0533-WRKF-MAP_LOOP"});
     Array *m = nullptr;
-    EXPECT_EQ(get_flowchart_map_from_array(cyclic.a, &m), 3);
+    EXPECT_EQ(get_flowchart_map_from_array(cyclic.a, &m), RC_FAILED);
     EXPECT_EQ(m, nullptr);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-0506-WRKF-CANNOT_GET_DB_MAP"});
 }
@@ -117,8 +118,8 @@ TEST_F(ChecksDb, ReadersRefuseStoredLinesThatBreakTheShape)
           line("RZ", "iBEGIN", "step_BEGIN", "iBEGIN", "iEND", 5), line("RZ", "iEND", "step_END", "iEND", "iEND", 6)});
     for (const char *route : {"RX", "RY", "RZ", "UNKNOWN"}) {
         Array *l = nullptr, *m = nullptr;
-        EXPECT_EQ(get_routeline_steps(route, nullptr, &l), 3) << route;
-        EXPECT_EQ(get_flowchart_map_from_database(route, nullptr, &m, 0), 3) << route;
+        EXPECT_EQ(get_routeline_steps(route, nullptr, &l), RC_FAILED) << route;
+        EXPECT_EQ(get_flowchart_map_from_database(route, nullptr, &m, 0), RC_FAILED) << route;
         EXPECT_EQ(l, nullptr);
         EXPECT_EQ(m, nullptr);
         EXPECT_EQ(codes(), (std::vector<std::string>{"W-0506-WRKF-CANNOT_GET_DB_MAP", "W-0506-WRKF-CANNOT_GET_DB_MAP"}))
@@ -132,10 +133,10 @@ TEST_F(ChecksDb, EditsOfUnknownLinesChangeNothing)
     ArrayOwner l(lines("R1"));
     const std::string before = text_of_lines(l.a);
     FSQL_SetTransState(TRANS_CHANGES);
-    EXPECT_EQ(insert_new_step("R1", nullptr, l.a, "iBEGIN", "_x_END", "S1"), 3); // not a line of the map
-    EXPECT_EQ(insert_new_step("R1", nullptr, l.a, "nope", "iEND", "S1"), 3);
-    EXPECT_EQ(delete_step_from_database("R1", nullptr, "nope", l.a), 3);
-    EXPECT_EQ(insert_join("R1", nullptr, l.a, "iEND", "nope"), 3);
+    EXPECT_EQ(insert_new_step("R1", nullptr, l.a, "iBEGIN", "_x_END", "S1"), RC_FAILED); // not a line of the map
+    EXPECT_EQ(insert_new_step("R1", nullptr, l.a, "nope", "iEND", "S1"), RC_FAILED);
+    EXPECT_EQ(delete_step_from_database("R1", nullptr, "nope", l.a), RC_FAILED);
+    EXPECT_EQ(insert_join("R1", nullptr, l.a, "iEND", "nope"), RC_FAILED);
     trans_rollback();
     EXPECT_EQ(codes(),
               (std::vector<std::string>{"W-0534-WRKF-NO_SUCH_LINE", "W-0534-WRKF-NO_SUCH_LINE",
@@ -150,7 +151,7 @@ TEST_F(ChecksDb, DeletingNeedsTheDeleteRightOnTheLine)
     {
         ArrayOwner l(lines("R1"));
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, "iBEGIN", "iEND", "A"), 1);
+        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, "iBEGIN", "iEND", "A"), RC_OK);
         commit();
     }
     // Lines of instructions of six characters may not be deleted.
@@ -161,7 +162,7 @@ TEST_F(ChecksDb, DeletingNeedsTheDeleteRightOnTheLine)
     const std::string before = text_of_lines(l.a);
     ASSERT_EQ(Chk_Auth_Req(), 1);
     FSQL_SetTransState(TRANS_CHANGES);
-    EXPECT_EQ(delete_step_from_database("R1", nullptr, wf::instr_where(l.a, wf::kStep, "A").c_str(), l.a), 3);
+    EXPECT_EQ(delete_step_from_database("R1", nullptr, wf::instr_where(l.a, wf::kStep, "A").c_str(), l.a), RC_FAILED);
     trans_rollback();
     EXPECT_EQ(Chk_Auth_Req(), 1); // the caller's setting is back
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0033-AUTH-NOAUTH"});
@@ -177,10 +178,10 @@ TEST_F(ChecksDb, JoinAndDeleteChecksGiveOneMessageEach)
     ArrayOwner l(lines("R1"));
     FSQL_SetTransState(TRANS_CHANGES);
     auto at = [&](const char *step) { return wf::instr_where(l.a, wf::kStep, step); };
-    ASSERT_EQ(insert_new_step("R1", nullptr, l.a, "iBEGIN", "iEND", "A"), 1);
-    ASSERT_EQ(insert_new_step("R1", nullptr, l.a, at("A").c_str(), "iEND", "B"), 1);
-    ASSERT_EQ(insert_new_step("R1", nullptr, l.a, at("B").c_str(), "iEND", "C"), 1);
-    ASSERT_EQ(add_new_thread("R1", nullptr, l.a, at("A").c_str(), at("B").c_str(), "N"), 1);
+    ASSERT_EQ(insert_new_step("R1", nullptr, l.a, "iBEGIN", "iEND", "A"), RC_OK);
+    ASSERT_EQ(insert_new_step("R1", nullptr, l.a, at("A").c_str(), "iEND", "B"), RC_OK);
+    ASSERT_EQ(insert_new_step("R1", nullptr, l.a, at("B").c_str(), "iEND", "C"), RC_OK);
+    ASSERT_EQ(add_new_thread("R1", nullptr, l.a, at("A").c_str(), at("B").c_str(), "N"), RC_OK);
     const std::string e = wf::next_of(l.a, at("N")), f = wf::next_of(l.a, at("A"));
     commit();
     codes();
@@ -206,12 +207,12 @@ TEST_F(ChecksDb, JoinAndDeleteChecksGiveOneMessageEach)
             asked += lines[i];
         return 3;
     };
-    EXPECT_EQ(DCOM_WRKF_check_join("R1", nullptr, l.a, e.c_str(), at("C").c_str(), 1), 3);
+    EXPECT_EQ(DCOM_WRKF_check_join("R1", nullptr, l.a, e.c_str(), at("C").c_str(), 1), RC_FAILED);
     display_qst_int = nullptr;
     EXPECT_NE(asked.find("Join the thread after N into C?"), std::string::npos) << asked;
 
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(insert_join("R1", nullptr, l.a, at("C").c_str(), e.c_str()), 1);
+    ASSERT_EQ(insert_join("R1", nullptr, l.a, at("C").c_str(), e.c_str()), RC_OK);
     commit();
     const std::string join_step = wf::step_of(l.a, wf::next_of(l.a, e));
     struct Del {

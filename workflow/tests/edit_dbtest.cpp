@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "workflow/lines.h"
 #include "workflow/map_edit.h"
 #include "workflow/map_read.h"
@@ -80,7 +81,7 @@ protected:
                 rc = insert_join("R1", nullptr, l.a, instr(l.a, w[1]).c_str(), instr(l.a, w[2]).c_str());
             else if (w[0] == "del")
                 rc = delete_step_from_database("R1", nullptr, instr(l.a, w[1]).c_str(), l.a);
-            ASSERT_EQ(rc, 1) << e;
+            ASSERT_EQ(rc, RC_OK) << e;
             expect_consistent(l.a, "R1");
             EXPECT_EQ(map_text("R1"), rebuilt_map_text(l.a)) << e;
         }

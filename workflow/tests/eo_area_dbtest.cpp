@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/entity.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "db/fsql_trans.h"
 #include "db/schema_catalog.h"
@@ -80,10 +81,10 @@ protected:
               area_row(41, "VPRE", "127.0.0.1", pre_, 2, true), area_row(42, "VREL", "127.0.0.1", rel_, 1, true),
               "INSERT INTO AREA_NETNODE VALUES (43, 1, 0, 'VPRE', 'HOSTA', '" + pre_ + "')"});
         const int16_t socket_protocol = 2;
-        ASSERT_EQ(STUP_SetValue("PROTOCOL", &socket_protocol, KDT_SHORT_TYPE, 2, nullptr), 1);
-        ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "VPRE", KDT_STR_TYPE, 31, nullptr), 1);
-        ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr), 1);
-        ASSERT_EQ(STUP_SetValue("DEFAULT_WFD_HOST", "HOSTA", KDT_STR_TYPE, 16, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("PROTOCOL", &socket_protocol, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
+        ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "VPRE", KDT_STR_TYPE, 31, nullptr), RC_OK);
+        ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr), RC_OK);
+        ASSERT_EQ(STUP_SetValue("DEFAULT_WFD_HOST", "HOSTA", KDT_STR_TYPE, 16, nullptr), RC_OK);
         ASSERT_EQ(EOAR_RegisterMethods(), 1);
         ASSERT_EQ(EOPK_RegisterMethods(), 1);
         ASSERT_EQ(EOFL_RegisterMethods(), 1);
@@ -105,7 +106,7 @@ protected:
     {
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = f();
-        if (rc == 1)
+        if (rc == RC_OK)
             trans_commit();
         else
             trans_rollback();
@@ -132,7 +133,7 @@ protected:
         const short rc = handler(&ctx, row_ids.empty() ? 0 : 1);
         if (keep_open)
             return rc;
-        if (rc == 1)
+        if (rc == RC_OK)
             trans_commit();
         else
             trans_rollback();
@@ -144,14 +145,14 @@ protected:
         MDscOwner row;
         const short rc = wf::read_first(cls, key, row);
         trans_commit();
-        return rc == 1 ? wf::value_text(row.d, column) : "<none>";
+        return rc == RC_OK ? wf::value_text(row.d, column) : "<none>";
     }
     long rows(const char *cls, const wf::Fields &key)
     {
         ArrayOwner a;
         const short rc = wf::read_rows(cls, key, a);
         trans_commit();
-        return rc == 1 ? a.a->row_count : 0;
+        return rc == RC_OK ? a.a->row_count : 0;
     }
     std::string dset(const char *key, const char *column)
     {
@@ -254,7 +255,7 @@ TEST_F(EoAreaDb, TheAreaIsMadeOnceAndRemoved)
     EXPECT_TRUE(fs::is_directory(pre_ + "EO1"));
     EXPECT_EQ(value("AREA", {{"AREA_KEY", "EO1"}}, "AREA_NAME"), pre_ + "EO1/");
     MDscOwner eo_area;
-    ASSERT_EQ(wf::read_first("AREA", {{"AREA_KEY", "EO1"}}, eo_area), 1);
+    ASSERT_EQ(wf::read_first("AREA", {{"AREA_KEY", "EO1"}}, eo_area), RC_OK);
     trans_commit();
     EXPECT_EQ(store::el_long(eo_area.d, "IS_REL_AREA", -1), 2);
     EXPECT_EQ(value("AREA", {{"AREA_KEY", "EO1"}}, "NETNODE_KEY"), "127.0.0.1");
@@ -433,7 +434,7 @@ TEST_F(EoPackageDb, PackageLocksAreCheckedAndWritten)
 {
     EXPECT_EQ(txn([] { return DCOM_WRKF_CheckObjLock("EO1", "EO_DOC", "DOC"); }), 1);
     MDscEl *ident = nullptr, *val = nullptr;
-    ASSERT_EQ(DCOM_WRKF_CreateUpdEoMDsc(&ident, &val, "DOC", "EO1"), 1);
+    ASSERT_EQ(DCOM_WRKF_CreateUpdEoMDsc(&ident, &val, "DOC", "EO1"), RC_OK);
     MDscOwner i(ident), v(val);
     EXPECT_EQ(txn([&] { return DCOM_WRKF_upd_eo_id_all("EO_DOC", "DOC", "EO1", i.d, v.d); }), 1);
     EXPECT_EQ(value("DOC", {{"DOC_KEY", "D1"}}, "EO_ID"), "EO1");
@@ -466,12 +467,12 @@ protected:
             frame_, "EO_PNL",
             std::initializer_list<Col>{{"EO_ID", 30, "EO_ID", "EO"}, {"STATUS", 2, "STATUS", "EO", KDT_SHORT_TYPE}},
             {.kind = 0, .base_class = "EO"});
-        ASSERT_EQ(FRM_CreateInternObject(frame_, &panel), 1);
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &panel), RC_OK);
         FrmObject &list = testframe::fill_object(
             frame_, "PKG",
             std::initializer_list<Col>{{"DOC_KEY", 32, "DOC_KEY", "EO_DOC"}, {"REVISION", 6, "REVISION", "EO_DOC"}},
             {.kind = 1, .max_rows = 10, .base_class = "EO_DOC"});
-        ASSERT_EQ(FRM_CreateInternObject(frame_, &list), 1);
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &list), RC_OK);
         FrmObject *pnl = FRM_GetObjByID("EO_PNL", frame_);
         FRM_Pnl_SetValueByID("EO_ID", pnl, "EO1", 0);
         const int16_t status = 2;
@@ -479,10 +480,10 @@ protected:
         FrmObject *pkg = FRM_GetObjByID("PKG", frame_);
         for (const char *doc : {"D1", "D2"}) {
             Dsc row(strings({{"DOC_KEY", doc}, {"REVISION", "A"}}, 32));
-            ASSERT_EQ(FRM_Tbl_AddRow(pkg, row, 0, 0, 0), 1);
+            ASSERT_EQ(FRM_Tbl_AddRow(pkg, row, 0, 0, 0), RC_OK);
         }
         for (int32_t i = 0; i < 2; ++i)
-            ASSERT_EQ(FRM_GetRowID(pkg, i, &ids_[i]), 1);
+            ASSERT_EQ(FRM_GetRowID(pkg, i, &ids_[i]), RC_OK);
     }
     void TearDown() override
     {
@@ -490,7 +491,7 @@ protected:
             FRM_Free(0, frame_, 1);
         EoPackageDb::TearDown();
     }
-    short on_list(const char *method, const char *options, std::vector<int32_t> rows)
+    [[nodiscard]] short on_list(const char *method, const char *options, std::vector<int32_t> rows)
     {
         return run(method, options, false, frame_, "PKG", std::move(rows));
     }
@@ -579,13 +580,13 @@ protected:
             docs_, "DOCS",
             std::initializer_list<Col>{{"DOC_KEY", 32, "DOC_KEY", "DOC"}, {"REVISION", 6, "REVISION", "DOC"}},
             {.kind = 1, .max_rows = 10, .base_class = "DOC"});
-        ASSERT_EQ(FRM_CreateInternObject(docs_, &list), 1);
+        ASSERT_EQ(FRM_CreateInternObject(docs_, &list), RC_OK);
         for (const char *doc : {"D1", "D2", "D3"}) {
             Dsc row(strings({{"DOC_KEY", doc}, {"REVISION", "A"}}, 32));
-            ASSERT_EQ(FRM_Tbl_AddRow(&list, row, 0, 0, 0), 1);
+            ASSERT_EQ(FRM_Tbl_AddRow(&list, row, 0, 0, 0), RC_OK);
         }
         for (int32_t i = 0; i < 3; ++i)
-            ASSERT_EQ(FRM_GetRowID(&list, i, &docs_ids_[i]), 1);
+            ASSERT_EQ(FRM_GetRowID(&list, i, &docs_ids_[i]), RC_OK);
     }
     void TearDown() override
     {
@@ -593,7 +594,7 @@ protected:
             FRM_Free(0, docs_, 1);
         EoPackageFrame::TearDown();
     }
-    short on_docs(const char *method, const char *options, std::vector<int32_t> rows, bool keep_open = false)
+    [[nodiscard]] short on_docs(const char *method, const char *options, std::vector<int32_t> rows, bool keep_open = false)
     {
         return run(method, options, keep_open, docs_, "DOCS", std::move(rows));
     }
@@ -702,12 +703,12 @@ TEST_F(EoPackageFrame, MarkedRowsAreAttachedToTheStepsSelectedOnTheMap)
         attach, "PKG",
         std::initializer_list<Col>{{"DOC_KEY", 32, "DOC_KEY", "EO_DOC"}, {"REVISION", 6, "REVISION", "EO_DOC"}},
         {.kind = 1, .max_rows = 10, .base_class = "EO_DOC"});
-    ASSERT_EQ(FRM_CreateInternObject(attach, &list), 1);
+    ASSERT_EQ(FRM_CreateInternObject(attach, &list), RC_OK);
     int32_t ids[2] = {};
     for (int i = 0; i < 2; ++i) {
         Dsc row(strings({{"DOC_KEY", i == 0 ? "D1" : "D2"}, {"REVISION", "A"}}, 32));
-        ASSERT_EQ(FRM_Tbl_AddRow(&list, row, 0, 0, 0), 1);
-        ASSERT_EQ(FRM_GetRowID(&list, i, &ids[i]), 1);
+        ASSERT_EQ(FRM_Tbl_AddRow(&list, row, 0, 0, 0), RC_OK);
+        ASSERT_EQ(FRM_GetRowID(&list, i, &ids[i]), RC_OK);
     }
     // D1 is attached to S1 already.
     exec(full_row("EO_RT_STP_DOC",
@@ -728,7 +729,7 @@ TEST_F(EoPackageFrame, MarkedRowsAreAttachedToTheStepsSelectedOnTheMap)
         run("WRKFMassFillDB", "DB_CL=EO_RT_STP_DOC,EO_ID=EO1,ROUTE_ID=R1", false, attach, "PKG", {ids[0], ids[1]});
     GUI_Graph_SetMultiSelectionSource(nullptr);
     display_qst_int = nullptr;
-    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(rc, RC_OK);
     EXPECT_EQ(codes(), Codes{});
     // Six questions; the fourth (S2, D2) declined; S1/D1 not inserted twice.
     EXPECT_EQ(g_questions, 6);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "db/session.h"
 #include "testsupport/descr_builder.h"
 #include "workflow/eo_clean.h"
@@ -38,12 +39,12 @@ protected:
                       {"PARAM_NAME", param}}));
     }
 
-    short clean(const char *reject, const char *restart)
+    [[nodiscard]] short clean(const char *reject, const char *restart)
     {
         TestDescr key({{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", " "}}, {}, 30);
         begin();
         const short rc = DCOM_WRKF_CleanWF(key.d, "EO1", "R1", reject, restart);
-        if (rc == 1)
+        if (rc == RC_OK)
             commit();
         else
             trans_rollback();
@@ -83,7 +84,7 @@ protected:
 TEST_F(EoCleanDb, RestartRightAfterTheRejectingStepFreesItsPacket)
 {
     packet("C", 1, 3);
-    ASSERT_EQ(clean("C", "D"), 1);
+    ASSERT_EQ(clean("C", "D"), RC_OK);
     EXPECT_EQ(codes(), Rows{});
     EXPECT_EQ(packets(), Rows{"C|MAINthread|0|1"});
     EXPECT_EQ(reset_lines(), Rows{"C"});
@@ -97,7 +98,7 @@ TEST_F(EoCleanDb, RestartInsideAForkedThread)
 {
     packet("C", 1, 3);
     packet(e1_, 2, 3); // the forked thread had ended
-    ASSERT_EQ(clean("C", "N"), 1);
+    ASSERT_EQ(clean("C", "N"), RC_OK);
     EXPECT_EQ(codes(), Rows{});
     // The restart step on its thread, the join step on the main thread.
     EXPECT_EQ(sorted(packets()), sorted({join_ + "|MAINthread|0|1", "N|" + thread("N") + "|0|1"}));
@@ -122,11 +123,11 @@ TEST_F(EoCleanDb, RestartOnTheMainThreadKeepsPacketsBeforeIt)
     setenv("VPDM_NETNODE", "TESTHOST", 1);
     MDscEl *node = nullptr;
     begin();
-    ASSERT_EQ(ECOM_ResetCurNND(&node, TRANS_END_COMMIT), 1);
+    ASSERT_EQ(ECOM_ResetCurNND(&node, TRANS_END_COMMIT), RC_OK);
     commit();
     unsetenv("VPDM_NETNODE");
     ASSERT_EQ(wf::trim(GetCurrentHost()), "TESTHOST");
-    ASSERT_EQ(clean("D", "C"), 1);
+    ASSERT_EQ(clean("D", "C"), RC_OK);
     EXPECT_EQ(codes(), Rows{});
     EXPECT_EQ(packets(), (Rows{"C|MAINthread|0|1", "N|" + thread("N") + "|1|1"}));
     EXPECT_EQ(sel("SELECT NETNODE_KEY FROM EO_RT_CUR_STP WHERE STEP_ID='C'"), Rows{"TESTHOST"});
@@ -140,7 +141,7 @@ TEST_F(EoCleanDb, BadInputLeavesEveryTableAsItWas)
     const Rows before = state();
     TestDescr no_route({{"EO_ID", "EO1"}, {"STEP_ID", " "}}, {}, 30);
     begin();
-    EXPECT_EQ(DCOM_WRKF_CleanWF(no_route.d, "EO1", "R1", "C", "N"), 3);
+    EXPECT_EQ(DCOM_WRKF_CleanWF(no_route.d, "EO1", "R1", "C", "N"), RC_FAILED);
     trans_rollback();
     EXPECT_EQ(codes(), Rows{"E-3054-COMM-OBLIG_ATTR"});
     EXPECT_EQ(state(), before);
@@ -149,7 +150,7 @@ TEST_F(EoCleanDb, BadInputLeavesEveryTableAsItWas)
     exec("DELETE FROM SYS_CONFIG WHERE PREF_NAME='DEFAULT_WFD_HOST'");
     STUP_Free();
     if (wf::trim(GetCurrentHost()).empty()) {
-        EXPECT_EQ(clean("C", "N"), 3);
+        EXPECT_EQ(clean("C", "N"), RC_FAILED);
         EXPECT_EQ(codes(), Rows{"E-3054-COMM-OBLIG_ATTR"});
         EXPECT_EQ(state(), before);
     }
@@ -157,7 +158,7 @@ TEST_F(EoCleanDb, BadInputLeavesEveryTableAsItWas)
     // A copy whose lines run in a circle is not walked.
     exec("UPDATE EO_ROUTE_LINE SET NEXT_INSTR_ID='" + instr("A") + "' WHERE EO_ID='EO1' AND STEP_ID='D'");
     const Rows circle = state();
-    EXPECT_EQ(clean("D", "B"), 3);
+    EXPECT_EQ(clean("D", "B"), RC_FAILED);
     EXPECT_EQ(codes(), Rows{"W-0506-WRKF-CANNOT_GET_DB_MAP"});
     EXPECT_EQ(state(), circle);
 }

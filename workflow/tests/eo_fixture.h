@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "db/setup.h"
 #include "workflow/map_edit.h"
 #include "workflow/map_prim.h"
@@ -46,28 +47,28 @@ protected:
         ArrayOwner l(lines("R1"));
         auto at = [&](const char *step) { return wf::instr_where(l.a, wf::kStep, step); };
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, "iBEGIN", "iEND", "A"), 1);
-        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, at("A").c_str(), "iEND", "B"), 1);
-        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, at("B").c_str(), "iEND", "C"), 1);
-        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, at("C").c_str(), "iEND", "D"), 1);
-        ASSERT_EQ(add_new_thread("R1", nullptr, l.a, at("A").c_str(), at("B").c_str(), "N"), 1);
+        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, "iBEGIN", "iEND", "A"), RC_OK);
+        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, at("A").c_str(), "iEND", "B"), RC_OK);
+        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, at("B").c_str(), "iEND", "C"), RC_OK);
+        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, at("C").c_str(), "iEND", "D"), RC_OK);
+        ASSERT_EQ(add_new_thread("R1", nullptr, l.a, at("A").c_str(), at("B").c_str(), "N"), RC_OK);
         const std::string end_n = wf::next_of(l.a, at("N"));
-        ASSERT_EQ(insert_join("R1", nullptr, l.a, at("C").c_str(), end_n.c_str()), 1);
+        ASSERT_EQ(insert_join("R1", nullptr, l.a, at("C").c_str(), end_n.c_str()), RC_OK);
         for (const char *s : {"A", "N"}) {
-            ASSERT_EQ(update_step_type("R1", nullptr, s, WF_STEP_USER), 1);
+            ASSERT_EQ(update_step_type("R1", nullptr, s, WF_STEP_USER), RC_OK);
             ASSERT_EQ(wf::insert("RT_USR_STP",
                                  {{"ROUTE_ID", "R1"},
                                   {"STEP_ID", s},
                                   {"USER_NAME", "bob"},
                                   {"GROUP_NAME", "G1"},
                                   {"GRP_ACTIVITY_FLAG", 0}}),
-                      1);
+                      RC_OK);
         }
-        ASSERT_EQ(update_step_type("R1", nullptr, "B", WF_STEP_SYSTEM), 1);
-        ASSERT_EQ(set_tool_step("R1", nullptr, "C", "WkFl_ExtrToVESK", " "), 1);
-        ASSERT_EQ(set_tool_step("R1", nullptr, "D", "WkFl_CheckIn", " "), 1);
+        ASSERT_EQ(update_step_type("R1", nullptr, "B", WF_STEP_SYSTEM), RC_OK);
+        ASSERT_EQ(set_tool_step("R1", nullptr, "C", "WkFl_ExtrToVESK", " "), RC_OK);
+        ASSERT_EQ(set_tool_step("R1", nullptr, "D", "WkFl_CheckIn", " "), RC_OK);
         short status = 0;
-        ASSERT_EQ(DCOM_WRKF_update_map_status_db("R1", nullptr, 1, &status), 1);
+        ASSERT_EQ(DCOM_WRKF_update_map_status_db("R1", nullptr, 1, &status), RC_OK);
         commit();
         ASSERT_EQ(status, WF_MAP_COMPLETE);
         make("EO1");
@@ -133,7 +134,7 @@ protected:
         auto r = sel(std::string("SELECT STATUS FROM EO WHERE EO_ID='") + eo + "'");
         return r.empty() ? std::string() : r[0];
     }
-    void as(const char *user) { ASSERT_EQ(SetCurrentUser(user, ""), 1); }
+    void as(const char *user) { ASSERT_EQ(SetCurrentUser(user, ""), RC_OK); }
     // The run begins: a transaction the test ends.
     void begin() { FSQL_SetTransState(TRANS_CHANGES); }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_load.h"
 #include "gui/frm_mdsc.h"
@@ -42,15 +43,15 @@ protected:
     FrmObject *object(FrmFrame *f, const char *id, std::initializer_list<Col> cols, const char *cls)
     {
         FrmObject &o = testframe::fill_object(f, id, cols, {.kind = 1, .max_rows = 10, .base_class = cls});
-        EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
+        EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }
     void add_row(FrmObject *list, std::initializer_list<std::pair<const char *, const char *>> values, bool selected)
     {
         MDscOwner d;
         for (auto [name, value] : values)
-            ASSERT_EQ(MDscAddEl(d.out(), 1, name, KDT_STR_TYPE, 40, 0, value), 1);
-        ASSERT_EQ(FRM_Fro_AddEl(list, d.d, 0, selected ? 1 : 0, 0), 1);
+            ASSERT_EQ(MDscAddEl(d.out(), 1, name, KDT_STR_TYPE, 40, 0, value), RC_OK);
+        ASSERT_EQ(FRM_Fro_AddEl(list, d.d, 0, selected ? 1 : 0, 0), RC_OK);
         FRM_SetRowMark(list, frm_array_of(list)->row_count - 1, 1, selected ? 1 : 0);
     }
     testframe::Frames frames_;
@@ -70,7 +71,7 @@ TEST_F(EoFramesDb, HistoryRowsOfTheSelectedObjects)
     ctx.frame = f;
     ctx.target = list;
     begin();
-    ASSERT_EQ(DCOM_WRKF_AddHistory(&ctx, "EO_HISTORY", "EO1", "R1", "A", 11, nullptr), 1);
+    ASSERT_EQ(DCOM_WRKF_AddHistory(&ctx, "EO_HISTORY", "EO1", "R1", "A", 11, nullptr), RC_OK);
     commit();
     EXPECT_EQ(sel("SELECT STEP_ID, OBJ_KEY, REVISION, RESPONSE FROM EO_HISTORY ORDER BY OBJ_KEY"),
               (Rows{"A|I1|A|11", "A|I3|C|11"}));
@@ -80,7 +81,7 @@ TEST_F(EoFramesDb, HistoryRowsOfTheSelectedObjects)
     exec("DELETE FROM EO_HISTORY");
     add_row(list, {{"ITEM_KEY", "I4"}}, true);
     begin();
-    EXPECT_EQ(DCOM_WRKF_AddHistory(&ctx, "EO_HISTORY", "EO1", "R1", "A", 12, nullptr), 3);
+    EXPECT_EQ(DCOM_WRKF_AddHistory(&ctx, "EO_HISTORY", "EO1", "R1", "A", 12, nullptr), RC_FAILED);
     trans_rollback();
     EXPECT_EQ(codes(), Rows{"S-0259-COMM-IDENT_IS_ABSENT"});
     EXPECT_EQ(sel("SELECT OBJ_KEY FROM EO_HISTORY"), Rows{});
@@ -112,23 +113,23 @@ TEST_F(EoFramesDb, TheHistoryListShowsTheOrderItWasOpenedFrom)
     ctx.frame = hist;
     ctx.target = list;
     // Opened without an order: nothing to list.
-    EXPECT_EQ(METH_EOHistLoad(&ctx, 0), 3);
+    EXPECT_EQ(METH_EOHistLoad(&ctx, 0), RC_FAILED);
     EXPECT_EQ(codes(), Rows{"E-3054-COMM-OBLIG_ATTR"});
 
     hist->invoking_obj = panel;
-    ASSERT_EQ(METH_EOHistLoad(&ctx, 0), 1);
+    ASSERT_EQ(METH_EOHistLoad(&ctx, 0), RC_OK);
     Array *a = frm_array_of(list);
     ASSERT_NE(a, nullptr);
     Rows shown;
     for (int32_t i = 0; i < a->row_count; ++i) {
         MDscOwner r;
-        ASSERT_EQ(FRM_MDscCopyClFromRow(r.out(), MDSC_NAMES_EACH, nullptr, list, "EO_HISTORY", 0, i), 1);
+        ASSERT_EQ(FRM_MDscCopyClFromRow(r.out(), MDSC_NAMES_EACH, nullptr, list, "EO_HISTORY", 0, i), RC_OK);
         shown.push_back(wf::value_text(r.d, "EO_ID") + "|" + wf::value_text(r.d, "STEP_ID"));
     }
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, (Rows{"EO1|A", "EO1|N"}));
     // Refreshed: the same rows, not twice.
-    ASSERT_EQ(METH_EOHistLoad(&ctx, 0), 1);
+    ASSERT_EQ(METH_EOHistLoad(&ctx, 0), RC_OK);
     EXPECT_EQ(frm_array_of(list)->row_count, 2);
     EXPECT_EQ(codes(), Rows{});
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 #include "testsupport/descr_builder.h"
 #include "workflow/eo_attach.h"
@@ -32,14 +33,14 @@ protected:
                     {"RESPONSE_DATE", date},
                     {"RESPONSE_TIME", time}});
     }
-    short history(const char *options, const char *step, short code, const char *classes)
+    [[nodiscard]] short history(const char *options, const char *step, short code, const char *classes)
     {
         MethCtx ctx{};
         std::strcpy(ctx.method_id, "Test");
         ctx.options = options;
         begin();
         const short rc = DCOM_WRKF_AddHistory(&ctx, "EO_HISTORY", "EO1", "R1", step, code, classes);
-        if (rc == 1)
+        if (rc == RC_OK)
             commit();
         else
             trans_rollback();
@@ -61,29 +62,29 @@ TEST_F(EoHistoryDb, ResponsesOfAttachedObjects)
     TestDescr key({{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", "A"}}, {}, 30);
     // The later day's latest time, not the latest time of any day.
     MDscEl *ident = nullptr;
-    ASSERT_EQ(DCOM_WRKF_GetObjIDLastResponse(key.d, "EO_RT_STP_DOC", &ident), 1);
+    ASSERT_EQ(DCOM_WRKF_GetObjIDLastResponse(key.d, "EO_RT_STP_DOC", &ident), RC_OK);
     MDscOwner hold(ident);
     const auto *zz = static_cast<const int32_t *>(MDscFindValue(ident, "ZZ_ID", nullptr));
     ASSERT_NE(zz, nullptr);
     EXPECT_EQ(sel("SELECT DOC_KEY FROM EO_RT_STP_DOC WHERE ZZ_ID=" + std::to_string(*zz)), Rows{"D3"});
     TestDescr none({{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", "C"}}, {}, 30);
-    EXPECT_EQ(DCOM_WRKF_GetObjIDLastResponse(none.d, "EO_RT_STP_DOC", &ident), 5);
+    EXPECT_EQ(DCOM_WRKF_GetObjIDLastResponse(none.d, "EO_RT_STP_DOC", &ident), RC_NOT_FOUND);
 
     // Every document answered, one item not: only the items' message.
-    EXPECT_EQ(DCOM_WRKF_BlankResponse(key.d), 3);
+    EXPECT_EQ(DCOM_WRKF_BlankResponse(key.d), RC_FAILED);
     EXPECT_EQ(codes(), Rows{"W-0526-WRKF-ATTACH_ITEMS"});
     short flag = -1;
-    EXPECT_EQ(DCOM_WRKF_CheckPendingObjsResponse(none.d, "EO_RT_STP_ITEM", "RESPONSE", 0, &flag), 1);
+    EXPECT_EQ(DCOM_WRKF_CheckPendingObjsResponse(none.d, "EO_RT_STP_ITEM", "RESPONSE", 0, &flag), RC_OK);
     EXPECT_EQ(flag, 1);
     // Names from options reach no statement unless the catalogue knows them.
-    EXPECT_EQ(DCOM_WRKF_CheckPendingObjsResponse(key.d, "EO_RT_STP_DOC", "RESPONSE=0 OR 1", 0, &flag), 3);
+    EXPECT_EQ(DCOM_WRKF_CheckPendingObjsResponse(key.d, "EO_RT_STP_DOC", "RESPONSE=0 OR 1", 0, &flag), RC_FAILED);
     EXPECT_EQ(codes(), Rows{"S-0404-TRANS-INVATTRIBUTE"});
-    EXPECT_NE(DCOM_WRKF_CheckPendingObjsResponse(key.d, "EO_RT_STP_DOC x", "RESPONSE", 0, &flag), 1);
+    EXPECT_NE(DCOM_WRKF_CheckPendingObjsResponse(key.d, "EO_RT_STP_DOC x", "RESPONSE", 0, &flag), RC_OK);
     codes();
 
     begin();
-    EXPECT_EQ(DCOM_WRKF_UpdateResponse("EO_RT_STP_DOC", key.d), 1);
-    EXPECT_EQ(DCOM_WRKF_UpdateResponse("EO_RT_STP_DOC", none.d), 5);
+    EXPECT_EQ(DCOM_WRKF_UpdateResponse("EO_RT_STP_DOC", key.d), RC_OK);
+    EXPECT_EQ(DCOM_WRKF_UpdateResponse("EO_RT_STP_DOC", none.d), RC_NOT_FOUND);
     commit();
     EXPECT_EQ(sel("SELECT DOC_KEY, RESPONSE FROM EO_RT_STP_DOC ORDER BY DOC_KEY"),
               (Rows{"D1|3", "D2|3", "D3|3", "D4|1"}));
@@ -95,7 +96,7 @@ TEST_F(EoHistoryDb, HistoryRows)
     rows({doc("A", "D1", "1"), doc("A", "D2", "3"), doc("A", "D3", "0"), doc("B", "D9", "1")});
     const char *opts = "FIELDS=EO_ID ROUTE_ID,EO_ID=EO1,ROUTE_ID=R1,DATE_FIELD=RESPONSE_DATE,"
                        "TIME_FIELD=RESPONSE_TIME";
-    ASSERT_EQ(history(opts, "A", 7, "EO_RT_STP_DOC EO_RT_STP_ITEM"), 1);
+    ASSERT_EQ(history(opts, "A", 7, "EO_RT_STP_DOC EO_RT_STP_ITEM"), RC_OK);
     EXPECT_EQ(sel("SELECT STEP_ID, OBJ_KEY, REVISION, RESPONSE_OBJ, RESPONSE, STEP_TYPE, STEP_DETAILS, GROUP_NAME, "
                   "USER_NAME FROM EO_HISTORY ORDER BY OBJ_KEY"),
               (Rows{"A|D1|A|1|7|1|bob|G1|ann", "A|D2|A|3|7|1|bob|G1|ann", "A|D3|A|0|7|1|bob|G1|ann"}));
@@ -119,7 +120,7 @@ TEST_F(EoHistoryDb, HistoryRows)
         {std::string(opts) + ",REJECT_TO=cy,ACTIVITY_DESCR=Wrong drawing", "C", 3, {"|||0|3|5|WkFl_ExtrToVESK"}},
     };
     for (const Case &c : cases) {
-        ASSERT_EQ(history(c.options.c_str(), c.step, c.code, c.code == 13 ? "EO_RT_STP_DOC" : nullptr), 1) << c.options;
+        ASSERT_EQ(history(c.options.c_str(), c.step, c.code, c.code == 13 ? "EO_RT_STP_DOC" : nullptr), RC_OK) << c.options;
         auto got = sel("SELECT STEP_ID, OBJ_KEY, REVISION, RESPONSE_OBJ, RESPONSE, STEP_TYPE, STEP_DETAILS FROM "
                        "EO_HISTORY ORDER BY OBJ_KEY");
         if (c.code == 13)
@@ -144,7 +145,7 @@ TEST_F(EoHistoryDb, AUsersStepsHandedToAnother)
     for (const Refused &r : refused) {
         as(r.as);
         begin();
-        EXPECT_EQ(ECOM_ToDoListChangeUser(r.absent, r.replacer, 1), 3) << r.code;
+        EXPECT_EQ(ECOM_ToDoListChangeUser(r.absent, r.replacer, 1), RC_FAILED) << r.code;
         trans_rollback();
         EXPECT_EQ(codes(), Rows{r.code});
         EXPECT_EQ(sel("SELECT STEP_ID, USER_NAME FROM EO_RT_USR_STP ORDER BY STEP_ID"), before);
@@ -154,7 +155,7 @@ TEST_F(EoHistoryDb, AUsersStepsHandedToAnother)
     // A is current and not yet arrived: found twice, moved once; N is future.
     as("root");
     begin();
-    ASSERT_EQ(ECOM_ToDoListChangeUser("bob", "cy", 1), 1);
+    ASSERT_EQ(ECOM_ToDoListChangeUser("bob", "cy", 1), RC_OK);
     commit();
     EXPECT_EQ(sel("SELECT STEP_ID, USER_NAME FROM EO_RT_USR_STP ORDER BY STEP_ID"), (Rows{"A|cy", "N|cy"}));
     EXPECT_EQ(sel("SELECT STEP_ID, STEP_DETAILS, RESPONSE, STEP_TYPE, USER_NAME, ACTIVITY_DESCR, RESPONSE_OBJ "
@@ -165,7 +166,7 @@ TEST_F(EoHistoryDb, AUsersStepsHandedToAnother)
     // Without the future steps only the current one moves.
     exec("DELETE FROM EO_HISTORY");
     begin();
-    ASSERT_EQ(ECOM_ToDoListChangeUser("cy", "bob", 0), 1);
+    ASSERT_EQ(ECOM_ToDoListChangeUser("cy", "bob", 0), RC_OK);
     commit();
     EXPECT_EQ(sel("SELECT STEP_ID, USER_NAME FROM EO_RT_USR_STP ORDER BY STEP_ID"), (Rows{"A|bob", "N|cy"}));
     EXPECT_EQ(sel("SELECT STEP_ID FROM EO_HISTORY"), Rows{"A"});
@@ -179,17 +180,17 @@ TEST_F(EoHistoryDb, PackageAttachedToTheStepsThatWorkOnIt)
           row("EO_ITEM", {{"EO_ID", "EO1"}, {"ITEM_KEY", "I1"}, {"REVISION", "A"}})});
     const Rows docs{"A|D1|A", "A|D2|B", "D|D1|A", "D|D2|B", "N|D1|A", "N|D2|B"}; // never on the extract C
     for (int run = 0; run < 2; ++run) {
-        ASSERT_EQ(AttachAllObjectsToAllSteps("EO1", "DOC", nullptr, nullptr), 1);
+        ASSERT_EQ(AttachAllObjectsToAllSteps("EO1", "DOC", nullptr, nullptr), RC_OK);
         EXPECT_EQ(sel("SELECT STEP_ID, DOC_KEY, REVISION FROM EO_RT_STP_DOC ORDER BY STEP_ID, DOC_KEY"), docs);
     }
-    ASSERT_EQ(AttachAllObjectsToAllSteps("EO1", "ITEM", nullptr, nullptr), 1);
+    ASSERT_EQ(AttachAllObjectsToAllSteps("EO1", "ITEM", nullptr, nullptr), RC_OK);
     EXPECT_EQ(sel("SELECT STEP_ID FROM EO_RT_STP_ITEM ORDER BY STEP_ID"), (Rows{"A", "C", "D", "N"}));
     // An explicit list; a blank first key reads the package instead.
     const char *keys[] = {"I7", nullptr}, *revs[] = {"C", nullptr};
-    ASSERT_EQ(AttachAllObjectsToAllSteps("EO1", "ITEM", keys, revs), 1);
+    ASSERT_EQ(AttachAllObjectsToAllSteps("EO1", "ITEM", keys, revs), RC_OK);
     EXPECT_EQ(sel("SELECT COUNT(*) FROM EO_RT_STP_ITEM WHERE ITEM_KEY='I7' AND REVISION='C'"), Rows{"4"});
     const char *blank[] = {" ", nullptr};
-    ASSERT_EQ(AttachAllObjectsToAllSteps("EO1", "ITEM", blank, revs), 1);
+    ASSERT_EQ(AttachAllObjectsToAllSteps("EO1", "ITEM", blank, revs), RC_OK);
     EXPECT_EQ(sel("SELECT COUNT(*) FROM EO_RT_STP_ITEM"), Rows{"8"});
     EXPECT_EQ(codes(), Rows{});
 
@@ -206,10 +207,10 @@ TEST_F(EoHistoryDb, PackageAttachedToTheStepsThatWorkOnIt)
     }
     as("root");
     exec("UPDATE EO SET STATUS=0 WHERE EO_ID='EO1'");
-    EXPECT_EQ(AttachAllObjectsToAllSteps("NOSUCH", "DOC", nullptr, nullptr), 3);
+    EXPECT_EQ(AttachAllObjectsToAllSteps("NOSUCH", "DOC", nullptr, nullptr), RC_FAILED);
     EXPECT_EQ(codes(), Rows{"E-0040-WF-PROGRESS"});
     exec("DELETE FROM EO_DOC");
-    EXPECT_EQ(AttachAllObjectsToAllSteps("EO1", "DOC", nullptr, nullptr), 3);
+    EXPECT_EQ(AttachAllObjectsToAllSteps("EO1", "DOC", nullptr, nullptr), RC_FAILED);
     EXPECT_EQ(codes(), Rows{"E-0041-WF-PROGRESS"});
     EXPECT_EQ(sel("SELECT COUNT(*) FROM EO_RT_STP_DOC"), Rows{"6"});
 }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "core/result.h"
 #include "db/session.h"
 #include "testsupport/descr_builder.h"
 #include "workflow/eo_init.h"
@@ -44,7 +45,7 @@ TEST_F(EoStateDb, InitiationRefusedWritesNothing)
     exec("UPDATE EO_ROUTE SET STATUS=2 WHERE EO_ID='EO1'");
     exec("UPDATE EO_RT_USR_STP SET USER_NAME='ghost' WHERE EO_ID='EO1' AND STEP_ID='N'");
     begin();
-    EXPECT_EQ(DCOM_WRKF_InitEO("EO1", "R1"), 3);
+    EXPECT_EQ(DCOM_WRKF_InitEO("EO1", "R1"), RC_FAILED);
     trans_rollback();
     EXPECT_EQ(codes(), Rows{"E-0005-TRANS-REFERENCE_NOT_FOUND"});
     EXPECT_EQ(sel("SELECT EO_ID FROM EO_RT_CUR_STP"), Rows{});
@@ -56,7 +57,7 @@ TEST_F(EoStateDb, InitiationPutsOnePacketAndResetsTheRunState)
     exec("UPDATE EO_ROUTE_STEP SET ARRIVAL_DATE=20260101, EXIT_DATE=20260102, ARRIVAL_TIME=1, EXIT_TIME=2 "
          "WHERE EO_ID='EO1'");
     begin();
-    ASSERT_EQ(DCOM_WRKF_InitEO("EO1", "R1"), 1);
+    ASSERT_EQ(DCOM_WRKF_InitEO("EO1", "R1"), RC_OK);
     commit();
     EXPECT_EQ(codes(), Rows{});
     EXPECT_EQ(sel("SELECT STEP_ID, THREAD_ID, INSTR_ID, PSTATE, STATUS, NETNODE_KEY FROM EO_RT_CUR_STP"),
@@ -86,7 +87,7 @@ TEST_F(EoStateDb, InitiationPutsOnePacketAndResetsTheRunState)
               {"RESPONSE_DATE", "20260101"},
               {"RESPONSE_TIME", "120000"}}));
     begin();
-    ASSERT_EQ(DCOM_WRKF_InitEO("EO1", "R1"), 1);
+    ASSERT_EQ(DCOM_WRKF_InitEO("EO1", "R1"), RC_OK);
     commit();
     EXPECT_EQ(packets(), Rows{"A|MAINthread|0|1"});
     EXPECT_EQ(sel("SELECT EO_ID FROM EO_CONTEXT"), Rows{});
@@ -104,13 +105,13 @@ TEST_F(EoStateDb, WithoutTheSetupValueTheCurrentHostTakesThePackets)
     begin();
     const short rc = DCOM_WRKF_InitEO("EO1", "R1");
     if (host.empty()) {
-        EXPECT_EQ(rc, 3);
+        EXPECT_EQ(rc, RC_FAILED);
         trans_rollback();
         EXPECT_EQ(codes(), Rows{"E-3054-COMM-OBLIG_ATTR"});
         EXPECT_EQ(packets(), Rows{});
         return;
     }
-    ASSERT_EQ(rc, 1);
+    ASSERT_EQ(rc, RC_OK);
     commit();
     EXPECT_EQ(sel("SELECT NETNODE_KEY FROM EO_RT_CUR_STP"), Rows{host});
 }
@@ -141,7 +142,7 @@ TEST_F(EoStateDb, StatusGoesWithThePackets)
     }
     exec("DELETE FROM EO_RT_CUR_STP");
     begin();
-    EXPECT_EQ(set_cur_stp_status(key.d, 4), 5);
+    EXPECT_EQ(set_cur_stp_status(key.d, 4), RC_NOT_FOUND);
     commit();
     EXPECT_EQ(eo_status(), "2");
     EXPECT_EQ(codes(), Rows{});
@@ -150,8 +151,8 @@ TEST_F(EoStateDb, StatusGoesWithThePackets)
         exec("UPDATE EO SET STATUS=" + std::to_string(status) + " WHERE EO_ID='EO1'");
         EXPECT_EQ(DCOM_WRKF_CheckEOStatus("EO1"), rc) << status;
     }
-    EXPECT_EQ(DCOM_WRKF_CheckEOStatus(nullptr), 1);
-    EXPECT_EQ(DCOM_WRKF_CheckEOStatus("NOSUCH"), 3);
+    EXPECT_EQ(DCOM_WRKF_CheckEOStatus(nullptr), RC_OK);
+    EXPECT_EQ(DCOM_WRKF_CheckEOStatus("NOSUCH"), RC_FAILED);
     EXPECT_EQ(codes(), Rows{});
 }
 
@@ -177,12 +178,12 @@ TEST_F(EoStateDb, StepTestsBeforeAUserActs)
         EXPECT_EQ(DCOM_WRKF_Chk_Pstate("EO1", "R1", c.step, 0), c.rc);
         EXPECT_EQ(codes(), Rows{});
     }
-    EXPECT_EQ(DCOM_WRKF_Chk_Pstate("NOSUCH", "R1", "A", 1), 3);
+    EXPECT_EQ(DCOM_WRKF_Chk_Pstate("NOSUCH", "R1", "A", 1), RC_FAILED);
     EXPECT_EQ(codes(), Rows{"W-0530-WFKF-NOT_CUR-STEP"});
 
-    EXPECT_EQ(DCOM_WRKF_check_step_current(1, "EO1", "R1", "A", "Here"), 1);
-    EXPECT_EQ(DCOM_WRKF_check_step_current(0, "EO1", "R1", "A", "Here"), 3);
-    EXPECT_EQ(DCOM_WRKF_check_step_current(1, "EO1", "R1", "B", "Here"), 3);
+    EXPECT_EQ(DCOM_WRKF_check_step_current(1, "EO1", "R1", "A", "Here"), RC_OK);
+    EXPECT_EQ(DCOM_WRKF_check_step_current(0, "EO1", "R1", "A", "Here"), RC_FAILED);
+    EXPECT_EQ(DCOM_WRKF_check_step_current(1, "EO1", "R1", "B", "Here"), RC_FAILED);
     EXPECT_EQ(codes(), (Rows{"W-0413-WRKF-NO_CUR_STEP_SELECTED", "W-0413-WRKF-NO_CUR_STEP_SELECTED"}));
 
     // Who may act on the current step A (assigned to bob, then also to dora).
@@ -204,7 +205,7 @@ TEST_F(EoStateDb, StepTestsBeforeAUserActs)
         EXPECT_EQ(DCOM_WRKF_ChkCurStep("R1", "EO1", "A"), w.rc) << w.user << " " << w.eo_status;
     }
     as("bob");
-    EXPECT_EQ(DCOM_WRKF_ChkCurStep("R1", "EO1", "B"), 3); // no packet there
+    EXPECT_EQ(DCOM_WRKF_ChkCurStep("R1", "EO1", "B"), RC_FAILED); // no packet there
     EXPECT_EQ(codes(), Rows{});
 }
 
@@ -215,22 +216,22 @@ TEST_F(EoStateDb, ProceedAndRedoNeverReviveAnEndedThread)
     exec("UPDATE EO_ROUTE_STEP SET ARRIVAL_DATE=20260101, ARRIVAL_TIME=120000 WHERE EO_ID='EO1'");
     TestDescr ended({{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", "N"}}, {}, 30);
     begin();
-    EXPECT_EQ(DCOM_WRKF_ProceedWF(ended.d), 5);
-    EXPECT_EQ(DCOM_WRKF_RedoStep("R1", "EO1", "N"), 5);
-    EXPECT_EQ(DCOM_WRKF_RedoStep("R1", "EO1", "B"), 5); // no packet there
+    EXPECT_EQ(DCOM_WRKF_ProceedWF(ended.d), RC_NOT_FOUND);
+    EXPECT_EQ(DCOM_WRKF_RedoStep("R1", "EO1", "N"), RC_NOT_FOUND);
+    EXPECT_EQ(DCOM_WRKF_RedoStep("R1", "EO1", "B"), RC_NOT_FOUND); // no packet there
     commit();
     EXPECT_EQ(packets(), (Rows{"A|MAINthread|1|1", "N|" + thread("N") + "|2|1"}));
     EXPECT_EQ(sel("SELECT DISTINCT ARRIVAL_DATE FROM EO_ROUTE_STEP WHERE EO_ID='EO1'"), Rows{"20260101"});
 
     TestDescr held({{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", "A"}}, {}, 30);
     begin();
-    EXPECT_EQ(DCOM_WRKF_ProceedWF(held.d), 1);
+    EXPECT_EQ(DCOM_WRKF_ProceedWF(held.d), RC_OK);
     commit();
     EXPECT_EQ(packets()[0], "A|MAINthread|0|1");
     exec("UPDATE EO_RT_CUR_STP SET PSTATE=1");
     exec("UPDATE EO_RT_CUR_STP SET PSTATE=2 WHERE STEP_ID='N'");
     begin();
-    EXPECT_EQ(DCOM_WRKF_RedoStep("R1", "EO1", "A"), 1);
+    EXPECT_EQ(DCOM_WRKF_RedoStep("R1", "EO1", "A"), RC_OK);
     commit();
     EXPECT_EQ(packets(), (Rows{"A|MAINthread|0|1", "N|" + thread("N") + "|2|1"}));
     EXPECT_EQ(sel("SELECT STEP_ID, ARRIVAL_DATE, ARRIVAL_TIME FROM EO_ROUTE_STEP WHERE EO_ID='EO1' AND "

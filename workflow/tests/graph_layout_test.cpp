@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "workflow/graph_layout.h"
+#include "core/result.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST(GraphLayout, ALineIntoAJoinFromTwoLevelsLeftPassesAWaypointOneColumnRight)
     ASSERT_EQ(m.width, 88);
     ASSERT_EQ(m.gap, 48);
     std::vector<GraphPoint> points;
-    ASSERT_EQ(graph_line_points(g, m, graph_find(g, "B"), 0, points), 1);
+    ASSERT_EQ(graph_line_points(g, m, graph_find(g, "B"), 0, points), RC_OK);
     const GraphBox from = graph_box(m, b.column, b.row), via = graph_box(m, b.edges[0].column, b.edges[0].row);
     const GraphBox to = graph_box(m, node(g, "J").column, node(g, "J").row);
     const std::vector<GraphPoint> expected = {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "core/result.h"
 #include "core/set.h"
 #include "core/settings.h"
 #include "meta/frmrec.h"
@@ -60,16 +61,16 @@ protected:
         make_map("R1");
         ArrayOwner l(lines("R1"));
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, "iBEGIN", "iEND", "A"), 1);
-        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, wf::instr_where(l.a, wf::kStep, "A").c_str(), "iEND", "B"), 1);
-        ASSERT_EQ(update_step_type("R1", nullptr, "A", WF_STEP_USER), 1);
+        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, "iBEGIN", "iEND", "A"), RC_OK);
+        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, wf::instr_where(l.a, wf::kStep, "A").c_str(), "iEND", "B"), RC_OK);
+        ASSERT_EQ(update_step_type("R1", nullptr, "A", WF_STEP_USER), RC_OK);
         ASSERT_EQ(wf::insert("RT_USR_STP",
                              {{"ROUTE_ID", "R1"},
                               {"STEP_ID", "A"},
                               {"USER_NAME", "ann"},
                               {"GROUP_NAME", "G1"},
                               {"GRP_ACTIVITY_FLAG", -1}}),
-                  1);
+                  RC_OK);
         commit();
         codes();
     }
@@ -83,12 +84,12 @@ protected:
                           {"EO_RT_USR_STP", "RT_USR_STP"},
                           {"EO_RT_TOOL_STP", "RT_TOOL_STP"}});
     }
-    short make(const char *eo, const char *route = "R1")
+    [[nodiscard]] short make(const char *eo, const char *route = "R1")
     {
         TestDescr tables = from_template();
         FSQL_SetTransState(TRANS_CHANGES);
         short rc = DCOM_WRKF_Make_Instance(eo, route, nullptr, nullptr, "P1", tables.d, nullptr, 0);
-        if (rc == 1)
+        if (rc == RC_OK)
             commit();
         else
             trans_rollback();
@@ -98,8 +99,8 @@ protected:
 
 TEST_F(InstanceDb, TwiceFromTheTemplateGivesOneRowPerLine)
 {
-    ASSERT_EQ(make("EO1"), 1);
-    ASSERT_EQ(make("EO1"), 1);
+    ASSERT_EQ(make("EO1"), RC_OK);
+    ASSERT_EQ(make("EO1"), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{});
     EXPECT_EQ(sorted(testrows::select_rows("SELECT INSTR_ID, STEP_ID FROM EO_ROUTE_LINE WHERE EO_ID='EO1'")),
               sorted(testrows::select_rows("SELECT INSTR_ID, STEP_ID FROM ROUTE_LINE WHERE ROUTE_ID='R1'")));
@@ -112,15 +113,15 @@ TEST_F(InstanceDb, TwiceFromTheTemplateGivesOneRowPerLine)
 
 TEST_F(InstanceDb, ALineAddedToTheCopyNeverReusesATemplateInstruction)
 {
-    ASSERT_EQ(make("EO1"), 1);
+    ASSERT_EQ(make("EO1"), RC_OK);
     // The template grows after the copy: its next instruction is drawn first.
     ArrayOwner t(lines("R1"));
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(insert_new_step("R1", nullptr, t.a, wf::instr_where(t.a, wf::kStep, "B").c_str(), "iEND", "C"), 1);
+    ASSERT_EQ(insert_new_step("R1", nullptr, t.a, wf::instr_where(t.a, wf::kStep, "B").c_str(), "iEND", "C"), RC_OK);
     commit();
     ArrayOwner e(lines("R1", "EO1"));
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(insert_new_step("R1", "EO1", e.a, wf::instr_where(e.a, wf::kStep, "B").c_str(), "iEND", "X"), 1);
+    ASSERT_EQ(insert_new_step("R1", "EO1", e.a, wf::instr_where(e.a, wf::kStep, "B").c_str(), "iEND", "X"), RC_OK);
     commit();
     const std::string mine = wf::instr_where(e.a, wf::kStep, "X");
     for (const std::string &r : testrows::select_rows("SELECT INSTR_ID FROM ROUTE_LINE WHERE ROUTE_ID='R1'"))
@@ -128,24 +129,24 @@ TEST_F(InstanceDb, ALineAddedToTheCopyNeverReusesATemplateInstruction)
     expect_consistent(e.a, "R1", "EO1");
     EXPECT_EQ(map_text("R1", "EO1"), "A>B B>X X>step_END step_BEGIN>A");
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(delete_step_from_database("R1", "EO1", mine.c_str(), e.a), 1);
+    ASSERT_EQ(delete_step_from_database("R1", "EO1", mine.c_str(), e.a), RC_OK);
     commit();
     expect_consistent(e.a, "R1", "EO1");
     EXPECT_EQ(testrows::select_rows("SELECT STEP_ID FROM EO_ROUTE_STEP WHERE EO_ID='EO1' AND STEP_ID='X'"),
               std::vector<std::string>{});
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(insert_new_step("R1", "EO1", e.a, wf::instr_where(e.a, wf::kStep, "B").c_str(), "iEND", "X"), 1);
+    ASSERT_EQ(insert_new_step("R1", "EO1", e.a, wf::instr_where(e.a, wf::kStep, "B").c_str(), "iEND", "X"), RC_OK);
     commit();
     EXPECT_EQ(testrows::select_rows("SELECT STEP_ID FROM ROUTE_STEP WHERE ROUTE_ID='R1' AND STEP_ID='X'"),
               std::vector<std::string>{}); // the template is untouched
 
     // A processed step of the copy may not be deleted.
     exec("UPDATE EO_ROUTE_LINE SET RETURN_CODE=1 WHERE EO_ID='EO1' AND STEP_ID='A'");
-    EXPECT_EQ(DCOM_WRKF_check_delete("EO1", "R1", e.a, "A"), 3);
+    EXPECT_EQ(DCOM_WRKF_check_delete("EO1", "R1", e.a, "A"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-0514-WRKF-NO_DELETE_PROC_STEP"});
 
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(DCOM_WRKF_del_eo_map("EO1"), 1);
+    ASSERT_EQ(DCOM_WRKF_del_eo_map("EO1"), RC_OK);
     commit();
     for (const char *t2 : {"EO_ROUTE", "EO_ROUTE_LINE", "EO_ROUTE_STEP", "EO_RT_USR_STP"})
         EXPECT_EQ(testrows::select_rows(std::string("SELECT EO_ID FROM ") + t2 + " WHERE EO_ID='EO1'"),
@@ -155,7 +156,7 @@ TEST_F(InstanceDb, ALineAddedToTheCopyNeverReusesATemplateInstruction)
 
 TEST_F(InstanceDb, CopyFromAnotherEoResolvesTheGroupLeaderAndResetsResponses)
 {
-    ASSERT_EQ(make("EO1"), 1);
+    ASSERT_EQ(make("EO1"), RC_OK);
     exec("UPDATE EO_ROUTE_STEP SET RESPONSE=3 WHERE EO_ID='EO1' AND STEP_ID='A'");
     TestDescr tables({{"EO_ROUTE", ""},
                       {"EO_ROUTE_LINE", ""},
@@ -165,7 +166,7 @@ TEST_F(InstanceDb, CopyFromAnotherEoResolvesTheGroupLeaderAndResetsResponses)
     exec(testrows::insert_row("EO_EO", {{"ZZ_ID", "650"}, {"DB_ZZ_ID", "1"}, {"EO_ID", "EOX"}, {"EO_ID1", "EO1"}}));
     TestDescr links({{"EO_EO", ""}});
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(DCOM_WRKF_Make_Instance("EO2", "R1", "EO1", "R1", "P1", tables.d, links.d, 1), 1);
+    ASSERT_EQ(DCOM_WRKF_Make_Instance("EO2", "R1", "EO1", "R1", "P1", tables.d, links.d, 1), RC_OK);
     commit();
     // the link rows pointing to the old EO are duplicated to point to the new one
     EXPECT_EQ(sorted(testrows::select_rows("SELECT EO_ID, EO_ID1 FROM EO_EO")),
@@ -180,7 +181,7 @@ TEST_F(InstanceDb, CopyFromAnotherEoResolvesTheGroupLeaderAndResetsResponses)
     // A leaderless group stops the copy.
     exec("UPDATE GROUPS SET LEADER=' ' WHERE GROUP_NAME='G1'");
     FSQL_SetTransState(TRANS_CHANGES);
-    EXPECT_EQ(DCOM_WRKF_Make_Instance("EO3", "R1", "EO1", "R1", "P1", tables.d, nullptr, 1), 3);
+    EXPECT_EQ(DCOM_WRKF_Make_Instance("EO3", "R1", "EO1", "R1", "P1", tables.d, nullptr, 1), RC_FAILED);
     trans_rollback();
     EXPECT_EQ(codes(), std::vector<std::string>{"E-2018-WF-LEADER_GROUP"});
 }
@@ -188,13 +189,13 @@ TEST_F(InstanceDb, CopyFromAnotherEoResolvesTheGroupLeaderAndResetsResponses)
 TEST_F(InstanceDb, AGroupWithoutMembersInTheProjectRefusesTheInstance)
 {
     exec("UPDATE RT_USR_STP SET GROUP_NAME='G2', GRP_ACTIVITY_FLAG=1 WHERE ROUTE_ID='R1'");
-    EXPECT_EQ(make("EO1"), 3);
+    EXPECT_EQ(make("EO1"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-0520-WRKF-GROUP_NO_AUTH"});
     EXPECT_EQ(testrows::select_rows("SELECT INSTR_ID FROM EO_ROUTE_LINE"), std::vector<std::string>{});
     // A member in the project lets it pass.
     exec(testrows::insert_row("USER_PROJECT",
                               {{"ZZ_ID", "600"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "carl"}, {"PROJECT_ID", "P1"}}));
-    EXPECT_EQ(make("EO1"), 1);
+    EXPECT_EQ(make("EO1"), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
@@ -202,7 +203,7 @@ TEST_F(InstanceDb, ExceptionEoAndTheStepThatRejected)
 {
     TestDescr rejected({{"EO_ID", "EO1"}, {"STEP_ID", "A"}}, {}, 30);
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(DCOM_WRKF_InsertExcptionEO("EX1", "P1", rejected.d), 1);
+    ASSERT_EQ(DCOM_WRKF_InsertExcptionEO("EX1", "P1", rejected.d), RC_OK);
     commit();
     EXPECT_EQ(testrows::select_rows("SELECT ROUTE_ID, EXCEPTION, STATUS, EXCEPTION_EO, AUTHOR, RESPONSIBLE, PROJECT_ID "
                                     "FROM EO WHERE EO_ID='EX1'"),
@@ -210,36 +211,36 @@ TEST_F(InstanceDb, ExceptionEoAndTheStepThatRejected)
     EXPECT_EQ(testrows::select_rows("SELECT EXCEPTION FROM EO WHERE EO_ID='EO1'"), std::vector<std::string>{"0"});
     TestDescr exception_eo({{"EO_ID", "EX1"}}, {}, 30);
     MDscEl *rej = nullptr;
-    ASSERT_EQ(DCOM_GRPH_get_rej_eo(exception_eo.d, &rej), 1);
+    ASSERT_EQ(DCOM_GRPH_get_rej_eo(exception_eo.d, &rej), RC_OK);
     MDscOwner hold_rej(rej);
     EXPECT_EQ(text_of(rej, "EXCEPTION_EO"), "EO1");
     // The same id again: refused, the rejected EO unchanged.
     exec("UPDATE EO SET EXCEPTION=1 WHERE EO_ID='EO1'");
     FSQL_SetTransState(TRANS_CHANGES);
-    EXPECT_EQ(DCOM_WRKF_InsertExcptionEO("EX1", "P1", rejected.d), 4);
+    EXPECT_EQ(DCOM_WRKF_InsertExcptionEO("EX1", "P1", rejected.d), RC_DUPLICATE);
     trans_rollback();
     EXPECT_EQ(testrows::select_rows("SELECT EXCEPTION FROM EO WHERE EO_ID='EO1'"), std::vector<std::string>{"1"});
     codes();
 
     MDscEl *out = nullptr;
-    EXPECT_EQ(DCOM_RejectDetails("EO_RT_STP_DOC", rejected.d, &out), 5);
+    EXPECT_EQ(DCOM_RejectDetails("EO_RT_STP_DOC", rejected.d, &out), RC_NOT_FOUND);
     EXPECT_EQ(out, nullptr);
-    ASSERT_EQ(make("EO1"), 1);
+    ASSERT_EQ(make("EO1"), RC_OK);
     exec("UPDATE EO_ROUTE_STEP SET RESPONSE=3 WHERE EO_ID='EO1' AND STEP_ID='B'");
-    ASSERT_EQ(DCOM_RejectDetails("EO_RT_STP_DOC", rejected.d, &out), 1);
+    ASSERT_EQ(DCOM_RejectDetails("EO_RT_STP_DOC", rejected.d, &out), RC_OK);
     MDscOwner hold(out);
     EXPECT_EQ(text_of(out, "EO_ID") + "/" + text_of(out, "ROUTE_ID") + "/" + text_of(out, "STEP_ID"), "EO1/R1/B");
     MDscEl *fill = nullptr;
-    ASSERT_EQ(DCOM_WRKF_create_eo_user_set_mdsc(&fill), 1);
+    ASSERT_EQ(DCOM_WRKF_create_eo_user_set_mdsc(&fill), RC_OK);
     MDscOwner hold_fill(fill);
-    ASSERT_EQ(DCOM_WRKF_default_reject_to(rejected.d, fill), 1);
+    ASSERT_EQ(DCOM_WRKF_default_reject_to(rejected.d, fill), RC_OK);
     EXPECT_EQ(text_of(fill, "REJECT_TO"), "bob");
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
 TEST_F(InstanceDb, AStepRowReplacedKeepsWhatIsNotGiven)
 {
-    ASSERT_EQ(make("EO1"), 1);
+    ASSERT_EQ(make("EO1"), RC_OK);
     TestDescr ident({{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", "A"}}, {}, 30);
     TestDescr values({{"USER_NAME", "bob"}}, {}, 20);
     MDscOwner work; // the table's record
@@ -251,9 +252,9 @@ TEST_F(InstanceDb, AStepRowReplacedKeepsWhatIsNotGiven)
                           {"GROUP_NAME", ""},
                           {"GRP_ACTIVITY_FLAG", 0}},
                          work),
-              1);
+              RC_OK);
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(DCOM_WRKF_set_step_sametype("EO_RT_USR_STP", ident.d, work.d, values.d), 1);
+    ASSERT_EQ(DCOM_WRKF_set_step_sametype("EO_RT_USR_STP", ident.d, work.d, values.d), RC_OK);
     commit();
     EXPECT_EQ(
         testrows::select_rows(
@@ -264,7 +265,7 @@ TEST_F(InstanceDb, AStepRowReplacedKeepsWhatIsNotGiven)
 
 TEST_F(InstanceDb, MayTheStepBeActedOn)
 {
-    ASSERT_EQ(make("EO1"), 1);
+    ASSERT_EQ(make("EO1"), RC_OK);
     struct Case {
         const char *name;
         std::vector<std::string> setup;
@@ -302,7 +303,7 @@ TEST_F(InstanceDb, MayTheStepBeActedOn)
             exec(s);
         settings_get()->step_editing = c.editing;
         short allowed = -1;
-        EXPECT_EQ(GUI_Graph_ChkStepBeforeProc("R1", c.eo, "A", &allowed), 1) << c.name;
+        EXPECT_EQ(GUI_Graph_ChkStepBeforeProc("R1", c.eo, "A", &allowed), RC_OK) << c.name;
         EXPECT_EQ(allowed, c.allowed) << c.name;
     }
     settings_get()->step_editing = 0;
@@ -330,12 +331,12 @@ TEST_F(InstanceDb, MayTheStepBeActedOn)
     EXPECT_EQ(wf::cell(current, 0, 0) + "," + wf::cell(current, 1, 0), "A,B");
     char *author = nullptr;
     short flag = 0;
-    EXPECT_EQ(GUI_Graph_ChkEoReject("R1", "EO1", nullptr, &author, &flag), 1);
+    EXPECT_EQ(GUI_Graph_ChkEoReject("R1", "EO1", nullptr, &author, &flag), RC_OK);
     EXPECT_EQ(flag, 1);
     std::free(author);
 
     Array *types = nullptr, *tools = nullptr;
-    ASSERT_EQ(GUI_Graph_GetStepTypes("R1", "EO1", &types, &tools), 1);
+    ASSERT_EQ(GUI_Graph_GetStepTypes("R1", "EO1", &types, &tools), RC_OK);
     ArrayOwner ht(types), hl(tools);
     EXPECT_EQ(types->row_count, 4);
     EXPECT_EQ(tools->row_count, 0);
@@ -343,19 +344,19 @@ TEST_F(InstanceDb, MayTheStepBeActedOn)
     // The map a frame shows: a blank EO id reads as none.
     FrmFrame frame{};
     frame.cld = SetCreate("CLD");
-    ASSERT_EQ(Put_flowchart_id_in_frame("R1", "", &frame), 1);
+    ASSERT_EQ(Put_flowchart_id_in_frame("R1", "", &frame), RC_OK);
     char *route = nullptr, *eo = nullptr;
-    ASSERT_EQ(GUI_Graph_GetFlowchartID(&frame, &route, &eo), 1);
+    ASSERT_EQ(GUI_Graph_GetFlowchartID(&frame, &route, &eo), RC_OK);
     EXPECT_EQ(std::string(route), "R1");
     EXPECT_EQ(eo, nullptr);
     std::free(route);
     short mode = 7;
-    EXPECT_EQ(GUI_Graph_GetJoinMode(&frame, &mode), 3);
+    EXPECT_EQ(GUI_Graph_GetJoinMode(&frame, &mode), RC_FAILED);
     EXPECT_EQ(mode, 7);
     // No widget: no selection.
     short node = 0, edge = 0;
     char *step = nullptr, *from = nullptr, *to = nullptr;
-    EXPECT_EQ(get_GUI_selection(&frame, &node, &edge, &step, &from, &to), 3);
+    EXPECT_EQ(get_GUI_selection(&frame, &node, &edge, &step, &from, &to), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-0505-WRKF-NO_SELECTION"});
     SetFree(frame.cld, 1);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "core/result.h"
 #include "testsupport/descr_builder.h"
 #include "workflow/map_edit.h"
 #include "workflow/map_prim.h"
@@ -30,24 +31,24 @@ TEST_F(MapDb, NewMapReadsAsOnePairAndItsStatusFollowsItsSteps)
     EXPECT_EQ(shape_faults("R1"), std::vector<std::string>{});
 
     short status = -1;
-    ASSERT_EQ(DCOM_WRKF_update_map_status_db("R1", "", 1, &status), 1);
+    ASSERT_EQ(DCOM_WRKF_update_map_status_db("R1", "", 1, &status), RC_OK);
     EXPECT_EQ(status, WF_MAP_EMPTY);
 
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(insert_new_step("R1", nullptr, l.a, "iBEGIN", "iEND", "S1"), 1);
+    ASSERT_EQ(insert_new_step("R1", nullptr, l.a, "iBEGIN", "iEND", "S1"), RC_OK);
     short stored = -1;
     ASSERT_EQ(get_route_status("R1", nullptr, &stored), 1);
     EXPECT_EQ(stored, WF_MAP_INCOMPLETE); // at once, on the type-0 step
-    ASSERT_EQ(DCOM_WRKF_update_map_status_db("R1", nullptr, 1, &status), 1);
+    ASSERT_EQ(DCOM_WRKF_update_map_status_db("R1", nullptr, 1, &status), RC_OK);
     EXPECT_EQ(status, WF_MAP_INCOMPLETE);
 
     // A user step with a blank user keeps it incomplete; a user makes it complete.
-    ASSERT_EQ(update_step_type("R1", nullptr, "S1", WF_STEP_USER), 1);
-    ASSERT_EQ(wf::insert("RT_USR_STP", {{"ROUTE_ID", "R1"}, {"STEP_ID", "S1"}, {"USER_NAME", " "}}), 1);
-    ASSERT_EQ(DCOM_WRKF_update_map_status_db("R1", nullptr, 1, &status), 1);
+    ASSERT_EQ(update_step_type("R1", nullptr, "S1", WF_STEP_USER), RC_OK);
+    ASSERT_EQ(wf::insert("RT_USR_STP", {{"ROUTE_ID", "R1"}, {"STEP_ID", "S1"}, {"USER_NAME", " "}}), RC_OK);
+    ASSERT_EQ(DCOM_WRKF_update_map_status_db("R1", nullptr, 1, &status), RC_OK);
     EXPECT_EQ(status, WF_MAP_INCOMPLETE);
-    ASSERT_EQ(wf::update("RT_USR_STP", {{"ROUTE_ID", "R1"}, {"STEP_ID", "S1"}}, {{"USER_NAME", "ann"}}), 1);
-    ASSERT_EQ(DCOM_WRKF_update_map_status_db("R1", nullptr, 1, &status), 1);
+    ASSERT_EQ(wf::update("RT_USR_STP", {{"ROUTE_ID", "R1"}, {"STEP_ID", "S1"}}, {{"USER_NAME", "ann"}}), RC_OK);
+    ASSERT_EQ(DCOM_WRKF_update_map_status_db("R1", nullptr, 1, &status), RC_OK);
     EXPECT_EQ(status, WF_MAP_COMPLETE);
     ASSERT_EQ(get_route_status("R1", nullptr, &stored), 1);
     EXPECT_EQ(stored, WF_MAP_COMPLETE);
@@ -62,7 +63,7 @@ TEST_F(MapDb, StepNameCheck)
     {
         ArrayOwner l(lines("R1"));
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, "iBEGIN", "iEND", "S1"), 1);
+        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, "iBEGIN", "iEND", "S1"), RC_OK);
         commit();
     }
     codes();

@@ -14,6 +14,7 @@
 #include "core/entity.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "gui/frm_load.h"
 #include "meta/methods/meth_ctx.h"
@@ -40,16 +41,16 @@ char *dup(const std::string &s)
 
 const GraphSelectionSource kSource{[](FrmFrame *, char **step) -> short {
                                        if (g_node.empty())
-                                           return 3;
+                                           return RC_FAILED;
                                        *step = dup(g_node);
-                                       return 1;
+                                       return RC_OK;
                                    },
                                    [](FrmFrame *, char **from, char **to) -> short {
                                        if (g_from.empty())
-                                           return 3;
+                                           return RC_FAILED;
                                        *from = dup(g_from);
                                        *to = dup(g_to);
-                                       return 1;
+                                       return RC_OK;
                                    }};
 
 class MapMethodsDb : public WfDb {
@@ -93,16 +94,16 @@ protected:
         make_map("R1");
         ArrayOwner l(lines("R1"));
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, "iBEGIN", "iEND", "A"), 1);
-        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, instr("A", l.a).c_str(), "iEND", "B"), 1);
-        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, instr("B", l.a).c_str(), "iEND", "C"), 1);
-        ASSERT_EQ(add_new_thread("R1", nullptr, l.a, instr("A", l.a).c_str(), instr("B", l.a).c_str(), "N"), 1);
+        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, "iBEGIN", "iEND", "A"), RC_OK);
+        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, instr("A", l.a).c_str(), "iEND", "B"), RC_OK);
+        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, instr("B", l.a).c_str(), "iEND", "C"), RC_OK);
+        ASSERT_EQ(add_new_thread("R1", nullptr, l.a, instr("A", l.a).c_str(), instr("B", l.a).c_str(), "N"), RC_OK);
         std::string end = instr("N", l.a);
         while (IntCheckEnd(l.a, wf::next_of(l.a, end).c_str()) != 1)
             end = wf::next_of(l.a, end);
-        ASSERT_EQ(insert_join("R1", nullptr, l.a, instr("C", l.a).c_str(), end.c_str()), 1);
+        ASSERT_EQ(insert_join("R1", nullptr, l.a, instr("C", l.a).c_str(), end.c_str()), RC_OK);
         commit();
-        ASSERT_EQ(Put_flowchart_id_in_frame("R1", nullptr, frame_), 1);
+        ASSERT_EQ(Put_flowchart_id_in_frame("R1", nullptr, frame_), RC_OK);
         codes().clear();
     }
     std::string instr(const char *step, Array *l)
@@ -164,9 +165,9 @@ TEST_F(MapMethodsDb, AddStepRefusesWhatIsNoLineAndInsertsOnlyAFreshName)
     g_from = "C";
     g_to = "step_END";
     MDscEl *old = nullptr;
-    ASSERT_EQ(MDscAddEl(&old, 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, nullptr), 1);
-    ASSERT_EQ(MDscAddEl(&old, 1, "STEP_NAME", KDT_STR_TYPE, 15, 0, "OLD"), 1);
-    ASSERT_EQ(ECOM_AddEntToClientData(frame_->cld, old, "STEP_NAME"), 1);
+    ASSERT_EQ(MDscAddEl(&old, 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, nullptr), RC_OK);
+    ASSERT_EQ(MDscAddEl(&old, 1, "STEP_NAME", KDT_STR_TYPE, 15, 0, "OLD"), RC_OK);
+    ASSERT_EQ(ECOM_AddEntToClientData(frame_->cld, old, "STEP_NAME"), RC_OK);
     EXPECT_EQ(call(GRAPH_AddStep, "FRAME=STEP_NAME_FRM,ADD_TYPE=ADD_STEP"), 3);
     EXPECT_EQ(SetGetAddressByName(frame_->cld, "STEP_NAME"), nullptr);
     EXPECT_EQ(steps(), before);
@@ -220,10 +221,10 @@ TEST_F(MapMethodsDb, TheDrawingOfAMapAndOfAMapWithoutRows)
 {
     fork_and_join();
     Array *m = nullptr;
-    ASSERT_EQ(get_flowchart_map_from_database("R1", nullptr, &m, 0), 1);
+    ASSERT_EQ(get_flowchart_map_from_database("R1", nullptr, &m, 0), RC_OK);
     ArrayOwner map(m);
     GraphModel model;
-    ASSERT_EQ(GUI_Graph_BuildModel(frame_, map.a, model), 1);
+    ASSERT_EQ(GUI_Graph_BuildModel(frame_, map.a, model), RC_OK);
     std::vector<std::string> labels;
     for (const GraphNodeKind &k : model.kinds)
         labels.push_back(k.label);
@@ -240,9 +241,9 @@ TEST_F(MapMethodsDb, TheDrawingOfAMapAndOfAMapWithoutRows)
     // An empty map list: the lone node "INITIATOR" has no step row.
     ArrayOwner empty;
     ASSERT_EQ(wf::new_map_list(nullptr, &empty.a), 1);
-    EXPECT_EQ(GUI_Graph_BuildModel(frame_, empty.a, model), 5);
-    EXPECT_EQ(GUI_Graph_Redraw(frame_, nullptr, empty.a), 5);
-    EXPECT_EQ(GUI_Graph_Redraw(frame_, nullptr, nullptr), 3);
+    EXPECT_EQ(GUI_Graph_BuildModel(frame_, empty.a, model), RC_NOT_FOUND);
+    EXPECT_EQ(GUI_Graph_Redraw(frame_, nullptr, empty.a), RC_NOT_FOUND);
+    EXPECT_EQ(GUI_Graph_Redraw(frame_, nullptr, nullptr), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0261-COMM-NULL_ARRAY"});
 }
 

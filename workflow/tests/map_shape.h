@@ -34,7 +34,7 @@
 
 namespace wftest {
 
-inline short field(Array *a, const char *name)
+[[nodiscard]] inline short field(Array *a, const char *name)
 {
     for (short i = 0; a != nullptr && a->descr[i].name != nullptr; ++i)
         if (std::string(a->descr[i].name) == name)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/result.h"
 #include "core/set.h"
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"
@@ -49,7 +50,7 @@ TEST_F(PrimDb, StepTypeWordsAndTables)
             << c.options;
     }
     const char *table = "kept";
-    EXPECT_EQ(get_step_class_from_step_type(WF_STEP_BEGIN, 0, 1, &table), 1);
+    EXPECT_EQ(get_step_class_from_step_type(WF_STEP_BEGIN, 0, 1, &table), RC_OK);
     EXPECT_STREQ(table, "kept");
     get_step_class_from_step_type(WF_STEP_SYSTEM, 0, 1, &table);
     EXPECT_STREQ(table, "EO_RT_SYST_STP");
@@ -63,39 +64,39 @@ TEST_F(PrimDb, ToolRowsNeighboursAndResumeSteps)
     ArrayOwner l(lines("R1"));
     FSQL_SetTransState(TRANS_CHANGES);
     auto at = [&](const char *step) { return wf::instr_where(l.a, wf::kStep, step); };
-    ASSERT_EQ(insert_new_step("R1", nullptr, l.a, "iBEGIN", "iEND", "A"), 1);
-    ASSERT_EQ(insert_new_step("R1", nullptr, l.a, at("A").c_str(), "iEND", "B"), 1);
-    ASSERT_EQ(insert_new_step("R1", nullptr, l.a, at("B").c_str(), "iEND", "C"), 1);
-    ASSERT_EQ(add_new_thread("R1", nullptr, l.a, at("A").c_str(), at("B").c_str(), "N"), 1);
+    ASSERT_EQ(insert_new_step("R1", nullptr, l.a, "iBEGIN", "iEND", "A"), RC_OK);
+    ASSERT_EQ(insert_new_step("R1", nullptr, l.a, at("A").c_str(), "iEND", "B"), RC_OK);
+    ASSERT_EQ(insert_new_step("R1", nullptr, l.a, at("B").c_str(), "iEND", "C"), RC_OK);
+    ASSERT_EQ(add_new_thread("R1", nullptr, l.a, at("A").c_str(), at("B").c_str(), "N"), RC_OK);
     const std::string e = wf::next_of(l.a, at("N"));
-    ASSERT_EQ(insert_join("R1", nullptr, l.a, at("C").c_str(), e.c_str()), 1);
+    ASSERT_EQ(insert_join("R1", nullptr, l.a, at("C").c_str(), e.c_str()), RC_OK);
     // set_tool_step inserts a tool row, then updates it
-    ASSERT_EQ(set_tool_step("R1", nullptr, "B", "MyTool", "X=1"), 1);
-    ASSERT_EQ(set_tool_step("R1", nullptr, "B", "MyTool", "X=2"), 1);
+    ASSERT_EQ(set_tool_step("R1", nullptr, "B", "MyTool", "X=1"), RC_OK);
+    ASSERT_EQ(set_tool_step("R1", nullptr, "B", "MyTool", "X=2"), RC_OK);
     commit();
     EXPECT_EQ(testrows::select_rows("SELECT TOOL_KEY, TOOL_OPTN FROM RT_TOOL_STP WHERE STEP_ID='B'"),
               std::vector<std::string>{"MyTool|X=2"});
 
     char *next = nullptr;
-    ASSERT_EQ(get_next_step_id("R1", nullptr, "A", &next), 1);
+    ASSERT_EQ(get_next_step_id("R1", nullptr, "A", &next), RC_OK);
     EXPECT_EQ(std::string(next), wf::step_of(l.a, wf::next_of(l.a, at("A"))));
     std::free(next);
 
     Array *m = nullptr;
-    ASSERT_EQ(get_flowchart_map_from_database("R1", nullptr, &m, 0), 1);
+    ASSERT_EQ(get_flowchart_map_from_database("R1", nullptr, &m, 0), RC_OK);
     ArrayOwner map(m);
     char *near = nullptr;
-    EXPECT_EQ(FindNearNode(map.a, "A", nullptr, 0, 1, &near), 1);
+    EXPECT_EQ(FindNearNode(map.a, "A", nullptr, 0, 1, &near), RC_OK);
     ASSERT_NE(near, nullptr);
     const std::string fork = near;
-    EXPECT_EQ(FindNearNode(map.a, "A", fork.c_str(), 0, 1, &near), 1);
+    EXPECT_EQ(FindNearNode(map.a, "A", fork.c_str(), 0, 1, &near), RC_OK);
     EXPECT_EQ(near, nullptr); // the only match skipped
 
     // Steps to resume from C: C, its successor, and every usable step on
     // both ways back (neither begin nor end, fork nor join steps).
     make("EO1");
     Array *resume = nullptr;
-    ASSERT_EQ(DCOM_WRKF_GetStepsToResume("EO1", "R1", "C", &resume), 1);
+    ASSERT_EQ(DCOM_WRKF_GetStepsToResume("EO1", "R1", "C", &resume), RC_OK);
     ArrayOwner r(resume);
     std::vector<std::string> steps;
     for (int32_t i = 0; i < r.a->row_count; ++i)
@@ -116,9 +117,9 @@ TEST_F(PrimDb, UsersOfTheUserSteps)
                                {"ROUTE_ID", "R1"},
                                {"STEP_ID", "A"},
                                {"USER_NAME", "ann"}}));
-    EXPECT_EQ(DCOM_WRKF_CheckUsersAllStep("EO1", "R1"), 1);
+    EXPECT_EQ(DCOM_WRKF_CheckUsersAllStep("EO1", "R1"), RC_OK);
     exec("UPDATE EO_RT_USR_STP SET USER_NAME='gone' WHERE EO_ID='EO1'");
-    EXPECT_EQ(DCOM_WRKF_CheckUsersAllStep("EO1", "R1"), 3);
+    EXPECT_EQ(DCOM_WRKF_CheckUsersAllStep("EO1", "R1"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0005-TRANS-REFERENCE_NOT_FOUND"});
 }
 
@@ -133,7 +134,7 @@ TEST_F(PrimDb, ToolParametersFromTheSettingsList)
         FrmObject &o = testframe::fill_object(
             f, id, std::initializer_list<FieldSpec>{{"PRM_IDX", KDT_STR_TYPE, 32}, {"PRM_VALUE", KDT_STR_TYPE, 127}},
             {.kind = 1, .max_rows = 20, .base_class = "RT_TOOL_PRM"});
-        ASSERT_EQ(FRM_CreateInternObject(f, &o), 1);
+        ASSERT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
     }
     Array *rows = frm_array_of(&f->objects[0]);
     ASSERT_NE(rows, nullptr);
@@ -148,9 +149,9 @@ TEST_F(PrimDb, ToolParametersFromTheSettingsList)
     ctx.target = &f->objects[1]; // an empty list: nothing to insert
     ctx.options = "";
     FSQL_SetTransState(TRANS_CHANGES);
-    EXPECT_EQ(AssignToolParams(&ctx, key.d, nullptr), 1);
+    EXPECT_EQ(AssignToolParams(&ctx, key.d, nullptr), RC_OK);
     ctx.options = "STEP_PARAMS=PARAMS";
-    EXPECT_EQ(AssignToolParams(&ctx, key.d, nullptr), 1);
+    EXPECT_EQ(AssignToolParams(&ctx, key.d, nullptr), RC_OK);
     commit();
     std::vector<std::string> got = testrows::select_rows(
         "SELECT ROUTE_ID, STEP_ID, TOOL_KEY, PRM_IDX, PRM_VALUE FROM RT_TOOL_PRM ORDER BY PRM_IDX");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/array.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "db/session.h"
@@ -83,7 +84,7 @@ protected:
         seed(rows);
         DICT_FreeAll();
         settings_get()->notifications_on = 0;
-        ASSERT_EQ(SetCurrentUser("ann", ""), 1);
+        ASSERT_EQ(SetCurrentUser("ann", ""), RC_OK);
         codes();
     }
     void TearDown() override
@@ -102,7 +103,7 @@ protected:
     Array *lines(const char *route, const char *eo = nullptr)
     {
         Array *l = nullptr;
-        EXPECT_EQ(get_routeline_steps(route, eo, &l), 1);
+        EXPECT_EQ(get_routeline_steps(route, eo, &l), RC_OK);
         return l;
     }
 
@@ -118,14 +119,14 @@ protected:
     std::string map_text(const char *route, const char *eo = nullptr)
     {
         Array *m = nullptr;
-        EXPECT_EQ(get_flowchart_map_from_database(route, eo, &m, 0), 1);
+        EXPECT_EQ(get_flowchart_map_from_database(route, eo, &m, 0), RC_OK);
         ArrayOwner map(m);
         return text_of_map(map.a);
     }
     std::string rebuilt_map_text(Array *list)
     {
         Array *m = nullptr;
-        EXPECT_EQ(get_flowchart_map_from_array(list, &m), 1);
+        EXPECT_EQ(get_flowchart_map_from_array(list, &m), RC_OK);
         ArrayOwner map(m);
         return text_of_map(map.a);
     }
@@ -139,7 +140,7 @@ protected:
                           {"EO_RT_USR_STP", "RT_USR_STP"},
                           {"EO_RT_TOOL_STP", "RT_TOOL_STP"}});
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(DCOM_WRKF_Make_Instance(eo, route, nullptr, nullptr, "P1", tables.d, nullptr, 0), 1);
+        ASSERT_EQ(DCOM_WRKF_Make_Instance(eo, route, nullptr, nullptr, "P1", tables.d, nullptr, 0), RC_OK);
         commit();
     }
 
@@ -150,7 +151,7 @@ protected:
             exec(testrows::insert_row(
                 "ROUTE", {{"ZZ_ID", std::to_string(800 + route[1]).c_str()}, {"DB_ZZ_ID", "1"}, {"ROUTE_ID", route}}));
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(new_map(route), 1);
+        ASSERT_EQ(new_map(route), RC_OK);
         commit();
     }
 };

@@ -9,6 +9,7 @@
 // refused catalogue is not.
 #include "core/ltb.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/tests/fuzz/fuzz_quiet.h"
 
 #include <cstddef>
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz_write(dir + "t.ltb", rows, rows_size);
     fuzz_write(dir + "u.ltb", rows, rows_size);
 
-    if (LTB_connect(dir.c_str()) == 1) {
+    if (LTB_connect(dir.c_str()) == RC_OK) {
         // The key: the data's first bytes, in room for a value of any column
         // (a caller's value holds its column's whole width).
         static unsigned char key[32770];
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
             void *all = nullptr;
             short n = 0;
-            if (LTB_load_table_into_buffer(table, nullptr, &all, &n, 0) == 1)
+            if (LTB_load_table_into_buffer(table, nullptr, &all, &n, 0) == RC_OK)
                 std::free(all);
         }
     }

@@ -4,6 +4,7 @@
 // function icons only for the object kinds that have them.
 #include "gui/kit/tests/kit_frames.h"
 
+#include "core/result.h"
 #include "meta/catalogue/grattr.h"
 #include "testsupport/scratch_db.h"
 
@@ -35,7 +36,7 @@ TEST_F(KitBinding, JustificationCodes)
 TEST_F(KitBinding, LookupsSeeDirectChildrenAndTheLaterTwinWins)
 {
     FrmFrame *frame = make_frame(FrameDef{"LOOK", {ObjectDef{"P", 0, {FieldDef{"A", 4, "A"}}}}});
-    ASSERT_EQ(1, FRM_Frm_LoadGUI(frame));
+    ASSERT_EQ(RC_OK, FRM_Frm_LoadGUI(frame));
     QWidget *holder = kit_container(static_cast<QWidget *>(frame->window));
     auto *first = new QWidget(holder);
     first->setObjectName("GEN_PNL_1:TWIN");
@@ -48,34 +49,34 @@ TEST_F(KitBinding, LookupsSeeDirectChildrenAndTheLaterTwinWins)
     EXPECT_EQ(second, GUI_FindPartWgtRc(frame->window, "TWIN"));
     EXPECT_EQ(nullptr, GUI_FindWgtRc(frame->window, ".GEN_PNL_1:TWIN.TED_1:DEEP"));
     EXPECT_EQ(inner, GUI_FindWgtRc(second, ".GEN_PNL_1:TWIN.TED_1:DEEP"));
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 
 TEST_F(KitBinding, GraphicAttributeWithAnUnknownFontStillSetsItsColours)
 {
-    ASSERT_EQ(1,
+    ASSERT_EQ(RC_OK,
               FSQL_exec_immediately("INSERT INTO ZZ_GR_ATTR VALUES (9, 'NINE', 'prlcolor.#102030', "
                                     "'prlcolor.yellow', 'prlfont.NoSuchFont-12', ' ', ' ', 'prlcurs.Hand')",
                                     nullptr));
-    ASSERT_EQ(1, trans_commit());
+    ASSERT_EQ(RC_OK, trans_commit());
     GrAttr_FreeDescription();
     QWidget widget;
-    EXPECT_EQ(1, GUI_SetGrAttr(&widget, 9));
+    EXPECT_EQ(RC_OK, GUI_SetGrAttr(&widget, 9));
     EXPECT_EQ(QColor("#102030"), widget.palette().color(QPalette::Window));
     EXPECT_EQ(QColor("yellow"), widget.palette().color(QPalette::WindowText));
     EXPECT_EQ(Qt::PointingHandCursor, widget.cursor().shape());
-    EXPECT_EQ(5, GUI_SetGrAttr(&widget, 99));
+    EXPECT_EQ(RC_NOT_FOUND, GUI_SetGrAttr(&widget, 99));
     GrAttr_FreeDescription();
 }
 
 TEST_F(KitBinding, TextShownRightToLeftLosesBothBlanksAndPutsTheCaretAtTheEnd)
 {
     QLineEdit edit;
-    ASSERT_EQ(1, GUI_TEd_ShowValue(&edit, "  abc  ", 1));
+    ASSERT_EQ(RC_OK, GUI_TEd_ShowValue(&edit, "  abc  ", 1));
     EXPECT_EQ("abc", edit.text().toStdString());
     EXPECT_EQ(3, edit.cursorPosition());
-    ASSERT_EQ(1, GUI_TEd_ShowValue(&edit, "  abc  ", 0));
+    ASSERT_EQ(RC_OK, GUI_TEd_ShowValue(&edit, "  abc  ", 0));
     EXPECT_EQ("  abc", edit.text().toStdString());
     EXPECT_EQ(0, edit.cursorPosition());
 }
@@ -118,20 +119,20 @@ TEST_F(KitBinding, PanelOperationsShowThroughTheWidgets)
     FrmFrame *frame = make_frame(
         FrameDef{"HOOKS", {ObjectDef{"P", 0, {heading, FieldDef{"NAME", 4, "Name"}}}, ObjectDef{"E", 7, {label}}}, 0});
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     FrmObject *panel = FRM_GetObjByID("P", frame);
     FrmObject *empty = FRM_GetObjByID("E", frame);
 
-    EXPECT_EQ(1, FRM_Pnl_SetTitleByID("HEAD", panel, "New heading", 1));
+    EXPECT_EQ(RC_OK, FRM_Pnl_SetTitleByID("HEAD", panel, "New heading", 1));
     EXPECT_EQ("New heading", qobject_cast<QLabel *>(ui_->widget(frame, "P", "HEAD"))->text().toStdString());
-    EXPECT_EQ(1, FRM_Pnl_SetTitleByID("LABEL", empty, "New label", 1));
+    EXPECT_EQ(RC_OK, FRM_Pnl_SetTitleByID("LABEL", empty, "New label", 1));
     EXPECT_EQ("New label", qobject_cast<QLabel *>(ui_->widget(frame, "E", "LABEL"))->text().toStdString());
-    EXPECT_EQ(1, FRM_Pnl_SetValueByID("NAME", panel, "Ken", 1));
+    EXPECT_EQ(RC_OK, FRM_Pnl_SetValueByID("NAME", panel, "Ken", 1));
     EXPECT_EQ("Ken", qobject_cast<QLineEdit *>(ui_->widget(frame, "P", "NAME"))->text().toStdString());
-    EXPECT_EQ(1, FRM_Pnl_ClrValueByID("NAME", panel, 1));
+    EXPECT_EQ(RC_OK, FRM_Pnl_ClrValueByID("NAME", panel, 1));
     EXPECT_EQ("", qobject_cast<QLineEdit *>(ui_->widget(frame, "P", "NAME"))->text().toStdString());
-    EXPECT_EQ(1, FRM_Fro_FldGainFocus(FRM_GetFldByID("NAME", panel), panel));
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Fro_FldGainFocus(FRM_GetFldByID("NAME", panel), panel));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 
@@ -144,8 +145,8 @@ TEST_F(KitBinding, WhileAQueryRunsOnlyItsWindowTakesInput)
     FrmFrame *busy = make_frame(FrameDef{"BUSY", {ObjectDef{"P", 0, {FieldDef{"A", 4, "A"}}}}});
     FrmFrame *other = make_frame(FrameDef{"OTHER", {ObjectDef{"P", 0, {FieldDef{"A", 4, "A"}}}}}, busy);
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(busy, &reply, 1, 0));
-    ASSERT_EQ(1, FRM_Frm_Processing(other, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(busy, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(other, &reply, 1, 0));
     auto *mine = qobject_cast<QLineEdit *>(ui_->widget(busy, "P", "A"));
     auto *theirs = qobject_cast<QLineEdit *>(ui_->widget(other, "P", "A"));
     QCoreApplication::postEvent(mine, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
@@ -153,8 +154,8 @@ TEST_F(KitBinding, WhileAQueryRunsOnlyItsWindowTakesInput)
     EXPECT_EQ(1, GUI_Win_ProcessUserEvents(busy->window));
     EXPECT_EQ("a", mine->text().toStdString());
     EXPECT_EQ("", theirs->text().toStdString());
-    EXPECT_EQ(1, FRM_Frm_Close(other, 1));
-    EXPECT_EQ(1, FRM_Frm_Close(busy, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(other, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(busy, 1));
     expect_all_freed();
 }
 
@@ -176,7 +177,7 @@ TEST_F(KitBinding, IconsThatAreMissingOrNoPictures)
     short reply = 0;
     // The frame opens; the picture that is none is reported, the missing one
     // leaves its button without icon.
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     const std::vector<std::string> reported = codes();
     EXPECT_EQ(1, std::count(reported.begin(), reported.end(), std::string("S-0320-GUI-ICON-WRONG_CLASS")));
     EXPECT_EQ(0u, std::count_if(reported.begin(), reported.end(), [](const std::string &c) {
@@ -184,7 +185,7 @@ TEST_F(KitBinding, IconsThatAreMissingOrNoPictures)
               }));
     EXPECT_TRUE(qobject_cast<QToolButton *>(ui_->widget(frame, "TOOLS", "BROKEN"))->icon().isNull());
     EXPECT_TRUE(qobject_cast<QToolButton *>(ui_->widget(frame, "TOOLS", "MISSING"))->icon().isNull());
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
     setenv("VPDM_DIR", saved.c_str(), 1);
     remove_folder(folder);
@@ -199,7 +200,7 @@ TEST_F(KitBinding, SlidersComeOnlyFromTemplates)
     FrmFrame *frame =
         make_frame(FrameDef{"SLIDE", {ObjectDef{"P", 0, {FieldDef{"LEVEL", 14, "", KDT_SHORT_TYPE, 2}}}}});
     short reply = 0;
-    EXPECT_EQ(3, FRM_Frm_Processing(frame, &reply, 1, 0));
+    EXPECT_EQ(RC_FAILED, FRM_Frm_Processing(frame, &reply, 1, 0));
     EXPECT_EQ(std::vector<std::string>({"E-0502-GUI-TBUT_LOAD_FAILURE", "E-0511-GUI-FRAME_LOAD_FAILURE"}), codes());
     expect_all_freed();
 }
@@ -214,7 +215,7 @@ TEST_F(KitBinding, FieldAccessDecidesWhetherWidgetsTakeInput)
                     FieldDef{"T0", 4, "T0", KDT_STR_TYPE, 20, 2, 0}, FieldDef{"K0", 9, "K0", KDT_SHORT_TYPE, 2, 2, 0},
                     FieldDef{"H1", 4, "H1", KDT_STR_TYPE, 20, 1, 1}}}}});
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     EXPECT_FALSE(ui_->widget(frame, "P", "C0")->isEnabled());
     EXPECT_TRUE(ui_->widget(frame, "P", "C2")->isEnabled());
     EXPECT_TRUE(qobject_cast<QLineEdit *>(ui_->widget(frame, "P", "T0"))->isReadOnly());
@@ -223,7 +224,7 @@ TEST_F(KitBinding, FieldAccessDecidesWhetherWidgetsTakeInput)
     EXPECT_FALSE(ui_->widget(frame, "P", "H1")->isHidden());
     EXPECT_FALSE(ui_->widget(frame, "P", "H1")->isEnabled());
     EXPECT_FALSE(static_cast<QWidget *>(ui_->field(frame, "P", "H1")->title_widget)->isEnabled());
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 

@@ -4,6 +4,7 @@
 #include "gui/kit/tests/kit_frames.h"
 
 #include "core/array.h"
+#include "core/result.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -46,9 +47,9 @@ TEST_F(KitFields, ComboBoxCommitsTheChosenEntryOnlyWhenItChanges)
         FrmField *field = ui_->field(frame, "P", "CITY");
         field->values2 = text_list({"Bern", "Oslo", "Rome"});
         FrmObject *panel = FRM_GetObjByID("P", frame);
-        ASSERT_EQ(1, FRM_Pnl_SetValueByID("CITY", panel, "Bern", 0));
+        ASSERT_EQ(RC_OK, FRM_Pnl_SetValueByID("CITY", panel, "Bern", 0));
         short reply = 0;
-        ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+        ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
         auto *combo = qobject_cast<QComboBox *>(ui_->widget(frame, "P", "CITY"));
         ASSERT_NE(nullptr, combo);
         for (const char *t : {"Bern", "Oslo", "Rome"})
@@ -63,7 +64,7 @@ TEST_F(KitFields, ComboBoxCommitsTheChosenEntryOnlyWhenItChanges)
         EXPECT_EQ(validate == std::string("KtNote") ? "Rome" : "Bern", value_text(panel, "CITY")) << validate;
         if (validate == std::string("KtNote"))
             shoot(frame, "combo");
-        EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+        EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
         expect_all_freed();
     }
 }
@@ -72,7 +73,7 @@ TEST_F(KitFields, ComboBoxTypeAheadMakesTheFirstMatchingEntryCurrent)
 {
     FrmFrame *frame = make_frame(FrameDef{"AHEAD", {ObjectDef{"P", 0, {FieldDef{"CITY", 10, "City"}}}}});
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     auto *combo = qobject_cast<QComboBox *>(ui_->widget(frame, "P", "CITY"));
     for (const char *t : {"Bern", "Oslo", "Ottawa"})
         combo->addItem(t);
@@ -85,7 +86,7 @@ TEST_F(KitFields, ComboBoxTypeAheadMakesTheFirstMatchingEntryCurrent)
     ui_->key(frame, "P", "CITY", Qt::Key_X, 0, "x"); // no entry begins with "Otx"
     ui_->settle();
     EXPECT_EQ(2, combo->currentIndex());
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 
@@ -112,7 +113,7 @@ TEST_P(KitRtlKeys, KeyHandling)
     heb.language = 1;
     FrmFrame *frame = make_frame(FrameDef{"RTL", {ObjectDef{"P", 0, {heb}}}});
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     auto *edit = qobject_cast<QLineEdit *>(ui_->widget(frame, "P", "HEB"));
     ASSERT_NE(nullptr, edit);
     EXPECT_EQ(Qt::RightToLeft, edit->layoutDirection());
@@ -126,7 +127,7 @@ TEST_P(KitRtlKeys, KeyHandling)
     EXPECT_EQ(c.marker_after, GUI_RTLMarker()) << c.what;
     EXPECT_STREQ(c.layout_after, GUI_RTLLayout()) << c.what;
     GUI_RTLSetMarker('z');
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 

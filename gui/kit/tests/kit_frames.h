@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/tests/mess_capture.h"
 #include "core/types.h"
@@ -170,10 +171,10 @@ inline FrmFrame *make_frame(const FrameDef &def, FrmFrame *parent = nullptr, sho
             if (*def.objects[i].fields[j].submenu)
                 frame->objects[i].fields[j].ref_obj = FRM_GetObjByID(def.objects[i].fields[j].submenu, frame);
     for (short i = 0; i < frame->object_count; ++i) {
-        EXPECT_EQ(1, FRM_CreateInternObject(frame, &frame->objects[i]));
+        EXPECT_EQ(RC_OK, FRM_CreateInternObject(frame, &frame->objects[i]));
     }
     if (add) {
-        EXPECT_EQ(1, FRM_AddTree(frame, 1, parent));
+        EXPECT_EQ(RC_OK, FRM_AddTree(frame, 1, parent));
     }
     return frame;
 }
@@ -191,7 +192,7 @@ inline std::string value_text(FrmObject *object, const char *field_id)
     return v ? static_cast<const char *>(v) : "<null>";
 }
 
-inline short value_short(FrmObject *object, const char *field_id)
+[[nodiscard]] inline short value_short(FrmObject *object, const char *field_id)
 {
     const void *v = object ? FRM_Pnl_GetValueByID(field_id, object) : nullptr;
     short s = -1;
@@ -210,7 +211,7 @@ inline std::string tag(const MethCtx *ctx)
 // KtWrite inserts the target panel's NAME into T; KtFail fails; KtReturn ends
 // the calling frame's modal run with the reply of its option R; KtClose
 // closes the calling frame with reply 2.
-inline short kt_write(MethCtx *ctx, uint16_t)
+[[nodiscard]] inline short kt_write(MethCtx *ctx, uint16_t)
 {
     calls().push_back(std::string("write ") + tag(ctx));
     std::string name = value_text(ctx->target, "NAME");
@@ -224,22 +225,22 @@ inline short kt_write(MethCtx *ctx, uint16_t)
     std::snprintf(values[0].column, sizeof values[0].column, "NAME");
     values[0].typed = 1;
     values[0].value = &el;
-    return FSQL_exec_immediately("INSERT INTO T (NAME) VALUES (&1)", values) == 1 ? 1 : 3;
+    return FSQL_exec_immediately("INSERT INTO T (NAME) VALUES (&1)", values) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-inline short kt_fail(MethCtx *ctx, uint16_t)
+[[nodiscard]] inline short kt_fail(MethCtx *ctx, uint16_t)
 {
     calls().push_back(std::string("fail ") + tag(ctx));
-    return 3;
+    return RC_FAILED;
 }
 
-inline short kt_note(MethCtx *ctx, uint16_t)
+[[nodiscard]] inline short kt_note(MethCtx *ctx, uint16_t)
 {
     calls().push_back(std::string("note ") + tag(ctx));
-    return 1;
+    return RC_OK;
 }
 
-inline short kt_return(MethCtx *ctx, uint16_t)
+[[nodiscard]] inline short kt_return(MethCtx *ctx, uint16_t)
 {
     std::string reply;
     calls().push_back("return");
@@ -247,7 +248,7 @@ inline short kt_return(MethCtx *ctx, uint16_t)
     return FRM_Frm_ModalReturn(ctx->frame, static_cast<short>(r ? std::atoi(r + 2) : 1));
 }
 
-inline short kt_close(MethCtx *ctx, uint16_t)
+[[nodiscard]] inline short kt_close(MethCtx *ctx, uint16_t)
 {
     calls().push_back("close");
     return FRM_Frm_Close(ctx->frame, 2);
@@ -264,7 +265,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(methtest::create_tables_with_rows(
             {"ZZ_METHODS", "ZZ_SUBMETHODS", "ZZ_MTHD_FUNC", "ZZ_CONDITIONS", "ZZ_METHOD_AUTH", "ZZ_ACTION_AUTH"},
             seed));
-        ASSERT_EQ(1, trans_commit());
+        ASSERT_EQ(RC_OK, trans_commit());
         METH_RegisterHandler("KtWrite", kt_write);
         METH_RegisterHandler("KtFail", kt_fail);
         METH_RegisterHandler("KtNote", kt_note);

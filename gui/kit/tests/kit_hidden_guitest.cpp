@@ -3,6 +3,7 @@
 // reaches the panel as typed; programs switch the mode both ways.
 #include "gui/kit/tests/kit_frames.h"
 
+#include "core/result.h"
 #include "gui/kit/gui_kit.h"
 
 #include <QClipboard>
@@ -26,7 +27,7 @@ TEST_F(KitHidden, PasswordFieldsAreTypedHiddenAndKeepWhatWasTyped)
     // A field named by the attribute takes a password too.
     std::snprintf(FRM_GetFldByID("NEW_PSW", panel)->name, sizeof(FrmField::name), "PASSWORD");
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     struct Case {
         const char *field;
         bool hidden;
@@ -47,12 +48,12 @@ TEST_F(KitHidden, PasswordFieldsAreTypedHiddenAndKeepWhatWasTyped)
     EXPECT_EQ("before", QGuiApplication::clipboard()->text().toStdString());
 
     // Switched off and on again; a multi-line field has no hidden mode.
-    EXPECT_EQ(1, GUI_TEd_SetHiddenEntry(ui_->field(frame, "P", "PASSWORD"), 0));
+    EXPECT_EQ(RC_OK, GUI_TEd_SetHiddenEntry(ui_->field(frame, "P", "PASSWORD"), 0));
     EXPECT_EQ(QLineEdit::Normal, pw->echoMode());
-    EXPECT_EQ(1, GUI_TEd_SetHiddenEntry(ui_->field(frame, "P", "LOG"), 1));
+    EXPECT_EQ(RC_OK, GUI_TEd_SetHiddenEntry(ui_->field(frame, "P", "LOG"), 1));
     EXPECT_EQ(QLineEdit::Password, qobject_cast<QLineEdit *>(ui_->widget(frame, "P", "LOG"))->echoMode());
-    EXPECT_EQ(3, GUI_TEd_SetHiddenEntry(ui_->field(frame, "P", "NOTE"), 1));
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_FAILED, GUI_TEd_SetHiddenEntry(ui_->field(frame, "P", "NOTE"), 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 

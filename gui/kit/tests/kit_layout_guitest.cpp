@@ -5,6 +5,7 @@
 #include "gui/kit/tests/kit_frames.h"
 
 #include "core/dates.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/setup.h"
 
@@ -30,7 +31,7 @@ TEST_F(KitLayout, DataPanelFieldsGetTheDefaultLayout)
     FrmFrame *frame = make_frame(FrameDef{"LAYOUT", {ObjectDef{"P", 0, {FieldDef{"A", 4, "A"}, hidden, plain}}}});
     FrmObject *panel = FRM_GetObjByID("P", frame);
     panel->fields[0].method_access = 0;
-    ASSERT_EQ(1, GUI_SPanelFldLocate(panel));
+    ASSERT_EQ(RC_OK, GUI_SPanelFldLocate(panel));
     EXPECT_EQ(10, panel->fields[0].tit_y);
     EXPECT_EQ(-100, panel->fields[1].tit_y);
     EXPECT_EQ(40, panel->fields[2].tit_y);
@@ -49,7 +50,7 @@ TEST_F(KitLayout, ToolBarButtonsSeparatorsAndTooltip)
     ObjectDef bar{"TOOLS", 10, {open, sep, save}, 0, 0, 300, 40};
     FrmFrame *frame = make_frame(FrameDef{"TOOLBAR", {bar}, 0, "Tool bar", 0, "", {}, "", 320, 120});
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     EXPECT_EQ(2, ui_->widget(frame, "TOOLS", "OPEN")->x());
     EXPECT_EQ(37, ui_->widget(frame, "TOOLS", "SEP")->x());
     EXPECT_EQ(4, ui_->widget(frame, "TOOLS", "SEP")->width());
@@ -81,7 +82,7 @@ TEST_F(KitLayout, ToolBarButtonsSeparatorsAndTooltip)
     EXPECT_EQ("prlicon.OPEN_G", open_button->property("kitIcon").toString().toStdString());
     open_button->setEnabled(true);
     EXPECT_EQ("prlicon.OPEN", open_button->property("kitIcon").toString().toStdString());
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 
@@ -95,12 +96,12 @@ TEST_F(KitLayout, ImportButtonTooltipTellsTheLastImport)
     const char *const rows[] = {"INSERT INTO ZZ_DICTIONARY VALUES ('IbutImport', 'Import data')", insert.c_str()};
     ASSERT_NO_FATAL_FAILURE(
         methtest::create_tables_with_rows({"BASE_CONFIG", "PROJ_CONFIG", "SYS_CONFIG", "CBOM_CONFIG"}, rows));
-    ASSERT_EQ(1, trans_commit());
+    ASSERT_EQ(RC_OK, trans_commit());
     STUP_Free();
     FieldDef import{"IMPORT", 2, "Import data", KDT_STR_TYPE, 20, 2, 1, {}, 1, "prlicon.OPEN"};
     FrmFrame *frame = make_frame(FrameDef{"IMPORT", {ObjectDef{"TOOLS", 10, {import}, 0, 0, 300, 40}}});
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     QWidget *button = ui_->widget(frame, "TOOLS", "IMPORT");
     QWidget *holder = kit_container(static_cast<QWidget *>(FRM_GetObjByID("TOOLS", frame)->widget));
     auto *tip = holder->findChild<QLabel *>("qt_kit_tip");
@@ -114,13 +115,13 @@ TEST_F(KitLayout, ImportButtonTooltipTellsTheLastImport)
     EXPECT_EQ(std::string("Import data ") + first, hover());
     // A later import recorded in the database wins over the kept setup value.
     ASSERT_EQ(
-        1,
+        RC_OK,
         FSQL_exec_immediately(
             (std::string("UPDATE SYS_CONFIG SET PREF_VALUE = '") + later + "' WHERE PREF_NAME = 'LAST_UPDATE'").c_str(),
             nullptr));
-    ASSERT_EQ(1, trans_commit());
+    ASSERT_EQ(RC_OK, trans_commit());
     EXPECT_EQ(std::string("Import data ") + later, hover());
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     STUP_Free();
     expect_all_freed();
 }
@@ -134,7 +135,7 @@ TEST_F(KitLayout, IconButtonMouseActionsRunTheirEvents)
                   1,      "prlicon.FIND"};
     FrmFrame *frame = make_frame(FrameDef{"MOUSE", {ObjectDef{"TOOLS", 10, {find}, 0, 0, 300, 40}}});
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     QWidget *button = ui_->widget(frame, "TOOLS", "FIND");
     const QPointF at(5, 5);
     auto send = [&](QEvent::Type type, Qt::MouseButton which) {
@@ -150,7 +151,7 @@ TEST_F(KitLayout, IconButtonMouseActionsRunTheirEvents)
     send(QEvent::MouseButtonRelease, Qt::RightButton);
     ui_->press(frame, "TOOLS", "FIND");
     EXPECT_EQ(std::vector<std::string>({"note CLICK", "note DOUBLE", "note RIGHT", "note CLICK"}), calls());
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 
@@ -166,13 +167,13 @@ TEST_F(KitLayout, FieldPanelStacksPushButtons)
                       120};
     FrmFrame *frame = make_frame(FrameDef{"BUTTONS", {buttons}, 0, "Buttons", 0, "", {}, "", 200, 160});
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     EXPECT_EQ(QRect(8, 7, 144, 30), ui_->widget(frame, "BUTTONS", "NEW")->geometry());
     EXPECT_EQ(QRect(8, 44, 144, 30), ui_->widget(frame, "BUTTONS", "DROP")->geometry());
     shoot(frame, "buttons");
     ui_->press(frame, "BUTTONS", "DROP");
     EXPECT_EQ(std::vector<std::string>({"note DROP"}), calls());
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 
@@ -192,7 +193,7 @@ TEST_F(KitLayout, RadioPanelTakesItsDefaultAndChoosingEmptiesTheOthers)
         FrmFrame *frame = make_frame(FrameDef{"RADIO", {radio}, 0, "Radio"});
         FrmObject *object = FRM_GetObjByID("R", frame);
         short reply = 0;
-        ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+        ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
         EXPECT_EQ(1, value_short(object, "B")) << kind;
         EXPECT_TRUE(qobject_cast<QRadioButton *>(ui_->widget(frame, "R", "B"))->isChecked());
         QWidget *a = ui_->widget(frame, "R", "A");
@@ -212,7 +213,7 @@ TEST_F(KitLayout, RadioPanelTakesItsDefaultAndChoosingEmptiesTheOthers)
         EXPECT_EQ(-1, value_short(object, "B"));
         EXPECT_EQ(-1, value_short(object, "ZZ_UPDATE_ROW"));
         EXPECT_FALSE(qobject_cast<QRadioButton *>(ui_->widget(frame, "R", "B"))->isChecked());
-        EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+        EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
         expect_all_freed();
     }
 }
@@ -228,11 +229,11 @@ TEST_F(KitLayout, FunctionButtonSitsLeftOfItsFieldInRightToLeftFrames)
         settings_get()->rtl_frames = rtl;
         FrmFrame *frame = make_frame(FrameDef{"ICON", {ObjectDef{"P", 0, {code}}}});
         short reply = 0;
-        ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+        ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
         auto *icon = static_cast<QWidget *>(ui_->field(frame, "P", "CODE")->icon_widget);
         ASSERT_NE(nullptr, icon);
         EXPECT_EQ(rtl ? QRect(166, 20, 24, 24) : QRect(360, 20, 24, 24), icon->geometry());
-        EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+        EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     }
     settings_get()->rtl_frames = 0;
     expect_all_freed();

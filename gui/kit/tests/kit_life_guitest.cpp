@@ -3,6 +3,7 @@
 // their parent; a modal chain asked to close unwinding one level per return;
 // window operations on the wrong widgets.
 #include "gui/kit/tests/kit_frames.h"
+#include "core/result.h"
 
 #include <QLineEdit>
 
@@ -13,7 +14,7 @@ namespace {
 FrameDef g_child;
 
 // Opens the test's child frame under the calling frame and runs it.
-short kt_child(MethCtx *ctx, uint16_t)
+[[nodiscard]] short kt_child(MethCtx *ctx, uint16_t)
 {
     FrmFrame *child = make_frame(g_child, ctx->frame);
     short reply = 0;
@@ -66,7 +67,7 @@ TEST_F(KitLife, CloseBoxRunsTheCancelEventAndFreesTheFrame)
 {
     FrmFrame *frame = make_frame(simple("BOXED", 0, {{7, "KtNote", "CANCEL"}}));
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     ui_->close(frame);
     ui_->settle();
     EXPECT_EQ(std::vector<std::string>({"note CANCEL"}), calls());
@@ -77,7 +78,7 @@ TEST_F(KitLife, CancelEventThatClosesItsFrameFreesItOnce)
 {
     FrmFrame *frame = make_frame(simple("SELFCLOSE", 0, {{7, "KtClose", "CANCEL"}}));
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     ui_->close(frame);
     ui_->settle();
     EXPECT_EQ(std::vector<std::string>({"close"}), calls());
@@ -88,8 +89,8 @@ TEST_F(KitLife, ClosedFramesRunNoCancelEvent)
 {
     FrmFrame *frame = make_frame(simple("CLOSED", 0, {{7, "KtNote", "CANCEL"}}));
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
-    EXPECT_EQ(1, FRM_Frm_WinTerminate(frame));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
+    EXPECT_EQ(RC_OK, FRM_Frm_WinTerminate(frame));
     EXPECT_TRUE(calls().empty());
     expect_all_freed();
 }
@@ -98,7 +99,7 @@ TEST_F(KitLife, RecordsFreedByTheRuntimeEndTheirWindow)
 {
     FrmFrame *frame = make_frame(simple("FREED", 0));
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     QPointer<QLineEdit> edit = qobject_cast<QLineEdit *>(ui_->widget(frame, "P", "NAME"));
     FRM_Close(frame);
     // A late notification of a widget finds no frame.
@@ -115,7 +116,7 @@ TEST_F(KitLife, ChildFramesGoBeforeTheirParent)
     g_child = simple("CHILD", 0, {{7, "KtNote", "CHILD_CANCEL"}});
     FrmFrame *parent = make_frame(simple("PARENT", 0, {{7, "KtNote", "PARENT_CANCEL"}}));
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(parent, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(parent, &reply, 1, 0));
     ui_->press(parent, "P", "GO");
     ASSERT_NE(nullptr, parent->first_child);
     EXPECT_EQ(std::vector<std::string>({"child 1 1"}), calls());
@@ -139,7 +140,7 @@ TEST_F(KitLife, ModalChainAskedToCloseUnwindsOneLevelPerReturn)
         FRM_Frm_Close(child, 4);
     });
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(parent, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(parent, &reply, 1, 0));
     EXPECT_EQ(1, reply);
     EXPECT_EQ(std::vector<std::string>({"note PARENT_CANCEL", "child 1 4"}), calls());
     expect_all_freed();
@@ -159,14 +160,14 @@ TEST_F(KitLife, ChildOfAModalFrameWithATemplateIdRunsModally)
         if (*templ)
             ui_->answer_modal([](FrmFrame *child) { FRM_Frm_ModalReturn(child, 6); });
         short reply = 0;
-        ASSERT_EQ(1, FRM_Frm_Processing(parent, &reply, 1, 0));
+        ASSERT_EQ(RC_OK, FRM_Frm_Processing(parent, &reply, 1, 0));
         // A modeless child answers 1 at once; a modal one what ended its run.
         EXPECT_EQ(std::vector<std::string>({*templ ? "child 1 6" : "child 1 1"}), calls()) << templ;
         ASSERT_NE(nullptr, parent->first_child);
         EXPECT_EQ(*templ ? 1 : 0, parent->first_child->modal) << templ;
         EXPECT_EQ(0u, ui_->pending_answers());
-        EXPECT_EQ(1, FRM_Frm_Close(parent->first_child, 1));
-        EXPECT_EQ(1, FRM_Frm_Close(parent, 1));
+        EXPECT_EQ(RC_OK, FRM_Frm_Close(parent->first_child, 1));
+        EXPECT_EQ(RC_OK, FRM_Frm_Close(parent, 1));
         expect_all_freed();
     }
 }
@@ -174,15 +175,15 @@ TEST_F(KitLife, ChildOfAModalFrameWithATemplateIdRunsModally)
 TEST_F(KitLife, WindowOperationsCheckTheirWidget)
 {
     FrmFrame *frame = make_frame(simple("OPS", 1));
-    ASSERT_EQ(1, FRM_Frm_LoadGUI(frame));
+    ASSERT_EQ(RC_OK, FRM_Frm_LoadGUI(frame));
     short reply = 0;
     // A modal window is not shown modelessly; a panel is no window.
-    EXPECT_EQ(3, GUI_Frm_Show(frame->window));
-    EXPECT_EQ(3, GUI_Frm_ModalProcess(FRM_GetObjByID("P", frame)->widget, &reply));
+    EXPECT_EQ(RC_FAILED, GUI_Frm_Show(frame->window));
+    EXPECT_EQ(RC_FAILED, GUI_Frm_ModalProcess(FRM_GetObjByID("P", frame)->widget, &reply));
     EXPECT_EQ(std::vector<std::string>({"S-0327-GUI-WIN-WRONG_CLASS"}), codes());
     kit_window(frame->window)->mode = 0;
-    EXPECT_EQ(3, GUI_Frm_ModalProcess(frame->window, &reply));
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_FAILED, GUI_Frm_ModalProcess(frame->window, &reply));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 
@@ -190,7 +191,7 @@ TEST_F(KitLife, OpenEventFailureFreesTheFrame)
 {
     FrmFrame *frame = make_frame(simple("OPENFAIL", 0, {{6, "KtFail", "OPEN"}}));
     short reply = 0;
-    EXPECT_EQ(3, FRM_Frm_Processing(frame, &reply, 1, 1));
+    EXPECT_EQ(RC_FAILED, FRM_Frm_Processing(frame, &reply, 1, 1));
     EXPECT_EQ(std::vector<std::string>({"fail OPEN"}), calls());
     expect_all_freed();
 }

@@ -2,6 +2,7 @@
 // and popup menus: chosen items run their click events, checkable items keep
 // their values in the menu object's internal object.
 #include "gui/kit/tests/kit_frames.h"
+#include "core/result.h"
 
 #include <QAction>
 #include <QMenu>
@@ -59,7 +60,7 @@ TEST_F(KitMenu, MenuBarItemsAndSubMenusRunTheirClickEvents)
 {
     FrmFrame *frame = make_frame(menu_frame());
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     auto *bar = qobject_cast<QMenuBar *>(static_cast<QObject *>(FRM_GetObjByID("BAR", frame)->widget));
     ASSERT_NE(nullptr, bar);
     ASSERT_EQ(2, bar->actions().size());
@@ -81,7 +82,7 @@ TEST_F(KitMenu, MenuBarItemsAndSubMenusRunTheirClickEvents)
     ASSERT_TRUE(ui_->menu(frame, {"File", "Recent", "first.txt"}));
     EXPECT_EQ(std::vector<std::string>({"note OPEN", "note FIRST"}), calls());
 
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 
@@ -89,7 +90,7 @@ TEST_F(KitMenu, CheckAndRadioItemsKeepTheirValues)
 {
     FrmFrame *frame = make_frame(menu_frame());
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     FrmObject *view = FRM_GetObjByID("VIEW_MENU", frame);
     auto *menu = qobject_cast<QMenu *>(static_cast<QObject *>(view->widget));
     // The default radio item is marked when the menu is built.
@@ -109,7 +110,7 @@ TEST_F(KitMenu, CheckAndRadioItemsKeepTheirValues)
     EXPECT_FALSE(action(menu, "Grid")->isChecked());
     EXPECT_EQ(std::vector<std::string>({"note GRID", "note GRID"}), calls());
 
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 
@@ -117,17 +118,17 @@ TEST_F(KitMenu, PopupMenuRunsTheChosenItem)
 {
     FrmFrame *frame = make_frame(menu_frame());
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     void *popup = FRM_GetObjByID("POPUP", frame)->widget;
     ASSERT_NE(nullptr, popup);
 
     ui_->answer_popup("Copy");
-    EXPECT_EQ(1, FRM_Fro_PopupOpen(popup));
+    EXPECT_EQ(RC_OK, FRM_Fro_PopupOpen(popup));
     ui_->answer_popup("");
-    EXPECT_EQ(1, FRM_Fro_PopupOpen(popup));
+    EXPECT_EQ(RC_OK, FRM_Fro_PopupOpen(popup));
     EXPECT_EQ(std::vector<std::string>({"note COPY"}), calls());
 
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 
@@ -137,13 +138,13 @@ TEST_F(KitMenu, RightToLeftLabelsLoseTheirBlanks)
     label.language = 1;
     FrmFrame *frame = make_frame(FrameDef{"RTL", {ObjectDef{"POPUP", 11, {label}}}});
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     auto *menu = qobject_cast<QMenu *>(static_cast<QObject *>(FRM_GetObjByID("POPUP", frame)->widget));
     ASSERT_EQ(1, menu->actions().size());
     const std::string shown = menu->actions()[0]->text().toStdString();
     EXPECT_EQ(3u, shown.size());
     EXPECT_EQ(std::string::npos, shown.find(' '));
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 

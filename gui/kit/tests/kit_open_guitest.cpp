@@ -1,6 +1,7 @@
 // kit_open_guitest.cpp - a frame read from the frame dictionary opens as a
 // window (FRM_Frm_Open), answers its modal run and closes; a frame that does
 // not exist reports and leaves nothing.
+#include "core/result.h"
 #include "gui/frm_run.h"
 #include "gui/kit/gui_kit.h"
 #include "gui/tests/frm_db.h"
@@ -40,7 +41,7 @@ TEST_F(KitOpen, DictionaryFrameOpensAsAWindowAndReturnsItsReply)
         FRM_Frm_ModalReturn(frame, 3);
     });
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Open("MAIN  ", nullptr, 1, nullptr, nullptr, &reply, FRM_SRC_DICTIONARY));
+    ASSERT_EQ(RC_OK, FRM_Frm_Open("MAIN  ", nullptr, 1, nullptr, nullptr, &reply, FRM_SRC_DICTIONARY));
     FrmFrame *frame = FRM_GetRootFrame();
     ASSERT_NE(nullptr, frame);
     ASSERT_NE(nullptr, frame->window);
@@ -51,7 +52,7 @@ TEST_F(KitOpen, DictionaryFrameOpensAsAWindowAndReturnsItsReply)
         EXPECT_EQ(1, reply);
         EXPECT_TRUE(kit_window(frame->window)->isVisible());
     }
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     ui_->settle();
     EXPECT_EQ(nullptr, FRM_GetRootFrame());
     EXPECT_EQ(0, kit_live_windows());
@@ -61,7 +62,7 @@ TEST_F(KitOpen, DictionaryFrameOpensAsAWindowAndReturnsItsReply)
 TEST_F(KitOpen, UnknownFrameReportsAndLeavesNoFrame)
 {
     short reply = 0;
-    EXPECT_EQ(3, FRM_Frm_Open("NOPE", nullptr, 1, nullptr, nullptr, &reply, FRM_SRC_DICTIONARY));
+    EXPECT_EQ(RC_FAILED, FRM_Frm_Open("NOPE", nullptr, 1, nullptr, nullptr, &reply, FRM_SRC_DICTIONARY));
     const std::vector<std::string> reported = codes();
     ASSERT_FALSE(reported.empty());
     EXPECT_EQ("E-0511-GUI-FRAME_LOAD_FAILURE", reported.back());
@@ -77,14 +78,14 @@ TEST_F(KitOpen, RefreshConfigRebuildsTheFrameAndKeepsItsChildren)
     FrmFrame *old = FRM_Frm_ReadDB("MAIN", nullptr, 1, nullptr, nullptr, nullptr, 1);
     ASSERT_NE(nullptr, old);
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(old, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(old, &reply, 1, 0));
     // A child frame of the old frame, made in memory.
     auto *child = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
     std::strcpy(child->FRM_ID, "CHILD");
-    ASSERT_EQ(1, FRM_AddTree(child, 1, old));
+    ASSERT_EQ(RC_OK, FRM_AddTree(child, 1, old));
 
     FrmFrame *frame = old;
-    ASSERT_EQ(1, FRM_RefreshConfig(&frame));
+    ASSERT_EQ(RC_OK, FRM_RefreshConfig(&frame));
     ui_->settle();
     ASSERT_NE(old, frame);
     EXPECT_EQ(frame, FRM_GetRootFrame());
@@ -94,7 +95,7 @@ TEST_F(KitOpen, RefreshConfigRebuildsTheFrameAndKeepsItsChildren)
     EXPECT_EQ(1, kit_live_windows());
 
     FRM_Close(child);
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     ui_->settle();
     EXPECT_EQ(nullptr, FRM_GetRootFrame());
     EXPECT_EQ(0, kit_live_windows());

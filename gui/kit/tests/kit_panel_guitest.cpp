@@ -3,6 +3,7 @@
 // method writes a row), a failed validation restores the old value, buttons
 // and check buttons run their events, and closing frees every record.
 #include "gui/kit/tests/kit_frames.h"
+#include "core/result.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,7 +58,7 @@ TEST_F(KitPanel, ModelessFrameBecomesAWindowWithAWidgetPerField)
 {
     FrmFrame *frame = make_frame(person_frame());
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     EXPECT_EQ(1, reply);
     ASSERT_NE(nullptr, kit_window(frame->window));
     EXPECT_TRUE(kit_window(frame->window)->isVisible());
@@ -75,7 +76,7 @@ TEST_F(KitPanel, ModelessFrameBecomesAWindowWithAWidgetPerField)
     EXPECT_EQ(40, ui_->field(frame, "PANEL", "NOTE")->data_y);
     shoot(frame, "person");
 
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 
@@ -83,7 +84,7 @@ TEST_F(KitPanel, TypedValueIsCommittedOnEnterAndRunsTheValidationMethod)
 {
     FrmFrame *frame = make_frame(person_frame());
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     FrmObject *panel = FRM_GetObjByID("PANEL", frame);
 
     ui_->type(frame, "PANEL", "NAME", "Ada");
@@ -98,7 +99,7 @@ TEST_F(KitPanel, TypedValueIsCommittedOnEnterAndRunsTheValidationMethod)
     ui_->leave(frame, "PANEL", "NAME");
     EXPECT_EQ(std::vector<std::string>({"Ada", "Grace", "Grace"}), rows());
 
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 
@@ -106,9 +107,9 @@ TEST_F(KitPanel, FailedValidationRestoresTheOldValueAndTheNextLeavePasses)
 {
     FrmFrame *frame = make_frame(person_frame("KtFail"));
     FrmObject *panel = FRM_GetObjByID("PANEL", frame);
-    ASSERT_EQ(1, FRM_Pnl_SetValueByID("NAME", panel, "Old", 0));
+    ASSERT_EQ(RC_OK, FRM_Pnl_SetValueByID("NAME", panel, "Old", 0));
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     auto *edit = qobject_cast<QLineEdit *>(ui_->widget(frame, "PANEL", "NAME"));
     ASSERT_NE(nullptr, edit);
     EXPECT_EQ("Old", edit->text().toStdString());
@@ -126,7 +127,7 @@ TEST_F(KitPanel, FailedValidationRestoresTheOldValueAndTheNextLeavePasses)
     EXPECT_EQ(2u, calls().size());
     EXPECT_EQ("Old", value_text(panel, "NAME"));
 
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 
@@ -135,7 +136,7 @@ TEST_F(KitPanel, ButtonsAndCheckButtonsRunTheirEventsWithTheCommittedValues)
     FrmFrame *frame = make_frame(person_frame("KtNote"));
     FrmObject *panel = FRM_GetObjByID("PANEL", frame);
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
 
     ui_->type(frame, "PANEL", "NAME", "Linus");
     ui_->press(frame, "PANEL", "ACTIVE");
@@ -146,7 +147,7 @@ TEST_F(KitPanel, ButtonsAndCheckButtonsRunTheirEventsWithTheCommittedValues)
     EXPECT_EQ(std::vector<std::string>({"note NAME", "note ACTIVE", "note ACTIVE", "write SAVE"}), calls());
     EXPECT_EQ(std::vector<std::string>({"Linus"}), rows());
 
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 
@@ -155,25 +156,25 @@ TEST_F(KitPanel, ValuesSetByMethodsShowInTheWidgets)
     FrmFrame *frame = make_frame(person_frame());
     FrmObject *panel = FRM_GetObjByID("PANEL", frame);
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     const short on = 1;
-    ASSERT_EQ(1, FRM_Pnl_SetValueByID("NAME", panel, "Shown  ", 1));
-    ASSERT_EQ(1, FRM_Pnl_SetValueByID("ACTIVE", panel, &on, 0));
-    ASSERT_EQ(1, FRM_Fro_Refresh(panel));
+    ASSERT_EQ(RC_OK, FRM_Pnl_SetValueByID("NAME", panel, "Shown  ", 1));
+    ASSERT_EQ(RC_OK, FRM_Pnl_SetValueByID("ACTIVE", panel, &on, 0));
+    ASSERT_EQ(RC_OK, FRM_Fro_Refresh(panel));
     EXPECT_EQ("Shown", qobject_cast<QLineEdit *>(ui_->widget(frame, "PANEL", "NAME"))->text().toStdString());
     EXPECT_TRUE(qobject_cast<QCheckBox *>(ui_->widget(frame, "PANEL", "ACTIVE"))->isChecked());
 
     // Access and visibility changed at run time reach the widgets.
     FrmField *name = ui_->field(frame, "PANEL", "NAME");
-    EXPECT_EQ(1, FRM_Fld_SetAccess(name, 0, 1));
+    EXPECT_EQ(RC_OK, FRM_Fld_SetAccess(name, 0, 1));
     EXPECT_TRUE(qobject_cast<QLineEdit *>(ui_->widget(frame, "PANEL", "NAME"))->isReadOnly());
-    EXPECT_EQ(1, FRM_Fld_SetVisibility(name, 0, 1));
+    EXPECT_EQ(RC_OK, FRM_Fld_SetVisibility(name, 0, 1));
     EXPECT_TRUE(ui_->widget(frame, "PANEL", "NAME")->isHidden());
-    EXPECT_EQ(1, FRM_Fld_SetVisibility(name, 2, 1));
+    EXPECT_EQ(RC_OK, FRM_Fld_SetVisibility(name, 2, 1));
     EXPECT_FALSE(ui_->widget(frame, "PANEL", "NAME")->isHidden());
     EXPECT_EQ(1, name->access);
 
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 

@@ -1,5 +1,6 @@
 // kit_print_meth_guitest.cpp - the print method of frame objects: a list
 // printed to a PDF file under the method's title; tool bars refused.
+#include "core/result.h"
 #include "gui/kit/kit_lbox.h"
 #include "gui/kit/kit_print.h"
 #include "gui/kit/kit_print_meth.h"
@@ -62,16 +63,16 @@ TEST(PrintMethod, PrintsTheTargetListUnderTheOptionTextAndRefusesToolBars)
     f.vis_length = 10;
     f.visibility = 2;
     f.owner = &o;
-    ASSERT_EQ(1, FRM_CreateInternObject(frame, &o));
-    ASSERT_EQ(1, GUI_LBox_BeforeInitSet(frame, &o));
-    ASSERT_EQ(1, GUI_LBox_AfterInitSet(frame, &o));
+    ASSERT_EQ(RC_OK, FRM_CreateInternObject(frame, &o));
+    ASSERT_EQ(RC_OK, GUI_LBox_BeforeInitSet(frame, &o));
+    ASSERT_EQ(RC_OK, GUI_LBox_AfterInitSet(frame, &o));
     Array *rows = frm_array_of(&o);
     const char *revs[] = {"REV2", "REV10"};
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(1, ArrayAddRow(rows, ARRAY_ZERO_ROW, 0));
         ASSERT_EQ(1, ArraySetValueN(rows, i, 3, revs[i]));
     }
-    ASSERT_EQ(1, GUI_LBox_LoadArray(o.widget, nullptr));
+    ASSERT_EQ(RC_OK, GUI_LBox_LoadArray(o.widget, nullptr));
 
     const std::string pdf = (folder.path() + "/list.pdf").toStdString();
     GUI_PrintSetOutputFile(pdf.c_str());
@@ -79,7 +80,7 @@ TEST(PrintMethod, PrintsTheTargetListUnderTheOptionTextAndRefusesToolBars)
     c.frame = frame;
     c.target = &o;
     c.options = "Released revisions";
-    EXPECT_EQ(1, METH_PrintWgt(&c, 0));
+    EXPECT_EQ(RC_OK, METH_PrintWgt(&c, 0));
     const std::string text = run("pdftotext '" + pdf + "' -");
     EXPECT_NE(std::string::npos, text.find("Released revisions")) << text;
     EXPECT_NE(std::string::npos, text.find("REV10")) << text;
@@ -92,7 +93,7 @@ TEST(PrintMethod, PrintsTheTargetListUnderTheOptionTextAndRefusesToolBars)
     bar.frame = frame;
     c.target = &bar;
     reported_codes();
-    EXPECT_EQ(1, METH_PrintWgt(&c, 0));
+    EXPECT_EQ(RC_OK, METH_PrintWgt(&c, 0));
     bool refused = false;
     for (const std::string &code : reported_codes())
         refused = refused || code.rfind("S-0500", 0) == 0;

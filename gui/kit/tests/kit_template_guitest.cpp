@@ -4,6 +4,7 @@
 // templates and names that cannot be used: a coded message, no frame left.
 #include "gui/kit/tests/kit_frames.h"
 
+#include "core/result.h"
 #include "testsupport/scratch_db.h"
 
 #include <QApplication>
@@ -68,7 +69,7 @@ TEST_F(KitTemplate, WidgetsAreAdoptedByTheirPathNames)
 {
     FrmFrame *frame = make_frame(person_template());
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     FrmObject *panel = FRM_GetObjByID("PANEL", frame);
     ASSERT_NE(nullptr, panel->widget);
     EXPECT_EQ(kPanel, GUI_WgtPathName(panel->widget));
@@ -92,12 +93,12 @@ TEST_F(KitTemplate, WidgetsAreAdoptedByTheirPathNames)
     EXPECT_EQ(std::vector<std::string>({"note LOOKUP", "write NAME"}), calls());
     EXPECT_EQ(std::vector<std::string>({"Barbara"}), rows());
     const short level = 40;
-    ASSERT_EQ(1, FRM_Pnl_SetValueByID("LEVEL", panel, &level, 0));
-    ASSERT_EQ(1, FRM_Fro_Refresh(panel));
+    ASSERT_EQ(RC_OK, FRM_Pnl_SetValueByID("LEVEL", panel, &level, 0));
+    ASSERT_EQ(RC_OK, FRM_Fro_Refresh(panel));
     EXPECT_EQ(40, qobject_cast<QSlider *>(ui_->widget(frame, "PANEL", "LEVEL"))->value());
     shoot(frame, "person_template");
 
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 
@@ -109,13 +110,13 @@ TEST_F(KitTemplate, ModalRunReturnsTheReplyOfItsMethod)
         ui_->press(f, "BUTTONS", "OK");
     });
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     EXPECT_EQ(7, reply);
     EXPECT_EQ(0u, ui_->pending_answers());
     // The frame stays after its run with its values; closing it ends it.
     EXPECT_EQ("Edsger", value_text(FRM_GetObjByID("PANEL", frame), "NAME"));
     EXPECT_EQ(std::vector<std::string>({"write NAME", "return"}), calls());
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 
@@ -142,7 +143,7 @@ TEST_P(KitTemplateBad, ReportsItsCodeAndLeavesNoFrame)
 
     FrmFrame *frame = make_frame(person_template(0, c.frame_resource, c.name_resource));
     short reply = 0;
-    EXPECT_EQ(3, FRM_Frm_Processing(frame, &reply, 1, 0)) << c.what;
+    EXPECT_EQ(RC_FAILED, FRM_Frm_Processing(frame, &reply, 1, 0)) << c.what;
     EXPECT_EQ(c.codes, codes()) << c.what;
     expect_all_freed();
 

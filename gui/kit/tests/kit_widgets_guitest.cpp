@@ -5,6 +5,7 @@
 #include "gui/kit/tests/kit_frames.h"
 
 #include "core/array.h"
+#include "core/result.h"
 #include "gui/frm_mdsc.h"
 
 #include <QComboBox>
@@ -17,14 +18,14 @@ namespace {
 
 // Writes the display text of the field named by its options ("OBJECT.FIELD")
 // into T.
-short kt_write_field(MethCtx *ctx, uint16_t)
+[[nodiscard]] short kt_write_field(MethCtx *ctx, uint16_t)
 {
     const std::string options = ctx->options ? ctx->options : "";
     const std::size_t dot = options.find('.');
     FrmObject *object = FRM_GetObjByID(options.substr(0, dot).c_str(), ctx->frame);
     FrmField *field = object ? FRM_GetFldByID(options.substr(dot + 1).c_str(), object) : nullptr;
     if (!field)
-        return 3;
+        return RC_FAILED;
     char text[64] = "";
     FRM_GetFldStr(ctx->frame, field, FRM_Pnl_GetValueByID(field->id, object), text, sizeof text);
     MDscEl el{};
@@ -37,7 +38,7 @@ short kt_write_field(MethCtx *ctx, uint16_t)
     std::snprintf(values[0].column, sizeof values[0].column, "NAME");
     values[0].typed = 1;
     values[0].value = &el;
-    return FSQL_exec_immediately("INSERT INTO T (NAME) VALUES (&1)", values) == 1 ? 1 : 3;
+    return FSQL_exec_immediately("INSERT INTO T (NAME) VALUES (&1)", values) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 Array *texts(std::initializer_list<const char *> list)
@@ -94,7 +95,7 @@ TEST_P(KitWidgets, ActionReachesTheEntityAndTheMethodWritesIt)
     if (FrmField *city = ui_->field(frame, "P", "CITY"))
         city->values2 = texts({"Bern", "Oslo"});
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     if (auto *combo = qobject_cast<QComboBox *>(ui_->widget(frame, "P", "CITY")))
         combo->addItems({"Bern", "Oslo"});
 
@@ -106,7 +107,7 @@ TEST_P(KitWidgets, ActionReachesTheEntityAndTheMethodWritesIt)
     EXPECT_STREQ(c.value, shown) << c.what;
     EXPECT_EQ(c.rows, rows()) << c.what;
 
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 

@@ -2,6 +2,7 @@
 // same answers from its local-table unload.
 #include "core/dates.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "testsupport/mess_capture.h"
 #include "db/fsql_print.h"
@@ -66,7 +67,7 @@ std::string snapshot()
             out << " " << list[i];
         delete[] list;
         ClassStructure *s = nullptr;
-        if (get_class(cls, nullptr) == 1 && get_class_structure(cls, &s) == 1)
+        if (get_class(cls, nullptr) == RC_OK && get_class_structure(cls, &s) == RC_OK)
             for (int i = 0; i < s->count; ++i) {
                 const ClassAttr &a = s->attrs[i];
                 out << "\n  " << a.ATTR_NAME << " " << a.ATTR_TYPE << "/" << a.VALUE_LEN << "/" << a.AFTER_POINT << "/"
@@ -130,7 +131,7 @@ void unload(LocalTables &lt)
     for (const Table &t : tables) {
         std::vector<unsigned char> rows;
         int16_t count = 0;
-        ASSERT_EQ(1, load_table_into_buffer(t.name, t.order, {}, t.rowLen, rows, count, true)) << t.name;
+        ASSERT_EQ(RC_OK, load_table_into_buffer(t.name, t.order, {}, t.rowLen, rows, count, true)) << t.name;
         lt.add_raw(t.name, *t.cols, t.rowLen, rows.data(), static_cast<std::size_t>(count));
     }
 }
@@ -157,13 +158,13 @@ TEST_F(MetaDb, TheLocalTableMakersFilesGiveTheSameAnswers)
                               "ZZ_SUBMETHODS", "ZZ_MTHD_FUNC", "ZZ_FRMOBJ_CLS", "ZZ_FRAME", "ZZ_FRO_LINK",
                               "ZZ_FRM_OBJECT", "ZZ_FRF_LINK", "ZZ_FRAME_FIELD", "ZZ_FRAME_EVENT", "ZZ_CONDITIONS"})
         ASSERT_EQ(1, SCHEMA_CreateTable(table)) << table;
-    ASSERT_EQ(1, trans_commit());
+    ASSERT_EQ(RC_OK, trans_commit());
     const std::string fromDb = snapshot();
     const std::string folder = make_temp_folder("metaltb");
     const RunResult made = runProgram("ltbmake", {"@" + db_->name()}, folder, "", {{"VPDM_WRK_DIR", work_}});
     ASSERT_EQ(1, made.exitCode) << made.output;
     LocalTables lt; // cold caches, local-table mode ends with it
-    ASSERT_EQ(1, LTB_connect((folder + "/").c_str()));
+    ASSERT_EQ(RC_OK, LTB_connect((folder + "/").c_str()));
     settings_get()->ltb_mode = 1;
     EXPECT_EQ(fromDb, snapshot());
     remove_folder(folder);
@@ -238,59 +239,59 @@ TEST_F(MetaDb, ReferencesDefaultsAndDefaultMethods)
 {
     ClassRefRec *list = nullptr;
     int16_t n = 0;
-    ASSERT_EQ(1, referencing_classes("ITEM", &list, &n));
+    ASSERT_EQ(RC_OK, referencing_classes("ITEM", &list, &n));
     ASSERT_EQ(1, n);
     EXPECT_STREQ("ITEM_DOC", list[0].CLASS_ID);
     delete[] list;
-    EXPECT_EQ(5, referenced_classes("DOC", &list, &n));
+    EXPECT_EQ(RC_NOT_FOUND, referenced_classes("DOC", &list, &n));
     EXPECT_TRUE(is_referenced_class("DOC"));
     EXPECT_FALSE(is_referenced_class("ITEM_DOC"));
     EXPECT_TRUE(is_link_for_given_class("ITEM_DOC", "DOC"));
     char link[33] = {};
-    ASSERT_EQ(1, EMET_FindLinkClass("ITEM", "DOC", link));
+    ASSERT_EQ(RC_OK, EMET_FindLinkClass("ITEM", "DOC", link));
     EXPECT_STREQ("ITEM_DOC", link);
 
     short inherited = -1;
     char text[40];
-    EXPECT_EQ(1, get_default("item", "unit", 3, 2, 1, &inherited, text));
+    EXPECT_EQ(RC_OK, get_default("item", "unit", 3, 2, 1, &inherited, text));
     EXPECT_STREQ("2", text);
     int16_t unit = 0;
-    EXPECT_EQ(1, get_default("ITEM", "UNIT", 3, 2, 0, &inherited, &unit));
+    EXPECT_EQ(RC_OK, get_default("ITEM", "UNIT", 3, 2, 0, &inherited, &unit));
     EXPECT_EQ(2, unit);
     int32_t date = 0;
-    EXPECT_EQ(1, get_default("ITEM", "REV_DATE", 11, 4, 0, &inherited, &date));
+    EXPECT_EQ(RC_OK, get_default("ITEM", "REV_DATE", 11, 4, 0, &inherited, &date));
     EXPECT_EQ(20240131, date);
     EXPECT_EQ(1, inherited);
     char external[32] = {};
     DATE_ToExternal(20240131, external);
-    EXPECT_EQ(1, get_default("ITEM", "REV_DATE", 11, 20, 1, &inherited, text)); // as text: the date's text form
+    EXPECT_EQ(RC_OK, get_default("ITEM", "REV_DATE", 11, 20, 1, &inherited, text)); // as text: the date's text form
     EXPECT_STREQ(external, text);
-    EXPECT_EQ(5, get_default("ITEM", "ITEM_ID", 1, 20, 1, &inherited, text));
+    EXPECT_EQ(RC_NOT_FOUND, get_default("ITEM", "ITEM_ID", 1, 20, 1, &inherited, text));
     EXPECT_STREQ("", text);
-    EXPECT_EQ(5, get_default("ITEM", "MATERIAL", 3, 2, 0, &inherited, &unit));
+    EXPECT_EQ(RC_NOT_FOUND, get_default("ITEM", "MATERIAL", 3, 2, 0, &inherited, &unit));
     EXPECT_EQ(-32767, unit);
 
     // Two slots: A, B, A, C keeps A and C.
     DfltMethodsRec m{};
     const long start = meta_read_counter();
     for (const char *cls : {"ITEM", "DOC", "ITEM", "PART", "ITEM"})
-        ASSERT_EQ(1, EMET_GetDfltMethods(cls, &m)) << cls;
+        ASSERT_EQ(RC_OK, EMET_GetDfltMethods(cls, &m)) << cls;
     EXPECT_EQ(start + 3, meta_read_counter());
-    EXPECT_EQ(1, EMET_GetDfltMethods("PART", &m));
+    EXPECT_EQ(RC_OK, EMET_GetDfltMethods("PART", &m));
     EXPECT_EQ(start + 3, meta_read_counter());
     EXPECT_STREQ("VAL_PART", m.VALIDATION_METHOD);
-    EXPECT_EQ(5, EMET_GetDfltMethods("NONE", &m));
+    EXPECT_EQ(RC_NOT_FOUND, EMET_GetDfltMethods("NONE", &m));
 
     char *command = nullptr;
     char *file = nullptr;
     int32_t entry = 0;
-    ASSERT_EQ(1, HelpDBGetParam("ITEM", "F1", &command, &file, &entry));
+    ASSERT_EQ(RC_OK, HelpDBGetParam("ITEM", "F1", &command, &file, &entry));
     EXPECT_STREQ("HELP_CONTEXT", command);
     EXPECT_STREQ("main.hlp", file);
     EXPECT_EQ(42, entry);
     delete[] command;
     delete[] file;
-    EXPECT_EQ(5, HelpDBGetParam("ITEM", "F2", &command, &file, &entry));
+    EXPECT_EQ(RC_NOT_FOUND, HelpDBGetParam("ITEM", "F2", &command, &file, &entry));
 }
 
 TEST_F(MetaDb, UserDefinedTypeValues)
@@ -313,15 +314,15 @@ TEST_F(MetaDb, UserDefinedTypeValues)
     }
     const void *rows = nullptr;
     short count = 0;
-    ASSERT_EQ(1, UDTP_GetAccess("UNITS", "FRM1", 0, &rows, &count));
+    ASSERT_EQ(RC_OK, UDTP_GetAccess("UNITS", "FRM1", 0, &rows, &count));
     EXPECT_EQ(2, count); // a negative ORDER_NO is not loaded
-    EXPECT_EQ(1, UDTP_GetMDscByCode("UNITS", "KG", &value));
+    EXPECT_EQ(RC_OK, UDTP_GetMDscByCode("UNITS", "KG", &value));
     short id = 0;
-    EXPECT_EQ(1, UDTP_GetIdByNo("UNITS", "FRM1", 0, 1, &id));
+    EXPECT_EQ(RC_OK, UDTP_GetIdByNo("UNITS", "FRM1", 0, 1, &id));
     EXPECT_EQ(2, id);
     codes();
-    EXPECT_EQ(3, UDTP_GetIdByNo("UNITS", "FRM1", 0, 2, &id));
-    EXPECT_EQ(3, UDTP_GetMDscById("NO_SUCH_TYPE", "FRM1", 0, 1, &value, nullptr));
+    EXPECT_EQ(RC_FAILED, UDTP_GetIdByNo("UNITS", "FRM1", 0, 2, &id));
+    EXPECT_EQ(RC_FAILED, UDTP_GetMDscById("NO_SUCH_TYPE", "FRM1", 0, 1, &value, nullptr));
     EXPECT_EQ((std::vector<std::string>{"S-0256-COMM-INV_RECORD_NUMBER", "E-0229-COMM-UDTYPE_IS_ABSENT"}), codes());
     MDscFree(value, 1);
     UDTP_FrameFree("FRM1");
@@ -396,11 +397,11 @@ TEST_F(MetaDb, RowsAppendToALinkedList)
     LtbNode *list = nullptr;
     short count = 0;
     const char cls[] = "ITEM";
-    ASSERT_EQ(1,
+    ASSERT_EQ(RC_OK,
               load_into_linked_list("ZZ_DFLT_VALS", nullptr, "WHERE CLASS_ID = &1", nullptr,
                                     {{"ZZ_DFLT_VALS", "CLASS_ID", cls}}, sizeof(DefaultValRow), &list, &count, 0));
     EXPECT_EQ(2, count);
-    ASSERT_EQ(1,
+    ASSERT_EQ(RC_OK,
               load_into_linked_list("ZZ_DICTIONARY", "DICT_ENTRY, TEXT", "ORDER BY DICT_ENTRY", nullptr, {},
                                     sizeof(DefaultValRow), &list, &count, 1));
     EXPECT_EQ(4, count); // two rows already there, two appended
@@ -409,7 +410,7 @@ TEST_F(MetaDb, RowsAppendToALinkedList)
         firsts.emplace_back(static_cast<const char *>(LTB_node_record(n)));
     EXPECT_EQ("ITEM", firsts[0].substr(0, 4));
     EXPECT_EQ("ITEM_T", firsts[2].substr(0, 6));
-    EXPECT_EQ(3, load_into_linked_list("ZZ_DICTIONARY", "TEXT; DROP TABLE X", "", nullptr, {}, 80, &list, &count, 0));
+    EXPECT_EQ(RC_FAILED, load_into_linked_list("ZZ_DICTIONARY", "TEXT; DROP TABLE X", "", nullptr, {}, 80, &list, &count, 0));
     EXPECT_EQ(nullptr, list); // a failure empties the list
     EXPECT_EQ(0, count);
 }
@@ -452,7 +453,7 @@ TEST_F(MetaDb, RecordsConvertBetweenCodesAndValueIds)
             EXPECT_EQ(std::vector<std::string>{"S-0513-TRANS-UDTP_TYPE_NOT_FOUND"}, codes());
         } else {
             MDscSetEmpty(texts);
-            EXPECT_EQ(1, MDscCopyValuesUdtpToStr(texts, object, 0, "ERP", "ITEM")) << c.unit;
+            EXPECT_EQ(RC_OK, MDscCopyValuesUdtpToStr(texts, object, 0, "ERP", "ITEM")) << c.unit;
             EXPECT_EQ(c.unit, std::string(static_cast<char *>(MDscFindValue(texts, "UNIT", nullptr))).substr(0, 2));
             EXPECT_STREQ(c.date, static_cast<char *>(MDscFindValue(texts, "REV_DATE", nullptr)));
         }
@@ -465,15 +466,15 @@ TEST_F(MetaDb, RecordsConvertBetweenCodesAndValueIds)
 TEST_F(MetaDb, ADatabaseWithoutCatalogueHasNoClassesAndSaysNothing)
 {
     ASSERT_EQ(0, esql_execute_immediate("DROP TABLE ZZ_CLASS_CTLG"));
-    ASSERT_EQ(1, trans_commit());
+    ASSERT_EQ(RC_OK, trans_commit());
     free_buffers();
     codes();
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(5, get_class("ITEM", nullptr));
+        EXPECT_EQ(RC_NOT_FOUND, get_class("ITEM", nullptr));
         ClassStructure *s = nullptr;
-        EXPECT_EQ(5, get_class_structure("ITEM", &s));
-        EXPECT_EQ(5, get_attr_descriptor("ITEM", "UNIT", nullptr, 1));
-        EXPECT_EQ(1, get_attr_descriptor("ITEM", "ZZ_ID", nullptr, 1));
+        EXPECT_EQ(RC_NOT_FOUND, get_class_structure("ITEM", &s));
+        EXPECT_EQ(RC_NOT_FOUND, get_attr_descriptor("ITEM", "UNIT", nullptr, 1));
+        EXPECT_EQ(RC_OK, get_attr_descriptor("ITEM", "ZZ_ID", nullptr, 1));
     }
     EXPECT_TRUE(codes().empty());
 }

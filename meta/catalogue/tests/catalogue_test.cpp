@@ -2,6 +2,7 @@
 //
 // Local-table mode needs no server, so the lookups, the inheritance of
 // identifiers and the guards against bad hierarchy data run as unit tests.
+#include "core/result.h"
 #include "testsupport/mess_capture.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/classattr.h"
@@ -56,7 +57,7 @@ std::vector<int> ident_ids(const char *cls)
     ClassIdentRec *first = nullptr;
     int16_t count = 0;
     std::vector<int> out;
-    if (get_identifiers(cls, &first, &count) == 1)
+    if (get_identifiers(cls, &first, &count) == RC_OK)
         for (int i = 0; i < count; ++i)
             out.push_back(first[i].IDENTIFIER_ID);
     return out;
@@ -105,26 +106,26 @@ TEST(ClassCatalogue, IdentifiersAreInheritedAndNumbersMayHaveGaps)
     EXPECT_TRUE(ident_ids("NOPE").empty());
 
     IdentRec *main = nullptr;
-    ASSERT_EQ(1, get_main_ident("part", &main));
+    ASSERT_EQ(RC_OK, get_main_ident("part", &main));
     EXPECT_EQ(1, main->IDENTIFIER_ID);
     EXPECT_STREQ("ITEM", main->CLASS_ID);
 
     // Lookups by number find the number, not the position.
     IdentRec *rec = nullptr;
-    ASSERT_EQ(1, get_ident(5, &rec));
+    ASSERT_EQ(RC_OK, get_ident(5, &rec));
     EXPECT_STREQ("LINK", rec->CLASS_ID);
-    ASSERT_EQ(1, get_ident(7, &rec));
+    ASSERT_EQ(RC_OK, get_ident(7, &rec));
     EXPECT_STREQ("ITEM", rec->CLASS_ID);
     for (int missing : {0, 3, 8, -1})
-        EXPECT_EQ(5, get_ident(missing, &rec)) << missing;
+        EXPECT_EQ(RC_NOT_FOUND, get_ident(missing, &rec)) << missing;
 
     KeyInIdRec *keys = nullptr;
     int16_t n = 0;
-    ASSERT_EQ(1, get_keys_in_id(1, &keys, &n));
+    ASSERT_EQ(RC_OK, get_keys_in_id(1, &keys, &n));
     ASSERT_EQ(2, n);
     EXPECT_STREQ("ITEM_ID", keys[0].ATTR_NAME);
     EXPECT_STREQ("REV", keys[1].ATTR_NAME);
-    EXPECT_EQ(5, get_keys_in_id(7, &keys, &n));
+    EXPECT_EQ(RC_NOT_FOUND, get_keys_in_id(7, &keys, &n));
     EXPECT_TRUE(is_link_class("LINK"));
     EXPECT_FALSE(is_link_class("ITEM"));
 }
@@ -136,13 +137,13 @@ TEST(ClassCatalogue, HierarchyListsSonsAndParents)
     lt.connect();
     char(*list)[33] = nullptr;
     int16_t count = -1;
-    ASSERT_EQ(1, get_class_hierarchy("ITEM", &list, &count, 1, 0));
+    ASSERT_EQ(RC_OK, get_class_hierarchy("ITEM", &list, &count, 1, 0));
     EXPECT_EQ((std::vector<std::string>{"PART", "SCREW", "DOC"}), names(list, count)); // grandson follows father
-    ASSERT_EQ(1, get_class_hierarchy("ITEM", &list, &count, 0, 0));
+    ASSERT_EQ(RC_OK, get_class_hierarchy("ITEM", &list, &count, 0, 0));
     EXPECT_EQ((std::vector<std::string>{"PART", "DOC"}), names(list, count));
-    ASSERT_EQ(1, get_class_hierarchy("screw", &list, &count, 1, 1));
+    ASSERT_EQ(RC_OK, get_class_hierarchy("screw", &list, &count, 1, 1));
     EXPECT_EQ((std::vector<std::string>{"PART", "ITEM"}), names(list, count));
-    ASSERT_EQ(1, get_class_hierarchy("SCREW", &list, &count, 1, 0));
+    ASSERT_EQ(RC_OK, get_class_hierarchy("SCREW", &list, &count, 1, 0));
     EXPECT_EQ(nullptr, list);
     EXPECT_EQ(0, count);
 
@@ -162,7 +163,7 @@ TEST(ClassCatalogue, HierarchyCycleIsReportedNotFollowed)
     reported_codes();
     char(*list)[33] = nullptr;
     int16_t count = 0;
-    ASSERT_EQ(1, get_class_hierarchy("ITEM", &list, &count, 1, 0));
+    ASSERT_EQ(RC_OK, get_class_hierarchy("ITEM", &list, &count, 1, 0));
     EXPECT_EQ((std::vector<std::string>{"PART", "SCREW"}), names(list, count));
     EXPECT_FALSE(is_sub_class("ITEM", "DOC"));
     // The index still builds: each class gets its own and its ancestors' identifiers once.
@@ -177,7 +178,7 @@ TEST(ClassStructure, AttributesAndFixedDescriptors)
     add_catalogue(lt);
     lt.connect();
     ClassStructure *item = nullptr;
-    ASSERT_EQ(1, get_class_structure("item", &item));
+    ASSERT_EQ(RC_OK, get_class_structure("item", &item));
     ASSERT_EQ(3, item->count);
     EXPECT_STREQ("REV", item->attrs[1].ATTR_NAME); // upper-cased
     EXPECT_STREQ("UNITS", item->attrs[2].UDTP_REFERENCE);
@@ -186,7 +187,7 @@ TEST(ClassStructure, AttributesAndFixedDescriptors)
 
     // A second structure leaves the first one valid.
     ClassStructure *doc = nullptr;
-    ASSERT_EQ(1, get_class_structure("DOC", &doc));
+    ASSERT_EQ(RC_OK, get_class_structure("DOC", &doc));
     EXPECT_STREQ("T_TTL", doc->attrs[1].ATTR_EXT_NAME);
     EXPECT_STREQ("ITEM_ID", item->attrs[0].ATTR_NAME);
 
@@ -215,16 +216,16 @@ TEST(ClassStructure, AttributesAndFixedDescriptors)
             EXPECT_EQ(c.len, a->VALUE_LEN);
         }
         ClassStructure *s = nullptr;
-        if (get_class_structure(c.cls, &s) == 1) {
+        if (get_class_structure(c.cls, &s) == RC_OK) {
             int16_t pos = 0;
             get_attr_descr_local(s, c.attr, nullptr, &pos, 0);
             EXPECT_EQ(c.pos, pos) << c.attr;
         }
     }
-    EXPECT_EQ(1, is_class_attribute("ITEM", "REV"));
-    EXPECT_EQ(5, is_class_attribute("ITEM", "TITLE"));
+    EXPECT_EQ(RC_OK, is_class_attribute("ITEM", "REV"));
+    EXPECT_EQ(RC_NOT_FOUND, is_class_attribute("ITEM", "TITLE"));
     reported_codes();
-    EXPECT_EQ(3, get_class_structure("PART", &item)); // no attribute rows
+    EXPECT_EQ(RC_FAILED, get_class_structure("PART", &item)); // no attribute rows
     const auto codes = reported_codes();
     EXPECT_NE(codes.end(), std::find(codes.begin(), codes.end(), "S-0410-TRANS-METATABLEEMPTY"));
 }
@@ -235,15 +236,15 @@ TEST(ClassStructure, EachClassIsReadOnceUntilTheBuffersAreFreed)
     add_catalogue(lt);
     lt.connect();
     ClassStructure *s = nullptr;
-    ASSERT_EQ(1, get_class_structure("ITEM", &s));
+    ASSERT_EQ(RC_OK, get_class_structure("ITEM", &s));
     const long after = meta_read_counter();
     for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(1, get_class_structure("item ", &s));
-        ASSERT_EQ(1, get_attr_descriptor("ITEM", "REV", nullptr, 0));
-        ASSERT_EQ(1, get_class("ITEM", nullptr));
+        ASSERT_EQ(RC_OK, get_class_structure("item ", &s));
+        ASSERT_EQ(RC_OK, get_attr_descriptor("ITEM", "REV", nullptr, 0));
+        ASSERT_EQ(RC_OK, get_class("ITEM", nullptr));
     }
     EXPECT_EQ(after, meta_read_counter());
     free_buffers();
-    ASSERT_EQ(1, get_class_structure("ITEM", &s));
+    ASSERT_EQ(RC_OK, get_class_structure("ITEM", &s));
     EXPECT_EQ(after + 2, meta_read_counter()); // the catalogue and the class again
 }

@@ -2,6 +2,7 @@
 // in local table files.
 #include "core/array.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "testsupport/mess_capture.h"
 #include "meta/catalogue/mdefaults.h"
 #include "meta/catalogue/tests/meta_rows.h"
@@ -81,12 +82,12 @@ TEST_F(UserDefaults, StoredFilesAreListedOncePerClass)
 {
     EXPECT_EQ(0, rows("ITEM")); // no list yet: an Array without rows
     MDscEl *values = item_values("A-1", 3);
-    ASSERT_EQ(1, DFLT_StoreUserDefault("", "item.dft", values, "ITEM"));
+    ASSERT_EQ(RC_OK, DFLT_StoreUserDefault("", "item.dft", values, "ITEM"));
     ASSERT_TRUE(std::filesystem::exists(user_ + "item.dft"));
     const std::string once = list();
-    ASSERT_EQ(1, DFLT_StoreUserDefault("", "item.dft", values, "ITEM")); // rewritten, not listed again
+    ASSERT_EQ(RC_OK, DFLT_StoreUserDefault("", "item.dft", values, "ITEM")); // rewritten, not listed again
     EXPECT_EQ(once, list());
-    EXPECT_EQ(3, DFLT_StoreUserDefault("", "item.dft", values, "DOC"));
+    EXPECT_EQ(RC_FAILED, DFLT_StoreUserDefault("", "item.dft", values, "DOC"));
     EXPECT_EQ(std::vector<std::string>{"E-0208-COMM-FILE_ALRDY_EXST"}, reported_codes());
     MDscFree(values, 1);
 
@@ -95,9 +96,9 @@ TEST_F(UserDefaults, StoredFilesAreListedOncePerClass)
     EXPECT_EQ(0, rows("DOC"));
 
     // The file holds the class's own attributes only.
-    ASSERT_EQ(1, DFLT_SetFromFile((user_ + "item.dft").c_str(), "ITEM"));
+    ASSERT_EQ(RC_OK, DFLT_SetFromFile((user_ + "item.dft").c_str(), "ITEM"));
     MDscEl *dsc = nullptr;
-    ASSERT_EQ(1, DFLT_GetMDsc(&dsc, "ITEM"));
+    ASSERT_EQ(RC_OK, DFLT_GetMDsc(&dsc, "ITEM"));
     EXPECT_EQ(nullptr, MDscFindValue(dsc, "DOC_ID", nullptr));
     EXPECT_EQ(std::string("A-1"),
               std::string(static_cast<char *>(MDscFindValue(dsc, "ITEM_ID", nullptr))).substr(0, 3));
@@ -106,14 +107,14 @@ TEST_F(UserDefaults, StoredFilesAreListedOncePerClass)
     const std::string other = lt_.dir() + "/other/";
     std::filesystem::create_directory(other);
     values = item_values("B-2", 1);
-    ASSERT_EQ(1, DFLT_StoreUserDefault(other.c_str(), "item.dft", values, "ITEM"));
+    ASSERT_EQ(RC_OK, DFLT_StoreUserDefault(other.c_str(), "item.dft", values, "ITEM"));
     MDscFree(values, 1);
     EXPECT_EQ(2, rows("ITEM"));
-    ASSERT_EQ(1, DFLT_DeleteUserDefault("", "item.dft"));
+    ASSERT_EQ(RC_OK, DFLT_DeleteUserDefault("", "item.dft"));
     EXPECT_FALSE(std::filesystem::exists(user_ + "item.dft"));
     EXPECT_TRUE(std::filesystem::exists(other + "item.dft"));
     EXPECT_EQ(1, rows("ITEM"));
-    ASSERT_EQ(1, DFLT_DeleteUserDefault(other.c_str(), "item.dft"));
+    ASSERT_EQ(RC_OK, DFLT_DeleteUserDefault(other.c_str(), "item.dft"));
     EXPECT_EQ(0, rows("ITEM"));
 }
 
@@ -123,7 +124,7 @@ TEST_F(UserDefaults, StoredFilesAreListedOncePerClass)
 TEST_F(UserDefaults, AFailedRewriteKeepsTheOldFile)
 {
     MDscEl *values = item_values("A-1", 3);
-    ASSERT_EQ(1, DFLT_StoreUserDefault("", "item.dft", values, "ITEM"));
+    ASSERT_EQ(RC_OK, DFLT_StoreUserDefault("", "item.dft", values, "ITEM"));
     MDscFree(values, 1);
     auto read = [](const std::string &path) {
         std::ifstream in(path, std::ios::binary);
@@ -146,7 +147,7 @@ TEST_F(UserDefaults, AFailedRewriteKeepsTheOldFile)
     std::signal(SIGXFSZ, old_handler);
     MDscFree(values, 1);
 
-    EXPECT_EQ(3, rc); // (its message could not be written either, under the same limit)
+    EXPECT_EQ(RC_FAILED, rc); // (its message could not be written either, under the same limit)
     reported_codes();
     EXPECT_EQ(before, read(user_ + "item.dft"));
     for (const auto &entry : std::filesystem::directory_iterator(user_))
@@ -157,7 +158,7 @@ TEST_F(UserDefaults, PathsThatAreTooLongAreRefused)
 {
     const std::string longName(120, 'x');
     MDscEl *values = item_values("A-1", 3);
-    EXPECT_EQ(3, DFLT_StoreUserDefault("", longName.c_str(), values, "ITEM"));
+    EXPECT_EQ(RC_FAILED, DFLT_StoreUserDefault("", longName.c_str(), values, "ITEM"));
     MDscFree(values, 1);
     const auto codes = reported_codes();
     EXPECT_EQ(std::vector<std::string>{"E-0121-COMM-TOO_LONG_PATH"}, codes);

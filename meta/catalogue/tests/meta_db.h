@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "testsupport/mess_capture.h"
 #include "db/fsql_trans.h"
@@ -89,7 +90,7 @@ protected:
         mess_init(std::getenv("VPDM_DIR"));
         db_ = std::make_unique<ScratchDatabase>();
         ASSERT_TRUE(db_->error().empty()) << db_->error();
-        ASSERT_EQ(1, trans_connect(("@" + db_->name()).c_str())) << esql_ca()->sqlerrm;
+        ASSERT_EQ(RC_OK, trans_connect(("@" + db_->name()).c_str())) << esql_ca()->sqlerrm;
         for (const char *table : kMetaTables) {
             const SchemaTable *t = SCHEMA_FindTable(table);
             ASSERT_NE(nullptr, t) << table;
@@ -99,7 +100,7 @@ protected:
         }
         for (const char *row : kSeed)
             ASSERT_EQ(0, esql_execute_immediate(row)) << row;
-        ASSERT_EQ(1, trans_commit());
+        ASSERT_EQ(RC_OK, trans_commit());
         LocalTables::free_all();
         EMET_FreeDfltMethods();
         DFLT_Free();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/ltb.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/dictionary.h"
@@ -179,7 +180,7 @@ public:
     void connect()
     {
         std::ofstream(dir_ + "/total.lst", std::ios::app).flush();
-        ASSERT_EQ(1, LTB_connect((dir_ + "/").c_str()));
+        ASSERT_EQ(RC_OK, LTB_connect((dir_ + "/").c_str()));
         settings_get()->ltb_mode = 1;
     }
 

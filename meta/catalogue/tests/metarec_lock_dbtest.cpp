@@ -5,6 +5,7 @@
 // happen when the rollback took nothing of the caller's with it.
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_trans.h"
@@ -41,10 +42,10 @@ protected:
     void leave_pending_work()
     {
         if (db_->is_pg()) {
-            ASSERT_EQ(1, FSQL_exec_immediately("INSERT INTO T VALUES (1)", nullptr));
+            ASSERT_EQ(RC_OK, FSQL_exec_immediately("INSERT INTO T VALUES (1)", nullptr));
         } else {
             long n = 0;
-            ASSERT_EQ(1, META_GetCount("T", nullptr, &n, 0, 2));
+            ASSERT_EQ(RC_OK, META_GetCount("T", nullptr, &n, 0, 2));
         }
         ASSERT_EQ(TRANS_CHANGES, FSQL_GetTransState());
     }
@@ -53,7 +54,7 @@ protected:
     // session commits once a second attempt of ours waits for it (or work
     // has ended without one).
     template <class Work>
-    short under_lock(const char *table, Work work)
+    [[nodiscard]] short under_lock(const char *table, Work work)
     {
         OtherSession other(*db_);
         EXPECT_TRUE(other.lock(table));
@@ -61,7 +62,7 @@ protected:
     }
 
     // Deletes the dictionary entry IT_ID under the other session's lock.
-    short delete_under_lock(short endMode)
+    [[nodiscard]] short delete_under_lock(short endMode)
     {
         return under_lock("ZZ_DICTIONARY", [endMode] {
             MDscEl *where = nullptr;
@@ -78,7 +79,7 @@ protected:
     long rows_of(const char *table)
     {
         long n = -1;
-        EXPECT_EQ(1, META_GetCount(table, nullptr, &n, 2, 2));
+        EXPECT_EQ(RC_OK, META_GetCount(table, nullptr, &n, 2, 2));
         return n;
     }
 };
@@ -86,8 +87,8 @@ protected:
 TEST_F(MetaLock, StatementRunsAgainWhenNothingWasPending)
 {
     EXPECT_EQ(1, delete_under_lock(2));
-    ASSERT_EQ(1, trans_commit());
-    EXPECT_EQ(1, rows_of("ZZ_DICTIONARY"));
+    ASSERT_EQ(RC_OK, trans_commit());
+    EXPECT_EQ(RC_OK, rows_of("ZZ_DICTIONARY"));
 }
 
 TEST_F(MetaLock, LockAfterPendingWorkIsNotHiddenByARerun)
@@ -96,7 +97,7 @@ TEST_F(MetaLock, LockAfterPendingWorkIsNotHiddenByARerun)
     EXPECT_EQ(6, delete_under_lock(2));
     // Nothing went through: neither the caller's row nor the delete.
     EXPECT_EQ(0, rows_of("T"));
-    EXPECT_EQ(2, rows_of("ZZ_DICTIONARY"));
+    EXPECT_EQ(RC_REFUSED, rows_of("ZZ_DICTIONARY"));
 }
 
 TEST_F(MetaLock, GraphicAttributeMaintenanceKeepsTheRule)
@@ -104,10 +105,10 @@ TEST_F(MetaLock, GraphicAttributeMaintenanceKeepsTheRule)
     // Its own reruns around the row access follow the same rule.
     leave_pending_work();
     EXPECT_EQ(6, under_lock("ZZ_GR_ATTR", [] { return GrAttr_Del(7, 2); }));
-    EXPECT_EQ(2, rows_of("ZZ_GR_ATTR"));
+    EXPECT_EQ(RC_REFUSED, rows_of("ZZ_GR_ATTR"));
     EXPECT_EQ(1, under_lock("ZZ_GR_ATTR", [] { return GrAttr_Del(7, 2); }));
-    ASSERT_EQ(1, trans_commit());
-    EXPECT_EQ(1, rows_of("ZZ_GR_ATTR"));
+    ASSERT_EQ(RC_OK, trans_commit());
+    EXPECT_EQ(RC_OK, rows_of("ZZ_GR_ATTR"));
 }
 
 TEST_F(MetaLock, CommitFirstSavesThePendingWorkAndAllowsTheRerun)
@@ -115,7 +116,7 @@ TEST_F(MetaLock, CommitFirstSavesThePendingWorkAndAllowsTheRerun)
     leave_pending_work();
     EXPECT_EQ(1, delete_under_lock(1));
     EXPECT_EQ(db_->is_pg() ? 1 : 0, rows_of("T"));
-    EXPECT_EQ(1, rows_of("ZZ_DICTIONARY"));
+    EXPECT_EQ(RC_OK, rows_of("ZZ_DICTIONARY"));
 }
 
 // An update by values while another session changes the same row and
@@ -167,7 +168,7 @@ TEST_F(MetaLock, UpdateByValuesMeetsAConcurrentChangeOfTheRow)
         }
 
         long n = -1;
-        ASSERT_EQ(1, META_GetCount("ZZ_DFLT_VALS", values.d, &n, 2, 2));
+        ASSERT_EQ(RC_OK, META_GetCount("ZZ_DFLT_VALS", values.d, &n, 2, 2));
         EXPECT_EQ(c.ours, n);
         MDscOwner inherited;
         const char *inhName = "INHERITED";
@@ -175,7 +176,7 @@ TEST_F(MetaLock, UpdateByValuesMeetsAConcurrentChangeOfTheRow)
         MDscCreate(&inherited.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &inhName, &inhType, &inhLength);
         const int16_t five = 5;
         MDscSetValue(inherited.d, "INHERITED", 0, &five);
-        ASSERT_EQ(1, META_GetCount("ZZ_DFLT_VALS", inherited.d, &n, 2, 2));
+        ASSERT_EQ(RC_OK, META_GetCount("ZZ_DFLT_VALS", inherited.d, &n, 2, 2));
         EXPECT_EQ(c.theirs, n);
         trans_rollback();
     }

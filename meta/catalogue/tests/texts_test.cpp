@@ -1,5 +1,6 @@
 // texts_test.cpp - dictionary, glossary, graphic attributes and help codes
 // over local table files.
+#include "core/result.h"
 #include "testsupport/mess_capture.h"
 #include "meta/catalogue/dictionary.h"
 #include "meta/catalogue/glossary.h"
@@ -71,7 +72,7 @@ TEST(Dictionary, LooksUpCutSqueezedKeysAndCachesMisses)
         EXPECT_STREQ(c.text, text) << c.key;
     }
     char text[64];
-    EXPECT_EQ(5, DICT_GetAccess(nullptr, text, sizeof text, 0));
+    EXPECT_EQ(RC_NOT_FOUND, DICT_GetAccess(nullptr, text, sizeof text, 0));
 
     // Each key, missing ones included, was read once; blank keys never.
     const long before = meta_read_counter();
@@ -79,14 +80,14 @@ TEST(Dictionary, LooksUpCutSqueezedKeysAndCachesMisses)
         DICT_GetAccess(c.key, text, sizeof text, 0);
     EXPECT_EQ(before, meta_read_counter());
 
-    EXPECT_EQ(5, DICT_GetAccessAdd("MISSING", text, sizeof text, 0));
+    EXPECT_EQ(RC_NOT_FOUND, DICT_GetAccessAdd("MISSING", text, sizeof text, 0));
     EXPECT_STREQ("MISSING", text);
     char small[4];
-    EXPECT_EQ(1, DICT_GetAccess("DOC_TITLE", small, sizeof small, 0));
+    EXPECT_EQ(RC_OK, DICT_GetAccess("DOC_TITLE", small, sizeof small, 0));
     EXPECT_STREQ("Doc", small);
 
-    EXPECT_EQ(1, DICT_Free("DOC_TITLE"));
-    EXPECT_EQ(3, DICT_Free("DOC_TITLE"));
+    EXPECT_EQ(RC_OK, DICT_Free("DOC_TITLE"));
+    EXPECT_EQ(RC_FAILED, DICT_Free("DOC_TITLE"));
     DICT_GetAccess("DOC_TITLE", text, sizeof text, 0);
     EXPECT_EQ(before + 1, meta_read_counter());
 }
@@ -109,7 +110,7 @@ TEST(Dictionary, ClassTitles)
     for (const Case &c : cases) {
         reported_codes();
         char *title = nullptr;
-        ASSERT_EQ(1, DICT_GetClassTitle(c.cls, &title, 1)) << c.cls;
+        ASSERT_EQ(RC_OK, DICT_GetClassTitle(c.cls, &title, 1)) << c.cls;
         EXPECT_STREQ(c.title, title);
         delete[] title;
         const auto codes = reported_codes();
@@ -119,7 +120,7 @@ TEST(Dictionary, ClassTitles)
             EXPECT_TRUE(codes.empty()) << c.cls;
         }
     }
-    EXPECT_EQ(3, DICT_GetClassTitle("DOC", nullptr, 0));
+    EXPECT_EQ(RC_FAILED, DICT_GetClassTitle("DOC", nullptr, 0));
 }
 
 TEST(Glossary, FrameRowsWinAndAllFramesRowsAreCachedForTheFrame)
@@ -130,23 +131,23 @@ TEST(Glossary, FrameRowsWinAndAllFramesRowsAreCachedForTheFrame)
                gloss("USR", "*", "GLB.USERS:USER_ID")});
     lt.connect();
     char path[256];
-    EXPECT_EQ(1, GLOS_GetAccess("PRJ", "F1", path, 0));
+    EXPECT_EQ(RC_OK, GLOS_GetAccess("PRJ", "F1", path, 0));
     EXPECT_STREQ("FRM.MAIN.PRJ", path);
-    EXPECT_EQ(1, GLOS_GetAccess("PRJ", "F2", path, 0));
+    EXPECT_EQ(RC_OK, GLOS_GetAccess("PRJ", "F2", path, 0));
     EXPECT_STREQ("GLB.PROJECT:PROJECT_ID", path);
-    EXPECT_EQ(1, GLOS_GetAccess("PRJ", nullptr, path, 0));
+    EXPECT_EQ(RC_OK, GLOS_GetAccess("PRJ", nullptr, path, 0));
     EXPECT_STREQ("GLB.PROJECT:PROJECT_ID", path);
-    EXPECT_EQ(5, GLOS_GetAccess("NONE", "F1", path, 0));
+    EXPECT_EQ(RC_NOT_FOUND, GLOS_GetAccess("NONE", "F1", path, 0));
     EXPECT_STREQ("", path);
 
     const long before = meta_read_counter();
-    EXPECT_EQ(1, GLOS_GetAccess("PRJ", "F2", path, 0));
-    EXPECT_EQ(5, GLOS_GetAccess("NONE", "F1", path, 0));
-    EXPECT_EQ(5, GLOS_GetAccess("NONE", "*", path, 0));
+    EXPECT_EQ(RC_OK, GLOS_GetAccess("PRJ", "F2", path, 0));
+    EXPECT_EQ(RC_NOT_FOUND, GLOS_GetAccess("NONE", "F1", path, 0));
+    EXPECT_EQ(RC_NOT_FOUND, GLOS_GetAccess("NONE", "*", path, 0));
     EXPECT_EQ(before, meta_read_counter());
     // Both pairs of the fall-back are cached.
-    EXPECT_EQ(1, GLOS_Free("PRJ", "F2"));
-    EXPECT_EQ(1, GLOS_Free("PRJ", "*"));
+    EXPECT_EQ(RC_OK, GLOS_Free("PRJ", "F2"));
+    EXPECT_EQ(RC_OK, GLOS_Free("PRJ", "*"));
 }
 
 TEST(Glossary, SubstitutionRepeatsUntilStableAndStopsOnCycles)
@@ -201,11 +202,11 @@ TEST(GraphicAttributes, NumbersWithGapsAreIndexedByTheLargestNumber)
         }
     }
     GrAttrRec found{};
-    EXPECT_EQ(1, GrAttr_FindByName("TBAR_IBUT_1  ", &found));
+    EXPECT_EQ(RC_OK, GrAttr_FindByName("TBAR_IBUT_1  ", &found));
     EXPECT_EQ(5, found.GR_ATTR_ID);
     EXPECT_STREQ("red", found.BG_COLOR);
-    EXPECT_EQ(5, GrAttr_FindByName("TBAR_IBUT", &found));
-    EXPECT_EQ(5, GrAttr_FindByName("tbar_ibut_1", &found));
+    EXPECT_EQ(RC_NOT_FOUND, GrAttr_FindByName("TBAR_IBUT", &found));
+    EXPECT_EQ(RC_NOT_FOUND, GrAttr_FindByName("tbar_ibut_1", &found));
 }
 
 TEST(HelpCodes, KnownNamesOnlyInUpperCase)

@@ -1,6 +1,7 @@
 // udtp_test.cpp - the display template of user-defined values.
 #include "core/from_db.h"
 #include "core/from_meta.h"
+#include "core/result.h"
 #include "meta/catalogue/udtp.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,12 @@ namespace {
 
 const char *g_setup = nullptr;
 
-short setup_value(const char *name, void *result, short, short length, const char *)
+[[nodiscard]] short setup_value(const char *name, void *result, short, short length, const char *)
 {
     if (!g_setup || std::strcmp(name, "UDTP_TEMPLATE") != 0)
-        return 5;
+        return RC_NOT_FOUND;
     std::strncpy(static_cast<char *>(result), g_setup, static_cast<std::size_t>(length));
-    return 1;
+    return RC_OK;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/types.h"
 #include "db/schema_catalog.h"
@@ -124,25 +125,25 @@ TEST_F(Auth, MethodRuleOfTheClassElseOfStarElseNone)
     rule("INSERT INTO ZZ_METHOD_AUTH VALUES ('EDIT', '*', ' ', '1 == 0')");
     rule("INSERT INTO ZZ_METHOD_AUTH VALUES ('EDIT', 'DOC', ' ', '2 > 1')");
     MethCtx ctx{};
-    EXPECT_EQ(1, ECOM_AUTH_MethChk(&ctx, "EDIT", "DOC"));
-    EXPECT_EQ(3, ECOM_AUTH_MethChk(&ctx, "EDIT", "ITEM"));
+    EXPECT_EQ(RC_OK, ECOM_AUTH_MethChk(&ctx, "EDIT", "DOC"));
+    EXPECT_EQ(RC_FAILED, ECOM_AUTH_MethChk(&ctx, "EDIT", "ITEM"));
     EXPECT_EQ(1, count_code("E-0033-AUTH-NOAUTH"));
 
     // No rule at all: allowed, and the empty answer is cached until the
     // metadata buffers are freed.
-    EXPECT_EQ(1, ECOM_AUTH_MethChk(&ctx, "VIEW", "ITEM"));
+    EXPECT_EQ(RC_OK, ECOM_AUTH_MethChk(&ctx, "VIEW", "ITEM"));
     rule("INSERT INTO ZZ_METHOD_AUTH VALUES ('VIEW', '*', ' ', '1 == 0')");
-    EXPECT_EQ(1, ECOM_AUTH_MethChk(&ctx, "VIEW", "ITEM"));
+    EXPECT_EQ(RC_OK, ECOM_AUTH_MethChk(&ctx, "VIEW", "ITEM"));
     free_buffers();
-    EXPECT_EQ(3, ECOM_AUTH_MethChk(&ctx, "VIEW", "ITEM"));
+    EXPECT_EQ(RC_FAILED, ECOM_AUTH_MethChk(&ctx, "VIEW", "ITEM"));
 
     MethAuthRec rec{};
     std::strcpy(rec.METHOD_ID, "EDIT");
     std::strcpy(rec.CLASS_ID, "DOC");
-    ASSERT_EQ(1, METH_AUTH_ReadDB(&rec));
+    ASSERT_EQ(RC_OK, METH_AUTH_ReadDB(&rec));
     EXPECT_STREQ("2 > 1", rec.AUTH_COND);
     std::strcpy(rec.CLASS_ID, "NONE");
-    EXPECT_EQ(5, METH_AUTH_ReadDB(&rec));
+    EXPECT_EQ(RC_NOT_FOUND, METH_AUTH_ReadDB(&rec));
     EXPECT_STREQ("NONE", rec.CLASS_ID);
     EXPECT_STREQ("", rec.AUTH_COND);
 }
@@ -152,7 +153,7 @@ TEST_F(Auth, BrokenConditionsAndUnresolvedNames)
     // A syntax error: its position within the condition, then the refusal.
     rule("INSERT INTO ZZ_METHOD_AUTH VALUES ('BAD', '*', ' ', '1 == (2')");
     MethCtx ctx{};
-    EXPECT_EQ(3, ECOM_AUTH_MethChk(&ctx, "BAD", "DOC"));
+    EXPECT_EQ(RC_FAILED, ECOM_AUTH_MethChk(&ctx, "BAD", "DOC"));
     const std::vector<std::string> seen = codes();
     ASSERT_EQ(2u, seen.size());
     EXPECT_EQ(0u, seen[0].find("E-0228"));
@@ -161,17 +162,17 @@ TEST_F(Auth, BrokenConditionsAndUnresolvedNames)
     // An alias whose object is missing refuses with 5 and no E-0033, even
     // when the condition is empty.
     rule("INSERT INTO ZZ_METHOD_AUTH VALUES ('MISS', '*', 'U=&CLD.NOBODY.NAME', ' ')");
-    EXPECT_EQ(5, ECOM_AUTH_MethChk(&ctx, "MISS", "DOC"));
+    EXPECT_EQ(RC_NOT_FOUND, ECOM_AUTH_MethChk(&ctx, "MISS", "DOC"));
     EXPECT_EQ(0, count_code("E-0033-AUTH-NOAUTH"));
     // A name the condition reads that nothing resolves.
     rule("INSERT INTO ZZ_METHOD_AUTH VALUES ('NONAME', '*', ' ', 'GHOST.X == 1')");
-    EXPECT_EQ(5, ECOM_AUTH_MethChk(&ctx, "NONAME", "DOC"));
+    EXPECT_EQ(RC_NOT_FOUND, ECOM_AUTH_MethChk(&ctx, "NONAME", "DOC"));
     const std::vector<std::string> warned = codes();
     ASSERT_EQ(1u, warned.size());
     EXPECT_EQ(0u, warned[0].find("W-0020"));
     // A value that is neither a reference nor a path is a broken rule.
     rule("INSERT INTO ZZ_METHOD_AUTH VALUES ('ODD', '*', 'X=Y', '1 == 1')");
-    EXPECT_EQ(3, ECOM_AUTH_MethChk(&ctx, "ODD", "DOC"));
+    EXPECT_EQ(RC_FAILED, ECOM_AUTH_MethChk(&ctx, "ODD", "DOC"));
     EXPECT_EQ(1, count_code("E-0109-COMM-INV_REFERENCE"));
 }
 
@@ -211,15 +212,15 @@ TEST_F(Auth, ConditionReadsTheObjectUnderItsNames)
     }
     // A key that is not stored any more.
     TestDescr gone({{"DOC_KEY", "D9"}, {"REVISION", "A"}}, {}, 32);
-    EXPECT_EQ(5, ECOM_AUTH_ObjChk("DOC", 2, 0, gone.d, 1));
+    EXPECT_EQ(RC_NOT_FOUND, ECOM_AUTH_ObjChk("DOC", 2, 0, gone.d, 1));
     // No key at all.
     TestDescr keyless({{"STATUS", "open"}}, {}, 32);
-    EXPECT_EQ(3, ECOM_AUTH_ObjChk("DOC", 2, 0, keyless.d, 1));
+    EXPECT_EQ(RC_FAILED, ECOM_AUTH_ObjChk("DOC", 2, 0, keyless.d, 1));
     EXPECT_EQ(1, count_code("S-0259-COMM-IDENT_IS_ABSENT"));
     // Switched off, nothing is asked.
     {
         AuthChecksOff off;
-        EXPECT_EQ(1, ECOM_AUTH_ObjChk("DOC", 2, 0, keyless.d, 1));
+        EXPECT_EQ(RC_OK, ECOM_AUTH_ObjChk("DOC", 2, 0, keyless.d, 1));
     }
 }
 
@@ -249,7 +250,7 @@ TEST_F(Auth, PathAliasesJoinAlongLinkClasses)
     // A target that was never named: the class under check, which has no
     // fields under that name.
     TestDescr doc({{"DOC_KEY", "D1"}, {"REVISION", "A"}}, {}, 32);
-    EXPECT_EQ(5, ECOM_AUTH_ObjChk("DOC", 4, 1, doc.d, 1));
+    EXPECT_EQ(RC_NOT_FOUND, ECOM_AUTH_ObjChk("DOC", 4, 1, doc.d, 1));
 
     AuthLinkSrc src;
     ASSERT_TRUE(get_link_src("ITEM-2-ITEM_DOC-X-3-DOC", src));
@@ -265,13 +266,13 @@ TEST_F(Auth, PathAliasesJoinAlongLinkClasses)
 
     // The document's key is one reference of two columns, either way round.
     MDscEl *left = nullptr, *right = nullptr;
-    ASSERT_EQ(1, get_join_mdsc("DOC", 1, "ITEM_DOC", &left, &right));
+    ASSERT_EQ(RC_OK, get_join_mdsc("DOC", 1, "ITEM_DOC", &left, &right));
     ASSERT_EQ(2, MDscCount(left));
     EXPECT_STREQ("DOC_KEY", left[0].name);
     EXPECT_STREQ("REVISION", right[1].name);
     MDscFree(left, 1);
     MDscFree(right, 1);
-    EXPECT_EQ(3, get_join_mdsc("DOC", 2, "ITEM_DOC", &left, &right));
+    EXPECT_EQ(RC_FAILED, get_join_mdsc("DOC", 2, "ITEM_DOC", &left, &right));
     MDscFree(left, 1);
     MDscFree(right, 1);
 }
@@ -289,11 +290,11 @@ TEST_F(Auth, AFailingArrayOfAPathAliasFreesItsLayoutOnce)
         array_store::fail_allocation_after(allocations);
         const short rc = ECOM_AUTH_ObjChk("DOC", 2, 1, doc.d, 1);
         array_store::fail_allocation_after(-1);
-        EXPECT_EQ(3, rc) << allocations; // refused (the dotted field stays empty) or failed
+        EXPECT_EQ(RC_FAILED, rc) << allocations; // refused (the dotted field stays empty) or failed
         failed = failed || !codes().empty();
     }
     EXPECT_TRUE(failed);
-    EXPECT_EQ(3, ECOM_AUTH_ObjChk("DOC", 2, 1, doc.d, 1));
+    EXPECT_EQ(RC_FAILED, ECOM_AUTH_ObjChk("DOC", 2, 1, doc.d, 1));
 }
 
 TEST_F(Auth, ReferenceAliasesReadTheMethodContext)
@@ -309,10 +310,10 @@ TEST_F(Auth, ReferenceAliasesReadTheMethodContext)
     ASSERT_EQ(1, SetAddEl(cld, user, 1));
     MethCtx ctx{};
     ctx.cld = cld;
-    EXPECT_EQ(1, ECOM_AUTH_MethChk(&ctx, "OWN", "DOC"));
+    EXPECT_EQ(RC_OK, ECOM_AUTH_MethChk(&ctx, "OWN", "DOC"));
     Entity *stored = static_cast<Entity *>(SetGetAddressByName(cld, "USR"));
     MDscSetValue(stored->descr, "NAME", 0, "eve");
-    EXPECT_EQ(3, ECOM_AUTH_MethChk(&ctx, "OWN", "DOC"));
+    EXPECT_EQ(RC_FAILED, ECOM_AUTH_MethChk(&ctx, "OWN", "DOC"));
     SetFree(cld, 1);
 }
 
@@ -327,13 +328,13 @@ TEST_F(Auth, DatasetInPreReleaseAreaFollowsItsDocuments)
     rule("INSERT INTO ZZ_ACTION_AUTH VALUES (2, 'DOC', ' ', 'DOC.STATUS == \"open\"')");
     TestDescr in_pre({{"DSET_KEY", "DS1"}, {"REVISION", "1"}}, {}, 32);
     TestDescr in_work({{"DSET_KEY", "DS2"}, {"REVISION", "1"}, {"AREA_KEY", "WORK"}}, {}, 32);
-    EXPECT_EQ(3, DCOM_AUTH_ObjChk("dataset ", 2, 1, in_pre.d, 1));
+    EXPECT_EQ(RC_FAILED, DCOM_AUTH_ObjChk("dataset ", 2, 1, in_pre.d, 1));
     EXPECT_EQ(1, count_code("E-0033-AUTH-NOAUTH"));
-    EXPECT_EQ(1, DCOM_AUTH_ObjChk("DATASET", 3, 1, in_pre.d, 1));  // other actions: no documents
-    EXPECT_EQ(1, DCOM_AUTH_ObjChk("DATASET", 2, 1, in_work.d, 1)); // not a pre-release area
+    EXPECT_EQ(RC_OK, DCOM_AUTH_ObjChk("DATASET", 3, 1, in_pre.d, 1));  // other actions: no documents
+    EXPECT_EQ(RC_OK, DCOM_AUTH_ObjChk("DATASET", 2, 1, in_work.d, 1)); // not a pre-release area
     rule("UPDATE DOC SET STATUS = 'open'");
-    EXPECT_EQ(1, DCOM_AUTH_ObjChk("DATASET", 2, 1, in_pre.d, 1));
-    EXPECT_EQ(3, DCOM_AUTH_ObjChk(nullptr, 2, 1, in_pre.d, 1));
+    EXPECT_EQ(RC_OK, DCOM_AUTH_ObjChk("DATASET", 2, 1, in_pre.d, 1));
+    EXPECT_EQ(RC_FAILED, DCOM_AUTH_ObjChk(nullptr, 2, 1, in_pre.d, 1));
     EXPECT_EQ(1, count_code("S-0249-COMM-PROGRAM_ERROR"));
 }
 
@@ -361,13 +362,13 @@ FrmKitHooks fake_hooks()
     k.lbox_go_col_row = [](void *, short column, int32_t row) -> short {
         g_kit.cursor = row;
         g_kit.column = column;
-        return 1;
+        return RC_OK;
     };
     k.lbox_get_pos = [](void *, int32_t *row, short *column, short *selected) -> short {
         *row = g_kit.cursor;
         *column = g_kit.column;
         *selected = g_kit.selected[g_kit.cursor - 1];
-        return 1;
+        return RC_OK;
     };
     return k;
 }
@@ -380,14 +381,14 @@ struct Seen {
 };
 Seen g_seen;
 
-short seen_by(MethCtx *ctx, uint16_t)
+[[nodiscard]] short seen_by(MethCtx *ctx, uint16_t)
 {
     ++g_seen.runs;
     g_seen.ctx = *ctx;
     g_seen.marks.clear();
     for (int32_t row = 0; row < FRM_Fro_GetElNum(ctx->target); ++row)
         g_seen.marks.push_back(FRM_GetRowMark(ctx->target, row, 1));
-    return 1;
+    return RC_OK;
 }
 
 FrmEvent *one_event(int32_t type)
@@ -428,10 +429,10 @@ TEST_F(Auth, WidgetEventsRunWithTheListSelectionMarked)
     field.event_count = 1;
     list.events = one_event(FRM_EV_SELECTION);
     list.event_count = 1;
-    ASSERT_EQ(1, FRM_CreateInternObject(frame, &list));
+    ASSERT_EQ(RC_OK, FRM_CreateInternObject(frame, &list));
     for (const char *name : {"a", "b", "c"}) {
         TestDescr row({{"NAME", name}}, {}, 32);
-        ASSERT_EQ(1, FRM_Fro_AddEl(&list, row.d, 0, 0, 0));
+        ASSERT_EQ(RC_OK, FRM_Fro_AddEl(&list, row.d, 0, 0, 0));
     }
     FRM_SetRowMark(&list, 0, 1, 1); // a stale mark the kit no longer shows
 
@@ -447,7 +448,7 @@ TEST_F(Auth, WidgetEventsRunWithTheListSelectionMarked)
     list.widget = &list_widget;
 
     short found = 0;
-    EXPECT_EQ(1, GUI_Meth_CallByFldHandle(&field_widget, FRM_EV_SELECT, &found));
+    EXPECT_EQ(RC_OK, GUI_Meth_CallByFldHandle(&field_widget, FRM_EV_SELECT, &found));
     EXPECT_EQ(1, found);
     ASSERT_EQ(1, g_seen.runs);
     EXPECT_EQ((std::vector<short>{0, 1, 1}), g_seen.marks);
@@ -480,7 +481,7 @@ TEST_F(Auth, WidgetEventsRunWithTheListSelectionMarked)
 
     // A list of a shown frame whose widget is gone: nothing runs.
     list.widget = nullptr;
-    EXPECT_EQ(3, GUI_Meth_CallByFldCD(&field_data, FRM_EV_SELECT, &found));
+    EXPECT_EQ(RC_FAILED, GUI_Meth_CallByFldCD(&field_data, FRM_EV_SELECT, &found));
     EXPECT_EQ(1, count_code("E-0500-GUI-HANDLE_NULL"));
     EXPECT_EQ(2, g_seen.runs);
 

@@ -1,5 +1,6 @@
 // meth_copy_test.cpp - deep copies of method contexts.
 #include "meta/methods/meth_copy.h"
+#include "core/result.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ TEST(MethCopy, ACopyOwnsItsTextsAndTheCollectedRows)
     ctx.row_count = 3;
     ctx.position = 1;
     MethCtx *copy = nullptr;
-    ASSERT_EQ(1, METH_CopyMethDescr(&ctx, &copy));
+    ASSERT_EQ(RC_OK, METH_CopyMethDescr(&ctx, &copy));
     ASSERT_NE(nullptr, copy);
     // The caller's buffers change; the copy keeps what it saw.
     options[0] = 'X';
@@ -40,7 +41,7 @@ TEST(MethCopy, ACopyOwnsItsTextsAndTheCollectedRows)
 TEST(MethCopy, NoContextNoRowsAndNoTexts)
 {
     MethCtx *copy = reinterpret_cast<MethCtx *>(1);
-    EXPECT_EQ(1, METH_CopyMethDescr(nullptr, &copy));
+    EXPECT_EQ(RC_OK, METH_CopyMethDescr(nullptr, &copy));
     EXPECT_EQ(nullptr, copy);
     METH_FreeMethDescr(&copy);
 
@@ -50,7 +51,7 @@ TEST(MethCopy, NoContextNoRowsAndNoTexts)
     ctx.row_ids = &stale;
     ctx.row_count = -1;
     ctx.position = -1;
-    ASSERT_EQ(1, METH_CopyMethDescr(&ctx, &copy));
+    ASSERT_EQ(RC_OK, METH_CopyMethDescr(&ctx, &copy));
     EXPECT_EQ(nullptr, copy->row_ids);
     EXPECT_EQ(nullptr, copy->options);
     EXPECT_EQ(nullptr, copy->class_name);

@@ -3,6 +3,7 @@
 // prepared form that is parsed once and refreshed per object.
 #include "core/convert.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "meta/catalogue/tests/meta_db.h"
 #include "meta/methods/meth_cond.h"
 #include "meta/methods/meth_expr.h"
@@ -25,7 +26,7 @@ protected:
             "INSERT INTO ZZ_CONDITIONS VALUES ('BLANK', ' ')",
         };
         ASSERT_NO_FATAL_FAILURE(methtest::create_tables_with_rows({"ZZ_CONDITIONS"}, rows));
-        ASSERT_EQ(1, trans_commit());
+        ASSERT_EQ(RC_OK, trans_commit());
         CNDT_FreeAll();
         codes();
     }
@@ -98,10 +99,10 @@ TEST_F(MethExpr, ExpressionIsComputedOverResolvedReferences)
 {
     MethCtx ctx = context("A=3,B=4");
     MDscEl *result = nullptr;
-    ASSERT_EQ(1, ECOM_Expression(&ctx, "OPT.A * 2 + OPT.B", &result));
+    ASSERT_EQ(RC_OK, ECOM_Expression(&ctx, "OPT.A * 2 + OPT.B", &result));
     EXPECT_EQ(10, number(result, "RESULT"));
     MDscFree(result, 1);
-    EXPECT_EQ(3, ECOM_Expression(&ctx, "OPT.A * * 2", &result));
+    EXPECT_EQ(RC_FAILED, ECOM_Expression(&ctx, "OPT.A * * 2", &result));
     EXPECT_EQ(nullptr, result);
     EXPECT_EQ(std::vector<std::string>{"E-0228-COMM-ERR_IN_EXPRESSION"}, codes());
 }
@@ -110,21 +111,21 @@ TEST_F(MethExpr, PreparedExpressionIsRefreshedPerContext)
 {
     MethCtx first = context("A=3,B=4");
     Prepared p;
-    ASSERT_EQ(1, ECOM_PrepareExpession(&first, "OPT.A * 2 + OPT.B", &p.result, &p.variables, &p.text));
+    ASSERT_EQ(RC_OK, ECOM_PrepareExpession(&first, "OPT.A * 2 + OPT.B", &p.result, &p.variables, &p.text));
     EXPECT_STREQ("RESULT=(OPT.A * 2 + OPT.B)", p.text);
     ASSERT_EQ(3, MDscCount(p.variables));
     EXPECT_STREQ("RESULT", p.variables[0].name);
     ASSERT_EQ(1, MDscCount(p.result));
-    ASSERT_EQ(1, ECOM_CalcPreparedExpression(p.text, p.result, p.variables));
+    ASSERT_EQ(RC_OK, ECOM_CalcPreparedExpression(p.text, p.result, p.variables));
     EXPECT_EQ(10, number(p.result, "RESULT"));
 
     MethCtx second = context("A=5,B=1");
-    ASSERT_EQ(1, ECOM_RePrepareExpression(&second, p.result, p.variables));
-    ASSERT_EQ(1, ECOM_CalcPreparedExpression(p.text, p.result, p.variables));
+    ASSERT_EQ(RC_OK, ECOM_RePrepareExpression(&second, p.result, p.variables));
+    ASSERT_EQ(RC_OK, ECOM_CalcPreparedExpression(p.text, p.result, p.variables));
     EXPECT_EQ(11, number(p.result, "RESULT"));
 
     MethCtx missing = context("A=5");
-    EXPECT_EQ(5, ECOM_RePrepareExpression(&missing, p.result, p.variables));
+    EXPECT_EQ(RC_NOT_FOUND, ECOM_RePrepareExpression(&missing, p.result, p.variables));
     EXPECT_TRUE(codes().empty());
 }
 
@@ -132,25 +133,25 @@ TEST_F(MethExpr, NamedConditionPreparesOnceAndTestsManyObjects)
 {
     MethCtx ctx = context("A=1");
     Prepared p;
-    ASSERT_EQ(1, CNDT_PrepareCondition(&ctx, "BIG_A", &p.result, &p.variables, &p.text, 2));
+    ASSERT_EQ(RC_OK, CNDT_PrepareCondition(&ctx, "BIG_A", &p.result, &p.variables, &p.text, 2));
     for (const auto &[options, truth] : {std::pair{"A=11", 1}, std::pair{"A=10", 0}, std::pair{"A=99", 1}}) {
         MethCtx row = context(options);
         short holds = 9;
-        ASSERT_EQ(1, CNDT_RePrepareCondition(&row, p.result, p.variables)) << options;
-        ASSERT_EQ(1, CNDT_CalcPreparedCondition(p.text, p.result, p.variables, &holds)) << options;
+        ASSERT_EQ(RC_OK, CNDT_RePrepareCondition(&row, p.result, p.variables)) << options;
+        ASSERT_EQ(RC_OK, CNDT_CalcPreparedCondition(p.text, p.result, p.variables, &holds)) << options;
         EXPECT_EQ(truth, holds) << options;
     }
     // A blank condition prepares to no text and holds; an unknown one is 5.
     Prepared blank;
-    ASSERT_EQ(1, CNDT_PrepareCondition(&ctx, "BLANK", &blank.result, &blank.variables, &blank.text, 2));
+    ASSERT_EQ(RC_OK, CNDT_PrepareCondition(&ctx, "BLANK", &blank.result, &blank.variables, &blank.text, 2));
     EXPECT_EQ(nullptr, blank.text);
     short holds = 0;
-    EXPECT_EQ(1, CNDT_CalcPreparedCondition(blank.text, blank.result, blank.variables, &holds));
+    EXPECT_EQ(RC_OK, CNDT_CalcPreparedCondition(blank.text, blank.result, blank.variables, &holds));
     EXPECT_EQ(1, holds);
     Prepared unknown;
-    EXPECT_EQ(5, CNDT_PrepareCondition(&ctx, "NO_SUCH", &unknown.result, &unknown.variables, &unknown.text, 2));
+    EXPECT_EQ(RC_NOT_FOUND, CNDT_PrepareCondition(&ctx, "NO_SUCH", &unknown.result, &unknown.variables, &unknown.text, 2));
     holds = 7;
-    EXPECT_EQ(5, CNDT_Compute(&ctx, "NO_SUCH", &holds, 2));
+    EXPECT_EQ(RC_NOT_FOUND, CNDT_Compute(&ctx, "NO_SUCH", &holds, 2));
     EXPECT_EQ(7, holds);
     EXPECT_TRUE(codes().empty());
 }
@@ -159,12 +160,12 @@ TEST_F(MethExpr, ReadDbSqueezesNameAndText)
 {
     CondEntry entry{};
     std::snprintf(entry.COND_NAME, sizeof entry.COND_NAME, " BIG_A");
-    ASSERT_EQ(1, CNDT_ReadDB(&entry, 2));
+    ASSERT_EQ(RC_OK, CNDT_ReadDB(&entry, 2));
     EXPECT_STREQ("BIG_A", entry.COND_NAME);
     EXPECT_STREQ("OPT.A > 10", entry.CONDITION);
     CondEntry none{};
     std::snprintf(none.COND_NAME, sizeof none.COND_NAME, "NO_SUCH");
-    EXPECT_EQ(5, CNDT_ReadDB(&none, 2));
+    EXPECT_EQ(RC_NOT_FOUND, CNDT_ReadDB(&none, 2));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // references and keywords that need no database.
 #include "core/entity.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/settings.h"
 #include "testsupport/mess_capture.h"
@@ -55,16 +56,16 @@ int entities_named(Set *set, const char *name)
 TEST(MethParams, MergingKeepsOldNamesAndLetsNewValuesWin)
 {
     SetGuard cld;
-    ASSERT_EQ(1, DCOM_GEN_AnalizeParam("A=9,C=3", cld.set, ""));
-    ASSERT_EQ(1, DCOM_GEN_AnalizeParam(",A=1, B = 2", cld.set, nullptr));
+    ASSERT_EQ(RC_OK, DCOM_GEN_AnalizeParam("A=9,C=3", cld.set, ""));
+    ASSERT_EQ(RC_OK, DCOM_GEN_AnalizeParam(",A=1, B = 2", cld.set, nullptr));
     EXPECT_EQ("A=1,B=2,C=3", entity_text(cld.set, "PARAM"));
     EXPECT_EQ(1, entities_named(cld.set, "PARAM"));
 
     // From a descriptor, into a named entity; a number keeps its type.
     MDscEl *d = nullptr;
     const int16_t seven = 7;
-    ASSERT_EQ(1, MDscAddEl(&d, 1, "N", KDT_SHORT_TYPE, 2, 0, &seven));
-    ASSERT_EQ(1, ECOM_GEN_MDscToParam(d, cld.set, "EXTRA"));
+    ASSERT_EQ(RC_OK, MDscAddEl(&d, 1, "N", KDT_SHORT_TYPE, 2, 0, &seven));
+    ASSERT_EQ(RC_OK, ECOM_GEN_MDscToParam(d, cld.set, "EXTRA"));
     MDscFree(d, 1);
     auto *extra = static_cast<Entity *>(SetGetAddressByName(cld.set, "EXTRA"));
     ASSERT_NE(nullptr, extra);
@@ -75,48 +76,48 @@ TEST(MethParams, MergingKeepsOldNamesAndLetsNewValuesWin)
 TEST(MethParams, BadTextOrNothingLeavesTheSetAsItWas)
 {
     SetGuard cld;
-    ASSERT_EQ(1, DCOM_GEN_AnalizeParam("A=9", cld.set, ""));
+    ASSERT_EQ(RC_OK, DCOM_GEN_AnalizeParam("A=9", cld.set, ""));
     reported_codes();
-    EXPECT_EQ(3, DCOM_GEN_AnalizeParam("A=1,B='open", cld.set, ""));
+    EXPECT_EQ(RC_FAILED, DCOM_GEN_AnalizeParam("A=1,B='open", cld.set, ""));
     EXPECT_EQ(std::vector<std::string>{"S-0201-COMM-SYNTAX_ERROR"}, reported_codes());
-    EXPECT_EQ(1, DCOM_GEN_AnalizeParam("   ", cld.set, ""));
-    EXPECT_EQ(1, ECOM_GEN_MDscToParam(nullptr, cld.set, ""));
+    EXPECT_EQ(RC_OK, DCOM_GEN_AnalizeParam("   ", cld.set, ""));
+    EXPECT_EQ(RC_OK, ECOM_GEN_MDscToParam(nullptr, cld.set, ""));
     EXPECT_EQ("A=9", entity_text(cld.set, "PARAM"));
 }
 
 TEST(MethParams, DeletingParameters)
 {
     SetGuard cld;
-    ASSERT_EQ(1, DCOM_GEN_AnalizeParam("A=1,B=2", cld.set, ""));
-    EXPECT_EQ(1, DCOM_GEN_DeleteParam("X", cld.set, "")); // absent: nothing changes
+    ASSERT_EQ(RC_OK, DCOM_GEN_AnalizeParam("A=1,B=2", cld.set, ""));
+    EXPECT_EQ(RC_OK, DCOM_GEN_DeleteParam("X", cld.set, "")); // absent: nothing changes
     EXPECT_EQ("A=1,B=2", entity_text(cld.set, "PARAM"));
-    EXPECT_EQ(1, DCOM_GEN_DeleteParam("a", cld.set, "PARAM"));
+    EXPECT_EQ(RC_OK, DCOM_GEN_DeleteParam("a", cld.set, "PARAM"));
     EXPECT_EQ("B=2", entity_text(cld.set, "PARAM"));
-    EXPECT_EQ(1, DCOM_GEN_DeleteParam("B", cld.set, "")); // the last element takes the entity along
+    EXPECT_EQ(RC_OK, DCOM_GEN_DeleteParam("B", cld.set, "")); // the last element takes the entity along
     EXPECT_EQ("<none>", entity_text(cld.set, "PARAM"));
 
-    ASSERT_EQ(1, DCOM_GEN_AnalizeParam("A=1", cld.set, "OTHER"));
-    EXPECT_EQ(1, DCOM_GEN_DeleteParam("", cld.set, "OTHER")); // blank element: the whole entity
+    ASSERT_EQ(RC_OK, DCOM_GEN_AnalizeParam("A=1", cld.set, "OTHER"));
+    EXPECT_EQ(RC_OK, DCOM_GEN_DeleteParam("", cld.set, "OTHER")); // blank element: the whole entity
     EXPECT_EQ("<none>", entity_text(cld.set, "OTHER"));
 }
 
 TEST(MethParams, OptionsOfTheContextBecomeAnEntity)
 {
     SetGuard cld;
-    ASSERT_EQ(1, DCOM_GEN_AnalizeParam("OLD=1", cld.set, "OPTS"));
+    ASSERT_EQ(RC_OK, DCOM_GEN_AnalizeParam("OLD=1", cld.set, "OPTS"));
     MethCtx ctx{};
     ctx.cld = cld.set;
     ctx.options = "FRAME=F1, TITLE='a, b',NOMODAL";
-    EXPECT_EQ(1, DCOM_Gen_LoadPrametersIntoCLD(&ctx, "OPTS"));
+    EXPECT_EQ(RC_OK, DCOM_Gen_LoadPrametersIntoCLD(&ctx, "OPTS"));
     EXPECT_EQ("FRAME=F1,TITLE=a, b,NOMODAL=", entity_text(cld.set, "OPTS"));
     EXPECT_EQ(1, entities_named(cld.set, "OPTS"));
     ctx.options = " ";
-    EXPECT_EQ(5, DCOM_Gen_LoadPrametersIntoCLD(&ctx, "OPTS"));
+    EXPECT_EQ(RC_NOT_FOUND, DCOM_Gen_LoadPrametersIntoCLD(&ctx, "OPTS"));
     EXPECT_EQ("FRAME=F1,TITLE=a, b,NOMODAL=", entity_text(cld.set, "OPTS"));
 
     MDscEl *d = nullptr;
-    ASSERT_EQ(1, MDscAddEl(&d, 1, "K", KDT_STR_TYPE, 4, 0, "v"));
-    EXPECT_EQ(1, ECOM_AddEntToClientData(cld.set, d, "OPTS")); // replaces the element of that name
+    ASSERT_EQ(RC_OK, MDscAddEl(&d, 1, "K", KDT_STR_TYPE, 4, 0, "v"));
+    EXPECT_EQ(RC_OK, ECOM_AddEntToClientData(cld.set, d, "OPTS")); // replaces the element of that name
     EXPECT_EQ("K=v", entity_text(cld.set, "OPTS"));
     EXPECT_EQ(1, entities_named(cld.set, "OPTS"));
 
@@ -130,14 +131,14 @@ TEST(MethParams, OptionsOfTheContextBecomeAnEntity)
 TEST(MethParams, BlankOptionsFallBackToParamInModeTwoOnly)
 {
     SetGuard cld;
-    ASSERT_EQ(1, DCOM_GEN_AnalizeParam("MODE=7", cld.set, ""));
+    ASSERT_EQ(RC_OK, DCOM_GEN_AnalizeParam("MODE=7", cld.set, ""));
     for (const char *text : {static_cast<const char *>(nullptr), "  "}) {
         for (short mode : {0, 1, 2}) {
             MethOptHandle handle = nullptr;
             MDscEl el{};
             const short rc = DCOM_Gen_GetParameter("MODE", text, cld.set, mode, &handle, &el);
             EXPECT_EQ(mode == 0 ? 5 : 1, rc) << mode;
-            if (rc == 1) {
+            if (rc == RC_OK) {
                 EXPECT_STREQ("7", static_cast<const char *>(el.value));
             }
             DCOM_Gen_ParamHandlFree(&handle);
@@ -146,7 +147,7 @@ TEST(MethParams, BlankOptionsFallBackToParamInModeTwoOnly)
     // The option text wins over PARAM in mode 2.
     MethOptHandle handle = nullptr;
     MDscEl el{};
-    ASSERT_EQ(1, DCOM_Gen_GetParameter("MODE", "MODE=1", cld.set, 2, &handle, &el));
+    ASSERT_EQ(RC_OK, DCOM_Gen_GetParameter("MODE", "MODE=1", cld.set, 2, &handle, &el));
     EXPECT_EQ("1", std::string(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length)));
     DCOM_Gen_ParamHandlFree(&handle);
 }
@@ -156,7 +157,7 @@ TEST(MethReply, RepliesAreStoredAsWordsAndReadAsCodes)
     SetGuard cld;
     short code = -1;
     const char *text = nullptr;
-    EXPECT_EQ(3, DCOM_GetReply(cld.set, &code, &text)); // no QUESTION yet
+    EXPECT_EQ(RC_FAILED, DCOM_GetReply(cld.set, &code, &text)); // no QUESTION yet
 
     const struct {
         short code; // -1: given as text
@@ -172,12 +173,12 @@ TEST(MethReply, RepliesAreStoredAsWordsAndReadAsCodes)
         {-1, nullptr, 3, -1, ""},
     };
     for (const auto &c : cases) {
-        ASSERT_EQ(1, DCOM_SetReply(cld.set, c.code >= 0 ? &c.code : nullptr, c.text));
+        ASSERT_EQ(RC_OK, DCOM_SetReply(cld.set, c.code >= 0 ? &c.code : nullptr, c.text));
         code = -1;
         EXPECT_EQ(c.get_rc, DCOM_GetReply(cld.set, &code, &text)) << c.stored;
         EXPECT_EQ(c.got_code, code) << c.stored;
         EXPECT_STREQ(c.stored, text);
-        EXPECT_EQ(1, DCOM_GetReply(cld.set, nullptr, &text)); // the text alone is always there
+        EXPECT_EQ(RC_OK, DCOM_GetReply(cld.set, nullptr, &text)); // the text alone is always there
     }
     EXPECT_EQ(1, entities_named(cld.set, "QUESTION"));
 }
@@ -215,20 +216,20 @@ TEST(MethSubst, ToolDatasetKeywords)
             {"&DSET2 in &AREA2", "b.dat in /other/"},
         };
         for (const auto &c : cases) {
-            EXPECT_EQ(1, meth_substitute(&ctx, nullptr, c.text, out)) << c.text;
+            EXPECT_EQ(RC_OK, meth_substitute(&ctx, nullptr, c.text, out)) << c.text;
             EXPECT_EQ(c.expected, out);
         }
         std::vector<std::string> args;
-        ASSERT_EQ(1, meth_substitute_command(&ctx, "viewer &DSET", args));
+        ASSERT_EQ(RC_OK, meth_substitute_command(&ctx, "viewer &DSET", args));
         EXPECT_EQ((std::vector<std::string>{"viewer", "a.dat"}), args);
         reported_codes();
         // A dataset the tool did not get is missing even inside brackets.
-        EXPECT_EQ(3, meth_substitute(&ctx, nullptr, "x [&DSET3]", out));
+        EXPECT_EQ(RC_FAILED, meth_substitute(&ctx, nullptr, "x [&DSET3]", out));
         EXPECT_EQ(std::vector<std::string>{"E-0116-COMM-PAR_NOT_DEFINED"}, reported_codes());
     }
-    EXPECT_EQ(3, meth_substitute(&ctx, nullptr, "viewer &DSET", out));
+    EXPECT_EQ(RC_FAILED, meth_substitute(&ctx, nullptr, "viewer &DSET", out));
     EXPECT_EQ(std::vector<std::string>{"E-0116-COMM-PAR_NOT_DEFINED"}, reported_codes());
-    EXPECT_EQ(5, meth_substitute(&ctx, nullptr, "type &AREA_TYPE", out)); // silent
+    EXPECT_EQ(RC_NOT_FOUND, meth_substitute(&ctx, nullptr, "type &AREA_TYPE", out)); // silent
     EXPECT_TRUE(reported_codes().empty());
 }
 
@@ -237,7 +238,7 @@ TEST(MethSubst, CommandWordsOfEmptyValuesDisappear)
     MethCtx ctx{};
     ctx.options = "E=,USER=u,USERX=x";
     std::vector<std::string> args;
-    ASSERT_EQ(1, meth_substitute_command(&ctx, "tool &OPT.E file \"\" &OPT.USERX", args));
+    ASSERT_EQ(RC_OK, meth_substitute_command(&ctx, "tool &OPT.E file \"\" &OPT.USERX", args));
     EXPECT_EQ((std::vector<std::string>{"tool", "file", "", "x"}), args);
 }
 
@@ -249,7 +250,7 @@ TEST(MethSubst, SessionKeywords)
     ctx.frame = &frame;
     std::snprintf(ctx.method_id, sizeof ctx.method_id, "M1");
     std::string out;
-    ASSERT_EQ(1, meth_substitute(&ctx, "ITEM", "&METHOD/&CLASS/&VERSION&STRT_FRM", out));
+    ASSERT_EQ(RC_OK, meth_substitute(&ctx, "ITEM", "&METHOD/&CLASS/&VERSION&STRT_FRM", out));
     EXPECT_EQ(std::string("M1/ITEM/") + get_product_version(), out);
     // STRT_FRM has no value; it leaves the starting frame as a global object.
     DataObj *start = FRM_CurrObjGet(nullptr, "STRT_FRM", 0);
@@ -264,25 +265,25 @@ TEST(MethSubst, DatesAndWorkflowVariables)
 {
     MethCtx ctx{};
     std::string value;
-    EXPECT_EQ(1, meth_ref_text("DTC.FOREVER", &ctx, value));
+    EXPECT_EQ(RC_OK, meth_ref_text("DTC.FOREVER", &ctx, value));
     EXPECT_EQ("FOREVER", value);
-    EXPECT_EQ(1, meth_ref_text("DTC.NEVER", &ctx, value));
+    EXPECT_EQ(RC_OK, meth_ref_text("DTC.NEVER", &ctx, value));
     EXPECT_EQ("", value);
-    EXPECT_EQ(1, meth_ref_text("DTC.CURRENT", &ctx, value));
+    EXPECT_EQ(RC_OK, meth_ref_text("DTC.CURRENT", &ctx, value));
     EXPECT_FALSE(value.empty());
 
     // EO variables need the workflow context entity in the client data.
     SetGuard cld;
     ctx.cld = cld.set;
     reported_codes();
-    EXPECT_EQ(3, meth_ref_text("EVN.STAGE", &ctx, value));
+    EXPECT_EQ(RC_FAILED, meth_ref_text("EVN.STAGE", &ctx, value));
     EXPECT_EQ(std::vector<std::string>{"S-0258-COMM-INV_INTER_OBJ"}, reported_codes());
-    ASSERT_EQ(1, DCOM_GEN_AnalizeParam("THREAD_ID=T1", cld.set, "WKFL_CTXT"));
-    EXPECT_EQ(1, meth_ref_text("EVN.STAGE", &ctx, value)); // undefined EO variable: "0"
+    ASSERT_EQ(RC_OK, DCOM_GEN_AnalizeParam("THREAD_ID=T1", cld.set, "WKFL_CTXT"));
+    EXPECT_EQ(RC_OK, meth_ref_text("EVN.STAGE", &ctx, value)); // undefined EO variable: "0"
     EXPECT_EQ("0", value);
 
     MDscEl el{};
-    EXPECT_EQ(3, S_GetWkflCntxt(nullptr, "T1", "STAGE", &el, 1));
+    EXPECT_EQ(RC_FAILED, S_GetWkflCntxt(nullptr, "T1", "STAGE", &el, 1));
     EXPECT_EQ(std::vector<std::string>{"E-2121-WKFL-INVALID_CTXT_VAR"}, reported_codes());
 }
 

@@ -4,6 +4,7 @@
 // the generic title.
 #include "core/array.h"
 #include "core/entity.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/mdsc.h"
 #include "core/strutil.h"
@@ -36,13 +37,13 @@
 
 namespace {
 
-short noop(MethCtx *, uint16_t)
+[[nodiscard]] short noop(MethCtx *, uint16_t)
 {
-    return 1;
+    return RC_OK;
 }
-short not_unified(int)
+[[nodiscard]] short not_unified(int)
 {
-    return 1;
+    return RC_OK;
 }
 
 class MethRefs : public metatest::MetaDb {
@@ -118,7 +119,7 @@ TEST_F(MethRefs, FunctionOfAMethodForAClass)
             << c.method << " " << c.cls;
     }
     MethFuncInfo info{};
-    ASSERT_EQ(1, METH_GetFunction(nullptr, "PICK", "ITEM", &info));
+    ASSERT_EQ(RC_OK, METH_GetFunction(nullptr, "PICK", "ITEM", &info));
     EXPECT_STREQ("MODE=ITEM_ROW_OPTIONS_LONGER_THA", info.options); // first 32 characters
 }
 
@@ -126,10 +127,10 @@ TEST_F(MethRefs, DescriptorsAreReadOnceAndByTheirFirstFifteenCharacters)
 {
     const MethDescr *descr = nullptr;
     const long before = meta_read_counter();
-    ASSERT_EQ(1, METH_GetAccess("PICK", &descr, 0));
+    ASSERT_EQ(RC_OK, METH_GetAccess("PICK", &descr, 0));
     const long one_read = meta_read_counter() - before;
     EXPECT_GT(one_read, 0);
-    ASSERT_EQ(1, METH_GetAccess("PICK           AND MORE", &descr, 0));
+    ASSERT_EQ(RC_OK, METH_GetAccess("PICK           AND MORE", &descr, 0));
     EXPECT_EQ(one_read, meta_read_counter() - before);
     EXPECT_EQ("PICK", descr->method_id);
     ASSERT_EQ(4u, descr->functions.size());
@@ -137,19 +138,19 @@ TEST_F(MethRefs, DescriptorsAreReadOnceAndByTheirFirstFifteenCharacters)
     EXPECT_EQ("ITEM", descr->functions[2].class_id); // written "Item", upper-cased
     METH_Free("PICK");
     const long before_reload = meta_read_counter();
-    ASSERT_EQ(1, METH_GetAccess("PICK", &descr, 0));
+    ASSERT_EQ(RC_OK, METH_GetAccess("PICK", &descr, 0));
     EXPECT_GT(meta_read_counter(), before_reload);
     // A failed load stores nothing: the next look-up reads again.
-    EXPECT_EQ(3, METH_GetAccess("NOPE", &descr, 0));
+    EXPECT_EQ(RC_FAILED, METH_GetAccess("NOPE", &descr, 0));
     const long after_miss = meta_read_counter();
-    EXPECT_EQ(3, METH_GetAccess("NOPE", &descr, 0));
+    EXPECT_EQ(RC_FAILED, METH_GetAccess("NOPE", &descr, 0));
     EXPECT_GT(meta_read_counter(), after_miss);
 }
 
 TEST_F(MethRefs, ConditionNamesOfAMethod)
 {
     Array *names = nullptr;
-    ASSERT_EQ(1, METH_LoadCondNames(&names, "PICK"));
+    ASSERT_EQ(RC_OK, METH_LoadCondNames(&names, "PICK"));
     ASSERT_NE(nullptr, names);
     std::vector<std::string> got;
     for (int32_t row = 0; row < names->row_count; ++row) {
@@ -161,7 +162,7 @@ TEST_F(MethRefs, ConditionNamesOfAMethod)
     EXPECT_EQ((std::vector<std::string>{"", "", "C_FALSE", "C_TRUE"}), got);
     ArrayFree(names, 1);
     names = nullptr;
-    ASSERT_EQ(1, METH_LoadCondNames(&names, "NOPE"));
+    ASSERT_EQ(RC_OK, METH_LoadCondNames(&names, "NOPE"));
     ASSERT_NE(nullptr, names);
     EXPECT_EQ(0, names->row_count);
     ArrayFree(names, 1);
@@ -172,12 +173,12 @@ TEST_F(MethRefs, GlossaryChainsAreFollowedAndALoopIsStopped)
     MethCtx ctx{};
     ctx.options = "MODE=7";
     std::string value;
-    EXPECT_EQ(1, meth_ref_text("G3", &ctx, value));
+    EXPECT_EQ(RC_OK, meth_ref_text("G3", &ctx, value));
     EXPECT_EQ("7", value);
-    EXPECT_EQ(3, meth_ref_text("G1", &ctx, value));
+    EXPECT_EQ(RC_FAILED, meth_ref_text("G1", &ctx, value));
     EXPECT_EQ(std::vector<std::string>{"S-0440-TRANS-METADATA_CYCLE"}, codes());
     std::string out;
-    EXPECT_EQ(3, meth_substitute(&ctx, nullptr, "x=&G1", out));
+    EXPECT_EQ(RC_FAILED, meth_substitute(&ctx, nullptr, "x=&G1", out));
     EXPECT_TRUE(out.empty());
 }
 
@@ -186,23 +187,23 @@ TEST_F(MethRefs, ClassTitlesAndMethodDefaults)
     MethCtx ctx{};
     ctx.class_name = "ITEM";
     std::string out;
-    EXPECT_EQ(1, meth_substitute(&ctx, nullptr, "New &CLS_NM", out));
+    EXPECT_EQ(RC_OK, meth_substitute(&ctx, nullptr, "New &CLS_NM", out));
     EXPECT_EQ("New Item", out);
-    EXPECT_EQ(5, meth_substitute(&ctx, "NOSUCH", "New &CLS_NM", out)); // unknown class: no text, no message
+    EXPECT_EQ(RC_NOT_FOUND, meth_substitute(&ctx, "NOSUCH", "New &CLS_NM", out)); // unknown class: no text, no message
     EXPECT_TRUE(codes().empty());
 
-    ASSERT_EQ(1, DFLT_SetSystem("ITEM"));
+    ASSERT_EQ(RC_OK, DFLT_SetSystem("ITEM"));
     std::string unit;
-    EXPECT_EQ(1, meth_ref_text("DFL.UNIT", &ctx, unit));
+    EXPECT_EQ(RC_OK, meth_ref_text("DFL.UNIT", &ctx, unit));
     EXPECT_EQ("2", unit);
     FrmObject *object = nullptr;
     DataObj *data = nullptr;
-    EXPECT_EQ(1, ECOM_Refr_FindObjByRef("DFL.UNIT", &ctx, nullptr, nullptr, nullptr, &object, &data));
+    EXPECT_EQ(RC_OK, ECOM_Refr_FindObjByRef("DFL.UNIT", &ctx, nullptr, nullptr, nullptr, &object, &data));
     ASSERT_NE(nullptr, data);
     EXPECT_EQ(OBJ_ENTITY, data->kind);
     EXPECT_EQ(nullptr, object);
     ctx.class_name = nullptr;
-    EXPECT_EQ(5, meth_ref_text("DFL.UNIT", &ctx, unit)); // no class, no defaults
+    EXPECT_EQ(RC_NOT_FOUND, meth_ref_text("DFL.UNIT", &ctx, unit)); // no class, no defaults
 }
 
 // A frame with a title panel (TITLE, MAIN_ICON) and a list.
@@ -235,16 +236,16 @@ struct TitleFrame {
             f.visibility = 2;
             f.owner = &o;
         }
-        ASSERT_EQ(1, FRM_CreateInternObject(frame, &o));
+        ASSERT_EQ(RC_OK, FRM_CreateInternObject(frame, &o));
     }
     FrmObject *object(int i) { return &frame->objects[i]; }
     void add_variable(const char *name, const char *thread, const char *value)
     {
         MDscEl *d = nullptr;
-        ASSERT_EQ(1, MDscAddEl(&d, 1, "PARAM_NAME", KDT_STR_TYPE, 80, 0, name));
-        ASSERT_EQ(1, MDscAddEl(&d, 1, "THREAD_ID", KDT_STR_TYPE, 80, 0, thread));
-        ASSERT_EQ(1, MDscAddEl(&d, 1, "PARAM_VALUE", KDT_STR_TYPE, 80, 0, value));
-        ASSERT_EQ(1, FRM_Fro_AddEl(object(2), d, 0, 0, 0));
+        ASSERT_EQ(RC_OK, MDscAddEl(&d, 1, "PARAM_NAME", KDT_STR_TYPE, 80, 0, name));
+        ASSERT_EQ(RC_OK, MDscAddEl(&d, 1, "THREAD_ID", KDT_STR_TYPE, 80, 0, thread));
+        ASSERT_EQ(RC_OK, MDscAddEl(&d, 1, "PARAM_VALUE", KDT_STR_TYPE, 80, 0, value));
+        ASSERT_EQ(RC_OK, FRM_Fro_AddEl(object(2), d, 0, 0, 0));
         MDscFree(d, 1);
     }
     std::string title()
@@ -264,16 +265,16 @@ TEST_F(MethRefs, GenericTitleFromOptionsAndTemplate)
     char *key = nullptr;
     char *field = nullptr;
     char *icon = nullptr;
-    ASSERT_EQ(1, DCOM_Gen_FindTitlePars(&ctx, &key, &field, &icon));
+    ASSERT_EQ(RC_OK, DCOM_Gen_FindTitlePars(&ctx, &key, &field, &icon));
     EXPECT_STREQ("ITEM_T", key);
     EXPECT_EQ(nullptr, field);
     EXPECT_EQ(nullptr, icon);
 
     // The template is the dictionary text of the key, or the field's own title.
-    ASSERT_EQ(1, DCOM_Gen_TitleInit(&ctx, "ITEM", key, field, icon, f.object(0)));
+    ASSERT_EQ(RC_OK, DCOM_Gen_TitleInit(&ctx, "ITEM", key, field, icon, f.object(0)));
     EXPECT_EQ("Item", f.title());
     EXPECT_STREQ("prlicon.ITEM", f.object(0)->fields[1].icon);
-    ASSERT_EQ(1, DCOM_Gen_TitleInit(&ctx, "DOC", nullptr, nullptr, "doc.ico", f.object(0)));
+    ASSERT_EQ(RC_OK, DCOM_Gen_TitleInit(&ctx, "DOC", nullptr, nullptr, "doc.ico", f.object(0)));
     EXPECT_EQ("Objects of DOC", f.title());
     EXPECT_STREQ("doc.ico", f.object(0)->fields[1].icon);
     std::free(key);
@@ -282,8 +283,8 @@ TEST_F(MethRefs, GenericTitleFromOptionsAndTemplate)
 
     // The list is no title panel.
     ctx.options = "TITLE=X";
-    EXPECT_EQ(3, DCOM_Gen_FindTitlePars(&ctx, &key, &field, &icon));
-    EXPECT_EQ(3, DCOM_Gen_TitleInit(&ctx, "ITEM", "X", nullptr, nullptr, f.object(1)));
+    EXPECT_EQ(RC_FAILED, DCOM_Gen_FindTitlePars(&ctx, &key, &field, &icon));
+    EXPECT_EQ(RC_FAILED, DCOM_Gen_TitleInit(&ctx, "ITEM", "X", nullptr, nullptr, f.object(1)));
     EXPECT_EQ((std::vector<std::string>{"S-0028-COMM-INV_FR_OBJ_TYPE", "S-0028-COMM-INV_FR_OBJ_TYPE"}), codes());
 }
 
@@ -291,7 +292,7 @@ TEST_F(MethRefs, ObjectsBehindReferences)
 {
     TitleFrame f;
     Set *cld = SetCreate("CLD");
-    ASSERT_EQ(1, DCOM_GEN_AnalizeParam("A=1", cld, ""));
+    ASSERT_EQ(RC_OK, DCOM_GEN_AnalizeParam("A=1", cld, ""));
     MethCtx ctx{};
     ctx.frame = f.frame;
     ctx.target = f.object(1);
@@ -319,9 +320,9 @@ TEST_F(MethRefs, ObjectsBehindReferences)
     FrmObject *object = nullptr;
     DataObj *data = nullptr;
     EXPECT_EQ(
-        1, ECOM_PrmFindObj(&ctx, nullptr, nullptr, nullptr, "&OPT.X and &CLD.NOPE.B then &FRO.NAME", &object, &data));
+        RC_OK, ECOM_PrmFindObj(&ctx, nullptr, nullptr, nullptr, "&OPT.X and &CLD.NOPE.B then &FRO.NAME", &object, &data));
     EXPECT_EQ(f.object(1), object);
-    EXPECT_EQ(5, ECOM_PrmFindObj(&ctx, nullptr, nullptr, nullptr, "&DSET", &object, &data)); // no dataset list
+    EXPECT_EQ(RC_NOT_FOUND, ECOM_PrmFindObj(&ctx, nullptr, nullptr, nullptr, "&DSET", &object, &data)); // no dataset list
     SetFree(cld, 1);
 }
 
@@ -332,8 +333,8 @@ TEST_F(MethRefs, WorkflowThreadAndOrderVariables)
     f.add_variable("STAGE", "T1", "early  ");
     f.add_variable("LEVEL", "EO_GLOBAL", "3");
     f.frame->cld = SetCreate("CLD");
-    ASSERT_EQ(1, DCOM_GEN_AnalizeParam("THREAD_ID=T1,OWNER=ann", f.frame->cld, "WKFL_CTXT"));
-    ASSERT_EQ(1, FRM_AddTree(f.frame, 1, nullptr)); // the main frame
+    ASSERT_EQ(RC_OK, DCOM_GEN_AnalizeParam("THREAD_ID=T1,OWNER=ann", f.frame->cld, "WKFL_CTXT"));
+    ASSERT_EQ(RC_OK, FRM_AddTree(f.frame, 1, nullptr)); // the main frame
     MethCtx ctx{};
     ctx.frame = f.frame;
     ctx.target = f.object(1);
@@ -359,9 +360,9 @@ TEST_F(MethRefs, WorkflowThreadAndOrderVariables)
     }
     ctx.target = f.object(2);
     std::string level;
-    EXPECT_EQ(1, meth_ref_text("EVN.LEVEL", &ctx, level));
+    EXPECT_EQ(RC_OK, meth_ref_text("EVN.LEVEL", &ctx, level));
     EXPECT_EQ("3", level);
-    EXPECT_EQ(1, FRM_DelTree(1, f.frame));
+    EXPECT_EQ(RC_OK, FRM_DelTree(1, f.frame));
 }
 
 } // namespace

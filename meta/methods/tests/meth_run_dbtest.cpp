@@ -2,6 +2,7 @@
 // what they committed is read back through a second connection.
 #include "core/array.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "db/fsql_cursor.h"
 #include "meta/catalogue/tests/meta_db.h"
@@ -58,41 +59,50 @@ short add_row(MethCtx *ctx, uint16_t)
 {
     ++g_calls;
     g_seen_options = ctx->options ? ctx->options : "<none>";
-    return FSQL_exec_immediately("INSERT INTO T VALUES (1)", nullptr) == 1 ? 1 : 3;
+    return FSQL_exec_immediately("INSERT INTO T VALUES (1)", nullptr) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short add_row_and_fail(MethCtx *ctx, uint16_t group)
+[[nodiscard]] short add_row_and_fail(MethCtx *ctx, uint16_t group)
 {
     add_row(ctx, group);
-    return 3;
+    return RC_FAILED;
 }
 
-short call_self(MethCtx *ctx, uint16_t)
+[[nodiscard]] short call_self(MethCtx *ctx, uint16_t)
 {
     ++g_calls;
     MethCtx inner = *ctx;
     return METH_Execute(&inner);
 }
 
+// Inserts the same value twice into U, whose unique key is checked at commit.
+[[nodiscard]] short add_duplicates(MethCtx *, uint16_t)
+{
+    for (int i = 0; i < 2; ++i)
+        if (FSQL_exec_immediately("INSERT INTO U VALUES (1)", nullptr) != RC_OK)
+            return RC_FAILED;
+    return RC_OK;
+}
+
 std::vector<std::string> g_rows_seen;
 
 // Records the NAME of the row it runs for; fails on the row "bad".
-short row_handler(MethCtx *ctx, uint16_t)
+[[nodiscard]] short row_handler(MethCtx *ctx, uint16_t)
 {
     std::string name;
-    if (meth_ref_text("FRO.NAME", ctx, name) != 1)
-        return 3;
+    if (meth_ref_text("FRO.NAME", ctx, name) != RC_OK)
+        return RC_FAILED;
     g_rows_seen.push_back(name);
-    return name == "bad" ? 3 : 1;
+    return name == "bad" ? RC_FAILED : RC_OK;
 }
 
 // Records its row like RowSeen; on the row "a" deletes, as its option DEL
 // says, the last row ("c") or every row.
-short row_delete(MethCtx *ctx, uint16_t group)
+[[nodiscard]] short row_delete(MethCtx *ctx, uint16_t group)
 {
     const short rc = row_handler(ctx, group);
     std::string what;
-    if (g_rows_seen.back() == "a" && METH_GetOption(ctx, "DEL", what) == 1) {
+    if (g_rows_seen.back() == "a" && METH_GetOption(ctx, "DEL", what) == RC_OK) {
         if (what == "ALL")
             FRM_Fro_ClearAll(ctx->target, 0);
         else
@@ -102,27 +112,27 @@ short row_delete(MethCtx *ctx, uint16_t group)
 }
 
 // Runs ADD with its own context (rows already collected), then fails.
-short nested_then_fail(MethCtx *ctx, uint16_t)
+[[nodiscard]] short nested_then_fail(MethCtx *ctx, uint16_t)
 {
     MethCtx inner = *ctx;
     std::snprintf(inner.method_id, sizeof inner.method_id, "ADD");
-    return METH_Execute(&inner) == 1 ? 3 : 1;
+    return METH_Execute(&inner) == RC_OK ? RC_FAILED : RC_OK;
 }
 
 // A group handler that moves on to the second selected row and reads it
 // through the target (FRO) and through the frame (FRM).
-short group_refs(MethCtx *ctx, uint16_t group)
+[[nodiscard]] short group_refs(MethCtx *ctx, uint16_t group)
 {
     if (!group || ctx->row_count < 2)
-        return 3;
+        return RC_FAILED;
     ctx->position = 1;
     std::string by_target;
     std::string by_frame;
-    if (meth_ref_text("FRO.NAME", ctx, by_target) != 1 || meth_ref_text("FRM.LIST.NAME", ctx, by_frame) != 1)
-        return 3;
+    if (meth_ref_text("FRO.NAME", ctx, by_target) != RC_OK || meth_ref_text("FRM.LIST.NAME", ctx, by_frame) != RC_OK)
+        return RC_FAILED;
     g_rows_seen.push_back(by_target);
     g_rows_seen.push_back(by_frame);
-    return 1;
+    return RC_OK;
 }
 
 class MethRun : public metatest::MetaDb {
@@ -175,6 +185,7 @@ protected:
         METH_RegisterHandler("GroupRefs", group_refs);
         METH_RegisterHandler("NestedThenFail", nested_then_fail);
         METH_RegisterHandler("RowDelete", row_delete);
+        METH_RegisterHandler("AddDuplicates", add_duplicates);
         g_rows_seen.clear();
         METH_FreeAll();
         CNDT_FreeAll();
@@ -227,6 +238,24 @@ TEST_F(MethRun, CommitsOnSuccessAndRollsBackOnFailure)
     EXPECT_EQ(2, committed_rows(*db_));
 }
 
+// A run whose commit fails has stored nothing and must not answer success.
+TEST_F(MethRun, ACommitThatFailsFailsTheRun)
+{
+    if (!db_->is_pg())
+        GTEST_SKIP() << "SQLite checks no unique key at commit";
+    const char *const seed[] = {
+        "CREATE TABLE U (X INTEGER UNIQUE DEFERRABLE INITIALLY DEFERRED)",
+        "INSERT INTO ZZ_METHODS VALUES ('DUP', ' ', ' ', 1, 0, 1, 0)",
+        "INSERT INTO ZZ_MTHD_FUNC VALUES ('DUP', '*', ' ', 1, 'AddDuplicates', 0, 0, ' ')",
+    };
+    for (const char *sql : seed)
+        ASSERT_EQ(RC_OK, FSQL_exec_immediately(sql, nullptr)) << sql;
+    ASSERT_EQ(0, esql_commit_work());
+    EXPECT_EQ(RC_FAILED, run("DUP"));
+    EXPECT_EQ(RC_OK, run("ADD")); // the session goes on
+    EXPECT_EQ(1, committed_rows(*db_));
+}
+
 TEST_F(MethRun, ANestedRunLeavesTheTransactionToTheOutermost)
 {
     EXPECT_EQ(3, run("NESTFAIL"));
@@ -276,18 +305,18 @@ TEST_F(MethRun, ActionSwitchIsRestoredOnEveryPath)
 {
     ASSERT_EQ(0, esql_execute_immediate("INSERT INTO ZZ_ACTION_AUTH VALUES (1, 'ITEM', ' ', '1 == 0')"));
     ASSERT_EQ(0, esql_commit_work());
-    EXPECT_EQ(3, ECOM_AUTH_ObjChk("ITEM", 1, 1, nullptr, 1));
+    EXPECT_EQ(RC_FAILED, ECOM_AUTH_ObjChk("ITEM", 1, 1, nullptr, 1));
     auto internal_work = [](bool early) -> short {
         AuthChecksOff off;
         if (early)
-            return 5;
+            return RC_NOT_FOUND;
         return ECOM_AUTH_ObjChk("ITEM", 1, 1, nullptr, 1);
     };
     EXPECT_EQ(5, internal_work(true));
     EXPECT_EQ(1, Chk_Auth_Req());
     EXPECT_EQ(1, internal_work(false));
     EXPECT_EQ(1, Chk_Auth_Req());
-    EXPECT_EQ(1, ECOM_AUTH_ObjChk("DOC", 1, 1, nullptr, 1));
+    EXPECT_EQ(RC_OK, ECOM_AUTH_ObjChk("DOC", 1, 1, nullptr, 1));
 }
 
 // A frame with one list LIST (field NAME) of the rows a, skip, bad, c, of
@@ -310,11 +339,11 @@ FrmFrame *list_frame()
     field.data_length = 10;
     field.visibility = 2;
     field.owner = &list;
-    EXPECT_EQ(1, FRM_CreateInternObject(frame, &list));
+    EXPECT_EQ(RC_OK, FRM_CreateInternObject(frame, &list));
     for (const char *name : {"a", "skip", "bad", "c"}) {
         MDscEl *d = nullptr;
         MDscAddEl(&d, 1, "NAME", KDT_STR_TYPE, 10, 0, name);
-        EXPECT_EQ(1, FRM_Fro_AddEl(&list, d, 0, 0, 0));
+        EXPECT_EQ(RC_OK, FRM_Fro_AddEl(&list, d, 0, 0, 0));
         MDscFree(d, 1);
     }
     FRM_UnsetAllRowMarks(&list, 1);
@@ -348,12 +377,12 @@ TEST_F(MethRun, RowMethodRunsPerSelectedRowAndStopsAsDefined)
     g_rows_seen.clear();
     MethCtx group = on_list("GRPREF", frame, &list);
     ASSERT_EQ(1, ArraySetCurrent(static_cast<Array *>(list.internal), 1));
-    EXPECT_EQ(1, METH_Execute(&group));
+    EXPECT_EQ(RC_OK, METH_Execute(&group));
     EXPECT_EQ((std::vector<std::string>{"bad", "skip"}), g_rows_seen);
 
     FRM_UnsetAllRowMarks(&list, 1);
     MethCtx none = on_list("ROWGOON", frame, &list);
-    EXPECT_EQ(3, METH_Execute(&none));
+    EXPECT_EQ(RC_FAILED, METH_Execute(&none));
     EXPECT_EQ(1, count_code("E-0248-COMM-NO_SELECTED_ROWS"));
     FRM_Free(0, frame, 1);
 }
@@ -372,7 +401,7 @@ TEST_F(MethRun, RowsDeletedByTheHandlerAreSkippedAndAnEmptyListEndsTheRun)
         g_rows_seen.clear();
         MethCtx ctx = on_list("ROWDEL", frame, &frame->objects[0]);
         ctx.options = c.options;
-        EXPECT_EQ(1, METH_Execute(&ctx)) << c.options;
+        EXPECT_EQ(RC_OK, METH_Execute(&ctx)) << c.options;
         EXPECT_EQ(c.seen, g_rows_seen) << c.options;
         FRM_Free(0, frame, 1);
     }
@@ -410,7 +439,7 @@ TEST_F(MethRun, EventRunsTheFirstRowWhoseConditionHolds)
         EXPECT_EQ(c.calls, g_calls) << c.conditions[0];
     }
     frame.closed = 1;
-    EXPECT_EQ(3, GUI_Meth_CallCancelEvent(&frame));
+    EXPECT_EQ(RC_FAILED, GUI_Meth_CallCancelEvent(&frame));
     frame.events = nullptr;
     frame.event_count = 0;
 }

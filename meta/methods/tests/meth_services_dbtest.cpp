@@ -3,6 +3,7 @@
 // the active-revision condition, emptying tables, obsolete marking, the
 // structure validity check, active revisions and the session tests.
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_cursor.h"
 #include "db/objdesc.h"
@@ -104,7 +105,7 @@ protected:
         sql_list_name(sel[0], FSQL_CONST_NAME, "I4");
         int32_t value = -1;
         short rows = 0;
-        if (FSQL_select_to_buffer_flexible(sql.c_str(), sel, nullptr, &value, &rows, 0, 1) != 1 || rows != 1)
+        if (FSQL_select_to_buffer_flexible(sql.c_str(), sel, nullptr, &value, &rows, 0, 1) != RC_OK || rows != 1)
             return -1;
         return value;
     }
@@ -122,19 +123,19 @@ TEST_F(MethServices, ObsoleteMarkingTogglesEveryRevisionAndIsRecorded)
     commit_all();
     const short auth_before = Chk_Auth_Req();
 
-    ASSERT_EQ(DCOM_ObsoleteItem("K1", "A"), 1);
+    ASSERT_EQ(DCOM_ObsoleteItem("K1", "A"), RC_OK);
     EXPECT_EQ(count("ITEM", "ITEM_KEY = 'K1' AND GENERIC = 1 AND SIGNAL_CODE = 5"), 2);
     EXPECT_EQ(count("ITEM", "ITEM_KEY = 'K2' AND GENERIC = 0"), 1);
     EXPECT_EQ(count("CHECK_ITEM", "ITEM_KEY_FROM = 'K1' AND REVISION_TO = 'A' AND CHECK_TYPE = 3"), 1);
 
     // Marking an obsolete item again makes it valid again.
-    ASSERT_EQ(DCOM_ObsoleteItem("K1", "B"), 1);
+    ASSERT_EQ(DCOM_ObsoleteItem("K1", "B"), RC_OK);
     EXPECT_EQ(count("ITEM", "ITEM_KEY = 'K1' AND GENERIC = 0 AND SIGNAL_CODE = 0"), 2);
     EXPECT_EQ(count("CHECK_ITEM", "ITEM_KEY_FROM = 'K1' AND REVISION_FROM = 'B' AND CHECK_TYPE = 4"), 1);
     EXPECT_EQ(Chk_Auth_Req(), auth_before);
     EXPECT_TRUE(codes().empty());
 
-    EXPECT_EQ(DCOM_ObsoleteItem("K9", "A"), 3);
+    EXPECT_EQ(DCOM_ObsoleteItem("K9", "A"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0112-COMM-NOT_FOUND"});
     EXPECT_EQ(count("CHECK_ITEM", "ITEM_KEY_FROM = 'K9'"), 0);
     EXPECT_EQ(Chk_Auth_Req(), auth_before);
@@ -144,7 +145,7 @@ TEST_F(MethServices, ObsoleteMarkingTogglesEveryRevisionAndIsRecorded)
     commit_all();
     METH_AUTH_FreeAll();
     Set_Auth_Req(1);
-    EXPECT_EQ(DCOM_ObsoleteItem("K2", "A"), 3);
+    EXPECT_EQ(DCOM_ObsoleteItem("K2", "A"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0033-AUTH-NOAUTH"});
     EXPECT_EQ(count("ITEM", "ITEM_KEY = 'K2' AND GENERIC = 0"), 1);
     EXPECT_EQ(Chk_Auth_Req(), 1);
@@ -166,7 +167,7 @@ TEST_F(MethServices, ValidityCheckWritesEachProblemItemOnce)
     commit_all();
 
     char *path = nullptr;
-    ASSERT_EQ(DCOM_CheckValidation("TOP", "A", &path), 1);
+    ASSERT_EQ(DCOM_CheckValidation("TOP", "A", &path), RC_OK);
     ASSERT_NE(path, nullptr);
     saved_path_ = path;
     EXPECT_EQ(std::string(path), work_ + "/ValidationCheck.log");
@@ -201,11 +202,11 @@ TEST_F(MethServices, ValidityCheckWritesEachProblemItemOnce)
     item("TOP2", "A", 7, 0);
     commit_all();
     char *none = nullptr;
-    EXPECT_EQ(DCOM_CheckValidation("OK", "A", &none), 1);
+    EXPECT_EQ(DCOM_CheckValidation("OK", "A", &none), RC_OK);
     EXPECT_EQ(none, nullptr);
     child("OK", "A", "GONE", "2");
     commit_all();
-    EXPECT_EQ(DCOM_CheckValidation("OK", "A", &none), 3);
+    EXPECT_EQ(DCOM_CheckValidation("OK", "A", &none), RC_FAILED);
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-1031-COMM-NO-REVISION"});
 }
@@ -236,10 +237,10 @@ TEST_F(MethServices, ActiveRevisionPrefersReleasedRowsInTheWindow)
         char *revision = nullptr;
         const short rc = DCBOM_GetActiveRev(c.key, c.from, c.thru, &revision);
         if (c.revision) {
-            ASSERT_EQ(rc, 1) << c.key << " " << c.from;
+            ASSERT_EQ(rc, RC_OK) << c.key << " " << c.from;
             EXPECT_STREQ(revision, c.revision) << c.key << " " << c.from;
         } else {
-            EXPECT_EQ(rc, 5) << c.key;
+            EXPECT_EQ(rc, RC_NOT_FOUND) << c.key;
             EXPECT_EQ(revision, nullptr);
         }
         std::free(revision);
@@ -252,24 +253,24 @@ TEST_F(MethServices, TruncateEmptiesTheTableAndRefusesAnythingButAName)
     item("T1", "A", 7, 0);
     item("T2", "A", 7, 0);
     commit_all();
-    EXPECT_EQ(DCOM_Truncate_Table("ITEM; DELETE FROM USERS"), 3);
+    EXPECT_EQ(DCOM_Truncate_Table("ITEM; DELETE FROM USERS"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0002-TRNS-DYNSYNTAX"});
     EXPECT_EQ(count("ITEM", "1 = 1"), 2);
-    EXPECT_EQ(DCOM_Truncate_Table("ITEM"), 1);
+    EXPECT_EQ(DCOM_Truncate_Table("ITEM"), RC_OK);
     EXPECT_EQ(count("ITEM", "1 = 1"), 0);
-    EXPECT_EQ(DCOM_Truncate_Table("ITEM"), 1); // nothing to delete
-    EXPECT_EQ(DCOM_Truncate_Table("NO_SUCH_TABLE"), 3);
+    EXPECT_EQ(DCOM_Truncate_Table("ITEM"), RC_OK); // nothing to delete
+    EXPECT_EQ(DCOM_Truncate_Table("NO_SUCH_TABLE"), RC_FAILED);
     EXPECT_EQ(codes().size(), 1u);
 }
 
 TEST_F(MethServices, ActiveRevisionConditionIsAppendedToTheCallersText)
 {
     MDscEl *item_descr = nullptr;
-    ASSERT_EQ(MDscCreateDBObj(&item_descr, 0, 0, nullptr, 0, "ITEM"), 1);
+    ASSERT_EQ(MDscCreateDBObj(&item_descr, 0, 0, nullptr, 0, "ITEM"), RC_OK);
     char *text = static_cast<char *>(std::malloc(8));
     std::snprintf(text, 8, "X ");
     int32_t size = 8;
-    ASSERT_EQ(DCOM_REV_CondForActiveVers(item_descr, "ITEM", 20240105, 1, &text, &size), 1);
+    ASSERT_EQ(DCOM_REV_CondForActiveVers(item_descr, "ITEM", 20240105, 1, &text, &size), RC_OK);
     EXPECT_STREQ(text,
                  "X SPEC_COND=(TRG.ZZ_SYSTIME=(select MAX(STM.ZZ_SYSTIME) from ITEM STM                 where "
                  "STM.ITEM_KEY=TRG.ITEM_KEY AND STM.REVISION=TRG.REVISION AND STM.DATE_EFF_FROM <= 20240105 AND "
@@ -280,13 +281,13 @@ TEST_F(MethServices, ActiveRevisionConditionIsAppendedToTheCallersText)
     text = nullptr;
     size = 0;
     // Without dates of effect in the descriptor and without the revision match.
-    ASSERT_EQ(DCOM_REV_CondForActiveVers(nullptr, "ITEM", 20240105, 0, &text, &size), 1);
+    ASSERT_EQ(DCOM_REV_CondForActiveVers(nullptr, "ITEM", 20240105, 0, &text, &size), RC_OK);
     EXPECT_STREQ(text,
                  "SPEC_COND=(TRG.ZZ_SYSTIME=(select MAX(STM.ZZ_SYSTIME) from ITEM STM                 where "
                  "STM.ITEM_KEY=TRG.ITEM_KEY ");
     std::free(text);
     text = nullptr;
-    EXPECT_EQ(DCOM_REV_CondForActiveVers(item_descr, "USERS", 0, 1, &text, &size), 3);
+    EXPECT_EQ(DCOM_REV_CondForActiveVers(item_descr, "USERS", 0, 1, &text, &size), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-3054-COMM-OBLIG_ATTR"});
     std::free(text);
     MDscFree(item_descr, 1);
@@ -313,18 +314,18 @@ TEST_F(MethServices, CopyIntoAnotherClassGivesTheCopyItsOwnIdentity)
     reset_caches();
 
     MDscEl *key = nullptr;
-    ASSERT_EQ(MDscCreateIdentObj(&key, 0, 1, nullptr, "CHECK_ITEM", 0), 1);
+    ASSERT_EQ(MDscCreateIdentObj(&key, 0, 1, nullptr, "CHECK_ITEM", 0), RC_OK);
     const std::map<std::string, const char *> key_values = {
         {"ITEM_KEY_FROM", "K1"}, {"REVISION_FROM", "A"}, {"ITEM_KEY_TO", " "},  {"REVISION_TO", " "},
         {"CHECKED_BY", " "},     {"CHECKED_DATE", "0"},  {"CHECKED_TIME", "0"}, {"CHECK_TYPE", "3"}};
     for (const auto &[name, value] : key_values)
-        ASSERT_EQ(MDscSetValueType(key, name.c_str(), KDT_STR_TYPE, 0, value), 1) << name;
-    EXPECT_EQ(DCOM_Gen_CopyDB(key, "check_item", "CHECK_ITEM", 1), 1); // the same class: nothing
+        ASSERT_EQ(MDscSetValueType(key, name.c_str(), KDT_STR_TYPE, 0, value), RC_OK) << name;
+    EXPECT_EQ(DCOM_Gen_CopyDB(key, "check_item", "CHECK_ITEM", 1), RC_OK); // the same class: nothing
     EXPECT_EQ(count("CHECK_COPY", "1 = 1"), 0);
-    ASSERT_EQ(DCOM_Gen_CopyDB(key, "CHECK_COPY", "CHECK_ITEM", 1), 1);
+    ASSERT_EQ(DCOM_Gen_CopyDB(key, "CHECK_COPY", "CHECK_ITEM", 1), RC_OK);
     EXPECT_EQ(count("CHECK_COPY", "ITEM_KEY_FROM = 'K1' AND REVISION_FROM = 'A' AND CHECK_TYPE = 3 AND zz_id <> 7"), 1);
-    ASSERT_EQ(MDscSetValueType(key, "ITEM_KEY_FROM", KDT_STR_TYPE, 0, "K9"), 1);
-    EXPECT_NE(DCOM_Gen_CopyDB(key, "CHECK_COPY", "CHECK_ITEM", 1), 1);
+    ASSERT_EQ(MDscSetValueType(key, "ITEM_KEY_FROM", KDT_STR_TYPE, 0, "K9"), RC_OK);
+    EXPECT_NE(DCOM_Gen_CopyDB(key, "CHECK_COPY", "CHECK_ITEM", 1), RC_OK);
     EXPECT_EQ(count("CHECK_COPY", "1 = 1"), 1);
     MDscFree(key, 1);
     codes();
@@ -335,7 +336,7 @@ TEST_F(MethServices, SessionTests)
     add_user("ann", 3);
     add_user("WF_DEMON", 7);
     commit_all();
-    ASSERT_EQ(SetCurrentUser("ann", ""), 1);
+    ASSERT_EQ(SetCurrentUser("ann", ""), RC_OK);
     EXPECT_EQ(ECOM_CheckInteractive(), 1);
     settings_get()->interactive = 0;
     EXPECT_EQ(ECOM_CheckInteractive(), 0);
@@ -344,15 +345,15 @@ TEST_F(MethServices, SessionTests)
     EXPECT_EQ(ECOM_CheckInteractive(), 0);
     settings_get()->unattended = 0;
     EXPECT_EQ(ECOM_CheckInteractive(), 1);
-    ASSERT_EQ(SetCurrentUser("WF_DEMON", ""), 1);
+    ASSERT_EQ(SetCurrentUser("WF_DEMON", ""), RC_OK);
     EXPECT_EQ(ECOM_CheckInteractive(), 0);
 
     FrmObject browser{}, list{};
     std::snprintf(browser.templ_id, sizeof browser.templ_id, "BROWSER   ");
     std::snprintf(list.templ_id, sizeof list.templ_id, "BROWSER_2");
-    EXPECT_EQ(ECOM_GEN_FrmBrow(&browser), 1);
-    EXPECT_EQ(ECOM_GEN_FrmBrow(&list), 3);
-    EXPECT_EQ(ECOM_GEN_FrmBrow(nullptr), 3);
+    EXPECT_EQ(ECOM_GEN_FrmBrow(&browser), RC_OK);
+    EXPECT_EQ(ECOM_GEN_FrmBrow(&list), RC_FAILED);
+    EXPECT_EQ(ECOM_GEN_FrmBrow(nullptr), RC_FAILED);
 
     const struct {
         const char *path, *expected;

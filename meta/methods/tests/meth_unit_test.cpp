@@ -1,4 +1,5 @@
 // meth_unit_test.cpp - option texts and command-line filling.
+#include "core/result.h"
 #include "meta/methods/meth_options.h"
 #include "meta/methods/meth_subst.h"
 
@@ -42,7 +43,7 @@ TEST(MethSubst, CommandLineValuesStayOneArgument)
     ctx.options = "FILE=a b; rm -rf x,MODE=2";
     std::snprintf(ctx.method_id, sizeof ctx.method_id, "VIEW");
     std::vector<std::string> args;
-    ASSERT_EQ(1, meth_substitute_command(&ctx, "viewer --file=&OPT.FILE \\&METHOD &METHOD", args));
+    ASSERT_EQ(RC_OK, meth_substitute_command(&ctx, "viewer --file=&OPT.FILE \\&METHOD &METHOD", args));
     ASSERT_EQ(4u, args.size());
     EXPECT_EQ("viewer", args[0]);
     EXPECT_EQ("--file=a b; rm -rf x", args[1]);
@@ -54,9 +55,9 @@ TEST(MethSubst, SecretsNeverReachACommandLine)
 {
     MethCtx ctx{};
     std::vector<std::string> args;
-    EXPECT_EQ(5, meth_substitute_command(&ctx, "tool [&PSWD]", args));
+    EXPECT_EQ(RC_NOT_FOUND, meth_substitute_command(&ctx, "tool [&PSWD]", args));
     EXPECT_TRUE(args.empty());
-    EXPECT_EQ(5, meth_substitute_command(&ctx, "tool [&CNCT]", args));
+    EXPECT_EQ(RC_NOT_FOUND, meth_substitute_command(&ctx, "tool [&CNCT]", args));
 }
 
 TEST(MethSubst, OptionalParameterEndsWithoutText)
@@ -64,9 +65,9 @@ TEST(MethSubst, OptionalParameterEndsWithoutText)
     MethCtx ctx{};
     ctx.options = "MODE=2";
     std::string out;
-    EXPECT_EQ(1, meth_substitute(&ctx, nullptr, "m=&OPT.MODE", out));
+    EXPECT_EQ(RC_OK, meth_substitute(&ctx, nullptr, "m=&OPT.MODE", out));
     EXPECT_EQ("m=2", out);
-    EXPECT_EQ(5, meth_substitute(&ctx, nullptr, "x[&OPT.NOPE]", out));
+    EXPECT_EQ(RC_NOT_FOUND, meth_substitute(&ctx, nullptr, "x[&OPT.NOPE]", out));
 }
 
 TEST(MethSubst, TrailingPointOrColonStaysText)
@@ -84,7 +85,7 @@ TEST(MethSubst, TrailingPointOrColonStaysText)
     };
     for (const auto &c : cases) {
         std::string out;
-        EXPECT_EQ(1, meth_substitute(&ctx, nullptr, c.text, out)) << c.text;
+        EXPECT_EQ(RC_OK, meth_substitute(&ctx, nullptr, c.text, out)) << c.text;
         EXPECT_EQ(c.out, out) << c.text;
     }
 }

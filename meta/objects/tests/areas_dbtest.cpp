@@ -17,6 +17,7 @@
 
 #include "core/array.h"
 #include "core/entity.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "db/fsql_trans.h"
 #include "gui/currobj.h"
@@ -108,10 +109,10 @@ TEST_F(AreasDb, AreaRowsAppendTheCurrentHostsPathAfterThePrimaryRow)
     AreaLayouts layouts;
     for (const char *area : {"REMOTE", "FAR"}) {
         Dsc key(strings({{"AREA_KEY", area}}, 30));
-        ASSERT_EQ(DCOM_GetPrimAndCurAreas(&rows, key, layouts, 0, OPEN_FLEXIBLE), 1) << area;
+        ASSERT_EQ(DCOM_GetPrimAndCurAreas(&rows, key, layouts, 0, OPEN_FLEXIBLE), RC_OK) << area;
     }
     Dsc unknown(strings({{"AREA_KEY", "MISSING"}}, 30));
-    EXPECT_EQ(DCOM_GetPrimAndCurAreas(&rows, unknown, layouts, 0, OPEN_FLEXIBLE), 5);
+    EXPECT_EQ(DCOM_GetPrimAndCurAreas(&rows, unknown, layouts, 0, OPEN_FLEXIBLE), RC_NOT_FOUND);
     ASSERT_NE(rows, nullptr);
     std::vector<std::string> seen;
     for (int32_t r = 0; r < rows->row_count; ++r) {
@@ -206,7 +207,7 @@ TEST_F(AreasDb, DatasetListShowsAreaNamesAndListsEachAreaOnce)
     dsets.add({{"DSET_KEY", "D3"}, {"AREA_KEY", "FAR"}});
     dsets.add({{"DSET_KEY", "D4"}, {"AREA_KEY", "FARREL"}});
     dsets.add({{"DSET_KEY", "D5"}, {"AREA_KEY", ""}});
-    ASSERT_EQ(DCOM_PrepareDsetAreas(&areas.obj, &dsets.obj, OPEN_FLEXIBLE), 1);
+    ASSERT_EQ(DCOM_PrepareDsetAreas(&areas.obj, &dsets.obj, OPEN_FLEXIBLE), RC_OK);
 
     const std::vector<std::string> names = {"/mnt/b/remote", "/mnt/b/remote", "<Not Defined>", "/b/rel", ""};
     for (int32_t r = 0; r < 5; ++r)
@@ -233,7 +234,7 @@ TEST_F(AreasDb, DatasetListShowsAreaNamesAndListsEachAreaOnce)
 
     // A frame object without an Array is refused.
     FrmObject panel{};
-    EXPECT_EQ(DCOM_PrepareDsetAreas(&panel, &dsets.obj, OPEN_FLEXIBLE), 3);
+    EXPECT_EQ(DCOM_PrepareDsetAreas(&panel, &dsets.obj, OPEN_FLEXIBLE), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0258-COMM-INV_INTER_OBJ"});
 }
 
@@ -269,11 +270,11 @@ TEST_F(AreasDb, AreasByAttributeFallBackToHostPathsUnlessStandalone)
     MDscEl *config = strings({{"PREF_NAME", "STANDALONE"}, {"PREF_VALUE", "Y"}}, 32);
     Entity *e = EntityCreate("CurrConfig", &config, 1);
     ASSERT_NE(e, nullptr);
-    ASSERT_EQ(FRM_CurrObjSet(nullptr, "BASE_CONFIG", e), 1);
+    ASSERT_EQ(FRM_CurrObjSet(nullptr, "BASE_CONFIG", e), RC_OK);
     EntityFree(e, 1);
     Array *a = nullptr;
     Dsc values(strings({{"AREA_KEY", "PATHONLY"}}, 30));
-    EXPECT_EQ(DCOM_LoadAreasByAttr(&a, values), 5);
+    EXPECT_EQ(DCOM_LoadAreasByAttr(&a, values), RC_NOT_FOUND);
     if (a) {
         ArrayMDscToBase(a);
         ArrayFree(a, 1);
@@ -287,29 +288,29 @@ TEST_F(AreasDb, DatasetsOfAnArea)
     exec(dataset_row(32, "DS2", "LOCAL"));
     MDscEl *found = nullptr;
     Dsc remote(strings({{"AREA_KEY", "REMOTE"}}, 30));
-    ASSERT_EQ(DCOM_ExistAreaDset(remote, &found, OPEN_FLEXIBLE), 1);
+    ASSERT_EQ(DCOM_ExistAreaDset(remote, &found, OPEN_FLEXIBLE), RC_OK);
     EXPECT_EQ(text_of(found, "DSET_KEY"), "DS1");
     MDscFree(found, 1);
     found = nullptr;
     Dsc far(strings({{"AREA_KEY", "FAR"}}, 30));
-    EXPECT_EQ(DCOM_ExistAreaDset(far, &found, OPEN_FLEXIBLE), 5);
+    EXPECT_EQ(DCOM_ExistAreaDset(far, &found, OPEN_FLEXIBLE), RC_NOT_FOUND);
     EXPECT_EQ(found, nullptr);
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
 TEST_F(AreasDb, HostCheckAtLogIn)
 {
-    EXPECT_EQ(DCOM_CheckCurNNDAtLogin(), 1);
+    EXPECT_EQ(DCOM_CheckCurNNDAtLogin(), RC_OK);
 
     setenv("VPDM_NETNODE", "STRANGER", 1);
     FRM_CurrObjFree(nullptr, "NETNODE");
-    EXPECT_EQ(DCOM_CheckCurNNDAtLogin(), 3);
+    EXPECT_EQ(DCOM_CheckCurNNDAtLogin(), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-1023-HOST-NOTFOUND"});
 
     // A database that names no hosts at all accepts every host.
     exec("DELETE FROM NETNODE WHERE ZZ_ID > 0");
     FRM_CurrObjFree(nullptr, "NETNODE");
-    EXPECT_EQ(DCOM_CheckCurNNDAtLogin(), 1);
+    EXPECT_EQ(DCOM_CheckCurNNDAtLogin(), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 

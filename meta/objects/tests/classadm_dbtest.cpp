@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "meta/objects/classadm.h"
 #include "meta/objects/classmeta.h"
@@ -51,7 +52,7 @@ protected:
 
 TEST_F(ClassAdmDb, TreeTypeTablesAreCopiedAndDroppedTogether)
 {
-    ASSERT_EQ(CLASS_CreateReferences("TT_A", "A", "B"), 1);
+    ASSERT_EQ(CLASS_CreateReferences("TT_A", "A", "B"), RC_OK);
     EXPECT_TRUE(exists("TT_B"));
     EXPECT_TRUE(exists("TL_B"));
     EXPECT_FALSE(exists("OTHERB"));
@@ -68,7 +69,7 @@ TEST_F(ClassAdmDb, TreeTypeTablesAreCopiedAndDroppedTogether)
     ASSERT_EQ(esql_execute_immediate(attr_row("TT_B", "LINK_ID", "TL_B", " ", 0, 0, 5, 4, 0, " ", 0, 0, 1).c_str()), 0);
     commit();
     free_buffers();
-    ASSERT_EQ(CLASS_DeleteReferences("TT_B", "B"), 1);
+    ASSERT_EQ(CLASS_DeleteReferences("TT_B", "B"), RC_OK);
     EXPECT_FALSE(exists("TT_B"));
     EXPECT_FALSE(exists("TL_B"));
     EXPECT_TRUE(exists("TT_A"));
@@ -82,7 +83,7 @@ TEST_F(ClassAdmDb, AFailedRunDropsOnlyWhatItCreated)
     FSQL_SetTransState(TRANS_CHANGES);
     ASSERT_EQ(esql_execute_immediate("CREATE TABLE TL_C (ZZ_ID DECIMAL(10,0) NOT NULL)"), 0);
     commit();
-    EXPECT_EQ(CLASS_CreateReferences("TT_A", "A", "C"), 3);
+    EXPECT_EQ(CLASS_CreateReferences("TT_A", "A", "C"), RC_FAILED);
     EXPECT_FALSE(exists("TT_C"));
     EXPECT_TRUE(exists("TL_C"));
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0010-TRANS-TABLEALREADYEXSIST"});
@@ -97,10 +98,10 @@ TEST_F(ClassAdmDb, AFailedRunDropsOnlyWhatItCreated)
         {"TT_A; DROP TABLE X", "A", "S-0020-INVALID_VALUE"}, // not a name
     };
     for (const Case &c : refused) {
-        EXPECT_EQ(CLASS_DeleteReferences(c.cls, c.suffix), 3) << c.cls;
+        EXPECT_EQ(CLASS_DeleteReferences(c.cls, c.suffix), RC_FAILED) << c.cls;
         EXPECT_EQ(codes(), std::vector<std::string>{c.code}) << c.cls;
     }
-    EXPECT_EQ(CLASS_DropTable("TT_A X"), 3);
+    EXPECT_EQ(CLASS_DropTable("TT_A X"), RC_FAILED);
     EXPECT_TRUE(exists("TT_A"));
     EXPECT_TRUE(exists("OTHERA"));
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0020-INVALID_VALUE"});
@@ -114,8 +115,8 @@ TEST_F(ClassAdmDb, MetadataRowsFollowTheNewSuffix)
     ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_KEYS_IN_ID VALUES (960, 1, 'NAME')"), 0);
     commit();
     free_buffers();
-    ASSERT_EQ(CLASS_CreateReferences("TT_A", "A", "B"), 1);
-    ASSERT_EQ(CLASS_CreateUpdateMeta("TT_A", "TT_B", "A", "B", nullptr, nullptr), 1);
+    ASSERT_EQ(CLASS_CreateReferences("TT_A", "A", "B"), RC_OK);
+    ASSERT_EQ(CLASS_CreateUpdateMeta("TT_A", "TT_B", "A", "B", nullptr, nullptr), RC_OK);
 
     auto rows = [this](std::vector<std::pair<std::string, std::string>> where, const char *table) {
         return count(table, strings(where, 32));
@@ -128,7 +129,7 @@ TEST_F(ClassAdmDb, MetadataRowsFollowTheNewSuffix)
     // Class names follow the suffix; a word that only begins like it does not.
     EXPECT_EQ(rows({{"CLASS_ID", "TL_B"}, {"ATTR_NAME", "TT_ALT"}, {"VALUE", "TL_B"}}, "ZZ_DFLT_VALS"), 1);
 
-    ASSERT_EQ(CLASS_DeleteUpdateMeta("TT_B", "B"), 1);
+    ASSERT_EQ(CLASS_DeleteUpdateMeta("TT_B", "B"), RC_OK);
     EXPECT_EQ(rows({{"CLASS_ID", "TT_B"}}, "ZZ_CLASS_ATTR"), 0);
     EXPECT_EQ(rows({{"CLASS_ID", "TL_B"}}, "ZZ_CLASS_ATTR"), 0);
     EXPECT_EQ(rows({{"CLASS_ID", "TL_B"}}, "ZZ_DFLT_VALS"), 0);
@@ -145,14 +146,14 @@ TEST(ClassNames, BaseNewAndIndexNames)
     EXPECT_STREQ(base, "ITEM_TREE");
     delete[] base;
     EXPECT_EQ(CLASS_GetBaseClass("ITEM", "_A"), nullptr);
-    ASSERT_EQ(CLASS_GetNewClass("ITEM_TREE", "B", out), 1);
+    ASSERT_EQ(CLASS_GetNewClass("ITEM_TREE", "B", out), RC_OK);
     EXPECT_STREQ(out, "ITEM_TREE_B");
-    ASSERT_EQ(CLASS_GetNewClass("ITEM_TREE", "", out), 1);
+    ASSERT_EQ(CLASS_GetNewClass("ITEM_TREE", "", out), RC_OK);
     EXPECT_STREQ(out, "ITEM_TREE");
-    EXPECT_EQ(CLASS_GetNewClass("A_VERY_LONG_CLASS_NAME_OF_TREES", "XY", out), 3);
-    ASSERT_EQ(CLASS_GetNewIndex("TT_A", "TT_B", out, "TT_A_NAME"), 1);
+    EXPECT_EQ(CLASS_GetNewClass("A_VERY_LONG_CLASS_NAME_OF_TREES", "XY", out), RC_FAILED);
+    ASSERT_EQ(CLASS_GetNewIndex("TT_A", "TT_B", out, "TT_A_NAME"), RC_OK);
     EXPECT_STREQ(out, "TT_B_NAME");
-    EXPECT_EQ(CLASS_GetNewIndex("TT_A", "TT_B", out, "OTHER"), 3);
+    EXPECT_EQ(CLASS_GetNewIndex("TT_A", "TT_B", out, "OTHER"), RC_FAILED);
     EXPECT_EQ(class_replace_suffix("ITEM_ITEM_A, ITEM_A.X ITEM_ALT _A", "A", "B"), "ITEM_ITEM_B, ITEM_B.X ITEM_ALT _B");
 }
 

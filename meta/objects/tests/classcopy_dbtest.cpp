@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
@@ -56,19 +57,19 @@ protected:
     long links_of_child(int32_t id)
     {
         MDscEl *w = nullptr;
-        EXPECT_EQ(MDscAddEl(&w, 1, "CHILD_ID", KDT_LONG_TYPE, 4, 0, &id), 1);
+        EXPECT_EQ(MDscAddEl(&w, 1, "CHILD_ID", KDT_LONG_TYPE, 4, 0, &id), RC_OK);
         return count("OBJ_LINK", w);
     }
     // The stored object A/1 with its identity, and a copy keyed no/rev.
     void source_and_copy(const char *no, Dsc &source, Dsc &copy)
     {
         void *b1 = nullptr, *b2 = nullptr;
-        ASSERT_EQ(MDscCreateDBObj(&source.d, 0, 1, &b1, 1, "OBJ_ITEM"), 1);
+        ASSERT_EQ(MDscCreateDBObj(&source.d, 0, 1, &b1, 1, "OBJ_ITEM"), RC_OK);
         Dsc key(strings({{"ITEM_NO", "A"}, {"REV", "1"}}, 20));
         ASSERT_EQ(db_retrieve("OBJ_ITEM", 1, key, source, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK), 1);
-        ASSERT_EQ(MDscCreateDBObj(&copy.d, 0, 1, &b2, 1, "OBJ_ITEM"), 1);
-        ASSERT_EQ(MDscCopyValues(copy, source, 0), 1);
-        ASSERT_EQ(MDscSetValue(copy, "ITEM_NO", 0, no), 1);
+        ASSERT_EQ(MDscCreateDBObj(&copy.d, 0, 1, &b2, 1, "OBJ_ITEM"), RC_OK);
+        ASSERT_EQ(MDscCopyValues(copy, source, 0), RC_OK);
+        ASSERT_EQ(MDscSetValue(copy, "ITEM_NO", 0, no), RC_OK);
     }
 
     int a1_ = 0, k1_ = 0;
@@ -78,7 +79,7 @@ TEST_F(ClassCopyDb, EveryRevisionsLinksFollowANewKey)
 {
     Dsc partial(strings({{"ITEM_NO", "A"}}, 20));
     Dsc renamed(strings({{"ITEM_NO", "B"}}, 20));
-    ASSERT_EQ(CLASS_CopyRefsByPartialKey("OBJ_ITEM", partial, renamed, 1, 0, TRANS_END_COMMIT), 1);
+    ASSERT_EQ(CLASS_CopyRefsByPartialKey("OBJ_ITEM", partial, renamed, 1, 0, TRANS_END_COMMIT), RC_OK);
     commit();
     EXPECT_EQ(count("OBJ_ITEM", strings({{"ITEM_NO", "B"}}, 20)), 2);
     EXPECT_EQ(count("OBJ_ITEM", strings({{"ITEM_NO", "A"}}, 20)), 2);
@@ -91,12 +92,12 @@ TEST_F(ClassCopyDb, EveryRevisionsLinksFollowANewKey)
     EXPECT_EQ(codes(), std::vector<std::string>{});
 
     // Again: existing objects are accepted when asked, existing links always.
-    EXPECT_EQ(CLASS_CopyRefsByPartialKey("OBJ_ITEM", partial, renamed, 1, 1, TRANS_END_COMMIT), 1);
+    EXPECT_EQ(CLASS_CopyRefsByPartialKey("OBJ_ITEM", partial, renamed, 1, 1, TRANS_END_COMMIT), RC_OK);
     commit();
     EXPECT_EQ(count("OBJ_ITEM", strings({{"ITEM_NO", "B"}}, 20)), 2);
     EXPECT_EQ(links_of_child(k1_), 4);
     EXPECT_EQ(codes(), std::vector<std::string>{});
-    EXPECT_EQ(CLASS_CopyRefsByPartialKey("OBJ_ITEM", partial, renamed, 1, 0, TRANS_END_COMMIT), 4);
+    EXPECT_EQ(CLASS_CopyRefsByPartialKey("OBJ_ITEM", partial, renamed, 1, 0, TRANS_END_COMMIT), RC_DUPLICATE);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0402-TRANS-DUPLICATEDKEY"});
 }
 
@@ -117,10 +118,10 @@ TEST_F(ClassCopyDb, ARefusedGroupIsSkippedAndTheOthersCopied)
         free_buffers();
         Dsc source, copy;
         source_and_copy(c.no, source, copy);
-        ASSERT_EQ(CLASS_CopyWithReferences("OBJ_ITEM", "OBJ_ITEM", source, copy, 1, 0, TRANS_END_COMMIT), 1) << c.no;
+        ASSERT_EQ(CLASS_CopyWithReferences("OBJ_ITEM", "OBJ_ITEM", source, copy, 1, 0, TRANS_END_COMMIT), RC_OK) << c.no;
         commit();
         ObjectId id{0, 0};
-        ASSERT_EQ(ETRN_FindObjectID(copy, &id, nullptr), 1);
+        ASSERT_EQ(ETRN_FindObjectID(copy, &id, nullptr), RC_OK);
         EXPECT_NE(id.ZZ_ID, a1_);
         EXPECT_EQ(count("OBJ_LINK", strings({{"PARENT_NO", c.no}}, 20)), c.as_parent) << c.no;
         EXPECT_EQ(links_of_child(id.ZZ_ID), c.as_child) << c.no;
@@ -133,14 +134,14 @@ TEST_F(ClassCopyDb, ReferenceDescriptorsKeepWhatTheObjectHolds)
 {
     Dsc from, to;
     Dsc partial(strings({{"ITEM_NO", "A"}}, 20));
-    ASSERT_EQ(MDscCreate2PartRef(&from.d, &to.d, partial, "OBJ_LINK", "PARENT_NO"), 1);
+    ASSERT_EQ(MDscCreate2PartRef(&from.d, &to.d, partial, "OBJ_LINK", "PARENT_NO"), RC_OK);
     ASSERT_EQ(MDscCount(from), 1);
     EXPECT_STREQ(from.d[0].name, "PARENT_NO");
     EXPECT_STREQ(to.d[0].name, "ITEM_NO");
     EXPECT_EQ(text_of(from, "PARENT_NO"), "A");
 
     Dsc all_from, all_to;
-    ASSERT_EQ(MDscCreate2PartRef(&all_from.d, &all_to.d, nullptr, "OBJ_LINK", "PARENT_REV"), 1);
+    ASSERT_EQ(MDscCreate2PartRef(&all_from.d, &all_to.d, nullptr, "OBJ_LINK", "PARENT_REV"), RC_OK);
     EXPECT_EQ(MDscCount(all_from), 2);
     EXPECT_EQ(MDscCount(all_to), 2);
     EXPECT_EQ(codes(), std::vector<std::string>{});
@@ -179,15 +180,15 @@ protected:
 
 TEST_F(NewClassDb, ANewClassGetsTableMetadataObjectsAndNewMaskKeys)
 {
-    ASSERT_EQ(CLASS_CreateNewClass("ZT", "A", "B"), 1);
+    ASSERT_EQ(CLASS_CreateNewClass("ZT", "A", "B"), RC_OK);
     EXPECT_TRUE(exists("ZT_B"));
     EXPECT_EQ(count("ZZ_CLASS_CTLG", strings({{"CLASS_ID", "ZT_B"}}, 32)), 1);
     // Two identifiers, numbered on from the highest in use.
     EXPECT_EQ(count("ZZ_IDENTIFIERS", strings({{"CLASS_ID", "ZT_B"}}, 32)), 2);
     for (int16_t id : {976, 977}) {
         MDscEl *w = nullptr;
-        ASSERT_EQ(MDscAddEl(&w, 1, "IDENTIFIER_ID", KDT_SHORT_TYPE, 2, 0, &id), 1);
-        ASSERT_EQ(MDscAddEl(&w, 1, "CLASS_ID", KDT_STR_TYPE, 32, 0, "ZT_B"), 1);
+        ASSERT_EQ(MDscAddEl(&w, 1, "IDENTIFIER_ID", KDT_SHORT_TYPE, 2, 0, &id), RC_OK);
+        ASSERT_EQ(MDscAddEl(&w, 1, "CLASS_ID", KDT_STR_TYPE, 32, 0, "ZT_B"), RC_OK);
         EXPECT_EQ(count("ZZ_IDENTIFIERS", w), 1) << id;
     }
     EXPECT_EQ(count("ZT_B", strings({{"NAME", "x"}}, 20)), 1);
@@ -214,12 +215,12 @@ TEST_F(NewClassDb, RefusedNamesCreateNothing)
         {"ZT_NONE", "ZT_B", "NONE", "B", "S-0004-TRANS-TABNOTFOUND"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(CLASS_Create_Class_By_Class(c.source, c.target, c.old_suffix, c.new_suffix), 3) << c.target;
+        EXPECT_EQ(CLASS_Create_Class_By_Class(c.source, c.target, c.old_suffix, c.new_suffix), RC_FAILED) << c.target;
         EXPECT_EQ(codes(), std::vector<std::string>{c.code}) << c.target;
     }
-    EXPECT_EQ(CLASS_CreateNewClass("ZT_A_VERY_LONG_NAME_OF_A_CLASS", "", "LONGER"), 3);
+    EXPECT_EQ(CLASS_CreateNewClass("ZT_A_VERY_LONG_NAME_OF_A_CLASS", "", "LONGER"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-1021-ATTR-ATTRTOOLONG"});
-    EXPECT_EQ(CLASS_CreateNewClass("ZT", "B", "A"), 3);
+    EXPECT_EQ(CLASS_CreateNewClass("ZT", "B", "A"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0010-TRANS-TABLEALREADYEXSIST"});
     EXPECT_FALSE(exists("ZT_B"));
     EXPECT_TRUE(exists("OBJ_ITEM"));

@@ -10,6 +10,7 @@
 
 #include "core/entity.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/settings.h"
 #include "testsupport/mess_capture.h"
@@ -48,7 +49,7 @@ protected:
             f.data_length = 20;
             f.owner = &o;
         }
-        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), 1);
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
         panel_ = &o;
         FRM_Fro_SetValueByID(panel_, "F_NO", "A-1", 0, 0);
         FRM_Fro_SetValueByID(panel_, "F_DS", "bracket", 0, 0);
@@ -71,7 +72,7 @@ TEST_F(FrmSvc, DisplayedFieldsUnderAttributeNamesAndFieldIds)
 {
     for (short share : {0, 1}) {
         MDscEl *attrs = nullptr, *ids = nullptr;
-        ASSERT_EQ(DCOM_MDscCreateDisplayed(&attrs, &ids, 1, share, panel_, "ITEM"), 1);
+        ASSERT_EQ(DCOM_MDscCreateDisplayed(&attrs, &ids, 1, share, panel_, "ITEM"), RC_OK);
         EXPECT_EQ(names(attrs), "ITEM_NO,DESCRIPTION");
         EXPECT_EQ(names(ids), "F_NO,F_DS");
         EXPECT_STREQ(static_cast<const char *>(ids[1].value), "bracket");
@@ -82,12 +83,12 @@ TEST_F(FrmSvc, DisplayedFieldsUnderAttributeNamesAndFieldIds)
         MDscFree(attrs, 1);
     }
     MDscEl *bound = nullptr;
-    ASSERT_EQ(DCOM_MDscCreateDisplayed(&bound, nullptr, 2, 0, panel_, "ITEM"), 1);
+    ASSERT_EQ(DCOM_MDscCreateDisplayed(&bound, nullptr, 2, 0, panel_, "ITEM"), RC_OK);
     MDscSetValueN(bound, 1, 0, "plate");
     EXPECT_STREQ(static_cast<const char *>(FRM_Fro_GetValueByID(panel_, "F_DS", 0)), "plate") << "values of the panel";
     MDscFree(bound, 1);
     MDscEl *none = nullptr;
-    EXPECT_EQ(DCOM_MDscCreateDisplayed(&none, nullptr, 1, 0, panel_, "OTHER"), 3);
+    EXPECT_EQ(DCOM_MDscCreateDisplayed(&none, nullptr, 1, 0, panel_, "OTHER"), RC_FAILED);
     EXPECT_EQ(none, nullptr);
 }
 
@@ -124,7 +125,7 @@ TEST_F(FrmSvc, EntityStoredInClientDataReplacesOneOfTheSameName)
     for (const char *value : {"first", "second"}) {
         MDscEl *d = nullptr;
         MDscAddEl(&d, 1, "V", KDT_STR_TYPE, 10, 0, value);
-        ASSERT_EQ(DCOM_StoreEntityInCLD(&ctx, "keep", &d), 1);
+        ASSERT_EQ(DCOM_StoreEntityInCLD(&ctx, "keep", &d), RC_OK);
         EXPECT_EQ(d, nullptr) << "taken over";
     }
     ASSERT_NE(ctx.cld, nullptr);
@@ -153,7 +154,7 @@ TEST_F(FrmSvc, AliasListsSplitIntoOneBlock)
              {long_list.c_str(), {"M1", "M2", std::string(32, 'X'), "M10", "M11", "M12", "M13", "M14", "M15"}}}) {
         char **names = nullptr;
         short count = -1;
-        ASSERT_EQ(DCOM_MakeAliasList(c.text, &names, &count), 1);
+        ASSERT_EQ(DCOM_MakeAliasList(c.text, &names, &count), RC_OK);
         std::vector<std::string> got(names, names + count);
         EXPECT_EQ(got, c.names) << (c.text ? c.text : "<null>");
         std::free(names);

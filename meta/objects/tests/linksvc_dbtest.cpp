@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "core/result.h"
 #include "meta/objects/linksvc.h"
 #include "meta/objects/objsvc.h"
 #include "meta/objects/tests/objsvc_fixture.h"
@@ -99,7 +100,7 @@ TEST_F(LinkSvc, LinkOptionsComeFromTheMethodThenFromTheMethodThatOpenedTheFrame)
     ctx_.options = "LNK_CL=FLD_ITEM";
     opener_.options = "";
     char lnk[33] = "";
-    EXPECT_EQ(DCOM_Link_GetParam(&ctx_, lnk, nullptr, nullptr), 1);
+    EXPECT_EQ(DCOM_Link_GetParam(&ctx_, lnk, nullptr, nullptr), RC_OK);
     EXPECT_STREQ(lnk, "FLD_ITEM");
 }
 
@@ -109,7 +110,7 @@ TEST_F(LinkSvc, ExternalAliasesAndMemberAliases)
     opener_.options = "M1=P,M2=X";
     for (short fallback : {1, 0}) {
         Dsc aliases;
-        ASSERT_EQ(DCOM_Link_GetExtAliases(&ctx_, fallback, &aliases), 1);
+        ASSERT_EQ(DCOM_Link_GetExtAliases(&ctx_, fallback, &aliases), RC_OK);
         std::string got;
         for (short i = 0; aliases.d && aliases.d[i].name; ++i)
             got += std::string(aliases.d[i].name) + "=" + text_of(aliases, aliases.d[i].name) + " ";
@@ -154,11 +155,11 @@ TEST_F(LinkSvc, AdditionalAttributesAreThoseBesidesTheMemberReferences)
          std::vector<Case>{{"FLD_ITEM", {"M1"}, "M2", 1}, {"FLD_PLAIN", {"M1"}, "M2", 0}, {"FLD_PLAIN", {}, "M2", 1}}) {
         LinkDescr *ld = nullptr;
         short n = 0;
-        ASSERT_EQ(DQUR_CreateLinkDescriptor(c.link, nullptr, nullptr, &ld, &n), 1);
+        ASSERT_EQ(DQUR_CreateLinkDescriptor(c.link, nullptr, nullptr, &ld, &n), RC_OK);
         short flag = -1;
         EXPECT_EQ(DCOM_Link_IsAddAttr(c.link, c.aliases.data(), static_cast<short>(c.aliases.size()), c.one_more, ld, n,
                                       &flag),
-                  1);
+                  RC_OK);
         EXPECT_EQ(flag, c.flag) << c.link << " " << c.aliases.size();
         delete[] ld;
     }
@@ -280,18 +281,18 @@ TEST_F(LinkSvc, DeleteLinkRemovesOnlyTheLinksBetweenSourceAndTarget)
     Dsc target(strings({{"ITEM_NO", "A-1"}, {"REV", "B"}}));
 
     // Without the options nothing is deleted.
-    EXPECT_EQ(DCOM_Obj_DeleteLink(&ctx_, frame_, "OBJ_ITEM", "FLD_ITEM", target, nullptr, TRANS_END_COMMIT, 0, 0), 1);
+    EXPECT_EQ(DCOM_Obj_DeleteLink(&ctx_, frame_, "OBJ_ITEM", "FLD_ITEM", target, nullptr, TRANS_END_COMMIT, 0, 0), RC_OK);
     // Options that contradict the classes, and a missing source object.
     opener_.options = "TRG=M2,SRC=M1,SRC_CL=OBJ_ITEM";
-    EXPECT_EQ(DCOM_Obj_DeleteLink(&ctx_, frame_, "OBJ_ITEM", "FLD_ITEM", target, nullptr, TRANS_END_COMMIT, 0, 0), 3);
+    EXPECT_EQ(DCOM_Obj_DeleteLink(&ctx_, frame_, "OBJ_ITEM", "FLD_ITEM", target, nullptr, TRANS_END_COMMIT, 0, 0), RC_FAILED);
     opener_.options = "TRG=M2,SRC=M1,SRC_CL=OBJ_FOLDER";
-    EXPECT_EQ(DCOM_Obj_DeleteLink(&ctx_, frame_, "OBJ_ITEM", "FLD_ITEM", target, nullptr, TRANS_END_COMMIT, 0, 0), 3);
+    EXPECT_EQ(DCOM_Obj_DeleteLink(&ctx_, frame_, "OBJ_ITEM", "FLD_ITEM", target, nullptr, TRANS_END_COMMIT, 0, 0), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM FLD_ITEM"), std::vector<std::string>{"3"});
 
     Dsc folder(strings({{"FOLDER_NO", "F1"}}, 10));
     current(opener_frame_, "OBJ_FOLDER", folder);
-    ASSERT_EQ(DCOM_Obj_DeleteLink(&ctx_, frame_, "OBJ_ITEM", "FLD_ITEM", target, nullptr, TRANS_END_COMMIT, 0, 0), 1);
+    ASSERT_EQ(DCOM_Obj_DeleteLink(&ctx_, frame_, "OBJ_ITEM", "FLD_ITEM", target, nullptr, TRANS_END_COMMIT, 0, 0), RC_OK);
     EXPECT_EQ(rows("SELECT FOLDER_NO, ITEM_NO FROM FLD_ITEM ORDER BY FOLDER_NO, ITEM_NO"),
               (std::vector<std::string>{"F1|A-2", "F2|A-1"}));
     EXPECT_EQ(codes(), std::vector<std::string>{});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "db/setup.h"
 #include "gui/frm_table.h"
@@ -94,11 +95,11 @@ TEST_F(MassUpd, SetClauseHoldsOnlyFilledFieldsOutsideTheKey)
     FRM_Fro_SetValueByID(panel, "P_RV", "B", 0, 0);
     FRM_Fro_SetValueByID(panel, "P_X", "free", 0, 0);
     Dsc set;
-    EXPECT_EQ(DCOM_Obj_MDscForSetClause(&set, 1, 1, nullptr, panel, "OBJ_ITEM"), 3) << "only keys are filled";
+    EXPECT_EQ(DCOM_Obj_MDscForSetClause(&set, 1, 1, nullptr, panel, "OBJ_ITEM"), RC_FAILED) << "only keys are filled";
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0234-COMM-UPD_QUE_NOT_DEF"});
 
     FRM_Fro_SetValueByID(panel, "P_DS", "new text", 0, 0);
-    ASSERT_EQ(DCOM_Obj_MDscForSetClause(&set, 1, 1, nullptr, panel, "OBJ_ITEM"), 1);
+    ASSERT_EQ(DCOM_Obj_MDscForSetClause(&set, 1, 1, nullptr, panel, "OBJ_ITEM"), RC_OK);
     ASSERT_EQ(MDscCount(set), 1);
     EXPECT_STREQ(set.d[0].name, "DESCRIPTION");
     EXPECT_EQ(text_of(set, "DESCRIPTION"), "new text");
@@ -106,7 +107,7 @@ TEST_F(MassUpd, SetClauseHoldsOnlyFilledFieldsOutsideTheKey)
     EXPECT_EQ(text_of(set, "DESCRIPTION"), "new text") << "a copy";
     MDscFree(set.d, 1);
     set.d = nullptr;
-    ASSERT_EQ(DCOM_Obj_MDscForSetClause(&set, 1, 2, nullptr, panel, "OBJ_ITEM"), 1);
+    ASSERT_EQ(DCOM_Obj_MDscForSetClause(&set, 1, 2, nullptr, panel, "OBJ_ITEM"), RC_OK);
     FRM_Fro_SetValueByID(panel, "P_DS", "later", 0, 0);
     EXPECT_EQ(text_of(set, "DESCRIPTION"), "later") << "value mode 2 points into the panel";
 }
@@ -128,7 +129,7 @@ TEST_F(MassUpd, UpdatesTheSelectedRowsThatStillExist)
     item_panel();
     Dsc set(strings({{"DESCRIPTION", "new"}}));
     Dsc key(strings({{"ITEM_NO", ""}, {"REV", ""}}, 20));
-    ASSERT_EQ(DCOM_Obj_MassUpdate(&ctx_, set, key, nullptr, 0, nullptr), 1);
+    ASSERT_EQ(DCOM_Obj_MassUpdate(&ctx_, set, key, nullptr, 0, nullptr), RC_OK);
     EXPECT_EQ(rows("SELECT ITEM_NO, DESCRIPTION FROM OBJ_ITEM ORDER BY ITEM_NO"),
               (std::vector<std::string>{"A-1|new", "A-2|old", "A-3|new", "A-4|old"}));
     EXPECT_EQ(list_column(list, "DS"), (std::vector<std::string>{"new", "new", "old"}));
@@ -140,7 +141,7 @@ TEST_F(MassUpd, UpdatesTheSelectedRowsThatStillExist)
     int32_t last[] = {ids[3]};
     opener_.row_ids = last;
     opener_.row_count = 1;
-    ASSERT_EQ(DCOM_Obj_MassUpdate(&ctx_, other, key, nullptr, 0, nullptr), 1);
+    ASSERT_EQ(DCOM_Obj_MassUpdate(&ctx_, other, key, nullptr, 0, nullptr), RC_OK);
     EXPECT_EQ(list_column(list, "DS").back(), "list only");
     EXPECT_EQ(rows("SELECT DESCRIPTION FROM OBJ_ITEM WHERE ITEM_NO='A-4'"), std::vector<std::string>{"old"});
 }
@@ -160,7 +161,7 @@ TEST_F(MassUpd, RowsThatCannotDesignateTheirObjectAreNotWritten)
     item_panel();
     Dsc set(strings({{"DESCRIPTION", "new"}}));
     Dsc key(strings({{"ITEM_NO", "A-2"}, {"REV", "A"}}, 20)); // values of an earlier row
-    EXPECT_EQ(DCOM_Obj_MassUpdate(&ctx_, set, key, nullptr, 0, nullptr), 3);
+    EXPECT_EQ(DCOM_Obj_MassUpdate(&ctx_, set, key, nullptr, 0, nullptr), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0106-COMM-FRAME_WITHOUT_ZZ_ID"});
     EXPECT_EQ(rows("SELECT DESCRIPTION FROM OBJ_ITEM ORDER BY ITEM_NO"), (std::vector<std::string>{"old", "old"}));
 }
@@ -185,12 +186,12 @@ TEST_F(MassUpd, ReferencedObjectsAskTheUserUnlessTheSetupSaysOtherwise)
 
     display_qst_int = answer_question;
     g_answer = 3;
-    EXPECT_EQ(DCOM_Obj_MassUpdate(&ctx_, set, key, nullptr, 0, nullptr), 3);
+    EXPECT_EQ(DCOM_Obj_MassUpdate(&ctx_, set, key, nullptr, 0, nullptr), RC_FAILED);
     EXPECT_EQ(g_asked, 1);
     EXPECT_EQ(rows("SELECT FOLDER_NO FROM OBJ_FOLDER"), std::vector<std::string>{"F1"});
 
     STUP_SetValue("DELETE_SIGN", "0", KDT_STR_TYPE, 1, "OBJ_FOLDER");
-    EXPECT_EQ(DCOM_Obj_MassUpdate(&ctx_, set, key, nullptr, 0, nullptr), 3);
+    EXPECT_EQ(DCOM_Obj_MassUpdate(&ctx_, set, key, nullptr, 0, nullptr), RC_FAILED);
     EXPECT_EQ(g_asked, 1) << "DELETE_SIGN 0 refuses without asking";
     // The object store names the referencing objects (E-0007) each time it refuses.
     EXPECT_EQ(codes(),
@@ -199,7 +200,7 @@ TEST_F(MassUpd, ReferencedObjectsAskTheUserUnlessTheSetupSaysOtherwise)
 
     STUP_Free();
     g_answer = 1;
-    ASSERT_EQ(DCOM_Obj_MassUpdate(&ctx_, set, key, nullptr, 0, nullptr), 1);
+    ASSERT_EQ(DCOM_Obj_MassUpdate(&ctx_, set, key, nullptr, 0, nullptr), RC_OK);
     EXPECT_EQ(g_asked, 2);
     EXPECT_EQ(rows("SELECT FOLDER_NO FROM OBJ_FOLDER"), std::vector<std::string>{"F9"});
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0007-TRANS-REFERENCED_OBJ"});
@@ -228,10 +229,10 @@ TEST_F(MassUpd, LinkRowsAreDesignatedByTheirMembers)
 
     LinkDescr *ld = nullptr;
     short n = 0;
-    ASSERT_EQ(DQUR_CreateLinkDescriptor("FLD_ITEM", nullptr, nullptr, &ld, &n), 1);
+    ASSERT_EQ(DQUR_CreateLinkDescriptor("FLD_ITEM", nullptr, nullptr, &ld, &n), RC_OK);
     Dsc set(strings({{"NOTE_TXT", "checked"}}, 20));
     Dsc key(strings({{"FOLDER_NO", ""}, {"ITEM_NO", ""}, {"REV", ""}}, 20));
-    EXPECT_EQ(DCOM_Obj_MassUpdate(&ctx_, set, key, ld, n, "M1 M2"), 1);
+    EXPECT_EQ(DCOM_Obj_MassUpdate(&ctx_, set, key, ld, n, "M1 M2"), RC_OK);
     delete[] ld;
     EXPECT_EQ(rows("SELECT ITEM_NO, NOTE_TXT FROM FLD_ITEM ORDER BY ITEM_NO"),
               (std::vector<std::string>{"A-1|n1", "A-2|checked"}));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "db/objdesc.h"
 #include "gui/currobj.h"
 #include "gui/frm_desc.h"
@@ -39,7 +40,7 @@ protected:
     struct Ld {
         LinkDescr *ld = nullptr;
         short n = 0;
-        Ld() { EXPECT_EQ(DQUR_CreateLinkDescriptor("FLD_ITEM", nullptr, nullptr, &ld, &n), 1); }
+        Ld() { EXPECT_EQ(DQUR_CreateLinkDescriptor("FLD_ITEM", nullptr, nullptr, &ld, &n), RC_OK); }
         ~Ld() { delete[] ld; }
     };
 };
@@ -57,15 +58,15 @@ TEST_F(ObjSvc, ReferenceSidesShareTheirValues)
     Ld l;
     ASSERT_EQ(l.n, 3);
     Dsc all;
-    ASSERT_EQ(DCOM_MDscCreateLinkReferences(&all, 1, 1, nullptr, "FLD_ITEM"), 1);
+    ASSERT_EQ(DCOM_MDscCreateLinkReferences(&all, 1, 1, nullptr, "FLD_ITEM"), RC_OK);
     EXPECT_EQ(names_of(all), (std::vector<std::string>{"FOLDER_NO", "ITEM_NO", "REV"}));
 
     Dsc from, to;
-    ASSERT_EQ(DCOM_MDscCreateRefFromTo(&from, &to, 1, l.ld, l.n, "FLD_ITEM", "M2"), 1);
+    ASSERT_EQ(DCOM_MDscCreateRefFromTo(&from, &to, 1, l.ld, l.n, "FLD_ITEM", "M2"), RC_OK);
     EXPECT_EQ(names_of(from), (std::vector<std::string>{"ITEM_NO", "REV"}));
     EXPECT_EQ(names_of(to), (std::vector<std::string>{"ITEM_NO", "REV"}));
     Dsc key(strings({{"ITEM_NO", "A-1"}, {"REV", "B"}}));
-    ASSERT_EQ(MDscCopyValues(to, key, 0), 1);
+    ASSERT_EQ(MDscCopyValues(to, key, 0), RC_OK);
     EXPECT_EQ(text_of(from, "REV"), "B") << "filling the 'to' side fills the 'from' side";
     MDscFree(to.d, 1);
     to.d = nullptr;
@@ -77,15 +78,15 @@ TEST_F(ObjSvc, ReferenceSidesShareTheirValues)
     free_buffers();
     LinkDescr *ld = nullptr;
     short n = 0;
-    ASSERT_EQ(DQUR_CreateLinkDescriptor("OBJ_LINK", nullptr, nullptr, &ld, &n), 1);
+    ASSERT_EQ(DQUR_CreateLinkDescriptor("OBJ_LINK", nullptr, nullptr, &ld, &n), RC_OK);
     Dsc f2, t2;
-    EXPECT_EQ(DCOM_MDscCreateRefFromTo(&f2, &t2, 1, ld, n, "OBJ_LINK", "M2"), 1);
+    EXPECT_EQ(DCOM_MDscCreateRefFromTo(&f2, &t2, 1, ld, n, "OBJ_LINK", "M2"), RC_OK);
     EXPECT_EQ(names_of(f2), (std::vector<std::string>{"CHILD_ID", "DB_CHILD_ID"}));
     EXPECT_EQ(names_of(t2), (std::vector<std::string>{"ZZ_ID", "DB_ZZ_ID"}));
     MDscFree(t2.d, 1);
     t2.d = nullptr;
     Dsc none;
-    EXPECT_EQ(DCOM_MDscCreateRefFromTo(&none, nullptr, 1, ld, n, "OBJ_LINK", "LNK"), 3);
+    EXPECT_EQ(DCOM_MDscCreateRefFromTo(&none, nullptr, 1, ld, n, "OBJ_LINK", "LNK"), RC_FAILED);
     EXPECT_EQ(none.d, nullptr);
     delete[] ld;
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0031-COMM-INV_INTERNAL_ALIAS"});
@@ -99,7 +100,7 @@ TEST_F(ObjSvc, ListReferenceTakesTheKeyOrReadsTheStoredObject)
     { // The object holds the referenced key: taken as it is.
         Dsc object(strings({{"ITEM_NO", "X-9"}, {"REV", "C"}, {"DESCRIPTION", "d"}}));
         Dsc out;
-        ASSERT_EQ(LINK_List_CreateRefMDsc("FLD_ITEM", l.ld, l.n, "M2", object, &out, f), 1);
+        ASSERT_EQ(LINK_List_CreateRefMDsc("FLD_ITEM", l.ld, l.n, "M2", object, &out, f), RC_OK);
         EXPECT_EQ(text_of(out, "ITEM_NO") + "/" + text_of(out, "REV"), "X-9/C");
         EXPECT_EQ(FRM_CurrObjGet(f, "OBJ_ITEM", 1), nullptr);
     }
@@ -112,7 +113,7 @@ TEST_F(ObjSvc, ListReferenceTakesTheKeyOrReadsTheStoredObject)
         MDscSetValue(object, "ZZ_ID", 0, &zz);
         MDscSetValue(object, "DB_ZZ_ID", 0, &db);
         Dsc out;
-        ASSERT_EQ(LINK_List_CreateRefMDsc("FLD_ITEM", l.ld, l.n, "M2", object, &out, f), 1);
+        ASSERT_EQ(LINK_List_CreateRefMDsc("FLD_ITEM", l.ld, l.n, "M2", object, &out, f), RC_OK);
         EXPECT_EQ(text_of(out, "ITEM_NO") + "/" + text_of(out, "REV"), "A-1/B");
         DataObj *cur = FRM_CurrObjGet(f, "OBJ_ITEM", 1);
         ASSERT_NE(cur, nullptr);
@@ -120,7 +121,7 @@ TEST_F(ObjSvc, ListReferenceTakesTheKeyOrReadsTheStoredObject)
         // Gone meanwhile.
         const int32_t other = id + 1000;
         MDscSetValue(object, "ZZ_ID", 0, &other);
-        EXPECT_EQ(LINK_List_CreateRefMDsc("FLD_ITEM", l.ld, l.n, "M2", object, &out.d, nullptr), 3);
+        EXPECT_EQ(LINK_List_CreateRefMDsc("FLD_ITEM", l.ld, l.n, "M2", object, &out.d, nullptr), RC_FAILED);
     }
     EXPECT_EQ(codes(), std::vector<std::string>{"E-2119-OBJ_ALRDY_IS_DELETED"});
 }
@@ -134,7 +135,7 @@ TEST_F(ObjSvc, RefToSourceTakesTheCurrentObjectOfTheFrameChainOnly)
     current(top, "OBJ_FOLDER", folder);
     Dsc from;
     Dsc extra(strings({{"DESCRIPTION", ""}}));
-    ASSERT_EQ(DCOM_MDscCreateRefToSource(&from, extra, 1, l.ld, l.n, "FLD_ITEM", child, "M1"), 1);
+    ASSERT_EQ(DCOM_MDscCreateRefToSource(&from, extra, 1, l.ld, l.n, "FLD_ITEM", child, "M1"), RC_OK);
     EXPECT_EQ(text_of(from, "FOLDER_NO"), "F1");
     EXPECT_EQ(text_of(extra, "DESCRIPTION"), "plans");
     MDscFree(from.d, 1);
@@ -143,7 +144,7 @@ TEST_F(ObjSvc, RefToSourceTakesTheCurrentObjectOfTheFrameChainOnly)
     // A global current object is not looked at.
     FrmFrame *lone = frame("LONE");
     current(nullptr, "OBJ_FOLDER", folder);
-    EXPECT_EQ(DCOM_MDscCreateRefToSource(&from, nullptr, 1, l.ld, l.n, "FLD_ITEM", lone, "M1"), 3);
+    EXPECT_EQ(DCOM_MDscCreateRefToSource(&from, nullptr, 1, l.ld, l.n, "FLD_ITEM", lone, "M1"), RC_FAILED);
     EXPECT_EQ(from.d, nullptr);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-3052-COMM-NO_CURR_OBJ_CLASS"});
 }
@@ -157,27 +158,27 @@ TEST_F(ObjSvc, InsertLinkFillsReferencesFromTargetAndCurrentObjects)
     Dsc target(strings({{"ITEM_NO", "A-1"}, {"REV", "B"}, {"DESCRIPTION", "bracket"}}));
 
     // No current folder anywhere.
-    EXPECT_EQ(DCOM_Obj_InsertLink(child, "OBJ_ITEM", "FLD_ITEM", target, TRANS_END_COMMIT), 3);
+    EXPECT_EQ(DCOM_Obj_InsertLink(child, "OBJ_ITEM", "FLD_ITEM", target, TRANS_END_COMMIT), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0328-COMM-NO_CUR_OBJECT"});
 
     // The folder is current in the frame that opened this one.
     Dsc folder(strings({{"FOLDER_NO", "F1"}, {"DESCRIPTION", "plans"}}));
     current(top, "OBJ_FOLDER", folder);
-    ASSERT_EQ(DCOM_Obj_InsertLink(child, "OBJ_ITEM", "FLD_ITEM", target, TRANS_END_COMMIT), 1);
+    ASSERT_EQ(DCOM_Obj_InsertLink(child, "OBJ_ITEM", "FLD_ITEM", target, TRANS_END_COMMIT), RC_OK);
     EXPECT_EQ(rows("SELECT FOLDER_NO, ITEM_NO, REV, ZZ_OWNER FROM FLD_ITEM"), std::vector<std::string>{"F1|A-1|B|1"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM FLD_ITEM WHERE ZZ_ID > 0"), std::vector<std::string>{"1"});
 
     // The same link again: reported unless the end mode leaves the
     // transaction to the caller.
-    EXPECT_EQ(DCOM_Obj_InsertLink(child, "OBJ_ITEM", "FLD_ITEM", target, TRANS_END_COMMIT_NO_ROLLBACK), 4);
+    EXPECT_EQ(DCOM_Obj_InsertLink(child, "OBJ_ITEM", "FLD_ITEM", target, TRANS_END_COMMIT_NO_ROLLBACK), RC_DUPLICATE);
     EXPECT_EQ(codes(), std::vector<std::string>{});
-    EXPECT_EQ(DCOM_Obj_InsertLink(child, "OBJ_ITEM", "FLD_ITEM", target, TRANS_END_COMMIT), 4);
+    EXPECT_EQ(DCOM_Obj_InsertLink(child, "OBJ_ITEM", "FLD_ITEM", target, TRANS_END_COMMIT), RC_DUPLICATE);
     EXPECT_EQ(codes().size(), 1u);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM FLD_ITEM"), std::vector<std::string>{"1"});
 
     // A class that references nothing is no link class.
     Dsc out;
-    EXPECT_EQ(DCOM_Obj_CreateLinkMDsc(child, "OBJ_ITEM", "OBJ_FOLDER", target, &out), 5);
+    EXPECT_EQ(DCOM_Obj_CreateLinkMDsc(child, "OBJ_ITEM", "OBJ_FOLDER", target, &out), RC_NOT_FOUND);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0330-COMM-NO_REF_CLASS"});
 }
 
@@ -201,7 +202,7 @@ TEST_F(ObjSvc, RetrieveDBRefreshesThePanelByIdentityOrByAKey)
     add_row(list, {{"NO", "A-2"}, {"RV", "A"}});
     const int32_t second = add_row(list, {{"NO", "A-1"}, {"RV", "B"}});
 
-    ASSERT_EQ(DCOM_Obj_RetrieveDB("OBJ_ITEM", list, second, panel), 1);
+    ASSERT_EQ(DCOM_Obj_RetrieveDB("OBJ_ITEM", list, second, panel), RC_OK);
     EXPECT_EQ(std::string(static_cast<const char *>(FRM_Fro_GetValueByID(panel, "P_DS", 0))).substr(0, 7), "bracket");
 
     // By identity (the key fields may be anything).
@@ -211,23 +212,23 @@ TEST_F(ObjSvc, RetrieveDBRefreshesThePanelByIdentityOrByAKey)
     MDscAddEl(&row, 1, "ID", KDT_OBJECT_ID_TYPE, 4, 0, &zz);
     MDscAddEl(&row, 1, "DB", KDT_DB_ID_TYPE, 2, 0, &db);
     MDscAddEl(&row, 1, "NO", KDT_STR_TYPE, 20, 0, "whatever");
-    ASSERT_EQ(FRM_Fro_AddEl(ids, row, 0, 0, 0), 1);
+    ASSERT_EQ(FRM_Fro_AddEl(ids, row, 0, 0, 0), RC_OK);
     MDscFree(row, 1);
     int32_t rid = 0;
     FRM_GetRowID(ids, 0, &rid);
     FRM_Fro_SetValueByID(panel, "P_DS", "none", 0, 0);
-    ASSERT_EQ(DCOM_Obj_RetrieveDB("OBJ_ITEM", ids, rid, panel), 1);
+    ASSERT_EQ(DCOM_Obj_RetrieveDB("OBJ_ITEM", ids, rid, panel), RC_OK);
     EXPECT_EQ(std::string(static_cast<const char *>(FRM_Fro_GetValueByID(panel, "P_NO", 0))).substr(0, 3), "A-1");
 
     // A key that finds nothing, and fields that make no key.
     FRM_Fro_SetValueByID(list, "NO", "GONE", 0, 0);
     int32_t first = 0;
     FRM_GetRowID(list, 0, &first);
-    EXPECT_EQ(DCOM_Obj_RetrieveDB("OBJ_ITEM", list, first, panel), 5);
+    EXPECT_EQ(DCOM_Obj_RetrieveDB("OBJ_ITEM", list, first, panel), RC_NOT_FOUND);
     add_row(partial, {{"NO", "A-1"}});
     int32_t p = 0;
     FRM_GetRowID(partial, 0, &p);
-    EXPECT_EQ(DCOM_Obj_RetrieveDB("OBJ_ITEM", partial, p, panel), 3);
+    EXPECT_EQ(DCOM_Obj_RetrieveDB("OBJ_ITEM", partial, p, panel), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0106-COMM-FRAME_WITHOUT_ZZ_ID"});
 }
 
@@ -238,15 +239,15 @@ TEST_F(ObjSvc, ReferencedObjectIsChangedOnlyAfterTheUserAgrees)
     add_link("F1", "A-1", "B");
     Dsc key(strings({{"FOLDER_NO", "F1"}}, 10));
 
-    EXPECT_EQ(DCOM_Obj_ExistReferences("OBJ_FOLDER", key, nullptr, 0), 3);
+    EXPECT_EQ(DCOM_Obj_ExistReferences("OBJ_FOLDER", key, nullptr, 0), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0117-COMM-REFERENCES_EXIST"});
 
     display_qst_int = answer_question;
     g_answer = 3;
-    EXPECT_EQ(DCOM_Obj_ExistReferences("OBJ_FOLDER", key, nullptr, 1), 3);
+    EXPECT_EQ(DCOM_Obj_ExistReferences("OBJ_FOLDER", key, nullptr, 1), RC_FAILED);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM OBJ_FOLDER"), std::vector<std::string>{"1"});
     g_answer = 1;
-    ASSERT_EQ(DCOM_Obj_ExistReferences("OBJ_FOLDER", key, nullptr, 1), 1);
+    ASSERT_EQ(DCOM_Obj_ExistReferences("OBJ_FOLDER", key, nullptr, 1), RC_OK);
     EXPECT_NE(FSQL_GetTransState(), TRANS_IDLE) << "the transaction stays open for the caller";
     commit();
     EXPECT_EQ(rows("SELECT COUNT(*) FROM OBJ_FOLDER"), std::vector<std::string>{"0"});
@@ -261,18 +262,18 @@ TEST_F(ObjSvc, CheckLockObjCopiesOrAllocatesTheOrder)
     Dsc key(strings({{"FOLDER_NO", "F1"}}, 10));
     char buffer[31] = "junk";
     char *text = buffer;
-    ASSERT_EQ(DCOM_CheckLockObj("OBJ_FOLDER", key, &text), 1);
+    ASSERT_EQ(DCOM_CheckLockObj("OBJ_FOLDER", key, &text), RC_OK);
     EXPECT_STREQ(buffer, "EO-17");
     char *copy = nullptr;
-    ASSERT_EQ(DCOM_CheckLockObj("OBJ_FOLDER", key, &copy), 1);
+    ASSERT_EQ(DCOM_CheckLockObj("OBJ_FOLDER", key, &copy), RC_OK);
     ASSERT_NE(copy, nullptr);
     EXPECT_STREQ(copy, "EO-17");
     std::free(copy);
     Dsc free_key(strings({{"FOLDER_NO", "F2"}}, 10));
-    ASSERT_EQ(DCOM_CheckLockObj("OBJ_FOLDER", free_key, &text), 1);
+    ASSERT_EQ(DCOM_CheckLockObj("OBJ_FOLDER", free_key, &text), RC_OK);
     EXPECT_STREQ(buffer, "");
     Dsc none(strings({{"FOLDER_NO", "F9"}}, 10));
-    EXPECT_EQ(DCOM_CheckLockObj("OBJ_FOLDER", none, &text), 5);
+    EXPECT_EQ(DCOM_CheckLockObj("OBJ_FOLDER", none, &text), RC_NOT_FOUND);
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 

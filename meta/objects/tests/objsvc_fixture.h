@@ -23,6 +23,7 @@
 #include "core/convert.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "db/fsql_arraysel.h"
 #include "db/fsql_trans.h"
@@ -144,7 +145,7 @@ protected:
     FrmObject *object(FrmFrame *f, const char *id, int32_t kind, std::initializer_list<FieldSpec> fields)
     {
         FrmObject &o = testframe::fill_object(f, id, fields, {.kind = kind, .max_rows = 50, .access = 1});
-        EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
+        EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }
     // Appends a list row of String values by field id; returns its row id.
@@ -157,10 +158,10 @@ protected:
                 if (std::strcmp(o->fields[i].id, id) == 0)
                     fl = &o->fields[i];
             EXPECT_NE(fl, nullptr) << id;
-            EXPECT_EQ(MDscAddEl(&d, 1, id, KDT_STR_TYPE, 40, 0, v), 1);
+            EXPECT_EQ(MDscAddEl(&d, 1, id, KDT_STR_TYPE, 40, 0, v), RC_OK);
             (void)fl;
         }
-        EXPECT_EQ(FRM_Fro_AddEl(o, d, 0, select, 0), 1);
+        EXPECT_EQ(FRM_Fro_AddEl(o, d, 0, select, 0), RC_OK);
         MDscFree(d, 1);
         Array *a = frm_array_of(o);
         int32_t id = 0;
@@ -175,7 +176,7 @@ protected:
         ASSERT_EQ(MDscCreateMDsc(&copy, 0, 1, nullptr, d), 1);
         MDscCopyValuesByOrder(copy, d, 0);
         Entity *e = EntityCreate(name, &copy, 1);
-        ASSERT_EQ(FRM_CurrObjSet(f, name, e), 1);
+        ASSERT_EQ(FRM_CurrObjSet(f, name, e), RC_OK);
         EntityFree(e, 1);
     }
 

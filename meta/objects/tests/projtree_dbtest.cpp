@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "meta/catalogue/metarec.h"
 #include "meta/objects/projtree.h"
@@ -63,11 +64,11 @@ TEST_F(ProjTreeDb, SubtreeJoinsAndLeavesAProjectOnceEvenOverACycle)
 {
     Dsc link(strings({{"ITEM_KEY", "A"}, {"PROJECT_ID", "P1"}}, 38));
     const int16_t zero = 0;
-    ASSERT_EQ(MDscAddEl(&link.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &zero), 1);
-    ASSERT_EQ(LINK_AddSubTreeToProject(link, "TITEM_PRJ", 0), 1);
+    ASSERT_EQ(MDscAddEl(&link.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &zero), RC_OK);
+    ASSERT_EQ(LINK_AddSubTreeToProject(link, "TITEM_PRJ", 0), RC_OK);
     commit();
     EXPECT_EQ(links("P1"), 3); // B, C (already there), D; A is the caller's own link
-    ASSERT_EQ(LINK_RemoveSubTreeFromProject(link, "TITEM_PRJ"), 1);
+    ASSERT_EQ(LINK_RemoveSubTreeFromProject(link, "TITEM_PRJ"), RC_OK);
     commit();
     EXPECT_EQ(links("P1"), 0);
     EXPECT_EQ(codes(), std::vector<std::string>{});
@@ -83,19 +84,19 @@ TEST_F(ProjTreeDb, OwnerMovesWithTheSubtree)
     commit();
     // Clear A's owner link, remembering P1; then move the subtree to P2.
     Dsc top(strings({{"ITEM_KEY", "A"}}, 38));
-    ASSERT_EQ(DCOM_Link_UnsetOwner(top, "TITEM_PRJ", 1, 0), 1);
+    ASSERT_EQ(DCOM_Link_UnsetOwner(top, "TITEM_PRJ", 1, 0), RC_OK);
     Dsc link(strings({{"ITEM_KEY", "A"}, {"PROJECT_ID", "P2"}}, 38));
     const int16_t one = 1;
-    ASSERT_EQ(MDscAddEl(&link.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &one), 1);
-    ASSERT_EQ(LINK_AddSubTreeToProject(link, "TITEM_PRJ", 1), 1);
+    ASSERT_EQ(MDscAddEl(&link.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &one), RC_OK);
+    ASSERT_EQ(LINK_AddSubTreeToProject(link, "TITEM_PRJ", 1), RC_OK);
     DCOM_Link_FreeSavedOwner();
     commit();
     EXPECT_EQ(links("P1"), 1); // A's own link, no longer the owner
     EXPECT_EQ(links("P2"), 3);
     Dsc owners(strings({{"PROJECT_ID", "P2"}}, 15));
-    ASSERT_EQ(MDscAddEl(&owners.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &one), 1);
+    ASSERT_EQ(MDscAddEl(&owners.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &one), RC_OK);
     long n = -1;
-    EXPECT_EQ(META_GetCount("TITEM_PRJ", owners, &n, 2, 2), 1);
+    EXPECT_EQ(META_GetCount("TITEM_PRJ", owners, &n, 2, 2), RC_OK);
     EXPECT_EQ(n, 3);
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
@@ -120,17 +121,17 @@ TEST_F(ProjTreeDb, DocumentDatasetsMoveToTheNewOwnerProject)
     auto in_project = [this](const char *project) { return count("DATASET", strings({{"PROJECT_ID", project}}, 15)); };
 
     Dsc move(strings({{"Project_ID", "P2"}, {"DOC_KEY", "D1"}}, 32));
-    ASSERT_EQ(DCOM_ChangeDataSetOwner(move), 1);
+    ASSERT_EQ(DCOM_ChangeDataSetOwner(move), RC_OK);
     commit();
     EXPECT_EQ(in_project("P2"), 2);
     EXPECT_EQ(in_project("P1"), 1);
     // A document without datasets has nothing to move.
     Dsc none(strings({{"PROJECT_ID", "P2"}, {"DOC_KEY", "D9"}}, 32));
-    EXPECT_EQ(DCOM_ChangeDataSetOwner(none), 1);
+    EXPECT_EQ(DCOM_ChangeDataSetOwner(none), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{});
 
     Dsc incomplete(strings({{"PROJECT_ID", "P2"}}, 32));
-    EXPECT_EQ(DCOM_ChangeDataSetOwner(incomplete), 3);
+    EXPECT_EQ(DCOM_ChangeDataSetOwner(incomplete), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0255-COMM-NOPARAM-AVAIL"});
     EXPECT_EQ(in_project("P1"), 1);
 }

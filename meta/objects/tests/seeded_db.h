@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "testsupport/obj_fixture.h"
 #include "meta/catalogue/catalogue.h"
@@ -40,7 +41,7 @@ protected:
     {
         Dsc w(where);
         long n = -1;
-        EXPECT_EQ(META_GetCount(table, w, &n, 2, 2), 1);
+        EXPECT_EQ(META_GetCount(table, w, &n, 2, 2), RC_OK);
         return n;
     }
     bool exists(const char *table)

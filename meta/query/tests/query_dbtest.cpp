@@ -15,6 +15,7 @@
 
 #include "core/array.h"
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/unaligned.h"
 #include "db/clsel.h"
@@ -137,7 +138,7 @@ protected:
         std::vector<std::string> out;
         short rc = SelectToArray(b.statement, list.data(), b.values, b.classes, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 1,
                                  nullptr, 10, nullptr);
-        EXPECT_TRUE(rc == 1 || rc == 5) << rc << " " << b.text();
+        EXPECT_TRUE(rc == RC_OK || rc == RC_NOT_FOUND) << rc << " " << b.text();
         for (int32_t r = 0; arr && r < arr->row_count; ++r) {
             std::string s = static_cast<const char *>(ArrayFindValue(arr, r, "ITEM_NO", nullptr));
             str_rtrim(s);
@@ -167,7 +168,7 @@ TEST_F(QueryDb, LinkDescriptorOrdersMembersAndHonoursAliases)
         Dsc aliases(c.aliases.empty() ? nullptr : strings(c.aliases));
         LinkDescr *ld = nullptr;
         short n = 0;
-        ASSERT_EQ(DQUR_CreateLinkDescriptor("OBJ_LINK", aliases, c.target, &ld, &n), 1) << c.target;
+        ASSERT_EQ(DQUR_CreateLinkDescriptor("OBJ_LINK", aliases, c.target, &ld, &n), RC_OK) << c.target;
         ASSERT_EQ(n, 3) << "the two parent keys of one reference group make one member";
         for (short i = 0; i < n; ++i) {
             EXPECT_EQ(ld[i].alias, c.alias_of[i]) << c.target << i;
@@ -175,10 +176,10 @@ TEST_F(QueryDb, LinkDescriptorOrdersMembersAndHonoursAliases)
             EXPECT_EQ(static_cast<int>(ld[i].flags & DQUR_EL_SHOWN), c.shown[i]) << c.target << i;
         }
         short el = -1;
-        EXPECT_EQ(DQUR_GetElNoByBasicAlias(ld, n, "M2", &el), 1);
+        EXPECT_EQ(DQUR_GetElNoByBasicAlias(ld, n, "M2", &el), RC_OK);
         EXPECT_EQ(ld[el].member_no, 1);
         char cls[33] = "", basic[33] = "";
-        EXPECT_EQ(DQUR_GetClassByExtAlias(ld[c.target[0] ? 1 : 0].alias, "OBJ_LINK", nullptr, ld, n, cls, basic), 1);
+        EXPECT_EQ(DQUR_GetClassByExtAlias(ld[c.target[0] ? 1 : 0].alias, "OBJ_LINK", nullptr, ld, n, cls, basic), RC_OK);
         EXPECT_STREQ(basic, "M0");
         EXPECT_STREQ(cls, "OBJ_LINK");
         delete[] ld;
@@ -187,9 +188,9 @@ TEST_F(QueryDb, LinkDescriptorOrdersMembersAndHonoursAliases)
 
     LinkDescr *ld = nullptr;
     short n = 0;
-    EXPECT_EQ(DQUR_CreateLinkDescriptor("OBJ_LINK", nullptr, "M3", &ld, &n), 3);
+    EXPECT_EQ(DQUR_CreateLinkDescriptor("OBJ_LINK", nullptr, "M3", &ld, &n), RC_FAILED);
     EXPECT_EQ(ld, nullptr);
-    EXPECT_EQ(DQUR_CreateLinkDescriptor("OBJ_ITEM", nullptr, nullptr, &ld, &n), 3);
+    EXPECT_EQ(DQUR_CreateLinkDescriptor("OBJ_ITEM", nullptr, nullptr, &ld, &n), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"S-0031-COMM-INV_INTERNAL_ALIAS", "S-0029-INV_LINK_CLASS"}));
 }
 
@@ -211,7 +212,7 @@ TEST_F(QueryDb, QueryByLinksBuildsJoinsAndFindsLinkedObjects)
         Built b;
         ASSERT_EQ(DQUR_CreateSelectQBL("OBJ_LINK", aliases, "M2", sel.data(), nullptr, nullptr, nullptr, nullptr,
                                        nullptr, nullptr, nullptr, &b.statement, &b.values, &b.classes, 0, 1),
-                  1);
+                  RC_OK);
         EXPECT_EQ(b.text(),
                   "SELECT DISTINCT C.ITEM_NO,C.REV FROM &C C,&L L WHERE "
                   "(L.CHILD_ID=C.ZZ_ID AND L.DB_CHILD_ID=C.DB_ZZ_ID)");
@@ -225,7 +226,7 @@ TEST_F(QueryDb, QueryByLinksBuildsJoinsAndFindsLinkedObjects)
         Built b;
         ASSERT_EQ(DQUR_CreateSelectQBL("OBJ_LINK", aliases, "M2", sel.data(), conds.data(), nullptr, nullptr, nullptr,
                                        nullptr, nullptr, nullptr, &b.statement, &b.values, &b.classes, 0, 1),
-                  1);
+                  RC_OK);
         EXPECT_EQ(b.text(),
                   "SELECT DISTINCT C.ITEM_NO,C.REV FROM &P P,&L L,&C C WHERE ((P.ITEM_NO)=&1) AND "
                   "(L.CHILD_ID=C.ZZ_ID AND L.DB_CHILD_ID=C.DB_ZZ_ID AND L.PARENT_NO=P.ITEM_NO AND "
@@ -243,7 +244,7 @@ TEST_F(QueryDb, QueryByLinksBuildsJoinsAndFindsLinkedObjects)
         ASSERT_EQ(DQUR_CreateSelectQBLNotExist("OBJ_LINK", aliases, "M2", sel.data(), conds.data(), nullptr, nullptr,
                                                nullptr, nullptr, "C.ITEM_NO", nullptr, &b.statement, &b.values,
                                                &b.classes, 0, 1),
-                  1);
+                  RC_OK);
         EXPECT_EQ(run(b, sel), (std::vector<std::string>{"A1", "A2", "B1"})) << b.text();
         free_conds(conds);
     }
@@ -291,7 +292,7 @@ TEST_F(QueryDb, QueryByDataBindsValuesAndOrdersByDefault)
         Built b;
         ASSERT_EQ(DQUR_CreateSelectQBD("OBJ_ITEM", "I", sel.data(), c.conds.data(), nullptr, nullptr, nullptr,
                                        c.special, nullptr, nullptr, &b.statement, &b.values, &b.classes, 0, 1, 1),
-                  1);
+                  RC_OK);
         EXPECT_EQ(b.text(), "SELECT DISTINCT I.ITEM_NO,I.WEIGHT FROM &I I" + c.where + " ORDER BY I.WEIGHT, I.ITEM_NO");
         EXPECT_EQ(run(b, sel), c.rows) << b.text();
         free_conds(c.conds);
@@ -307,19 +308,19 @@ TEST_F(QueryDb, AuthorisationConditionIsCachedAndBound)
               0);
     commit();
     QueryAuthRec rec{};
-    EXPECT_EQ(DQUR_GetAccessQueryRsrc("OBJ_PART", &rec, 0), 1);
+    EXPECT_EQ(DQUR_GetAccessQueryRsrc("OBJ_PART", &rec, 0), RC_OK);
     EXPECT_STREQ(rec.FROM_CLAUSE, "");
     // The negative entry answers without a read even after the row appears.
     FSQL_SetTransState(TRANS_CHANGES);
     ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_QUERY_AUTH VALUES ('OBJ_PART', 'X', 'Y')"), 0);
     commit();
-    EXPECT_EQ(DQUR_GetAccessQueryRsrc("OBJ_PART", &rec, 0), 1);
+    EXPECT_EQ(DQUR_GetAccessQueryRsrc("OBJ_PART", &rec, 0), RC_OK);
     EXPECT_STREQ(rec.WHERE_CLAUSE, "");
 
     // Without a method context these references name nothing.
     char *from = nullptr, *where = nullptr;
     QueryDescrEl *values = nullptr;
-    EXPECT_EQ(DQUR_CreateAuthConditions("OBJ_ITEM", "I", nullptr, &from, &where, &values, 0), 3);
+    EXPECT_EQ(DQUR_CreateAuthConditions("OBJ_ITEM", "I", nullptr, &from, &where, &values, 0), RC_FAILED);
     std::free(from);
     std::free(where);
     DQUR_FreeQueryDescr(&values, 0);
@@ -351,7 +352,7 @@ TEST_F(QueryDb, MethodContextResolvesAuthorisationReferencesAndNoQauthSwitchesTh
         Built b;
         ASSERT_EQ(DQUR_CreateSelectQBD("OBJ_ITEM", "I", sel.data(), nullptr, nullptr, nullptr, nullptr, nullptr,
                                        nullptr, &ctx, &b.statement, &b.values, &b.classes, 0, 1, 1),
-                  1)
+                  RC_OK)
             << c.options << " " << ::testing::PrintToString(codes());
         EXPECT_EQ(b.text(), c.text);
         EXPECT_EQ(run(b, sel), c.rows) << c.options;
@@ -371,14 +372,14 @@ TEST_F(QueryDb, StarSelectFillsEveryElementFromItsOwnColumn)
     Built b;
     ASSERT_EQ(DQUR_CreateSelectQBD("OBJ_ITEM", "I", sel.data(), nullptr, nullptr, nullptr, nullptr, nullptr, "-",
                                    nullptr, &b.statement, &b.values, &b.classes, 0, 1, 0),
-              1);
+              RC_OK);
     std::vector<SelListEl> list(2);
     std::memset(list.data(), 0, sizeof(SelListEl) * list.size());
     sql_list_name(list[0], "I", "*");
     Array *arr = nullptr;
     ASSERT_EQ(SelectToArray(b.statement, list.data(), b.values, b.classes, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 1,
                             nullptr, 10, nullptr),
-              1)
+              RC_OK)
         << b.text();
     ASSERT_EQ(arr->row_count, 2);
     std::vector<std::string> got;
@@ -416,7 +417,7 @@ TEST_F(QueryDb, ClassStatementReadsTheClassInByteOrder)
         Dsc attrs(c.attrs.empty() ? nullptr : strings(c.attrs));
         Built b;
         SelColumn *sel = nullptr;
-        ASSERT_EQ(DCOM_Build_Query_Statement("OBJ_ITEM", c.extra, attrs, &b.statement, &b.values, &sel), 1);
+        ASSERT_EQ(DCOM_Build_Query_Statement("OBJ_ITEM", c.extra, attrs, &b.statement, &b.values, &sel), RC_OK);
         EXPECT_EQ(b.text(), c.text);
         std::free(sel);
     }
@@ -424,7 +425,7 @@ TEST_F(QueryDb, ClassStatementReadsTheClassInByteOrder)
     Built b;
     SelColumn *sel = nullptr;
     Dsc attrs(strings({{"ITEM_NO", ""}}));
-    ASSERT_EQ(DCOM_Build_Query_Statement("OBJ_ITEM", "TRG.STATUS=1", attrs, &b.statement, &b.values, &sel), 1);
+    ASSERT_EQ(DCOM_Build_Query_Statement("OBJ_ITEM", "TRG.STATUS=1", attrs, &b.statement, &b.values, &sel), RC_OK);
     std::vector<SelColumn> cols(sel, sel + 2);
     std::free(sel);
     Dsc classes(strings({{"TRG", "OBJ_ITEM"}}));
@@ -477,7 +478,7 @@ TEST_F(QueryDb, KeywordQueryBindsKeywordsAndCombinesRows)
     Built b;
     ASSERT_EQ(DQUR_CreateSelectQBKW("OBJ_ITEM", sel.data(), nullptr, nullptr, nullptr, nullptr, nullptr, &b.statement,
                                     &b.values, &b.classes, conds, 0),
-              1);
+              RC_OK);
     const std::string exists = "EXISTS (SELECT 1 FROM OBJ_KW L WHERE (L.ITEM_ID=TRG.ZZ_ID AND "
                                "L.DB_ITEM_ID=TRG.DB_ZZ_ID) AND L.KEYWORD ";
     EXPECT_EQ(b.text(),
@@ -515,7 +516,7 @@ TEST_F(QueryDb, KeywordQueryBindsKeywordsAndCombinesRows)
         Array *result = nullptr;
         EXPECT_EQ(DQUR_PerformKeywQuery("SELECT DISTINCT TRG.ITEM_NO FROM &TRG TRG", list.data(), nullptr, classes,
                                         "OBJ_ITEM", rows, &result, nullptr, 0),
-                  1);
+                  RC_OK);
         std::vector<std::string> got;
         for (int32_t r = 0; result && r < result->row_count; ++r) {
             std::string v = static_cast<const char *>(ArrayFindValue(result, r, "ITEM_NO", nullptr));
@@ -532,25 +533,25 @@ TEST_F(QueryDb, KeywordQueryBindsKeywordsAndCombinesRows)
     }
 
     char link_class[33], attr[33];
-    EXPECT_EQ(DQUR_KwrdGetLinkClass("OBJ_LINK", link_class, attr, nullptr, nullptr, nullptr), 5);
+    EXPECT_EQ(DQUR_KwrdGetLinkClass("OBJ_LINK", link_class, attr, nullptr, nullptr, nullptr), RC_NOT_FOUND);
 
     // The first object that carries a keyword, read whole; the keyword is bound.
     MDscEl *object = nullptr;
-    ASSERT_EQ(DQUR_CheckKeywLink("OBJ_ITEM", &object, "BLUE"), 1);
+    ASSERT_EQ(DQUR_CheckKeywLink("OBJ_ITEM", &object, "BLUE"), RC_OK);
     EXPECT_EQ(text_of(object, "ITEM_NO"), "K3");
     EXPECT_EQ(text_of(object, "DESCRIPTION"), "x");
     MDscFree(object, 1);
     object = nullptr;
-    EXPECT_EQ(DQUR_CheckKeywLink("OBJ_ITEM", &object, "BLUE' OR 'a'='a"), 5);
+    EXPECT_EQ(DQUR_CheckKeywLink("OBJ_ITEM", &object, "BLUE' OR 'a'='a"), RC_NOT_FOUND);
     EXPECT_EQ(object, nullptr) << "a descriptor made by the call goes with a failed read";
     Dsc given;
-    ASSERT_EQ(MDscCreateDBObj(&given, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, "OBJ_ITEM"), 1);
-    ASSERT_EQ(DQUR_CheckKeywLink("OBJ_ITEM", &given.d, "BIG"), 1);
+    ASSERT_EQ(MDscCreateDBObj(&given, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, "OBJ_ITEM"), RC_OK);
+    ASSERT_EQ(DQUR_CheckKeywLink("OBJ_ITEM", &given.d, "BIG"), RC_OK);
     EXPECT_EQ(text_of(given, "ITEM_NO"), "K1");
-    EXPECT_EQ(DQUR_CheckKeywLink("OBJ_ITEM", &given.d, "GREEN"), 5);
+    EXPECT_EQ(DQUR_CheckKeywLink("OBJ_ITEM", &given.d, "GREEN"), RC_NOT_FOUND);
     EXPECT_NE(given.d, nullptr) << "a given descriptor is only emptied";
     EXPECT_EQ(text_of(given, "ITEM_NO"), "");
-    EXPECT_EQ(DQUR_CheckKeywLink("OBJ_LINK", &object, "RED"), 5);
+    EXPECT_EQ(DQUR_CheckKeywLink("OBJ_LINK", &object, "RED"), RC_NOT_FOUND);
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
@@ -603,9 +604,9 @@ MDscEl *list_row_layout()
     MDscEl *layout = nullptr;
     const short zero = 0;
     const int32_t none = 0;
-    EXPECT_EQ(MDscAddEl(&layout, 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, &zero), 1);
-    EXPECT_EQ(MDscAddEl(&layout, 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &zero), 1);
-    EXPECT_EQ(MDscAddEl(&layout, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &none), 1);
+    EXPECT_EQ(MDscAddEl(&layout, 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, &zero), RC_OK);
+    EXPECT_EQ(MDscAddEl(&layout, 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &zero), RC_OK);
+    EXPECT_EQ(MDscAddEl(&layout, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &none), RC_OK);
     return layout;
 }
 
@@ -625,9 +626,9 @@ struct QueryTable {
         MDscEl *layout = list_row_layout();
         const short zero = 0;
         for (const char *c : {"ALIAS", "ATTR_NAME", "OPERATION", "SPEC_DIVIDERS", "VALUE"})
-            EXPECT_EQ(MDscAddEl(&layout, 1, c, KDT_STR_TYPE, 40, 0, ""), 1);
+            EXPECT_EQ(MDscAddEl(&layout, 1, c, KDT_STR_TYPE, 40, 0, ""), RC_OK);
         if (with_value_id) {
-            EXPECT_EQ(MDscAddEl(&layout, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &zero), 1);
+            EXPECT_EQ(MDscAddEl(&layout, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &zero), RC_OK);
         }
         EXPECT_EQ(ArrayCreateAdv(&rows, layout, 1, 1, nullptr, 0, 0), 1);
         std::snprintf(table.id, sizeof table.id, "CONDS");
@@ -652,12 +653,12 @@ struct QueryTable {
     {
         MDscEl *row = nullptr;
         const int32_t id = rows->row_count + 1;
-        EXPECT_EQ(MDscAddEl(&row, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &id), 1);
+        EXPECT_EQ(MDscAddEl(&row, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &id), RC_OK);
         const std::pair<const char *, const char *> texts[] = {
             {"ALIAS", alias}, {"ATTR_NAME", attr}, {"OPERATION", op}, {"SPEC_DIVIDERS", divider}, {"VALUE", value}};
         for (const auto &[n, v] : texts)
-            EXPECT_EQ(MDscAddEl(&row, 1, n, KDT_STR_TYPE, 40, 0, v), 1);
-        EXPECT_EQ(MDscAddEl(&row, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &value_id), 1);
+            EXPECT_EQ(MDscAddEl(&row, 1, n, KDT_STR_TYPE, 40, 0, v), RC_OK);
+        EXPECT_EQ(MDscAddEl(&row, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &value_id), RC_OK);
         EXPECT_EQ(ArrayAddRow(rows, row, 0), 1);
         MDscFree(row, 1);
     }
@@ -701,7 +702,7 @@ TEST_F(QueryDb, QueryFrameRowsBecomeBoundConditions)
     q.add("", "STATUS", "<", ")AND", "", 2);
     q.add("", "", "", "", "");
     QueryCondRec *conds = nullptr;
-    ASSERT_EQ(DQUR_ReadQueryFromScreen(&q.ctx, nullptr, nullptr, "OBJ_ITEM", &conds), 1);
+    ASSERT_EQ(DQUR_ReadQueryFromScreen(&q.ctx, nullptr, nullptr, "OBJ_ITEM", &conds), RC_OK);
     ASSERT_STREQ(conds[1].element.column, "WEIGHT");
     EXPECT_EQ(*static_cast<const double *>(conds[1].element.value), 2.0) << "typed values are converted";
     EXPECT_STREQ(conds[3].element.table, "") << "the row without attribute ends the records";
@@ -709,7 +710,7 @@ TEST_F(QueryDb, QueryFrameRowsBecomeBoundConditions)
     Built b;
     ASSERT_EQ(DQUR_CreateSelectQBD("OBJ_ITEM", "I", sel.data(), conds, nullptr, nullptr, nullptr, nullptr, "I.ITEM_NO",
                                    nullptr, &b.statement, &b.values, &b.classes, 0, 1, 0),
-              1);
+              RC_OK);
     dqur_free_conditions(&conds);
     EXPECT_EQ(b.text(),
               "SELECT DISTINCT I.ITEM_NO FROM &I I WHERE (((I.ITEM_NO) LIKE &1 escape '/' OR (I.WEIGHT)>&2)AND "
@@ -722,12 +723,12 @@ TEST_F(QueryDb, QueryFrameRowsBecomeBoundConditions)
     links.add("M1", "ITEM_NO", "=", "", "A1");
     links.add("LNK", "QTY", "=", "", "2");
     Dsc aliases(strings({{"LNK", "L"}, {"M1", "P"}, {"M2", "C"}}));
-    ASSERT_EQ(DQUR_ReadQueryFromScreen(&links.ctx, "OBJ_LINK", aliases, "M2", &conds), 1);
+    ASSERT_EQ(DQUR_ReadQueryFromScreen(&links.ctx, "OBJ_LINK", aliases, "M2", &conds), RC_OK);
     EXPECT_STREQ(conds[0].element.table, "M1");
     EXPECT_STREQ(conds[1].element.table, "LNK");
     EXPECT_STREQ(conds[2].element.table, "");
     dqur_free_conditions(&conds);
-    ASSERT_EQ(DQUR_ReadQueryFromScreen(&links.ctx, "OBJ_LINK", nullptr, "M2", &conds), 1);
+    ASSERT_EQ(DQUR_ReadQueryFromScreen(&links.ctx, "OBJ_LINK", nullptr, "M2", &conds), RC_OK);
     EXPECT_STREQ(conds[0].element.table, "OBJ_ITEM");
     dqur_free_conditions(&conds);
     EXPECT_EQ(codes(), std::vector<std::string>{});
@@ -759,14 +760,14 @@ TEST_F(QueryDb, QueryFrameRowsBecomeBoundConditions)
             ASSERT_EQ(ArrayAddRow(t.rows, row, 0), 1);
             t.table.internal = t.rows;
         }
-        EXPECT_EQ(DQUR_ReadQueryFromScreen(&t.ctx, nullptr, nullptr, "OBJ_ITEM", &conds), 3) << c.code;
+        EXPECT_EQ(DQUR_ReadQueryFromScreen(&t.ctx, nullptr, nullptr, "OBJ_ITEM", &conds), RC_FAILED) << c.code;
         dqur_free_conditions(&conds);
         const std::vector<std::string> got = codes();
         EXPECT_EQ(got.empty() ? "" : got.back(), c.code);
     }
     QueryTable panel;
     panel.table.internal = nullptr;
-    EXPECT_EQ(DQUR_ReadQueryFromScreen(&panel.ctx, nullptr, nullptr, "OBJ_ITEM", &conds), 3);
+    EXPECT_EQ(DQUR_ReadQueryFromScreen(&panel.ctx, nullptr, nullptr, "OBJ_ITEM", &conds), RC_FAILED);
     dqur_free_conditions(&conds);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0230-COMM-OBJ_IS_NOT_ARRAY"});
 }
@@ -801,7 +802,7 @@ TEST_F(QueryDb, QueryFrameSelectListAndValueSources)
     for (const SelCase &c : sel_cases) {
         SelColumn *sel = nullptr;
         short *cols = nullptr;
-        ASSERT_EQ(DQUR_CreateSelList(&q.ctx, c.cls, c.alias, c.with_aliases ? aliases.d : nullptr, &sel, &cols), 1);
+        ASSERT_EQ(DQUR_CreateSelList(&q.ctx, c.cls, c.alias, c.with_aliases ? aliases.d : nullptr, &sel, &cols), RC_OK);
         std::string got;
         for (int i = 0; sel[i].alias[0]; ++i)
             got += (i ? " " : "") + std::string(sel[i].alias) + "." + sel[i].attribute + "@" + std::to_string(cols[i]);
@@ -811,7 +812,7 @@ TEST_F(QueryDb, QueryFrameSelectListAndValueSources)
     }
     SelColumn *sel = nullptr;
     short *cols = nullptr;
-    EXPECT_EQ(DQUR_CreateSelList(&q.ctx, "OBJ_PART", nullptr, nullptr, &sel, &cols), 3);
+    EXPECT_EQ(DQUR_CreateSelList(&q.ctx, "OBJ_PART", nullptr, nullptr, &sel, &cols), RC_FAILED);
     std::free(sel);
     std::free(cols);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0023-COMM-INV_QUERY"});
@@ -835,15 +836,15 @@ TEST_F(QueryDb, QueryFrameSelectListAndValueSources)
         q.select_row(c.row);
         char cls[33], attr[33];
         short mode = c.mode_in;
-        ASSERT_EQ(DQUR_GetClassRefOrUDT(&q.ctx, "OBJ_LINK", aliases, 1, cls, attr, &mode), 1) << c.row;
+        ASSERT_EQ(DQUR_GetClassRefOrUDT(&q.ctx, "OBJ_LINK", aliases, 1, cls, attr, &mode), RC_OK) << c.row;
         EXPECT_EQ(std::string(cls) + "." + attr + "/" + std::to_string(mode), c.source);
     }
     char cls[33], attr[33];
     short mode = 1;
     q.select_row(3);
-    EXPECT_EQ(DQUR_GetClassRefOrUDT(&q.ctx, "OBJ_LINK", aliases, 1, cls, attr, &mode), 3);
+    EXPECT_EQ(DQUR_GetClassRefOrUDT(&q.ctx, "OBJ_LINK", aliases, 1, cls, attr, &mode), RC_FAILED);
     q.ctx.row_count = 0;
-    EXPECT_EQ(DQUR_GetClassRefOrUDT(&q.ctx, "OBJ_LINK", aliases, 1, cls, attr, &mode), 3);
+    EXPECT_EQ(DQUR_GetClassRefOrUDT(&q.ctx, "OBJ_LINK", aliases, 1, cls, attr, &mode), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"S-0035-COMM-INV_QUERY_FRAME", "E-0602-FRM-FRO-NO_SELECTED_EL"}));
 }
 
@@ -866,7 +867,7 @@ TEST_F(QueryDb, ParentFrameObjectReferencesAreFoundDirectlyOrThroughTheGlossary)
     std::snprintf(frame.FRM_ID, sizeof frame.FRM_ID, "QUERY_FRM");
     for (const auto &[text, expected] : cases) {
         short found = 7;
-        EXPECT_EQ(DQUR_TestToGPReferences(&frame, text, &found), 1);
+        EXPECT_EQ(DQUR_TestToGPReferences(&frame, text, &found), RC_OK);
         EXPECT_EQ(found, expected) << (text ? text : "(none)");
     }
     EXPECT_EQ(codes(), std::vector<std::string>{});
@@ -893,11 +894,11 @@ struct ItemList {
             std::snprintf(fields[i].alias, sizeof fields[i].alias, "%s", defs[i][2][0] ? alias : "");
         }
         MDscEl *layout = list_row_layout();
-        EXPECT_EQ(MDscAddEl(&layout, 1, "F_NO", KDT_STR_TYPE, 21, 0, ""), 1);
-        EXPECT_EQ(MDscAddEl(&layout, 1, "F_NOTE", KDT_STR_TYPE, 11, 0, ""), 1);
-        EXPECT_EQ(MDscAddEl(&layout, 1, "F_DESCR", KDT_STR_TYPE, 41, 0, ""), 1);
+        EXPECT_EQ(MDscAddEl(&layout, 1, "F_NO", KDT_STR_TYPE, 21, 0, ""), RC_OK);
+        EXPECT_EQ(MDscAddEl(&layout, 1, "F_NOTE", KDT_STR_TYPE, 11, 0, ""), RC_OK);
+        EXPECT_EQ(MDscAddEl(&layout, 1, "F_DESCR", KDT_STR_TYPE, 41, 0, ""), RC_OK);
         const double w = 0;
-        EXPECT_EQ(MDscAddEl(&layout, 1, "F_WEIGHT", KDT_DOUBLE_TYPE, 8, 0, &w), 1);
+        EXPECT_EQ(MDscAddEl(&layout, 1, "F_WEIGHT", KDT_DOUBLE_TYPE, 8, 0, &w), RC_OK);
         EXPECT_EQ(ArrayCreateAdv(&rows, layout, 1, 1, nullptr, 0, 0), 1);
         std::snprintf(fo.id, sizeof fo.id, "ITEMS");
         std::snprintf(fo.base_class, sizeof fo.base_class, "OBJ_ITEM");
@@ -932,7 +933,7 @@ TEST_F(QueryDb, ListsFillWithTheObjectsOfTheirClass)
     commit();
     ItemList list;
     MDscEl *row = nullptr, *part = nullptr;
-    ASSERT_EQ(DCOM_Quer_GetBaseMDsc(&list.fo, "OBJ_ITEM", &row, &part), 1);
+    ASSERT_EQ(DCOM_Quer_GetBaseMDsc(&list.fo, "OBJ_ITEM", &row, &part), RC_OK);
     ASSERT_EQ(MDscCount(part), 3);
     EXPECT_STREQ(part[1].name, "DESCRIPTION") << "part elements carry the attributes' names";
     EXPECT_EQ(MDscCount(row), 7);
@@ -940,18 +941,18 @@ TEST_F(QueryDb, ListsFillWithTheObjectsOfTheirClass)
     MDscFree(row, 1);
 
     // Rows of the class and its subclasses, in the order of the chosen default-order attributes.
-    ASSERT_EQ(DCOM_Quer_BaseClassFullList(&list.fo, "OBJ_ITEM", 0, nullptr, 0), 1);
+    ASSERT_EQ(DCOM_Quer_BaseClassFullList(&list.fo, "OBJ_ITEM", 0, nullptr, 0), RC_OK);
     EXPECT_EQ(list.shown(), "a:1 b:2 c:3");
     EXPECT_EQ(std::string(static_cast<const char *>(ArrayFindValue(list.rows, 0, "F_DESCR", nullptr))).substr(0, 6),
               "first ");
     EXPECT_EQ(*static_cast<const double *>(ArrayFindValue(list.rows, 2, "F_WEIGHT", nullptr)), 3.0);
     // Kept rows stay; new ones follow with the next row ids.
-    ASSERT_EQ(DCOM_Quer_BaseClassFullList(&list.fo, "OBJ_ITEM", 1, "TRG.STATUS=2", 0), 1);
+    ASSERT_EQ(DCOM_Quer_BaseClassFullList(&list.fo, "OBJ_ITEM", 1, "TRG.STATUS=2", 0), RC_OK);
     EXPECT_EQ(list.shown(), "a:1 b:2 c:3 a:4 c:5");
     // A combo list's empty choice comes first.
-    ASSERT_EQ(DCOM_Quer_BaseClassFullList(&list.fo, "OBJ_ITEM", 0, "TRG.STATUS=1", 1), 1);
+    ASSERT_EQ(DCOM_Quer_BaseClassFullList(&list.fo, "OBJ_ITEM", 0, "TRG.STATUS=1", 1), RC_OK);
     EXPECT_EQ(list.shown(), ":7 b:6");
-    EXPECT_EQ(DCOM_Quer_BaseClassFullList(&list.fo, "OBJ_ITEM", 0, "TRG.STATUS=9", 0), 5);
+    EXPECT_EQ(DCOM_Quer_BaseClassFullList(&list.fo, "OBJ_ITEM", 0, "TRG.STATUS=9", 0), RC_NOT_FOUND);
     EXPECT_EQ(list.rows->row_count, 0);
 
     // From a stored query over the fields' classes, ordered by a field alias.
@@ -965,9 +966,9 @@ TEST_F(QueryDb, ListsFillWithTheObjectsOfTheirClass)
     Dsc stored_aliases(strings({{"A", "OBJ_ITEM"}}));
     QueryTemplate stored{stored_text.data(), stored_values.data(), stored_aliases};
     Dsc mapping(strings({{"A", "I"}}));
-    ASSERT_EQ(DCOM_Quer_FullList(&aliased.fo, &stored, mapping, "I.WEIGHT", 0), 1);
+    ASSERT_EQ(DCOM_Quer_FullList(&aliased.fo, &stored, mapping, "I.WEIGHT", 0), RC_OK);
     EXPECT_EQ(aliased.shown(), "a:1 c:2");
-    ASSERT_EQ(DCOM_Quer_FullList(&aliased.fo, &stored, mapping, "I.DESCRIPTION", 0), 1);
+    ASSERT_EQ(DCOM_Quer_FullList(&aliased.fo, &stored, mapping, "I.DESCRIPTION", 0), RC_OK);
     EXPECT_EQ(aliased.shown(), "a:3 c:4");
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
@@ -986,15 +987,15 @@ TEST_F(QueryDb, StoppableSelectCountsFirstAndStopsWhenAsked)
     dqur_stop_panel.open = [](const char *title) -> short {
         EXPECT_STREQ(title, "STitQryPrg");
         ++opened;
-        return 1;
+        return RC_OK;
     };
     dqur_stop_panel.show = [](short percent) -> short {
         shown.push_back(percent);
-        return 1;
+        return RC_OK;
     };
     dqur_stop_panel.close = []() -> short {
         ++closed;
-        return 1;
+        return RC_OK;
     };
     dqur_stop_panel.set_stop = [](short flag) { stop_flag = flag; };
     dqur_stop_panel.get_stop = []() -> short {
@@ -1049,7 +1050,7 @@ TEST_F(QueryDb, StoppableSelectCountsFirstAndStopsWhenAsked)
     Array *arr = nullptr;
     EXPECT_EQ(SelectToArrayWithStop("SELECT I.ITEM_NO, I.REV FROM &I I", sel.data(), nullptr, classes, OPEN_FLEXIBLE,
                                     &arr, key, 0, 25, 1, nullptr, 20, 0),
-              1);
+              RC_OK);
     EXPECT_EQ(arr ? arr->row_count : -1, 2);
     if (arr)
         ArrayFree(arr, 1);

@@ -4,6 +4,7 @@
 // prompt dialog, the display hooks and the stop panel of a long select.
 // The resource cache first: its record has a member that Qt names a macro.
 #include "core/rescache.h"
+#include "core/result.h"
 #include "gui/frm_cache.h"
 
 #include "gui/frm_dialogs.h"
@@ -111,7 +112,7 @@ protected:
         }
         for (const char *row : kDialogSeed)
             ASSERT_EQ(0, esql_execute_immediate(row)) << row;
-        ASSERT_EQ(1, trans_commit());
+        ASSERT_EQ(RC_OK, trans_commit());
         // Frames are read afresh from this test's database.
         FRM_RSRC_FreeAll();
         RsrcDeleteAll();
@@ -218,13 +219,13 @@ TEST_F(Dialogs, TypeValuesAreNeverCutToTheListsFreeRoom)
             ASSERT_NE(nullptr, box);
             char text[128];
             for (int32_t r = 1; r <= box->rows(); ++r)
-                if (GUI_LBox_GetCellStr(box, 1, r, text, sizeof text) == 1)
+                if (GUI_LBox_GetCellStr(box, 1, r, text, sizeof text) == RC_OK)
                     shown.emplace_back(text);
             GUI_LBox_SelectRow(box, 1, c.pick);
             ui_->press(frame, "DLG_BUTTONS", "OK");
         });
         MDscEl *out = nullptr;
-        ASSERT_EQ(1,
+        ASSERT_EQ(RC_OK,
                   DCOM_Uif_SlctUDTpFromList(nullptr, nullptr, "UNITS", nullptr, "Unit", preset, c.excluded.data(),
                                             static_cast<short>(c.excluded.size()), &out))
             << ::testing::PrintToString(reported_codes());
@@ -258,16 +259,16 @@ TEST_F(Dialogs, QuestionsAnswerThroughTheDisplayHooks)
     EXPECT_EQ(3, display_qst_int(lines, 2));
     // Notifications need the on-line window; they replace its list.
     EXPECT_EQ(3, display_not_int(lines, 2));
-    ASSERT_EQ(1, DCOM_Uif_InitOnLineInformation());
+    ASSERT_EQ(RC_OK, DCOM_Uif_InitOnLineInformation());
     EXPECT_EQ(1, display_not_int(lines, 2));
     EXPECT_EQ(1, display_not_int(lines, 1));
     KitListBox *online = list_of(DCOM_Uif_OnLineFrame(), "NOTIFIC_LBOX");
     ASSERT_NE(nullptr, online);
     EXPECT_EQ(1, online->rows());
     char text[81];
-    ASSERT_EQ(1, GUI_LBox_GetCellStr(online, 1, 1, text, sizeof text));
+    ASSERT_EQ(RC_OK, GUI_LBox_GetCellStr(online, 1, 1, text, sizeof text));
     EXPECT_STREQ("Q-0001-X  Area", text);
-    EXPECT_EQ(1, DCOM_Uif_CloseOnLine());
+    EXPECT_EQ(RC_OK, DCOM_Uif_CloseOnLine());
     ui_->settle();
     EXPECT_EQ(nullptr, DCOM_Uif_OnLineFrame());
     DCOM_Uif_ClearDisplayHooks();
@@ -300,7 +301,7 @@ TEST_F(Dialogs, PromptDialogTakesTheTypedValueAndClearsItOnCancel)
     short answer = -1;
     // Two lines of prompt: the title grows by 21 and the value moves 21 down;
     // a null Cancel title hides the button.
-    ASSERT_EQ(1, DCOM_Uif_PromptDialog("Database\nname", value, sizeof value, 1, "Connect", nullptr, "", &answer));
+    ASSERT_EQ(RC_OK, DCOM_Uif_PromptDialog("Database\nname", value, sizeof value, 1, "Connect", nullptr, "", &answer));
     EXPECT_EQ(20 + 21, seen.title_height);
     EXPECT_EQ(10 + 21, seen.value_y);
     EXPECT_EQ(0, seen.cancel_visibility);
@@ -309,7 +310,7 @@ TEST_F(Dialogs, PromptDialogTakesTheTypedValueAndClearsItOnCancel)
     ui_->settle();
 
     ui_->answer_modal([&](FrmFrame *frame) { ui_->press(frame, "DIALOG_CANCEL", "CANCEL"); });
-    EXPECT_EQ(3, DCOM_Uif_PromptDialog("Name", value, sizeof value, 1, nullptr, "Cancel", nullptr, &answer));
+    EXPECT_EQ(RC_FAILED, DCOM_Uif_PromptDialog("Name", value, sizeof value, 1, nullptr, "Cancel", nullptr, &answer));
     EXPECT_STREQ("", value);
     EXPECT_EQ(0, answer);
     ui_->settle();
@@ -355,7 +356,7 @@ TEST_F(Dialogs, TheStopButtonStopsARunningSelect)
 
 // The user presses Stop as soon as the panel shows.
 short (*g_real_open)(const char *) = nullptr;
-short open_and_press_stop(const char *title)
+[[nodiscard]] short open_and_press_stop(const char *title)
 {
     const short rc = g_real_open(title);
     FrmLookupQuiet quiet;
@@ -380,7 +381,7 @@ TEST_F(Dialogs, ASelectOfManyRowsEndsEarlyWhenStopIsPressed)
         const std::string row = "INSERT INTO DOC VALUES ('D-" + std::to_string(i) + "')";
         ASSERT_EQ(0, esql_execute_immediate(row.c_str()));
     }
-    ASSERT_EQ(1, trans_commit());
+    ASSERT_EQ(RC_OK, trans_commit());
     SelListEl sel[2] = {};
     std::snprintf(sel[0].table, sizeof sel[0].table, "D");
     std::snprintf(sel[0].column, sizeof sel[0].column, "DOC_ID");

@@ -1,6 +1,7 @@
 // kit_lbox_guitest.cpp - the list box over a frame built in memory: virtual
 // rows, cursor and search, selection marks, sorting by title clicks, type-
 // ahead and in-place editing written back to the Array.
+#include "core/result.h"
 #include "gui/kit/kit_lbox.h"
 #include "platform/kit/tests/kit_app.h"
 
@@ -62,7 +63,7 @@ protected:
         add_field(o, "NAME", KDT_STR_TYPE, 20, 2, "Name");
         add_field(o, "HIDDEN", KDT_SHORT_TYPE, 2, 0, "Hidden");
         add_field(o, "QTY", KDT_SHORT_TYPE, 2, 2, "Quantity");
-        ASSERT_EQ(1, FRM_CreateInternObject(frame_, &o));
+        ASSERT_EQ(RC_OK, FRM_CreateInternObject(frame_, &o));
     }
     void TearDown() override
     {
@@ -90,35 +91,35 @@ protected:
     KitListBox *box() { return kit_lbox_of(list()->widget); }
     void build()
     {
-        ASSERT_EQ(1, GUI_LBox_BeforeInitSet(frame_, list()));
-        ASSERT_EQ(1, GUI_LBox_AfterInitSet(frame_, list()));
+        ASSERT_EQ(RC_OK, GUI_LBox_BeforeInitSet(frame_, list()));
+        ASSERT_EQ(RC_OK, GUI_LBox_AfterInitSet(frame_, list()));
         window_->show();
     }
     void add(const char *name, short qty)
     {
         MDscEl *d = nullptr;
-        ASSERT_EQ(1, FRM_MDscCreateRow(d, name, qty));
-        ASSERT_EQ(1, FRM_Tbl_AddRow(list(), d, 0, 0, 0));
+        ASSERT_EQ(RC_OK, FRM_MDscCreateRow(d, name, qty));
+        ASSERT_EQ(RC_OK, FRM_Tbl_AddRow(list(), d, 0, 0, 0));
         MDscFree(d, 1);
     }
-    static short FRM_MDscCreateRow(MDscEl *&d, const char *name, short qty)
+    [[nodiscard]] static short FRM_MDscCreateRow(MDscEl *&d, const char *name, short qty)
     {
         const char *names[] = {"NAME", "QTY"};
         short types[] = {KDT_STR_TYPE, KDT_SHORT_TYPE};
         short lengths[] = {20, 2};
         void *block = nullptr;
         if (MDscCreate(&d, 0, 1, &block, 2, names, types, lengths) != 1)
-            return 3;
+            return RC_FAILED;
         MDscSetValueN(d, 0, 0, name);
         MDscSetValueN(d, 1, 0, &qty);
-        return 1;
+        return RC_OK;
     }
     std::vector<std::string> column(short c)
     {
         std::vector<std::string> out;
         char text[257];
         for (int32_t r = 1; r <= GUI_LBox_RowsNum(box()); ++r)
-            out.emplace_back(GUI_LBox_GetCellStr(box(), c, r, text, sizeof text) == 1 ? text : "?");
+            out.emplace_back(GUI_LBox_GetCellStr(box(), c, r, text, sizeof text) == RC_OK ? text : "?");
         return out;
     }
     QWidget *window_ = nullptr;
@@ -130,14 +131,14 @@ TEST_F(ListBox, ColumnsAreTheShownFieldsAndCellsComeFromTheArray)
     build();
     for (const char *n : {"bolt", "nut\twasher", "pin\nsecond line"})
         add(n, 4);
-    ASSERT_EQ(1, FRM_Tbl_LoadArray(list()));
+    ASSERT_EQ(RC_OK, FRM_Tbl_LoadArray(list()));
     EXPECT_EQ(2, box()->columns());
     EXPECT_EQ("Quantity", box()->model()->headerData(1, Qt::Horizontal).toString().toStdString());
     // One line per cell: tabs show as blanks, the text ends at a line feed.
     EXPECT_EQ((std::vector<std::string>{"bolt", "nut washer", "pin"}), column(1));
     EXPECT_EQ((std::vector<std::string>{"4", "4", "4"}), column(2));
     short index = -1;
-    ASSERT_EQ(1, GUI_LBox_GetFldIndByCol(box(), 2, &index));
+    ASSERT_EQ(RC_OK, GUI_LBox_GetFldIndByCol(box(), 2, &index));
     EXPECT_EQ(2, index);
     kit_test_screenshot(window_, "list_box");
 }
@@ -145,10 +146,10 @@ TEST_F(ListBox, ColumnsAreTheShownFieldsAndCellsComeFromTheArray)
 TEST_F(ListBox, AHundredThousandRowsLoadAsMarkersAndScrollToTheEnd)
 {
     list()->max_rows = 100000;
-    ASSERT_EQ(1, FRM_CreateInternObject(frame_, list()));
+    ASSERT_EQ(RC_OK, FRM_CreateInternObject(frame_, list()));
     build();
     MDscEl *d = nullptr;
-    ASSERT_EQ(1, FRM_MDscCreateRow(d, "", 0));
+    ASSERT_EQ(RC_OK, FRM_MDscCreateRow(d, "", 0));
     char name[21];
     for (int32_t r = 0; r < 100000; ++r) {
         std::snprintf(name, sizeof name, "row %06d", r);
@@ -159,7 +160,7 @@ TEST_F(ListBox, AHundredThousandRowsLoadAsMarkersAndScrollToTheEnd)
     }
     MDscFree(d, 1);
     FRM_SetRowMark(list(), 99998, 1, 1);
-    ASSERT_EQ(1, FRM_Tbl_LoadArray(list()));
+    ASSERT_EQ(RC_OK, FRM_Tbl_LoadArray(list()));
     EXPECT_EQ(100000, GUI_LBox_RowsNum(box()));
     EXPECT_TRUE(box()->row_selected(99999));
     box()->scrollToBottom();
@@ -167,7 +168,7 @@ TEST_F(ListBox, AHundredThousandRowsLoadAsMarkersAndScrollToTheEnd)
     const int last_visible = box()->rowAt(box()->viewport()->height() - 2);
     EXPECT_EQ(99999, last_visible);
     char text[64];
-    ASSERT_EQ(1, GUI_LBox_GetCellStr(box(), 1, 100000, text, sizeof text));
+    ASSERT_EQ(RC_OK, GUI_LBox_GetCellStr(box(), 1, 100000, text, sizeof text));
     EXPECT_STREQ("row 099999", text);
     kit_test_screenshot(window_, "list_box_end");
 }
@@ -177,9 +178,9 @@ TEST_F(ListBox, SelectionAndRowMarksMoveTogether)
     build();
     for (const char *n : {"a", "b", "c", "d"})
         add(n, 1);
-    ASSERT_EQ(1, FRM_Tbl_LoadArray(list()));
-    ASSERT_EQ(1, GUI_LBox_SelectRow(box(), 1, 2));
-    ASSERT_EQ(1, GUI_LBox_SelectRow(box(), 1, 4));
+    ASSERT_EQ(RC_OK, FRM_Tbl_LoadArray(list()));
+    ASSERT_EQ(RC_OK, GUI_LBox_SelectRow(box(), 1, 2));
+    ASSERT_EQ(RC_OK, GUI_LBox_SelectRow(box(), 1, 4));
     EXPECT_EQ(1, FRM_GetRowMark(list(), 1, 1));
     EXPECT_EQ(1, FRM_GetRowMark(list(), 3, 1));
     // A user's click moves marks too.
@@ -188,59 +189,59 @@ TEST_F(ListBox, SelectionAndRowMarksMoveTogether)
     EXPECT_EQ(0, FRM_GetRowMark(list(), 1, 1));
     EXPECT_EQ(0, FRM_GetRowMark(list(), 3, 1));
 
-    ASSERT_EQ(1, GUI_LBox_SelectAll(box()));
+    ASSERT_EQ(RC_OK, GUI_LBox_SelectAll(box()));
     Array *out = nullptr;
-    ASSERT_EQ(1, GUI_LBox_UnloadSelected(box(), &out));
+    ASSERT_EQ(RC_OK, GUI_LBox_UnloadSelected(box(), &out));
     ASSERT_NE(nullptr, out);
     EXPECT_EQ(4, out->row_count);
     ArrayFree(out, 1);
     // Deleting the selection deletes Array rows and list rows alike.
-    ASSERT_EQ(1, GUI_LBox_UnSelectAll(box()));
+    ASSERT_EQ(RC_OK, GUI_LBox_UnSelectAll(box()));
     GUI_LBox_SelectRow(box(), 1, 1);
     GUI_LBox_SelectRow(box(), 1, 3);
-    ASSERT_EQ(1, GUI_LBox_DeleteAllSelected(box()));
+    ASSERT_EQ(RC_OK, GUI_LBox_DeleteAllSelected(box()));
     EXPECT_EQ((std::vector<std::string>{"b", "d"}), column(1));
     EXPECT_EQ(2, rows()->row_count);
 
     // Nothing selected: 1 and no Array.
     GUI_LBox_UnSelectAll(box());
     out = nullptr;
-    EXPECT_EQ(1, GUI_LBox_UnloadSelected(box(), &out));
+    EXPECT_EQ(RC_OK, GUI_LBox_UnloadSelected(box(), &out));
     EXPECT_EQ(nullptr, out);
     // A single-selection list refuses select-all.
     box()->set_select_mode(4);
-    EXPECT_EQ(3, GUI_LBox_SelectAll(box()));
+    EXPECT_EQ(RC_FAILED, GUI_LBox_SelectAll(box()));
     EXPECT_EQ((std::vector<std::string>{"E-0556-GUI-LBOX-WRONG_MODE"}), reported_codes());
 }
 
 TEST_F(ListBox, RowOperationsKeepListAndArrayInStep)
 {
     build();
-    ASSERT_EQ(1, FRM_Tbl_LoadArray(list()));
+    ASSERT_EQ(RC_OK, FRM_Tbl_LoadArray(list()));
     // An empty list accepts only row 1.
-    EXPECT_EQ(1, GUI_LBox_GoColRow(box(), 1, 1));
-    EXPECT_EQ(3, GUI_LBox_GoColRow(box(), 1, 2));
+    EXPECT_EQ(RC_OK, GUI_LBox_GoColRow(box(), 1, 1));
+    EXPECT_EQ(RC_FAILED, GUI_LBox_GoColRow(box(), 1, 2));
     EXPECT_EQ((std::vector<std::string>{"E-0557-GUI-LBOX-WRONG_POS"}), reported_codes());
     for (const char *n : {"a", "b", "c"})
         add(n, 1);
-    ASSERT_EQ(1, FRM_Tbl_Refresh(list()));
+    ASSERT_EQ(RC_OK, FRM_Tbl_Refresh(list()));
     // Appending with the cursor on a middle row lands after that row.
     MDscEl *d = nullptr;
-    ASSERT_EQ(1, FRM_MDscCreateRow(d, "x", 9));
-    ASSERT_EQ(1, GUI_LBox_GoColRow(box(), 1, 2));
-    ASSERT_EQ(1, GUI_LBox_AppendCur(box(), d, 0));
+    ASSERT_EQ(RC_OK, FRM_MDscCreateRow(d, "x", 9));
+    ASSERT_EQ(RC_OK, GUI_LBox_GoColRow(box(), 1, 2));
+    ASSERT_EQ(RC_OK, GUI_LBox_AppendCur(box(), d, 0));
     MDscFree(d, 1);
     EXPECT_EQ((std::vector<std::string>{"a", "b", "x", "c"}), column(1));
     // Deleting the last row selects the new last row.
-    ASSERT_EQ(1, GUI_LBox_GoColRow(box(), 1, 4));
-    ASSERT_EQ(1, GUI_LBox_DeleteCur(box()));
+    ASSERT_EQ(RC_OK, GUI_LBox_GoColRow(box(), 1, 4));
+    ASSERT_EQ(RC_OK, GUI_LBox_DeleteCur(box()));
     EXPECT_EQ(3, box()->cursor_row());
     EXPECT_TRUE(box()->row_selected(3));
     EXPECT_EQ(3, rows()->row_count);
     // Table operations through the hooks.
-    ASSERT_EQ(1, FRM_Tbl_DeleteRow(list(), 0));
+    ASSERT_EQ(RC_OK, FRM_Tbl_DeleteRow(list(), 0));
     EXPECT_EQ((std::vector<std::string>{"b", "x"}), column(1));
-    ASSERT_EQ(1, FRM_Tbl_DeleteAll(list(), 1));
+    ASSERT_EQ(RC_OK, FRM_Tbl_DeleteAll(list(), 1));
     EXPECT_EQ(0, GUI_LBox_RowsNum(box()));
     EXPECT_TRUE(reported_codes().empty());
 }
@@ -250,7 +251,7 @@ TEST_F(ListBox, FindGoesRoundTheEndAndTestsTheStartRowLast)
     build();
     for (const char *n : {"Alpha", "beta", "Gamma", "alpine"})
         add(n, 1);
-    ASSERT_EQ(1, FRM_Tbl_LoadArray(list()));
+    ASSERT_EQ(RC_OK, FRM_Tbl_LoadArray(list()));
     struct Case {
         int32_t start;
         const char *pattern;
@@ -282,7 +283,7 @@ TEST_F(ListBox, TitleClicksSortAndKeepOneSortedColumn)
     build();
     for (auto [n, q] : std::vector<std::pair<const char *, short>>{{"pear", 3}, {"apple", 1}, {"fig", 2}})
         add(n, q);
-    ASSERT_EQ(1, FRM_Tbl_LoadArray(list()));
+    ASSERT_EQ(RC_OK, FRM_Tbl_LoadArray(list()));
     QTest::mouseClick(box()->horizontalHeader()->viewport(), Qt::LeftButton, {},
                       QPoint(box()->horizontalHeader()->sectionViewportPosition(0) + 5, 5));
     EXPECT_EQ((std::vector<std::string>{"apple", "fig", "pear"}), column(1));
@@ -307,15 +308,15 @@ TEST_F(ListBox, TitleClicksSortAndKeepOneSortedColumn)
     ctx.target = list();
     ctx.field = &list()->fields[0];
     ctx.options = "DSC";
-    ASSERT_EQ(1, SORT_ArrayByField(&ctx, 0));
+    ASSERT_EQ(RC_OK, SORT_ArrayByField(&ctx, 0));
     EXPECT_EQ((std::vector<std::string>{"pear", "fig", "apple"}), column(1));
     ctx.options = "SORT_FLD=NAME,SPEC_SORT";
     for (int32_t r = 0; r < 3; ++r)
         ArraySetValueN(rows(), r, 3, (std::vector<const char *>{"A10", "B1", "A2"})[static_cast<std::size_t>(r)]);
-    ASSERT_EQ(1, SORT_ArrayByField(&ctx, 0));
+    ASSERT_EQ(RC_OK, SORT_ArrayByField(&ctx, 0));
     EXPECT_EQ((std::vector<std::string>{"A2", "A10", "B1"}), column(1));
     ctx.target = nullptr;
-    EXPECT_EQ(3, SORT_ArrayByField(&ctx, 0));
+    EXPECT_EQ(RC_FAILED, SORT_ArrayByField(&ctx, 0));
     EXPECT_EQ((std::vector<std::string>{"E-0230-COMM-OBJ_IS_NOT_ARRAY"}), reported_codes());
 }
 
@@ -324,7 +325,7 @@ TEST_F(ListBox, TypingALetterJumpsToTheNextRowStartingWithIt)
     build();
     for (const char *n : {"start", "Bee", "ant", "Ape"})
         add(n, 1);
-    ASSERT_EQ(1, FRM_Tbl_LoadArray(list()));
+    ASSERT_EQ(RC_OK, FRM_Tbl_LoadArray(list()));
     GUI_LBox_SelectRow(box(), 1, 1);
     box()->setFocus();
     QTest::keyClick(box(), Qt::Key_A, {}, 10);
@@ -344,10 +345,10 @@ TEST_F(ListBox, AnEditedCellIsWrittenToTheArrayAndMarkedForRedraw)
     build();
     for (const char *n : {"old", "other"})
         add(n, 5);
-    ASSERT_EQ(1, FRM_Tbl_LoadArray(list()));
+    ASSERT_EQ(RC_OK, FRM_Tbl_LoadArray(list()));
     FRM_UnsetAllRowMarks(list(), 0);
-    ASSERT_EQ(1, GUI_LBox_GoColRow(box(), 1, 1));
-    ASSERT_EQ(1, PRL_LBoxEditNfy(box()));
+    ASSERT_EQ(RC_OK, GUI_LBox_GoColRow(box(), 1, 1));
+    ASSERT_EQ(RC_OK, PRL_LBoxEditNfy(box()));
     QLineEdit *editor = box()->editor();
     ASSERT_NE(nullptr, editor);
     EXPECT_EQ("old", editor->text().toStdString());
@@ -359,16 +360,16 @@ TEST_F(ListBox, AnEditedCellIsWrittenToTheArrayAndMarkedForRedraw)
     EXPECT_EQ(0, FRM_GetRowMark(list(), 1, 0));
 
     // Access 2: accepted in the editor, never written.
-    ASSERT_EQ(1, GUI_LBox_GoColRow(box(), 2, 2));
-    ASSERT_EQ(1, PRL_LBoxEditCell(box(), 0));
+    ASSERT_EQ(RC_OK, GUI_LBox_GoColRow(box(), 2, 2));
+    ASSERT_EQ(RC_OK, PRL_LBoxEditCell(box(), 0));
     box()->editor()->setText("77");
     QTest::keyClick(box()->editor(), Qt::Key_Return);
     EXPECT_EQ((std::vector<std::string>{"5", "5"}), column(2));
 
     // Access 0 with a field editor forced open: letters are dropped.
     list()->fields[0].access = 0;
-    ASSERT_EQ(1, GUI_LBox_GoColRow(box(), 1, 2));
-    ASSERT_EQ(1, GUI_LBox_CurEdit(box(), 0));
+    ASSERT_EQ(RC_OK, GUI_LBox_GoColRow(box(), 1, 2));
+    ASSERT_EQ(RC_OK, GUI_LBox_CurEdit(box(), 0));
     QTest::keyClicks(box()->editor(), "zz");
     EXPECT_EQ("other", box()->editor()->text().toStdString());
     QTest::keyClick(box()->editor(), Qt::Key_Escape);

@@ -1,5 +1,6 @@
 // kit_print_guitest.cpp - page numbers, the printer set-up file, and a list
 // printed to a PDF file (pages counted, texts read back with pdftotext).
+#include "core/result.h"
 #include "gui/kit/kit_print.h"
 #include "gui/kit/kit_lbox.h"
 #include "platform/kit/tests/kit_app.h"
@@ -70,7 +71,7 @@ TEST_F(Printing, SetupFileKeepsTheRecordAndItsLineFeeds)
     EXPECT_EQ(2, GUI_PrintPageInfo().words[16]);
     // A word holding the byte 0x0A is written as 0x0D 0x0A and read back.
     GUI_PrintPageInfo().words[5] = 0x0A0A;
-    ASSERT_EQ(1, GUI_PrinterSetupSave());
+    ASSERT_EQ(RC_OK, GUI_PrinterSetupSave());
     std::ifstream in(GUI_PrinterSetupPath(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(128u + 2u, bytes.size());
@@ -121,9 +122,9 @@ TEST_F(Printing, AListPrintsEveryRowWithTitlesHeaderAndPageNumbers)
     f.vis_length = 20;
     f.visibility = 2;
     f.owner = &o;
-    ASSERT_EQ(1, FRM_CreateInternObject(frame, &o));
-    ASSERT_EQ(1, GUI_LBox_BeforeInitSet(frame, &o));
-    ASSERT_EQ(1, GUI_LBox_AfterInitSet(frame, &o));
+    ASSERT_EQ(RC_OK, FRM_CreateInternObject(frame, &o));
+    ASSERT_EQ(RC_OK, GUI_LBox_BeforeInitSet(frame, &o));
+    ASSERT_EQ(RC_OK, GUI_LBox_AfterInitSet(frame, &o));
     Array *rows = frm_array_of(&o);
     for (int i = 0; i < 150; ++i) {
         char part[21];
@@ -131,7 +132,7 @@ TEST_F(Printing, AListPrintsEveryRowWithTitlesHeaderAndPageNumbers)
         ASSERT_EQ(1, ArrayAddRow(rows, ARRAY_ZERO_ROW, 0));
         ASSERT_EQ(1, ArraySetValueN(rows, i, 3, part));
     }
-    ASSERT_EQ(1, GUI_LBox_LoadArray(o.widget, nullptr));
+    ASSERT_EQ(RC_OK, GUI_LBox_LoadArray(o.widget, nullptr));
 
     const std::string pdf = (folder_.path() + "/list.pdf").toStdString();
     GUI_PrintSetOutputFile(pdf.c_str());

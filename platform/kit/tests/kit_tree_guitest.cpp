@@ -1,6 +1,7 @@
 // kit_tree_guitest.cpp - the tree browser over a small parts structure given
 // by a node loader: load depth, drilling, finding, updating, dropping, and a
 // structure that contains itself.
+#include "core/result.h"
 #include "gui/kit/kit_tree.h"
 #include "platform/kit/tests/kit_app.h"
 
@@ -36,14 +37,14 @@ std::map<std::string, std::vector<std::string>> &structure()
 }
 int g_loader_calls = 0;
 
-short load_children(FrmObject *object, MDscEl *values, char *text, short *lines, char *link, char *icon,
+[[nodiscard]] short load_children(FrmObject *object, MDscEl *values, char *text, short *lines, char *link, char *icon,
                     short last_level, Array **children)
 {
     ++g_loader_calls;
     GUI_Brow_GetNodeText(object, values, text, lines, link, icon);
     *children = nullptr;
     if (last_level)
-        return 1;
+        return RC_OK;
     const std::string part = static_cast<const char *>(MDscFindValue(values, "PART", nullptr));
     const char *names[] = {"PART", "QTY"};
     short types[] = {KDT_STR_TYPE, KDT_SHORT_TYPE};
@@ -62,7 +63,7 @@ short load_children(FrmObject *object, MDscEl *values, char *text, short *lines,
     }
     MDscFree(row, 1);
     *children = out;
-    return 1;
+    return RC_OK;
 }
 
 class TreeBrowser : public ::testing::Test {
@@ -89,7 +90,7 @@ protected:
         o.fields = static_cast<FrmField *>(std::calloc(2, sizeof(FrmField)));
         add_field(o, "PART", KDT_STR_TYPE, 10, 2, "ITEM");
         add_field(o, "QTY", KDT_SHORT_TYPE, 2, 1, "PS");
-        ASSERT_EQ(1, FRM_CreateInternObject(frame_, &o));
+        ASSERT_EQ(RC_OK, FRM_CreateInternObject(frame_, &o));
         MDscSetValue(frm_entity_of(&o)->descr, "PART", 0, "CAR");
     }
     void TearDown() override
@@ -136,44 +137,44 @@ protected:
 
 TEST_F(TreeBrowser, LoadsToTheDepthAndDrillsOnDemand)
 {
-    ASSERT_EQ(1, GUI_Brow_BeforeInitSet(frame_, browser()));
-    ASSERT_EQ(1, GUI_Brow_AfterInitSet(frame_, browser()));
+    ASSERT_EQ(RC_OK, GUI_Brow_BeforeInitSet(frame_, browser()));
+    ASSERT_EQ(RC_OK, GUI_Brow_AfterInitSet(frame_, browser()));
     window_->show();
-    ASSERT_EQ(1, GUI_Brow_Draw(frame_, browser(), 2, load_children));
+    ASSERT_EQ(RC_OK, GUI_Brow_Draw(frame_, browser(), 2, load_children));
     // Level count 2: the root and its children; the children are not asked for theirs.
     EXPECT_EQ((std::vector<std::string>{"CAR", "BODY", "ENGINE"}), texts());
     // The link text comes from the link class's fields.
     MDscEl *engine = part("ENGINE");
-    ASSERT_EQ(1, GUI_Brow_FindNode(browser(), nullptr, engine));
-    ASSERT_EQ(1, GUI_Brow_DrilSubtree(browser()));
+    ASSERT_EQ(RC_OK, GUI_Brow_FindNode(browser(), nullptr, engine));
+    ASSERT_EQ(RC_OK, GUI_Brow_DrilSubtree(browser()));
     EXPECT_EQ((std::vector<std::string>{"CAR", "BODY", "ENGINE", "PISTON", "VALVE"}), texts());
-    ASSERT_EQ(1, GUI_Brow_DrilSubtree(browser())); // the second drill hides them again
+    ASSERT_EQ(RC_OK, GUI_Brow_DrilSubtree(browser())); // the second drill hides them again
     EXPECT_EQ(3, GUI_Brow_NodeCount(browser()));
     // Level count 1: the root alone, its loader asked for no children.
     g_loader_calls = 0;
-    ASSERT_EQ(1, GUI_Brow_Draw(frame_, browser(), 1, load_children));
+    ASSERT_EQ(RC_OK, GUI_Brow_Draw(frame_, browser(), 1, load_children));
     EXPECT_EQ((std::vector<std::string>{"CAR"}), texts());
     EXPECT_EQ(1, g_loader_calls);
     // Without a limit the whole structure loads.
-    ASSERT_EQ(1, GUI_Brow_Draw(frame_, browser(), 0, load_children));
+    ASSERT_EQ(RC_OK, GUI_Brow_Draw(frame_, browser(), 0, load_children));
     EXPECT_EQ((std::vector<std::string>{"CAR", "BODY", "ENGINE", "PISTON", "RING", "VALVE"}), texts());
     kit_test_screenshot(window_, "tree_browser");
 
     // The selected node, its parent, and the list up to the root.
-    ASSERT_EQ(1, GUI_Brow_FindNode(browser(), nullptr, engine));
+    ASSERT_EQ(RC_OK, GUI_Brow_FindNode(browser(), nullptr, engine));
     MDscEl *values = nullptr;
-    ASSERT_EQ(1, GUI_Brow_GetParentSlctNode(browser(), &values));
+    ASSERT_EQ(RC_OK, GUI_Brow_GetParentSlctNode(browser(), &values));
     EXPECT_STREQ("CAR", static_cast<const char *>(MDscFindValue(values, "PART", nullptr)));
     MDscFree(values, 1);
     Array *chain = nullptr;
     MDscEl *ring = part("RING");
-    ASSERT_EQ(1, GUI_Brow_FindNode(browser(), nullptr, ring));
+    ASSERT_EQ(RC_OK, GUI_Brow_FindNode(browser(), nullptr, ring));
     MDscFree(ring, 1);
-    ASSERT_EQ(1, GUI_Brow_ParentList(browser(), &chain));
+    ASSERT_EQ(RC_OK, GUI_Brow_ParentList(browser(), &chain));
     EXPECT_EQ(4, chain->row_count);
     ArrayFree(chain, 1);
     MDscEl *missing = part("WHEEL");
-    EXPECT_EQ(5, GUI_Brow_FindNode(browser(), nullptr, missing));
+    EXPECT_EQ(RC_NOT_FOUND, GUI_Brow_FindNode(browser(), nullptr, missing));
     MDscFree(missing, 1);
     MDscFree(engine, 1);
 }
@@ -181,8 +182,8 @@ TEST_F(TreeBrowser, LoadsToTheDepthAndDrillsOnDemand)
 TEST_F(TreeBrowser, ADataCycleStopsAtTheRepeatedNodeWithAMessage)
 {
     structure()["RING"] = {"ENGINE"}; // the ring "contains" the engine again
-    ASSERT_EQ(1, GUI_Brow_BeforeInitSet(frame_, browser()));
-    ASSERT_EQ(1, GUI_Brow_Draw(frame_, browser(), 0, load_children));
+    ASSERT_EQ(RC_OK, GUI_Brow_BeforeInitSet(frame_, browser()));
+    ASSERT_EQ(RC_OK, GUI_Brow_Draw(frame_, browser(), 0, load_children));
     EXPECT_EQ((std::vector<std::string>{"CAR", "BODY", "ENGINE", "PISTON", "RING", "ENGINE", "VALVE"}), texts());
     EXPECT_EQ((std::vector<std::string>{"E-0525-GUI-BROW_NODE_CYCLE"}), reported_codes());
     EXPECT_LT(g_loader_calls, 10);
@@ -190,13 +191,13 @@ TEST_F(TreeBrowser, ADataCycleStopsAtTheRepeatedNodeWithAMessage)
 
 TEST_F(TreeBrowser, UpdateFindValueDeleteAndDrop)
 {
-    ASSERT_EQ(1, GUI_Brow_BeforeInitSet(frame_, browser()));
+    ASSERT_EQ(RC_OK, GUI_Brow_BeforeInitSet(frame_, browser()));
     structure()["BODY"] = {"RING"};
-    ASSERT_EQ(1, GUI_Brow_Draw(frame_, browser(), 0, load_children));
+    ASSERT_EQ(RC_OK, GUI_Brow_Draw(frame_, browser(), 0, load_children));
     // RING appears twice: under BODY and under PISTON.
     Array *rings = nullptr;
     MDscEl *ring = part("RING");
-    ASSERT_EQ(1, GUI_Brow_FindValue(&rings, browser(), ring));
+    ASSERT_EQ(RC_OK, GUI_Brow_FindValue(&rings, browser(), ring));
     EXPECT_EQ(2, rings->row_count);
     ArrayFree(rings, 1);
     // Values naming an element the nodes lack.
@@ -208,24 +209,24 @@ TEST_F(TreeBrowser, UpdateFindValueDeleteAndDrop)
         void *block = nullptr;
         MDscCreate(&other, 0, 1, &block, 1, names, types, lengths);
     }
-    EXPECT_EQ(3, GUI_Brow_FindNode(browser(), nullptr, other));
+    EXPECT_EQ(RC_FAILED, GUI_Brow_FindNode(browser(), nullptr, other));
     MDscFree(other, 1);
 
-    ASSERT_EQ(1, GUI_Brow_FindNode(browser(), nullptr, ring));
+    ASSERT_EQ(RC_OK, GUI_Brow_FindNode(browser(), nullptr, ring));
     MDscEl *renamed = part("RING2");
-    ASSERT_EQ(1, GUI_Brow_UpdSelectedNode(browser(), renamed));
+    ASSERT_EQ(RC_OK, GUI_Brow_UpdSelectedNode(browser(), renamed));
     EXPECT_EQ("RING2", texts()[2]);
     MDscFree(renamed, 1);
-    ASSERT_EQ(1, GUI_Brow_DelNode(browser()));
-    EXPECT_EQ(3, GUI_Brow_CheckSelectedNode(browser()));
+    ASSERT_EQ(RC_OK, GUI_Brow_DelNode(browser()));
+    EXPECT_EQ(RC_FAILED, GUI_Brow_CheckSelectedNode(browser()));
     MDscEl *none = nullptr;
-    EXPECT_EQ(3, GUI_Brow_GetSelectedNode(browser(), &none));
+    EXPECT_EQ(RC_FAILED, GUI_Brow_GetSelectedNode(browser(), &none));
     EXPECT_EQ((std::vector<std::string>{"E-0520-GUI-BROW_SELECT_NODE"}), reported_codes());
 
     // A drop on another node stores both in the client data; on itself nothing.
-    EXPECT_EQ(1, GUI_Brow_DragDrop(browser(), 2, 2));
+    EXPECT_EQ(RC_OK, GUI_Brow_DragDrop(browser(), 2, 2));
     EXPECT_EQ(nullptr, frame_->cld != nullptr ? SetGetAddressByName(frame_->cld, "DRAG") : nullptr);
-    ASSERT_EQ(1, GUI_Brow_DragDrop(browser(), 3, 0));
+    ASSERT_EQ(RC_OK, GUI_Brow_DragDrop(browser(), 3, 0));
     auto *dragged = entity_cast(SetGetAddressByName(frame_->cld, "DRAG"));
     auto *target = entity_cast(SetGetAddressByName(frame_->cld, "DROP"));
     ASSERT_NE(nullptr, dragged);
@@ -244,14 +245,14 @@ TEST_F(TreeBrowser, NodeTextStopsGrowingButCountsEveryLine)
     Entity *e = frm_entity_of(o);
     const short qty = 7;
     MDscSetValue(e->descr, "QTY", 0, &qty);
-    ASSERT_EQ(1, GUI_Brow_GetNodeText(o, e->descr, text, &lines, link, icon));
+    ASSERT_EQ(RC_OK, GUI_Brow_GetNodeText(o, e->descr, text, &lines, link, icon));
     EXPECT_STREQ("CAR\n7", text);
     EXPECT_EQ(2, lines);
     EXPECT_STREQ("prlicon.ITEM", icon);
     // A browser object without node fields: set-up gives 3 and keeps the widget.
     o->fields[0].visibility = 0;
     o->fields[1].visibility = 0;
-    EXPECT_EQ(3, GUI_Brow_BeforeInitSet(frame_, o));
+    EXPECT_EQ(RC_FAILED, GUI_Brow_BeforeInitSet(frame_, o));
     EXPECT_NE(nullptr, GUI_Brow_Widget(o));
 }
 
@@ -268,11 +269,11 @@ TEST(TreeWindow, TheBrowserOfAResourceWindowLoadsItsTree)
     kittest::FrameDef def{"TREE_WINDOW", {object}, 0, "Structure", 1, "browser.WIN_1:BROWSER"};
     FrmFrame *frame = kittest::make_frame(def);
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0)) << ::testing::PrintToString(reported_codes());
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0)) << ::testing::PrintToString(reported_codes());
     FrmObject *o = FRM_GetObjByID("BROWSER", frame);
     ASSERT_NE(nullptr, GUI_Brow_Widget(o));
     MDscSetValue(frm_entity_of(o)->descr, "PART", 0, "CAR");
-    ASSERT_EQ(1, GUI_Brow_Draw(frame, o, 0, load_children));
+    ASSERT_EQ(RC_OK, GUI_Brow_Draw(frame, o, 0, load_children));
     EXPECT_EQ(3, GUI_Brow_NodeCount(o));
     EXPECT_STREQ("ENGINE", GUI_Brow_NodeText(o, 2));
     kit_test_screenshot(static_cast<QWidget *>(frame->window), "tree_browser_window");

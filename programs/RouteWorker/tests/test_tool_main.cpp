@@ -13,7 +13,7 @@
 
 namespace {
 
-short test_tool(MethCtx *ctx, uint16_t)
+[[nodiscard]] short test_tool(MethCtx *ctx, uint16_t)
 {
     const std::string options = ctx->options != nullptr ? ctx->options : "";
     if (const char *log = std::getenv("VPDM_TEST_TOOL_LOG")) {

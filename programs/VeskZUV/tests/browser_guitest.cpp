@@ -17,6 +17,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
@@ -121,7 +122,7 @@ void show_user(FrmObject *panel, const char *user)
     MDscOwner key, object;
     MDscAddEl(key.out(), 1, "USER_NAME", KDT_STR_TYPE, 20, 0, user);
     void *block = nullptr;
-    ASSERT_EQ(1, MDscCreateDBObj(object.out(), 0, 1, &block, 1, "USERS"));
+    ASSERT_EQ(RC_OK, MDscCreateDBObj(object.out(), 0, 1, &block, 1, "USERS"));
     ASSERT_EQ(1, db_retrieve("USERS", 0, key.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK));
     FRM_Pnl_SetValueByMDsc(panel, object.d, 0, "USERS", 0);
 }
@@ -183,7 +184,7 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
             if (drawn[static_cast<size_t>(i)].rfind("PN-100007", 0) == 0)
                 child = i;
         ASSERT_GE(child, 0);
-        ASSERT_EQ(1, GUI_Brow_SelectByIndex(tree, child));
+        ASSERT_EQ(RC_OK, GUI_Brow_SelectByIndex(tree, child));
         ui.press(browser, "BROWSER_BTNS", "EXPAND");
         ui.settle();
         expanded = node_texts(tree);
@@ -193,7 +194,7 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
 
         // A node's details: its own object shown, its name changed and
         // stored, the node's text following.
-        ASSERT_EQ(1, GUI_Brow_SelectByIndex(tree, child));
+        ASSERT_EQ(RC_OK, GUI_Brow_SelectByIndex(tree, child));
         ui.answer_modal([&](FrmFrame *details) {
             node_key = panel_text(details, "BROW_ITEM_PNL", "ITEM_KEY");
             node_rev = panel_text(details, "BROW_ITEM_PNL", "REVISION");
@@ -259,7 +260,7 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
     EXPECT_EQ(1, node_renamed);
     EXPECT_NE(std::string::npos, node_text.find("Renamed in the browser")) << node_text;
 
-    EXPECT_EQ(1, update);
+    EXPECT_EQ(RC_OK, update);
     EXPECT_EQ(1, renamed);
     EXPECT_EQ(1, same_password);
     for (const std::string &c : g_codes)

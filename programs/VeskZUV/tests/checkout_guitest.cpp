@@ -20,6 +20,7 @@
 
 #include "core/array.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "gui/frame.h"
 #include "gui/frm_desc.h"
@@ -272,7 +273,7 @@ TEST_F(CheckOutClient, ADocumentWithItsFileCheckedOutAndInThenAnItemInWorkChecke
     EXPECT_EQ(released, work_copy);
     EXPECT_EQ("7|7", item_status);
     // Checked in: the file in the release area under its new generation, the working copy gone.
-    ASSERT_EQ(1, trans_connect("demo"));
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
     EXPECT_EQ(revisions("DOC-200001"),
               (std::vector<std::string>{"A|7", "B|7", "DS-300001|001|MAIN", "DS-300001|002|MAIN"}));
     trans_disconnect();

@@ -19,6 +19,7 @@
 
 #include "core/array.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "db/objget.h"
@@ -52,7 +53,7 @@ int32_t item_rows(const std::string &key, const char *column = nullptr, const st
     int32_t n = -1;
     const short rc = column ? count_records("ITEM", &n, 2, "ITEM_KEY", key.c_str(), column, value.c_str())
                             : count_records("ITEM", &n, 1, "ITEM_KEY", key.c_str());
-    return rc == 1 ? n : -1;
+    return rc == RC_OK ? n : -1;
 }
 
 class Client : public DemoClientTest {
@@ -77,7 +78,7 @@ TEST_F(Client, FullSessionFromLogInToExit)
         ui.press(login, "LOGIN_BTNS", "OK");
     });
     ui.answer_modal([&](FrmFrame *choose) {
-        EXPECT_EQ(1, rows_of(choose, "PROJ_LOGIN_LIST")); // the demo project
+        EXPECT_EQ(RC_OK, rows_of(choose, "PROJ_LOGIN_LIST")); // the demo project
         ui.press(choose, "PROJECT_BTNS", "OK");
     });
     struct ClassCase {
@@ -115,7 +116,7 @@ TEST_F(Client, FullSessionFromLogInToExit)
                     });
                     ui.press(details, "USERS_DETAILS_BTNS", "PASSWORD");
                     std::string user = panel_value(details, pnl.c_str(), "USER_NAME");
-                    EXPECT_EQ(1, LOGIN_StoredForm(user.c_str(), "newpw12", stored_password));
+                    EXPECT_EQ(RC_OK, LOGIN_StoredForm(user.c_str(), "newpw12", stored_password));
                     // The stored form may end in a blank, which the panel's text does not keep.
                     EXPECT_EQ(trimmed(stored_password.c_str()), panel_value(details, pnl.c_str(), "PASSWORD"));
                     EXPECT_EQ(0, settings_get()->checking_password);
@@ -146,9 +147,9 @@ TEST_F(Client, FullSessionFromLogInToExit)
     EXPECT_EQ(0u, ui.pending_answers());
 
     // The host's operating system was recorded.
-    ASSERT_EQ(1, trans_connect("demo"));
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
     int32_t n = 0;
-    EXPECT_EQ(1, count_records("NETNODE_OS", &n, 0));
+    EXPECT_EQ(RC_OK, count_records("NETNODE_OS", &n, 0));
     EXPECT_EQ(1, n);
     trans_disconnect();
 }
@@ -222,7 +223,7 @@ TEST_F(Client, ItemAddedEditedAndDeletedFromItsList)
     for (const std::string &c : codes())
         EXPECT_NE('E', c[0]) << c;
 
-    ASSERT_EQ(1, trans_connect("demo"));
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
     EXPECT_EQ(0, item_rows(key));
     trans_disconnect();
 }

@@ -15,6 +15,7 @@
 
 #include "core/array.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "db/objget.h"
 #include "gui/frame.h"
@@ -37,7 +38,7 @@ using namespace clienttest;
 int32_t ranges(const char *end_item)
 {
     int32_t n = -1;
-    return count_records("SRL_EFFCT_DEF", &n, 1, "END_ITEM", end_item) == 1 ? n : -1;
+    return count_records("SRL_EFFCT_DEF", &n, 1, "END_ITEM", end_item) == RC_OK ? n : -1;
 }
 
 class EffectivityClient : public DemoClientTest {
@@ -49,10 +50,10 @@ protected:
             return;
         // The conveyor is built in serial numbers: an end item.
         const char *update = "UPDATE ITEM SET SERIALIZED = 1 WHERE ITEM_KEY = 'PN-100001'";
-        bool done = trans_connect("demo") == 1;
+        bool done = trans_connect("demo") == RC_OK;
         if (done) {
             FSQL_SetTransState(TRANS_CHANGES);
-            done = esql_execute_immediate(update) == 0 && trans_commit() == 1;
+            done = esql_execute_immediate(update) == 0 && trans_commit() == RC_OK;
             trans_disconnect();
         }
         if (!done)
@@ -138,15 +139,15 @@ TEST_F(EffectivityClient, SerialRangeNeedsAnEndItemChosenFromTheSerialisedItems)
     EXPECT_TRUE(ends_shown);
     EXPECT_EQ(0u, ui.pending_answers());
     EXPECT_EQ(refused, std::vector<std::string>{"E-1022-COMM-NOTSERIALIZED_ENDITM"});
-    EXPECT_EQ(2, ends_listed); // the two revisions of the only serialised item
+    EXPECT_EQ(RC_REFUSED, ends_listed); // the two revisions of the only serialised item
     EXPECT_EQ("PN-100001", chosen);
     EXPECT_GE(listed, 0);
     EXPECT_EQ("50", shown_thru);
 
-    ASSERT_EQ(1, trans_connect("demo"));
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
     EXPECT_EQ(1, ranges("PN-100001"));
     int32_t moved = -1;
-    EXPECT_EQ(1, count_records("SRL_EFFCT_DEF", &moved, 2, "END_ITEM", "PN-100001", "SERIAL_THRU", "80"));
+    EXPECT_EQ(RC_OK, count_records("SRL_EFFCT_DEF", &moved, 2, "END_ITEM", "PN-100001", "SERIAL_THRU", "80"));
     EXPECT_EQ(1, moved);
     trans_disconnect();
 }

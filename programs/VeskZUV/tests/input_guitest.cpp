@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "db/objget.h"
 #include "gui/frame.h"
@@ -35,7 +36,7 @@ int32_t stored(const std::string &key, const char *column = nullptr, const std::
     int32_t n = -1;
     const short rc = column ? count_records("ITEM", &n, 2, "ITEM_KEY", key.c_str(), column, value.c_str())
                             : count_records("ITEM", &n, 1, "ITEM_KEY", key.c_str());
-    return rc == 1 ? n : -1;
+    return rc == RC_OK ? n : -1;
 }
 
 // The text a field's widget shows.
@@ -362,7 +363,7 @@ TEST_F(InputClient, AQueryRunShowsItsCountAndFirstRowAtOnce)
     EXPECT_EQ(0u, ui.pending_answers());
     ASSERT_GT(found, 0);
     EXPECT_EQ("jmarsh", first_author);
-    EXPECT_EQ(std::to_string(found) + (found == 1 ? " row" : " rows"), counts.substr(0, counts.find(',')));
+    EXPECT_EQ(std::to_string(found) + (found == RC_OK ? " row" : " rows"), counts.substr(0, counts.find(',')));
     EXPECT_EQ(0, top_row);
 }
 

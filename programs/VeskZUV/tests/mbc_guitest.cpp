@@ -6,6 +6,7 @@
 // new revision with the changed links.
 #include <gtest/gtest.h>
 
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "gui/frm_run.h"
 #include "programs/VeskZUV/tests/client_session.h"
@@ -89,7 +90,7 @@ TEST_F(MassChange, TheDemoChangeIsPerformedFromItsList)
     EXPECT_EQ(2, valid_visibility);
     EXPECT_EQ("1", before);
     EXPECT_EQ("5", after);
-    ASSERT_EQ(1, trans_connect("demo"));
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
     EXPECT_EQ(testrows::select_rows("SELECT REVISION, STATUS FROM ITEM WHERE ITEM_KEY = 'PN-100026' ORDER BY REVISION"),
               (std::vector<std::string>{"A|7", "B|7"}));
     EXPECT_EQ(testrows::select_rows("SELECT CHILD_ITEM, FIND_NO, QUANTITY FROM ITEM_PS_DEF WHERE PARENT_ITEM = "

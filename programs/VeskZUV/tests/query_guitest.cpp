@@ -16,6 +16,7 @@
 
 #include "core/array.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "db/objget.h"
 #include "gui/frame.h"
@@ -111,16 +112,16 @@ TEST_F(QueryFrame, TwoConditionsFromTheItemListLoadExactlyTheMatchingItems)
     EXPECT_EQ(0u, ui.pending_answers());
     EXPECT_EQ("Query by data", title);
     EXPECT_GT(attributes, 5);
-    EXPECT_EQ(2, conditions);
-    EXPECT_EQ(2, restored);
+    EXPECT_EQ(RC_REFUSED, conditions);
+    EXPECT_EQ(RC_REFUSED, restored);
     for (const std::string &c : codes())
         EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
 
     // Exactly the stored items of that author in revision B, and the count
     // said as many.
-    ASSERT_EQ(1, trans_connect("demo"));
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
     int32_t expected = -1;
-    ASSERT_EQ(1, count_records("ITEM", &expected, 2, "AUTHOR", "jmarsh", "REVISION", "B"));
+    ASSERT_EQ(RC_OK, count_records("ITEM", &expected, 2, "AUTHOR", "jmarsh", "REVISION", "B"));
     trans_disconnect();
     ASSERT_GT(expected, 0);
     EXPECT_LT(expected, before);
@@ -189,16 +190,16 @@ TEST_F(QueryFrame, RevisionPickPutsTheChosenRevisionIntoTheListRow)
 TEST_F(QueryFrame, ActiveRevisionsReplaceTheItemListWithOneRowPerItem)
 {
     // Revision B of every demo item is the later one.
-    ASSERT_EQ(1, trans_connect("demo"));
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
     for (const char *sql : {"UPDATE ITEM SET ZZ_SYSTIME = '20260105000000' WHERE REVISION = 'A'",
                             "UPDATE ITEM SET ZZ_SYSTIME = '20260610000000' WHERE REVISION = 'B'"}) {
         FSQL_SetTransState(TRANS_CHANGES);
         ASSERT_EQ(esql_execute_immediate(sql), 0) << sql;
     }
-    ASSERT_EQ(1, trans_commit());
+    ASSERT_EQ(RC_OK, trans_commit());
     int32_t later = -1, items = -1;
-    ASSERT_EQ(1, count_records("ITEM", &later, 1, "REVISION", "B"));
-    ASSERT_EQ(1, count_records("ITEM", &items, 1, "REVISION", "A")); // every demo item has an A
+    ASSERT_EQ(RC_OK, count_records("ITEM", &later, 1, "REVISION", "B"));
+    ASSERT_EQ(RC_OK, count_records("ITEM", &items, 1, "REVISION", "A")); // every demo item has an A
     trans_disconnect();
     KitDriver ui;
     log_in(ui);

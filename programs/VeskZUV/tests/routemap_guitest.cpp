@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/array.h"
+#include "core/result.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_trans.h"
 #include "gui/frame.h"
@@ -90,17 +91,17 @@ std::string thread_end(Array *l, const char *first)
 void build_fork_and_join(const char *route = "RD")
 {
     Array *raw = nullptr;
-    ASSERT_EQ(1, get_routeline_steps(route, nullptr, &raw));
+    ASSERT_EQ(RC_OK, get_routeline_steps(route, nullptr, &raw));
     ArrayOwner l(raw);
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(1, insert_new_step(route, nullptr, l.a, "iBEGIN", "iEND", "A"));
-    ASSERT_EQ(1, insert_new_step(route, nullptr, l.a, instr_of(l.a, "A").c_str(), "iEND", "B"));
-    ASSERT_EQ(1, insert_new_step(route, nullptr, l.a, instr_of(l.a, "B").c_str(), "iEND", "C"));
-    ASSERT_EQ(1, add_new_thread(route, nullptr, l.a, instr_of(l.a, "A").c_str(), instr_of(l.a, "B").c_str(), "N"));
-    ASSERT_EQ(1, insert_join(route, nullptr, l.a, instr_of(l.a, "C").c_str(), thread_end(l.a, "N").c_str()));
+    ASSERT_EQ(RC_OK, insert_new_step(route, nullptr, l.a, "iBEGIN", "iEND", "A"));
+    ASSERT_EQ(RC_OK, insert_new_step(route, nullptr, l.a, instr_of(l.a, "A").c_str(), "iEND", "B"));
+    ASSERT_EQ(RC_OK, insert_new_step(route, nullptr, l.a, instr_of(l.a, "B").c_str(), "iEND", "C"));
+    ASSERT_EQ(RC_OK, add_new_thread(route, nullptr, l.a, instr_of(l.a, "A").c_str(), instr_of(l.a, "B").c_str(), "N"));
+    ASSERT_EQ(RC_OK, insert_join(route, nullptr, l.a, instr_of(l.a, "C").c_str(), thread_end(l.a, "N").c_str()));
     const std::string fork = wf::next_of(l.a, instr_of(l.a, "A"));
-    ASSERT_EQ(1, add_new_thread(route, nullptr, l.a, instr_of(l.a, "A").c_str(), fork.c_str(), "M"));
-    ASSERT_EQ(1, trans_commit());
+    ASSERT_EQ(RC_OK, add_new_thread(route, nullptr, l.a, instr_of(l.a, "A").c_str(), fork.c_str(), "M"));
+    ASSERT_EQ(RC_OK, trans_commit());
 }
 
 std::string step_of_instr(const std::string &route, const std::string &instr)
@@ -126,7 +127,7 @@ void choose_row(FrmFrame *frame, const char *object, int32_t row)
 {
     select_only(frame, object, row);
     int32_t row_id = 0;
-    if (FRM_GetRowID(FRM_GetObjByID(object, frame), row, &row_id) == 1)
+    if (FRM_GetRowID(FRM_GetObjByID(object, frame), row, &row_id) == RC_OK)
         FRM_SetCurrRowByRowID(FRM_GetObjByID(object, frame), row_id);
 }
 
@@ -180,7 +181,7 @@ TEST_F(RouteMapClient, AMapIsAddedOpenedAndEditedWithTheMouse)
         ASSERT_GE(row, 0);
         select_only(list, "ROUTE_LIST", row);
         int32_t row_id = 0;
-        ASSERT_EQ(1, FRM_GetRowID(FRM_GetObjByID("ROUTE_LIST", list), row, &row_id));
+        ASSERT_EQ(RC_OK, FRM_GetRowID(FRM_GetObjByID("ROUTE_LIST", list), row, &row_id));
         FRM_SetCurrRowByRowID(FRM_GetObjByID("ROUTE_LIST", list), row_id);
         ui.press(list, "ROUTE_LIST_BTNS", "ROUTE_MAP");
         ui.settle();
@@ -237,7 +238,7 @@ TEST_F(RouteMapClient, AMapIsAddedOpenedAndEditedWithTheMouse)
 
         // The end box of thread M: a drag cancelled with Esc and a drop on itself run nothing.
         Array *raw = nullptr;
-        ASSERT_EQ(1, get_routeline_steps("RD", nullptr, &raw));
+        ASSERT_EQ(RC_OK, get_routeline_steps("RD", nullptr, &raw));
         ArrayOwner l(raw);
         const std::string m_end = step_of_instr("RD", thread_end(l.a, "M"));
         const std::string join = step_of_instr("RD", wf::prev_of(l.a, instr_of(l.a, "C")));
@@ -321,16 +322,16 @@ TEST_F(RouteMapClient, CurrentStepsOfAnOrdersMapGetArrowsAndAWaitingThreadItsJoi
                           {"EO_RT_USR_STP", "RT_USR_STP"},
                           {"EO_RT_TOOL_STP", "RT_TOOL_STP"}});
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(1, DCOM_WRKF_Make_Instance("EO-00002", "RE", nullptr, nullptr, "CONV-200", tables.d, nullptr, 0));
+        ASSERT_EQ(RC_OK, DCOM_WRKF_Make_Instance("EO-00002", "RE", nullptr, nullptr, "CONV-200", tables.d, nullptr, 0));
         Array *raw = nullptr;
-        ASSERT_EQ(1, get_routeline_steps("RE", nullptr, &raw));
+        ASSERT_EQ(RC_OK, get_routeline_steps("RE", nullptr, &raw));
         ArrayOwner l(raw);
         const std::string waiting = wf::next_of(l.a, instr_of(l.a, "N")); // the event step before the join
         join = step_of_instr("RE", wf::next_of(l.a, waiting));
         int zz = 9800;
         for (const std::string &instr : {instr_of(l.a, "A"), waiting}) {
             const std::string step = step_of_instr("RE", instr);
-            ASSERT_EQ(1,
+            ASSERT_EQ(RC_OK,
                       FSQL_exec_immediately(testrows::insert_row("EO_RT_CUR_STP",
                                                                  {{"ZZ_ID", std::to_string(++zz)},
                                                                   {"DB_ZZ_ID", "1"},
@@ -345,8 +346,8 @@ TEST_F(RouteMapClient, CurrentStepsOfAnOrdersMapGetArrowsAndAWaitingThreadItsJoi
                                                 .c_str(),
                                             nullptr));
         }
-        ASSERT_EQ(1, FSQL_exec_immediately("UPDATE EO SET ROUTE_ID='RE' WHERE EO_ID='EO-00002'", nullptr));
-        ASSERT_EQ(1, trans_commit());
+        ASSERT_EQ(RC_OK, FSQL_exec_immediately("UPDATE EO SET ROUTE_ID='RE' WHERE EO_ID='EO-00002'", nullptr));
+        ASSERT_EQ(RC_OK, trans_commit());
         // Route map on the order list, then Current steps.
         FrmFrame *orders = open_list(ui, main, "EO");
         ASSERT_NE(nullptr, orders);

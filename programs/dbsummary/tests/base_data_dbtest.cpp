@@ -14,6 +14,7 @@
 
 #include "core/array.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/types.h"
 #include "db/clsel.h"
@@ -56,9 +57,9 @@ protected:
         ASSERT_TRUE(db_->error().empty()) << db_->error();
         work_ = db_->folder();
         setenv("VPDM_WRK_DIR", work_.c_str(), 1);
-        ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), 1);
+        ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), RC_OK);
         ASSERT_EQ(SCHEMA_CreateAll(1), 1);
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
         trans_disconnect();
         // The data files are loaded from copies, so the runs leave nothing in the source tree.
         const fs::path data = fs::path(std::getenv("VPDM_SOURCE_DIR")) / "data";
@@ -90,9 +91,9 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
     RunResult demo = load("demo", "demo.job");
     ASSERT_EQ(demo.exitCode, 0) << demo.output;
 
-    ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), 1);
+    ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), RC_OK);
     std::vector<ClassCount> counts;
-    ASSERT_EQ(summary_count_classes(counts), 1);
+    ASSERT_EQ(summary_count_classes(counts), RC_OK);
     ASSERT_GT(counts.size(), 100u);
     std::map<std::string, long> by_class;
     for (const ClassCount &c : counts)
@@ -123,7 +124,7 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
     // (the readers refuse a broken shape), complete and ready for initiation.
     for (const char *eo : {static_cast<const char *>(nullptr), "EO-00004"}) {
         Array *lines = nullptr;
-        EXPECT_EQ(get_routeline_steps("DEMO-ROUTE", eo, &lines), 1) << (eo ? eo : "template");
+        EXPECT_EQ(get_routeline_steps("DEMO-ROUTE", eo, &lines), RC_OK) << (eo ? eo : "template");
         if (lines != nullptr) {
             EXPECT_EQ(lines->row_count, 12);
             ArrayMDscToBase(lines);
@@ -137,13 +138,13 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
     // Every class has a whole record; one that holds objects reads them back through its class select.
     for (const ClassCount &c : counts) {
         MDscOwner record;
-        ASSERT_EQ(MDscCreateDBObj(&record.d, 0, 1, nullptr, 1, c.cls.c_str()), 1) << c.cls;
+        ASSERT_EQ(MDscCreateDBObj(&record.d, 0, 1, nullptr, 1, c.cls.c_str()), RC_OK) << c.cls;
         if (c.objects == 0)
             continue;
         Array *rows = nullptr;
         short rc = ETRN_SelectFromClass(c.cls.c_str(), nullptr, record.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 10, 0,
                                         nullptr, 10, nullptr, TRANS_END_CALLER);
-        EXPECT_EQ(rc, 1) << c.cls;
+        EXPECT_EQ(rc, RC_OK) << c.cls;
         if (rows != nullptr) {
             ArrayMDscToBase(rows);
             ArrayFree(rows, 1);
@@ -169,11 +170,11 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
     for (const Expected &e : setup) {
         if (e.type == KDT_SHORT_TYPE) {
             int16_t v = 99;
-            ASSERT_EQ(STUP_GetValue(e.name, &v, KDT_SHORT_TYPE, 2, "ITEM"), 1) << e.name;
+            ASSERT_EQ(STUP_GetValue(e.name, &v, KDT_SHORT_TYPE, 2, "ITEM"), RC_OK) << e.name;
             EXPECT_EQ(v, e.number) << e.name;
         } else {
             char text[40] = {};
-            ASSERT_EQ(STUP_GetValue(e.name, text, KDT_STR_TYPE, 32, nullptr), 1) << e.name;
+            ASSERT_EQ(STUP_GetValue(e.name, text, KDT_STR_TYPE, 32, nullptr), RC_OK) << e.name;
             EXPECT_STREQ(text, e.text) << e.name;
         }
     }
@@ -183,7 +184,7 @@ TEST_F(BaseDataTest, TheAdministratorIsStoredWithTheScrambledPasswordOnly)
 {
     RunResult base = load("base", "base.job");
     ASSERT_EQ(base.exitCode, 0) << base.output;
-    ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), 1);
+    ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), RC_OK);
 
     const struct {
         const char *user;
@@ -204,13 +205,13 @@ TEST_F(BaseDataTest, TheAdministratorIsStoredWithTheScrambledPasswordOnly)
     sql_list_name(sel[0], "USERS", "PASSWORD");
     sql_list_name(sel[1], "USERS", "MAX_TYPE");
     SqlCursor *cursor = nullptr;
-    ASSERT_EQ(open_cursor_readonly("SELECT PASSWORD, MAX_TYPE FROM USERS", sel, nullptr, 1, &cursor), 1);
+    ASSERT_EQ(open_cursor_readonly("SELECT PASSWORD, MAX_TYPE FROM USERS", sel, nullptr, 1, &cursor), RC_OK);
     struct {
         char password[13];
         int16_t max_type;
     } row{};
     int rows = 0;
-    while (exec_fetch(&row, sizeof row, cursor) == 1) {
+    while (exec_fetch(&row, sizeof row, cursor) == RC_OK) {
         ++rows;
         EXPECT_EQ(std::string(row.password), expected);
         EXPECT_EQ(row.max_type, 7);
@@ -224,7 +225,7 @@ TEST_F(BaseDataTest, MasksTypesAndTheDateTemplateWork)
 {
     RunResult base = load("base", "base.job");
     ASSERT_EQ(base.exitCode, 0) << base.output;
-    ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), 1);
+    ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), RC_OK);
 
     // Every key mask is valid for its key, and the main keys draw their first key.
     const struct {
@@ -235,28 +236,28 @@ TEST_F(BaseDataTest, MasksTypesAndTheDateTemplateWork)
     };
     for (const auto &m : masks) {
         MaskRow row{};
-        ASSERT_EQ(get_mask("", m.cls, m.key, &row), 1) << m.cls << " " << m.key;
+        ASSERT_EQ(get_mask("", m.cls, m.key, &row), RC_OK) << m.cls << " " << m.key;
         EXPECT_EQ(check_mask_len(static_cast<short>(row.KEY_LENGTH - 1), m.cls, m.key, row.MASK, row.ALP_MASK,
                                  row.MIN_MASK, row.MAX_MASK, row.CURRENT_KEY),
-                  1)
+                  RC_OK)
             << m.cls << " " << m.key;
         if (m.first == nullptr)
             continue;
         char id[16] = {}, base_key[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
-        ASSERT_EQ(SystemGenName(m.cls, m.key, id, base_key, key, "", nullptr, 0, 1, 1, -1), 1) << m.cls;
+        ASSERT_EQ(SystemGenName(m.cls, m.key, id, base_key, key, "", nullptr, 0, 1, 1, -1), RC_OK) << m.cls;
         EXPECT_STREQ(key, m.first) << m.cls;
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
     }
 
     // Status values show their short description; LOCALE 0 with "." gives day, month, year.
     MDscEl *released = nullptr;
-    ASSERT_EQ(UDTP_GetMDscById_Simple("STATUS", 2, &released), 1);
+    ASSERT_EQ(UDTP_GetMDscById_Simple("STATUS", 2, &released), RC_OK);
     const char *text = static_cast<const char *>(MDscFindValue(released, "SHORT_DESCR", nullptr));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::string(text).substr(0, 8), "Released");
     MDscFree(released, 1);
     char templ[32] = {};
-    ASSERT_EQ(define_date_mask(templ), 1);
+    ASSERT_EQ(define_date_mask(templ), RC_OK);
     EXPECT_STREQ(templ, "DD.MM.YYYY");
 }
 
@@ -269,22 +270,22 @@ TEST_F(BaseDataTest, TheLocalTablesServeTheSameCatalogue)
     RunResult made = runProgram("ltbmake", {"@" + db_->name()}, ltb, "", {{"VPDM_WRK_DIR", work_}});
     ASSERT_EQ(made.exitCode, 1) << made.output;
 
-    ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), 1);
-    ASSERT_EQ(LTB_connect((ltb.string() + "/").c_str()), 1);
+    ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), RC_OK);
+    ASSERT_EQ(LTB_connect((ltb.string() + "/").c_str()), RC_OK);
     free_buffers();
     settings_get()->ltb_mode = 1;
     ClassCtlgRec *item = nullptr;
-    EXPECT_EQ(get_class("item", &item), 1);
+    EXPECT_EQ(get_class("item", &item), RC_OK);
     IdentRec *main_ident = nullptr;
-    ASSERT_EQ(get_main_ident("ITEM_PS_DEF", &main_ident), 1);
+    ASSERT_EQ(get_main_ident("ITEM_PS_DEF", &main_ident), RC_OK);
     EXPECT_EQ(main_ident->LINK_TYPE, 2);
     KeyInIdRec *keys = nullptr;
     int16_t count = 0;
-    ASSERT_EQ(get_keys_in_id(main_ident->IDENTIFIER_ID, &keys, &count), 1);
+    ASSERT_EQ(get_keys_in_id(main_ident->IDENTIFIER_ID, &keys, &count), RC_OK);
     ASSERT_EQ(count, 4);
     EXPECT_STREQ(keys[3].ATTR_NAME, "FIND_NO");
     ClassAttr *status = nullptr;
-    ASSERT_EQ(get_attr_descriptor("ITEM", "STATUS", &status, 1), 1);
+    ASSERT_EQ(get_attr_descriptor("ITEM", "STATUS", &status, 1), RC_OK);
     EXPECT_EQ(status->ATTR_TYPE, KDT_SHORT_TYPE);
     settings_get()->ltb_mode = 0;
     free_buffers();
@@ -298,7 +299,7 @@ TEST_F(BaseDataTest, TheMethodRowsNameTheRegisteredMethods)
     ASSERT_EQ(EFFE_RegisterMethods(), 1);
     ASSERT_EQ(TREE_RegisterMethods(), 1);
     ASSERT_EQ(BUILT_RegisterMethods(), 1);
-    ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), 1);
+    ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), RC_OK);
     const struct {
         const char *method;
         MethHandler handler;
@@ -320,7 +321,7 @@ TEST_F(BaseDataTest, TheMethodRowsNameTheRegisteredMethods)
                    {"BuiltSetTag", &BUILT_SetTag}};
     for (const auto &m : methods) {
         MethFuncInfo info{};
-        ASSERT_EQ(METH_GetFunction(nullptr, m.method, "ITEM", &info), 1) << m.method;
+        ASSERT_EQ(METH_GetFunction(nullptr, m.method, "ITEM", &info), RC_OK) << m.method;
         EXPECT_EQ(info.address, reinterpret_cast<void *>(m.handler)) << m.method;
         EXPECT_EQ(info.unified, 1);
         EXPECT_EQ(info.external_flag, 0);

@@ -13,6 +13,7 @@
 
 #include "core/ltb.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_trans.h"
@@ -48,15 +49,15 @@ protected:
         mess_init(std::getenv("VPDM_DIR"));
         db_ = std::make_unique<ScratchDatabase>();
         ASSERT_TRUE(db_->error().empty()) << db_->error();
-        ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), 1);
+        ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), RC_OK);
         for (const char *t : kTables)
             ASSERT_EQ(SCHEMA_CreateTable(t), 1) << t;
         // Inserted out of key order: the files hold them sorted.
         ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_CLASS_CTLG VALUES ('WIDGET', 'Widget title', 0, 1)", nullptr),
-                  1);
+                  RC_OK);
         ASSERT_EQ(
-            FSQL_exec_immediately("INSERT INTO ZZ_CLASS_CTLG VALUES ('ASSEMBLY', 'Assembly title', 1, 0)", nullptr), 1);
-        ASSERT_EQ(trans_commit(), 1);
+            FSQL_exec_immediately("INSERT INTO ZZ_CLASS_CTLG VALUES ('ASSEMBLY', 'Assembly title', 1, 0)", nullptr), RC_OK);
+        ASSERT_EQ(trans_commit(), RC_OK);
         trans_disconnect();
     }
     void TearDown() override
@@ -110,15 +111,15 @@ TEST_F(LtbmakeTest, FullRunWritesEveryTableAndTheCachesReadThemBack)
     EXPECT_NE(lines[17].find(",0,"), std::string::npos);
 
     // Local table mode: the class catalogue comes from the files.
-    ASSERT_EQ(LTB_connect((work_ + "/").c_str()), 1);
+    ASSERT_EQ(LTB_connect((work_ + "/").c_str()), RC_OK);
     settings_get()->ltb_mode = 1;
     free_buffers();
     ClassCtlgRec *rec = nullptr;
-    ASSERT_EQ(get_class("widget", &rec), 1);
+    ASSERT_EQ(get_class("widget", &rec), RC_OK);
     EXPECT_STREQ(rec->CLASS_ID, "WIDGET");
     EXPECT_EQ(std::string(rec->CLASS_NAME).substr(0, 12), "Widget title");
-    EXPECT_EQ(get_class("ASSEMBLY", nullptr), 1);
-    EXPECT_EQ(get_class("GADGET", nullptr), 5);
+    EXPECT_EQ(get_class("ASSEMBLY", nullptr), RC_OK);
+    EXPECT_EQ(get_class("GADGET", nullptr), RC_NOT_FOUND);
 }
 
 TEST_F(LtbmakeTest, OneTableModeAndRefusedArguments)
@@ -185,10 +186,10 @@ TEST_F(LtbmakeTest, FailuresAreReportedAndKeepThePreviousCatalogue)
     std::vector<std::string> before;
     for (const char *f : kFiles)
         before.push_back(read(f));
-    ASSERT_EQ(trans_connect(connection().c_str()), 1);
-    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_CLASS_CTLG VALUES ('BOLT', 'Bolt title', 0, 1)", nullptr), 1);
-    ASSERT_EQ(FSQL_exec_immediately("DROP TABLE ZZ_CONDITIONS", nullptr), 1);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(trans_connect(connection().c_str()), RC_OK);
+    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_CLASS_CTLG VALUES ('BOLT', 'Bolt title', 0, 1)", nullptr), RC_OK);
+    ASSERT_EQ(FSQL_exec_immediately("DROP TABLE ZZ_CONDITIONS", nullptr), RC_OK);
+    ASSERT_EQ(trans_commit(), RC_OK);
     trans_disconnect();
     RunResult dberror = ltbmake({connection()});
     EXPECT_EQ(dberror.exitCode, 3) << dberror.output;

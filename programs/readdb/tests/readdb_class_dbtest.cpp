@@ -2,6 +2,7 @@
 // field list and the keys come from the class metadata, new rows get system
 // identifiers, and loading the class catalogue itself leaves no placeholder.
 #include "programs/readdb/tests/readdb_fixture.h"
+#include "core/result.h"
 
 class ReaddbClassTest : public ReaddbTest {
 protected:
@@ -26,8 +27,8 @@ protected:
                 "INSERT INTO ZZ_IDENTIFIERS VALUES (41, 1, 'GADGET', '', 0)",
                 "INSERT INTO ZZ_KEYS_IN_ID VALUES (41, 1, 'G_NO')",
             })
-            ASSERT_EQ(FSQL_exec_immediately(sql, nullptr), 1) << sql;
-        ASSERT_EQ(trans_commit(), 1);
+            ASSERT_EQ(FSQL_exec_immediately(sql, nullptr), RC_OK) << sql;
+        ASSERT_EQ(trans_commit(), RC_OK);
         trans_disconnect();
     }
 };
@@ -60,8 +61,8 @@ TEST_F(ReaddbClassTest, LoadingTheCatalogueLeavesNoPlaceholder)
     // One left behind by a run killed during a catalogue load goes at the
     // next load's start, whatever that load is about.
     connect();
-    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_CLASS_CTLG VALUES ('DUMMYCLASSDUMMY', ' ', 0, 0)", nullptr), 1);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_CLASS_CTLG VALUES ('DUMMYCLASSDUMMY', ' ', 0, 0)", nullptr), RC_OK);
+    ASSERT_EQ(trans_commit(), RC_OK);
     trans_disconnect();
     write("g.dmp", "G_NO='G1',G_NAME='one'\n");
     ASSERT_EQ(readdb("$TABLE=GADGET, $FILE=g.dmp;\n", {"LOAD"}).exitCode, 0);

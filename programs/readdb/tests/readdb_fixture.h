@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_trans.h"
@@ -40,11 +41,11 @@ protected:
                  "CREATE UNIQUE INDEX PART_ZZ ON PART (ZZ_ID, DB_ZZ_ID)",
                  "CREATE UNIQUE INDEX PART_KEY ON PART (PART_NO)",
              })
-            ASSERT_EQ(FSQL_exec_immediately(ddl, nullptr), 1) << ddl;
+            ASSERT_EQ(FSQL_exec_immediately(ddl, nullptr), RC_OK) << ddl;
         ASSERT_EQ(SCHEMA_CreateTable("ZZ_MAX_ID"), 1);
-        ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_MAX_ID VALUES (1, 7)", nullptr), 1);
-        ASSERT_EQ(FSQL_exec_immediately("ALTER TABLE ZZ_MAX_ID MODIFY MAX_OBJECT_ID SERIAL", nullptr), 1);
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_MAX_ID VALUES (1, 7)", nullptr), RC_OK);
+        ASSERT_EQ(FSQL_exec_immediately("ALTER TABLE ZZ_MAX_ID MODIFY MAX_OBJECT_ID SERIAL", nullptr), RC_OK);
+        ASSERT_EQ(trans_commit(), RC_OK);
         trans_disconnect();
     }
     void TearDown() override
@@ -55,7 +56,7 @@ protected:
         remove_folder(work_);
         unsetenv("VPDM_WRK_DIR");
     }
-    void connect() { ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), 1) << esql_ca()->sqlerrm; }
+    void connect() { ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), RC_OK) << esql_ca()->sqlerrm; }
 
     void write(const std::string &name, const std::string &text) { std::ofstream(work_ + "/" + name) << text; }
     std::string read(const std::string &name)
@@ -86,10 +87,10 @@ protected:
         SelListEl sel[2] = {};
         sql_list_name(sel[0], "CONST_NAME", "I4");
         SqlCursor *c = nullptr;
-        EXPECT_EQ(open_cursor_readonly(select.c_str(), sel, nullptr, 1, &c), 1) << select;
+        EXPECT_EQ(open_cursor_readonly(select.c_str(), sel, nullptr, 1, &c), RC_OK) << select;
         int32_t v = -1;
         if (c != nullptr) {
-            EXPECT_EQ(exec_fetch(&v, 4, c), 1);
+            EXPECT_EQ(exec_fetch(&v, 4, c), RC_OK);
             FSQL_FreeCursorSQLDA(c, 1, 0);
             close_cursor(&c);
         }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "programs/readdb/readdb.h"
 #include "programs/readdb/readdb_items.h"
 
@@ -16,12 +17,12 @@ std::vector<std::string> statements(const std::string &job, short *last = nullpt
     FILE *f = fmemopen(const_cast<char *>(job.data()), job.size(), "r");
     ldr_reset_reader();
     std::vector<std::string> out;
-    short r = 1;
+    short r = RC_OK;
     for (;;) {
         std::string st;
         bool found = false;
         r = get_next_record(f, st, found);
-        if (r != 1 || !found)
+        if (r != RC_OK || !found)
             break;
         out.push_back(st);
     }

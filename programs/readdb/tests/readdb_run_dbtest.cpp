@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "programs/readdb/tests/readdb_fixture.h"
+#include "core/result.h"
 
 namespace {
 
@@ -81,9 +82,9 @@ TEST_F(ReaddbTest, PasswordIsNeverShown)
     // A PASSWORD column's value (a stored form) shows in no record report:
     // neither for a duplicate nor for a value refused by conversion.
     connect();
-    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE ACCT (NAME CHAR(10), PASSWORD CHAR(12))", nullptr), 1);
-    ASSERT_EQ(FSQL_exec_immediately("CREATE UNIQUE INDEX ACCT_KEY ON ACCT (NAME)", nullptr), 1);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE ACCT (NAME CHAR(10), PASSWORD CHAR(12))", nullptr), RC_OK);
+    ASSERT_EQ(FSQL_exec_immediately("CREATE UNIQUE INDEX ACCT_KEY ON ACCT (NAME)", nullptr), RC_OK);
+    ASSERT_EQ(trans_commit(), RC_OK);
     trans_disconnect();
     write("acct.dmp",
           "NAME='a',PASSWORD='Kq7#stored1'\nNAME='a',PASSWORD='Kq7#stored1'\n"
@@ -127,8 +128,8 @@ TEST_F(ReaddbTest, DateTimeValuesHaveOneFormOnEveryEngine)
 {
     if (!esql_connected())
         connect();
-    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE EV (EV_ID CHAR(10), AT DATETIME YEAR TO SECOND)", nullptr), 1);
-    ASSERT_EQ(trans_commit(), 1);
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE EV (EV_ID CHAR(10), AT DATETIME YEAR TO SECOND)", nullptr), RC_OK);
+    ASSERT_EQ(trans_commit(), RC_OK);
     trans_disconnect();
     write("ev.dmp",
           "EV_ID='good',AT='2024-01-02 03:04:05'\n"
@@ -172,7 +173,7 @@ TEST_F(ReaddbTest, AnAbortRollsBackToTheLastCommitPoint)
         if (!esql_connected())
             connect();
         FSQL_exec_immediately("DELETE FROM ITEM", nullptr);
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(trans_commit(), RC_OK);
         trans_disconnect();
         write("item.dmp", items(1, c.good) + items(5, 5) + items(c.good + 1, c.good + 10));
         RunResult r = readdb("$WORK_CTRL=MINOR:MAJOR:MINOR, " + std::string(kLoadItems), {"LOAD", "BATCH"});
@@ -289,8 +290,8 @@ TEST_F(ReaddbTest, PlainLoadDrawsIdentitiesForRowsWithoutThem)
                   3);
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM PART WHERE PART_NO = 'P3' AND ZZ_ID = 900 AND DB_ZZ_ID = 3"), 1);
         connect();
-        ASSERT_EQ(FSQL_exec_immediately("DELETE FROM PART", nullptr), 1);
-        ASSERT_EQ(trans_commit(), 1);
+        ASSERT_EQ(FSQL_exec_immediately("DELETE FROM PART", nullptr), RC_OK);
+        ASSERT_EQ(trans_commit(), RC_OK);
         trans_disconnect();
     }
 }

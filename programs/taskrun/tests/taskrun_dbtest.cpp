@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/result.h"
 #include "db/prl_session.h"
 #include "programs/worker_common/tests/run_program.h"
 #include "workflow/tests/eo_fixture.h"
@@ -24,7 +25,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         std::string stored;
-        ASSERT_EQ(prl_sess_stored_form("bob", "Right1pw", stored), 1);
+        ASSERT_EQ(prl_sess_stored_form("bob", "Right1pw", stored), RC_OK);
         std::string quoted;
         for (char c : stored)
             quoted += c == '\'' ? std::string("''") : std::string(1, c);

@@ -13,6 +13,7 @@
 
 #include "api/api_sqlutil.h"
 #include "api/tests/api_fixture.h"
+#include "core/result.h"
 #include "db/schema_catalog.h"
 
 namespace udtfixtest {
@@ -26,7 +27,7 @@ protected:
         ApiDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(trans_connect(connect_text_.c_str()), 1);
+        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
         add_user_with_password("system", 7, kSystemPassword);
         for (auto &r : sessiontest::class_rows("ITEM", 1007, {"ITEM_KEY", "REVISION"}))
             exec(r);
@@ -58,7 +59,7 @@ protected:
     // Runs statements on a connection of its own, committed.
     void run_sql(const std::vector<std::string> &texts)
     {
-        ASSERT_EQ(trans_connect(connect_text_.c_str()), 1);
+        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
         for (const std::string &t : texts)
             exec(t);
         commit_all();
@@ -80,7 +81,7 @@ protected:
     // The stored state: the type's values, then each query's rows.
     std::string state(const std::vector<std::string> &queries)
     {
-        EXPECT_EQ(trans_connect(connect_text_.c_str()), 1);
+        EXPECT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
         std::string out;
         for (const std::string &q : queries) {
             apisql::Rows rows;

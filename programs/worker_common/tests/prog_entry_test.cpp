@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "programs/worker_common/prog_entry.h"
+#include "core/result.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ TEST(ProgSplit, WordsAtBlanksOnlyThePathFirst)
     };
     for (const Case &c : cases) {
         std::vector<std::string> words;
-        EXPECT_EQ(prog_split_command_line("/p", c.text, words), 1) << c.text;
+        EXPECT_EQ(prog_split_command_line("/p", c.text, words), RC_OK) << c.text;
         EXPECT_EQ(words, c.words) << c.text;
     }
 }
@@ -32,9 +33,9 @@ TEST(ProgSplit, MoreThan126WordsAreRefusedNotWrapped)
     for (int i = 0; i < 126; ++i)
         text += "w ";
     std::vector<std::string> words;
-    EXPECT_EQ(prog_split_command_line("/p", text, words), 1);
+    EXPECT_EQ(prog_split_command_line("/p", text, words), RC_OK);
     EXPECT_EQ(words.size(), 127u);
-    EXPECT_EQ(prog_split_command_line("/p", text + "one-more", words), 3);
+    EXPECT_EQ(prog_split_command_line("/p", text + "one-more", words), RC_FAILED);
     EXPECT_EQ(words, std::vector<std::string>{"/p"});
 }
 
@@ -43,7 +44,7 @@ TEST(ProgSplit, ArgumentsAreJoinedWithSingleBlanks)
     char a0[] = "prog", a1[] = "-f", a2[] = "a b";
     char *argv[] = {a0, a1, a2, nullptr};
     std::vector<std::string> words;
-    ASSERT_EQ(prog_split_command_line("/p", prog_join_args(3, argv), words), 1);
+    ASSERT_EQ(prog_split_command_line("/p", prog_join_args(3, argv), words), RC_OK);
     EXPECT_EQ(words, (std::vector<std::string>{"/p", "-f", "a", "b"}));
 }
 

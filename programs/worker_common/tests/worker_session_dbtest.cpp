@@ -2,6 +2,7 @@
 // database the fixture has connected to.
 #include <gtest/gtest.h>
 
+#include "core/result.h"
 #include "db/prl_session.h"
 #include "programs/worker_common/worker_session.h"
 #include "workflow/tests/eo_fixture.h"
@@ -16,7 +17,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         std::string stored, quoted;
-        ASSERT_EQ(prl_sess_stored_form("bob", "Right1pw", stored), 1);
+        ASSERT_EQ(prl_sess_stored_form("bob", "Right1pw", stored), RC_OK);
         for (char c : stored)
             quoted += c == '\'' ? std::string("''") : std::string(1, c);
         exec("UPDATE USERS SET PASSWORD='" + quoted + "' WHERE USER_NAME='bob'");
@@ -33,7 +34,7 @@ protected:
 TEST_F(WorkerSession, ConnectedTwiceOrWithNothingToConnectTo)
 {
     ASSERT_EQ(PRL_IsConnected(0), 1);
-    EXPECT_EQ(PRL_Connect(("@" + db_->name()).c_str()), 3);
+    EXPECT_EQ(PRL_Connect(("@" + db_->name()).c_str()), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0014-API-ALREADY_CONNECTED"});
     EXPECT_EQ(PRL_IsConnected(0), 1); // the open connection is untouched
     EXPECT_FALSE(sel("SELECT EO_ID FROM EO").empty());
@@ -41,20 +42,20 @@ TEST_F(WorkerSession, ConnectedTwiceOrWithNothingToConnectTo)
     PRL_Disconnect();
     EXPECT_EQ(PRL_IsConnected(0), 0);
     PRL_Disconnect(); // nothing more to do
-    EXPECT_EQ(PRL_Connect("   "), 3);
+    EXPECT_EQ(PRL_Connect("   "), RC_FAILED);
     EXPECT_EQ(PRL_IsConnected(0), 0);
-    EXPECT_EQ(PRL_Connect(("@" + db_->name()).c_str()), 1);
+    EXPECT_EQ(PRL_Connect(("@" + db_->name()).c_str()), RC_OK);
     EXPECT_EQ(PRL_IsConnected(0), 1);
 }
 
 TEST_F(WorkerSession, LogInsAndLogOut)
 {
     // The daemon log-in only warns about an unknown project.
-    EXPECT_EQ(PRL_LoginDaemon("NOPROJ"), 1);
+    EXPECT_EQ(PRL_LoginDaemon("NOPROJ"), RC_OK);
     EXPECT_EQ(PRL_IsLoggedIn(0), 1);
-    EXPECT_EQ(PRL_LoginDaemon(nullptr), 3);
-    EXPECT_EQ(PRL_Logout(), 1);
-    EXPECT_EQ(PRL_Logout(), 3);
+    EXPECT_EQ(PRL_LoginDaemon(nullptr), RC_FAILED);
+    EXPECT_EQ(PRL_Logout(), RC_OK);
+    EXPECT_EQ(PRL_Logout(), RC_FAILED);
     auto c = codes();
     EXPECT_NE(std::find(c.begin(), c.end(), "W-0126-API-UNKNOWN-PROJECT"), c.end());
     EXPECT_NE(std::find(c.begin(), c.end(), "S-0015-API-LOGIN-ALREADY"), c.end());

@@ -4,6 +4,7 @@
 // (or a refusal), each is split into its items, and the directives the run
 // looks up are read from it. A crash or a sanitizer finding is a fault; a
 // refused statement is not.
+#include "core/result.h"
 #include "core/tests/fuzz/fuzz_quiet.h"
 #include "programs/readdb/readdb.h"
 #include "programs/readdb/readdb_items.h"
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 0; i < 64; ++i) {
         bool found = false;
         const short r = get_next_record(job, statement, found);
-        if (r != 1 || !found)
+        if (r != RC_OK || !found)
             break;
         std::vector<JobItem> items;
         std::string error;
