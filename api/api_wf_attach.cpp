@@ -47,7 +47,7 @@ MDscEl *text_descr(const Texts &v)
     MDscEl *d = nullptr;
     for (const NamedText &t : v)
         if (MDscAddEl(&d, 1, t.name.c_str(), KDT_STR_TYPE, static_cast<short>(std::max<std::size_t>(t.value.size(), 1)),
-                      0, t.value.c_str()) != 1) {
+                      0, t.value.c_str()) != RC_OK) {
             MDscFree(d, 1);
             return nullptr;
         }
@@ -126,7 +126,7 @@ bool S_IsInAnyEO(const MDscEl *d, const std::string &eo_table)
 }
 
 // The member's own EO_ID: the order's id, or empty.
-short S_Update_Entity_Class(const MDscEl *d, const std::string &cls, const std::string &value)
+[[nodiscard]] short S_Update_Entity_Class(const MDscEl *d, const std::string &cls, const std::string &value)
 {
     const std::string key = cls == "DOC" ? "DOC_KEY" : "ITEM_KEY";
     if (value.size() > 30) {
@@ -141,7 +141,7 @@ short S_Update_Entity_Class(const MDscEl *d, const std::string &cls, const std::
 // The document's datasets into the order's area (direction 0) or back to
 // their work areas (1). Files are copied; a dataset's row switches only
 // when the order locks the document.
-short S_Copy_DataSets(const MDscEl *doc, const std::string &eo, int direction)
+[[nodiscard]] short S_Copy_DataSets(const MDscEl *doc, const std::string &eo, int direction)
 {
     if (direction == 0) {
         const short no_switch = IsEntityLockedByEO(doc, "EO_DOC") ? 0 : 1;
@@ -153,7 +153,7 @@ short S_Copy_DataSets(const MDscEl *doc, const std::string &eo, int direction)
 // The row inserted through the library's insertion path (keys, defaults,
 // checks) in the open transaction; a failure rolls it back. Link rows carry
 // no project link of their own.
-short insert_row(const char *table, const Texts &values)
+[[nodiscard]] short insert_row(const char *table, const Texts &values)
 {
     MDscOwner row(text_descr(values));
     if (row.d == nullptr)
@@ -164,7 +164,7 @@ short insert_row(const char *table, const Texts &values)
 
 // Row of the table with the values: RC_DUPLICATE when its main identifier
 // names one already, else inserted.
-short S_add_link(const char *table, const Texts &values)
+[[nodiscard]] short S_add_link(const char *table, const Texts &values)
 {
     Texts key;
     for (const std::string &k : api::main_keys(table))
@@ -183,7 +183,7 @@ short S_add_link(const char *table, const Texts &values)
     return insert_row(table, values);
 }
 
-short lnk_eo_step_entity(const char *export_name, const char *eo_table, const char *step_table, const char *cls,
+[[nodiscard]] short lnk_eo_step_entity(const char *export_name, const char *eo_table, const char *step_table, const char *cls,
                          ApiDescrHandle handle, short lock, bool copy_datasets, bool step_level)
 {
     if (api::need_session() != RC_OK)
@@ -235,7 +235,7 @@ short lnk_eo_step_entity(const char *export_name, const char *eo_table, const ch
 
 // Deletes the rows of the table with the values, through the library's
 // delete by attributes (the transaction left open).
-short delete_rows(const char *table, const Texts &values)
+[[nodiscard]] short delete_rows(const char *table, const Texts &values)
 {
     MDscOwner where(text_descr(values));
     if (where.d == nullptr)
@@ -243,7 +243,7 @@ short delete_rows(const char *table, const Texts &values)
     return static_cast<short>(PRL_DelObjByAttrib(table, api::as_handle(where.d), 1, 0));
 }
 
-short unl_eo_entity(const char *export_name, const char *eo_table, const char *step_table, const char *cls,
+[[nodiscard]] short unl_eo_entity(const char *export_name, const char *eo_table, const char *step_table, const char *cls,
                     ApiDescrHandle handle, bool document)
 {
     if (api::need_session() != RC_OK)
@@ -273,7 +273,7 @@ short unl_eo_entity(const char *export_name, const char *eo_table, const char *s
 }
 
 // The step-level detach removes the member's row of the named step only.
-short unl_eo_step(const char *export_name, const char *step_table, const char *key, ApiDescrHandle handle)
+[[nodiscard]] short unl_eo_step(const char *export_name, const char *step_table, const char *key, ApiDescrHandle handle)
 {
     if (api::need_session() != RC_OK)
         return RC_FAILED;
@@ -294,7 +294,7 @@ short unl_eo_step(const char *export_name, const char *step_table, const char *k
     return delete_rows(step_table, row);
 }
 
-short copy_datasets(const char *export_name, ApiDescrHandle handle, int direction, bool must_be_held)
+[[nodiscard]] short copy_datasets(const char *export_name, ApiDescrHandle handle, int direction, bool must_be_held)
 {
     if (api::need_session() != RC_OK)
         return RC_FAILED;
@@ -314,7 +314,7 @@ short copy_datasets(const char *export_name, ApiDescrHandle handle, int directio
     return S_Copy_DataSets(doc.d, holder, direction);
 }
 
-short end_own(short rc)
+[[nodiscard]] short end_own(short rc)
 {
     if (rc == RC_OK) {
         const int c = PRL_CommitDB();

@@ -63,7 +63,7 @@ void set_value(Texts &v, const char *name, const std::string &value)
     v.push_back({name, value});
 }
 
-short end_transaction(short rc)
+[[nodiscard]] short end_transaction(short rc)
 {
     if (rc == RC_OK)
         return static_cast<short>(PRL_CommitDB());
@@ -86,7 +86,7 @@ const char *detail_of(short type)
 }
 
 // Checks and completes a user step's values (GRP_ACTIVITY_FLAG, USER_NAME).
-short check_user_step(Texts &v)
+[[nodiscard]] short check_user_step(Texts &v)
 {
     short rc = RC_OK;
     const std::string flag = value_of(v, "GRP_ACTIVITY_FLAG");
@@ -119,7 +119,7 @@ short check_user_step(Texts &v)
 }
 
 // The tool's parameter rows of the step, one per parameter definition.
-short check_tool_step(const Texts &given, short eo_form)
+[[nodiscard]] short check_tool_step(const Texts &given, short eo_form)
 {
     const std::string tool = value_of(given, "TOOL_KEY");
     const std::string eo = eo_form != 0 ? value_of(given, "EO_ID") : std::string();
@@ -165,7 +165,7 @@ short check_tool_step(const Texts &given, short eo_form)
     return rc;
 }
 
-short asgn_step(const MDscEl *d, short type, short eo_form)
+[[nodiscard]] short asgn_step(const MDscEl *d, short type, short eo_form)
 {
     if (api::need_session() != RC_OK)
         return RC_FAILED;
@@ -222,7 +222,7 @@ short asgn_step(const MDscEl *d, short type, short eo_form)
             if (rc == RC_OK)
                 rc = static_cast<short>(api::typed_descr(table, values, fresh.out()));
             if (rc == RC_OK)
-                rc = MDscCopyValues(row.d, fresh.d, 0) == 1 ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
+                rc = MDscCopyValues(row.d, fresh.d, 0) == RC_OK ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
             if (rc == RC_OK)
                 rc = wf::insert_record(table, row.d);
         } else if (rc == RC_NOT_FOUND) {
@@ -271,7 +271,7 @@ struct MapArgs {
     const char *eo_p() const { return eo.empty() ? nullptr : eo.c_str(); }
 };
 
-short load_lines(const MapArgs &m, ArrayOwner &lines)
+[[nodiscard]] short load_lines(const MapArgs &m, ArrayOwner &lines)
 {
     Array *l = nullptr;
     const short rc = get_routeline_steps(m.route.c_str(), m.eo_p(), &l);
@@ -287,7 +287,7 @@ std::string instr_of(Array *lines, const std::string &step)
 
 // The shared check of the two inserts; before and after become the
 // instructions to insert between.
-short insert_check(const char *fn, const MapArgs &m, const std::string &new_step, const std::string &before_step,
+[[nodiscard]] short insert_check(const char *fn, const MapArgs &m, const std::string &new_step, const std::string &before_step,
                    const std::string &after_step, Array *lines, std::string &before, std::string &after, bool fork)
 {
     before = instr_of(lines, before_step);
@@ -322,7 +322,7 @@ short insert_check(const char *fn, const MapArgs &m, const std::string &new_step
     return RC_OK;
 }
 
-short add_between(const char *fn, const char *eo, const char *route, const char *new_step, const char *before_step,
+[[nodiscard]] short add_between(const char *fn, const char *eo, const char *route, const char *new_step, const char *before_step,
                   const char *after_step, bool fork)
 {
     if (api::need_session() != RC_OK)

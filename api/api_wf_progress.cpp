@@ -63,7 +63,7 @@ MDscEl *text_descr(const std::vector<NamedText> &v)
     MDscEl *d = nullptr;
     for (const NamedText &t : v)
         if (MDscAddEl(&d, 1, t.name.c_str(), KDT_STR_TYPE, static_cast<short>(std::max<std::size_t>(t.value.size(), 1)),
-                      0, t.value.c_str()) != 1) {
+                      0, t.value.c_str()) != RC_OK) {
             MDscFree(d, 1);
             return nullptr;
         }
@@ -71,7 +71,7 @@ MDscEl *text_descr(const std::vector<NamedText> &v)
 }
 
 // A descriptor of the step's key (typed as the packets have it).
-short step_key(const std::string &eo, const std::string &route, const std::string &step, MDscOwner &out)
+[[nodiscard]] short step_key(const std::string &eo, const std::string &route, const std::string &step, MDscOwner &out)
 {
     wf::Fields f{{"EO_ID", eo}, {"ROUTE_ID", route}};
     if (!step.empty())
@@ -80,7 +80,7 @@ short step_key(const std::string &eo, const std::string &route, const std::strin
 }
 
 // The order's EO_ID of its package's documents and items.
-short update_eo_id_all(const std::string &eo, const std::string &value)
+[[nodiscard]] short update_eo_id_all(const std::string &eo, const std::string &value)
 {
     for (const auto &[package, cls] : {std::pair{"EO_DOC", "DOC"}, std::pair{"EO_ITEM", "ITEM"}}) {
         MDscOwner ident, val;
@@ -102,7 +102,7 @@ std::string eo_column(const std::string &eo, const char *column)
 }
 
 // The rejected order of an exception order and its rejected step.
-short rejected_of(const std::string &exception_eo, std::string &eo, std::string &route, std::string &step)
+[[nodiscard]] short rejected_of(const std::string &exception_eo, std::string &eo, std::string &route, std::string &step)
 {
     eo = eo_column(exception_eo, "EXCEPTION_EO");
     if (!eo.empty()) {
@@ -124,7 +124,7 @@ short rejected_of(const std::string &exception_eo, std::string &eo, std::string 
 }
 
 // 1 when the order is the exception order of a rejection still open.
-short is_reject_step(const MDscEl *d, short report)
+[[nodiscard]] short is_reject_step(const MDscEl *d, short report)
 {
     if (d == nullptr)
         return 0;
@@ -145,11 +145,11 @@ short is_reject_step(const MDscEl *d, short report)
     return 1;
 }
 
-short step_reject_checked(const MDscEl *d, const std::string &eo, const std::string &route, const std::string &step);
+[[nodiscard]] short step_reject_checked(const MDscEl *d, const std::string &eo, const std::string &route, const std::string &step);
 
 // Finishes a checked step: approved when no attached object is rejected,
 // else rejected.
-short finish_step(const MDscEl *d, const std::string &eo, const std::string &route, const std::string &step,
+[[nodiscard]] short finish_step(const MDscEl *d, const std::string &eo, const std::string &route, const std::string &step,
                   bool reject_test)
 {
     if (reject_test && is_reject_step(d, 1) == 1)
@@ -180,7 +180,7 @@ short finish_step(const MDscEl *d, const std::string &eo, const std::string &rou
     return rc;
 }
 
-short step_reject_checked(const MDscEl *d, const std::string &eo, const std::string &route, const std::string &step)
+[[nodiscard]] short step_reject_checked(const MDscEl *d, const std::string &eo, const std::string &route, const std::string &step)
 {
     if (is_reject_step(d, 1) == 1)
         return RC_FAILED;
@@ -283,7 +283,7 @@ short step_reject_checked(const MDscEl *d, const std::string &eo, const std::str
     return rc;
 }
 
-short order_status_call(const char *fn, ApiDescrHandle handle, short from, short to)
+[[nodiscard]] short order_status_call(const char *fn, ApiDescrHandle handle, short from, short to)
 {
     if (api::need_session() != RC_OK)
         return RC_FAILED;

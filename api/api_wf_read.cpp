@@ -31,24 +31,24 @@ using apiwf::attr;
 namespace {
 
 // The map list with its two columns named STEP1 and STEP2.
-short renamed_map(Array *map, ArrayOwner &out)
+[[nodiscard]] short renamed_map(Array *map, ArrayOwner &out)
 {
     const short width = static_cast<short>(std::max(mdsc_value_capacity(map->descr[0]), 16));
     MDscOwner row;
-    if (MDscAddEl(row.out(), 1, "STEP1", KDT_STR_TYPE, width, 0, nullptr) != 1 ||
-        MDscAddEl(row.out(), 1, "STEP2", KDT_STR_TYPE, width, 0, nullptr) != 1 ||
+    if (MDscAddEl(row.out(), 1, "STEP1", KDT_STR_TYPE, width, 0, nullptr) != RC_OK ||
+        MDscAddEl(row.out(), 1, "STEP2", KDT_STR_TYPE, width, 0, nullptr) != RC_OK ||
         ArrayCreateAdv(&out.a, row.d, 0, 1, nullptr, 0, 0) != 1)
         return RC_FAILED;
     for (int32_t i = 0; i < map->row_count; ++i) {
         const std::string a = wf::cell(map, i, 0), b = wf::cell(map, i, 1);
-        if (MDscSetValue(row.d, "STEP1", 0, a.c_str()) != 1 || MDscSetValue(row.d, "STEP2", 0, b.c_str()) != 1 ||
+        if (MDscSetValue(row.d, "STEP1", 0, a.c_str()) != RC_OK || MDscSetValue(row.d, "STEP2", 0, b.c_str()) != RC_OK ||
             ArrayAddRow(out.a, row.d, 0) != 1)
             return RC_FAILED;
     }
     return RC_OK;
 }
 
-short S_get_map(const std::string &eo, const std::string &route, ApiQueryHandle *out)
+[[nodiscard]] short S_get_map(const std::string &eo, const std::string &route, ApiQueryHandle *out)
 {
     // A route without lines has an empty map.
     bool any = false;
@@ -76,7 +76,7 @@ short S_get_map(const std::string &eo, const std::string &route, ApiQueryHandle 
     return apiwf::hand_out(result, "ROUTE_STEP", 0, out);
 }
 
-short map_call(const char *fn, ApiDescrHandle handle, ApiQueryHandle *out, bool of_eo)
+[[nodiscard]] short map_call(const char *fn, ApiDescrHandle handle, ApiQueryHandle *out, bool of_eo)
 {
     if (api::need_session() != RC_OK)
         return RC_FAILED;
@@ -104,7 +104,7 @@ short map_call(const char *fn, ApiDescrHandle handle, ApiQueryHandle *out, bool 
     return S_get_map(eo, route, out);
 }
 
-short S_WF_get_step_attr(ApiDescrHandle handle, bool of_eo, short *type, ApiDescrHandle *details)
+[[nodiscard]] short S_WF_get_step_attr(ApiDescrHandle handle, bool of_eo, short *type, ApiDescrHandle *details)
 {
     const char *fn = "S_WF_get_step_attr";
     if (details != nullptr)
@@ -143,7 +143,7 @@ short S_WF_get_step_attr(ApiDescrHandle handle, bool of_eo, short *type, ApiDesc
 }
 
 // The rows of the table whose key columns equal the caller's values.
-short rows_of(const char *fn, const char *table, ApiDescrHandle handle, ApiQueryHandle *out,
+[[nodiscard]] short rows_of(const char *fn, const char *table, ApiDescrHandle handle, ApiQueryHandle *out,
               std::initializer_list<const char *> keys)
 {
     if (out != nullptr)
@@ -173,7 +173,7 @@ short rows_of(const char *fn, const char *table, ApiDescrHandle handle, ApiQuery
     return apiwf::hand_out(rows, table, 0, out);
 }
 
-short responses(const char *fn, const char *table, const char *key, ApiDescrHandle handle, ApiQueryHandle *out)
+[[nodiscard]] short responses(const char *fn, const char *table, const char *key, ApiDescrHandle handle, ApiQueryHandle *out)
 {
     if (out != nullptr)
         *out = nullptr;

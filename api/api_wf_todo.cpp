@@ -66,7 +66,7 @@ std::string text_or_empty(const char *s)
 
 // The site's conditions with $USER and $PROJECT turned into bind markers
 // numbered from the bind list's size on.
-short site_conditions(std::string &where, std::vector<wf::Bind> &binds)
+[[nodiscard]] short site_conditions(std::string &where, std::vector<wf::Bind> &binds)
 {
     char text[] = "&COND_LIST1 &COND_LIST2";
     char *expanded = nullptr;
@@ -92,7 +92,7 @@ short site_conditions(std::string &where, std::vector<wf::Bind> &binds)
     return RC_OK;
 }
 
-short to_do_list(const char *fn, const char *eo_in, const char *route_in, const char *step_in, const char *project_in,
+[[nodiscard]] short to_do_list(const char *fn, const char *eo_in, const char *route_in, const char *step_in, const char *project_in,
                  ApiQueryHandle *handle)
 {
     if (api::need_session() != RC_OK)
@@ -137,7 +137,7 @@ short to_do_list(const char *fn, const char *eo_in, const char *route_in, const 
     return apiwf::hand_out(result, "EO", api::kQueryResolveTypes, handle);
 }
 
-short setup_short(const char *name, short fallback)
+[[nodiscard]] short setup_short(const char *name, short fallback)
 {
     short v = 0;
     return STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, nullptr) == RC_OK ? v : fallback;
@@ -150,7 +150,7 @@ struct UserStep {
 
 // The user-step row of the step key. RC_NOT_FOUND reported as
 // S-0411-TRANS-MNDT_FLD_IS_EMPTY naming STEP_ID.
-short read_user_step(const std::string &eo, const std::string &route, const std::string &step, UserStep &out)
+[[nodiscard]] short read_user_step(const std::string &eo, const std::string &route, const std::string &step, UserStep &out)
 {
     ArrayOwner rows;
     const short rc = wf::select(
@@ -171,7 +171,7 @@ short read_user_step(const std::string &eo, const std::string &route, const std:
     return RC_OK;
 }
 
-short count_members(const std::string &user, const std::string &group, long *n)
+[[nodiscard]] short count_members(const std::string &user, const std::string &group, long *n)
 {
     ArrayOwner rows;
     const short rc = wf::select("SELECT USER_NAME FROM USER_GROUP WHERE USER_NAME=&1 AND GROUP_NAME=&2",
@@ -191,7 +191,7 @@ std::string leader_of(const std::string &group)
 }
 
 // The step arrives anew for the router (only with MAIL_MODE 1).
-short S_set_init_values_for_user_step(const std::string &eo, const std::string &route, const std::string &step)
+[[nodiscard]] short S_set_init_values_for_user_step(const std::string &eo, const std::string &route, const std::string &step)
 {
     if (setup_short("MAIL_MODE", 0) != 1)
         return RC_OK;
@@ -213,7 +213,7 @@ short S_set_init_values_for_user_step(const std::string &eo, const std::string &
     return rc;
 }
 
-short take_step(const std::string &eo, const std::string &route, const std::string &step, const std::string &user,
+[[nodiscard]] short take_step(const std::string &eo, const std::string &route, const std::string &step, const std::string &user,
                 const std::string &group)
 {
     return wf::update(
@@ -233,7 +233,7 @@ bool step_descr(const char *fn, const MDscEl *d, StepKey &k)
     return apiwf::check_values("EO_RT_USR_STP", {{"EO_ID", k.eo}, {"ROUTE_ID", k.route}, {"STEP_ID", k.step}}) == RC_OK;
 }
 
-short set_response(const char *fn, const char *table, const char *key, ApiDescrHandle handle, short response)
+[[nodiscard]] short set_response(const char *fn, const char *table, const char *key, ApiDescrHandle handle, short response)
 {
     if (api::need_session() != RC_OK)
         return RC_FAILED;

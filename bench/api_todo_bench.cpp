@@ -22,6 +22,7 @@
 #include "api/api_common.h"
 #include "bench/bench_db.h"
 #include "bench/bench_rows.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "db/schema_catalog.h"
@@ -173,7 +174,7 @@ bool generate(bool pg)
              "HOST_NAME, OS_LOGIN_NAME, PASSWORD, FULL_NAME, POSITION, PLANT_NAME, DEPARTMENT_NAME, PHONE, E_MAIL) "
              "VALUES (1, 1, 0, ' ', 'me', 3, 0, ' ', ' ', 'x', 'Me', ' ', ' ', ' ', ' ', ' ')");
     FSQL_SetTransState(TRANS_CHANGES);
-    return ok && trans_commit() == 1;
+    return ok && trans_commit() == RC_OK;
 }
 
 benchdb::Databases &fixture()
@@ -196,7 +197,7 @@ bool use(benchmark::State &state, bool pg)
     settings_get()->db_connected = 1;
     settings_get()->session_open = 1;
     settings_get()->api_mode = 1;
-    if (SetCurrentUser("me", "") != 1) {
+    if (SetCurrentUser("me", "") != RC_OK) {
         state.SkipWithError("no user");
         return false;
     }
@@ -235,7 +236,7 @@ std::string reference_text(bool pg)
 {
     char cond[] = "&COND_LIST1 &COND_LIST2";
     char *expanded = nullptr;
-    if (GLOS_Substitution(cond, "TO_DO_LIST", &expanded) != 1)
+    if (GLOS_Substitution(cond, "TO_DO_LIST", &expanded) != RC_OK)
         return "";
     std::string where = expanded;
     delete[] expanded;

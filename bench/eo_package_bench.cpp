@@ -24,6 +24,7 @@
 #include "bench/bench_world.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
@@ -78,7 +79,7 @@ struct World {
             db = dir + "/bench.db";
         }
         why = "database";
-        if (esql_create_database(db.c_str()) != 0 || trans_connect(("@" + db).c_str()) != 1)
+        if (esql_create_database(db.c_str()) != 0 || trans_connect(("@" + db).c_str()) != RC_OK)
             return;
         why = "schema";
         if (SCHEMA_CreateAll(1) != 1)
@@ -148,29 +149,29 @@ struct World {
                 return;
             }
         why = "commit";
-        if (trans_commit() != 1)
+        if (trans_commit() != RC_OK)
             return;
         free_buffers();
         why = "user";
-        if (SetCurrentUser("ann", "") != 1)
+        if (SetCurrentUser("ann", "") != RC_OK)
             return;
         why = "project";
-        if (SetCurrentProject("P1") != 1)
+        if (SetCurrentProject("P1") != RC_OK)
             return;
         STUP_Free();
         const std::string port = std::to_string(server->bound_port());
         const int16_t tcp = 0;
         why = "settings";
-        if (STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr) != 1 ||
-            STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr) != 1 ||
-            STUP_SetValue("PRE_RELEASE_AREA", "VPRE", KDT_STR_TYPE, 31, nullptr) != 1 ||
-            STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr) != 1 ||
-            STUP_SetValue("DEFAULT_WFD_HOST", "HOSTA", KDT_STR_TYPE, 16, nullptr) != 1 ||
-            STUP_SetValue("WORKING_AREA", "W1", KDT_STR_TYPE, 31, nullptr) != 1)
+        if (STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr) != RC_OK ||
+            STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr) != RC_OK ||
+            STUP_SetValue("PRE_RELEASE_AREA", "VPRE", KDT_STR_TYPE, 31, nullptr) != RC_OK ||
+            STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr) != RC_OK ||
+            STUP_SetValue("DEFAULT_WFD_HOST", "HOSTA", KDT_STR_TYPE, 16, nullptr) != RC_OK ||
+            STUP_SetValue("WORKING_AREA", "W1", KDT_STR_TYPE, 31, nullptr) != RC_OK)
             return;
         why = "the order's area";
         FSQL_SetTransState(TRANS_CHANGES);
-        if (DCOM_WRKF_CreateEODir("EO1") != 1 || trans_commit() != 1)
+        if (DCOM_WRKF_CreateEODir("EO1") != RC_OK || trans_commit() != RC_OK)
             return;
         ok = true;
     }
@@ -194,7 +195,7 @@ struct World {
     bool reset()
     {
         FSQL_SetTransState(TRANS_CHANGES);
-        if (!exec("UPDATE DATASET SET AREA_KEY = 'W1', ORIG_AREA_KEY = ' '") || trans_commit() != 1)
+        if (!exec("UPDATE DATASET SET AREA_KEY = 'W1', ORIG_AREA_KEY = ' '") || trans_commit() != RC_OK)
             return false;
         std::error_code ec;
         for (const auto &entry : fs::directory_iterator(area(), ec)) {
@@ -246,7 +247,7 @@ void BM_EoPackageToArea_Ref(benchmark::State &state, const char *engine)
         for (int i = 0; i < w.n; ++i) {
             const std::string k = "BD" + std::to_string(i), f = World::file(i);
             MDscOwner from(dataset(k, f, "W1")), to(dataset(k, f, "EO1"));
-            if (ECOM_MDscCopyFile(to.d, from.d, 1, OPEN_FLEXIBLE, 0) != 1) {
+            if (ECOM_MDscCopyFile(to.d, from.d, 1, OPEN_FLEXIBLE, 0) != RC_OK) {
                 state.SkipWithError("a put failed");
                 return;
             }
@@ -272,7 +273,7 @@ void BM_EoPackageToArea(benchmark::State &state, const char *engine)
         const auto start = Clock::now();
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = DCOM_WRKF_PackMoveToPreRel("EO1", "EO_DOC", "DOC_DATASET");
-        const short end = rc == 1 ? trans_commit() : (trans_rollback(), rc);
+        const short end = rc == RC_OK ? trans_commit() : (trans_rollback(), rc);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         if (end != 1) {
             state.SkipWithError("the move failed");

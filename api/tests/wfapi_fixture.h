@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "api/api_common.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "db/session.h"
@@ -122,11 +123,11 @@ protected:
         GLOS_FreeAll();
         settings_get()->notifications_on = 0;
         const int16_t socket_protocol = 2;
-        ASSERT_EQ(STUP_SetValue("PROTOCOL", &socket_protocol, KDT_SHORT_TYPE, 2, nullptr), 1);
-        ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "VPRE", KDT_STR_TYPE, 31, nullptr), 1);
-        ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr), 1);
-        ASSERT_EQ(STUP_SetValue("DEFAULT_WFD_HOST", "HOSTA", KDT_STR_TYPE, 16, nullptr), 1);
-        ASSERT_EQ(STUP_SetValue("EMAIL_ENABLE", "Y", KDT_STR_TYPE, 2, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("PROTOCOL", &socket_protocol, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
+        ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "VPRE", KDT_STR_TYPE, 31, nullptr), RC_OK);
+        ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr), RC_OK);
+        ASSERT_EQ(STUP_SetValue("DEFAULT_WFD_HOST", "HOSTA", KDT_STR_TYPE, 16, nullptr), RC_OK);
+        ASSERT_EQ(STUP_SetValue("EMAIL_ENABLE", "Y", KDT_STR_TYPE, 2, nullptr), RC_OK);
         make_route("R1", {{"A", WF_STEP_USER}, {"B", WF_STEP_SYSTEM}});
         make_route("REJECT", {{"USER", WF_STEP_USER}});
         // The library's session, as after a log-in.
@@ -169,15 +170,15 @@ protected:
     void make_route(const char *route, const std::vector<std::pair<const char *, short>> &steps)
     {
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(new_map(route), 1);
+        ASSERT_EQ(new_map(route), RC_OK);
         Array *l = nullptr;
-        ASSERT_EQ(get_routeline_steps(route, nullptr, &l), 1);
+        ASSERT_EQ(get_routeline_steps(route, nullptr, &l), RC_OK);
         ArrayOwner lines(l);
         std::string before = "iBEGIN";
         for (const auto &[step, type] : steps) {
-            ASSERT_EQ(insert_new_step(route, nullptr, lines.a, before.c_str(), "iEND", step), 1);
+            ASSERT_EQ(insert_new_step(route, nullptr, lines.a, before.c_str(), "iEND", step), RC_OK);
             before = wf::instr_where(lines.a, wf::kStep, step);
-            ASSERT_EQ(update_step_type(route, nullptr, step, type), 1);
+            ASSERT_EQ(update_step_type(route, nullptr, step, type), RC_OK);
             if (type == WF_STEP_USER) {
                 ASSERT_EQ(wf::insert("RT_USR_STP",
                                      {{"ROUTE_ID", route},
@@ -186,15 +187,15 @@ protected:
                                       {"GROUP_NAME", " "},
                                       {"JUST_ARRIVED_FLAG", "*"},
                                       {"GRP_ACTIVITY_FLAG", 0}}),
-                          1);
+                          RC_OK);
             }
             if (type == WF_STEP_SYSTEM) {
                 ASSERT_EQ(
-                    wf::insert("RT_SYS_STP", {{"ROUTE_ID", route}, {"STEP_ID", step}, {"SYSTEM_CMD_TEXT", "true"}}), 1);
+                    wf::insert("RT_SYS_STP", {{"ROUTE_ID", route}, {"STEP_ID", step}, {"SYSTEM_CMD_TEXT", "true"}}), RC_OK);
             }
         }
         short status = 0;
-        ASSERT_EQ(DCOM_WRKF_update_map_status_db(route, nullptr, 1, &status), 1);
+        ASSERT_EQ(DCOM_WRKF_update_map_status_db(route, nullptr, 1, &status), RC_OK);
         commit();
         ASSERT_EQ(status, WF_MAP_COMPLETE);
     }
@@ -202,22 +203,22 @@ protected:
     // The session's user (and project P1).
     void as(const char *user)
     {
-        ASSERT_EQ(SetCurrentUser(user, "P1"), 1);
+        ASSERT_EQ(SetCurrentUser(user, "P1"), RC_OK);
         STUP_Free();
         const int16_t socket_protocol = 2;
-        ASSERT_EQ(STUP_SetValue("PROTOCOL", &socket_protocol, KDT_SHORT_TYPE, 2, nullptr), 1);
-        ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "VPRE", KDT_STR_TYPE, 31, nullptr), 1);
-        ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr), 1);
-        ASSERT_EQ(STUP_SetValue("DEFAULT_WFD_HOST", "HOSTA", KDT_STR_TYPE, 16, nullptr), 1);
-        ASSERT_EQ(STUP_SetValue("EMAIL_ENABLE", email_ ? "Y" : "N", KDT_STR_TYPE, 2, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("PROTOCOL", &socket_protocol, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
+        ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "VPRE", KDT_STR_TYPE, 31, nullptr), RC_OK);
+        ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr), RC_OK);
+        ASSERT_EQ(STUP_SetValue("DEFAULT_WFD_HOST", "HOSTA", KDT_STR_TYPE, 16, nullptr), RC_OK);
+        ASSERT_EQ(STUP_SetValue("EMAIL_ENABLE", email_ ? "Y" : "N", KDT_STR_TYPE, 2, nullptr), RC_OK);
         for (const auto &[name, value] : extra_setup_)
-            ASSERT_EQ(STUP_SetValue(name.c_str(), &value, KDT_SHORT_TYPE, 2, nullptr), 1);
+            ASSERT_EQ(STUP_SetValue(name.c_str(), &value, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
     }
     // A short setup value kept across as().
     void setup_short(const char *name, int16_t value)
     {
         extra_setup_[name] = value;
-        ASSERT_EQ(STUP_SetValue(name, &value, KDT_SHORT_TYPE, 2, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue(name, &value, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
     }
 
     // A client descriptor of texts, freed at the end of the test.

@@ -664,7 +664,7 @@ TEST_F(EoDocList, AMoveThatCannotWriteWhileAnotherSessionHoldsTheRowsKeepsEveryF
     }
     trans_rollback();
     exec("SET LOCK MODE TO WAIT 30");
-    EXPECT_NE(rc, 1);
+    EXPECT_NE(rc, RC_OK);
     EXPECT_FALSE(codes().empty());
     for (const char *ds : {"S1", "S2"}) {
         SCOPED_TRACE(ds);
