@@ -316,15 +316,9 @@ short METH_UpdateField(MethCtx *ctx, uint16_t)
     if (MDscCreateIdentObj(key.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls.c_str(), 0) != RC_OK ||
         wf::record(cls.c_str(), {{field.c_str(), value}}, set) != RC_OK)
         return RC_FAILED;
-    std::string date_name, time_name;
-    (void)opt(ctx, "DATE_FIELD", date_name); // absent: no date written
-    (void)opt(ctx, "TIME_FIELD", time_name);
-    if (!date_name.empty() || !time_name.empty()) {
-        rc = DCOM_WRKF_Fill_DateTime(ctx, date_name.empty() ? nullptr : date_name.c_str(),
-                                     time_name.empty() ? nullptr : time_name.c_str(), set.out());
-        if (rc != RC_OK)
-            return rc;
-    }
+    rc = DCOM_WRKF_Fill_DateTime(ctx, "DATE_FIELD", "TIME_FIELD", set.out());
+    if (rc != RC_OK)
+        return rc;
     FrmObject *list = ctx->target;
     const bool is_list = gen::is_list(list);
     std::vector<int32_t> rows;
