@@ -347,7 +347,7 @@ short METH_UpdateField(MethCtx *ctx, uint16_t)
         }
         if (rc != RC_OK)
             return rc;
-        rc = FRM_Fro_UpdateEl(list, set.d, 0, cls.c_str(), row, 0);
+        rc = eo_meth::show_row(list, set.d, cls.c_str(), row);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
     }

@@ -87,7 +87,7 @@ short show_in_parent(MethCtx *ctx, const wf::Fields &values)
     MDscOwner d;
     if (wf::record("EO_RT_USR_STP", values, d) != RC_OK)
         return RC_FAILED;
-    return FRM_Fro_UpdateEl(list, d.d, 0, "", row, 0);
+    return eo_meth::show_row(list, d.d, "", row);
 }
 
 } // namespace

@@ -189,7 +189,7 @@ short METH_MassUpdateEo(MethCtx *ctx, uint16_t)
                 rc = ETRN_UpdateObj(cls.c_str(), 0, key.d, what, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
             }
             if (rc == RC_OK)
-                rc = FRM_Tbl_UpdateRow(list, set.d, 0, cls.c_str(), row, 0);
+                rc = eo_meth::show_row(list, set.d, cls.c_str(), row);
             if (rc == RC_OK && !same) {
                 MDscOwner from, to;
                 rc = wf::record("EO_ROUTE", {{"ROUTE_ID", route}}, from);

@@ -8,6 +8,8 @@
 #include "core/strutil.h"
 #include "db/fsql_trans.h"
 #include "gui/frm_desc.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_obj.h"
 #include "meta/frmrec.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_params.h"
@@ -147,6 +149,19 @@ int32_t row_of(FrmObject *list, int32_t row_id)
     if (list == nullptr || row_id < 0 || FRM_GetRowNoByRowID(list, row_id, &row) != RC_OK)
         return -1;
     return row;
+}
+
+short show_row(FrmObject *obj, MDscEl *d, const char *cls, int32_t row)
+{
+    if (obj == nullptr)
+        return RC_FAILED;
+    if (obj->widget == nullptr) {
+        if (FRM_MDscCopyClToRow(d, obj, cls, 0, row) != RC_OK)
+            return RC_FAILED;
+        obj->pending = 1;
+        return RC_OK;
+    }
+    return FRM_Fro_UpdateEl(obj, d, 0, cls, row, 0);
 }
 
 short setup_short(const char *name, short fallback)

@@ -58,6 +58,10 @@ void close_unless_0(MethCtx *ctx);
 int32_t current_row_id(const MethCtx *ctx);
 // The row number of a row id in the list, or -1.
 int32_t row_of(FrmObject *list, int32_t row_id);
+// The values of d under cls written into the list's row (or the panel, row
+// -1); without a window the row is written in place and shown at the next
+// refresh.
+[[nodiscard]] short show_row(FrmObject *obj, MDscEl *d, const char *cls, int32_t row);
 // Fields of the setup value of class "*", or fallback.
 short setup_short(const char *name, short fallback);
 // The element as text, trailing blanks cut ("" when absent or empty).

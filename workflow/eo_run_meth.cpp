@@ -45,14 +45,8 @@ short update_rows(FrmObject *list, const char *key, const std::string &value, MD
             return RC_FAILED;
         if (text(r.d, key) != value)
             continue;
-        // Without a window the row is written in place and shown at the next refresh.
-        if (list->widget == nullptr) {
-            if (FRM_MDscCopyClToRow(d, list, cls, 0, row) != RC_OK)
-                return RC_FAILED;
-            list->pending = 1;
-        } else if (FRM_Fro_UpdateEl(list, d, 0, cls, row, 0) != RC_OK) {
+        if (show_row(list, d, cls, row) != RC_OK)
             return RC_FAILED;
-        }
     }
     return RC_OK;
 }
