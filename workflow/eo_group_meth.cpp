@@ -327,7 +327,7 @@ short METH_ChangeUser(MethCtx *ctx, uint16_t)
     if (EOChgUsr_CheckParameters(a.c_str(), r.c_str()) != RC_OK)
         return RC_FAILED; // reported; the frame stays open with the input
     const short rc = ECOM_ToDoListChangeUser(a.c_str(), r.c_str(), future != nullptr ? *future : 0);
-    (void)FRM_Frm_Close(frame, 0); // closed whatever the move gave; rc says it
+    (void)GEN_CloseFrame(frame, 0); // closed whatever the move gave; rc says it
     return rc;
 }
 

@@ -238,7 +238,7 @@ short METH_WRKFChkPstate(MethCtx *ctx, uint16_t)
         return RC_NOT_FOUND;
     const short rc = DCOM_WRKF_Chk_Pstate(eo.c_str(), route.c_str(), step.c_str(), 1);
     if (rc == RC_FAILED && ctx->frame != nullptr)
-        (void)FRM_Frm_Close(ctx->frame, 0); // the refusal is the result; the frame goes either way
+        (void)GEN_CloseFrame(ctx->frame, 0); // the refusal is the result; the frame goes either way
     return rc;
 }
 
