@@ -102,9 +102,9 @@ short S_set_init_values_for_user_step(const MDscEl *key)
     if (eo.empty() || route.empty() || step.empty())
         return RC_FAILED;
     const wf::Fields k{{"EO_ID", eo}, {"ROUTE_ID", route}, {"STEP_ID", step}};
-    short rc = wf::update("EO_ROUTE_STEP", k,
-                          {{"ARRIVAL_DATE", 19800101}, {"ARRIVAL_TIME", 10000}, {"EXIT_DATE", 19810101},
-                           {"EXIT_TIME", 10000}});
+    short rc = wf::update(
+        "EO_ROUTE_STEP", k,
+        {{"ARRIVAL_DATE", 19800101}, {"ARRIVAL_TIME", 10000}, {"EXIT_DATE", 19810101}, {"EXIT_TIME", 10000}});
     if (rc == RC_OK)
         rc = wf::update("EO_RT_CUR_STP", k, {{"PSTATE", 0}});
     if (rc == RC_OK)

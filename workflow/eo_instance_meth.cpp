@@ -90,8 +90,8 @@ short METH_MakeInstance(MethCtx *ctx, uint16_t group)
     TraceScope trace("METH_MakeInstance");
     MethCtx *work = CWRKF_Check_Parent_Take(ctx);
     std::string mode, eo, route, old_fc, old_eo, project;
-    if (eo_meth::two_step(ctx, work, "MODE", mode) != RC_OK ||
-        eo_meth::two_step(ctx, work, "EO_ID", eo) != RC_OK || eo.empty())
+    if (eo_meth::two_step(ctx, work, "MODE", mode) != RC_OK || eo_meth::two_step(ctx, work, "EO_ID", eo) != RC_OK ||
+        eo.empty())
         return eo_meth::end_trans(RC_OK);
     const bool copy = mode == "COPY";
     const bool have_route = eo_meth::two_step(ctx, work, "ROUTE_ID", route) == RC_OK;
@@ -197,8 +197,8 @@ short METH_MassUpdateEo(MethCtx *ctx, uint16_t)
                     rc = wf::record("EO_ROUTE", {{"EO_ID", eo}}, to);
                 for (short t = 0; rc == RC_OK && tables.d[t].name != nullptr; ++t) {
                     const std::string source = eo_meth::text(tables.d, tables.d[t].name);
-                    rc = DCOM_WRKF_CopyMapTable(source.empty() ? tables.d[t].name : source.c_str(),
-                                                tables.d[t].name, from.d, to.d);
+                    rc = DCOM_WRKF_CopyMapTable(source.empty() ? tables.d[t].name : source.c_str(), tables.d[t].name,
+                                                from.d, to.d);
                 }
             }
         }

@@ -182,7 +182,7 @@ short METH_RejectThreads(MethCtx *ctx, uint16_t)
     MethCtx *work = CWRKF_Check_Parent_Take(ctx);
     MDscOwner key;
     short rc = fields_key(work, key);
-    short docs = 0, items = 0;
+    short docs = 1, items = 1;
     if (rc == RC_OK)
         rc = DCOM_WRKF_CheckPendingObjsResponse(key.d, "EO_RT_STP_DOC", "RESPONSE", 3, &docs);
     if (rc == RC_OK)
@@ -192,7 +192,8 @@ short METH_RejectThreads(MethCtx *ctx, uint16_t)
     const bool no_change = gen::has_option(work, "NO_CHANGE", 2);
     const bool reject_eo = gen::has_option(work, "RJCT_EO", 2);
     const bool exception = !reject_eo && gen::has_option(work, "EXPTN_EO", 2);
-    if (docs != 1 && items != 1 && !reject_eo && !exception)
+    // The flags are 0 when a row holds the response 3.
+    if (docs != 0 && items != 0 && !reject_eo && !exception)
         return RC_FAILED;
     if (no_change)
         return RC_OK;
@@ -267,9 +268,9 @@ short METH_UpdRejUsers(MethCtx *ctx, uint16_t)
         if (rc != RC_OK)
             return rc;
     }
-    return wf::update("EO", {{"EO_ID", eo}},
-                      {{"REJECT_BY", eo_meth::text(users.d, "REJECT_BY")},
-                       {"REJECT_TO", eo_meth::text(users.d, "REJECT_TO")}});
+    return wf::update(
+        "EO", {{"EO_ID", eo}},
+        {{"REJECT_BY", eo_meth::text(users.d, "REJECT_BY")}, {"REJECT_TO", eo_meth::text(users.d, "REJECT_TO")}});
 }
 
 namespace {

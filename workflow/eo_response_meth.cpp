@@ -138,8 +138,8 @@ short METH_WRKF_CheckResponse(MethCtx *ctx, uint16_t)
         for (short i = 0; key.d[i].name != nullptr; ++i) {
             short idx = -1;
             (void)MDscFindValue(all.d, key.d[i].name, &idx);
-            if (idx >= 0 && MDscAddEl(match.out(), 1, key.d[i].name, key.d[i].type, key.d[i].length, 0,
-                                      key.d[i].value) != RC_OK)
+            if (idx >= 0 &&
+                MDscAddEl(match.out(), 1, key.d[i].name, key.d[i].type, key.d[i].length, 0, key.d[i].value) != RC_OK)
                 return RC_FAILED;
         }
         int32_t count = 0;
@@ -362,8 +362,8 @@ short METH_WRKF_AddHistory(MethCtx *ctx, uint16_t)
         if (eo_meth::selected_step(ctx->frame, step) != RC_OK)
             return RC_FAILED;
     }
-    return DCOM_WRKF_AddHistory(ctx, cls.empty() ? nullptr : cls.c_str(), eo.c_str(), route.c_str(), step.c_str(),
-                                code, classes.empty() ? nullptr : classes.c_str());
+    return DCOM_WRKF_AddHistory(ctx, cls.empty() ? nullptr : cls.c_str(), eo.c_str(), route.c_str(), step.c_str(), code,
+                                classes.empty() ? nullptr : classes.c_str());
 }
 
 short METH_ChkDBArrObjExst(MethCtx *ctx, uint16_t)

@@ -253,8 +253,8 @@ short METH_WRKF_CurStep(MethCtx *ctx, uint16_t)
     if (eo_meth::flowchart(ctx->frame, route, eo) != RC_OK)
         return RC_FAILED;
     const bool selected = eo_meth::selected_step(ctx->frame, step) == RC_OK && !step.empty();
-    const short rc = DCOM_WRKF_check_step_current(selected ? 1 : 0, eo.c_str(), route.c_str(), step.c_str(),
-                                                  ctx->method_id);
+    const short rc =
+        DCOM_WRKF_check_step_current(selected ? 1 : 0, eo.c_str(), route.c_str(), step.c_str(), ctx->method_id);
     if (rc != RC_OK)
         return rc;
     return eo_meth::merge_param(ctx, "STEP_ID=" + step);

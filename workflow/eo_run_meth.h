@@ -36,6 +36,5 @@ struct MethCtx;
 namespace eo_meth {
 // The list rows whose EO_ID (or, with key "ROUTE_ID", ROUTE_ID) is value
 // get the values of d under cls (all fields when cls is empty).
-[[nodiscard]] short update_rows(FrmObject *list, const char *key, const std::string &value, MDscEl *d,
-                                const char *cls);
+[[nodiscard]] short update_rows(FrmObject *list, const char *key, const std::string &value, MDscEl *d, const char *cls);
 } // namespace eo_meth

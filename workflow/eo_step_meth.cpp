@@ -65,8 +65,7 @@ bool is_builtin_tool(const std::string &route, const std::string &eo, const std:
 {
     for (const char *tool : {WF_TOOL_FORK, WF_TOOL_JOIN, WF_TOOL_EVENT}) {
         short flag = 0;
-        if (GUI_Graph_ChkToolStep(route.c_str(), eo_meth::eo_arg(eo), step.c_str(), tool, &flag) == RC_OK &&
-            flag == 1)
+        if (GUI_Graph_ChkToolStep(route.c_str(), eo_meth::eo_arg(eo), step.c_str(), tool, &flag) == RC_OK && flag == 1)
             return true;
     }
     return false;

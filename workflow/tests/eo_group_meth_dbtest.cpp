@@ -62,19 +62,22 @@ protected:
             exec(std::string("UPDATE SYS_CONFIG SET PREF_VALUE='") + value + "' WHERE PREF_NAME='" + name + "'");
         STUP_Free();
     }
-    Rows user_step() { return sel("SELECT USER_NAME, GRP_ACTIVITY_FLAG, JUST_ARRIVED_FLAG FROM EO_RT_USR_STP "
-                                  "WHERE EO_ID='EO1' AND STEP_ID='A'"); }
-    Rows arrival() { return sel("SELECT ARRIVAL_DATE, PSTATE FROM EO_ROUTE_STEP S, EO_RT_CUR_STP C WHERE "
-                                "S.EO_ID='EO1' AND S.STEP_ID='A' AND C.EO_ID=S.EO_ID AND C.STEP_ID=S.STEP_ID"); }
+    Rows user_step()
+    {
+        return sel("SELECT USER_NAME, GRP_ACTIVITY_FLAG, JUST_ARRIVED_FLAG FROM EO_RT_USR_STP "
+                   "WHERE EO_ID='EO1' AND STEP_ID='A'");
+    }
+    Rows arrival()
+    {
+        return sel("SELECT ARRIVAL_DATE, PSTATE FROM EO_ROUTE_STEP S, EO_RT_CUR_STP C WHERE "
+                   "S.EO_ID='EO1' AND S.STEP_ID='A' AND C.EO_ID=S.EO_ID AND C.STEP_ID=S.STEP_ID");
+    }
     std::size_t mails()
     {
         const fs::path n = maildir_ / "new";
         return fs::exists(n) ? static_cast<std::size_t>(std::distance(fs::directory_iterator(n), {})) : 0;
     }
-    MethCtx step_ctx(const char *options, const char *method)
-    {
-        return ctx(step_, nullptr, options, method);
-    }
+    MethCtx step_ctx(const char *options, const char *method) { return ctx(step_, nullptr, options, method); }
 
     fs::path maildir_;
     std::string host_;
@@ -137,9 +140,9 @@ TEST_F(EoGroupMethDb, ReplacingAnAbsentUserKeepsTheFrameOpenOnARefusedInput)
 {
     as("root");
     FrmFrame *f = frame("EO_CHANGE_USER");
-    FrmObject *panel = object(f, "USERS_ATTRS_PNL",
-                              {{"ABSENT_USER", 20}, {"REPLACER", 20}, {"FUTURE_STEPS", 2, "", "", KDT_SHORT_TYPE}},
-                              "", 0);
+    FrmObject *panel =
+        object(f, "USERS_ATTRS_PNL",
+               {{"ABSENT_USER", 20}, {"REPLACER", 20}, {"FUTURE_STEPS", 2, "", "", KDT_SHORT_TYPE}}, "", 0);
     set_panel(panel, "ABSENT_USER", "bob");
     set_panel(panel, "REPLACER", " ");
     MethCtx m = ctx(f, panel, " ", "ChangeUser");

@@ -26,14 +26,15 @@ protected:
     }
     std::string answer_row(const char *doc, const char *date, const char *time)
     {
-        return row("EO_DOC_RESPONSE", {{"EO_ID", "EO1"},
-                                       {"ROUTE_ID", "R1"},
-                                       {"STEP_ID", "A"},
-                                       {"DOC_KEY", doc},
-                                       {"REVISION", "A"},
-                                       {"RESPONSE", "6"},
-                                       {"RESPONSE_DATE", date},
-                                       {"RESPONSE_TIME", time}});
+        return row("EO_DOC_RESPONSE",
+                   {{"EO_ID", "EO1"},
+                    {"ROUTE_ID", "R1"},
+                    {"STEP_ID", "A"},
+                    {"DOC_KEY", doc},
+                    {"REVISION", "A"},
+                    {"RESPONSE", "6"},
+                    {"RESPONSE_DATE", date},
+                    {"RESPONSE_TIME", time}});
     }
 };
 
@@ -53,8 +54,13 @@ TEST_F(EoResponseMethDb, OnlyTheLatestResponseRowOfEachObjectIsUpdated)
                               {"RESPONSE", 2, "RESPONSE", cls, KDT_SHORT_TYPE}},
                              cls, 1);
     auto doc = [&](const char *key, const char *response) {
-        return add_row(list, {{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", "A"}, {"DOC_KEY", key},
-                              {"REVISION", "A"}, {"RESPONSE", response}});
+        return add_row(list,
+                       {{"EO_ID", "EO1"},
+                        {"ROUTE_ID", "R1"},
+                        {"STEP_ID", "A"},
+                        {"DOC_KEY", key},
+                        {"REVISION", "A"},
+                        {"RESPONSE", response}});
     };
     doc("D1", "3");
     doc("D3", "3");

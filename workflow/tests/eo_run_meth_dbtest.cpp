@@ -22,9 +22,8 @@ TEST_F(EoRunMethDb, SuspendAndResumeOnlyFromTheRightStatus)
     exec("UPDATE EO SET STATUS=1 WHERE EO_ID='EO1'");
     packet("A", 0);
     FrmFrame *f = frame("EO_DETAILS");
-    FrmObject *panel =
-        object(f, "EO_DETAILS_PNL", {{"EO_ID", 30, "EO_ID", "EO"}, {"STATUS", 2, "STATUS", "EO", KDT_SHORT_TYPE}},
-               "EO", 0);
+    FrmObject *panel = object(f, "EO_DETAILS_PNL",
+                              {{"EO_ID", 30, "EO_ID", "EO"}, {"STATUS", 2, "STATUS", "EO", KDT_SHORT_TYPE}}, "EO", 0);
     struct Case {
         const char *options;
         short rc;
@@ -55,11 +54,10 @@ TEST_F(EoRunMethDb, MassUpdateChecksEachOrderAndGivesTheRefusedBack)
 {
     as("bob");
     FrmFrame *list_frame = frame("EO_LIST_FRM");
-    FrmObject *list = object(list_frame, "EO_LIST",
-                             {{"EO_ID", 30, "EO_ID", "EO"},
-                              {"STATUS", 2, "STATUS", "EO", KDT_SHORT_TYPE},
-                              {"AUTHOR", 20, "AUTHOR", "EO"}},
-                             "EO", 1);
+    FrmObject *list = object(
+        list_frame, "EO_LIST",
+        {{"EO_ID", 30, "EO_ID", "EO"}, {"STATUS", 2, "STATUS", "EO", KDT_SHORT_TYPE}, {"AUTHOR", 20, "AUTHOR", "EO"}},
+        "EO", 1);
     const int32_t done = add_row(list, {{"EO_ID", "E1"}, {"STATUS", "2"}, {"AUTHOR", "bob"}});
     const int32_t active = add_row(list, {{"EO_ID", "E2"}, {"STATUS", "1"}, {"AUTHOR", "bob"}});
     const int32_t rejected = add_row(list, {{"EO_ID", "E3"}, {"STATUS", "3"}, {"AUTHOR", "bob"}});
@@ -105,11 +103,10 @@ TEST_F(EoRunMethDb, AMassUpdateOfOnlyAFreeFieldRefusesNothing)
 {
     as("bob");
     FrmFrame *list_frame = frame("EO_LIST_FRM");
-    FrmObject *list = object(list_frame, "EO_LIST",
-                             {{"EO_ID", 30, "EO_ID", "EO"},
-                              {"STATUS", 2, "STATUS", "EO", KDT_SHORT_TYPE},
-                              {"AUTHOR", 20, "AUTHOR", "EO"}},
-                             "EO", 1);
+    FrmObject *list = object(
+        list_frame, "EO_LIST",
+        {{"EO_ID", 30, "EO_ID", "EO"}, {"STATUS", 2, "STATUS", "EO", KDT_SHORT_TYPE}, {"AUTHOR", 20, "AUTHOR", "EO"}},
+        "EO", 1);
     const int32_t a = add_row(list, {{"EO_ID", "E1"}, {"STATUS", "1"}, {"AUTHOR", "bob"}});
     const int32_t b = add_row(list, {{"EO_ID", "E2"}, {"STATUS", "1"}, {"AUTHOR", "bob"}});
     FrmFrame *upd = frame("EO_MASS_UPD");
@@ -135,7 +132,7 @@ TEST_F(EoRunMethDb, UpdateAccessByAuthorTypeAndSupervisor)
         short done;
         short update, remove;
     } cases[] = {
-        {"bob", 1, "bob", "", 0, 1, 1},  {"cy", 5, "bob", "", 0, 1, 3},  {"sue", 1, "bob", "sue", 0, 1, 1},
+        {"bob", 1, "bob", "", 0, 1, 1},  {"cy", 5, "bob", "", 0, 1, 3},   {"sue", 1, "bob", "sue", 0, 1, 1},
         {"dora", 2, "bob", "", 0, 3, 3}, {"root", 6, "bob", "", 1, 1, 1}, {"eve", 4, "eve", "", 1, 1, 3},
         {"eve", 4, "eve", "", 0, 1, 1},
     };
@@ -173,16 +170,16 @@ protected:
 TEST_F(EoInstanceMethDb, MakeInstanceRenewsTheMapOnlyWhenTheRouteChanged)
 {
     FrmFrame *f = frame("EO_DETAILS");
-    FrmObject *panel = object(f, "EO_DETAILS_PNL",
-                              {{"EO_ID", 30, "EO_ID", "EO"}, {"ROUTE_ID", 30, "ROUTE_ID", "EO"}}, "EO", 0);
+    FrmObject *panel =
+        object(f, "EO_DETAILS_PNL", {{"EO_ID", 30, "EO_ID", "EO"}, {"ROUTE_ID", 30, "ROUTE_ID", "EO"}}, "EO", 0);
     set_panel(panel, "EO_ID", "EO1");
     set_panel(panel, "ROUTE_ID", "R2");
     const Rows before = steps("EO1");
     ASSERT_FALSE(before.empty());
 
     // The old route given with trailing blanks is the same route: nothing done.
-    std::string same = std::string("MODE=UPDATE,EO_ID=EO1,ROUTE_ID=R1,OLD_FC=R1  ,OLD_EO=EO1,PROJECT_ID=P1,CLOSE=0,") +
-                       kTables;
+    std::string same =
+        std::string("MODE=UPDATE,EO_ID=EO1,ROUTE_ID=R1,OLD_FC=R1  ,OLD_EO=EO1,PROJECT_ID=P1,CLOSE=0,") + kTables;
     MethCtx m = ctx(f, panel, same.c_str(), "MakeInstance");
     EXPECT_EQ(METH_MakeInstance(&m, 0), 1);
     EXPECT_EQ(steps("EO1"), before);

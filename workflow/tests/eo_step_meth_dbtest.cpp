@@ -72,18 +72,20 @@ TEST_F(EoStepMethDb, AnEmptyMandatoryFieldPassesInATemplateOnly)
 TEST_F(EoStepMethDb, AMassChangeHeldByAnotherOpenOrderIsRefused)
 {
     rows({row("EO", {{"EO_ID", "EO2"}, {"ROUTE_ID", "R1"}, {"STATUS", "1"}, {"PROJECT_ID", "P1"}}),
-          row("EO_RT_TOOL_PRM", {{"EO_ID", "EO2"},
-                                 {"ROUTE_ID", "R1"},
-                                 {"STEP_ID", "C"},
-                                 {"TOOL_KEY", "WkFl_TOP_ToVESK"},
-                                 {"PRM_IDX", "6"},
-                                 {"PRM_VALUE", "MC1"}})});
+          row("EO_RT_TOOL_PRM",
+              {{"EO_ID", "EO2"},
+               {"ROUTE_ID", "R1"},
+               {"STEP_ID", "C"},
+               {"TOOL_KEY", "WkFl_TOP_ToVESK"},
+               {"PRM_IDX", "6"},
+               {"PRM_VALUE", "MC1"}})});
     FrmFrame *f = settings("EO1");
     FrmObject *panel = object(f, "TOOL_PNL", {{"TOOL_KEY", 15, "TOOL_KEY", "EO_RT_TOOL_STP"}}, "EO_RT_TOOL_STP", 0);
     set_panel(panel, "TOOL_KEY", "WkFl_TOP_ToVESK");
-    FrmObject *params = object(f, "PARAMS_TOOL",
-                               {{"PRM_IDX", 32, "PRM_IDX", "EO_RT_TOOL_PRM"}, {"PRM_VALUE", 60, "PRM_VALUE", "EO_RT_TOOL_PRM"}},
-                               "EO_RT_TOOL_PRM", 1);
+    FrmObject *params =
+        object(f, "PARAMS_TOOL",
+               {{"PRM_IDX", 32, "PRM_IDX", "EO_RT_TOOL_PRM"}, {"PRM_VALUE", 60, "PRM_VALUE", "EO_RT_TOOL_PRM"}},
+               "EO_RT_TOOL_PRM", 1);
     for (int i = 1; i <= 6; ++i) {
         const std::string idx = std::to_string(i);
         (void)add_row(params, {{"PRM_IDX", idx.c_str()}, {"PRM_VALUE", i == 6 ? "MC1" : "x"}}, false);
