@@ -51,6 +51,7 @@
 #include "workflow/eo_response_meth.h"
 #include "workflow/eo_run_meth.h"
 #include "workflow/eo_step_meth.h"
+#include "workflow/eo_todo_meth.h"
 
 short METH_RegisterAllMethods()
 {
@@ -107,6 +108,7 @@ short METH_RegisterAllMethods()
         EORS_RegisterMethods,
         EOPR_RegisterMethods,
         EOST_RegisterMethods,
+        EOTD_RegisterMethods,
         // clang-format on
     };
     for (Registration registration : registrations) {

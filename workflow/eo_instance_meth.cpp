@@ -48,6 +48,27 @@ short list_with_values(MethCtx *ctx, const char *option, MDscOwner &d)
     return BuildParamaterListMdsc(ctx, option, d.out(), 0, nullptr);
 }
 
+// TABLES, else every table of an order's copy of its route with the
+// template table it comes from.
+short route_tables(MethCtx *ctx, MDscOwner &d)
+{
+    const short rc = list_with_values(ctx, "TABLES", d);
+    if (rc != RC_NOT_FOUND || (d.d != nullptr && d.d[0].name != nullptr))
+        return rc;
+    const char *pairs[][2] = {{"EO_ROUTE", "ROUTE"},
+                              {"EO_ROUTE_LINE", "ROUTE_LINE"},
+                              {"EO_ROUTE_STEP", "ROUTE_STEP"},
+                              {"EO_RT_USR_STP", "RT_USR_STP"},
+                              {"EO_RT_SYST_STP", "RT_SYS_STP"},
+                              {"EO_RT_TRNS_STP", "RT_TRNS_STP"},
+                              {"EO_RT_TOOL_STP", "RT_TOOL_STP"},
+                              {"EO_RT_TOOL_PRM", "RT_TOOL_PRM"}};
+    for (const auto &p : pairs)
+        if (MDscAddEl(d.out(), 1, p[0], KDT_STR_TYPE, static_cast<short>(std::strlen(p[1]) + 1), 0, p[1]) != RC_OK)
+            return RC_FAILED;
+    return RC_OK;
+}
+
 short list_names(MethCtx *ctx, const char *option, MDscOwner &d)
 {
     return BuildParamaterListMdsc(ctx, option, d.out(), 1, nullptr);
@@ -104,7 +125,7 @@ short METH_MakeInstance(MethCtx *ctx, uint16_t group)
     if (mode == "UPDATE" && !old_fc.empty() && old_fc == route)
         return eo_meth::end_trans(RC_OK);
     MDscOwner tables, links;
-    short rc = list_with_values(ctx, "TABLES", tables);
+    short rc = route_tables(ctx, tables);
     std::string attach;
     if (rc == RC_OK && gen::option(work, "COPY_ATTACH", 1, attach) == RC_OK && str_rtrimmed(attach.c_str()) != "0")
         rc = list_with_values(ctx, "ATTACH_TAB", tables);
@@ -139,7 +160,7 @@ short METH_MassUpdateEo(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_MassUpdateEo");
     MDscOwner tables;
-    short rc = list_with_values(ctx, "TABLES", tables);
+    short rc = route_tables(ctx, tables);
     if (rc == RC_OK && gen::has_option(ctx, "ATTACH_TAB", 2))
         rc = list_with_values(ctx, "ATTACH_TAB", tables);
     if (rc != RC_OK)

@@ -6,7 +6,9 @@
 // rejection (NameExceptionEO, InsertExcptionEO).
 //
 // CopyMap, MakeInstance and InsertExcptionEO end their own transaction; the
-// others leave it to the method engine.
+// others leave it to the method engine. Without TABLES, MakeInstance and
+// MassUpdateEo copy every table of an order's copy of its route (EO_ROUTE,
+// EO_ROUTE_LINE, EO_ROUTE_STEP and the step tables) from its template table.
 #pragma once
 
 #include <cstdint>

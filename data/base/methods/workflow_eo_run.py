@@ -76,6 +76,9 @@ METHODS = [
     ("FillDbClAcrdLB", 0, "Inserts a package row for each marked list row"),
     ("ChckDBObjExist", 0, "Checks that package rows exist"),
     ("DbDeleteGrp", 0, "Deletes a group of package rows"),
+    # The "My steps" lists.
+    ("EOMyStepsLoad", 0, "Lists the steps where orders wait for the user"),
+    ("EOStepObjLoad", 0, "Lists the objects attached to the step"),
     # Step settings.
     ("GRAPHTypeSetng", 0, "Chooses the settings frame of the selected step's type"),
     ("GRAPHGetMode", 0, "Takes the opener's access mode"),
