@@ -75,9 +75,11 @@ short METH_EOStepObjLoad(MethCtx *ctx, uint16_t)
     // The step of the row the frame was opened from.
     FrmObject *source = gen::invoking_obj(ctx);
     MDscOwner step;
+    const std::string from = source != nullptr ? wf::trim(source->base_class) : std::string();
+    const char *from_cls = from.empty() ? nullptr : from.c_str();
     if (source == nullptr ||
-        (FRM_MDscCopyClFromSelectedRow(step.out(), MDSC_NAMES_EACH, nullptr, source, "", 0, 0) != RC_OK &&
-         FRM_MDscCopyClFromCurrRow(step.out(), MDSC_NAMES_EACH, nullptr, source, "", 0) != RC_OK))
+        (FRM_MDscCopyClFromSelectedRow(step.out(), MDSC_NAMES_EACH, nullptr, source, from_cls, 0, 0) != RC_OK &&
+         (step.reset(), FRM_MDscCopyClFromCurrRow(step.out(), MDSC_NAMES_EACH, nullptr, source, from_cls, 0)) != RC_OK))
         return show_rows(list, nullptr);
     ArrayOwner rows;
     const short rc = wf::read_rows(cls.c_str(),

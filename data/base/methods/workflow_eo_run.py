@@ -17,8 +17,8 @@ METHODS = [
     ("GetRejFcRec", 0, "Fills the rejection panel from the step's settings"),
     ("GRAPHMapStatus", 0, "Computes, stores and shows a map's status"),
     # Current step and progress.
-    ("StartCurStpEdit", 0, "Lets the current steps of an order's map be edited"),
-    ("StopCurStpEdit", 0, "Ends the editing of current steps"),
+    ("StartCurStpEdit", 1, "Lets the current steps of an order's map be edited"),
+    ("StopCurStpEdit", 1, "Ends the editing of current steps"),
     ("RedoStep", 0, "Runs the selected step of an order again"),
     ("RedrawGraph", 0, "Draws an order's map with its current steps"),
     ("CompleteEO", 0, "Completes an order and its exception order"),
@@ -27,7 +27,7 @@ METHODS = [
     ("FinalReject", 0, "Rejects an order finally"),
     ("RejectThreads", 0, "Rejects an order whose step holds a rejected object"),
     ("ProceedWF", 0, "Hands the answered step back to the workflow service"),
-    ("RemoveLine", 0, "Takes the handled row out of the list"),
+    ("RemoveLine", 1, "Takes the handled row out of the list"),
     ("WRKFChkEOStatus", 0, "Checks that the order may still be worked on"),
     ("WRKFChkPstate", 0, "Checks that the order stands at the step"),
     ("UpdRejUsers", 0, "Records who rejected the order to whom"),
@@ -49,36 +49,36 @@ METHODS = [
     ("MassUpdateEo", 0, "Changes the selected orders, their routes with them"),
     ("EoCopyOpt", 0, "Asks whether links and attachments go with a copied order"),
     ("CheckParam", 0, "Checks that a parameter is given somewhere above"),
-    ("WkFl_SpawnDmn", 0, "Starts the workflow service"),
+    ("WkFl_SpawnDmn", 1, "Starts the workflow service"),
     ("NameExceptionEO", 0, "Names the exception order of a rejection"),
     ("InsertExcptionEO", 0, "Makes the exception order of a rejection"),
     # Groups and users of user steps.
     ("SetLeader", 0, "Takes the group's leader as the step's user"),
     ("SetGrpMode", 0, "Addresses the step to its group"),
     ("SetStpUser", 0, "Takes a group step for a member"),
-    ("NotifyDaemon", 0, "Wakes the workflow service up"),
+    ("NotifyDaemon", 1, "Wakes the workflow service up"),
     ("CheckGroup", 0, "Checks that the step is addressed to a group"),
     ("CheckPendExist", 0, "Checks that rows of a class exist for a key"),
     ("CheckGroupStep", 0, "Checks that a group may work in the project"),
     ("ChangeUser", 0, "Hands an absent user's steps to another user"),
     # Responses, history and fields.
     ("CheckResponse", 0, "Checks that an object carries the response"),
-    ("WRKFAddObjRspns", 0, "Adds a response row for each listed object"),
-    ("WRKFUpdObjRspns", 0, "Updates each listed object's latest response"),
+    ("WRKFAddObjRspns", 1, "Adds a response row for each listed object"),
+    ("WRKFUpdObjRspns", 1, "Updates each listed object's latest response"),
     ("WRKFUpdFieldsDB", 0, "Writes fields of one object"),
-    ("WRKFSetStepText", 0, "Shows the begin and end steps by their names"),
-    ("WRKFDateToIntrn", 0, "Copies a date's value into another field"),
+    ("WRKFSetStepText", 1, "Shows the begin and end steps by their names"),
+    ("WRKFDateToIntrn", 1, "Copies a date's value into another field"),
     ("WRKFAddHistory", 0, "Writes the order's history"),
-    ("ChkDBArrObjExst", 0, "Checks that the listed rows exist"),
+    ("ChkDBArrObjExst", 1, "Checks that the listed rows exist"),
     # Package rows.
-    ("Insert_eo_doc", 0, "Inserts one package row from the options"),
-    ("ToolGetEoObjs", 0, "Lists the objects linked to an order"),
-    ("FillDbClAcrdLB", 0, "Inserts a package row for each marked list row"),
-    ("ChckDBObjExist", 0, "Checks that package rows exist"),
-    ("DbDeleteGrp", 0, "Deletes a group of package rows"),
+    ("Insert_eo_doc", 1, "Inserts one package row from the options"),
+    ("ToolGetEoObjs", 1, "Lists the objects linked to an order"),
+    ("FillDbClAcrdLB", 1, "Inserts a package row for each marked list row"),
+    ("ChckDBObjExist", 1, "Checks that package rows exist"),
+    ("DbDeleteGrp", 1, "Deletes a group of package rows"),
     # The "My steps" lists.
-    ("EOMyStepsLoad", 0, "Lists the steps where orders wait for the user"),
-    ("EOStepObjLoad", 0, "Lists the objects attached to the step"),
+    ("EOMyStepsLoad", 1, "Lists the steps where orders wait for the user"),
+    ("EOStepObjLoad", 1, "Lists the objects attached to the step"),
     # Step settings.
     ("GRAPHTypeSetng", 0, "Chooses the settings frame of the selected step's type"),
     ("GRAPHGetMode", 0, "Takes the opener's access mode"),
@@ -102,6 +102,9 @@ METHOD_IDS = [
 MASKS = [
     ("EO_EXCEPT", "EO", "EXCEPTION_EO", 0, 30, "EX-?????", "0..9", " "),
 ]
+
+# Group sign 1: run once whatever the target holds (the lists these methods
+# fill or read may be empty; the others act on a panel or on the current row).
 
 SETUP_VALUES = [
     ("GRP_MODE", "0"),

@@ -28,7 +28,7 @@ STEP = "EO_ID=&PFO.EO_ID,ROUTE_ID=&PFO.ROUTE_ID,STEP_ID=&PFO.STEP_ID"
 STEP_KEY = "FIELDS=EO_ID ROUTE_ID STEP_ID," + STEP
 
 COMPOSITES = [
-    ("EOStepProceed", "Records the step's answers and hands the step back", 0,
+    ("EOStepProceed", "Records the step's answers and hands the step back", 1,
      [("WRKFChkPstate", STEP), ("BlankResponse", STEP_KEY),
       ("WRKFAddObjRspns", "TRG_CLS=EO_DOC_RESPONSE"),
       ("WRKFAddHistory", "CLASS=EO_HISTORY,RESPONSE=6,TRG_CLS=EO_RT_STP_DOC EO_RT_STP_ITEM," + STEP),
@@ -143,9 +143,9 @@ def add(pkg):
 
     pkg.FRAMES.append(Frame("STEP_RESPOND_FRM", "T_STEP_RESPOND", [
         Obj(docs, pkg.LIST, [Field("*", pkg.LIST_COLUMN)], base_class="EO_RT_STP_DOC", h=180, select_mode=5,
-            events=[Event(OPEN, "EOStepObjLoad", "CLASS=EO_RT_STP_DOC")]),
+            events=[Event(OPEN, "EOStepObjLoad", "CLASS=EO_RT_STP_DOC", docs)]),
         Obj(items, pkg.LIST, [Field("*", pkg.LIST_COLUMN)], base_class="EO_RT_STP_ITEM", y=190, h=140,
-            select_mode=5, events=[Event(OPEN, "EOStepObjLoad", "CLASS=EO_RT_STP_ITEM")]),
+            select_mode=5, events=[Event(OPEN, "EOStepObjLoad", "CLASS=EO_RT_STP_ITEM", items)]),
         Obj("STEP_RESPOND_BTNS", pkg.BUTTONS, [
             answer("DOC_OK", "B_APPROVE_DOC", "EO_RT_STP_DOC", 6, docs),
             answer("DOC_REJ", "B_REJECT_DOC", "EO_RT_STP_DOC", 3, docs),
