@@ -169,7 +169,7 @@ short METH_SetGrpMode(MethCtx *ctx, uint16_t group)
     if (opt(ctx, "SRC_CL", src) != RC_OK)
         return eo_meth::missing(ctx, "SRC_CL", kWf);
     MDscOwner key, usr, grp;
-    rc = BuildParamaterListMdsc(ctx, "FIELDS", key.out(), 0, "EO_RT_USR_STP");
+    rc = eo_meth::fields(ctx, "EO_RT_USR_STP", key);
     if (rc == RC_OK)
         rc = read_by_ident("EO_RT_USR_STP", key.d, usr);
     if (rc == RC_OK)
@@ -228,7 +228,7 @@ short METH_SetStpUser(MethCtx *ctx, uint16_t group)
         chosen = ident[0];
     }
     MDscOwner key, usr;
-    rc = BuildParamaterListMdsc(ctx, "FIELDS", key.out(), 0, "EO_RT_USR_STP");
+    rc = eo_meth::fields(ctx, "EO_RT_USR_STP", key);
     if (rc == RC_OK)
         rc = read_by_ident("EO_RT_USR_STP", key.d, usr);
     if (rc != RC_OK)
@@ -273,7 +273,7 @@ short METH_CheckPendExist(MethCtx *ctx, uint16_t)
     if (rc != RC_OK)
         return rc;
     MDscOwner key;
-    rc = BuildParamaterListMdsc(ctx, "FIELDS", key.out(), 0, lnk.c_str());
+    rc = eo_meth::fields(ctx, lnk.c_str(), key);
     if (rc != RC_OK)
         return rc;
     int32_t count = 0;

@@ -80,7 +80,7 @@ short METH_CopyMap(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_CopyMap");
     MDscOwner fields, tables, where, set;
-    short rc = BuildParamaterListMdsc(ctx, "FIELDS", fields.out(), 0, nullptr);
+    short rc = eo_meth::fields(ctx, nullptr, fields);
     if (rc == RC_OK)
         rc = list_names(ctx, "TABLES", tables);
     for (short i = 0; rc == RC_OK && fields.d != nullptr && fields.d[i].name != nullptr; ++i) {
@@ -286,7 +286,7 @@ short METH_InsertExcptionEO(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_InsertExcptionEO");
     MethCtx *work = CWRKF_Check_Parent_Take(ctx);
     MDscOwner key;
-    short rc = BuildParamaterListMdsc(ctx, "FIELDS", key.out(), 0, "EO");
+    short rc = eo_meth::fields(ctx, "EO", key);
     if (rc != RC_OK)
         return eo_meth::end_trans(rc);
     std::string eox, project;

@@ -15,6 +15,7 @@
 #include "meta/methods/meth_params.h"
 #include "methods/common/gen_util.h"
 #include "workflow/map_prim.h"
+#include "workflow/paramlist.h"
 #include "workflow/step_query.h"
 #include "workflow/wf_db.h"
 
@@ -111,6 +112,27 @@ short merge_param(MethCtx *ctx, const std::string &text)
     if (ctx == nullptr || ctx->cld == nullptr)
         return RC_FAILED;
     return DCOM_GEN_AnalizeParam(text.c_str(), ctx->cld, "PARAM");
+}
+
+short fields(MethCtx *ctx, const char *cls, MDscOwner &out)
+{
+    out.reset();
+    const short rc = BuildParamaterListMdsc(ctx, "FIELDS", out.out(), 0, cls);
+    if (rc != RC_NOT_FOUND)
+        return rc;
+    std::string list;
+    if (opt(ctx, "FIELDS", list) != RC_OK)
+        return missing(ctx, "FIELDS");
+    std::size_t at = 0;
+    while (at < list.size()) {
+        const std::size_t end = list.find(' ', at);
+        const std::string word = list.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        std::string value;
+        if (!word.empty() && opt(ctx, word.c_str(), value) != RC_OK)
+            return missing(ctx, word.c_str());
+        at = end == std::string::npos ? list.size() : end + 1;
+    }
+    return missing(ctx, "FIELDS");
 }
 
 short flowchart(FrmFrame *frame, std::string &route, std::string &eo)

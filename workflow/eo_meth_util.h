@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/mdsc_owner.h"
 #include "core/result.h"
 
 struct FrmFrame;
@@ -51,6 +52,11 @@ void close_unless_0(MethCtx *ctx);
 // ROUTE_ID and EO_ID of the map frame's FLOWCHART_ID ("" for a template's
 // EO). RC_FAILED silently when the frame has none.
 [[nodiscard]] short flowchart(FrmFrame *frame, std::string &route, std::string &eo);
+// The FIELDS descriptor of the method's options (BuildParamaterListMdsc in
+// value mode, typed by cls when given). A missing FIELDS option, or a word of
+// it without its option, is reported (E-0129-COMM-WRONG_METH_OPTION naming
+// it) and gives RC_FAILED; nothing else is reported here.
+[[nodiscard]] short fields(MethCtx *ctx, const char *cls, MDscOwner &out);
 // The selected step of the map frame's widget; "" with RC_FAILED after
 // W-0505 when nothing is selected; *line set when a line is selected.
 [[nodiscard]] short selected_step(FrmFrame *frame, std::string &step, bool *line = nullptr);

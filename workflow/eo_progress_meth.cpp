@@ -40,7 +40,7 @@ constexpr short kExceptionUnderWay = 1;
 
 short fields_key(MethCtx *ctx, MDscOwner &key, const char *cls = nullptr)
 {
-    return BuildParamaterListMdsc(ctx, "FIELDS", key.out(), 0, cls);
+    return eo_meth::fields(ctx, cls, key);
 }
 
 } // namespace

@@ -126,7 +126,7 @@ short METH_WRKF_CheckResponse(MethCtx *ctx, uint16_t)
     if (response_code(ctx, kMeth, field, code) != RC_OK)
         return RC_FAILED;
     MDscOwner key;
-    short rc = BuildParamaterListMdsc(ctx, "FIELDS", key.out(), 0, nullptr);
+    short rc = eo_meth::fields(ctx, nullptr, key);
     if (rc != RC_OK)
         return rc;
     if (eo_meth::opt_text(ctx, "TRG_CLS", target) == RC_OK && !target.empty()) {
@@ -253,7 +253,7 @@ short METH_WRKF_UpdFieldsDB(MethCtx *ctx, uint16_t)
     MDscOwner ident, key;
     if (ident_of(cls.c_str(), ident) != RC_OK)
         return RC_FAILED;
-    short rc = BuildParamaterListMdsc(ctx, "FIELDS", key.out(), 0, cls.c_str());
+    short rc = eo_meth::fields(ctx, cls.c_str(), key);
     if (rc != RC_OK)
         return rc;
     if (!holds_all(ident.d, key.d))

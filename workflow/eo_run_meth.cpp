@@ -134,7 +134,7 @@ short GRAPH_Suspend(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("GRAPH_Suspend");
     MDscOwner key;
-    short rc = BuildParamaterListMdsc(ctx, "FIELDS", key.out(), 0, "EO_RT_CUR_STP");
+    short rc = eo_meth::fields(ctx, "EO_RT_CUR_STP", key);
     if (rc != RC_OK)
         return rc;
     std::string wanted;
@@ -181,9 +181,9 @@ short METH_CleanWF(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CleanWF");
     MDscOwner key;
-    short rc = BuildParamaterListMdsc(ctx, "FIELDS", key.out(), 0, "EO_ROUTE_LINE");
+    short rc = eo_meth::fields(ctx, "EO_ROUTE_LINE", key);
     if (rc != RC_OK)
-        return eo_meth::missing(ctx, "FIELDS");
+        return rc;
     const char *names[] = {"RJCT_STEP", "EO_ID", "ROUTE_ID", "STEP_ID"};
     std::string v[4];
     for (int i = 0; i < 4; ++i)

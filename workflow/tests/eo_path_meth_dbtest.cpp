@@ -143,14 +143,24 @@ TEST_F(EoPathMethDb, NothingJustifiesARejectionWithoutARejectedObject)
 
 TEST_F(EoPathMethDb, AnExceptionOrderIsNamedForTheRejectRoute)
 {
-    int id = 900;
-    for (auto &r : read_dat("zz_mask.dat"))
-        if (r["CLASS_NAME"] == "EO" && r["KEY_NAME"] == "EXCEPTION_EO") {
-            r["ZZ_ID"] = std::to_string(++id);
-            r["DB_ZZ_ID"] = "1";
-            exec(testrows::insert_row("ZZ_MASK", {r.begin(), r.end()}));
-        }
-    ASSERT_EQ(id, 901);
+    // The site's key mask of exception orders.
+    exec(testrows::insert_row("ZZ_MASK",
+                              {{"ZZ_ID", "901"},
+                               {"DB_ZZ_ID", "1"},
+                               {"MASK_ID", "EO_EXCEPT"},
+                               {"DEFAULT_SIGN", "1"},
+                               {"READY_FLAG", "1"},
+                               {"CLASS_NAME", "EO"},
+                               {"PRIMARY_SIGN", "0"},
+                               {"KEY_NAME", "EXCEPTION_EO"},
+                               {"KEY_LENGTH", "30"},
+                               {"MASK", "EX-?????"},
+                               {"ALP_MASK", "0..9"},
+                               {"MIN_MASK", " "},
+                               {"MAX_MASK", " "},
+                               {"USER_MAX_MASK", " "},
+                               {"CURRENT_KEY", " "},
+                               {"REF_MASK_ID", " "}}));
     FrmFrame *f = frame("EO_REJECT_FRM");
     MethCtx m = ctx(f, nullptr, " ", "NameExceptionEO");
     begin();

@@ -37,6 +37,8 @@ TEST_F(EoRunMethDb, SuspendAndResumeOnlyFromTheRightStatus)
         {"FIELDS=EO_ID,EO_ID=EO1", 3, "1", {"E-0129-COMM-WRONG_METH_OPTION"}},
         // Only 1 and 4: a 2 would complete the order behind the user's back.
         {"FIELDS=EO_ID,EO_ID=EO1,STATUS=2", 3, "1", {"E-0129-COMM-WRONG_METH_OPTION"}},
+        // A key word without its option.
+        {"FIELDS=EO_ID ROUTE_ID,EO_ID=EO1,STATUS=4", 3, "1", {"E-0129-COMM-WRONG_METH_OPTION"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.options);

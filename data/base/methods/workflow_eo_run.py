@@ -1,8 +1,8 @@
 """Engineering orders at work on their routes: the script methods of the
 order lists, the route map and the step frames (initiate, suspend and
 resume, clean back, current step and progress, answers and history, groups,
-map instances, exception orders, package rows, step settings), the key mask
-of an exception order, and the setup values of group work: GRP_MODE 0 (a
+map instances, exception orders, package rows, step settings) and the setup
+values of group work: GRP_MODE 0 (a
 group step goes to one member at a time only when it is 1) and MAIL_MODE 0
 (1: a step given to another user arrives again, with a wake-up mail)."""
 
@@ -92,15 +92,25 @@ METHODS = [
     ("GraphChkOneSlct", 0, "Checks that exactly one step is selected"),
 ]
 
+# Titles of the step attributes the "My steps" frames show.
+ATTR_TEXTS = {
+    "TRANS_STEP_ID": "Transport step",
+    "JUST_ARRIVED_FLAG": "Newly arrived",
+    "GRP_ACTIVITY_FLAG": "Group mode",
+    "EDIT_PERMISSION": "Edit permission",
+    "ACTIVITY_DESCR": "What to do",
+    "REJECTION_TYPE": "Rejection type",
+    "APPROVAL_STATUS": "Approval status",
+    "REJECTION_STATUS": "Rejection status",
+    "TOOL_KEY": "Tool",
+    "PRM_IDX": "Parameter number",
+}
+
 # Script names longer than METHOD_ID.
 METHOD_IDS = [
     ("CheckEoUpdAccess", "ChkEoUpdAccess"),
     ("CheckEoDelAccess", "ChkEoDelAccess"),
     ("InsertExcptionEO", "InsExcptionEO"),
-]
-
-MASKS = [
-    ("EO_EXCEPT", "EO", "EXCEPTION_EO", 0, 30, "EX-?????", "0..9", " "),
 ]
 
 # Group sign 1: run once whatever the target holds (the lists these methods
