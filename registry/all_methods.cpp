@@ -44,6 +44,15 @@
 #include "workflow/eo_history_list.h"
 #include "workflow/eo_package_meth.h"
 #include "workflow/map_methods.h"
+#include "workflow/eo_access_meth.h"
+#include "workflow/eo_group_meth.h"
+#include "workflow/eo_instance_meth.h"
+#include "workflow/eo_pkgrow_meth.h"
+#include "workflow/eo_progress_meth.h"
+#include "workflow/eo_response_meth.h"
+#include "workflow/eo_run_meth.h"
+#include "workflow/eo_step_meth.h"
+#include "workflow/eo_todo_meth.h"
 
 short METH_RegisterAllMethods()
 {
@@ -92,6 +101,15 @@ short METH_RegisterAllMethods()
         STOR_RegisterChildMethods,
         TOOL_RegisterMethods,
         WRKF_RegisterMapMethods,
+        EORN_RegisterMethods,
+        EOPG_RegisterMethods,
+        EOAC_RegisterMethods,
+        EOIN_RegisterMethods,
+        EOGR_RegisterMethods,
+        EORS_RegisterMethods,
+        EOPR_RegisterMethods,
+        EOST_RegisterMethods,
+        EOTD_RegisterMethods,
         // clang-format on
     };
     for (Registration registration : registrations) {

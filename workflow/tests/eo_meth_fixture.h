@@ -1,0 +1,135 @@
+// eo_meth_fixture.h - the EO database of eo_fixture.h with frames without
+// windows for the EO methods: frames with client data, panels and lists of
+// a class, rows added (selected or not), a method context on a frame, and
+// the opening context of a frame set by the test (cleared before the frames
+// go).
+#pragma once
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/mdsc_edit.h"
+#include "core/mess.h"
+#include "core/set.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_load.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_obj.h"
+#include "meta/methods/meth_ctx.h"
+#include "methods/common/gen_util.h"
+#include "testsupport/frame_objects.h"
+#include "workflow/tests/eo_fixture.h"
+
+namespace wftest {
+
+class EoMethDb : public EoDb {
+protected:
+    void TearDown() override
+    {
+        for (FrmFrame *f : made_) {
+            f->invocation_ctx = nullptr;
+            SetFree(f->cld, 1);
+            f->cld = nullptr;
+        }
+        made_.clear();
+        frames_.free_all();
+        std::free(opener_.row_ids);
+        opener_ = MethCtx{};
+        display_qst_int = saved_question_;
+        EoDb::TearDown();
+    }
+
+    FrmFrame *frame(const char *id, int objects = 3)
+    {
+        FrmFrame *f = frames_.add(id, objects);
+        f->cld = SetCreate("CLD");
+        made_.push_back(f);
+        return f;
+    }
+    // kind 0 a panel, 1 a list.
+    FrmObject *object(FrmFrame *f, const char *id, std::initializer_list<testframe::Column> cols, const char *cls,
+                      int32_t kind)
+    {
+        FrmObject &o = testframe::fill_object(f, id, cols, {.kind = kind, .max_rows = 20, .base_class = cls});
+        EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
+        return &o;
+    }
+    // A list row; its row id back.
+    int32_t add_row(FrmObject *list, std::initializer_list<std::pair<const char *, const char *>> values,
+                    bool selected = true)
+    {
+        MDscOwner d;
+        for (auto [name, value] : values)
+            EXPECT_EQ(MDscAddEl(d.out(), 1, name, KDT_STR_TYPE, 40, 0, value), 1);
+        EXPECT_EQ(FRM_Fro_AddEl(list, d.d, 0, selected ? 1 : 0, 0), 1);
+        const int32_t row = frm_array_of(list)->row_count - 1;
+        FRM_SetRowMark(list, row, 1, selected ? 1 : 0);
+        int32_t id = -1;
+        EXPECT_EQ(FRM_GetRowID(list, row, &id), 1);
+        return id;
+    }
+    void set_panel(FrmObject *panel, const char *field, const char *value)
+    {
+        ASSERT_EQ(FRM_Pnl_SetValueByID(field, panel, value, 0), 1);
+    }
+    MethCtx ctx(FrmFrame *f, FrmObject *target, const char *options, const char *method = "Test")
+    {
+        MethCtx c{};
+        std::snprintf(c.method_id, sizeof c.method_id, "%s", method);
+        c.frame = f;
+        c.target = target;
+        c.options = options;
+        c.cld = f != nullptr ? f->cld : nullptr;
+        c.position = -1;
+        return c;
+    }
+    // The opening context of child: the list of parent with the selected row
+    // ids (malloc'ed as the method engine keeps them), position at the first.
+    MethCtx &open(FrmFrame *child, FrmFrame *parent, FrmObject *list, std::vector<int32_t> ids,
+                  const char *options = " ")
+    {
+        std::free(opener_.row_ids);
+        opener_ = ctx(parent, list, options);
+        auto *p = static_cast<int32_t *>(std::malloc(sizeof(int32_t) * (ids.size() + 1)));
+        std::copy(ids.begin(), ids.end(), p);
+        opener_.row_ids = p;
+        opener_.row_count = static_cast<short>(ids.size());
+        opener_.position = ids.empty() ? -1 : 0;
+        child->invocation_ctx = &opener_;
+        child->parent = parent;
+        return opener_;
+    }
+    // The PARAM option of a context's client data ("" when absent).
+    static std::string param(const MethCtx &c, const char *name)
+    {
+        std::string v;
+        return gen::option(&c, name, 1, v) == 1 ? v : std::string();
+    }
+    // Every question answered with reply; the questions' first lines kept.
+    void answer(int reply)
+    {
+        saved_question_ = display_qst_int;
+        reply_ = reply;
+        display_qst_int = [](const MessLine *lines, int count) {
+            questions().push_back(count > 0 ? std::string(lines[0]) : std::string());
+            return reply_;
+        };
+    }
+    static std::vector<std::string> &questions()
+    {
+        static std::vector<std::string> q;
+        return q;
+    }
+
+    testframe::Frames frames_;
+    std::vector<FrmFrame *> made_;
+    MethCtx opener_{};
+    int (*saved_question_)(const MessLine *, int) = display_qst_int;
+    static inline int reply_ = 1;
+};
+
+} // namespace wftest
