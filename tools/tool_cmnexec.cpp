@@ -50,8 +50,20 @@ bool is(const std::string &name, const char *what)
     return tool_same(name, what);
 }
 
-short write_record(MethCtx *ctx, const char *options)
+// The record options: the title from the glossary parameter when the site
+// defines it, else the class's own title.
+std::string record_options(const char *cls, const char *glossary)
 {
+    int32_t count = 0;
+    const bool defined = cbom::select_count("SELECT COUNT(*) FROM ZZ_GLOSSARY WHERE PARM_NAME = &1",
+                                            {cbom::text_bind("ZZ_GLOSSARY", "PARM_NAME", glossary)}, count) == RC_OK &&
+        count > 0;
+    return std::string("CLASS=") + cls + (defined ? std::string(",TITLE=&") + glossary : std::string());
+}
+
+short write_record(MethCtx *ctx, const std::string &text)
+{
+    const char *options = text.c_str();
     MethCtx call{};
     std::snprintf(call.method_id, sizeof call.method_id, "%s", "TOOLCurToINTRF");
     call.frame = ctx->frame;
@@ -150,12 +162,12 @@ short CmnToolExecute(MethCtx *ctx, uint16_t group)
                 continue;
             if (is(p.name, "USER") || is(p.name, "PSWD")) {
                 if (!user_written)
-                    rc = write_record(ctx, "CLASS=USERS,TITLE=&APPL_USERREL");
+                    rc = write_record(ctx, record_options("USERS", "APPL_USERREL"));
                 user_written = true;
                 continue;
             }
             if (is(p.name, "PROJ")) {
-                rc = write_record(ctx, "CLASS=PROJECT,TITLE=&APPL_PROJREL");
+                rc = write_record(ctx, record_options("PROJECT", "APPL_PROJREL"));
                 continue;
             }
             MethCtx fresh = *ctx;

@@ -19,6 +19,7 @@
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/trace.h"
+#include "core/types.h"
 #include "gui/frm_auth.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_mdsc.h"
@@ -27,6 +28,7 @@
 #include "meta/methods/meth_auth.h"
 #include "meta/methods/meth_subst.h"
 #include "product/copybom_db.h"
+#include "tools/tool_cmnexec.h"
 #include "tools/tool_frame.h"
 #include "tools/tool_frame_meth.h"
 #include "tools/tool_opts.h"
@@ -98,6 +100,17 @@ short prepare_datasets(ToolRun &run)
             return RC_FAILED;
         if (r == first && cbom::text(dset.d, "AREA_KEY").empty() && cbom::has(dset.d, "STORAGE_ID"))
             (void)cbom::set_text(dset.d, "STORAGE_ID", "Stam"); // the storage names the file when no area does
+        // A row without the whole dataset is read from the database by its key.
+        if (!cbom::text(dset.d, "AREA_KEY").empty()) {
+            MDscOwner key;
+            if (MDscAddEl(key.out(), 1, "DSET_KEY", KDT_STR_TYPE,
+                          static_cast<short>(cbom::column_width("DATASET", "DSET_KEY")), 0,
+                          cbom::text(dset.d, "DSET_KEY").c_str()) != RC_OK ||
+                MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, cbom::text(dset.d, "REVISION").c_str()) !=
+                    RC_OK)
+                return RC_FAILED;
+            dset.reset(key.release());
+        }
         if (view_check && DCOM_AUTH_ObjChk("DATASET", 5, 1, dset.d, 1) != RC_OK)
             return RC_FAILED;
         DsetFile file;
@@ -141,7 +154,10 @@ short run_procedure(ToolRun &run, const std::string &method_id, const std::strin
 
 short run_command_direct(ToolRun &run)
 {
-    const std::string command = str_rtrimmed(run.command.c_str());
+    MethCtx none{};
+    std::string command;
+    if (tool_resolve_sections(&none, str_rtrimmed(run.command.c_str()), command) != RC_OK)
+        return RC_FAILED;
     if (settings_get()->deferred_unlock != 0) {
         char *line = nullptr;
         short rc = ECOM_PrmSubstitution(nullptr, nullptr, nullptr, nullptr, nullptr, command.c_str(), &line,
@@ -156,7 +172,6 @@ short run_command_direct(ToolRun &run)
         std::free(line);
         return rc;
     }
-    MethCtx none{};
     std::vector<std::string> args;
     const short rc = meth_substitute_command(&none, command.c_str(), args);
     if (rc != RC_OK || args.empty())
@@ -225,7 +240,9 @@ short S_ExecuteToolProc(ToolRun &run)
     if (run.ctx == nullptr || run.object == nullptr)
         return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "S_ExecuteToolProc"));
     const std::string own = run.ctx->options != nullptr ? run.ctx->options : "";
-    run.tool_options = own + (own.empty() ? "" : ",") + "TOOL_OBJ=" + str_rtrimmed(run.object->id);
+    run.tool_options = own;
+    if (run.in_tool_frame)
+        run.tool_options += (own.empty() ? "" : ",") + std::string("TOOL_OBJ=") + str_rtrimmed(run.object->id);
     run.tool_ctx.options = run.tool_options.c_str();
 
     if (str_icmp_trimmed(run.base_class.c_str(), "DATASET") == 0 && prepare_datasets(run) != RC_OK)
@@ -325,11 +342,14 @@ short ToolExecute(MethCtx *ctx, uint16_t group)
         short whole = 0;
         if (rc == RC_OK)
             rc = TOOL_GetToolFro(&run.tool_ctx, &run.object, &whole);
+        run.in_tool_frame = whole == 0;
         run.tool_ctx.target = ctx->target;
     }
     if (rc == RC_OK) {
         run.base_class = str_rtrimmed(run.object->base_class);
         rc = FRM_MDscAuthChk(run.object, 200);
+        if (rc == RC_NOT_FOUND)
+            rc = RC_OK; // a dataset no document holds has only its own check
     }
     cbom::Row key, spec;
     if (rc == RC_OK) {
@@ -380,6 +400,10 @@ short ToolExecute(MethCtx *ctx, uint16_t group)
         rc = tool_step(cbom::text(tool.get(), "LOCK_PROC"), run.lock_text, run.lock_id);
     if (rc == RC_OK)
         rc = tool_step(cbom::text(tool.get(), "UNLOCK_PROC"), run.unlock_text, run.unlock_id);
+    if (rc == RC_OK) {
+        std::vector<ToolParam> params; // brackets that do not pair stop the run before any file moves
+        rc = tool_command_params(run.command, params);
+    }
     if (rc == RC_OK)
         rc = DCOM_AUTH_ObjChk("TOOL", 200, 1, tool.get(), 1);
     if (rc == RC_OK)

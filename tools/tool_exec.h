@@ -16,6 +16,7 @@ struct ToolRun {
     MethCtx *ctx = nullptr; // the method's context
     uint16_t group = 0;
     FrmObject *object = nullptr; // the tool frame object
+    bool in_tool_frame = false;  // found through FRM_OBJ in the tool frame (else the target itself)
     std::string base_class;
     std::string tool_key;
     short no_wait_switch = 0; // NO_WAIT is 1

@@ -155,6 +155,10 @@ short S_ResToolMethodId(MDscEl *key)
             const MDscEl *row = r.get();
             if (pass.host && !equals(row, "NETNODE_KEY", host))
                 continue;
+            // A row made for one host never holds on another: the passes
+            // that do not look at the host take only rows for any host.
+            if (!pass.host && !cbom::text(row, "NETNODE_KEY").empty())
+                continue;
             if (pass.user && !equals(row, "USER_NAME", user))
                 continue;
             if (pass.os != OsLevel::None && !equals(row, "OS_ID", os_value(os, pass.os)))
@@ -216,7 +220,7 @@ short tool_read_spec(const MDscEl *key, cbom::Row &row)
             binds.push_back(cbom::text_bind("TOOL_FORMAT", column, cbom::text(key, column)));
     }
     const short rc = cbom::select_row(text, binds, row);
-    return rc == RC_OK || rc == RC_NOT_FOUND ? rc : RC_FAILED;
+    return rc == RC_OK || rc == RC_NOT_FOUND ? rc : static_cast<short>(RC_FAILED);
 }
 
 short tool_read_proc(const std::string &name, std::string &method_id, std::string &text)

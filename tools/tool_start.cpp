@@ -16,6 +16,7 @@
 #include "core/set.h"
 #include "core/settings.h"
 #include "core/strutil.h"
+#include "core/texthelp.h"
 #include "core/trace.h"
 #include "core/convert.h"
 #include "core/typedval.h"
@@ -77,6 +78,54 @@ bool plain_password(const std::string &user, std::string stored, std::string &pa
 }
 
 } // namespace
+
+short tool_resolve_sections(MethCtx *ctx, const std::string &command, std::string &out)
+{
+    out = command;
+    for (;;) {
+        // The innermost section first: a "[" whose "]" comes before any other "[".
+        size_t open = std::string::npos, close = std::string::npos;
+        for (size_t i = 0; i < out.size(); ++i) {
+            if (out[i] == '\\') {
+                ++i;
+            } else if (out[i] == '[') {
+                open = i;
+            } else if (out[i] == ']' && open != std::string::npos) {
+                close = i;
+                break;
+            }
+        }
+        if (open == std::string::npos || close == std::string::npos)
+            return RC_OK;
+        const std::string inner = out.substr(open + 1, close - open - 1);
+        // The dataset slots of a run are known: an empty one drops its part
+        // without a word (its look-up would report the missing value).
+        bool empty_slot = false;
+        TemplateValue *values = nullptr;
+        if (mgen_an(inner.c_str(), &values, nullptr) != RC_OK)
+            return RC_FAILED;
+        for (TemplateValue *v = values; v != nullptr && v->name[0] != '\0'; ++v) {
+            const std::string name = str_uppered(v->name);
+            if (name.size() == 5 && (name.rfind("DSET", 0) == 0 || name.rfind("AREA", 0) == 0) && name[4] >= '2' &&
+                name[4] <= '5') {
+                const int index = (name[0] == 'D' ? 0 : METH_TOOL_DATASETS) + name[4] - '1';
+                const char *slot = settings_get()->tool_texts[index];
+                empty_slot = empty_slot || slot == nullptr || *slot == '\0';
+            }
+        }
+        std::free(values);
+        if (empty_slot) {
+            out = out.substr(0, open) + out.substr(close + 1);
+            continue;
+        }
+        MethCtx probe = ctx != nullptr ? *ctx : MethCtx{};
+        std::vector<std::string> probe_args; // as the command will take it: secrets stay out
+        const short rc = meth_substitute_command(&probe, ("[" + inner + "]").c_str(), probe_args);
+        if (rc == RC_FAILED)
+            return RC_FAILED;
+        out = out.substr(0, open) + (rc == RC_OK ? inner : std::string()) + out.substr(close + 1);
+    }
+}
 
 short S_TOOL_PutCnctDataToTaskRunIntf()
 {
@@ -281,9 +330,13 @@ short S_TaskRunCommandLine(MethCtx *ctx, const char *command, short no_wait)
         std::free(calc);
         if (!any)
             continue;
+        std::string resolved;
+        rc = tool_resolve_sections(&command_ctx, command, resolved);
+        if (rc != RC_OK)
+            break;
         if (deferred) {
             char *line = nullptr;
-            rc = ECOM_PrmSubstitution(&command_ctx, nullptr, nullptr, nullptr, nullptr, command, &line,
+            rc = ECOM_PrmSubstitution(&command_ctx, nullptr, nullptr, nullptr, nullptr, resolved.c_str(), &line,
                                       METH_SUBST_COMMAND);
             if (rc == RC_OK && line != nullptr && !str_rtrimmed(line).empty()) {
                 rc = put("^*^CMD_ACT");
@@ -295,7 +348,7 @@ short S_TaskRunCommandLine(MethCtx *ctx, const char *command, short no_wait)
             std::free(line);
         } else {
             std::vector<std::string> args;
-            rc = meth_substitute_command(&command_ctx, command, args);
+            rc = meth_substitute_command(&command_ctx, resolved.c_str(), args);
             if (rc == RC_OK && !args.empty())
                 rc = call_system_argv(args, no_wait == 1 ? 1 : 0) == RC_OK ? RC_OK : RC_FAILED;
         }
@@ -331,7 +384,7 @@ short TOOLMethCond(MethCtx *ctx, uint16_t)
     method = str_rtrimmed(method.c_str()).substr(0, 15);
     const short load = METH_LoadCondNames(&names, method.c_str());
     if (load != RC_OK || names == nullptr)
-        return load == RC_OK ? RC_FAILED : load;
+        return load == RC_OK ? static_cast<short>(RC_FAILED) : load;
     std::snprintf(names->name, sizeof names->name, "%s", "CNDT");
     if (SetAddEl(ctx->cld, names, 1) != RC_OK) {
         ArrayFree(names, 1);

@@ -11,10 +11,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct MethCtx;
 struct FrmObject;
+
+// The command text with its optional "[...]" parts resolved: a part whose
+// parameters all have values stays (without its brackets), a part with a
+// parameter that has none goes. RC_OK, RC_FAILED (reported).
+[[nodiscard]] short tool_resolve_sections(MethCtx *ctx, const std::string &command, std::string &out);
 
 // Writes the "^*^CNCT_DATA" block: the connection text without a database
 // password, the current user, the user's password as the task runner's
