@@ -263,18 +263,22 @@ short TOOLFree(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     short rc = RC_OK;
     if (everywhere == 1) {
+        FrmFrame *last = nullptr;
         for (;;) {
             FrmFrame *found = nullptr;
             short result = 0;
             FRM_TreeFindByName(FRM_GetRootFrame(), &found, "DFLT_TOOL_FRAME", &result);
             if (result != 1 || found == nullptr)
                 break;
-            if (FRM_Frm_Close(found, 1) != RC_OK) {
-                rc = RC_FAILED;
-                // A frame that does not close would be found again: free it.
-                detach(found);
-                FRM_Close(found);
+            if (found == last) {
+                // It did not leave the tree: stop rather than try for ever.
+                rc = static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "TOOLFree"));
+                break;
             }
+            last = found;
+            // A frame without a window is freed at once (the result then says
+            // 3); one with a window goes when the window ends.
+            (void)FRM_Frm_Close(found, 1);
         }
     } else if (ctx->frame != nullptr) {
         for (FrmFrame *child = ctx->frame->first_child; child != nullptr;) {
