@@ -46,7 +46,6 @@
 #include "meta/catalogue/udtp.h"
 #include "registry/all_methods.h"
 #include "methods/client/login.h"
-#include "tools/tool_hostos.h"
 #include "platform/kit/kit.h"
 #include "gui/kit/kit_display.h"
 #include "gui/kit/kit_msgwin.h"
@@ -518,8 +517,6 @@ int ClientMain(int argc, char **argv)
         choose_project(run);
         if (!run.ok())
             run.fail(2);
-        if (run.ok() && run.first)
-            (void)TOOL_InsHostOS(nullptr, 0); // registers this host's system; failures are only reported
         run.first = false;
         if (run.ok())
             run_main_menu(run);
