@@ -33,6 +33,28 @@ METHODS = [
     ("SwitchChckBut", 0, "Keeps two check buttons of a row exclusive"),
 ]
 
+# Titles of the attributes the tool administration lists show.
+ATTR_TEXTS = {
+    "TOOL_KEY": "Tool",
+    "FORMAT": "File format",
+    "APPLICATION_KEY": "Application",
+    "EXECUTABLE": "Command",
+    "NO_WAIT": "Without waiting",
+    "PRE_API_PROC": "Procedure before",
+    "POST_API_PROC": "Procedure after",
+    "LOCK_PROC": "Lock procedure",
+    "UNLOCK_PROC": "Unlock procedure",
+    "OSGROUP_ID": "OS group",
+    "OS_ID": "Operating system",
+    "OS_TYPE": "System type",
+    "OS_MAJOR": "Major version",
+    "OS_MINOR": "Minor version",
+    "OS_BUILD": "Build",
+    "NNODEGROUP_ID": "Net-node group",
+    "TOOL_PROCEDURE": "Procedure",
+    "METHOD_ID": "Method",
+}
+
 SETUP_VALUES = [
     ("TOOL_VIEWER", "xdg-open"),  # the program the VIEW tool opens a dataset's local copy with
 ]
