@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "db/fsql_trans.h"
-#include "platform/esql/esql.h"
 #include "programs/VeskZUV/tests/client_session.h"
 #include "testsupport/table_rows.h"
 #include "vaultsvc/tests/vdserver_fixture.h"
@@ -56,18 +55,11 @@ protected:
             g_setup_failure = cmd;
             return;
         }
-        // ECHO is the suite's test program of this build.
-        const std::string echo = std::string(std::getenv("VPDM_BINARY_DIR")) + "/bin/vpdmecho";
-        if (trans_connect("demo") != 1) {
-            g_setup_failure = "connect";
-            return;
-        }
-        FSQL_SetTransState(TRANS_CHANGES);
-        const std::string update = "UPDATE SYS_CONFIG SET PREF_VALUE = '" + echo + "' WHERE PREF_NAME = 'TOOL_ECHO'";
-        if (esql_execute_immediate(update.c_str()) != 0)
-            g_setup_failure = update;
-        trans_commit();
-        trans_disconnect();
+        // ECHO (the setup value TOOL_ECHO, "vpdmecho") is found on the PATH:
+        // the test program of this build first.
+        const char *path = std::getenv("PATH");
+        const std::string bin = std::string(std::getenv("VPDM_BINARY_DIR")) + "/bin";
+        setenv("PATH", (bin + ":" + (path != nullptr ? path : "/usr/bin:/bin")).c_str(), 1);
         setenv("VPDM_ECHO_FILE", (g_dir + "/echo.out").c_str(), 1);
     }
     static void TearDownTestSuite()
