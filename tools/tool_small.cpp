@@ -187,11 +187,11 @@ short FileNameReplace(MethCtx *ctx, uint16_t)
         std::snprintf(nb.data(), nb.size(), "%s", renamed.c_str());
         std::vector<char> ab(static_cast<size_t>(area_field->data_length) + 1, '\0');
         std::snprintf(ab.data(), ab.size(), "%s", area.c_str());
-        if (FRM_Fro_SetValueByID(object, name_field->id, nb.data(), r, 0) != RC_OK ||
-            FRM_Fro_SetValueByID(object, area_field->id, ab.data(), r, 0) != RC_OK)
+        if (FRM_Fro_SetValueByID(object, name_field->id, nb.data(), r, 1) != RC_OK ||
+            FRM_Fro_SetValueByID(object, area_field->id, ab.data(), r, 1) != RC_OK)
             return RC_FAILED;
     }
-    return FRM_Fro_Refresh(object);
+    return RC_OK;
 }
 
 short ToolMoveFrame(MethCtx *ctx, uint16_t)
@@ -419,7 +419,8 @@ short SwitchChckBut(MethCtx *ctx, uint16_t)
         if (FRM_Fro_SetValueByID(o, related.c_str(), &zero, row, 0) != RC_OK)
             return RC_FAILED;
     }
-    return FRM_Fro_Refresh(o);
+    (void)FRM_Fro_Refresh(o); // the row holds the values; without a window there is nothing to redraw
+    return RC_OK;
 }
 
 short TOOL_FetchRelatedFiles(const MDscEl *dset)
