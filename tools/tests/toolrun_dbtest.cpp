@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/osinfo.h"
+#include "meta/methods/meth_auth.h"
 #include "meta/methods/meth_cond.h"
 #include "core/scramble.h"
 #include "db/session.h"
@@ -287,6 +288,31 @@ TEST_F(ToolExec, CommonExecutionWritesTheRecordsTheCommandAsksFor)
         dialog_open_ = false;
         EXPECT_EQ(codes(), std::vector<std::string>{code}) << options;
     }
+}
+
+} // namespace
+
+namespace {
+
+using namespace toolrun;
+using ToolView = ToolRunDb;
+
+TEST_F(ToolView, AViewOrEditToolNeedsTheRightToViewEachDataset)
+{
+    exec("INSERT INTO ZZ_ACTION_AUTH VALUES (5, 'DATASET', ' ', 'GetLength(DATASET.DSET_KEY) < 3')");
+    METH_AUTH_FreeAll();
+    tool("VIEW");
+    tool("ECHO");
+    spec({"VIEW", 3, bin("vpdmecho") + " &DSET"});
+    spec({"ECHO", 3, bin("vpdmecho") + " &DSET"});
+    released(601, "D1", "a.txt");
+    released(602, "LONGKEY", "b.txt");
+    EXPECT_EQ(run("ToolExecute", "TOOL_KEY=VIEW,FORMAT=3", row_ids({0})), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(run("ToolExecute", "TOOL_KEY=VIEW,FORMAT=3", row_ids({1})), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-0033-AUTH-NOAUTH"});
+    // A tool that neither views nor edits does not ask.
+    EXPECT_EQ(run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", row_ids({1})), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(echo(), "[a.txt]\n[b.txt]\n");
 }
 
 } // namespace
