@@ -4,5 +4,5 @@ if(TARGET tools_db_tests)
 endif()
 # The tool-run tests start the ECHO demo program.
 if(TARGET tools_db_tests)
-  add_dependencies(tools_db_tests vpdmecho)
+  add_dependencies(tools_db_tests vpdmecho taskrun)
 endif()

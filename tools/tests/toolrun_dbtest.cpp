@@ -316,3 +316,39 @@ TEST_F(ToolView, AViewOrEditToolNeedsTheRightToViewEachDataset)
 }
 
 } // namespace
+
+namespace {
+
+using namespace toolrun;
+using ToolTaskRun = ToolRunDb;
+
+// The task runner itself takes the handed-over file: it logs in as the
+// user, unlocks, runs the command and removes the files.
+TEST_F(ToolTaskRun, TheTaskRunnerPerformsTheHandedOverRun)
+{
+    tool("ECHO");
+    spec({"ECHO", 3, bin("vpdmecho") + " &DSET", 1, "pre_unlock"});
+    released(601, "D1", "a.txt");
+    {
+        MDscOwner key;
+        MDscAddEl(key.out(), 1, "DSET_KEY", KDT_STR_TYPE, 20, 0, "D1");
+        MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "1");
+        FSQL_SetTransState(TRANS_CHANGES);
+        ASSERT_EQ(ECOM_LockDbObj("DATASET_LOCK", key.d, 0, 0), 1) << testing::PrintToString(codes());
+        trans_commit();
+    }
+    setenv("VPDM_TASKRUN", bin("taskrun").c_str(), 1);
+    ASSERT_EQ(run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", row_ids()), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(wait_for(echo_), "[a.txt]\n");
+    std::vector<std::string> locks;
+    for (int i = 0; i < 200; ++i) {
+        trans_rollback(); // a fresh snapshot each time
+        locks = testrows::select_rows("SELECT DSET_KEY FROM DATASET_LOCK");
+        if (locks.empty())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(locks, std::vector<std::string>{});
+}
+
+} // namespace
