@@ -170,3 +170,59 @@ TEST_F(ToolMaint, FreeingEverywhereClosesEveryDefaultToolFrame)
 }
 
 } // namespace
+
+namespace {
+
+using namespace toolrun;
+using ToolFrames = ToolRunDb;
+
+TEST_F(ToolFrames, OnlyTheRowsWhoseFormatTheToolSupportsAreListedByName)
+{
+    tool("ECHO");
+    spec({"ECHO", 3, "x"});
+    spec({"ECHO", 5, "y"});
+    released(601, "D1", "c.txt", 3);
+    released(602, "D2", "b.txt", 4);
+    released(603, "D3", "a.txt", 5);
+    // The target: a second list of the same layout.
+    FrmObject &o = frame_->objects[frame_->object_count++];
+    o = *list_;
+    std::snprintf(o.id, sizeof o.id, "%s", "SUPPORTED");
+    o.internal = nullptr;
+    o.fields = static_cast<FrmField *>(std::calloc(static_cast<size_t>(list_->field_count), sizeof(FrmField)));
+    for (short f = 0; f < list_->field_count; ++f) {
+        o.fields[f] = list_->fields[f];
+        o.fields[f].owner = &o;
+    }
+    ASSERT_EQ(FRM_CreateInternObject(frame_, &o), 1);
+    MethCtx ctx{};
+    std::strcpy(ctx.method_id, "IntrsctToolFro");
+    ctx.frame = frame_;
+    ctx.target = &o;
+    ctx.options = "TOOL_KEY=ECHO,FRM_OBJ= ";
+    ctx.cld = cld_;
+    ctx.row_count = -1;
+    ctx.position = -1;
+    // FRM_OBJ blank: the target itself is the tool frame's list, which is empty.
+    EXPECT_EQ(METH_FindFunctionAddress("IntrsctToolFro")(&ctx, 0), 1);
+    EXPECT_EQ(FRM_Fro_GetElNum(&o), 0);
+    // The dataset list as the tool frame's list of the calling frame.
+    std::strcpy(frame_->FRM_ID, "DFLT_TOOL_FRAME");
+    FrmFrame *caller = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+    std::strcpy(caller->FRM_ID, "CALLER");
+    caller->cld = SetCreate("CALLER");
+    frame_->parent = caller;
+    caller->first_child = frame_;
+    ctx.frame = caller;
+    ctx.options = "TOOL_KEY=ECHO,FRM_OBJ=TOOL_DSET_LBOX";
+    EXPECT_EQ(METH_FindFunctionAddress("IntrsctToolFro")(&ctx, 0), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(FRM_Fro_GetElNum(&o), 2);
+    EXPECT_EQ(str_rtrimmed(static_cast<const char *>(FRM_Fro_GetValueByID(&o, "DSET_NAME", 0))), "a.txt");
+    EXPECT_EQ(str_rtrimmed(static_cast<const char *>(FRM_Fro_GetValueByID(&o, "DSET_NAME", 1))), "c.txt");
+    caller->first_child = nullptr;
+    frame_->parent = nullptr;
+    SetFree(caller->cld, 1);
+    std::free(caller);
+}
+
+} // namespace
