@@ -4,6 +4,7 @@
 #include "core/entity.h"
 #include "core/osinfo.h"
 #include "gui/frm_load.h"
+#include "meta/methods/meth_subst.h"
 #include "tools/tool_frame_meth.h"
 #include "tools/tool_hostos.h"
 #include "tools/tool_specmaint.h"
@@ -223,6 +224,53 @@ TEST_F(ToolFrames, OnlyTheRowsWhoseFormatTheToolSupportsAreListedByName)
     frame_->parent = nullptr;
     SetFree(caller->cld, 1);
     std::free(caller);
+}
+
+} // namespace
+
+namespace {
+
+using namespace toolrun;
+using ToolTrack = ToolRunDb;
+
+TEST_F(ToolTrack, TheFramesOpenedSinceTheStartFrameAreClosed)
+{
+    auto frame = [](const char *id) {
+        auto *f = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+        std::snprintf(f->FRM_ID, sizeof f->FRM_ID, "%s", id);
+        return f;
+    };
+    FrmFrame *start = frame("START"), *middle = frame("MIDDLE"), *last = frame("LAST");
+    ASSERT_EQ(FRM_AddTree(start, 1, nullptr), 1);
+    ASSERT_EQ(FRM_AddTree(middle, 1, start), 1);
+    ASSERT_EQ(FRM_AddTree(last, 1, middle), 1);
+    MethCtx ctx{};
+    ctx.frame = start;
+    ctx.cld = cld_;
+    char *out = nullptr;
+    ASSERT_EQ(ECOM_PrmSubstitution(&ctx, nullptr, nullptr, nullptr, nullptr, "&STRT_FRM", &out, 0), 1);
+    std::free(out);
+    ctx.frame = last;
+    EXPECT_EQ(TOOL_CloseFramesTrack(&ctx), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(start->first_child, nullptr);
+    // The track is gone: a second close does nothing.
+    EXPECT_EQ(TOOL_CloseFramesTrack(&ctx), 1);
+
+    // A start frame that is no longer open is reported and nothing closes.
+    FrmFrame *child = frame("CHILD");
+    ASSERT_EQ(FRM_AddTree(child, 1, start), 1);
+    FrmFrame *gone = frame("GONE");
+    ctx.frame = gone;
+    ASSERT_EQ(ECOM_PrmSubstitution(&ctx, nullptr, nullptr, nullptr, nullptr, "&STRT_FRM", &out, 0), 1);
+    std::free(out);
+    ctx.frame = child;
+    EXPECT_EQ(TOOL_CloseFramesTrack(&ctx), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"S-0249-COMM-PROGRAM_ERROR"});
+    EXPECT_EQ(start->first_child, child);
+    std::free(gone);
+    FRM_Close(child);
+    FRM_Close(start);
+    FRM_SetRootFrame(nullptr);
 }
 
 } // namespace
