@@ -35,6 +35,7 @@
 #include "product/treetype.h"
 #include "tools/erp_methods.h"
 #include "tools/tool_methods.h"
+#include "tools/tool_run_methods.h"
 #include "vault/comethods.h"
 #include "vault/dsetmeth.h"
 #include "vault/storage.h"
@@ -100,6 +101,7 @@ short METH_RegisterAllMethods()
         IntgChk_RegisterMethods,
         STOR_RegisterChildMethods,
         TOOL_RegisterMethods,
+        TOOL_RegisterRunMethods,
         WRKF_RegisterMapMethods,
         EORN_RegisterMethods,
         EOPG_RegisterMethods,

@@ -22,6 +22,7 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "base"))
 import gen_base  # noqa: E402
 import demo_erp  # noqa: E402
+import demo_tools  # noqa: E402
 import demo_workflow  # noqa: E402
 
 PROJECT = "CONV-200"
@@ -232,6 +233,7 @@ def main():
     for name, value in SETUP:
         out["SYS_CONFIG"].append({"PREF_NAME": name, "PREF_VALUE": value})
     demo_erp.add_rows(out, PROJECT)
+    demo_tools.add_rows(out)
 
     job = ["# demo.job - the demo product (written by gen_demo.py).",
            "# Load after the base rows, from this folder: readdb <database> demo.job LOAD BATCH"]

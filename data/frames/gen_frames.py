@@ -434,6 +434,7 @@ CAPABILITY_MENUS = {"": "M_ACT_OBJECT", "lists": "M_ACT_OBJECT", "checkout": "M_
                     "structure_effectivity": "M_ACT_EFFECT", "options_baselines": "M_ACT_OPTIONS", "erp": "M_ACT_ERP",
                     "routemap": "M_ACT_WORKFLOW", "workflow_eo": "M_ACT_WORKFLOW", "workflow_package": "M_ACT_WORKFLOW",
                     "tools": "M_ACT_TOOLS"}
+CAPABILITY_MENUS["tools_run"] = "M_ACT_TOOLS"
 DICTIONARY.update({
     "M_ACT_OBJECT": "Object",
     "M_ACT_CHECK": "Check-out",

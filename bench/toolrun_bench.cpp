@@ -1,0 +1,331 @@
+// toolrun_bench.cpp - ToolExecute on many released datasets of 1 MiB each,
+// served by an in-process vault server, with a command that does nothing,
+// on the embedded engine and (with PGHOST set) on PostgreSQL.
+//
+// BM_ToolExecute/<engine>: one ToolExecute over a list of all datasets, all
+// selected: the specification resolved, each file fetched into a read-only
+// local copy in TempZUV, the first five named to the command, /bin/true run.
+// BM_ToolExecute_Ref/<engine>: the same files fetched with the vault client
+// alone (the file layer's local fetch) into a folder, in the same run.
+// Goal: ours / reference <= 1.3. Datasets: VPDM_BENCH_TOOL_DSETS (1000).
+// The local copies are removed between runs, outside the timings.
+#include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_world.h"
+#include "core/array.h"
+#include "core/mdsc_owner.h"
+#include "core/set.h"
+#include "core/types.h"
+#include "db/fsql_trans.h"
+#include "db/schema_catalog.h"
+#include "db/schema_create.h"
+#include "db/session.h"
+#include "db/setup.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_load.h"
+#include "gui/frm_obj.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/objects/tests/base_rows.h"
+#include "platform/esql/esql.h"
+#include "tools/tool_exec.h"
+#include "vault/dsetfile.h"
+#include "vaultsvc/vs_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using benchworld::exec;
+using benchworld::row;
+
+int dsets_count()
+{
+    const char *n = std::getenv("VPDM_BENCH_TOOL_DSETS");
+    return n && *n ? std::atoi(n) : 1000;
+}
+
+struct World {
+    std::string engine, dir, db, rel, ref;
+    std::unique_ptr<VsServer> server;
+    FrmFrame *frame = nullptr;
+    FrmObject *list = nullptr;
+    bool ok = false;
+    std::string why = "not made";
+    int n = dsets_count();
+
+    explicit World(const std::string &e) : engine(e)
+    {
+        char tmpl[] = "/tmp/vpdm-toolbench.XXXXXX";
+        if (!mkdtemp(tmpl))
+            return;
+        dir = tmpl;
+        rel = dir + "/vault/rel/";
+        ref = dir + "/ref/";
+        fs::create_directories(rel);
+        fs::create_directories(ref);
+        benchworld::start_session(dir);
+        if (engine == "pg") {
+            const char *host = std::getenv("PGHOST");
+            db = "vpdm_toolbench_" + std::to_string(getpid()) + "@" + (host ? host : "");
+        } else {
+            db = dir + "/bench.db";
+        }
+        why = "database";
+        if (esql_create_database(db.c_str()) != 0 || trans_connect(("@" + db).c_str()) != 1)
+            return;
+        why = "schema";
+        if (SCHEMA_CreateAll(1) != 1)
+            return;
+        why = "vault server";
+        VsSettings vs;
+        vs.password = "Torv";
+        vs.port = 0;
+        vs.protocol = 0;
+        vs.roots = {dir + "/vault"};
+        std::string error;
+        vs_resolve_settings(&vs, &error);
+        server = std::make_unique<VsServer>(vs);
+        if (server->start(&error) != 0)
+            return;
+        std::vector<std::string> rows =
+            benchworld::base_rows({"AREA", "AREA_NETNODE", "NETNODE", "DATASET", "DATASET_LOCK", "USERS", "DOC",
+                                   "DOC_DATASET", "PROJECT", "SYS_CONFIG", "TOOL", "TOOL_FORMAT", "TOOL_PROC"});
+        rows.push_back("INSERT INTO NETNODE VALUES (1, 1, 0, 'HOSTA', 'host a', ' ', ' ')");
+        rows.push_back("INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')");
+        rows.push_back("INSERT INTO AREA VALUES (31, 1, 0, 'VREL', '127.0.0.1', '" + rel + "', ' ', 1)");
+        rows.push_back(row("TOOL", {{"ZZ_ID", "7000001"}, {"DB_ZZ_ID", "1"}, {"TOOL_KEY", "NOOP"}}));
+        rows.push_back(row("TOOL_FORMAT",
+                           {{"ZZ_ID", "7000002"},
+                            {"DB_ZZ_ID", "1"},
+                            {"TOOL_KEY", "NOOP"},
+                            {"EXECUTABLE", "/bin/true &DSET [&DSET2] [&DSET3] [&DSET4] [&DSET5]"}}));
+        const std::string content(1 << 20, 'd');
+        for (int i = 0; i < n; ++i) {
+            const std::string ds = "TD" + std::to_string(i), f = "t" + std::to_string(i) + ".dwg";
+            rows.push_back(row("DATASET",
+                               {{"ZZ_ID", std::to_string(8100000 + i)},
+                                {"DB_ZZ_ID", "1"},
+                                {"DSET_KEY", ds},
+                                {"REVISION", "001"},
+                                {"DSET_NAME", f},
+                                {"AREA_KEY", "VREL"},
+                                {"PROJECT_ID", "P1"}}));
+            std::ofstream(rel + f + ".1", std::ios::binary) << content;
+        }
+        FSQL_SetTransState(TRANS_CHANGES);
+        for (const std::string &r : rows)
+            if (!exec(r)) {
+                why = "seed: " + r.substr(0, 120) + ": " + esql_ca()->sqlerrm;
+                return;
+            }
+        why = "commit";
+        if (trans_commit() != 1)
+            return;
+        why = "session";
+        free_buffers();
+        if (SetCurrentUser("ann", "") != 1 || SetCurrentProject("P1") != 1)
+            return;
+        STUP_Free();
+        const std::string port = std::to_string(server->bound_port());
+        const int16_t tcp = 0;
+        if (STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr) != 1 ||
+            STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr) != 1 ||
+            STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr) != 1)
+            return;
+        why = "list";
+        ok = make_list();
+    }
+    ~World()
+    {
+        if (frame != nullptr)
+            FRM_Free(0, frame, 1);
+        STUP_Free();
+        if (esql_connected())
+            trans_disconnect();
+        if (!db.empty())
+            esql_drop_database(db.c_str());
+        std::error_code ec;
+        for (const auto &e : fs::recursive_directory_iterator(dir, ec))
+            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+        if (server)
+            server->stop();
+    }
+
+    // The tool frame's dataset list, every row selected.
+    bool make_list()
+    {
+        frame = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+        std::strcpy(frame->FRM_ID, "TOOLS");
+        frame->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
+        frame->cld = SetCreate("CLD");
+        FrmObject &o = frame->objects[frame->object_count++];
+        std::strcpy(o.id, "TOOL_DSET_LBOX");
+        std::strcpy(o.base_class, "DATASET");
+        o.kind = FRM_KIND_TABLE;
+        o.frame = frame;
+        const char *names[] = {"DSET_KEY", "REVISION", "DSET_NAME", "AREA_KEY"};
+        o.fields = static_cast<FrmField *>(std::calloc(4, sizeof(FrmField)));
+        for (const char *name : names) {
+            FrmField &f = o.fields[o.field_count++];
+            std::strcpy(f.id, name);
+            std::strcpy(f.name, name);
+            std::strcpy(f.cls, "DATASET");
+            f.data_type = KDT_STR_TYPE;
+            f.data_length = 60;
+            f.visibility = 2;
+            f.owner = &o;
+        }
+        if (FRM_CreateInternObject(frame, &o) != 1)
+            return false;
+        list = &o;
+        for (int i = 0; i < n; ++i) {
+            MDscOwner d;
+            const std::string values[] = {"TD" + std::to_string(i), "001", "t" + std::to_string(i) + ".dwg", "VREL"};
+            for (int k = 0; k < 4; ++k)
+                MDscAddEl(d.out(), 1, names[k], KDT_STR_TYPE, 60, 0, values[k].c_str());
+            if (FRM_Fro_AddEl(list, d.d, 0, 0, 0) != 1 || FRM_SetRowMark(list, i, 1, 1) != 1)
+                return false;
+        }
+        return true;
+    }
+
+    short run_tool()
+    {
+        std::vector<int32_t> ids;
+        for (int i = 0; i < n; ++i) {
+            int32_t id = 0;
+            FRM_GetRowID(list, i, &id);
+            ids.push_back(id);
+        }
+        MethCtx ctx{};
+        std::strcpy(ctx.method_id, "ToolExecute");
+        ctx.frame = frame;
+        ctx.target = list;
+        ctx.options = "TOOL_KEY=NOOP,FORMAT=0";
+        ctx.cld = frame->cld;
+        ctx.row_ids = ids.data();
+        ctx.row_count = static_cast<short>(ids.size() > 32767 ? 32767 : ids.size());
+        ctx.position = 0;
+        FSQL_SetTransState(TRANS_CHANGES);
+        return trans_end(ToolExecute(&ctx, 1));
+    }
+
+    double fetch_alone()
+    {
+        const auto start = Clock::now();
+        for (int i = 0; i < n; ++i) {
+            MDscOwner d;
+            MDscAddEl(d.out(), 1, "DSET_KEY", KDT_STR_TYPE, 20, 0, ("TD" + std::to_string(i)).c_str());
+            MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "001");
+            const std::string local = ref + "t" + std::to_string(i) + ".dwg";
+            if (ECOM_MDscGetLocalFile(local.c_str(), d.d, 0, 0, 0) != 1)
+                return -1;
+        }
+        const double s = std::chrono::duration<double>(Clock::now() - start).count();
+        std::error_code ec;
+        for (const auto &e : fs::directory_iterator(ref, ec))
+            fs::remove(e.path(), ec);
+        return s;
+    }
+
+    void clear_copies()
+    {
+        std::error_code ec;
+        for (const auto &e : fs::directory_iterator(dir + "/TempZUV", ec)) {
+            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+            fs::remove(e.path(), ec);
+        }
+    }
+};
+
+std::unique_ptr<World> g_worlds[2];
+double g_fetch[2] = {0, 0};
+
+World &world(const std::string &engine)
+{
+    auto &w = g_worlds[engine == "pg" ? 1 : 0];
+    if (!w)
+        w = std::make_unique<World>(engine);
+    return *w;
+}
+
+void BM_ToolExecute_Ref(benchmark::State &state, const char *engine)
+{
+    World &w = world(engine);
+    if (!w.ok) {
+        state.SkipWithError(("the benchmark database could not be made: " + w.why).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const double s = w.fetch_alone();
+        if (s < 0) {
+            state.SkipWithError("a fetch failed");
+            return;
+        }
+        g_fetch[std::string(engine) == "pg"] = s;
+        state.SetIterationTime(s);
+    }
+    state.counters["fetch_ms"] = g_fetch[std::string(engine) == "pg"] * 1000.0 / w.n;
+}
+
+void BM_ToolExecute(benchmark::State &state, const char *engine)
+{
+    World &w = world(engine);
+    if (!w.ok) {
+        state.SkipWithError(("the benchmark database could not be made: " + w.why).c_str());
+        g_worlds[std::string(engine) == "pg"].reset();
+        return;
+    }
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (w.run_tool() != 1) {
+            state.SkipWithError("the tool run failed");
+            break;
+        }
+        total = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(total);
+        state.PauseTiming();
+        w.clear_copies();
+        state.ResumeTiming();
+    }
+    const int slot = std::string(engine) == "pg";
+    state.counters["total_ms"] = total * 1000.0 / w.n;
+    if (g_fetch[slot] > 0)
+        state.counters["ratio"] = total / g_fetch[slot];
+    g_worlds[slot].reset();
+}
+
+void register_all()
+{
+    std::vector<const char *> engines = {"sqlite"};
+    if (std::getenv("PGHOST"))
+        engines.push_back("pg");
+    for (const char *e : engines) {
+        benchmark::RegisterBenchmark((std::string("BM_ToolExecute_Ref/") + e).c_str(), BM_ToolExecute_Ref, e)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_ToolExecute/") + e).c_str(), BM_ToolExecute, e)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+const int registered = (register_all(), 0);
+
+} // namespace

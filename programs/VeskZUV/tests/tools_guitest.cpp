@@ -1,0 +1,128 @@
+// programs/VeskZUV/tests/tools_guitest.cpp - the demo's ECHO tool run from
+// the dataset list as a user runs it: two released datasets chosen with
+// clicks, the action chosen from the list's Tools menu; ECHO prints the paths
+// of their read-only local copies, and the datasets are locked only while
+// the tool runs. The demo is built as scripts/run.sh builds it, with a vault
+// server of the test's own.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "db/fsql_trans.h"
+#include "programs/VeskZUV/tests/client_session.h"
+#include "testsupport/table_rows.h"
+#include "vaultsvc/tests/vdserver_fixture.h"
+
+namespace {
+
+std::string g_dir;
+std::string g_setup_failure;
+std::unique_ptr<RunningVdServer> g_server;
+
+std::string contents(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "<missing>";
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ToolClient : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        g_dir = make_temp_folder("veskzuv-tools");
+        g_setup_failure = testdemo::build_demo(g_dir);
+        if (!g_setup_failure.empty())
+            return;
+        g_server = std::make_unique<RunningVdServer>(2, "", "Torv");
+        ASSERT_TRUE(g_server->ready());
+        setenv("VPDM_VS_SOCKET", g_server->socket_path().c_str(), 1);
+        const std::string src = std::getenv("VPDM_SOURCE_DIR");
+        const std::string cmd = "cd '" + g_dir + "' && python3 -B '" + src + "/data/demo/demo_vault.py' '" +
+            g_server->root() + "' demo >vault-files.out 2>&1 && cd demo && '" + testdemo::program("readdb") +
+            "' demo vault.job LOAD BATCH >../vault.out 2>&1";
+        if (testdemo::run(cmd) != 0) {
+            g_setup_failure = cmd;
+            return;
+        }
+        // ECHO (the setup value TOOL_ECHO, "vpdmecho") is found on the PATH:
+        // the test program of this build first.
+        const char *path = std::getenv("PATH");
+        const std::string bin = std::string(std::getenv("VPDM_BINARY_DIR")) + "/bin";
+        setenv("PATH", (bin + ":" + (path != nullptr ? path : "/usr/bin:/bin")).c_str(), 1);
+        setenv("VPDM_ECHO_FILE", (g_dir + "/echo.out").c_str(), 1);
+    }
+    static void TearDownTestSuite()
+    {
+        g_server.reset();
+        unsetenv("VPDM_VS_SOCKET");
+        unsetenv("VPDM_ECHO_FILE");
+        remove_folder(g_dir);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(g_setup_failure.empty()) << "the demo database could not be built: " << g_setup_failure;
+        clienttest::codes().clear();
+        client_after_display_hooks = clienttest::capture_hooks;
+    }
+    void TearDown() override { client_after_display_hooks = nullptr; }
+};
+
+} // namespace
+
+TEST_F(ToolClient, EchoRunsOnTheChosenDatasetsThroughClicks)
+{
+    KitDriver ui;
+    ui.answer_modal([&](FrmFrame *login) {
+        ui.click_and_type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
+        ui.click_and_type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
+        ui.click(login, "LOGIN_BTNS", "OK");
+    });
+    ui.answer_modal([&](FrmFrame *choose) { ui.click(choose, "PROJECT_BTNS", "OK"); });
+    std::vector<std::string> names;
+    bool acted = false;
+    clienttest::when_main_menu(ui, [&](FrmFrame *main) {
+        ui.click(main, "MAIN_MENU_BTNS", "M_DATASET_B");
+        ui.settle();
+        FrmFrame *list = clienttest::find("DATASET_LIST_FRM");
+        ASSERT_NE(nullptr, list);
+        for (int i = 0; i < 20 && clienttest::rows_of(list, "DATASET_LIST") < 2; ++i)
+            ui.settle();
+        ASSERT_GE(clienttest::rows_of(list, "DATASET_LIST"), 2);
+        ui.click_row(list, "DATASET_LIST", 0);
+        ui.click_row(list, "DATASET_LIST", 1, Qt::ControlModifier);
+        ui.settle();
+        names = {clienttest::cell(list, "DATASET_LIST", 0, "DSET_NAME"),
+                 clienttest::cell(list, "DATASET_LIST", 1, "DSET_NAME")};
+        acted = ui.act(list, "TOOL_ECHO");
+        ui.settle();
+        ui.click(list, "DATASET_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, clienttest::run_client());
+    EXPECT_EQ(0u, ui.pending_answers());
+    EXPECT_TRUE(acted);
+    for (const std::string &c : clienttest::codes())
+        EXPECT_NE('E', c[0]) << c;
+    ASSERT_EQ(2u, names.size());
+    const std::string temp = g_dir + "/TempZUV/";
+    EXPECT_EQ(contents(g_dir + "/echo.out"), "[" + temp + names[0] + "]\n[" + temp + names[1] + "]\n");
+    struct stat st {};
+    ASSERT_EQ(0, ::stat((temp + names[0]).c_str(), &st));
+    EXPECT_EQ(0444u, st.st_mode & 0777);
+    // Locked for the run only.
+    ASSERT_EQ(1, trans_connect("demo"));
+    EXPECT_EQ(testrows::select_rows("SELECT COUNT(*) FROM DATASET_LOCK"), std::vector<std::string>{"0"});
+    trans_disconnect();
+}

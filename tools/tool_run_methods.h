@@ -1,0 +1,6 @@
+// tools/tool_run_methods.h - registration of the tool-run methods (tool
+// frames, execution, specification maintenance, host registration, the small
+// tool methods) with the method engine.
+#pragma once
+
+[[nodiscard]] short TOOL_RegisterRunMethods();

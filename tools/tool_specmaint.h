@@ -1,0 +1,24 @@
+// tools/tool_specmaint.h - maintenance of tool specifications (the tool's
+// pre and post procedures follow the specification last saved, in one
+// transaction with it), the format filter of the tool list and the objects a
+// chosen tool supports.
+#pragma once
+
+#include <cstdint>
+
+struct MethCtx;
+struct MDscEl;
+
+// The single selected row of the target (a list row or a filled panel) as a
+// new descriptor (*out, the caller frees it). RC_OK or RC_FAILED (reported).
+[[nodiscard]] short S_GetAFOMdsc(MethCtx *ctx, MDscEl **out, short mode);
+// Copies PRE_API_PROC and POST_API_PROC of the selected specification to its
+// TOOL row, inside the caller's transaction. RC_OK or RC_FAILED.
+[[nodiscard]] short METH_UpdPrePostProc(MethCtx *ctx);
+
+[[nodiscard]] short TOOL_InsSpec(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short TOOL_UpdSpec(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short TOOL_MUpdSpec(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short TOOL_DelSpec(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short ToolAddCond(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short IntrsctToolFro(MethCtx *ctx, uint16_t group);
