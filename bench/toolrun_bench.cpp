@@ -26,6 +26,7 @@
 #include "bench/bench_world.h"
 #include "core/array.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/types.h"
 #include "db/fsql_trans.h"
@@ -83,7 +84,7 @@ struct World {
             db = dir + "/bench.db";
         }
         why = "database";
-        if (esql_create_database(db.c_str()) != 0 || trans_connect(("@" + db).c_str()) != 1)
+        if (esql_create_database(db.c_str()) != 0 || trans_connect(("@" + db).c_str()) != RC_OK)
             return;
         why = "schema";
         if (SCHEMA_CreateAll(1) != 1)
@@ -131,18 +132,18 @@ struct World {
                 return;
             }
         why = "commit";
-        if (trans_commit() != 1)
+        if (trans_commit() != RC_OK)
             return;
         why = "session";
         free_buffers();
-        if (SetCurrentUser("ann", "") != 1 || SetCurrentProject("P1") != 1)
+        if (SetCurrentUser("ann", "") != RC_OK || SetCurrentProject("P1") != RC_OK)
             return;
         STUP_Free();
         const std::string port = std::to_string(server->bound_port());
         const int16_t tcp = 0;
-        if (STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr) != 1 ||
-            STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr) != 1 ||
-            STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr) != 1)
+        if (STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr) != RC_OK ||
+            STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr) != RC_OK ||
+            STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr) != RC_OK)
             return;
         why = "list";
         ok = make_list();
@@ -188,7 +189,7 @@ struct World {
             f.visibility = 2;
             f.owner = &o;
         }
-        if (FRM_CreateInternObject(frame, &o) != 1)
+        if (FRM_CreateInternObject(frame, &o) != RC_OK)
             return false;
         list = &o;
         for (int i = 0; i < n; ++i) {
@@ -196,13 +197,13 @@ struct World {
             const std::string values[] = {"TD" + std::to_string(i), "001", "t" + std::to_string(i) + ".dwg", "VREL"};
             for (int k = 0; k < 4; ++k)
                 MDscAddEl(d.out(), 1, names[k], KDT_STR_TYPE, 60, 0, values[k].c_str());
-            if (FRM_Fro_AddEl(list, d.d, 0, 0, 0) != 1 || FRM_SetRowMark(list, i, 1, 1) != 1)
+            if (FRM_Fro_AddEl(list, d.d, 0, 0, 0) != RC_OK || FRM_SetRowMark(list, i, 1, 1) != RC_OK)
                 return false;
         }
         return true;
     }
 
-    short run_tool()
+    [[nodiscard]] short run_tool()
     {
         std::vector<int32_t> ids;
         for (int i = 0; i < n; ++i) {
@@ -231,7 +232,7 @@ struct World {
             MDscAddEl(d.out(), 1, "DSET_KEY", KDT_STR_TYPE, 20, 0, ("TD" + std::to_string(i)).c_str());
             MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "001");
             const std::string local = ref + "t" + std::to_string(i) + ".dwg";
-            if (ECOM_MDscGetLocalFile(local.c_str(), d.d, 0, 0, 0) != 1)
+            if (ECOM_MDscGetLocalFile(local.c_str(), d.d, 0, 0, 0) != RC_OK)
                 return -1;
         }
         const double s = std::chrono::duration<double>(Clock::now() - start).count();

@@ -30,7 +30,7 @@ constexpr const char *kArea = "METH_CmnToolExecute";
 
 // A required option: RC_OK with its value; RC_FAILED for a blank one
 // (E-0264), RC_NOT_FOUND for an absent one (E-3116).
-short required(MethCtx *ctx, const char *name, std::string &value)
+[[nodiscard]] short required(MethCtx *ctx, const char *name, std::string &value)
 {
     const short rc = tool_option(ctx, name, ToolOpt::Own, value);
     if (rc == RC_NOT_FOUND) {
@@ -61,7 +61,7 @@ std::string record_options(const char *cls, const char *glossary)
     return std::string("CLASS=") + cls + (defined ? std::string(",TITLE=&") + glossary : std::string());
 }
 
-short write_record(MethCtx *ctx, const std::string &text)
+[[nodiscard]] short write_record(MethCtx *ctx, const std::string &text)
 {
     const char *options = text.c_str();
     MethCtx call{};

@@ -52,7 +52,7 @@ void set_slot(int index, const std::string &text)
     slot = strdup(text.c_str());
 }
 
-short put(const std::string &line)
+[[nodiscard]] short put(const std::string &line)
 {
     std::vector<char> buffer(line.begin(), line.end());
     buffer.push_back('\0');
@@ -79,7 +79,7 @@ std::string temp_folder()
 
 // Datasets of the tool frame object: each fetched from a release area into a
 // read-only local copy, the first five named in the substitution slots.
-short prepare_datasets(ToolRun &run)
+[[nodiscard]] short prepare_datasets(ToolRun &run)
 {
     FrmObject *o = run.object;
     const bool view_check = ends_with(run.tool_key, "VIEW") || ends_with(run.tool_key, "EDIT");
@@ -142,7 +142,7 @@ short prepare_datasets(ToolRun &run)
     return RC_OK;
 }
 
-short run_procedure(ToolRun &run, const std::string &method_id, const std::string &text)
+[[nodiscard]] short run_procedure(ToolRun &run, const std::string &method_id, const std::string &text)
 {
     if (method_id.empty())
         return RC_OK;
@@ -152,7 +152,7 @@ short run_procedure(ToolRun &run, const std::string &method_id, const std::strin
     return rc;
 }
 
-short run_command_direct(ToolRun &run)
+[[nodiscard]] short run_command_direct(ToolRun &run)
 {
     MethCtx none{};
     std::string command;
@@ -180,7 +180,7 @@ short run_command_direct(ToolRun &run)
 }
 
 // Removes ADD_COND from the PARAM entity; RC_FAILED when PARAM is no Entity.
-short drop_add_cond(Set *cld)
+[[nodiscard]] short drop_add_cond(Set *cld)
 {
     if (cld == nullptr)
         return RC_OK;

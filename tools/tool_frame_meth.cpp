@@ -47,7 +47,7 @@ FrmFrame *opener(FrmFrame *frame)
 }
 
 // The tool frame object of the context's LEVEL.
-short level_fro(MethCtx *ctx, FrmObject **out)
+[[nodiscard]] short level_fro(MethCtx *ctx, FrmObject **out)
 {
     MethCtx base{};
     if (tool_level_ctx(ctx, base) != RC_OK)

@@ -17,7 +17,7 @@
 namespace {
 
 // Inserts a row of cls with the values unless one with them all exists.
-short insert_missing(const char *cls, const std::vector<std::pair<const char *, std::string>> &values)
+[[nodiscard]] short insert_missing(const char *cls, const std::vector<std::pair<const char *, std::string>> &values)
 {
     std::string text = std::string("SELECT COUNT(*) FROM ") + cls + " WHERE ";
     std::vector<cbom::Bind> binds;
@@ -42,7 +42,7 @@ short insert_missing(const char *cls, const std::vector<std::pair<const char *, 
     return rc == RC_OK || rc == RC_DUPLICATE ? RC_OK : RC_FAILED;
 }
 
-short register_host()
+[[nodiscard]] short register_host()
 {
     for (const char *type : {"Windows NT", "Windows 95", "UNIX AIX"})
         if (insert_missing(

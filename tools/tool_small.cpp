@@ -39,7 +39,7 @@ namespace {
 
 // The frame of TRG_FRM (else the calling frame) and its object TRG_FRO (else
 // the target). RC_OK or RC_FAILED after E-0353-COMM-INVLD_OPTN.
-short pick(MethCtx *ctx, const char *frame_opt, const char *object_opt, FrmFrame **frame, FrmObject **object)
+[[nodiscard]] short pick(MethCtx *ctx, const char *frame_opt, const char *object_opt, FrmFrame **frame, FrmObject **object)
 {
     std::string f, o;
     if (tool_option(ctx, frame_opt, ToolOpt::Own, f) == RC_FAILED ||
@@ -73,7 +73,7 @@ bool panel_empty(FrmObject *o)
 }
 
 // The single selected row of a list, made current, or a filled panel.
-short single_row(FrmObject *o, MethCtx *ctx, bool quiet, int32_t *row)
+[[nodiscard]] short single_row(FrmObject *o, MethCtx *ctx, bool quiet, int32_t *row)
 {
     auto fail = [quiet](const char *code) {
         return quiet ? static_cast<short>(RC_FAILED) : static_cast<short>(mess_report(code, "Tools"));

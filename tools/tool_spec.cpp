@@ -67,7 +67,7 @@ bool equals(const MDscEl *row, const char *column, const std::string &value)
     return !value.empty() && cbom::text(row, column) == value;
 }
 
-short program_error()
+[[nodiscard]] short program_error()
 {
     return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "S_ResToolMethodId"));
 }

@@ -35,7 +35,7 @@
 namespace {
 
 // Ends the transaction of a specification method by its result.
-short end_work(short rc)
+[[nodiscard]] short end_work(short rc)
 {
     return trans_end(rc);
 }

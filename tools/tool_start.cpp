@@ -39,7 +39,7 @@ namespace {
 
 constexpr const char *kEnd = "'^'*'^'*'^'";
 
-short put(const std::string &line)
+[[nodiscard]] short put(const std::string &line)
 {
     std::string copy = line;
     std::vector<char> buffer(copy.begin(), copy.end());

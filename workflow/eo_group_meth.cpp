@@ -10,6 +10,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -45,7 +46,7 @@ namespace {
 constexpr const char *kWf = "WF";
 
 // A short setup value of class "*"; RC_OK or the look-up's failure.
-short setup(const char *name, short &value)
+[[nodiscard]] short setup(const char *name, short &value)
 {
     int16_t v = 0;
     const short rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, "*");
@@ -62,7 +63,7 @@ MDscOwner panel_values(FrmObject *panel)
 }
 
 // The first row of cls matching the identifier-0 values taken from values.
-short read_by_ident(const char *cls, const MDscEl *values, MDscOwner &row)
+[[nodiscard]] short read_by_ident(const char *cls, const MDscEl *values, MDscOwner &row)
 {
     MDscOwner ident;
     void *block = nullptr;
@@ -77,7 +78,7 @@ short read_by_ident(const char *cls, const MDscEl *values, MDscOwner &row)
 }
 
 // The parent list's current row shows the flags.
-short show_in_parent(MethCtx *ctx, const wf::Fields &values)
+[[nodiscard]] short show_in_parent(MethCtx *ctx, const wf::Fields &values)
 {
     MethCtx *up = eo_meth::opener(ctx);
     FrmObject *list = up != nullptr ? up->target : nullptr;

@@ -12,6 +12,7 @@
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
 #include "core/process.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "db/fsql_trans.h"
@@ -43,14 +44,14 @@ using eo_meth::opt;
 namespace {
 
 // The names of a list option with their option values appended to d.
-short list_with_values(MethCtx *ctx, const char *option, MDscOwner &d)
+[[nodiscard]] short list_with_values(MethCtx *ctx, const char *option, MDscOwner &d)
 {
     return BuildParamaterListMdsc(ctx, option, d.out(), 0, nullptr);
 }
 
 // TABLES, else every table of an order's copy of its route with the
 // template table it comes from.
-short route_tables(MethCtx *ctx, MDscOwner &d)
+[[nodiscard]] short route_tables(MethCtx *ctx, MDscOwner &d)
 {
     const short rc = list_with_values(ctx, "TABLES", d);
     if (rc != RC_NOT_FOUND || (d.d != nullptr && d.d[0].name != nullptr))
@@ -69,7 +70,7 @@ short route_tables(MethCtx *ctx, MDscOwner &d)
     return RC_OK;
 }
 
-short list_names(MethCtx *ctx, const char *option, MDscOwner &d)
+[[nodiscard]] short list_names(MethCtx *ctx, const char *option, MDscOwner &d)
 {
     return BuildParamaterListMdsc(ctx, option, d.out(), 1, nullptr);
 }

@@ -28,7 +28,7 @@ namespace eo_meth {
 
 // The option (text, then PARAM), trailing blanks cut. RC_OK found,
 // RC_NOT_FOUND absent.
-[[nodiscard]] short opt(const MethCtx *ctx, const char *name, std::string &value);
+short opt(const MethCtx *ctx, const char *name, std::string &value);
 // The option of the option text alone.
 [[nodiscard]] short opt_text(const MethCtx *ctx, const char *name, std::string &value);
 // The option, else the same lookup in the opening context of the calling
@@ -69,7 +69,7 @@ int32_t row_of(FrmObject *list, int32_t row_id);
 // refresh.
 [[nodiscard]] short show_row(FrmObject *obj, MDscEl *d, const char *cls, int32_t row);
 // Fields of the setup value of class "*", or fallback.
-short setup_short(const char *name, short fallback);
+[[nodiscard]] short setup_short(const char *name, short fallback);
 // The element as text, trailing blanks cut ("" when absent or empty).
 std::string text(const MDscEl *d, const char *name);
 // "" for a route template's EO.

@@ -13,6 +13,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -39,7 +40,7 @@ namespace {
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 // DB_CL (or DEL_CL) of the option text: present, not empty, a class with a table.
-short check_class(const MethCtx *ctx, const char *option, const char *area, std::string &cls, MDscOwner &record)
+[[nodiscard]] short check_class(const MethCtx *ctx, const char *option, const char *area, std::string &cls, MDscOwner &record)
 {
     if (eo_meth::opt_text(ctx, option, cls) != RC_OK || cls.empty())
         return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", area));
@@ -126,7 +127,7 @@ std::string upper_trim(const char *s)
 }
 
 // The element of d named like name, letter case and trailing blanks ignored; -1 none.
-short find_loose(const MDscEl *d, const std::string &name)
+[[nodiscard]] short find_loose(const MDscEl *d, const std::string &name)
 {
     const std::string want = upper_trim(name.c_str());
     for (short i = 0; d != nullptr && d[i].name != nullptr; ++i)

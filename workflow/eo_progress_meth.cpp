@@ -10,6 +10,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/trace.h"
 #include "gui/frm_run.h"
@@ -38,7 +39,7 @@ namespace {
 // The status an exception EO has while it is still under way.
 constexpr short kExceptionUnderWay = 1;
 
-short fields_key(MethCtx *ctx, MDscOwner &key, const char *cls = nullptr)
+[[nodiscard]] short fields_key(MethCtx *ctx, MDscOwner &key, const char *cls = nullptr)
 {
     return eo_meth::fields(ctx, cls, key);
 }

@@ -12,6 +12,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -57,7 +58,7 @@ std::vector<int32_t> rows_of(FrmObject *obj)
     return out;
 }
 
-short row_values(FrmObject *obj, int32_t row, const char *cls, MDscOwner &out)
+[[nodiscard]] short row_values(FrmObject *obj, int32_t row, const char *cls, MDscOwner &out)
 {
     out.reset();
     return FRM_MDscCopyClFromRow(out.out(), MDSC_NAMES_EACH, nullptr, obj, cls, 0, row) == RC_OK ? RC_OK : RC_FAILED;
@@ -75,14 +76,14 @@ bool holds_all(const MDscEl *row, const MDscEl *need)
     return true;
 }
 
-short ident_absent()
+[[nodiscard]] short ident_absent()
 {
     (void)mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea);
     return RC_FAILED;
 }
 
 // The required response: the option named by RESPONSE_FLD (default RESPONSE).
-short response_code(const MethCtx *ctx, const char *area, std::string &field, short &code)
+[[nodiscard]] short response_code(const MethCtx *ctx, const char *area, std::string &field, short &code)
 {
     if (opt(ctx, "RESPONSE_FLD", field) != RC_OK || field.empty())
         field = "RESPONSE";

@@ -10,6 +10,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "gui/frm_desc.h"
@@ -56,14 +57,14 @@ short update_rows(FrmObject *list, const char *key, const std::string &value, MD
 namespace {
 
 // A one-element descriptor STATUS (short).
-short status_dsc(short status, MDscOwner &out)
+[[nodiscard]] short status_dsc(short status, MDscOwner &out)
 {
     return MDscAddEl(out.out(), 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &status);
 }
 
 // The values of the list's first marked row, or the row of the context's
 // current position.
-short row_values(FrmObject *list, int32_t row, MDscOwner &out)
+[[nodiscard]] short row_values(FrmObject *list, int32_t row, MDscOwner &out)
 {
     out.reset();
     return FRM_MDscCopyClFromRow(out.out(), MDSC_NAMES_EACH, nullptr, list, "", 0, row) == RC_OK ? RC_OK : RC_FAILED;

@@ -12,6 +12,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/objdesc.h"
@@ -79,7 +80,7 @@ bool reject_mode(const MethCtx *up)
 
 // The mass change named by the tool step's parameter list ("" when the
 // step's tool is no mass change); RC_FAILED when the list is missing.
-short mass_change_of(MethCtx *ctx, const std::string &tool, bool eo_map, std::string &change)
+[[nodiscard]] short mass_change_of(MethCtx *ctx, const std::string &tool, bool eo_map, std::string &change)
 {
     change.clear();
     if (tool != kTop && tool != kTopToVesk)
@@ -358,7 +359,7 @@ short GRAPH_CheckBeforeProcessing(MethCtx *ctx, uint16_t)
 namespace {
 
 // The selected step boxes, or W-0528 when an option is missing or nothing is selected.
-short selection(MethCtx *ctx, std::string &eo, std::string &route, std::vector<std::string> &steps)
+[[nodiscard]] short selection(MethCtx *ctx, std::string &eo, std::string &route, std::vector<std::string> &steps)
 {
     steps.clear();
     if (opt(ctx, "EO_ID", eo) == RC_OK && opt(ctx, "ROUTE_ID", route) == RC_OK)

@@ -8,6 +8,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "db/session.h"
 #include "gui/frm_desc.h"
@@ -24,7 +25,7 @@
 namespace {
 
 // The rows replace the list's rows; the first comes selected.
-short show_rows(FrmObject *list, Array *rows)
+[[nodiscard]] short show_rows(FrmObject *list, Array *rows)
 {
     if (FRM_Fro_ClearAll(list, 0) != RC_OK)
         return RC_FAILED;

@@ -28,7 +28,7 @@ ClientArgs ParseParams(int argc, char **argv);
 // The host's operating system recorded in NETNODE_OS (once per host and
 // system, with the OS rows of each level; see TOOL_InsHostOS). Always 1:
 // a failure is reported only.
-short ClientRecordHostOS();
+[[nodiscard]] short ClientRecordHostOS();
 
 // Called once the display hooks are set (tests put their own in).
 extern void (*client_after_display_hooks)();

@@ -3,6 +3,7 @@
 // the tool frames of the whole tree.
 #include "core/entity.h"
 #include "core/osinfo.h"
+#include "core/result.h"
 #include "gui/frm_load.h"
 #include "meta/methods/meth_subst.h"
 #include "tools/tool_frame_meth.h"
@@ -26,7 +27,7 @@ std::string param(Set *cld, const char *name)
 
 TEST_F(ToolMaint, HostRegistrationAddsEachRowOnce)
 {
-    ASSERT_EQ(TOOL_InsHostOS(nullptr, 0), 1);
+    ASSERT_EQ(TOOL_InsHostOS(nullptr, 0), RC_OK);
     const auto os = testrows::select_rows("SELECT OS_ID, OS_TYPE FROM OS ORDER BY OS_ID");
     const auto host = testrows::select_rows("SELECT NETNODE_KEY, OS_ID FROM NETNODE_OS");
     FBAS_OSDescription d{};
@@ -38,7 +39,7 @@ TEST_F(ToolMaint, HostRegistrationAddsEachRowOnce)
     EXPECT_EQ(host, std::vector<std::string>{"HOSTA|" + str_rtrimmed(d.full)});
     // A second start adds nothing.
     MethCtx ctx{};
-    EXPECT_EQ(TOOL_InsHostOS(&ctx, 1), 1);
+    EXPECT_EQ(TOOL_InsHostOS(&ctx, 1), RC_OK);
     EXPECT_EQ(testrows::select_rows("SELECT OS_ID, OS_TYPE FROM OS ORDER BY OS_ID"), os);
     EXPECT_EQ(testrows::select_rows("SELECT NETNODE_KEY, OS_ID FROM NETNODE_OS"), host);
     EXPECT_EQ(codes(), std::vector<std::string>{});
@@ -107,7 +108,7 @@ TEST_F(ToolMaint, TheToolKeepsItsProceduresWhenTheSpecificationIsRefused)
         f.visibility = 2;
         f.owner = &o;
     }
-    ASSERT_EQ(FRM_CreateInternObject(frame_, &o), 1);
+    ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
     MDscOwner d;
     const short format = 9;
     MDscAddEl(d.out(), 1, "TOOL_KEY", KDT_STR_TYPE, 63, 0, "ECHO");
@@ -115,7 +116,7 @@ TEST_F(ToolMaint, TheToolKeepsItsProceduresWhenTheSpecificationIsRefused)
     MDscAddEl(d.out(), 1, "EXECUTABLE", KDT_STR_TYPE, 63, 0, "y");
     MDscAddEl(d.out(), 1, "PRE_API_PROC", KDT_STR_TYPE, 63, 0, "B");
     MDscAddEl(d.out(), 1, "POST_API_PROC", KDT_STR_TYPE, 63, 0, "A");
-    ASSERT_EQ(FRM_Pnl_SetValueByMDsc(&o, d.d, 1, nullptr, 0), 1);
+    ASSERT_EQ(FRM_Pnl_SetValueByMDsc(&o, d.d, 1, nullptr, 0), RC_OK);
     MethCtx ctx{};
     std::strcpy(ctx.method_id, "TOOL_UpdSpec");
     ctx.frame = frame_;
@@ -123,13 +124,13 @@ TEST_F(ToolMaint, TheToolKeepsItsProceduresWhenTheSpecificationIsRefused)
     ctx.cld = cld_;
     ctx.row_count = -1;
     ctx.position = -1;
-    EXPECT_NE(TOOL_UpdSpec(&ctx, 0), 1);
+    EXPECT_NE(TOOL_UpdSpec(&ctx, 0), RC_OK);
     codes();
     EXPECT_EQ(testrows::select_rows("SELECT PRE_API_PROC, POST_API_PROC FROM TOOL WHERE TOOL_KEY = 'ECHO'"),
               std::vector<std::string>{"|"});
     // The procedures alone follow the panel.
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(METH_UpdPrePostProc(&ctx), 1);
+    ASSERT_EQ(METH_UpdPrePostProc(&ctx), RC_OK);
     trans_commit();
     EXPECT_EQ(testrows::select_rows("SELECT PRE_API_PROC, POST_API_PROC FROM TOOL WHERE TOOL_KEY = 'ECHO'"),
               std::vector<std::string>{"B|A"});
@@ -147,17 +148,17 @@ TEST_F(ToolMaint, FreeingEverywhereClosesEveryDefaultToolFrame)
     FrmFrame *root = frame("ROOT");
     FrmFrame *dialog = frame("DIALOG");
     FrmFrame *other = frame("OTHER");
-    ASSERT_EQ(FRM_AddTree(root, 1, nullptr), 1);
-    ASSERT_EQ(FRM_AddTree(dialog, 1, root), 1);
-    ASSERT_EQ(FRM_AddTree(frame("DFLT_TOOL_FRAME"), 1, root), 1);
-    ASSERT_EQ(FRM_AddTree(frame("DFLT_TOOL_FRAME"), 1, dialog), 1);
-    ASSERT_EQ(FRM_AddTree(other, 1, dialog), 1);
+    ASSERT_EQ(FRM_AddTree(root, 1, nullptr), RC_OK);
+    ASSERT_EQ(FRM_AddTree(dialog, 1, root), RC_OK);
+    ASSERT_EQ(FRM_AddTree(frame("DFLT_TOOL_FRAME"), 1, root), RC_OK);
+    ASSERT_EQ(FRM_AddTree(frame("DFLT_TOOL_FRAME"), 1, dialog), RC_OK);
+    ASSERT_EQ(FRM_AddTree(other, 1, dialog), RC_OK);
     MethCtx ctx{};
     ctx.frame = dialog;
     ctx.options = "EVERYWHERE,TOOL_FRAME=OTHER";
     ctx.cld = cld_;
     ctx.row_count = -1;
-    EXPECT_EQ(TOOLFree(&ctx, 1), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(TOOLFree(&ctx, 1), RC_OK) << testing::PrintToString(codes());
     FrmFrame *left = nullptr;
     short found = 0;
     FRM_TreeFindByName(root, &left, "DFLT_TOOL_FRAME", &found);
@@ -195,7 +196,7 @@ TEST_F(ToolFrames, OnlyTheRowsWhoseFormatTheToolSupportsAreListedByName)
         o.fields[f] = list_->fields[f];
         o.fields[f].owner = &o;
     }
-    ASSERT_EQ(FRM_CreateInternObject(frame_, &o), 1);
+    ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
     MethCtx ctx{};
     std::strcpy(ctx.method_id, "IntrsctToolFro");
     ctx.frame = frame_;
@@ -241,30 +242,30 @@ TEST_F(ToolTrack, TheFramesOpenedSinceTheStartFrameAreClosed)
         return f;
     };
     FrmFrame *start = frame("START"), *middle = frame("MIDDLE"), *last = frame("LAST");
-    ASSERT_EQ(FRM_AddTree(start, 1, nullptr), 1);
-    ASSERT_EQ(FRM_AddTree(middle, 1, start), 1);
-    ASSERT_EQ(FRM_AddTree(last, 1, middle), 1);
+    ASSERT_EQ(FRM_AddTree(start, 1, nullptr), RC_OK);
+    ASSERT_EQ(FRM_AddTree(middle, 1, start), RC_OK);
+    ASSERT_EQ(FRM_AddTree(last, 1, middle), RC_OK);
     MethCtx ctx{};
     ctx.frame = start;
     ctx.cld = cld_;
     char *out = nullptr;
-    ASSERT_EQ(ECOM_PrmSubstitution(&ctx, nullptr, nullptr, nullptr, nullptr, "&STRT_FRM", &out, 0), 1);
+    ASSERT_EQ(ECOM_PrmSubstitution(&ctx, nullptr, nullptr, nullptr, nullptr, "&STRT_FRM", &out, 0), RC_OK);
     std::free(out);
     ctx.frame = last;
-    EXPECT_EQ(TOOL_CloseFramesTrack(&ctx), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(TOOL_CloseFramesTrack(&ctx), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(start->first_child, nullptr);
     // The track is gone: a second close does nothing.
-    EXPECT_EQ(TOOL_CloseFramesTrack(&ctx), 1);
+    EXPECT_EQ(TOOL_CloseFramesTrack(&ctx), RC_OK);
 
     // A start frame that is no longer open is reported and nothing closes.
     FrmFrame *child = frame("CHILD");
-    ASSERT_EQ(FRM_AddTree(child, 1, start), 1);
+    ASSERT_EQ(FRM_AddTree(child, 1, start), RC_OK);
     FrmFrame *gone = frame("GONE");
     ctx.frame = gone;
-    ASSERT_EQ(ECOM_PrmSubstitution(&ctx, nullptr, nullptr, nullptr, nullptr, "&STRT_FRM", &out, 0), 1);
+    ASSERT_EQ(ECOM_PrmSubstitution(&ctx, nullptr, nullptr, nullptr, nullptr, "&STRT_FRM", &out, 0), RC_OK);
     std::free(out);
     ctx.frame = child;
-    EXPECT_EQ(TOOL_CloseFramesTrack(&ctx), 3);
+    EXPECT_EQ(TOOL_CloseFramesTrack(&ctx), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0249-COMM-PROGRAM_ERROR"});
     EXPECT_EQ(start->first_child, child);
     std::free(gone);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/osinfo.h"
+#include "core/result.h"
 #include "meta/methods/meth_auth.h"
 #include "meta/methods/meth_cond.h"
 #include "core/scramble.h"
@@ -24,10 +25,10 @@ std::string resolved(const char *tool, short format)
 {
     cbom::Row key = tool_spec_key(tool, format);
     const short rc = S_ResToolMethodId(key.get());
-    if (rc != 1)
+    if (rc != RC_OK)
         return "rc " + std::to_string(rc);
     cbom::Row row;
-    return tool_read_spec(key.get(), row) == 1 ? cbom::text(row.get(), "EXECUTABLE") : "none";
+    return tool_read_spec(key.get(), row) == RC_OK ? cbom::text(row.get(), "EXECUTABLE") : "none";
 }
 
 TEST_F(ToolSpecs, TheMostQualifiedRowForHostUserAndSystemWins)
@@ -38,12 +39,12 @@ TEST_F(ToolSpecs, TheMostQualifiedRowForHostUserAndSystemWins)
     spec({"T", 3, "R2", 0, " ", " ", "HOSTA", " ", type.c_str()});
     spec({"T", 3, "R3", 0, " ", " ", " ", "ann"});
     EXPECT_EQ(resolved("T", 3), "R1");
-    ASSERT_EQ(SetCurrentUser("bob", ""), 1);
+    ASSERT_EQ(SetCurrentUser("bob", ""), RC_OK);
     EXPECT_EQ(resolved("T", 3), "R2");
-    ASSERT_EQ(SetCurrentUser("ann", ""), 1);
+    ASSERT_EQ(SetCurrentUser("ann", ""), RC_OK);
     setenv("VPDM_NETNODE", "HOSTB", 1);
     FRM_CurrObjFreeGlobal();
-    ASSERT_EQ(SetCurrentUser("ann", ""), 1);
+    ASSERT_EQ(SetCurrentUser("ann", ""), RC_OK);
     ASSERT_STREQ(GetCurrentHost(), "HOSTB");
     EXPECT_EQ(resolved("T", 3), "R3");
     // A net-node group holding the host beats every row naming a system only.
@@ -53,7 +54,7 @@ TEST_F(ToolSpecs, TheMostQualifiedRowForHostUserAndSystemWins)
     EXPECT_EQ(resolved("T", 3), "R5");
     setenv("VPDM_NETNODE", "HOSTA", 1);
     FRM_CurrObjFreeGlobal();
-    ASSERT_EQ(SetCurrentUser("ann", ""), 1);
+    ASSERT_EQ(SetCurrentUser("ann", ""), RC_OK);
     codes();
     // No row for the format at all.
     EXPECT_EQ(resolved("T", 4), "rc 5");
@@ -177,7 +178,7 @@ TEST_F(ToolExec, ADeferredRunHandsItsBlocksToTheTaskRunner)
         MDscAddEl(key.out(), 1, "DSET_KEY", KDT_STR_TYPE, 20, 0, "D1");
         MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "1");
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(ECOM_LockDbObj("DATASET_LOCK", key.d, 0, 0), 1) << testing::PrintToString(codes());
+        ASSERT_EQ(ECOM_LockDbObj("DATASET_LOCK", key.d, 0, 0), RC_OK) << testing::PrintToString(codes());
         trans_commit();
     }
     const std::string out = work_ + "/handed.dat";
@@ -195,7 +196,7 @@ TEST_F(ToolExec, ADeferredRunHandsItsBlocksToTheTaskRunner)
     const short rc = run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", row_ids());
     std::free(settings_get()->connect_text);
     settings_get()->connect_text = saved;
-    ASSERT_EQ(rc, 1) << testing::PrintToString(codes());
+    ASSERT_EQ(rc, RC_OK) << testing::PrintToString(codes());
     const std::string text = wait_for(out);
     EXPECT_EQ(read_file(out + ".mode"), "600\n");
     EXPECT_EQ(read_file(out + ".flag"), "-f\n");
@@ -254,8 +255,8 @@ TEST_F(ToolExec, ConditionsRunTheCommandPerConditionAndReportUnmatchedRows)
 TEST_F(ToolExec, CommonExecutionWritesTheRecordsTheCommandAsksFor)
 {
     exec("INSERT INTO PROJECT VALUES (950, 1, 0, 'P1', 'P1', ' ', ' ', 0, 0, 0, 0, 0, ' ', ' ', ' ', ' ', ' ')");
-    ASSERT_EQ(SetCurrentUser("root", "P1"), 1);
-    ASSERT_EQ(SetCurrentProject("P1"), 1);
+    ASSERT_EQ(SetCurrentUser("root", "P1"), RC_OK);
+    ASSERT_EQ(SetCurrentProject("P1"), RC_OK);
     tool("DUMP");
     const std::string dump = script("dump.sh", "cp \"$1\" \"$DUMP_OUT\"\n");
     const std::string out = work_ + "/records.dat";
@@ -334,7 +335,7 @@ TEST_F(ToolTaskRun, TheTaskRunnerPerformsTheHandedOverRun)
         MDscAddEl(key.out(), 1, "DSET_KEY", KDT_STR_TYPE, 20, 0, "D1");
         MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "1");
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(ECOM_LockDbObj("DATASET_LOCK", key.d, 0, 0), 1) << testing::PrintToString(codes());
+        ASSERT_EQ(ECOM_LockDbObj("DATASET_LOCK", key.d, 0, 0), RC_OK) << testing::PrintToString(codes());
         trans_commit();
     }
     setenv("VPDM_TASKRUN", bin("taskrun").c_str(), 1);

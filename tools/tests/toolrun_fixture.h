@@ -20,6 +20,7 @@
 #include "core/array.h"
 #include "core/blockfile.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
@@ -48,23 +49,23 @@ inline std::vector<std::string> &calls()
     return c;
 }
 
-inline short tst_five(MethCtx *ctx, uint16_t)
+[[nodiscard]] inline short tst_five(MethCtx *ctx, uint16_t)
 {
     calls().push_back(std::string("five:") + ctx->method_id);
-    return 5;
+    return RC_NOT_FOUND;
 }
-inline short tst_mark(MethCtx *ctx, uint16_t)
+[[nodiscard]] inline short tst_mark(MethCtx *ctx, uint16_t)
 {
     calls().push_back(std::string("mark:") + ctx->method_id);
-    return 1;
+    return RC_OK;
 }
-inline short tst_unlock(MethCtx *ctx, uint16_t)
+[[nodiscard]] inline short tst_unlock(MethCtx *ctx, uint16_t)
 {
     calls().push_back(std::string("unlock:") + ctx->method_id);
-    return 1;
+    return RC_OK;
 }
 // Unlocks the dataset lock of D1 (written as a block while deferred).
-inline short tst_defer(MethCtx *, uint16_t)
+[[nodiscard]] inline short tst_defer(MethCtx *, uint16_t)
 {
     calls().push_back("defer");
     MDscOwner key;
@@ -111,13 +112,13 @@ protected:
                            std::to_string(++id) + ", 1, 0, '" + proc + "', '" + method + "')");
         seed(rows);
         std::string stored;
-        ASSERT_EQ(prl_sess_stored_form("ann", "Ann1pw", stored), 1);
+        ASSERT_EQ(prl_sess_stored_form("ann", "Ann1pw", stored), RC_OK);
         std::string quoted;
         for (char c : stored)
             quoted += c == '\'' ? std::string("''") : std::string(1, c);
         exec("UPDATE USERS SET PASSWORD='" + quoted + "' WHERE USER_NAME='ann'");
         const int16_t socket_protocol = 2;
-        ASSERT_EQ(STUP_SetValue("PROTOCOL", &socket_protocol, KDT_SHORT_TYPE, 2, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("PROTOCOL", &socket_protocol, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
         static const MethTable tests[] = {{"TstFive", reinterpret_cast<void *>(&tst_five)},
                                           {"TstMark", reinterpret_cast<void *>(&tst_mark)},
                                           {"TstUnlock", reinterpret_cast<void *>(&tst_unlock)},
@@ -180,7 +181,7 @@ protected:
             f.visibility = 2;
             f.owner = &o;
         }
-        EXPECT_EQ(FRM_CreateInternObject(frame_, &o), 1);
+        EXPECT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
         return &o;
     }
     // A released dataset with its file in the release area and its list row.
@@ -193,7 +194,7 @@ protected:
                  {"DSET_KEY", key}, {"REVISION", "1"}, {"DSET_NAME", name}, {"AREA_KEY", "RELS"}, {"STORAGE_ID", " "}})
             MDscAddEl(d.out(), 1, f, KDT_STR_TYPE, 60, 0, v.c_str());
         MDscAddEl(d.out(), 1, "FORMAT", KDT_SHORT_TYPE, 2, 0, &format);
-        ASSERT_EQ(FRM_Fro_AddEl(list_, d.d, 0, 0, 0), 1);
+        ASSERT_EQ(FRM_Fro_AddEl(list_, d.d, 0, 0, 0), RC_OK);
     }
     void tool(const char *key, const char *lock = " ", const char *unlock = " ")
     {
@@ -258,7 +259,7 @@ protected:
         EXPECT_NE(handler, nullptr) << method;
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = handler != nullptr ? handler(&ctx, 1) : -1;
-        if (rc == 1)
+        if (rc == RC_OK)
             trans_commit();
         else
             trans_rollback();
@@ -266,7 +267,7 @@ protected:
     }
     // Runs a method from a dialogue frame of its own (no window), which the
     // method may close and free.
-    short run_in_dialog(const char *method, const std::string &options)
+    [[nodiscard]] short run_in_dialog(const char *method, const std::string &options)
     {
         auto *dialog = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
         std::strcpy(dialog->FRM_ID, "TOOL_DIALOG");
@@ -282,7 +283,7 @@ protected:
         MethHandler handler = METH_FindFunctionAddress(method);
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = handler != nullptr ? handler(&ctx, 1) : -1;
-        trans_end(rc);
+        (void)trans_end(rc); // the method's own result is what the test checks
         if (dialog_open_) // the method ended before closing it
             FRM_Close(dialog);
         return rc;

@@ -1,6 +1,7 @@
 // toolsmall_dbtest.cpp - the small methods around tool runs: counting and
 // checking rows, renaming dataset rows, registering a procedure chain.
 #include "core/entity.h"
+#include "core/result.h"
 #include "tools/tests/toolrun_fixture.h"
 
 namespace {
@@ -34,7 +35,7 @@ TEST_F(ToolSmall, NewNamesTakeWhatFitsOfPrefixAndSuffix)
     for (short f = 0; f < list_->field_count; ++f)
         std::snprintf(list_->fields[f].alias, sizeof list_->fields[f].alias, "%s", "T");
     list_->fields[2].data_length = 520;
-    ASSERT_EQ(FRM_CreateInternObject(frame_, list_), 1);
+    ASSERT_EQ(FRM_CreateInternObject(frame_, list_), RC_OK);
     for (const std::string &n : {std::string("a.txt"), std::string(507, 'n'), std::string(510, 'm')}) {
         MDscOwner d;
         for (short f = 0; f < list_->field_count; ++f) {
@@ -46,7 +47,7 @@ TEST_F(ToolSmall, NewNamesTakeWhatFitsOfPrefixAndSuffix)
                 MDscAddEl(d.out(), 1, fld.id, KDT_STR_TYPE, fld.data_length, 0,
                           std::string(fld.id) == "DSET_NAME" ? n.c_str() : "x");
         }
-        ASSERT_EQ(FRM_Fro_AddEl(list_, d.d, 0, 0, 0), 1);
+        ASSERT_EQ(FRM_Fro_AddEl(list_, d.d, 0, 0, 0), RC_OK);
     }
     ASSERT_EQ(run("FileNameReplace", "TRG_CL_AL=T,AREA_KEY=W1,PREFIX=OLD_,SUFIX=.bak"), 1)
         << testing::PrintToString(codes());
@@ -73,9 +74,9 @@ TEST_F(ToolSmall, AChainTypedWithBlanksIsRegisteredOnceWithout)
     f.data_type = KDT_STR_TYPE;
     f.data_length = 63;
     f.owner = &o;
-    ASSERT_EQ(FRM_CreateInternObject(frame_, &o), 1);
+    ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
     auto chain = [&](const char *text, const char *method = "TOOLInsCmplxPrc") {
-        EXPECT_EQ(FRM_Pnl_SetValueByID("CHAIN", &o, text, 0), 1);
+        EXPECT_EQ(FRM_Pnl_SetValueByID("CHAIN", &o, text, 0), RC_OK);
         MethCtx ctx{};
         std::strcpy(ctx.method_id, method);
         ctx.frame = frame_;
@@ -89,13 +90,13 @@ TEST_F(ToolSmall, AChainTypedWithBlanksIsRegisteredOnceWithout)
         trans_commit();
         return rc;
     };
-    EXPECT_EQ(chain(" A - B ! lock_dsets "), 1);
+    EXPECT_EQ(chain(" A - B ! lock_dsets "), RC_OK);
     EXPECT_EQ(str_rtrimmed(static_cast<const char *>(FRM_Pnl_GetValueByID("CHAIN", &o))), "A-B!lock_dsets");
-    EXPECT_EQ(chain("A-B!lock_dsets"), 1);
+    EXPECT_EQ(chain("A-B!lock_dsets"), RC_OK);
     EXPECT_EQ(testrows::select_rows("SELECT TOOL_PROCEDURE, METHOD_ID FROM TOOL_PROC WHERE TOOL_PROCEDURE LIKE 'A-%'"),
               std::vector<std::string>{"A-B!lock_dsets|RunCmplxProc"});
     // A chain naming an unknown procedure is reported and not stored.
-    EXPECT_EQ(chain("A-NOPE"), 1);
+    EXPECT_EQ(chain("A-NOPE"), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-1037-TOOL_NAME_NOT_FOUND"});
     EXPECT_EQ(testrows::select_rows("SELECT COUNT(*) FROM TOOL_PROC WHERE TOOL_PROCEDURE = 'A-NOPE'"),
               std::vector<std::string>{"0"});

@@ -14,6 +14,7 @@
 
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_load.h"
@@ -55,7 +56,7 @@ protected:
                       int32_t kind)
     {
         FrmObject &o = testframe::fill_object(f, id, cols, {.kind = kind, .max_rows = 20, .base_class = cls});
-        EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
+        EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }
     // A list row; its row id back.
@@ -64,17 +65,17 @@ protected:
     {
         MDscOwner d;
         for (auto [name, value] : values)
-            EXPECT_EQ(MDscAddEl(d.out(), 1, name, KDT_STR_TYPE, 40, 0, value), 1);
-        EXPECT_EQ(FRM_Fro_AddEl(list, d.d, 0, selected ? 1 : 0, 0), 1);
+            EXPECT_EQ(MDscAddEl(d.out(), 1, name, KDT_STR_TYPE, 40, 0, value), RC_OK);
+        EXPECT_EQ(FRM_Fro_AddEl(list, d.d, 0, selected ? 1 : 0, 0), RC_OK);
         const int32_t row = frm_array_of(list)->row_count - 1;
         FRM_SetRowMark(list, row, 1, selected ? 1 : 0);
         int32_t id = -1;
-        EXPECT_EQ(FRM_GetRowID(list, row, &id), 1);
+        EXPECT_EQ(FRM_GetRowID(list, row, &id), RC_OK);
         return id;
     }
     void set_panel(FrmObject *panel, const char *field, const char *value)
     {
-        ASSERT_EQ(FRM_Pnl_SetValueByID(field, panel, value, 0), 1);
+        ASSERT_EQ(FRM_Pnl_SetValueByID(field, panel, value, 0), RC_OK);
     }
     MethCtx ctx(FrmFrame *f, FrmObject *target, const char *options, const char *method = "Test")
     {

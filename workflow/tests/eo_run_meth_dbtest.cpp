@@ -3,6 +3,7 @@
 // map instance renewed for a changed route, and a mass update of routes.
 #include <gtest/gtest.h>
 
+#include "core/result.h"
 #include "meta/methods/meth_params.h"
 #include "workflow/eo_access_meth.h"
 #include "workflow/eo_instance_meth.h"
@@ -71,7 +72,7 @@ TEST_F(EoRunMethDb, MassUpdateChecksEachOrderAndGivesTheRefusedBack)
     answer(1);
     questions().clear();
     MethCtx m = ctx(upd, panel, " ", "CheckEoMassUpd");
-    EXPECT_EQ(METH_CheckEoMassUpd(&m, 0), 1);
+    EXPECT_EQ(METH_CheckEoMassUpd(&m, 0), RC_OK);
     EXPECT_EQ(codes(), (Rows{"W-0019-AUTH-NOAUTH-RECORD", "W-0018-AUTH-NOAUTH-FIELD"}));
     ASSERT_EQ(up.row_count, 1);
     EXPECT_EQ(up.row_ids[0], rejected);
@@ -85,7 +86,7 @@ TEST_F(EoRunMethDb, MassUpdateChecksEachOrderAndGivesTheRefusedBack)
     up.row_ids[0] = done;
     up.row_ids[1] = rejected;
     up.row_count = 2;
-    EXPECT_EQ(METH_CheckEoMassUpd(&m, 0), 3);
+    EXPECT_EQ(METH_CheckEoMassUpd(&m, 0), RC_FAILED);
     EXPECT_EQ(codes(), Rows{"W-0019-AUTH-NOAUTH-RECORD"});
 
     // Given back: the refused rows are selected again and the frame closes.
@@ -93,7 +94,7 @@ TEST_F(EoRunMethDb, MassUpdateChecksEachOrderAndGivesTheRefusedBack)
     up.row_count = 1;
     MethCtx back = ctx(upd, panel, " ", "RestoreParent");
     const std::string ids = std::to_string(done) + " " + std::to_string(active);
-    ASSERT_EQ(DCOM_GEN_AnalizeParam(("DESEL_RECS=" + ids).c_str(), upd->cld, "PARAM"), 1);
+    ASSERT_EQ(DCOM_GEN_AnalizeParam(("DESEL_RECS=" + ids).c_str(), upd->cld, "PARAM"), RC_OK);
     EXPECT_EQ(METH_RestoreParent(&back, 0), 1);
     ASSERT_EQ(up.row_count, 3);
     EXPECT_EQ((std::vector<int32_t>{up.row_ids[0], up.row_ids[1], up.row_ids[2]}),
@@ -118,7 +119,7 @@ TEST_F(EoRunMethDb, AMassUpdateOfOnlyAFreeFieldRefusesNothing)
     answer(3);
     questions().clear();
     MethCtx m = ctx(upd, panel, " ", "CheckEoMassUpd");
-    EXPECT_EQ(METH_CheckEoMassUpd(&m, 0), 1);
+    EXPECT_EQ(METH_CheckEoMassUpd(&m, 0), RC_OK);
     EXPECT_EQ(up.row_count, 2);
     EXPECT_EQ(param(m, "DESEL_RECS"), "");
     EXPECT_TRUE(questions().empty());
@@ -156,7 +157,7 @@ protected:
         make_map("R2");
         ArrayOwner l(lines("R2"));
         begin();
-        ASSERT_EQ(insert_new_step("R2", nullptr, l.a, "iBEGIN", "iEND", "X"), 1);
+        ASSERT_EQ(insert_new_step("R2", nullptr, l.a, "iBEGIN", "iEND", "X"), RC_OK);
         commit();
     }
     static constexpr const char *kTables = "TABLES=EO_ROUTE EO_ROUTE_LINE EO_ROUTE_STEP,EO_ROUTE=ROUTE,"
@@ -183,14 +184,14 @@ TEST_F(EoInstanceMethDb, MakeInstanceRenewsTheMapOnlyWhenTheRouteChanged)
     std::string same =
         std::string("MODE=UPDATE,EO_ID=EO1,ROUTE_ID=R1,OLD_FC=R1  ,OLD_EO=EO1,PROJECT_ID=P1,CLOSE=0,") + kTables;
     MethCtx m = ctx(f, panel, same.c_str(), "MakeInstance");
-    EXPECT_EQ(METH_MakeInstance(&m, 0), 1);
+    EXPECT_EQ(METH_MakeInstance(&m, 0), RC_OK);
     EXPECT_EQ(steps("EO1"), before);
 
     const std::string changed =
         std::string("MODE=UPDATE,EO_ID=EO1,ROUTE_ID=R2,OLD_FC=R1,OLD_EO=EO1,PROJECT_ID=P1,CLOSE=0,") + kTables;
     m.options = changed.c_str();
     GEN_LastClose() = {};
-    EXPECT_EQ(METH_MakeInstance(&m, 0), 1);
+    EXPECT_EQ(METH_MakeInstance(&m, 0), RC_OK);
     EXPECT_EQ(codes(), Rows{});
     EXPECT_EQ(routes(), Rows{"EO1|R2"});
     Rows r2 = steps("EO1");
@@ -201,7 +202,7 @@ TEST_F(EoInstanceMethDb, MakeInstanceRenewsTheMapOnlyWhenTheRouteChanged)
     EXPECT_EQ(GEN_LastClose().frame, nullptr);
     // Nothing else: without a MODE or an EO the method does nothing and succeeds.
     m.options = "EO_ID=EO1";
-    EXPECT_EQ(METH_MakeInstance(&m, 0), 1);
+    EXPECT_EQ(METH_MakeInstance(&m, 0), RC_OK);
     EXPECT_EQ(routes(), Rows{"EO1|R2"});
 }
 
@@ -226,7 +227,7 @@ TEST_F(EoInstanceMethDb, MassUpdateOfRoutesCopiesOnlyChangedMaps)
     const std::string options = std::string("CLOSE=0,") + kTables;
     MethCtx m = ctx(upd, panel, options.c_str(), "MassUpdateEo");
     begin();
-    ASSERT_EQ(METH_MassUpdateEo(&m, 0), 1);
+    ASSERT_EQ(METH_MassUpdateEo(&m, 0), RC_OK);
     commit();
     EXPECT_EQ(codes(), Rows{});
     EXPECT_EQ(routes(), (Rows{"E2|R2", "E3|R2", "EO1|R2"}));

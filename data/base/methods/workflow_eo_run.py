@@ -1,10 +1,9 @@
 """Engineering orders at work on their routes: the script methods of the
 order lists, the route map and the step frames (initiate, suspend and
 resume, clean back, current step and progress, answers and history, groups,
-map instances, exception orders, package rows, step settings) and the setup
-values of group work: GRP_MODE 0 (a
-group step goes to one member at a time only when it is 1) and MAIL_MODE 0
-(1: a step given to another user arrives again, with a wake-up mail)."""
+map instances, exception orders, package rows, step settings). The setup
+values of group work (GRP_MODE, MAIL_MODE) come with the library's workflow
+calls (workflow_api.py)."""
 
 METHODS = [
     # Order lists and the route map.
@@ -116,7 +115,3 @@ METHOD_IDS = [
 # Group sign 1: run once whatever the target holds (the lists these methods
 # fill or read may be empty; the others act on a panel or on the current row).
 
-SETUP_VALUES = [
-    ("GRP_MODE", "0"),
-    ("MAIL_MODE", "0"),
-]

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "programs/VeskZUV/tests/client_session.h"
 #include "testsupport/table_rows.h"
@@ -122,7 +123,7 @@ TEST_F(ToolClient, EchoRunsOnTheChosenDatasetsThroughClicks)
     ASSERT_EQ(0, ::stat((temp + names[0]).c_str(), &st));
     EXPECT_EQ(0444u, st.st_mode & 0777);
     // Locked for the run only.
-    ASSERT_EQ(1, trans_connect("demo"));
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
     EXPECT_EQ(testrows::select_rows("SELECT COUNT(*) FROM DATASET_LOCK"), std::vector<std::string>{"0"});
     trans_disconnect();
 }
