@@ -561,6 +561,28 @@ int PRL_CopyObjectEx(const char *class_name, ApiDescrHandle descr, ApiDescrHandl
                      short commit_mode);
 int PRL_DelObjByAttrib(const char *class_name, ApiDescrHandle descr, short with_references, short commit_mode);
 
+/* ---- Mass change: rules, perform, affected objects ---------------------- */
+/* A rule descriptor holds texts: MBC_ID, ACTION_TYPE, OPERATOR_TYPE,
+ * RULE_CLASS, REVISION and the RULE_CLASS value followed by "_KEY";
+ * optional REPLACEMENT_ID, REPLACEMENT_REVISION, OBJ_NEW_OLD,
+ * REPLACEMENT_NEW_OLD and other MBC_RULES columns. Affected parents are
+ * the rows of a result (object rows, or part-list rows naming PARENT_ITEM
+ * and PARENT_REVISION; FIND_NO or DESIGNATION_KEY narrow them). Each call
+ * ends its work once by the commit mode: a refused call leaves nothing
+ * under modes 0 and 1. */
+int PRL_TOP_InsertRule(ApiDescrHandle rule, ApiQueryHandle parents, ApiDescrHandle *stored, short commit_mode);
+int PRL_TOP_UpdateRule(ApiDescrHandle rule, ApiQueryHandle parents, ApiDescrHandle *stored, short commit_mode);
+int PRL_TOP_DeleteRule(ApiDescrHandle rule, short commit_mode);
+int PRL_TOP_ChangeRuleOrder(ApiDescrHandle first, ApiDescrHandle second, short commit_mode);
+int PRL_TOP_ChangeRuleOrderMultiple(ApiQueryHandle rules, short commit_mode);
+int PRL_TOP_Perform(const char *change_id, short commit_mode);
+int PRL_TOP_GetRuleObjects(ApiDescrHandle rule, ApiDescrHandle *out);
+int PRL_TOP_GetTopRules(ApiDescrHandle change, ApiQueryHandle *out);
+int PRL_TOP_GetExistingAffectedRuleObjects(ApiDescrHandle rule, ApiQueryHandle *out, short with_positions);
+int PRL_TOP_GetMBCAffectedObjects(const char *change_id, const char *class_name, ApiQueryHandle *out,
+                                  short first_only);
+int PRL_TOP_DeleteAffectedObject(const char *class_name, ApiDescrHandle object, short commit_mode);
+
 /* ---- Display hooks ----------------------------------------------------- */
 /* Every message is shown through these eight variables. They are NULL when
  * the library is loaded; PRL_Connect points the unset ones at the GUI set
