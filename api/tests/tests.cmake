@@ -29,3 +29,11 @@ endif()
 if(TARGET api_db_tests AND TARGET vdserver)
   add_dependencies(api_db_tests vdserver)
 endif()
+
+# The mass-change perform killed at random moments: a short loop under its
+# own label; longer ones: api/tests/top_killloop.sh.
+if(TARGET api_db_tests)
+  add_test(NAME killloop.api_top.short COMMAND api_db_tests --gtest_filter=TopKillLoop.*)
+  set_tests_properties(killloop.api_top.short PROPERTIES LABELS killloop TIMEOUT 300
+    ENVIRONMENT "VPDM_TEST_ENGINE=sqlite;VPDM_KILL_ROUNDS=20")
+endif()
