@@ -263,7 +263,7 @@ short TOP_GetRuleLogObjs(const MDscEl *rule, const char *rule_class, mbc::Rows &
                 return RC_FAILED;
         }
     const short rc = mbc::select_rows(kAffected, selection.d, out, 2);
-    return rc == RC_NOT_FOUND ? RC_FAILED : rc;
+    return rc == RC_NOT_FOUND ? static_cast<short>(RC_FAILED) : rc;
 }
 
 short TOP_RemoveLogicalNotOfClass(mbc::Rows &rows, const char *cls)
