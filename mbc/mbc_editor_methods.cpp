@@ -3,6 +3,7 @@
 
 #include "meta/methods/meth_table.h"
 #include "mbc/mbc_afolists.h"
+#include "mbc/mbc_objsets.h"
 #include "mbc/mbc_ruleobjs.h"
 #include "mbc/mbc_rulerows.h"
 
@@ -24,6 +25,14 @@ const MethTable kEditorMethods[] = {
     {"TOP_UpdTOPObjs", reinterpret_cast<void *>(&METH_TOP_UpdTOPObjs)},
     {"TOP_FillAfOLBox", reinterpret_cast<void *>(&METH_TOP_FillAfOLBox)},
     {"TOP_FillTOPAfO", reinterpret_cast<void *>(&METH_TOP_FillTOPAfOLBox)},
+    {"TOP_CreateSet", reinterpret_cast<void *>(&METH_TOP_CreateSet)},
+    {"TOP_LoadObjToSet", reinterpret_cast<void *>(&METH_TOP_LoadObjToSet)},
+    {"LoadSetObjs", reinterpret_cast<void *>(&METH_LoadSetObjs)},
+    {"TOP_CleanSetObj", reinterpret_cast<void *>(&METH_TOP_CleanSetObj)},
+    {"TOP_ClearSetObject", reinterpret_cast<void *>(&METH_TOP_ClearSetObject)},
+    {"RuleExistObjs", reinterpret_cast<void *>(&METH_RuleExistObjs)},
+    {"TOP_SelPrevObjs", reinterpret_cast<void *>(&METH_TOP_SelPrevObjs)},
+    {"TOP_CreateLogicals", reinterpret_cast<void *>(&METH_TOP_CreateLogicals)},
 };
 
 } // namespace

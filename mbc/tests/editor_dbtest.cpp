@@ -16,6 +16,7 @@
 #include "meta/methods/meth_ctx.h"
 #include "mbc/mbc_editor.h"
 #include "mbc/mbc_logical.h"
+#include "mbc/mbc_objsets.h"
 #include "mbc/mbc_realobj.h"
 #include "mbc/mbc_ruleobjs.h"
 #include "mbc/mbc_rulerows.h"
@@ -44,7 +45,7 @@ protected:
         for (const auto &[pos, order] : std::vector<std::pair<std::string, int>>{{"1", 1}, {"2", 2}, {"5", 5}})
             rule("C", {pos, order, 1, 0, 1, {{"OBJ-Y", 1, 0}}, {}});
         commit();
-        frame_ = testframe::new_frame("MBC_RULE_FRM");
+        frame_ = testframe::new_frame("MBC_RULE_FRM", 2);
         FrmObject &o = testframe::fill_object(
             frame_, "MBC_RULE",
             {Col{"MBC_ID", 30, "MBC_ID", "MBC_RULES"}, Col{"POSITION_NUMBER", 3, "POSITION_NUMBER", "MBC_RULES"},
@@ -63,6 +64,11 @@ protected:
             {.kind = 0, .base_class = "MBC_RULES"});
         ASSERT_EQ(FRM_CreateInternObject(frame_, &o), 1);
         panel_ = &o;
+        FrmObject &l = testframe::fill_object(
+            frame_, "ITEM_LIST", {Col{"ITEM_KEY", 38, "ITEM_KEY", "ITEM"}, Col{"REVISION", 6, "REVISION", "ITEM"}},
+            {.kind = 1, .max_rows = 10, .base_class = "ITEM"});
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &l), 1);
+        list_ = &l;
         cld_ = SetCreate("CLD");
         codes();
     }
@@ -158,6 +164,7 @@ protected:
     }
     FrmFrame *frame_ = nullptr;
     FrmObject *panel_ = nullptr;
+    FrmObject *list_ = nullptr;
     Set *cld_ = nullptr;
 };
 
@@ -243,6 +250,27 @@ TEST_F(RuleEditor, DeletingOneOfTwoRulesKeepsTheLogicalObjectTheyShare)
     EXPECT_EQ(query("SELECT COUNT(*) FROM OBJECTS_KEYS WHERE OBJECT_ID = '" + q.front() + "'"),
               (std::vector<std::string>{"0"}));
     EXPECT_EQ(mbced::cld_find(&ctx, kLogicalObjectsName), nullptr);
+}
+
+TEST_F(RuleEditor, ParentsPickedFromAListBecomeTheRulesAffectedParents)
+{
+    for (const char *k : {"P", "Q", "P"}) {
+        MDscOwner row;
+        ASSERT_EQ(mbc::add_text(row, "ITEM_KEY", k, 39), 1);
+        ASSERT_EQ(mbc::add_text(row, "REVISION", "A", 7), 1);
+        ASSERT_EQ(FRM_Fro_AddEl(list_, row.d, 0, 0, 0), 1);
+    }
+    ASSERT_EQ(run(METH_TOP_CreateSet), 1);
+    ASSERT_EQ(run(METH_TOP_LoadObjToSet, "CLASS=ITEM,FRM_OBJ=ITEM_LIST"), 1) << ::testing::PrintToString(codes());
+    new_rule("1", "X", "", "0");
+    ASSERT_EQ(run(METH_TOP_CreateLogicals, "MBC_ID=C,POSITION_NUMBER=6,RULE_LINK_TYPE=101"), 1)
+        << ::testing::PrintToString(codes());
+    ASSERT_EQ(save(), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(query("SELECT COUNT(*) FROM RULE_AFFC_OBJS WHERE POSITION_NUMBER = '6'"), (std::vector<std::string>{"2"}));
+    // Emptied, the set gives no parents.
+    ASSERT_EQ(run(METH_TOP_ClearSetObject, "ALL"), 1);
+    EXPECT_EQ(run(METH_TOP_CreateLogicals, "MBC_ID=C"), 3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-7001-PARENTS_NOT_EXIST"}));
 }
 
 } // namespace

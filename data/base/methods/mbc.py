@@ -20,6 +20,14 @@ METHODS = [
     ("TOP_UpdTOPObjs", 0, "Deletes the logical objects no rule names any more"),
     ("TOP_FillAfOLBox", 0, "Lists the affected parents of the selected rule"),
     ("TOP_FillTOPAfO", 0, "Lists the affected parents of every rule of the change"),
+    ("TOP_CreateSet", 0, "Creates the object set of the rule frames"),
+    ("TOP_LoadObjToSet", 0, "Loads the shown objects into the object set"),
+    ("LoadSetObjs", 0, "Lists the objects of a class in the object set"),
+    ("TOP_CleanSetObj", 0, "Empties one element of the object set"),
+    ("TOP_ClearSetObject", 0, "Empties the object set or its element of a class"),
+    ("RuleExistObjs", 0, "Loads a rule's affected parents into the object set"),
+    ("TOP_SelPrevObjs", 0, "Drops from a list the objects the opener already shows"),
+    ("TOP_CreateLogicals", 0, "Turns the object set into logical objects"),
 ]
 
 # The rules (identifier link type 4) and the logical objects (5) of a change;
@@ -100,4 +108,7 @@ METHOD_IDS = [
     ("TOP_InserRuleAffc", "TOP_InsRuleAffc"),
     ("TOP_LoadRuleObjs", "TOP_LoadRulObjs"),
     ("TOP_DeleteTOPRule", "TOP_DelTOPRule"),
+    ("TOP_LoadObjToSet", "TOP_LoadObjSet"),
+    ("TOP_ClearSetObject", "TOP_ClearSetObj"),
+    ("TOP_CreateLogicals", "TOP_CreateLogic"),
 ]
