@@ -57,7 +57,7 @@ short empty_element(DataObj *o)
     }
     if (o->kind == OBJ_ENTITY)
         return MDscFreeValues(static_cast<Entity *>(o)->descr) == 1 ? static_cast<short>(RC_OK)
-                                                                     : static_cast<short>(RC_FAILED);
+                                                                    : static_cast<short>(RC_FAILED);
     return RC_OK;
 }
 
@@ -266,8 +266,9 @@ short METH_TOP_CreateLogicals(MethCtx *ctx, uint16_t)
     MDscOwner owner;
     if (mbc::add_text(owner, "MBC_ID", change, 31) != RC_OK)
         return RC_FAILED;
-    if (rule_mode && (mbc::add_text(owner, "POSITION_NUMBER", pos, 4) != RC_OK ||
-                      mbc::add_short(owner, "RULE_LINK_TYPE", static_cast<short>(std::atoi(link.c_str()))) != RC_OK))
+    if (rule_mode &&
+        (mbc::add_text(owner, "POSITION_NUMBER", pos, 4) != RC_OK ||
+         mbc::add_short(owner, "RULE_LINK_TYPE", static_cast<short>(std::atoi(link.c_str()))) != RC_OK))
         return RC_FAILED;
     int32_t count = 0;
     bool any_element = false;

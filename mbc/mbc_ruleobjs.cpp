@@ -64,8 +64,9 @@ short exists(const std::string &cls, const MDscEl *keys, const std::string &key,
     const short rc = test_object(cls.c_str(), 0, keys, 1, &count, 2);
     if (rc != RC_OK)
         return rc;
-    return count > 0 ? static_cast<short>(RC_OK)
-                     : static_cast<short>(mess_report("E-6016-TOP-OBJECT_NOT_EXIST", area, 2, key.c_str(), cls.c_str()));
+    return count > 0
+        ? static_cast<short>(RC_OK)
+        : static_cast<short>(mess_report("E-6016-TOP-OBJECT_NOT_EXIST", area, 2, key.c_str(), cls.c_str()));
 }
 
 short insert_object_row(const MDscEl *rule, const MDscEl *logical, short replacement, short new_old)
@@ -108,7 +109,8 @@ short delete_by_ident(const char *table, const MDscEl *row)
 int32_t users(const std::string &change, const std::string &object_id)
 {
     MDscOwner where;
-    if (mbc::add_text(where, "MBC_ID", change, 31) != RC_OK || mbc::add_text(where, "OBJECT_ID", object_id, 31) != RC_OK)
+    if (mbc::add_text(where, "MBC_ID", change, 31) != RC_OK ||
+        mbc::add_text(where, "OBJECT_ID", object_id, 31) != RC_OK)
         return -1;
     const int32_t objs = mbc::count_rows("MBC_RULES_OBJS", where.d);
     const int32_t affc = mbc::count_rows("RULE_AFFC_OBJS", where.d);
@@ -198,8 +200,9 @@ short METH_TOP_LoadRuleObjs(MethCtx *ctx, uint16_t)
     const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
     FrmObject *panel = mbced::frame_object(ctx);
     MDscEl *record = mbced::panel_record(panel);
-    if (!mbced::shows(panel, {"RULE_OBJ_KEY", "RULE_OBJ_VER", "RULE_OBJ_NEW", "RULE_RPLC_KEY", "RULE_RPLC_VER",
-                              "RULE_RPLC_NEW", "RULE_CLASS", "RULE_OBJ_CLASS"}))
+    if (!mbced::shows(panel,
+                      {"RULE_OBJ_KEY", "RULE_OBJ_VER", "RULE_OBJ_NEW", "RULE_RPLC_KEY", "RULE_RPLC_VER",
+                       "RULE_RPLC_NEW", "RULE_CLASS", "RULE_OBJ_CLASS"}))
         return RC_FAILED;
     MDscOwner rule;
     if (rule_of(panel, cls, rule) != RC_OK)

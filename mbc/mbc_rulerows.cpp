@@ -335,6 +335,6 @@ short METH_RulesScreenUpd(MethCtx *ctx, uint16_t)
         return RC_NOT_FOUND;
     if (upd)
         return FRM_Fro_UpdateEl(fo, values.d, 0, cls.c_str(), row, 0) == 1 ? static_cast<short>(RC_OK)
-                                                                            : static_cast<short>(RC_FAILED);
+                                                                           : static_cast<short>(RC_FAILED);
     return FRM_Fro_DeleteEl(fo, row) == 1 ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
 }

@@ -103,8 +103,9 @@ protected:
     // A new rule of C on the panel: its defaults, then the given values.
     void new_rule(const char *action, const char *obj, const char *replacing, const char *replacing_new)
     {
-        ASSERT_EQ(run(METH_NewRuleAttrs, "MBC_ID=C,FLDS=POSITION_NUMBER RULE_ORDER_NO RULE_LINK_TYPE QUANTITY "
-                                         "RULE_CLASS RULE_ON_REFS"),
+        ASSERT_EQ(run(METH_NewRuleAttrs,
+                      "MBC_ID=C,FLDS=POSITION_NUMBER RULE_ORDER_NO RULE_LINK_TYPE QUANTITY "
+                      "RULE_CLASS RULE_ON_REFS"),
                   1);
         set("MBC_ID", "C");
         set("RULE_ID", ("R" + shown("POSITION_NUMBER")).c_str());
@@ -153,11 +154,11 @@ protected:
     short remove()
     {
         short rc = 1;
-        for (auto [m, o] : std::vector<std::pair<short (*)(MethCtx *, uint16_t), const char *>>{
-                 {METH_TOP_DelRuleAffc, ""},
-                 {METH_TOP_DelRuleObjs, ""},
-                 {METH_TOP_UpdTOPObjs, "FREE"},
-                 {METH_TOP_DeleteTOPRule, ""}})
+        for (auto [m, o] :
+             std::vector<std::pair<short (*)(MethCtx *, uint16_t), const char *>>{{METH_TOP_DelRuleAffc, ""},
+                                                                                  {METH_TOP_DelRuleObjs, ""},
+                                                                                  {METH_TOP_UpdTOPObjs, "FREE"},
+                                                                                  {METH_TOP_DeleteTOPRule, ""}})
             if (rc = run(m, o); rc != 1)
                 return rc;
         return rc;
@@ -170,8 +171,9 @@ protected:
 
 TEST_F(RuleEditor, ANewRuleTakesTheNextOrderAndIsNoRuleOnReferences)
 {
-    ASSERT_EQ(run(METH_NewRuleAttrs, "MBC_ID=C,FLDS=POSITION_NUMBER RULE_ORDER_NO RULE_LINK_TYPE QUANTITY RULE_CLASS "
-                                     "RULE_ON_REFS"),
+    ASSERT_EQ(run(METH_NewRuleAttrs,
+                  "MBC_ID=C,FLDS=POSITION_NUMBER RULE_ORDER_NO RULE_LINK_TYPE QUANTITY RULE_CLASS "
+                  "RULE_ON_REFS"),
               1);
     EXPECT_EQ(shown("POSITION_NUMBER") + "|" + shown("RULE_ORDER_NO") + "|" + shown("RULE_LINK_TYPE") + "|" +
                   shown("RULE_CLASS") + "|" + shown("RULE_ON_REFS"),
@@ -193,11 +195,13 @@ TEST_F(RuleEditor, AReplaceRuleIsStoredWithItsObjectsAndParents)
               (std::vector<std::string>{"6|6|R6"}));
     EXPECT_EQ(query("SELECT OBJECT_ID, REPLACEMENT, OBJ_NEW_OLD FROM MBC_RULES_OBJS WHERE POSITION_NUMBER = '6' "
                     "ORDER BY REPLACEMENT"),
-              (std::vector<std::string>{"OBJ-X|0|1", query("SELECT OBJECT_ID FROM MBC_RULES_OBJS WHERE "
-                                                           "POSITION_NUMBER = '6' AND REPLACEMENT = 1")
-                                                         .front() +
-                                                     "|1|2"}));
-    EXPECT_EQ(query("SELECT COUNT(*) FROM RULE_AFFC_OBJS WHERE POSITION_NUMBER = '6'"), (std::vector<std::string>{"2"}));
+              (std::vector<std::string>{"OBJ-X|0|1",
+                                        query("SELECT OBJECT_ID FROM MBC_RULES_OBJS WHERE "
+                                              "POSITION_NUMBER = '6' AND REPLACEMENT = 1")
+                                                .front() +
+                                            "|1|2"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM RULE_AFFC_OBJS WHERE POSITION_NUMBER = '6'"),
+              (std::vector<std::string>{"2"}));
     EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_OBJECTS WHERE OBJECT_CLASS = 'ITEM'"), (std::vector<std::string>{"5"}));
     // Read back into an empty panel.
     for (const char *f : {"RULE_OBJ_KEY", "RULE_RPLC_KEY"})
@@ -266,7 +270,8 @@ TEST_F(RuleEditor, ParentsPickedFromAListBecomeTheRulesAffectedParents)
     ASSERT_EQ(run(METH_TOP_CreateLogicals, "MBC_ID=C,POSITION_NUMBER=6,RULE_LINK_TYPE=101"), 1)
         << ::testing::PrintToString(codes());
     ASSERT_EQ(save(), 1) << ::testing::PrintToString(codes());
-    EXPECT_EQ(query("SELECT COUNT(*) FROM RULE_AFFC_OBJS WHERE POSITION_NUMBER = '6'"), (std::vector<std::string>{"2"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM RULE_AFFC_OBJS WHERE POSITION_NUMBER = '6'"),
+              (std::vector<std::string>{"2"}));
     // Emptied, the set gives no parents.
     ASSERT_EQ(run(METH_TOP_ClearSetObject, "ALL"), 1);
     EXPECT_EQ(run(METH_TOP_CreateLogicals, "MBC_ID=C"), 3);
