@@ -6,7 +6,7 @@
 // drops them). Everything that produces DDL works from this catalogue.
 //
 // Invariants of the catalogue (checked by the tests):
-//   - 202 tables, 1899 columns, 416 indexes of which 376 are unique;
+//   - 202 tables, 1899 columns, 417 indexes of which 376 are unique;
 //   - every column is NOT NULL without a default, every table LOCK MODE ROW;
 //   - index names are unique over the whole schema, and no name is longer
 //     than 18 characters.

@@ -2570,6 +2570,7 @@ const std::vector<SchemaTable>& SCHEMA_Tables()
          {
              {"MBC_OBJECTS_zz", true, {"ZZ_ID", "DB_ZZ_ID"}},
              {"MBC_OBJECTS_IDX", true, {"MBC_ID", "OBJECT_CLASS", "OBJECT_ID"}},
+             {"MBC_OBJECTS_IDX1", false, {"OBJECT_ID"}},
          }},
         {"OBJECTS_KEYS",
          {

@@ -3,6 +3,7 @@
 
 #include "core/result.h"
 #include "mbc/mbc_method.h"
+#include "mbc/mbc_editor_methods.h"
 #include "methods/client/client_methods.h"
 #include "methods/frame/frm_header.h"
 #include "methods/frame/frm_refresh.h"
@@ -74,6 +75,7 @@ short METH_RegisterAllMethods()
         DCOM_RegisterTreeFunctions,
         CO_RegisterMethods,
         MBC_RegisterMethods,
+        TOP_RegisterEditorMethods,
         BROW_RegisterMethods,
         QCND_RegisterMethods,
         RPCK_RegisterMethods,

@@ -54,7 +54,7 @@ void expectWholeSchema()
     const Counts counts = countSchema();
     EXPECT_EQ(counts.tables, 202u);
     EXPECT_EQ(counts.columns, 1899u);
-    EXPECT_EQ(counts.indexes, 416u);
+    EXPECT_EQ(counts.indexes, 417u);
     EXPECT_EQ(counts.unique, 373u); // the check-out history indexes are not unique
 }
 
@@ -231,7 +231,7 @@ TEST_F(Schema, CreateAndDeletePrograms)
     ASSERT_EQ(r.exitCode, 0) << r.output.substr(0, 2000);
     EXPECT_EQ(r.output.rfind("Creating tables in database " + name + ".\nConnected\n", 0), 0u);
     EXPECT_EQ(r.output.substr(r.output.size() - 13), "Disconnected\n");
-    EXPECT_EQ(countLines(folder_ / "create.log", " is created"), 202u + 416u - 165u);
+    EXPECT_EQ(countLines(folder_ / "create.log", " is created"), 202u + 417u - 165u);
     connect();
     expectWholeSchema();
     EXPECT_EQ(maxIdRows(), "1:5 ");

@@ -4,6 +4,30 @@ run method and the workflow tool that names a change."""
 
 METHODS = [
     ("MBC_Perform", 1, "Performs the selected mass changes in one transaction"),
+    # The rule editor: rule rows, rule objects and affected parents, lists.
+    ("TOP_RulesExistance", 0, "Whether the rule of the panel is stored"),
+    ("NewRuleAttrs", 0, "Fills the default values of a new rule"),
+    ("TOP_InsertRule", 0, "Stores the rule of the panel"),
+    ("TOP_UpdateRules", 0, "Stores the changed attributes of the shown rules"),
+    ("ChangeRuleOrder", 0, "Swaps the order of the marked rule with its neighbour"),
+    ("TOP_DeleteTOPRule", 0, "Deletes the rule of the panel"),
+    ("RulesScreenUpd", 0, "Brings the rules list up to date with the rule panel"),
+    ("TOP_InserRuleObjs", 0, "Stores the object and the replacing object of the rule"),
+    ("TOP_InserRuleAffc", 0, "Stores the affected parents of the rule"),
+    ("TOP_LoadRuleObjs", 0, "Shows the stored objects of the rule"),
+    ("TOP_DelRuleAffc", 0, "Deletes the affected parents of the rule"),
+    ("TOP_DelRuleObjs", 0, "Deletes the objects of the rule"),
+    ("TOP_UpdTOPObjs", 0, "Deletes the logical objects no rule names any more"),
+    ("TOP_FillAfOLBox", 1, "Lists the affected parents of the selected rule"),
+    ("TOP_FillTOPAfO", 1, "Lists the affected parents of every rule of the change"),
+    ("TOP_CreateSet", 0, "Creates the object set of the rule frames"),
+    ("TOP_LoadObjToSet", 0, "Loads the shown objects into the object set"),
+    ("LoadSetObjs", 1, "Lists the objects of a class in the object set"),
+    ("TOP_CleanSetObj", 0, "Empties one element of the object set"),
+    ("TOP_ClearSetObject", 0, "Empties the object set or its element of a class"),
+    ("RuleExistObjs", 0, "Loads a rule's affected parents into the object set"),
+    ("TOP_SelPrevObjs", 0, "Drops from a list the objects the opener already shows"),
+    ("TOP_CreateLogicals", 0, "Turns the object set into logical objects"),
 ]
 
 # The rules (identifier link type 4) and the logical objects (5) of a change;
@@ -75,4 +99,16 @@ ACTION_AUTH = [
 TOOLS = [
     ("WkFl_TOP", "Performs the mass change named by the step", [("1", "MBC_ID")]),
     ("WkFl_TOP_ToVESK", "Performs the mass change, then transfers to the ERP", [("6", "MBC_ID")]),
+]
+
+# Script names longer than METHOD_ID are reached through shorter method names.
+METHOD_IDS = [
+    ("TOP_RulesExistance", "TOP_RulesExist"),
+    ("TOP_InserRuleObjs", "TOP_InsRuleObjs"),
+    ("TOP_InserRuleAffc", "TOP_InsRuleAffc"),
+    ("TOP_LoadRuleObjs", "TOP_LoadRulObjs"),
+    ("TOP_DeleteTOPRule", "TOP_DelTOPRule"),
+    ("TOP_LoadObjToSet", "TOP_LoadObjSet"),
+    ("TOP_ClearSetObject", "TOP_ClearSetObj"),
+    ("TOP_CreateLogicals", "TOP_CreateLogic"),
 ]

@@ -19,7 +19,21 @@ def add(pkg):
     buttons.fields[-1:-1] = [
         Field("PERFORM", TEXT_BUTTON, "B_PERFORM", events=[Event(
             SELECT, "MBC_Perform", "FRM_OBJ=MBC_LIST,MBC_INTERACTIVE,REFRESH_OBJ", "MBC_LIST")]),
+        # The affected objects of every rule of the selected change.
+        Field("AFO", TEXT_BUTTON, "B_MBC_AFO", events=[Event(SELECT, "FrameDbOpen", "MBC_AFO_FRM", "MBC_LIST")]),
     ]
+
+    # The affected objects of a change: one row per affected parent of each
+    # rule, with the rule and the parent's key and revision.
+    pkg.FRAMES.append(Frame("MBC_AFO_FRM", "T_MBC_AFO", [
+        Obj("MBC_AFO_LIST", pkg.LIST, [Field("RULE_ID", pkg.TEXT_EDIT, "F_MBC_RULE_ID", length=30, access=0),
+                                       Field("OBJECT_CLASS", pkg.TEXT_EDIT, "F_MBC_OBJ_CLASS", length=32, access=0),
+                                       Field("OBJECT_ID", pkg.TEXT_EDIT, "F_MBC_OBJ_ID", length=38, access=0),
+                                       Field("REVISION", pkg.TEXT_EDIT, "F_MBC_OBJ_REV", length=6, access=0)],
+            h=260, events=[Event(pkg.EV_OPEN, "TOP_FillTOPAfO")]),
+        Obj("MBC_AFO_BTNS", BUTTONS, [Field("CLOSE", TEXT_BUTTON, "B_CLOSE",
+                                            events=[Event(SELECT, "FrameClose", "1")])], y=270, h=40),
+    ], w=700, h=320, default_obj="MBC_AFO_LIST"))
 
     # The choice box: one field per value, each offering the values of its
     # user-defined type; OK ends it with 1.
@@ -34,4 +48,10 @@ def add(pkg):
         "M_MBC": "Mass change",
         "B_PERFORM": "Perform",
         "T_CHOICE": "Choose",
+        "B_MBC_AFO": "Affected objects",
+        "T_MBC_AFO": "Affected objects of the change",
+        "F_MBC_RULE_ID": "Rule",
+        "F_MBC_OBJ_CLASS": "Class",
+        "F_MBC_OBJ_ID": "Object",
+        "F_MBC_OBJ_REV": "Revision",
     })

@@ -1,0 +1,392 @@
+// top_dbtest.cpp - the mass-change exports on stored structures: rules
+// stored with their objects, affected parents and position keys, read back,
+// changed, reordered and deleted; a change performed through the library;
+// and the refusals that store nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "api/api_common.h"
+#include "core/settings.h"
+#include "db/prl_session.h"
+#include "mbc/tests/mbc_fixture.h"
+
+namespace {
+
+using namespace mbctest;
+
+using Values = std::vector<std::pair<std::string, std::string>>;
+
+class TopApi : public MbcDb {
+protected:
+    // P/A has Y at find numbers 10 and 20 and Z at 30; Q/A has Y at 10.
+    // Change C has rules at positions 1, 2 and 5 (orders 1, 2, 5) and a
+    // logical object of Y/A.
+    void SetUp() override
+    {
+        MbcDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        item("P");
+        item("Q");
+        for (const char *k : {"Y", "Z", "X"})
+            item(k);
+        ps("P", "Y", "10", 1);
+        ps("P", "Y", "20", 3);
+        ps("P", "Z", "30", 1);
+        ps("Q", "Y", "10", 1);
+        change("C");
+        logical("C", "OBJ-Y", "ITEM", {"Y", "A"});
+        for (const auto &[pos, order] : std::vector<std::pair<std::string, int>>{{"1", 1}, {"2", 2}, {"5", 5}})
+            rule("C", {pos, order, 1, 0, 1, {{"OBJ-Y", 1, 0}}, {}});
+        commit();
+        settings_get()->db_connected = 1;
+        prl_sess_set_logged_in(1);
+        codes();
+    }
+    void TearDown() override
+    {
+        for (ApiQueryHandle *h : {&parents_, &result_})
+            PRL_QueryClose(h);
+        if (stored_ != nullptr)
+            PRL_DescrFree(&stored_);
+        prl_sess_set_logged_in(0);
+        MbcDb::TearDown();
+    }
+    static ApiDescrHandle descr(const Values &values)
+    {
+        ApiDescrHandle d = nullptr;
+        for (const auto &[n, v] : values)
+            EXPECT_EQ(PRL_DescrAddAttr(&d, n.c_str(), v.c_str()), 1) << n;
+        return d;
+    }
+    // The affected parents as rows of a result.
+    void parents(const std::vector<Values> &rows)
+    {
+        PRL_QueryClose(&parents_);
+        for (const Values &r : rows) {
+            ApiDescrHandle d = descr(r);
+            ASSERT_EQ(PRL_QueryAddRow(&parents_, d), 1);
+            PRL_DescrFree(&d);
+        }
+    }
+    static Values rule_of(const std::string &key, const std::string &action = "1")
+    {
+        return {{"MBC_ID", "C"},        {"ACTION_TYPE", action}, {"OPERATOR_TYPE", "0"},
+                {"RULE_CLASS", "ITEM"}, {"ITEM_KEY", key},       {"REVISION", "A"}};
+    }
+    int insert(const Values &rule, short mode = 1)
+    {
+        ApiDescrHandle d = descr(rule);
+        if (stored_ != nullptr)
+            PRL_DescrFree(&stored_);
+        const int rc = PRL_TOP_InsertRule(d, parents_, &stored_, mode);
+        PRL_DescrFree(&d);
+        return rc;
+    }
+    std::string got(ApiDescrHandle d, const char *name)
+    {
+        char buf[128] = {};
+        short needed = 0;
+        EXPECT_EQ(PRL_DescrGetAttr(d, name, buf, sizeof buf, &needed), 1) << name;
+        std::string s = buf;
+        s.erase(s.find_last_not_of(' ') + 1);
+        return s;
+    }
+    std::vector<std::string> tables()
+    {
+        std::vector<std::string> all;
+        for (const char *t :
+             {"SELECT MBC_ID, POSITION_NUMBER, RULE_ID, RULE_ORDER_NO FROM MBC_RULES ORDER BY 2",
+              "SELECT POSITION_NUMBER, OBJECT_ID, REPLACEMENT, OBJ_NEW_OLD FROM MBC_RULES_OBJS ORDER BY "
+              "1, 2",
+              "SELECT POSITION_NUMBER, OBJECT_ID FROM RULE_AFFC_OBJS ORDER BY 1, 2",
+              "SELECT OBJECT_CLASS, OBJECT_ID FROM MBC_OBJECTS ORDER BY 2",
+              "SELECT OBJECT_ID, CLASS_KEY, ORDER_NO FROM OBJECTS_KEYS ORDER BY 1, 3",
+              "SELECT ITEM_KEY, MBC_ID FROM ITEM ORDER BY 1"})
+            for (const std::string &r : query(t))
+                all.push_back(r);
+        return all;
+    }
+    std::string affected_id(const char *pos)
+    {
+        auto r = query(std::string("SELECT OBJECT_ID FROM RULE_AFFC_OBJS WHERE POSITION_NUMBER = '") + pos + "'");
+        return r.empty() ? "" : r.front();
+    }
+    ApiQueryHandle parents_ = nullptr;
+    ApiQueryHandle result_ = nullptr;
+    ApiDescrHandle stored_ = nullptr;
+};
+
+TEST_F(TopApi, InsertRuleFillsDefaultsAndFileFindNumbersInTheirBand)
+{
+    parents({{{"ITEM_KEY", "P"}, {"REVISION", "A"}, {"FIND_NO", "10"}},
+             {{"ITEM_KEY", "P"}, {"REVISION", "A"}, {"FIND_NO", "20"}},
+             {{"ITEM_KEY", "P"}, {"REVISION", "A"}, {"FIND_NO", "30"}}});
+    Values r = rule_of("Y");
+    r.push_back({"RULE_LINK_TYPE", "7"});
+    r.push_back({"REFERENCE_CLASS", "REF_DES_DEF"});
+    ASSERT_EQ(insert(r), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(query("SELECT POSITION_NUMBER, RULE_ORDER_NO, RULE_ID, RULE_LINK_TYPE, REFERENCE_CLASS, RULE_ON_REFS, "
+                    "RULE_STATUS FROM MBC_RULES WHERE POSITION_NUMBER = '6'"),
+              (std::vector<std::string>{"6|6|6|101|ALTR_LCL_DEF|0|1"}));
+    // The change's logical object of Y is reused: still one for Y.
+    EXPECT_EQ(query("SELECT OBJECT_ID FROM MBC_RULES_OBJS WHERE POSITION_NUMBER = '6'"),
+              (std::vector<std::string>{"OBJ-Y"}));
+    const std::string p = affected_id("6");
+    ASSERT_FALSE(p.empty());
+    EXPECT_EQ(query("SELECT CLASS_KEY, ORDER_NO FROM OBJECTS_KEYS WHERE OBJECT_ID = '" + p + "' ORDER BY ORDER_NO"),
+              (std::vector<std::string>{"P|1", "A|2", "10|1000", "20|1001", "30|1002"}));
+    EXPECT_EQ(query("SELECT MBC_ID FROM ITEM WHERE ITEM_KEY = 'P'"), (std::vector<std::string>{"C"}));
+    EXPECT_EQ(got(stored_, "ITEM_KEY"), "Y");
+    EXPECT_EQ(got(stored_, "RULE_ID"), "6");
+}
+
+TEST_F(TopApi, FindNumbersAndDesignationKeysOfOneCallKeepTheirOwnBands)
+{
+    parents({{{"ITEM_KEY", "P"}, {"REVISION", "A"}, {"FIND_NO", "10"}, {"DESIGNATION_KEY", ""}},
+             {{"ITEM_KEY", "P"}, {"REVISION", "A"}, {"FIND_NO", ""}, {"DESIGNATION_KEY", "R1"}},
+             {{"ITEM_KEY", "P"}, {"REVISION", "A"}, {"FIND_NO", "20"}, {"DESIGNATION_KEY", ""}},
+             {{"ITEM_KEY", "Q"}, {"REVISION", "A"}, {"FIND_NO", ""}, {"DESIGNATION_KEY", "R2"}}});
+    ASSERT_EQ(insert(rule_of("Y")), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(query("SELECT CLASS_KEY, ORDER_NO FROM OBJECTS_KEYS WHERE ORDER_NO >= 1000 ORDER BY ORDER_NO"),
+              (std::vector<std::string>{"10|1000", "20|1001", "R1|2000", "R2|2001"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM RULE_AFFC_OBJS"), (std::vector<std::string>{"2"}));
+}
+
+TEST_F(TopApi, MoreFindNumbersThanTheirBandHoldsAreRefusedAndNothingIsStored)
+{
+    std::vector<Values> rows;
+    for (int i = 0; i < 1001; ++i)
+        rows.push_back({{"ITEM_KEY", "P"}, {"REVISION", "A"}, {"FIND_NO", std::to_string(10 + i)}});
+    parents(rows);
+    const auto before = tables();
+    EXPECT_EQ(insert(rule_of("Y")), 3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-6018-TOP-TOO_MANY_POSITIONS"}));
+    EXPECT_EQ(tables(), before);
+}
+
+TEST_F(TopApi, BadRuleDescriptorsAreRefusedWithTheirCodeAndStoreNothing)
+{
+    parents({{{"ITEM_KEY", "P"}, {"REVISION", "A"}}});
+    const auto before = tables();
+    struct Case {
+        const char *drop;
+        std::vector<std::pair<std::string, std::string>> set;
+        std::vector<std::string> codes;
+    };
+    const std::vector<Case> cases = {
+        {"MBC_ID", {}, {"S-0411-TRANS-MNDT_FLD_IS_EMPTY"}},
+        {"ACTION_TYPE", {}, {"S-0411-TRANS-MNDT_FLD_IS_EMPTY"}},
+        {"OPERATOR_TYPE", {}, {"S-0411-TRANS-MNDT_FLD_IS_EMPTY"}},
+        {"RULE_CLASS", {}, {"S-0411-TRANS-MNDT_FLD_IS_EMPTY"}},
+        {"REVISION", {}, {"S-0411-TRANS-MNDT_FLD_IS_EMPTY"}},
+        {"ITEM_KEY", {}, {"S-0411-TRANS-MNDT_FLD_IS_EMPTY"}},
+        {"", {{"ITEM_KEY", "NOPE"}}, {"E-6016-TOP-OBJECT_NOT_EXIST"}},
+        {"", {{"RULE_ID", std::string(31, 'R')}}, {"S-0218-COMM-TOO_LONG_STRING"}},
+        {"", {{"ACTION_TYPE", "2"}}, {"E-5004-MBC-RULE_PARAM_MISSING"}},
+        {"",
+         {{"ACTION_TYPE", "2"}, {"REPLACEMENT_ID", "NEW"}, {"REPLACEMENT_REVISION", "A"}},
+         {"E-6016-TOP-OBJECT_NOT_EXIST"}},
+    };
+    for (const Case &c : cases) {
+        Values r;
+        for (auto &v : rule_of("Y"))
+            if (v.first != c.drop)
+                r.push_back(v);
+        for (const auto &[n, v] : c.set) {
+            auto at = std::find_if(r.begin(), r.end(), [&](auto &x) { return x.first == n; });
+            if (at != r.end())
+                at->second = v;
+            else
+                r.push_back({n, v});
+        }
+        EXPECT_EQ(insert(r), 3) << c.drop << " " << ::testing::PrintToString(c.set);
+        EXPECT_EQ(codes(), c.codes) << c.drop;
+        EXPECT_EQ(tables(), before) << c.drop;
+    }
+    // No parents at all, and no descriptor.
+    PRL_QueryClose(&parents_);
+    EXPECT_EQ(insert(rule_of("Y")), 3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-6017-TOP-AFO_NOT_FOUND"}));
+    EXPECT_EQ(PRL_TOP_InsertRule(nullptr, parents_, &stored_, 1), 3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"S-0208-COMM-INVPARAM"}));
+    EXPECT_EQ(tables(), before);
+}
+
+TEST_F(TopApi, AReplaceRuleWithANewReplacingObjectIsReadBackAndTakenBackUnchanged)
+{
+    parents({{{"ITEM_KEY", "P"}, {"REVISION", "A"}}, {{"ITEM_KEY", "Q"}, {"REVISION", "A"}}});
+    Values r = rule_of("Y", "2");
+    r.push_back({"REPLACEMENT_ID", "NEWY"});
+    r.push_back({"REPLACEMENT_REVISION", "A"});
+    r.push_back({"REPLACEMENT_NEW_OLD", "1"});
+    ASSERT_EQ(insert(r), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(got(stored_, "REPLACEMENT_ID"), "NEWY");
+    EXPECT_EQ(query("SELECT REPLACEMENT, OBJ_NEW_OLD FROM MBC_RULES_OBJS WHERE POSITION_NUMBER = '6' ORDER BY 1"),
+              (std::vector<std::string>{"0|1", "1|2"}));
+    ApiDescrHandle c = descr({{"MBC_ID", "C"}});
+    ASSERT_EQ(PRL_TOP_GetTopRules(c, &result_), 1);
+    PRL_DescrFree(&c);
+    int32_t n = 0;
+    ASSERT_EQ(PRL_QueryGetCount(result_, &n), 1);
+    ASSERT_EQ(n, 4);
+    // Every row carries the replacing object's columns, empty when none.
+    ApiDescrHandle first = PRL_GoFirst(result_);
+    EXPECT_EQ(got(first, "REPLACEMENT_ID"), "");
+    ApiDescrHandle last = PRL_GoLast(result_);
+    EXPECT_EQ(got(last, "RULE_ID"), "6");
+    const std::string columns =
+        "SELECT MBC_ID, POSITION_NUMBER, RULE_LINK_TYPE, RULE_ID, RULE_DESCRIPT, RULE_ORDER_NO, "
+        "RULE_EFF_FROM, RULE_EFF_TO, RULE_CLASS, ACTION_TYPE, OPERATOR_TYPE, RULE_ON_REFS, "
+        "OBJ_SIGN, QUANTITY, RULE_STATUS, REFERENCE_CLASS, TRG_OF_LINK FROM MBC_RULES ORDER BY 2";
+    const auto rules_before = query(columns);
+    const auto objects_before =
+        query("SELECT POSITION_NUMBER, REPLACEMENT, OBJ_NEW_OLD FROM MBC_RULES_OBJS ORDER BY 1, 2");
+    ApiDescrHandle again = nullptr;
+    ASSERT_EQ(PRL_TOP_UpdateRule(last, parents_, &again, 1), 1) << ::testing::PrintToString(codes());
+    PRL_DescrFree(&again);
+    EXPECT_EQ(query(columns), rules_before);
+    EXPECT_EQ(query("SELECT POSITION_NUMBER, REPLACEMENT, OBJ_NEW_OLD FROM MBC_RULES_OBJS ORDER BY 1, 2"),
+              objects_before);
+    EXPECT_EQ(query("SELECT COUNT(*) FROM RULE_AFFC_OBJS WHERE POSITION_NUMBER = '6'"),
+              (std::vector<std::string>{"2"}));
+}
+
+TEST_F(TopApi, AnUpdateWhoseInsertFailsKeepsTheOldRule)
+{
+    parents({{{"ITEM_KEY", "P"}, {"REVISION", "A"}}});
+    ASSERT_EQ(insert(rule_of("Y")), 1);
+    const auto before = tables();
+    ApiDescrHandle d = descr({{"MBC_ID", "C"},
+                              {"RULE_ID", "6"},
+                              {"ACTION_TYPE", "1"},
+                              {"OPERATOR_TYPE", "0"},
+                              {"RULE_CLASS", "ITEM"},
+                              {"ITEM_KEY", "NOPE"},
+                              {"REVISION", "A"}});
+    EXPECT_EQ(PRL_TOP_UpdateRule(d, parents_, nullptr, 1), 3);
+    PRL_DescrFree(&d);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-6016-TOP-OBJECT_NOT_EXIST"}));
+    EXPECT_EQ(tables(), before);
+}
+
+TEST_F(TopApi, DeletingRulesKeepsSharedObjectsAndTheLastClearsTheMarks)
+{
+    wipe("MBC_RULES_OBJS");
+    wipe("MBC_RULES");
+    parents({{{"ITEM_KEY", "P"}, {"REVISION", "A"}}});
+    ASSERT_EQ(insert(rule_of("Y")), 1) << ::testing::PrintToString(codes());
+    parents({{{"ITEM_KEY", "Q"}, {"REVISION", "A"}}});
+    ASSERT_EQ(insert(rule_of("Y")), 1);
+    EXPECT_EQ(query("SELECT ITEM_KEY, MBC_ID FROM ITEM WHERE ITEM_KEY IN ('P', 'Q') ORDER BY 1"),
+              (std::vector<std::string>{"P|C", "Q|C"}));
+    const std::string q = affected_id("2");
+    ApiDescrHandle one = descr({{"MBC_ID", "C"}, {"RULE_ID", "1"}});
+    ASSERT_EQ(PRL_TOP_DeleteRule(one, 1), 1) << ::testing::PrintToString(codes());
+    PRL_DescrFree(&one);
+    // Y's logical object is still rule 2's; Q's is untouched; P's went.
+    EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_OBJECTS WHERE OBJECT_ID = 'OBJ-Y'"), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_OBJECTS"), (std::vector<std::string>{"2"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM OBJECTS_KEYS WHERE OBJECT_ID = '" + q + "'"),
+              (std::vector<std::string>{"2"}));
+    ApiDescrHandle two = descr({{"MBC_ID", "C"}, {"RULE_ID", "2"}});
+    ASSERT_EQ(PRL_TOP_DeleteRule(two, 1), 1);
+    EXPECT_EQ(query("SELECT COUNT(*) FROM ITEM WHERE ITEM_KEY = 'Q' AND MBC_ID = 'C'"),
+              (std::vector<std::string>{"0"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_OBJECTS"), (std::vector<std::string>{"0"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM OBJECTS_KEYS"), (std::vector<std::string>{"0"}));
+    EXPECT_EQ(PRL_TOP_DeleteRule(two, 1), 5);
+    PRL_DescrFree(&two);
+}
+
+TEST_F(TopApi, DeletingAnAffectedObjectLeavesARulesOwnObject)
+{
+    parents({{{"ITEM_KEY", "P"}, {"REVISION", "A"}}});
+    ASSERT_EQ(insert(rule_of("Y")), 1);
+    // Rule 7 names P as its object (reusing no affected parent's logical object).
+    parents({{{"ITEM_KEY", "Q"}, {"REVISION", "A"}}});
+    ASSERT_EQ(insert(rule_of("P")), 1);
+    ApiDescrHandle p = descr({{"ITEM_KEY", "P"}, {"REVISION", "A"}, {"MBC_ID", "C"}});
+    ASSERT_EQ(PRL_TOP_DeleteAffectedObject("ITEM", p, 1), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(affected_id("6"), "");
+    EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_RULES_OBJS WHERE POSITION_NUMBER = '7'"),
+              (std::vector<std::string>{"1"}));
+    ApiDescrHandle rule7 = descr({{"MBC_ID", "C"}, {"RULE_ID", "7"}});
+    ApiDescrHandle read = nullptr;
+    ASSERT_EQ(PRL_TOP_GetRuleObjects(rule7, &read), 1);
+    EXPECT_EQ(got(read, "ITEM_KEY"), "P");
+    PRL_DescrFree(&read);
+    PRL_DescrFree(&rule7);
+    EXPECT_EQ(query("SELECT COUNT(*) FROM ITEM WHERE ITEM_KEY = 'P' AND MBC_ID = 'C'"),
+              (std::vector<std::string>{"0"}));
+    // Not (any longer) an affected object of the change.
+    EXPECT_EQ(PRL_TOP_DeleteAffectedObject("ITEM", p, 1), 3);
+    PRL_DescrFree(&p);
+}
+
+TEST_F(TopApi, AffectedObjectsOfARuleAndOfAChange)
+{
+    parents({{{"ITEM_KEY", "P"}, {"REVISION", "A"}, {"FIND_NO", "10"}},
+             {{"ITEM_KEY", "P"}, {"REVISION", "A"}, {"FIND_NO", "20"}},
+             {{"ITEM_KEY", "Q"}, {"REVISION", "A"}, {"FIND_NO", "10"}}});
+    ASSERT_EQ(insert(rule_of("Y")), 1);
+    ApiDescrHandle r = descr({{"MBC_ID", "C"}, {"RULE_ID", "6"}});
+    ASSERT_EQ(PRL_TOP_GetExistingAffectedRuleObjects(r, &result_, 1), 1);
+    PRL_DescrFree(&r);
+    int32_t n = 0;
+    ASSERT_EQ(PRL_QueryGetCount(result_, &n), 1);
+    EXPECT_EQ(n, 3);
+    PRL_QueryClose(&result_);
+    ASSERT_EQ(PRL_TOP_GetMBCAffectedObjects("C", "ITEM", &result_, 0), 1);
+    ASSERT_EQ(PRL_QueryGetCount(result_, &n), 1);
+    ASSERT_EQ(n, 2);
+    ApiDescrHandle first = PRL_GoFirst(result_);
+    EXPECT_EQ(got(first, "ITEM_KEY") + "/" + got(first, "FIND_NO"), "P/10");
+    PRL_QueryClose(&result_);
+    EXPECT_EQ(PRL_TOP_GetMBCAffectedObjects("", "ITEM", &result_, 0), 3);
+}
+
+TEST_F(TopApi, ChangeRuleOrderSwapsAndMultipleRenumbers)
+{
+    ApiDescrHandle a = descr({{"MBC_ID", "C"}, {"RULE_ID", "R1"}});
+    ApiDescrHandle b = descr({{"MBC_ID", "C"}, {"RULE_ID", "R5"}});
+    ASSERT_EQ(PRL_TOP_ChangeRuleOrder(a, b, 1), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(query("SELECT RULE_ID, RULE_ORDER_NO FROM MBC_RULES ORDER BY RULE_ID"),
+              (std::vector<std::string>{"R1|5", "R2|2", "R5|1"}));
+    PRL_DescrFree(&a);
+    PRL_DescrFree(&b);
+    for (const char *id : {"R5", "R1", "R2"}) {
+        ApiDescrHandle d = descr({{"MBC_ID", "C"}, {"RULE_ID", id}});
+        ASSERT_EQ(PRL_QueryAddRow(&parents_, d), 1);
+        PRL_DescrFree(&d);
+    }
+    ASSERT_EQ(PRL_TOP_ChangeRuleOrderMultiple(parents_, 1), 1);
+    EXPECT_EQ(query("SELECT RULE_ID, RULE_ORDER_NO FROM MBC_RULES ORDER BY RULE_ID"),
+              (std::vector<std::string>{"R1|2", "R2|3", "R5|1"}));
+}
+
+TEST_F(TopApi, PerformRePointsTheLinksAndAnUnknownChangeGivesFive)
+{
+    wipe("MBC_RULES_OBJS");
+    wipe("MBC_RULES");
+    parents({{{"ITEM_KEY", "P"}, {"REVISION", "A"}}});
+    Values r = rule_of("Y", "2");
+    r.push_back({"OPERATOR_TYPE", "4"});
+    r.push_back({"QUANTITY", "2"});
+    r.push_back({"REPLACEMENT_ID", "X"});
+    r.push_back({"REPLACEMENT_REVISION", "A"});
+    r.erase(std::find_if(r.begin(), r.end(), [](auto &v) { return v.first == "OPERATOR_TYPE"; }));
+    ASSERT_EQ(insert(r), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(PRL_TOP_Perform("C", 1), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(links("P", "B"), (std::vector<std::string>{"X|10|2|10", "X|20|2|20", "Z|30|1|30"}));
+    EXPECT_EQ(mbc_status("C"), "5");
+    EXPECT_EQ(PRL_TOP_Perform("NOPE", 1), 5);
+    EXPECT_EQ(PRL_TOP_Perform(nullptr, 1), 3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"S-0208-COMM-INVPARAM"}));
+}
+
+} // namespace

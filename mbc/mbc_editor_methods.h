@@ -1,0 +1,6 @@
+// mbc/mbc_editor_methods.h - the handler table of the rule-editing script
+// methods (rule rows, rule objects and affected parents, affected-object
+// lists).
+#pragma once
+
+[[nodiscard]] short TOP_RegisterEditorMethods();

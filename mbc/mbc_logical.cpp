@@ -1,0 +1,277 @@
+// mbc/mbc_logical.cpp - logical objects of a change (see mbc_logical.h).
+#include "mbc/mbc_logical.h"
+
+#include <cstdlib>
+
+#include "core/mdsc_derive.h"
+#include "core/mdsc_edit.h"
+#include "core/mess.h"
+#include "core/result.h"
+#include "core/strutil.h"
+#include "core/types.h"
+#include "db/fsql_trans.h"
+#include "db/keygen.h"
+#include "db/objdesc.h"
+#include "mbc/mbc_realobj.h"
+
+namespace {
+
+constexpr const char *kLogical = "MBC_OBJECTS";
+constexpr const char *kKeys = "OBJECTS_KEYS";
+constexpr const char *kAffected = "RULE_AFFC_OBJS";
+
+short program_error(const char *area)
+{
+    return mess_report("S-0249-COMM-PROGRAM_ERROR", area);
+}
+
+// A failed insert of a logical object takes the open transaction with it.
+short insert_or_undo(const char *cls, MDscEl *record)
+{
+    const short rc = mbc::insert_row(cls, record, 2);
+    if (rc != RC_OK) {
+        mess_report("N-0204-TRANS-NO_ADD", "TOP_CreateNewLogical");
+        (void)trans_rollback(); // the insert's own failure is what the caller learns
+    }
+    return rc;
+}
+
+// Every identifier attribute whose fresh value is not empty must be among
+// the keys (numbers must be given, texts may be left out).
+bool keys_fit(const char *cls, const MDscEl *keys)
+{
+    MDscOwner ident;
+    void *block = nullptr;
+    if (MDscCreateIdentObj(ident.out(), 0, 1, &block, cls, 0) != 1)
+        return false;
+    for (short i = 0; ident.d[i].name != nullptr; ++i)
+        if (MDscIfEmptyEl(ident.d, i) != 1 && !mbc::has(keys, ident.d[i].name))
+            return false;
+    return true;
+}
+
+// The first identifier of cls filled from the keys by name.
+short ident_from(const char *cls, const MDscEl *keys, MDscOwner &out)
+{
+    void *block = nullptr;
+    out.reset();
+    if (MDscCreateIdentObj(out.out(), 0, 1, &block, cls, 0) != 1)
+        return RC_FAILED;
+    MDscSetEmptyAll(out.d);
+    return MDscCopyValues(out.d, keys, 0) == 1 ? RC_OK : RC_FAILED;
+}
+
+std::string text_key(const char *cls, const MDscEl *ident)
+{
+    std::string key = str_rtrimmed(cls);
+    for (short i = 0; ident != nullptr && ident[i].name != nullptr; ++i)
+        key += '\x1f' + mbc::value_text(ident[i]);
+    return key;
+}
+
+// The owner's candidates read into the index.
+short load_index(const char *table, const MDscEl *selection, LogicalIndex &index)
+{
+    index.by_key.clear();
+    mbc::Rows rows;
+    short rc = mbc::select_rows(table, selection, rows, 2);
+    if (rc == RC_NOT_FOUND)
+        rc = RC_OK;
+    if (rc != RC_OK)
+        return rc;
+    for (mbc::Row &r : rows) {
+        mbc::Row real;
+        std::string real_class;
+        if ((rc = TOP_GetRealObj(r.get(), real, real_class, 0)) != RC_OK)
+            return rc;
+        // The first candidate that stands for an object wins.
+        index.by_key.emplace(text_key(real_class.c_str(), real.get()), std::move(r));
+    }
+    index.loaded = true;
+    return RC_OK;
+}
+
+} // namespace
+
+short S_Top_GetNextTopObjMaskID(MDscOwner &out)
+{
+    char *key = nullptr, *mask_id = nullptr;
+    const short rc = generate_new_id_mask(kLogical, "OBJECT_ID", &key, &mask_id, 1);
+    const std::string value = key != nullptr ? key : "";
+    std::free(key);
+    std::free(mask_id);
+    if (rc != RC_OK)
+        return rc;
+    out.reset();
+    return mbc::attrs_of(kLogical, {"OBJECT_ID"}, nullptr, out) == RC_OK &&
+            mbc::set_text(out.d, "OBJECT_ID", value.c_str()) == RC_OK
+        ? RC_OK
+        : RC_FAILED;
+}
+
+short S_Top_TransCommit(short rc, short commit)
+{
+    if (commit != 1)
+        return rc;
+    if (rc == RC_OK)
+        return trans_commit();
+    mess_report("N-0204-TRANS-NO_ADD", "S_Top_TransCommit");
+    (void)trans_rollback(); // the failure that brought us here is the result
+    return rc;
+}
+
+short TOP_CreateNewLogical(const char *change_id, const MDscEl *keys, const char *real_class, short skip_check,
+                           mbc::Row &out, int with_row_ids, short commit)
+{
+    out.reset();
+    constexpr const char *area = "TOP_CreateNewLogical";
+    if (change_id == nullptr || keys == nullptr || real_class == nullptr || *real_class == '\0')
+        return program_error(area);
+    short rc = RC_OK;
+    if (skip_check == 0 && !keys_fit(real_class, keys))
+        rc = program_error(area);
+    MDscOwner row, id;
+    if (rc == RC_OK) {
+        void *block = nullptr;
+        if (MDscCreateDBObj(row.out(), 0, 1, &block, with_row_ids == 1 ? 1 : 0, kLogical) != 1)
+            rc = program_error(area);
+    }
+    if (rc == RC_OK) {
+        MDscSetEmptyAll(row.d);
+        if (mbc::has(row.d, "ZZ_COUNTER") && mbc::set_short(row.d, "ZZ_COUNTER", 0) != RC_OK)
+            rc = program_error(area);
+    }
+    if (rc == RC_OK &&
+        (mbc::set_text(row.d, "MBC_ID", change_id) != RC_OK ||
+         mbc::set_text(row.d, "OBJECT_CLASS", real_class) != RC_OK))
+        rc = program_error(area);
+    if (rc == RC_OK)
+        rc = S_Top_GetNextTopObjMaskID(id);
+    if (rc == RC_OK && MDscCopyValues(row.d, id.d, 0) != 1)
+        rc = program_error(area);
+    if (rc == RC_OK)
+        rc = insert_or_undo(kLogical, row.d);
+    for (short i = 0; rc == RC_OK && keys[i].name != nullptr; ++i) {
+        MDscOwner key;
+        void *block = nullptr;
+        if (MDscCreateDBObj(key.out(), 0, 1, &block, 0, kKeys) != 1) {
+            rc = program_error(area);
+            break;
+        }
+        MDscSetEmptyAll(key.d);
+        if (MDscCopyValues(key.d, id.d, 0) != 1 ||
+            mbc::set_text(key.d, "CLASS_KEY", mbc::value_text(keys[i]).c_str()) != RC_OK ||
+            mbc::set_short(key.d, "ORDER_NO", static_cast<short>(i + 1)) != RC_OK) {
+            rc = program_error(area);
+            break;
+        }
+        rc = insert_or_undo(kKeys, key.d);
+    }
+    rc = S_Top_TransCommit(rc, commit);
+    if (rc == RC_OK)
+        out = mbc::Row(row.release());
+    return rc;
+}
+
+std::string TOP_LogicalKey(const char *real_class, const MDscEl *keys)
+{
+    MDscOwner ident;
+    if (ident_from(real_class, keys, ident) != RC_OK)
+        return {};
+    return text_key(real_class, ident.d);
+}
+
+short S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *real_class, const MDscEl *keys,
+                               mbc::Row &out, short create, LogicalIndex *index)
+{
+    out.reset();
+    if (table == nullptr || owner == nullptr || real_class == nullptr || keys == nullptr)
+        return program_error("S_TOP_CheckForLogicalObj");
+    const bool on_rule = str_rtrimmed(table) == kAffected;
+    const char *owner_class = on_rule ? "MBC_RULES" : "MBC";
+    MDscOwner owner_id, selection;
+    void *block = nullptr;
+    if (MDscCreateIdentObj(owner_id.out(), 0, 1, &block, owner_class, 0) != 1)
+        return RC_FAILED;
+    MDscSetEmptyAll(owner_id.d);
+    if (MDscCopyValues(owner_id.d, owner, 0) != 1 ||
+        mbc::add_text(owner_id, "OBJECT_CLASS", str_rtrimmed(real_class), 33) != RC_OK)
+        return RC_FAILED;
+    // The owner's attributes that the table's identifier shares.
+    MDscOwner table_id;
+    block = nullptr;
+    if (MDscCreateIdentObj(table_id.out(), 0, 1, &block, table, 0) != 1)
+        return RC_FAILED;
+    for (short i = 0; table_id.d[i].name != nullptr; ++i)
+        if (mbc::has(owner_id.d, table_id.d[i].name) &&
+            mbc::add_from(selection, owner_id.d, table_id.d[i].name) != RC_OK)
+            return RC_FAILED;
+    LogicalIndex local;
+    LogicalIndex &idx = index != nullptr ? *index : local;
+    short rc = RC_OK;
+    if (!idx.loaded && (rc = load_index(table, selection.d, idx)) != RC_OK)
+        return rc;
+    const std::string key = TOP_LogicalKey(real_class, keys);
+    if (key.empty())
+        return RC_FAILED;
+    if (auto found = idx.by_key.find(key); found != idx.by_key.end()) {
+        out = mbc::copy_of(found->second.get());
+        return out ? RC_OK : RC_FAILED;
+    }
+    if (create != 1)
+        return RC_OK;
+    const std::string change_id = mbc::text(owner, "MBC_ID");
+    if (!mbc::has(owner, "MBC_ID"))
+        return RC_FAILED;
+    MDscOwner row;
+    block = nullptr;
+    if (MDscCreateDBObj(row.out(), 0, 1, &block, 0, table) != 1)
+        return RC_FAILED;
+    MDscSetEmptyAll(row.d);
+    if (MDscCopyValues(row.d, owner, 0) != 1)
+        return RC_FAILED;
+    mbc::Row logical;
+    if ((rc = TOP_CreateNewLogical(change_id.c_str(), keys, str_rtrimmed(real_class).c_str(), 0, logical, 0, 0)) !=
+        RC_OK)
+        return rc;
+    for (const char *a : {"MBC_ID", "OBJECT_CLASS", "OBJECT_ID"})
+        if (mbc::has(row.d, a)) {
+            MDscOwner one;
+            if (mbc::add_from(one, logical.get(), a) != RC_OK || MDscCopyValues(row.d, one.d, 0) != 1)
+                return RC_FAILED;
+        }
+    idx.by_key.emplace(key, mbc::copy_of(row.d));
+    out = mbc::Row(row.release());
+    return RC_OK;
+}
+
+short TOP_GetRuleLogObjs(const MDscEl *rule, const char *rule_class, mbc::Rows &out)
+{
+    out.clear();
+    MDscOwner rule_id, affected_id, selection;
+    void *block = nullptr;
+    if (MDscCreateIdentObj(rule_id.out(), 0, 1, &block, rule_class, 0) != 1)
+        return RC_FAILED;
+    block = nullptr;
+    if (MDscCreateIdentObj(affected_id.out(), 0, 1, &block, kAffected, 0) != 1)
+        return RC_FAILED;
+    for (short i = 0; rule_id.d[i].name != nullptr; ++i)
+        if (mbc::has(affected_id.d, rule_id.d[i].name)) {
+            if (!mbc::has(rule, rule_id.d[i].name))
+                return RC_FAILED;
+            if (mbc::add_from(selection, rule, rule_id.d[i].name) != RC_OK)
+                return RC_FAILED;
+        }
+    const short rc = mbc::select_rows(kAffected, selection.d, out, 2);
+    return rc == RC_NOT_FOUND ? static_cast<short>(RC_FAILED) : rc;
+}
+
+short TOP_RemoveLogicalNotOfClass(mbc::Rows &rows, const char *cls)
+{
+    for (const mbc::Row &r : rows)
+        if (!mbc::has(r.get(), "OBJECT_CLASS"))
+            return RC_FAILED;
+    const std::string want = str_rtrimmed(cls);
+    std::erase_if(rows, [&](const mbc::Row &r) { return mbc::text(r.get(), "OBJECT_CLASS") != want; });
+    return RC_OK;
+}

@@ -1,0 +1,56 @@
+// mbc/mbc_logical.h - the logical objects of a change: one MBC_OBJECTS row
+// per change and real object (OBJECT_ID from the key mask of
+// MBC_OBJECTS.OBJECT_ID) with the real object's identifier values as
+// OBJECTS_KEYS rows (ORDER_NO 1, 2, ...). Rules name logical objects, never
+// real ones; an owner (the change, or one rule's affected parents) is
+// searched for an existing logical object before a new one is made.
+//
+// Results: 1, 5 (not found), 3 (reported where a message exists); storage
+// codes pass up.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "mbc/mbc_util.h"
+
+inline constexpr const char *kLogicalObjectsName = "LOGICAL_OBJECTS";
+
+// A one-element descriptor OBJECT_ID holding the next generated key (the
+// mask row locked and saved).
+[[nodiscard]] short S_Top_GetNextTopObjMaskID(MDscOwner &out);
+// With commit 1 ends the transaction: a success is committed, a failure
+// shows N-0204-TRANS-NO_ADD and rolls back. Else returns rc unchanged.
+[[nodiscard]] short S_Top_TransCommit(short rc, short commit);
+
+// Makes one logical object of the change for the key values (in their
+// order) of an object of real_class and hands out its MBC_OBJECTS row. A
+// failed insert rolls the open transaction back.
+[[nodiscard]] short TOP_CreateNewLogical(const char *change_id, const MDscEl *keys, const char *real_class,
+                                         short skip_check, mbc::Row &out, int with_row_ids, short commit);
+
+// What an owner's candidates already stand for: the real object's text key
+// (class and identifier values) to the candidate row. Callers that add many
+// logical objects to one owner keep one index so that the owner's rows are
+// read once.
+struct LogicalIndex {
+    bool loaded = false;
+    std::map<std::string, mbc::Row> by_key;
+};
+// The text key of a real object of real_class with the key values.
+[[nodiscard]] std::string TOP_LogicalKey(const char *real_class, const MDscEl *keys);
+
+// The logical object of a real object among the owner's candidates (table
+// MBC_OBJECTS: the change's; RULE_AFFC_OBJS: one rule's affected parents);
+// with create 1 a new one is made when none matches (for RULE_AFFC_OBJS the
+// out row is then the affected-parent row to insert, not inserted here).
+// create 0 and no match: 1 with an empty out row. index (may be null)
+// caches the owner's candidates across calls.
+[[nodiscard]] short S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *real_class,
+                                             const MDscEl *keys, mbc::Row &out, short create,
+                                             LogicalIndex *index = nullptr);
+
+// The RULE_AFFC_OBJS rows of one rule (with row ids); 3 silently when none.
+[[nodiscard]] short TOP_GetRuleLogObjs(const MDscEl *rule, const char *rule_class, mbc::Rows &out);
+// Keeps the rows whose OBJECT_CLASS is cls (3 when a row lacks it).
+[[nodiscard]] short TOP_RemoveLogicalNotOfClass(mbc::Rows &rows, const char *cls);

@@ -1,0 +1,327 @@
+// mbc/mbc_objsets.cpp - the object set of the rule frames (see mbc_objsets.h).
+#include "mbc/mbc_objsets.h"
+
+#include <string>
+
+#include "core/array.h"
+#include "core/entity.h"
+#include "core/mdsc_edit.h"
+#include "core/mess.h"
+#include "core/result.h"
+#include "core/set.h"
+#include "core/strutil.h"
+#include "db/objdesc.h"
+#include "db/objget.h"
+#include "gui/frm_obj.h"
+#include "meta/frmrec.h"
+#include "meta/methods/meth_ctx.h"
+#include "mbc/mbc_collect.h"
+#include "mbc/mbc_editor.h"
+#include "mbc/mbc_logical.h"
+#include "mbc/mbc_realobj.h"
+#include "vault/cometh_util.h"
+#include "vault/vaultset.h"
+
+namespace {
+
+constexpr const char *kSetName = "TOP_OBJECTS_SET";
+
+Set *object_set(const MethCtx *ctx)
+{
+    DataObj *o = mbced::cld_find(ctx, mbced::opt_as_is(ctx, "SET_NAME", kSetName));
+    return o != nullptr && o->kind == OBJ_SET ? static_cast<Set *>(o) : nullptr;
+}
+
+// The stored object of cls named by the values (its full row): 5 when none.
+short stored_object(const std::string &cls, const MDscEl *values, mbc::Row &out)
+{
+    MDscOwner ident;
+    if (mbced::ident_from(cls.c_str(), values, ident) != RC_OK)
+        return RC_FAILED;
+    mbc::Rows found;
+    const short rc = mbc::select_rows(cls.c_str(), ident.d, found, 2);
+    if (rc != RC_OK)
+        return rc;
+    out = std::move(found.front());
+    return RC_OK;
+}
+
+short empty_element(DataObj *o)
+{
+    if (o->kind == OBJ_ARRAY) {
+        Array *a = static_cast<Array *>(o);
+        while (a->row_count > 0)
+            if (ArrayDeleteN(a, a->row_count - 1) != 1)
+                return RC_FAILED;
+        return RC_OK;
+    }
+    if (o->kind == OBJ_ENTITY)
+        return MDscFreeValues(static_cast<Entity *>(o)->descr) == 1 ? static_cast<short>(RC_OK)
+                                                                    : static_cast<short>(RC_FAILED);
+    return RC_OK;
+}
+
+} // namespace
+
+short METH_TOP_CreateSet(MethCtx *ctx, uint16_t)
+{
+    const std::string name = mbced::opt_as_is(ctx, "SET_NAME", kSetName);
+    char **members = nullptr, **classes = nullptr;
+    short rc = VAULT_SET_GetDefaultNames(&members, &classes, 3);
+    if (rc != RC_OK)
+        return rc;
+    const short kinds[3] = {1, 1, 1}, key_only[3] = {0, 0, 0};
+    Set *set = nullptr;
+    rc = VAULT_InitProcess(name.c_str(), 3, kinds, key_only, members, classes, &set);
+    VAULT_SET_FreeDefaultNames(members, classes);
+    if (rc != RC_OK)
+        return rc;
+    const std::string add = mbced::opt_or(ctx, "ADD_TO_CLD", "");
+    if (add == "No" || add == "NO" || ctx->cld == nullptr) {
+        SetFree(set, 1);
+        return RC_OK;
+    }
+    ObjSetName(set, name.c_str());
+    if (SetAddEl(ctx->cld, set, 1) != 1) {
+        SetFree(set, 1);
+        return RC_FAILED;
+    }
+    return RC_OK;
+}
+
+short METH_TOP_LoadObjToSet(MethCtx *ctx, uint16_t)
+{
+    if (!mbced::present(ctx, "CLASS"))
+        return RC_NOT_FOUND;
+    const std::string cls = mbced::opt_or(ctx, "CLASS", "");
+    Set *set = object_set(ctx);
+    FrmObject *fo = mbced::frame_object(ctx);
+    if (set == nullptr || fo == nullptr || fo->internal == nullptr)
+        return RC_FAILED;
+    int32_t rows = 1;
+    if (mbced::is_list(fo))
+        rows = frm_array_of(fo)->row_count;
+    for (int32_t r = 0; r < rows; ++r) {
+        MDscOwner values;
+        mbc::Row object;
+        if (mbced::class_values(fo, cls.c_str(), r, values) != RC_OK)
+            return RC_FAILED;
+        short rc = stored_object(cls, values.d, object);
+        if (rc != RC_OK)
+            return rc;
+        if ((rc = VAULT_SET_Registration(set, cls.c_str(), object.get(), 0)) != RC_OK)
+            return rc;
+    }
+    return RC_OK;
+}
+
+short METH_LoadSetObjs(MethCtx *ctx, uint16_t)
+{
+    if (!mbced::present(ctx, "CLASS"))
+        return RC_NOT_FOUND;
+    const std::string cls = mbced::opt_or(ctx, "CLASS", "");
+    mbc::Rows rows;
+    short rc = MBC_SetRows(object_set(ctx), cls.c_str(), rows);
+    if (rc != RC_OK)
+        return rc;
+    if (rows.empty())
+        return RC_FAILED;
+    FrmObject *fo = mbced::frame_object(ctx);
+    if (!mbced::is_list(fo))
+        return RC_FAILED;
+    for (const mbc::Row &r : rows) {
+        mbc::Row object;
+        if ((rc = stored_object(cls, r.get(), object)) != RC_OK)
+            return rc;
+        if (FRM_Fro_AddEl(fo, object.get(), 0, 0, 0) != 1)
+            return RC_FAILED;
+    }
+    return RC_OK;
+}
+
+short METH_TOP_CleanSetObj(MethCtx *ctx, uint16_t)
+{
+    Set *set = object_set(ctx);
+    const std::string element = mbced::opt_or(ctx, "OBJECT_NAME", "");
+    DataObj *o = set != nullptr && !element.empty() ? SetGetAddressByName(set, element.c_str()) : nullptr;
+    if (o == nullptr)
+        return RC_FAILED;
+    return empty_element(o);
+}
+
+short METH_TOP_ClearSetObject(MethCtx *ctx, uint16_t)
+{
+    Set *set = object_set(ctx);
+    if (mbced::present(ctx, "ALL")) {
+        if (set == nullptr || SetGetAddressByNo(set, 0) == nullptr)
+            return mess_report("E-5003-MBC-OBJECTS_MISMATCH", "MBC_Perform");
+        return MBC_ClearMBCSet(set, 1);
+    }
+    const std::string cls = mbced::opt_or(ctx, "CLASS", "");
+    if (cls.empty())
+        return RC_NOT_FOUND;
+    DataObj *o = nullptr;
+    const short rc = MBC_GetObjectOfSet(set, cls.c_str(), &o);
+    if (rc != RC_OK)
+        return rc;
+    return empty_element(o);
+}
+
+short METH_RuleExistObjs(MethCtx *ctx, uint16_t)
+{
+    const std::string rule_class = mbced::opt_or(ctx, "RULE_CLASS", "MBC_RULES");
+    if (!mbced::present(ctx, "CLASS"))
+        return RC_NOT_FOUND;
+    const std::string cls = mbced::opt_or(ctx, "CLASS", "");
+    // The rule by position: MBC_ID, POSITION_NUMBER, RULE_LINK_TYPE.
+    MDscOwner rule;
+    void *block = nullptr;
+    if (MDscCreateIdentObj(rule.out(), 0, 1, &block, rule_class.c_str(), 0) != 1)
+        return RC_FAILED;
+    MDscSetEmptyAll(rule.d);
+    const char *options[] = {"MBC_ID", "POSITION_NUMBER", "RULE_LINK_TYPE"};
+    for (short i = 0; i < 3 && rule.d[i].name != nullptr; ++i) {
+        const std::string v = mbced::opt_or(ctx, options[i], "");
+        if (!v.empty() && MDscSetValueTypeN(rule.d, i, KDT_STR_TYPE, 0, v.c_str()) != 1)
+            return RC_FAILED;
+    }
+    const bool retrieve = mbced::present(ctx, "RETRIEVE");
+    Set *set = object_set(ctx);
+    DataObj *element = nullptr;
+    short rc = MBC_GetObjectOfSet(set, cls.c_str(), &element);
+    if (rc != RC_OK)
+        return rc;
+    mbc::Rows affected;
+    if (TOP_GetRuleLogObjs(rule.d, rule_class.c_str(), affected) != RC_OK)
+        return RC_OK;
+    if ((rc = TOP_RemoveLogicalNotOfClass(affected, cls.c_str())) != RC_OK || !retrieve)
+        return rc;
+    for (const mbc::Row &a : affected) {
+        mbc::Row ident, object;
+        std::string real_class;
+        if ((rc = TOP_GetRealObj(a.get(), ident, real_class, 1)) != RC_OK)
+            return rc;
+        if ((rc = stored_object(real_class, ident.get(), object)) != RC_OK)
+            return rc;
+        if ((rc = VAULT_SET_Registration(set, real_class.c_str(), object.get(), 0)) != RC_OK)
+            return rc;
+    }
+    return RC_OK;
+}
+
+short METH_TOP_SelPrevObjs(MethCtx *ctx, uint16_t)
+{
+    if (!mbced::present(ctx, "CLASS"))
+        return RC_NOT_FOUND;
+    const std::string cls = mbced::opt_or(ctx, "CLASS", "");
+    FrmObject *target = ctx->target;
+    MethCtx *from = mbced::opener(ctx);
+    FrmObject *previous = from != nullptr ? from->target : nullptr;
+    if (!mbced::is_list(target) || !mbced::is_list(previous))
+        return RC_FAILED;
+    Array *a = frm_array_of(target);
+    short field = -1;
+    if (a->row_count > 0)
+        (void)ArrayFindValue(a, 0, "ZZ_SEL_MARK", &field); // field < 0: the list has no marks
+    if (a->row_count > 0 && field < 0)
+        return RC_FAILED;
+    std::vector<std::vector<std::string>> shown;
+    for (int32_t r = 0; r < frm_array_of(previous)->row_count; ++r) {
+        MDscOwner values;
+        if (mbced::class_values(previous, cls.c_str(), r, values) != RC_OK)
+            return RC_FAILED;
+        shown.push_back(cometh::ident_texts(cls.c_str(), values.d));
+    }
+    for (int32_t r = 0; r < a->row_count; ++r) {
+        MDscOwner values;
+        if (mbced::class_values(target, cls.c_str(), r, values) != RC_OK)
+            return RC_FAILED;
+        const std::vector<std::string> key = cometh::ident_texts(cls.c_str(), values.d);
+        for (const auto &s : shown)
+            if (s == key) {
+                if (FRM_SetRowMark(target, r, 1, 1) != 1)
+                    return RC_FAILED;
+                break;
+            }
+    }
+    for (int32_t r = a->row_count - 1; r >= 0; --r)
+        if (FRM_GetRowMark(target, r, 1) == 1 && FRM_Fro_DeleteEl(target, r) != 1)
+            return RC_FAILED;
+    target->pending = 1;
+    return a->row_count == 0 ? static_cast<short>(RC_FAILED) : static_cast<short>(RC_OK);
+}
+
+short METH_TOP_CreateLogicals(MethCtx *ctx, uint16_t)
+{
+    Set *set = object_set(ctx);
+    if (set == nullptr)
+        return RC_FAILED;
+    if (!mbced::present(ctx, "MBC_ID"))
+        return RC_NOT_FOUND;
+    const std::string change = mbced::opt_or(ctx, "MBC_ID", "");
+    const std::string pos = mbced::opt_or(ctx, "POSITION_NUMBER", "");
+    const std::string link = mbced::opt_or(ctx, "RULE_LINK_TYPE", "");
+    const bool rule_mode = !pos.empty() && !link.empty();
+    const char *table = rule_mode ? "RULE_AFFC_OBJS" : "MBC_OBJECTS";
+    MDscOwner owner;
+    if (mbc::add_text(owner, "MBC_ID", change, 31) != RC_OK)
+        return RC_FAILED;
+    if (rule_mode &&
+        (mbc::add_text(owner, "POSITION_NUMBER", pos, 4) != RC_OK ||
+         mbc::add_short(owner, "RULE_LINK_TYPE", static_cast<short>(std::atoi(link.c_str()))) != RC_OK))
+        return RC_FAILED;
+    int32_t count = 0;
+    bool any_element = false;
+    for (int i = 0;; ++i) {
+        DataObj *o = SetGetAddressByNo(set, i);
+        if (o == nullptr)
+            break;
+        any_element = true;
+        count += o->kind == OBJ_ARRAY ? static_cast<Array *>(o)->row_count : 1;
+    }
+    if (!any_element)
+        return RC_FAILED;
+    if (count == 0)
+        return mess_report("E-7001-PARENTS_NOT_EXIST", "TOP_AddRule");
+    LogicalIndex index;
+    mbc::Rows logical;
+    for (int i = 0;; ++i) {
+        DataObj *o = SetGetAddressByNo(set, i);
+        if (o == nullptr)
+            break;
+        const std::string name = str_rtrimmed(o->name);
+        if (name.find("VAULT_") == std::string::npos || name.size() <= 6)
+            return RC_FAILED;
+        const std::string cls = name.substr(6);
+        mbc::Rows rows;
+        if (o->kind == OBJ_ARRAY) {
+            if (mbc::rows_of(static_cast<Array *>(o), rows) != RC_OK)
+                return RC_FAILED;
+        } else if (o->kind == OBJ_ENTITY) {
+            rows.push_back(mbc::copy_of(static_cast<Entity *>(o)->descr));
+        }
+        for (const mbc::Row &r : rows) {
+            MDscOwner ident;
+            if (mbced::ident_from(cls.c_str(), r.get(), ident) != RC_OK)
+                return RC_FAILED;
+            int32_t stored = 0;
+            short rc = test_object(cls.c_str(), 0, ident.d, 1, &stored, 2);
+            if (rc != RC_OK)
+                return rc;
+            if (stored == 0)
+                return RC_FAILED;
+            mbc::Row row;
+            if ((rc = S_TOP_CheckForLogicalObj(table, owner.d, cls.c_str(), ident.d, row, 1, &index)) != RC_OK)
+                return rc;
+            logical.push_back(std::move(row));
+        }
+    }
+    Array *a = nullptr;
+    if (mbced::array_of(logical, nullptr, &a) != RC_OK)
+        return RC_FAILED;
+    if (mbced::cld_add(ctx, a, mbced::opt_as_is(ctx, "OBJ_NAME", kLogicalObjectsName)) != RC_OK) {
+        ArrayFree(a, 1);
+        return RC_FAILED;
+    }
+    return RC_OK;
+}

@@ -1,0 +1,346 @@
+// mbc/mbc_ruleobjs.cpp - rule objects and affected parents from the rule
+// frames (see mbc_ruleobjs.h).
+#include "mbc/mbc_ruleobjs.h"
+
+#include "core/array.h"
+#include "core/entity.h"
+#include "core/mdsc_edit.h"
+#include "core/mess.h"
+#include "core/result.h"
+#include "core/strutil.h"
+#include "core/types.h"
+#include "db/objdesc.h"
+#include "db/objget.h"
+#include "meta/frmrec.h"
+#include "meta/methods/meth_ctx.h"
+#include "mbc/mbc_editor.h"
+#include "mbc/mbc_logical.h"
+#include "mbc/mbc_realobj.h"
+#include "vault/cocommon.h"
+
+namespace {
+
+constexpr const char *kRules = "MBC_RULES";
+constexpr const char *kDesignators = "REF_DES_DEF";
+
+// The rule's identifying values as a descriptor of the rule class.
+short rule_of(FrmObject *panel, const std::string &cls, MDscOwner &rule)
+{
+    return mbced::class_values(panel, cls.c_str(), 0, rule);
+}
+
+bool empty_field(const MDscEl *d, const char *name)
+{
+    short at = -1;
+    (void)MDscFindValue(d, name, &at); // at < 0: absent
+    return at < 0 || d[at].value == nullptr || MDscIfEmptyEl(d, at) == 1 || mbc::value_text(d[at]).empty();
+}
+
+// The keys of an object of cls: its first identifier with the key and the
+// revision, or DESIGNATION_KEY alone for designators.
+short object_keys(const std::string &cls, const std::string &key, const std::string &revision, MDscOwner &out)
+{
+    void *block = nullptr;
+    MDscOwner ident;
+    if (MDscCreateIdentObj(ident.out(), 0, 1, &block, cls.c_str(), 0) != 1 || ident.d[0].name == nullptr)
+        return RC_FAILED;
+    MDscSetEmptyAll(ident.d);
+    out.reset();
+    if (cls == kDesignators) {
+        if (!mbc::has(ident.d, "DESIGNATION_KEY") || mbc::add_from(out, ident.d, "DESIGNATION_KEY") != RC_OK)
+            return RC_FAILED;
+        return mbc::set_text(out.d, "DESIGNATION_KEY", key.c_str());
+    }
+    if (mbc::set_text(ident.d, ident.d[0].name, key.c_str()) != RC_OK ||
+        (mbc::has(ident.d, "REVISION") && mbc::set_text(ident.d, "REVISION", revision.c_str()) != RC_OK))
+        return RC_FAILED;
+    out = std::move(ident);
+    return RC_OK;
+}
+
+short exists(const std::string &cls, const MDscEl *keys, const std::string &key, const char *area)
+{
+    int32_t count = 0;
+    const short rc = test_object(cls.c_str(), 0, keys, 1, &count, 2);
+    if (rc != RC_OK)
+        return rc;
+    return count > 0
+        ? static_cast<short>(RC_OK)
+        : static_cast<short>(mess_report("E-6016-TOP-OBJECT_NOT_EXIST", area, 2, key.c_str(), cls.c_str()));
+}
+
+short insert_object_row(const MDscEl *rule, const MDscEl *logical, short replacement, short new_old)
+{
+    MDscOwner row, id;
+    void *block = nullptr;
+    if (MDscCreateDBObj(row.out(), 0, 1, &block, 0, "MBC_RULES_OBJS") != 1)
+        return RC_FAILED;
+    MDscSetEmptyAll(row.d);
+    if (MDscCopyValues(row.d, rule, 0) != 1 || mbc::add_from(id, logical, "MBC_ID") != RC_OK ||
+        mbc::add_from(id, logical, "OBJECT_ID") != RC_OK || MDscCopyValues(row.d, id.d, 0) != 1 ||
+        mbc::set_short(row.d, "REPLACEMENT", replacement) != RC_OK ||
+        mbc::set_short(row.d, "OBJ_NEW_OLD", new_old) != RC_OK)
+        return RC_FAILED;
+    return mbc::insert_row("MBC_RULES_OBJS", row.d, 2);
+}
+
+// A rule's rows of a table: the attributes the table shares with the rule
+// class's first identifier.
+short rule_rows(const char *table, const std::string &cls, const MDscEl *rule, mbc::Rows &out)
+{
+    MDscOwner ident, where;
+    if (mbced::ident_from(cls.c_str(), rule, ident) != RC_OK)
+        return RC_FAILED;
+    for (short i = 0; ident.d[i].name != nullptr; ++i)
+        if (mbc::class_has(table, ident.d[i].name) && mbc::add_from(where, ident.d, ident.d[i].name) != RC_OK)
+            return RC_FAILED;
+    return mbc::select_rows(table, where.d, out, 2);
+}
+
+short delete_by_ident(const char *table, const MDscEl *row)
+{
+    MDscOwner key;
+    if (co::ident_of(table, row, key) != RC_OK)
+        return RC_FAILED;
+    return mbc::delete_row(table, key.d, 2);
+}
+
+// Rule rows of the change that still name the logical object.
+int32_t users(const std::string &change, const std::string &object_id)
+{
+    MDscOwner where;
+    if (mbc::add_text(where, "MBC_ID", change, 31) != RC_OK ||
+        mbc::add_text(where, "OBJECT_ID", object_id, 31) != RC_OK)
+        return -1;
+    const int32_t objs = mbc::count_rows("MBC_RULES_OBJS", where.d);
+    const int32_t affc = mbc::count_rows("RULE_AFFC_OBJS", where.d);
+    return objs < 0 || affc < 0 ? -1 : objs + affc;
+}
+
+} // namespace
+
+short METH_TOP_InserRuleObjs(MethCtx *ctx, uint16_t)
+{
+    const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
+    FrmObject *panel = mbced::frame_object(ctx);
+    MDscEl *record = mbced::panel_record(panel);
+    if (!mbced::shows(panel, {"RULE_OBJ_KEY", "RULE_OBJ_VER", "RULE_OBJ_NEW", "RULE_OBJ_CLASS"}))
+        return RC_FAILED;
+    std::string obj_class = mbc::text(record, "RULE_OBJ_CLASS");
+    if (obj_class == "REFERENCE_DESIGNATION") {
+        obj_class = kDesignators;
+        if (mbc::set_text(record, "RULE_OBJ_CLASS", kDesignators) != RC_OK)
+            return RC_FAILED;
+    }
+    MDscOwner rule, keys;
+    if (rule_of(panel, cls, rule) != RC_OK)
+        return RC_FAILED;
+    const std::string key = mbc::text(record, "RULE_OBJ_KEY");
+    if (object_keys(obj_class, key, mbc::text(record, "RULE_OBJ_VER"), keys) != RC_OK)
+        return RC_FAILED;
+    const bool existing = mbc::get_short(record, "RULE_OBJ_NEW", 0) == 0;
+    short rc = RC_OK;
+    if (obj_class != kDesignators && existing && (rc = exists(obj_class, keys.d, key, "TOP_OBJECTS")) != RC_OK)
+        return rc;
+    mbc::Row logical;
+    if ((rc = S_TOP_CheckForLogicalObj("MBC_OBJECTS", rule.d, obj_class.c_str(), keys.d, logical, 1)) != RC_OK)
+        return rc;
+    if ((rc = insert_object_row(rule.d, logical.get(), 0, existing ? 1 : 0)) != RC_OK)
+        return rc;
+    if (!mbced::shows(panel, {"RULE_RPLC_KEY", "RULE_RPLC_VER", "RULE_RPLC_NEW"}))
+        return RC_FAILED;
+    const std::string replacing = mbc::text(record, "RULE_RPLC_KEY");
+    if (replacing.empty()) {
+        if (mbc::get_short(rule.d, "ACTION_TYPE", -1) == 2)
+            return mess_report("E-5004-MBC-RULE_PARAM_MISSING", "TOP_InsertRuleObjects", 1, "RULE_RPLC_KEY");
+        return RC_OK;
+    }
+    MDscOwner rkeys;
+    if (object_keys(obj_class, replacing, mbc::text(record, "RULE_RPLC_VER"), rkeys) != RC_OK)
+        return RC_FAILED;
+    const bool rempty = empty_field(record, "RULE_RPLC_NEW");
+    const bool rexisting = rempty || mbc::get_short(record, "RULE_RPLC_NEW", 0) == 0;
+    if (rexisting && (rc = exists(obj_class, rkeys.d, replacing, "TOP_NewObjects")) != RC_OK)
+        return rc;
+    mbc::Row rlogical;
+    if ((rc = S_TOP_CheckForLogicalObj("RULE_AFFC_OBJS", rule.d, obj_class.c_str(), rkeys.d, rlogical, 1)) != RC_OK)
+        return rc;
+    return insert_object_row(rule.d, rlogical.get(), 1, !rempty && rexisting ? 1 : 2);
+}
+
+short METH_TOP_InserRuleAffc(MethCtx *ctx, uint16_t)
+{
+    const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
+    DataObj *o = mbced::cld_find(ctx, mbced::opt_as_is(ctx, "OBJ_NAME", kLogicalObjectsName));
+    if (o == nullptr || o->kind != OBJ_ARRAY)
+        return RC_FAILED;
+    MDscOwner rule;
+    if (rule_of(mbced::frame_object(ctx), cls, rule) != RC_OK)
+        return RC_FAILED;
+    mbc::Rows rows;
+    if (mbc::rows_of(static_cast<Array *>(o), rows) != RC_OK)
+        return RC_FAILED;
+    for (const mbc::Row &r : rows) {
+        MDscOwner row;
+        void *block = nullptr;
+        if (MDscCreateDBObj(row.out(), 0, 1, &block, 1, "RULE_AFFC_OBJS") != 1)
+            return RC_FAILED;
+        MDscSetEmptyAll(row.d);
+        if (MDscCopyValues(row.d, rule.d, 0) != 1 || MDscCopyValues(row.d, r.get(), 0) != 1)
+            return RC_FAILED;
+        const short rc = mbc::insert_row("RULE_AFFC_OBJS", row.d, 2);
+        if (rc != RC_OK)
+            return rc;
+    }
+    return RC_OK;
+}
+
+short METH_TOP_LoadRuleObjs(MethCtx *ctx, uint16_t)
+{
+    const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
+    FrmObject *panel = mbced::frame_object(ctx);
+    MDscEl *record = mbced::panel_record(panel);
+    if (!mbced::shows(panel,
+                      {"RULE_OBJ_KEY", "RULE_OBJ_VER", "RULE_OBJ_NEW", "RULE_RPLC_KEY", "RULE_RPLC_VER",
+                       "RULE_RPLC_NEW", "RULE_CLASS", "RULE_OBJ_CLASS"}))
+        return RC_FAILED;
+    MDscOwner rule;
+    if (rule_of(panel, cls, rule) != RC_OK)
+        return RC_FAILED;
+    mbc::Rows objects;
+    if (S_TOP_GetRuleRealObjects(mbc::text(record, "RULE_CLASS").c_str(), rule.d, objects) != RC_OK)
+        return RC_OK;
+    for (const mbc::Row &o : objects) {
+        const MDscEl *row = o.get();
+        if (row[0].name == nullptr)
+            continue;
+        const short new_flag = mbc::get_short(row, "OBJ_NEW_OLD", 1) == 1 ? 0 : 1;
+        const bool replacing = mbc::get_short(row, "REPLACEMENT", 0) == 1;
+        const std::string revision = row[1].name != nullptr ? mbc::value_text(row[1]) : "";
+        if (mbc::set_text(record, replacing ? "RULE_RPLC_KEY" : "RULE_OBJ_KEY", mbc::value_text(row[0]).c_str()) !=
+                RC_OK ||
+            mbc::set_text(record, replacing ? "RULE_RPLC_VER" : "RULE_OBJ_VER", revision.c_str()) != RC_OK ||
+            mbc::set_short(record, replacing ? "RULE_RPLC_NEW" : "RULE_OBJ_NEW", new_flag) != RC_OK)
+            return RC_FAILED;
+    }
+    return RC_OK;
+}
+
+short METH_TOP_DelRuleAffc(MethCtx *ctx, uint16_t)
+{
+    const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
+    const std::string name = mbced::opt_as_is(ctx, "OBJ_NAME", kLogicalObjectsName);
+    MDscOwner rule;
+    if (rule_of(mbced::frame_object(ctx), cls, rule) != RC_OK)
+        return RC_FAILED;
+    mbc::Rows rows;
+    short rc = rule_rows("RULE_AFFC_OBJS", cls, rule.d, rows);
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
+        return rc;
+    MDscOwner layout;
+    void *block = nullptr;
+    if (MDscCreateDBObj(layout.out(), 0, 1, &block, 0, "MBC_OBJECTS") != 1)
+        return RC_FAILED;
+    MDscSetEmptyAll(layout.d);
+    mbc::Rows logical;
+    for (const mbc::Row &r : rows) {
+        if ((rc = delete_by_ident("RULE_AFFC_OBJS", r.get())) != RC_OK)
+            return rc;
+        mbc::Row l = mbc::copy_of(layout.d);
+        if (!l || MDscCopyValues(l.get(), r.get(), 0) != 1)
+            return RC_FAILED;
+        logical.push_back(std::move(l));
+    }
+    Array *a = nullptr;
+    if (mbced::array_of(logical, layout.d, &a) != RC_OK)
+        return RC_FAILED;
+    if (mbced::cld_add(ctx, a, name) != RC_OK) {
+        ArrayFree(a, 1);
+        return RC_FAILED;
+    }
+    return RC_OK;
+}
+
+short METH_TOP_DelRuleObjs(MethCtx *ctx, uint16_t)
+{
+    const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
+    MDscOwner rule;
+    if (rule_of(mbced::frame_object(ctx), cls, rule) != RC_OK)
+        return RC_FAILED;
+    mbc::Rows rows;
+    short rc = rule_rows("MBC_RULES_OBJS", cls, rule.d, rows);
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
+        return rc;
+    DataObj *o = mbced::cld_find(ctx, mbced::opt_as_is(ctx, "OBJ_NAME", kLogicalObjectsName));
+    if (o == nullptr || o->kind != OBJ_ARRAY)
+        return RC_FAILED;
+    Array *a = static_cast<Array *>(o);
+    for (const mbc::Row &r : rows) {
+        if ((rc = delete_by_ident("MBC_RULES_OBJS", r.get())) != RC_OK)
+            return rc;
+        const std::string change = mbc::text(r.get(), "MBC_ID"), id = mbc::text(r.get(), "OBJECT_ID");
+        const int32_t still = users(change, id);
+        if (still < 0)
+            return RC_FAILED;
+        bool held = still > 0;
+        mbc::Rows current;
+        if (mbc::rows_of(a, current) != RC_OK)
+            return RC_FAILED;
+        for (const mbc::Row &c : current)
+            held = held || (mbc::text(c.get(), "MBC_ID") == change && mbc::text(c.get(), "OBJECT_ID") == id);
+        if (held)
+            continue;
+        MDscOwner where;
+        mbc::Rows logical;
+        if (mbc::add_from(where, r.get(), "MBC_ID") != RC_OK || mbc::add_from(where, r.get(), "OBJECT_ID") != RC_OK)
+            return RC_FAILED;
+        rc = mbc::select_rows("MBC_OBJECTS", where.d, logical, 2);
+        if (rc == RC_NOT_FOUND)
+            continue;
+        if (rc != RC_OK)
+            return rc;
+        for (const mbc::Row &l : logical)
+            if (ArrayAddRow(a, l.get(), 0) != 1)
+                return RC_FAILED;
+    }
+    return RC_OK;
+}
+
+short METH_TOP_UpdTOPObjs(MethCtx *ctx, uint16_t)
+{
+    const std::string cls = mbced::opt_or(ctx, "CLASS", "MBC_OBJECTS");
+    const std::string name = mbced::opt_as_is(ctx, "OBJ_NAME", kLogicalObjectsName);
+    DataObj *o = mbced::cld_find(ctx, name);
+    if (o == nullptr || o->kind != OBJ_ARRAY)
+        return RC_FAILED;
+    mbc::Rows rows;
+    short rc = mbc::rows_of(static_cast<Array *>(o), rows);
+    for (const mbc::Row &r : rows) {
+        if (rc != RC_OK)
+            break;
+        MDscOwner ident;
+        mbc::Rows found;
+        if ((rc = mbced::ident_from(cls.c_str(), r.get(), ident)) != RC_OK)
+            break;
+        if ((rc = mbc::select_rows(cls.c_str(), ident.d, found, 2)) != RC_OK)
+            break;
+        // A logical object that another rule still names stays.
+        const int32_t still = users(mbc::text(r.get(), "MBC_ID"), mbc::text(r.get(), "OBJECT_ID"));
+        if (still < 0) {
+            rc = RC_FAILED;
+            break;
+        }
+        if (still == 0)
+            rc = mbc::delete_row(cls.c_str(), ident.d, 2);
+    }
+    if (mbced::present(ctx, "FREE")) {
+        const short freed = mbced::cld_remove(ctx, name);
+        if (rc == RC_OK && freed != RC_OK)
+            rc = freed;
+    }
+    return rc;
+}

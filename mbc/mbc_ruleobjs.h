@@ -1,0 +1,19 @@
+// mbc/mbc_ruleobjs.h - the script methods that store a rule's object and
+// replacing object (MBC_RULES_OBJS) from the rule panel and its affected
+// parents (RULE_AFFC_OBJS) from the logical-object array, load the objects
+// back into the panel, and delete a rule's rows with the logical objects
+// they alone used.
+//
+// Results: 1, 3 (reported where a message exists), 5.
+#pragma once
+
+#include <cstdint>
+
+struct MethCtx;
+
+[[nodiscard]] short METH_TOP_InserRuleObjs(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_TOP_InserRuleAffc(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_TOP_LoadRuleObjs(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_TOP_DelRuleAffc(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_TOP_DelRuleObjs(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_TOP_UpdTOPObjs(MethCtx *ctx, uint16_t group);

@@ -1,0 +1,281 @@
+// editor_dbtest.cpp - the rule-editing methods on a rule panel: the default
+// values of a new rule, a replace rule stored with its objects and affected
+// parents (the change's logical object of its object reused), the refusal
+// of a replace rule without a replacing object, and a rule deleted with
+// what only it used.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/set.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_load.h"
+#include "gui/frm_obj.h"
+#include "meta/methods/meth_ctx.h"
+#include "mbc/mbc_editor.h"
+#include "mbc/mbc_logical.h"
+#include "mbc/mbc_objsets.h"
+#include "mbc/mbc_realobj.h"
+#include "mbc/mbc_ruleobjs.h"
+#include "mbc/mbc_rulerows.h"
+#include "mbc/tests/mbc_fixture.h"
+#include "testsupport/frame_objects.h"
+
+namespace {
+
+using namespace mbctest;
+using Col = testframe::Column;
+
+class RuleEditor : public MbcDb {
+protected:
+    // Change C has rules at positions 1, 2 and 5 (orders 1, 2 and 5) on
+    // item Y under P, and a logical object of X.
+    void SetUp() override
+    {
+        MbcDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char *k : {"P", "Q", "X", "Y"})
+            item(k);
+        change("C");
+        logical("C", "OBJ-X", "ITEM", {"X", "A"});
+        logical("C", "OBJ-Y", "ITEM", {"Y", "A"});
+        for (const auto &[pos, order] : std::vector<std::pair<std::string, int>>{{"1", 1}, {"2", 2}, {"5", 5}})
+            rule("C", {pos, order, 1, 0, 1, {{"OBJ-Y", 1, 0}}, {}});
+        commit();
+        frame_ = testframe::new_frame("MBC_RULE_FRM", 2);
+        FrmObject &o = testframe::fill_object(
+            frame_, "MBC_RULE",
+            {Col{"MBC_ID", 30, "MBC_ID", "MBC_RULES"}, Col{"POSITION_NUMBER", 3, "POSITION_NUMBER", "MBC_RULES"},
+             Col{"RULE_LINK_TYPE", 2, "RULE_LINK_TYPE", "MBC_RULES", KDT_SHORT_TYPE},
+             Col{"RULE_ID", 30, "RULE_ID", "MBC_RULES"},
+             Col{"RULE_ORDER_NO", 2, "RULE_ORDER_NO", "MBC_RULES", KDT_SHORT_TYPE},
+             Col{"RULE_CLASS", 32, "RULE_CLASS", "MBC_RULES"},
+             Col{"ACTION_TYPE", 2, "ACTION_TYPE", "MBC_RULES", KDT_SHORT_TYPE},
+             Col{"OPERATOR_TYPE", 2, "OPERATOR_TYPE", "MBC_RULES", KDT_SHORT_TYPE},
+             Col{"QUANTITY", 8, "QUANTITY", "MBC_RULES", KDT_DOUBLE_TYPE},
+             Col{"RULE_ON_REFS", 2, "RULE_ON_REFS", "MBC_RULES", KDT_SHORT_TYPE},
+             Col{"RULE_OBJ_CLASS", 32, "RULE_OBJ_CLASS"}, Col{"RULE_OBJ_KEY", 38, "RULE_OBJ_KEY"},
+             Col{"RULE_OBJ_VER", 6, "RULE_OBJ_VER"}, Col{"RULE_OBJ_NEW", 2, "RULE_OBJ_NEW", "", KDT_SHORT_TYPE},
+             Col{"RULE_RPLC_KEY", 38, "RULE_RPLC_KEY"}, Col{"RULE_RPLC_VER", 6, "RULE_RPLC_VER"},
+             Col{"RULE_RPLC_NEW", 2, "RULE_RPLC_NEW", "", KDT_SHORT_TYPE}},
+            {.kind = 0, .base_class = "MBC_RULES"});
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), 1);
+        panel_ = &o;
+        FrmObject &l = testframe::fill_object(
+            frame_, "ITEM_LIST", {Col{"ITEM_KEY", 38, "ITEM_KEY", "ITEM"}, Col{"REVISION", 6, "REVISION", "ITEM"}},
+            {.kind = 1, .max_rows = 10, .base_class = "ITEM"});
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &l), 1);
+        list_ = &l;
+        cld_ = SetCreate("CLD");
+        codes();
+    }
+    void TearDown() override
+    {
+        if (cld_)
+            SetFree(cld_, 1);
+        if (frame_)
+            FRM_Free(0, frame_, 1);
+        MbcDb::TearDown();
+    }
+    short run(short (*method)(MethCtx *, uint16_t), const char *options = "")
+    {
+        MethCtx ctx{};
+        ctx.frame = frame_;
+        ctx.target = panel_;
+        ctx.options = options;
+        ctx.cld = cld_;
+        return method(&ctx, 0);
+    }
+    void set(const char *field, const char *value)
+    {
+        ASSERT_EQ(co::set_text(mbced::panel_record(panel_), field, value), 1) << field;
+    }
+    std::string shown(const char *field)
+    {
+        const MDscEl *r = mbced::panel_record(panel_);
+        short at = -1;
+        (void)MDscFindValue(r, field, &at);
+        return at < 0 ? "<none>" : mbc::value_text(r[at]);
+    }
+    // A new rule of C on the panel: its defaults, then the given values.
+    void new_rule(const char *action, const char *obj, const char *replacing, const char *replacing_new)
+    {
+        ASSERT_EQ(run(METH_NewRuleAttrs,
+                      "MBC_ID=C,FLDS=POSITION_NUMBER RULE_ORDER_NO RULE_LINK_TYPE QUANTITY "
+                      "RULE_CLASS RULE_ON_REFS"),
+                  1);
+        set("MBC_ID", "C");
+        set("RULE_ID", ("R" + shown("POSITION_NUMBER")).c_str());
+        set("ACTION_TYPE", action);
+        set("OPERATOR_TYPE", "0");
+        set("RULE_OBJ_CLASS", "ITEM");
+        set("RULE_OBJ_KEY", obj);
+        set("RULE_OBJ_VER", "A");
+        set("RULE_OBJ_NEW", "0");
+        set("RULE_RPLC_KEY", replacing);
+        set("RULE_RPLC_VER", "A");
+        set("RULE_RPLC_NEW", replacing_new);
+    }
+    // The logical-object array of the panel's rule for the parents.
+    void parents(const std::vector<std::string> &keys)
+    {
+        MDscOwner rule;
+        ASSERT_EQ(mbced::class_values(panel_, "MBC_RULES", 0, rule), 1);
+        mbc::Rows rows;
+        LogicalIndex index;
+        for (const std::string &k : keys) {
+            MDscOwner ident;
+            ASSERT_EQ(mbc::add_text(ident, "ITEM_KEY", k, 39), 1);
+            ASSERT_EQ(mbc::add_text(ident, "REVISION", "A", 7), 1);
+            mbc::Row row;
+            ASSERT_EQ(S_TOP_CheckForLogicalObj("RULE_AFFC_OBJS", rule.d, "ITEM", ident.d, row, 1, &index), 1);
+            rows.push_back(std::move(row));
+        }
+        Array *a = nullptr;
+        ASSERT_EQ(mbced::array_of(rows, nullptr, &a), 1);
+        MethCtx ctx{};
+        ctx.cld = cld_;
+        ASSERT_EQ(mbced::cld_add(&ctx, a, kLogicalObjectsName), 1);
+    }
+    // Save as the rule frame does it.
+    short save()
+    {
+        short rc = run(METH_TOP_RulesExistance);
+        EXPECT_EQ(rc, 5);
+        for (auto m : {METH_TOP_InsertRule, METH_TOP_InserRuleObjs, METH_TOP_InserRuleAffc})
+            if (rc = run(m); rc != 1)
+                return rc;
+        return 1;
+    }
+    // Delete as the rules list does it.
+    short remove()
+    {
+        short rc = 1;
+        for (auto [m, o] :
+             std::vector<std::pair<short (*)(MethCtx *, uint16_t), const char *>>{{METH_TOP_DelRuleAffc, ""},
+                                                                                  {METH_TOP_DelRuleObjs, ""},
+                                                                                  {METH_TOP_UpdTOPObjs, "FREE"},
+                                                                                  {METH_TOP_DeleteTOPRule, ""}})
+            if (rc = run(m, o); rc != 1)
+                return rc;
+        return rc;
+    }
+    FrmFrame *frame_ = nullptr;
+    FrmObject *panel_ = nullptr;
+    FrmObject *list_ = nullptr;
+    Set *cld_ = nullptr;
+};
+
+TEST_F(RuleEditor, ANewRuleTakesTheNextOrderAndIsNoRuleOnReferences)
+{
+    ASSERT_EQ(run(METH_NewRuleAttrs,
+                  "MBC_ID=C,FLDS=POSITION_NUMBER RULE_ORDER_NO RULE_LINK_TYPE QUANTITY RULE_CLASS "
+                  "RULE_ON_REFS"),
+              1);
+    EXPECT_EQ(shown("POSITION_NUMBER") + "|" + shown("RULE_ORDER_NO") + "|" + shown("RULE_LINK_TYPE") + "|" +
+                  shown("RULE_CLASS") + "|" + shown("RULE_ON_REFS"),
+              "6|6|101|ITEM|0");
+    EXPECT_DOUBLE_EQ(mbc::dbl(mbced::panel_record(panel_), "QUANTITY"), 1.0);
+    // The order number first: the position number ends up empty.
+    ASSERT_EQ(run(METH_NewRuleAttrs, "MBC_ID=C,FLDS=RULE_ORDER_NO POSITION_NUMBER"), 1);
+    EXPECT_EQ(shown("POSITION_NUMBER"), "");
+    EXPECT_EQ(run(METH_NewRuleAttrs, "FLDS=RULE_ORDER_NO"), 5);
+    EXPECT_EQ(run(METH_NewRuleAttrs, "MBC_ID=C,FLDS=NO_SUCH_ATTR"), 3);
+}
+
+TEST_F(RuleEditor, AReplaceRuleIsStoredWithItsObjectsAndParents)
+{
+    new_rule("2", "X", "NEWX", "1");
+    parents({"P", "Q"});
+    ASSERT_EQ(save(), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(query("SELECT POSITION_NUMBER, RULE_ORDER_NO, RULE_ID FROM MBC_RULES WHERE POSITION_NUMBER = '6'"),
+              (std::vector<std::string>{"6|6|R6"}));
+    EXPECT_EQ(query("SELECT OBJECT_ID, REPLACEMENT, OBJ_NEW_OLD FROM MBC_RULES_OBJS WHERE POSITION_NUMBER = '6' "
+                    "ORDER BY REPLACEMENT"),
+              (std::vector<std::string>{"OBJ-X|0|1",
+                                        query("SELECT OBJECT_ID FROM MBC_RULES_OBJS WHERE "
+                                              "POSITION_NUMBER = '6' AND REPLACEMENT = 1")
+                                                .front() +
+                                            "|1|2"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM RULE_AFFC_OBJS WHERE POSITION_NUMBER = '6'"),
+              (std::vector<std::string>{"2"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_OBJECTS WHERE OBJECT_CLASS = 'ITEM'"), (std::vector<std::string>{"5"}));
+    // Read back into an empty panel.
+    for (const char *f : {"RULE_OBJ_KEY", "RULE_RPLC_KEY"})
+        set(f, "");
+    ASSERT_EQ(run(METH_TOP_LoadRuleObjs), 1);
+    EXPECT_EQ(shown("RULE_OBJ_KEY") + "|" + shown("RULE_OBJ_NEW") + "|" + shown("RULE_RPLC_KEY") + "|" +
+                  shown("RULE_RPLC_NEW"),
+              "X|0|NEWX|1");
+}
+
+TEST_F(RuleEditor, AReplaceRuleWithoutAReplacingObjectIsRefused)
+{
+    const auto before = query("SELECT COUNT(*) FROM MBC_RULES_OBJS");
+    new_rule("2", "X", "", "0");
+    ASSERT_EQ(run(METH_TOP_InsertRule), 1);
+    EXPECT_EQ(run(METH_TOP_InserRuleObjs), 3);
+    // The method engine rolls the failed method's work back.
+    trans_rollback();
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-5004-MBC-RULE_PARAM_MISSING"}));
+    new_rule("1", "MISSING", "", "0");
+    ASSERT_EQ(run(METH_TOP_InsertRule), 1);
+    EXPECT_EQ(run(METH_TOP_InserRuleObjs), 3);
+    trans_rollback();
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-6016-TOP-OBJECT_NOT_EXIST"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_RULES_OBJS"), before);
+}
+
+TEST_F(RuleEditor, DeletingOneOfTwoRulesKeepsTheLogicalObjectTheyShare)
+{
+    new_rule("1", "X", "", "0");
+    parents({"P"});
+    ASSERT_EQ(save(), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(mbced::cld_remove(nullptr, kLogicalObjectsName), 3);
+    MethCtx ctx{};
+    ctx.cld = cld_;
+    ASSERT_EQ(mbced::cld_remove(&ctx, kLogicalObjectsName), 1);
+    new_rule("1", "X", "", "0");
+    parents({"Q"});
+    ASSERT_EQ(save(), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(mbced::cld_remove(&ctx, kLogicalObjectsName), 1);
+    const auto q = query("SELECT OBJECT_ID FROM RULE_AFFC_OBJS WHERE POSITION_NUMBER = '7'");
+    ASSERT_EQ(q.size(), 1u);
+    // Delete rule 7 (still on the panel).
+    ASSERT_EQ(remove(), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_RULES WHERE POSITION_NUMBER = '7'"), (std::vector<std::string>{"0"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_OBJECTS WHERE OBJECT_ID = 'OBJ-X'"), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_RULES_OBJS WHERE OBJECT_ID = 'OBJ-X'"), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_OBJECTS WHERE OBJECT_ID = '" + q.front() + "'"),
+              (std::vector<std::string>{"0"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM OBJECTS_KEYS WHERE OBJECT_ID = '" + q.front() + "'"),
+              (std::vector<std::string>{"0"}));
+    EXPECT_EQ(mbced::cld_find(&ctx, kLogicalObjectsName), nullptr);
+}
+
+TEST_F(RuleEditor, ParentsPickedFromAListBecomeTheRulesAffectedParents)
+{
+    for (const char *k : {"P", "Q", "P"}) {
+        MDscOwner row;
+        ASSERT_EQ(mbc::add_text(row, "ITEM_KEY", k, 39), 1);
+        ASSERT_EQ(mbc::add_text(row, "REVISION", "A", 7), 1);
+        ASSERT_EQ(FRM_Fro_AddEl(list_, row.d, 0, 0, 0), 1);
+    }
+    ASSERT_EQ(run(METH_TOP_CreateSet), 1);
+    ASSERT_EQ(run(METH_TOP_LoadObjToSet, "CLASS=ITEM,FRM_OBJ=ITEM_LIST"), 1) << ::testing::PrintToString(codes());
+    new_rule("1", "X", "", "0");
+    ASSERT_EQ(run(METH_TOP_CreateLogicals, "MBC_ID=C,POSITION_NUMBER=6,RULE_LINK_TYPE=101"), 1)
+        << ::testing::PrintToString(codes());
+    ASSERT_EQ(save(), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(query("SELECT COUNT(*) FROM RULE_AFFC_OBJS WHERE POSITION_NUMBER = '6'"),
+              (std::vector<std::string>{"2"}));
+    // Emptied, the set gives no parents.
+    ASSERT_EQ(run(METH_TOP_ClearSetObject, "ALL"), 1);
+    EXPECT_EQ(run(METH_TOP_CreateLogicals, "MBC_ID=C"), 3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-7001-PARENTS_NOT_EXIST"}));
+}
+
+} // namespace
