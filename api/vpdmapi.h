@@ -561,6 +561,98 @@ int PRL_CopyObjectEx(const char *class_name, ApiDescrHandle descr, ApiDescrHandl
                      short commit_mode);
 int PRL_DelObjByAttrib(const char *class_name, ApiDescrHandle descr, short with_references, short commit_mode);
 
+/* ---- Engineering-order attachments ------------------------------------ */
+/* lock non-zero: the order locks the member (LOCK_TYPE 0); a locked
+ * document of a running order has its datasets copied into the order's area.
+ * The attach and detach calls leave the transaction to the caller. */
+int PRL_lnk_eo_doc(ApiDescrHandle descr, short lock);
+int PRL_lnk_eo_item(ApiDescrHandle descr, short lock);
+int PRL_lnk_eo_step_doc(ApiDescrHandle descr, short lock);
+int PRL_lnk_eo_step_item(ApiDescrHandle descr, short lock);
+int PRL_unl_eo_doc(ApiDescrHandle descr);
+int PRL_unl_eo_item(ApiDescrHandle descr);
+/* Removes the member's row of the named step only. */
+int PRL_unl_eo_step_doc(ApiDescrHandle descr);
+int PRL_unl_eo_step_item(ApiDescrHandle descr);
+int PRL_lnk_eo_comment(ApiDescrHandle descr);
+int PRL_unl_eo_comment(ApiDescrHandle descr);
+/* Commit on success, roll back otherwise. */
+int PRL_lnk_doc_dset(ApiDescrHandle descr);
+int PRL_unl_doc_dset(ApiDescrHandle descr);
+int PRL_Copy_Datasets_To_PreRel(ApiDescrHandle descr);
+int PRL_Copy_Datasets_To_Work(ApiDescrHandle descr);
+/* key and revision NULL: the order's whole package of the class. */
+int LPDM_lnk_object_to_all_steps(const char *eo_id, const char *class_name, const char **key, const char **revision);
+
+/* ---- Route map editing ------------------------------------------------ */
+/* Each call commits on success and rolls back on failure. An EO id that is
+ * NULL or empty edits the route template, a given one the order's copy. */
+int PRL_WF_fc_asgn_userstep(ApiDescrHandle descr);
+int PRL_WF_eo_asgn_userstep(ApiDescrHandle descr);
+int PRL_WF_fc_asgn_systemstep(ApiDescrHandle descr);
+int PRL_WF_eo_asgn_systemstep(ApiDescrHandle descr);
+int PRL_WF_fc_asgn_transportstep(ApiDescrHandle descr);
+int PRL_WF_eo_asgn_transportstep(ApiDescrHandle descr);
+int PRL_WF_fc_asgn_toolstep(ApiDescrHandle descr);
+int PRL_WF_eo_asgn_toolstep(ApiDescrHandle descr);
+/* type: 1 user, 2 system, 3 transport, 5 tool; eo_form 1: the order's copy. */
+int S_AsgnStep(ApiDescrHandle descr, short type, short eo_form);
+int S_CheckUserStep(ApiDescrHandle descr);
+int S_CheckToolStep(ApiDescrHandle descr, short eo_form);
+int PRL_WF_add_step(const char *eo_id, const char *route_id, const char *new_step, const char *step_before,
+                    const char *step_after);
+int PRL_WF_add_fork(const char *eo_id, const char *route_id, const char *new_step, const char *step_before,
+                    const char *step_after);
+int PRL_WF_join(const char *eo_id, const char *route_id, const char *thread_end_step, const char *target_step);
+int PRL_WF_del_step(const char *eo_id, const char *route_id, const char *step_id);
+int PRL_WF_del_map_link(const char *eo_id, const char *route_id, const char *step_before, const char *join_step);
+
+/* ---- Engineering-order progress --------------------------------------- */
+/* Only the step's user, a member of its group while the group holds it, the
+ * order's RESPONSIBLE, a user of type 7 and the workflow user move a step.
+ * PRL_WF_initiate_eo and PRL_WF_SuspendEO end their own transaction; the
+ * other moving calls leave it to the caller. */
+int PRL_WF_initiate_eo(ApiDescrHandle descr);
+int PRL_WF_step_done(ApiDescrHandle descr);
+int PRL_WF_step_reject(ApiDescrHandle descr);
+int PRL_WF_step_resume(ApiDescrHandle descr);
+int PRL_WF_step_fullReject(ApiDescrHandle descr);
+int PRL_WF_SkipStep(ApiDescrHandle descr);
+int PRL_WF_SuspendEO(ApiDescrHandle descr);
+int PRL_WF_ResumeEO(ApiDescrHandle descr);
+/* 1 when the order is the exception order of an open rejection, else 0. */
+short PRL_WF_is_reject_step(ApiDescrHandle descr, short report);
+int PRL_StepsToResume(ApiDescrHandle descr, ApiQueryHandle *out);
+int PRL_WF_get_user_assign_reject(ApiDescrHandle descr, ApiQueryHandle *out);
+
+/* ---- To-do list and user steps ---------------------------------------- */
+/* *handle must be NULL on entry. The filters (each may be NULL) are bound
+ * values. None of these calls ends the transaction. */
+int PRL_WF_get_toDoList(const char *eo_id, const char *route_id, const char *step_id, const char *project_id,
+                        ApiQueryHandle *handle);
+/* The number of waiting user steps; -1 on failure. */
+int PRL_WF_get_toDoListCount(void);
+int PRL_WF_Delegate(ApiDescrHandle descr);
+int PRL_WF_PickUp(ApiDescrHandle descr);
+int PRL_WF_PutBack(ApiDescrHandle descr);
+/* response: 0 to 3. */
+int PRL_WF_set_doc_response(ApiDescrHandle descr, short response);
+int PRL_WF_set_item_response(ApiDescrHandle descr, short response);
+
+/* ---- Route maps and steps read ---------------------------------------- */
+/* Out result slots must be NULL on entry; results are closed with
+ * PRL_QueryClose, details descriptors freed with PRL_DescrFree. */
+int PRL_WF_fc_get_map(ApiDescrHandle descr, ApiQueryHandle *out);
+int PRL_WF_eo_get_map(ApiDescrHandle descr, ApiQueryHandle *out);
+int PRL_WF_get_fc_step(ApiDescrHandle descr, short *type, ApiDescrHandle *details);
+int PRL_WF_get_eo_step(ApiDescrHandle descr, short *type, ApiDescrHandle *details);
+int PRL_WF_get_cur_steps(const char *eo_id, const char *route_id, ApiQueryHandle *out);
+int PRL_WF_get_doc_attach(ApiDescrHandle descr, ApiQueryHandle *out);
+int PRL_WF_get_item_attach(ApiDescrHandle descr, ApiQueryHandle *out);
+int PRL_WF_get_doc_package(ApiDescrHandle descr, ApiQueryHandle *out);
+int PRL_WF_get_item_package(ApiDescrHandle descr, ApiQueryHandle *out);
+int PRL_WF_get_doc_response(ApiDescrHandle descr, ApiQueryHandle *out);
+int PRL_WF_get_item_response(ApiDescrHandle descr, ApiQueryHandle *out);
 /* ---- Mass change: rules, perform, affected objects ---------------------- */
 /* A rule descriptor holds texts: MBC_ID, ACTION_TYPE, OPERATOR_TYPE,
  * RULE_CLASS, REVISION and the RULE_CLASS value followed by "_KEY";

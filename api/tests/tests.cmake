@@ -30,6 +30,14 @@ if(TARGET api_db_tests AND TARGET vdserver)
   add_dependencies(api_db_tests vdserver)
 endif()
 
+# A short kill loop of the order initiation (twenty rounds) under its own
+# label; longer ones: api/tests/wf_killloop.sh.
+if(TARGET api_db_tests)
+  add_test(NAME killloop.api.wf.short COMMAND api_db_tests --gtest_filter=ApiWfKillLoop.*)
+  set_tests_properties(killloop.api.wf.short PROPERTIES LABELS killloop TIMEOUT 300
+    ENVIRONMENT "VPDM_TEST_ENGINE=sqlite;VPDM_WF_KILL_ROUNDS=20")
+endif()
+
 # The mass-change perform killed at random moments: a short loop under its
 # own label; longer ones: api/tests/top_killloop.sh.
 if(TARGET api_db_tests)
