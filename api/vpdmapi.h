@@ -413,6 +413,12 @@ int LPDM_UndoCheckIn(const char *cls, ApiDescrHandle object);
 /* The dataset file rows of the set (class "DATASET"): 5 and a NULL handle
  * when no file moved. Always frees the set. */
 int PRL_GetVaultFiles_Post(ApiQueryHandle *files, VaultSet *set);
+/* The dataset file rows that a check-in (into the release area) or a
+ * check-out (into the working area) of the result would move, each dataset
+ * once however many copy links lead to it; nothing is moved. 5 and a NULL
+ * handle when there is none. */
+int PRL_GetCheckinFiles(QBLSelectSet *sel, ApiQueryHandle result, ApiQueryHandle *files);
+int PRL_GetCheckoutFiles(QBLSelectSet *sel, ApiQueryHandle result, ApiQueryHandle *files);
 /* The next following revision of old_rev is new_rev, once. */
 int PRL_Set_NewRevision(const char *old_rev, const char *new_rev);
 /* *list NULL: check-outs collect the objects that need a revision and store
@@ -422,6 +428,35 @@ int PRL_Set_NewRevision(const char *old_rev, const char *new_rev);
  * written after the call. */
 int LPDM_Set_ManualCheckOut(ApiQueryHandle *list, short no_auto);
 int LPDM_Get_CheckOutStatus(short *status, ApiQueryHandle *list);
+
+/* ---- Product structure and ERP ------------------------------------------ */
+/* The integrity check of an item or document tree: *result NULL gets a new
+ * registered result of 14 columns (ERROR_CODE ... FOUND_CHILD_EFFECTIVE_FROM);
+ * checks and relations 0 take the setup's. */
+int LPDM_CheckIntegrity(ApiDescrHandle object, const char *cls, short checks, short relations,
+                        ApiQueryHandle *result);
+/* The next find number of a new link (nothing stored); W-1013 without a mask. */
+int PRL_FindNoGener(const char *link_class, const char *attr, ApiDescrHandle new_link, char *buffer,
+                    int32_t length, int32_t *needed);
+/* Changes one structure link, named by ZZ_ID and DB_ZZ_ID or by values that
+ * match exactly one link (E-2112 for more). */
+int PRL_UpdateFindNo(ApiDescrHandle key, ApiDescrHandle new_values, short mode);
+/* Reference designators of a link, edited in memory: the first PRL_rd_add
+ * creates and registers the set (close it with PRL_QueryClose);
+ * PRL_rd_update stores it and ends its own transaction. */
+int PRL_rd_add(ApiDescrHandle link, ApiQueryHandle *set, const char *designation, short from, short thru,
+               short side, short load, double quantity);
+int PRL_rd_delete(ApiQueryHandle set, int32_t row);
+int PRL_rd_set_in_use(ApiQueryHandle set, int32_t row, short load);
+int PRL_rd_set_up_down(ApiQueryHandle set, int32_t row, short side);
+int PRL_rd_set_quantity(ApiQueryHandle set, int32_t row, double quantity);
+int PRL_rd_update(ApiDescrHandle link, ApiQueryHandle set, short flag);
+int PRL_ObsoleteItem(const char *item_key, const char *revision);
+/* options: EFFECTIVE_DATE and MAX_LEVELS; classes: the target projects as
+ * element names (NULL: the blank project). Commits a success. */
+int PRL_ExtractToVesk(ApiQueryHandle items, ApiDescrHandle options, ApiDescrHandle classes);
+/* Only with the setup value CONNECTIVITY 1. */
+int PRL_ImportFromVesk(short flag);
 
 /* ---- Dataset files --------------------------------------------------------- */
 /* dataset: a descriptor with DSET_KEY and REVISION (or a whole DATASET row);
