@@ -16,6 +16,7 @@
 #include "api/api_query.h"
 #include "core/array.h"
 #include "core/convert.h"
+#include "core/dates.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/result.h"
