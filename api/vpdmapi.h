@@ -335,6 +335,18 @@ int PRL_UDTP_SelectiveArrayByValueIds(const char *type_name, const short *ids, i
  * no object qualifies. Leaving the query authorisation out (auth 0) is
  * honoured only for a user of type 7. */
 int PRL_get_objects(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+/* The objects of cls whose attributes equal the keys, only the revisions
+ * effective at the date (the process date format; NULL: today). A QUERY_FILE
+ * element of the keys names a record file the rows are also written to. */
+int PRL_get_objects_cur_rev(const char *cls, ApiDescrHandle keys, const char *date, ApiQueryHandle *handle,
+                            ApiDescrHandle *first_row);
+/* The objects linked to the source object through standard link index (0 to
+ * 26), only the revisions effective at the date. */
+int PRL_get_link_objects_cur_rev(short index, const char *source, const char *target, ApiDescrHandle keys,
+                                 const char *date, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+/* "<source title> to <target title>" into a new allocation (free() it);
+ * *title must be NULL. */
+int DAPI_GetLinkTitle(const char *target, const char *source, char **title);
 int PRL_get_object_auth(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row, short auth);
 int PRL_get_doc(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
 int PRL_get_revision(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
