@@ -327,6 +327,14 @@ int PRL_GetUDTPDescrAndValueId(const char *cls, const char *attribute, ApiQueryH
 int PRL_GetUDTPRecords(const char *cls, const char *attribute, ApiQueryHandle *handle);
 int PRL_GetUDTPRecordsByTypeName(const char *type_name, ApiQueryHandle *handle);
 int PRL_UDTP_SelectiveArrayByValueIds(const char *type_name, const short *ids, int32_t count, ApiQueryHandle *handle);
+/* The values of the attribute's dependent type that the combination table
+ * allows for the source value (value: TYPE_NAME and VALUE_ID). */
+int PRL_GetSpecUDTPDescrAndValueId(const char *second_cls, ApiDescrHandle value, const char *cls, const char *attr,
+                                   ApiQueryHandle *handle);
+/* Rows without VALUE_ID (TYPE_CODE, SHORT_DESCR) are imported as the type's
+ * values; rows with VALUE_ID update the values of those ids. mode: the
+ * commit mode (1 and 3 commit a success, 0 and 1 roll a failure back). */
+int PRL_UpdateUDtypeTable(const char *type_name, ApiQueryHandle rows, short mode);
 
 /* ---- Object retrievals by attributes ----------------------------------- */
 /* keys: attribute values of the class (QUERY_CLASS names it for the first
