@@ -274,7 +274,9 @@ VPDMAPI_EXPORT int PRL_UpdateFindNo(ApiDescrHandle key, ApiDescrHandle new_value
         return rc;
     rc = api::typed_descr(kLinkClass, values, &v.d);
     if (rc == RC_OK)
-        rc = ETRN_UpdateObj(kLinkClass, 0, k.d, v.d, UPD_REF_DELETE, 2, 1);
+        // Objects that refer to changed key values of the link follow them;
+        // none is deleted.
+        rc = ETRN_UpdateObj(kLinkClass, 0, k.d, v.d, UPD_REF_CARRY_OVER, 2, 1);
     return api::end_call(rc, mode == 4 ? 0 : mode);
 }
 

@@ -73,6 +73,26 @@ struct ParkedSelects {
 };
 constexpr std::size_t kMaxParkedPerSlot = 16;
 ParkedSelects g_parked;
+
+// Frees every kept and parked statement: a statement is re-used only within
+// the transaction that prepared it.
+void free_kept_statements()
+{
+    auto free_name = [](const std::string &name) {
+        if (EsqlId *old = esql_lookup(name.c_str(), ESQL_FOR_FREE))
+            esql_free(old);
+    };
+    for (const auto &[text, name] : g_kept_ex.by_text)
+        free_name(name);
+    for (auto &slot : g_parked.by_text)
+        for (const auto &[text, name] : slot)
+            free_name(name);
+    const unsigned long kept_generation = g_kept_ex.generation, parked_generation = g_parked.generation;
+    g_kept_ex = KeptStatements{};
+    g_parked = ParkedSelects{};
+    g_kept_ex.generation = kept_generation;
+    g_parked.generation = parked_generation;
+}
 short g_group_align = 0;
 
 struct SlotNames {
@@ -579,6 +599,7 @@ void FSQL_FreeSavedSelects()
 {
     for (std::string &s : g_saved)
         s.clear();
+    free_kept_statements();
 }
 
 const char *fsql_slot_statement(short slot)

@@ -15,8 +15,8 @@
 //
 // Slot 7 keeps the statement of the select description. NoSelectTransaction
 // keeps its prepared statements by text (at most 64, the least recently used
-// freed first), across transactions, until the connection closes or the table
-// descriptions change; a statement whose execution failed is prepared anew. One slot holds one open cursor: a second open of a busy slot is
+// freed first) within the transaction; a statement whose execution failed is
+// prepared anew. One slot holds one open cursor: a second open of a busy slot is
 // refused (result 3), so an inner loop can never run over an outer loop's
 // cursor. A prepared statement is re-used while the same statement text
 // (blanks and letter case of keywords aside, literals exact) repeats within one
@@ -24,7 +24,8 @@
 // kinds of values, the slot also keeps what was built for it (rewritten text,
 // input SQLDA, output SQLDA, row buffer): a repeated open only copies the new
 // values in. When a slot prepares another text, its statement is parked (at
-// most 16 a slot) and taken up again by the slot's next open of that text.
+// most 16 a slot) and taken up again by the slot's next open of that text in
+// the same transaction.
 //
 // Results: 1 success, 5 no row, 4 duplicate key, 6 lock or deadlock (rolled
 // back), 0 database error, 3 error already reported.
