@@ -9,6 +9,7 @@
 
 #include "api/api_qengine.h"
 #include "api/api_qtypes.h"
+#include "api/api_retrieve.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/result.h"
@@ -160,3 +161,17 @@ VPDMAPI_EXPORT int PRL_BuildCommonJoinDescr(short index, QBLSelectSet *first, QB
         return bad_param("PRL_BuildCommonJoinDescr");
     return DAPI_QueryBuildCommonJoinDescription(index, first, second, join);
 }
+
+namespace api {
+
+bool standard_link(short index, std::string *link_class, short *first_member, short *second_member)
+{
+    if (index < 0 || index >= kStandardCount)
+        return false;
+    *link_class = kStandardLinks[index].link;
+    *first_member = kStandardLinks[index].first;
+    *second_member = kStandardLinks[index].second;
+    return true;
+}
+
+} // namespace api

@@ -13,9 +13,12 @@
 
 #include "api/api_common.h"
 #include "api/api_descr.h"
+#include "api/api_qengine.h"
+#include "api/api_qtypes.h"
 #include "api/api_query.h"
 #include "api/api_retrieve.h"
 #include "core/array.h"
+#include "core/result.h"
 #include "core/convert.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -31,9 +34,11 @@
 #include "db/schema_catalog.h"
 #include "db/session.h"
 #include "meta/catalogue/classattr.h"
+#include "meta/catalogue/dictionary.h"
 #include "meta/query/dqur_types.h"
 #include "meta/query/qbuild.h"
 #include "meta/query/valuelist.h"
+#include "vault/cocommon.h"
 
 using api::bad_param;
 
@@ -104,9 +109,64 @@ bool is_admin()
     return type != nullptr && *type == 7;
 }
 
+// What a retrieval does besides its result: the revisions effective at a
+// date only (NULL or empty: today), and the record file named by a
+// QUERY_FILE element of the keys.
+struct Extras {
+    bool current = false;
+    const char *date = nullptr;
+};
+
+// The keys without a QUERY_FILE element, and that element's value.
+std::vector<MDscEl> without_file(const MDscEl *keys, std::string *file, bool *has_file)
+{
+    std::vector<MDscEl> rest;
+    *has_file = false;
+    for (short i = 0; keys != nullptr && keys[i].name != nullptr; ++i) {
+        if (std::strcmp(keys[i].name, "QUERY_FILE") == 0) {
+            *file = str_rtrimmed(api::value_text(keys[i]).c_str());
+            *has_file = true;
+        } else {
+            rest.push_back(keys[i]);
+        }
+    }
+    rest.push_back(MDscEl{});
+    return rest;
+}
+
+// The dictionary title of a class, the class name when it has none.
+std::string class_title(const char *cls, short warn)
+{
+    char *title = nullptr;
+    std::string out;
+    if (DICT_GetClassTitle(cls, &title, warn) == 1 && title != nullptr)
+        out = str_rtrimmed(title);
+    delete[] title;
+    return out.empty() ? std::string(cls) : out;
+}
+
+// The condition that keeps the revisions effective at the date ("" when the
+// class has no revisions). 1 or 3 (a bad date, reported).
+int current_condition(const std::string &cls, const char *alias, const Extras *x, std::string *cond)
+{
+    cond->clear();
+    if (x == nullptr || !x->current)
+        return 1;
+    QBLControlSet ctl{};
+    ctl.active_version_flg = 1;
+    ctl.version_date = const_cast<char *>(x->date);
+    const int rc = api::revision_condition(cls, alias, &ctl, false, *cond);
+    if (rc == 2) {
+        cond->clear();
+        return 1;
+    }
+    return rc == 1 ? 1 : 3;
+}
+
 // The shared retrieval: the objects of the class whose attributes equal the
 // keys (all objects without keys) into a registered result. 1, 5 or 3.
-int retrieve(const std::string &cls, const MDscEl *keys, bool auth, Array **out, const char *order_by = nullptr)
+int retrieve(const std::string &cls, const MDscEl *keys_in, bool auth, Array **out, const char *order_by = nullptr,
+             const Extras *x = nullptr)
 {
     *out = nullptr;
     if (api::need_session() != 1)
@@ -116,10 +176,16 @@ int retrieve(const std::string &cls, const MDscEl *keys, bool auth, Array **out,
         mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", api::kAreaPirla, 1, cls.c_str());
         return 3;
     }
+    std::string file;
+    bool has_file = false;
+    const std::vector<MDscEl> keys = without_file(keys_in, &file, &has_file);
     Conditions conds;
-    for (short i = 0; keys != nullptr && keys[i].name != nullptr; ++i)
-        if (add_condition(conds, cls.c_str(), keys[i].name, api::value_text(keys[i])) != RC_OK)
+    for (short i = 0; keys[i].name != nullptr; ++i)
+        if (add_condition(conds, cls.c_str(), keys[i].name, api::value_text(keys[i])) != 1)
             return 3;
+    std::string current;
+    if (current_condition(cls, "TRG", x, &current) != 1)
+        return 3;
     conds.recs.push_back(QueryCondRec{});
     SelColumn sel[4] = {};
     const char *cols[] = {"ZZ_ID", "DB_ZZ_ID", "*"};
@@ -129,8 +195,8 @@ int retrieve(const std::string &cls, const MDscEl *keys, bool auth, Array **out,
     }
     Built b;
     if (DQUR_CreateSelectQBD(cls.c_str(), "TRG", sel, conds.recs.size() > 1 ? conds.recs.data() : nullptr, nullptr,
-                             nullptr, nullptr, nullptr, order_by, nullptr, &b.statement, &b.values, &b.classes, 0, 1,
-                             auth ? 1 : 0) != RC_OK)
+                             current.empty() ? nullptr : current.c_str(), nullptr, nullptr, order_by, nullptr,
+                             &b.statement, &b.values, &b.classes, 0, 1, auth ? 1 : 0) != 1)
         return 3;
     SelListEl list[4] = {};
     for (int i = 0; i < 3; ++i)
@@ -146,6 +212,9 @@ int retrieve(const std::string &cls, const MDscEl *keys, bool auth, Array **out,
     if (DAPI_QueryHandleRegistr(rows.a, cls.c_str(), 0) != RC_OK)
         return 3;
     *out = rows.release();
+    if (has_file)
+        (void)api::write_interface_file(file.c_str(), class_title(cls.c_str(), 1).c_str(),
+                                        reinterpret_cast<ApiQueryHandle>(*out)); // reports its own failure
     return 1;
 }
 
@@ -438,10 +507,17 @@ const StandardLink *link_named(const char *fn)
     return nullptr;
 }
 
+// The title of a link's result: "<source title> to <target title>".
+std::string link_title(const char *target, const char *source)
+{
+    return class_title(source, 0) + " to " + class_title(target, 0);
+}
+
 // The objects of the target class linked to the source object named by the
-// keys through the standard link, all revisions. 1, 5 (an empty result
-// stays registered in the handle) or 3.
-int linked_objects(const StandardLink &l, const MDscEl *keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
+// keys through the standard link (all revisions, or those effective at a
+// date). 1, 5 (an empty result stays registered in the handle) or 3.
+int linked_objects(const StandardLink &l, const MDscEl *keys_in, ApiQueryHandle *handle, ApiDescrHandle *first_row,
+                   const Extras *x = nullptr)
 {
     ClassCtlgRec *known = nullptr;
     for (const char *cls : {l.source, l.target, l.link})
@@ -449,6 +525,9 @@ int linked_objects(const StandardLink &l, const MDscEl *keys, ApiQueryHandle *ha
             mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", api::kAreaPirla, 1, cls);
             return 3;
         }
+    std::string file;
+    bool has_file = false;
+    const std::vector<MDscEl> keys = without_file(keys_in, &file, &has_file);
     const std::string target_alias = "M" + std::to_string(l.target_member);
     const std::string source_alias = "M" + std::to_string(l.source_member);
     Conditions conds;
@@ -458,6 +537,9 @@ int linked_objects(const StandardLink &l, const MDscEl *keys, ApiQueryHandle *ha
     if (conds.recs.empty())
         return 3;
     conds.recs.push_back(QueryCondRec{});
+    std::string current;
+    if (current_condition(l.target, "TRG", x, &current) != 1)
+        return 3;
     MDscEl *aliases = nullptr;
     const std::pair<std::string, const char *> names[] = {{"LNK", "LNK"}, {target_alias, "TRG"}, {source_alias, "SRC"}};
     for (const auto &[basic, alias] : names)
@@ -472,9 +554,9 @@ int linked_objects(const StandardLink &l, const MDscEl *keys, ApiQueryHandle *ha
         std::snprintf(sel[i].attribute, sizeof sel[i].attribute, "%s", cols[i]);
     }
     Built b;
-    short rc =
-        DQUR_CreateSelectQBL(l.link, aliases, target_alias.c_str(), sel, conds.recs.data(), nullptr, nullptr, nullptr,
-                             nullptr, nullptr, nullptr, &b.statement, &b.values, &b.classes, DQUR_QBL_NO_AUTH, 1);
+    short rc = DQUR_CreateSelectQBL(l.link, aliases, target_alias.c_str(), sel, conds.recs.data(), nullptr,
+                                    current.empty() ? nullptr : current.c_str(), nullptr, nullptr, nullptr, nullptr,
+                                    &b.statement, &b.values, &b.classes, DQUR_QBL_NO_AUTH, 1);
     MDscFree(aliases, 1);
     if (rc != RC_OK)
         return 3;
@@ -492,6 +574,9 @@ int linked_objects(const StandardLink &l, const MDscEl *keys, ApiQueryHandle *ha
     *handle = reinterpret_cast<ApiQueryHandle>(rows.release());
     if (reinterpret_cast<Array *>(*handle)->row_count == 0)
         return 5;
+    if (has_file)
+        (void)api::write_interface_file(file.c_str(), link_title(l.target, l.source).c_str(),
+                                        *handle); // reports its own failure
     *first_row = PRL_GoFirst(*handle);
     return 1;
 }
@@ -530,3 +615,70 @@ VPDMAPI_LINKED(PRL_get_item_material)
 // The location retrievals name no link: 3 after their argument checks.
 VPDMAPI_LINKED(PRL_get_doc_location)
 VPDMAPI_LINKED(PRL_get_item_location)
+
+VPDMAPI_EXPORT int PRL_get_objects_cur_rev(const char *cls, ApiDescrHandle keys, const char *date,
+                                           ApiQueryHandle *handle, ApiDescrHandle *first_row)
+{
+    const char *fn = "PRL_get_objects_cur_rev";
+    if (api::need_session() != RC_OK)
+        return RC_FAILED;
+    if (!arguments_ok(fn, keys, handle, first_row))
+        return RC_FAILED;
+    if (cls == nullptr || *cls == '\0')
+        return bad_param(fn);
+    const Extras x{true, date};
+    Array *result = nullptr;
+    const int rc = retrieve(str_uppered(str_rtrimmed(cls)), api::as_mdsc(keys), true, &result, nullptr, &x);
+    return hand_out(rc, result, handle, first_row);
+}
+
+VPDMAPI_EXPORT int PRL_get_link_objects_cur_rev(short index, const char *source, const char *target,
+                                                ApiDescrHandle keys, const char *date, ApiQueryHandle *handle,
+                                                ApiDescrHandle *first_row)
+{
+    const char *fn = "PRL_get_link_objects_cur_rev";
+    if (api::need_session() != RC_OK)
+        return RC_FAILED;
+    if (!arguments_ok(fn, keys, handle, first_row))
+        return RC_FAILED;
+    std::string link;
+    short target_member = 0, source_member = 0;
+    if (source == nullptr || target == nullptr || *source == '\0' || *target == '\0' ||
+        !api::standard_link(index, &link, &target_member, &source_member))
+        return bad_param(fn);
+    const std::string src = str_uppered(str_rtrimmed(source)), trg = str_uppered(str_rtrimmed(target));
+    ClassCtlgRec *known = nullptr;
+    for (const std::string &c : {src, trg})
+        if (c.size() > kMaxName || get_class(c.c_str(), &known) != RC_OK) {
+            mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", api::kAreaPirla, 1, c.c_str());
+            return RC_FAILED;
+        }
+    // Each class must be the class of its member of the link.
+    for (const auto &[member, cls] : {std::pair{target_member, trg}, std::pair{source_member, src}}) {
+        co::MemberRef m;
+        if (co::link_member(link.c_str(), ("M" + std::to_string(member)).c_str(), m) != RC_OK)
+            return RC_FAILED;
+        if (m.cls != cls) {
+            mess_report("E-0005-TRANS-REFERENCE_NOT_FOUND", api::kAreaPirla, 2, m.cls.c_str(), cls.c_str());
+            return RC_FAILED;
+        }
+    }
+    const StandardLink l{fn, src.c_str(), trg.c_str(), link.c_str(), index, target_member, source_member};
+    const Extras x{true, date};
+    return linked_objects(l, api::as_mdsc(keys), handle, first_row, &x);
+}
+
+VPDMAPI_EXPORT int DAPI_GetLinkTitle(const char *target, const char *source, char **title)
+{
+    if (api::need_session() != RC_OK)
+        return RC_FAILED;
+    if (target == nullptr || source == nullptr || title == nullptr || *title != nullptr)
+        return bad_param("DAPI_GetLinkTitle");
+    const std::string text =
+        link_title(str_uppered(str_rtrimmed(target)).c_str(), str_uppered(str_rtrimmed(source)).c_str());
+    *title = static_cast<char *>(std::malloc(text.size() + 1));
+    if (*title == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", api::kAreaPirla), RC_FAILED;
+    std::memcpy(*title, text.c_str(), text.size() + 1);
+    return RC_OK;
+}

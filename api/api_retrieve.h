@@ -17,4 +17,8 @@ namespace api {
 // or 3.
 int retrieve_rows(const std::string &cls, const MDscEl *keys, bool auth, const char *order_by, Array **out);
 
+// The link class and member numbers of standard link index (the first
+// member is the result's); false for an index outside the 27.
+bool standard_link(short index, std::string *link_class, short *first_member, short *second_member);
+
 } // namespace api

@@ -1,10 +1,14 @@
 // api/api_udtp.cpp - the values of user-defined types as results: all values
-// of an attribute's type or of a named type, and the values of given ids.
-// The values are read through the type cache under the owner "-1".
+// of an attribute's type or of a named type, the values of given ids, the
+// values a dependent type allows for a source value; and the update of a
+// type's values from a result. The values are read through the type cache
+// under the owner "-1".
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "api/api_common.h"
+#include "api/api_modf.h"
 #include "api/api_query.h"
 #include "core/array.h"
 #include "core/mdsc.h"
@@ -18,6 +22,7 @@
 #include "db/fsql_sqlda.h"
 #include "meta/catalogue/classattr.h"
 #include "meta/catalogue/udtp.h"
+#include "tools/erp_lookup.h"
 
 using api::bad_param;
 
@@ -205,4 +210,97 @@ VPDMAPI_EXPORT int PRL_UDTP_SelectiveArrayByValueIds(const char *type_name, cons
         return 3;
     *handle = reinterpret_cast<ApiQueryHandle>(result.release());
     return 1;
+}
+
+namespace {
+
+// The value descriptor of a dependent look-up: TYPE_NAME and VALUE_ID.
+bool holds_value(const MDscEl *d)
+{
+    bool name = false, id = false;
+    for (short i = 0; d != nullptr && d[i].name != nullptr; ++i) {
+        name = name || std::strcmp(d[i].name, "TYPE_NAME") == 0;
+        id = id || std::strcmp(d[i].name, "VALUE_ID") == 0;
+    }
+    return name && id;
+}
+
+// A class whose table must exist. 1, or 3 after S-0222.
+short table_known(const char *cls)
+{
+    if (FSQL_TableExists(cls) == RC_OK)
+        return RC_OK;
+    mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", "API MODF", 1, cls);
+    return RC_FAILED;
+}
+
+} // namespace
+
+VPDMAPI_EXPORT int PRL_GetSpecUDTPDescrAndValueId(const char *second_cls, ApiDescrHandle value, const char *cls,
+                                                  const char *attr, ApiQueryHandle *handle)
+{
+    const char *fn = "PRL_GetSpecUDTPDescrAndValueId";
+    if (api::need_session() != RC_OK)
+        return RC_FAILED;
+    if (handle != nullptr)
+        *handle = nullptr;
+    const MDscEl *v = reinterpret_cast<const MDscEl *>(value);
+    if (v == nullptr || handle == nullptr)
+        return bad_param(fn);
+    if (!holds_value(v))
+        return mess_report("E-0301-COMM", api::kAreaPirla, 1, fn), RC_FAILED;
+    if (second_cls == nullptr || cls == nullptr || attr == nullptr || std::strlen(second_cls) > 32)
+        return bad_param(fn);
+    if (table_known(cls) != RC_OK || table_known(second_cls) != RC_OK || table_known("ZZ_UDTYPE_COMB") != RC_OK)
+        return RC_FAILED;
+    std::string type;
+    if (attribute_type(fn, cls, attr, &type) != RC_OK)
+        return RC_FAILED;
+    char *code_text = nullptr;
+    short rc = UDTP_GetTypeCodeByNameAndValueID(v, &code_text);
+    const std::string code = code_text != nullptr ? str_rtrimmed(code_text) : "";
+    delete[] code_text;
+    if (rc != RC_OK)
+        return rc;
+    char comb[21] = "", source[21] = "", target[21] = "";
+    if (!UDTP_DependenceExists(type.c_str(), cls, comb, source, target))
+        return RC_FAILED;
+    const char *const *targets = nullptr;
+    short count = 0;
+    rc = UDTP_CombGetTargets(comb, source, code.c_str(), target, &targets, &count);
+    if (rc != RC_OK)
+        return rc;
+    std::vector<short> ids;
+    for (short i = 0; i < count; ++i) {
+        MDscOwner found;
+        if (UDTP_GetMDscByCode(type.c_str(), targets[i], &found.d) != RC_OK)
+            continue;
+        short at = -1;
+        const void *id = MDscFindValue(found.d, "VALUE_ID", &at);
+        if (id != nullptr && at >= 0 && found.d[at].type == KDT_SHORT_TYPE)
+            ids.push_back(*static_cast<const int16_t *>(id));
+    }
+    return PRL_UDTP_SelectiveArrayByValueIds(type.c_str(), ids.data(), static_cast<int32_t>(ids.size()), handle);
+}
+
+VPDMAPI_EXPORT int PRL_UpdateUDtypeTable(const char *type_name, ApiQueryHandle rows, short mode)
+{
+    const char *fn = "PRL_UpdateUDtypeTable";
+    if (api::need_session() != RC_OK)
+        return RC_FAILED;
+    Array *a = reinterpret_cast<Array *>(rows);
+    if (type_name == nullptr || *type_name == '\0' || std::strlen(type_name) > 32 || mode < 0 || mode > 4 ||
+        (a != nullptr && !api::registry_knows_result(a, nullptr)))
+        return bad_param(fn);
+    const std::string type = str_rtrimmed(type_name);
+    const int32_t bound_row = a != nullptr ? a->cur_index : -1;
+    if (bound_row >= 0)
+        ArrayMDscToBase(a);
+    bool by_id = false;
+    for (short i = 0; a != nullptr && a->descr != nullptr && a->descr[i].name != nullptr; ++i)
+        by_id = by_id || std::strcmp(a->descr[i].name, "VALUE_ID") == 0;
+    const short rc = by_id ? DCOM_UpdateInternalUDtypeTable(type.c_str(), a) : DCOM_UpdateUDtypeTable(type.c_str(), a);
+    if (bound_row >= 0 && bound_row < a->row_count)
+        ArrayMDscToRow(a, bound_row);
+    return api::end_call(rc, mode);
 }

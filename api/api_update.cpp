@@ -186,9 +186,20 @@ int update_one(const char *cls_in, const MDscEl *descr, short propagate, short m
         if (class_attr(cls, t.name) != nullptr && !has_name(values, t.name))
             values.push_back(t);
     if (cls == "AREA") {
-        // An area that holds datasets is not changed here.
+        // An area that holds datasets is not changed here. An area named by
+        // its identity pair is looked up for its AREA_KEY first.
         std::vector<NamedText> area_key;
-        if (key_texts(cls, values, &area_key, false) == 1 && !has_name(area_key, "ZZ_ID")) {
+        if (key_texts(cls, values, &area_key, false) == 1 && has_name(area_key, "ZZ_ID")) {
+            Owned by_id;
+            std::vector<std::vector<NamedText>> found;
+            if (typed_descr(cls, area_key, &by_id.d) != 1 || select_rows(cls, by_id.d, &found, 1) != 1)
+                return 3;
+            area_key.clear();
+            if (!found.empty())
+                if (const NamedText *k = named(found.front(), "AREA_KEY"); k != nullptr)
+                    area_key.push_back(*k);
+        }
+        if (!area_key.empty()) {
             Owned where;
             long n = 0;
             if (typed_descr("DATASET", area_key, &where.d) == 1 && count_rows("DATASET", where.d, &n) == RC_OK && n > 0) {

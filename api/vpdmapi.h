@@ -327,6 +327,14 @@ int PRL_GetUDTPDescrAndValueId(const char *cls, const char *attribute, ApiQueryH
 int PRL_GetUDTPRecords(const char *cls, const char *attribute, ApiQueryHandle *handle);
 int PRL_GetUDTPRecordsByTypeName(const char *type_name, ApiQueryHandle *handle);
 int PRL_UDTP_SelectiveArrayByValueIds(const char *type_name, const short *ids, int32_t count, ApiQueryHandle *handle);
+/* The values of the attribute's dependent type that the combination table
+ * allows for the source value (value: TYPE_NAME and VALUE_ID). */
+int PRL_GetSpecUDTPDescrAndValueId(const char *second_cls, ApiDescrHandle value, const char *cls, const char *attr,
+                                   ApiQueryHandle *handle);
+/* Rows without VALUE_ID (TYPE_CODE, SHORT_DESCR) are imported as the type's
+ * values; rows with VALUE_ID update the values of those ids. mode: the
+ * commit mode (1 and 3 commit a success, 0 and 1 roll a failure back). */
+int PRL_UpdateUDtypeTable(const char *type_name, ApiQueryHandle rows, short mode);
 
 /* ---- Object retrievals by attributes ----------------------------------- */
 /* keys: attribute values of the class (QUERY_CLASS names it for the first
@@ -335,6 +343,18 @@ int PRL_UDTP_SelectiveArrayByValueIds(const char *type_name, const short *ids, i
  * no object qualifies. Leaving the query authorisation out (auth 0) is
  * honoured only for a user of type 7. */
 int PRL_get_objects(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+/* The objects of cls whose attributes equal the keys, only the revisions
+ * effective at the date (the process date format; NULL: today). A QUERY_FILE
+ * element of the keys names a record file the rows are also written to. */
+int PRL_get_objects_cur_rev(const char *cls, ApiDescrHandle keys, const char *date, ApiQueryHandle *handle,
+                            ApiDescrHandle *first_row);
+/* The objects linked to the source object through standard link index (0 to
+ * 26), only the revisions effective at the date. */
+int PRL_get_link_objects_cur_rev(short index, const char *source, const char *target, ApiDescrHandle keys,
+                                 const char *date, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+/* "<source title> to <target title>" into a new allocation (free() it);
+ * *title must be NULL. */
+int DAPI_GetLinkTitle(const char *target, const char *source, char **title);
 int PRL_get_object_auth(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row, short auth);
 int PRL_get_doc(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
 int PRL_get_revision(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
@@ -413,6 +433,12 @@ int LPDM_UndoCheckIn(const char *cls, ApiDescrHandle object);
 /* The dataset file rows of the set (class "DATASET"): 5 and a NULL handle
  * when no file moved. Always frees the set. */
 int PRL_GetVaultFiles_Post(ApiQueryHandle *files, VaultSet *set);
+/* The dataset file rows that a check-in (into the release area) or a
+ * check-out (into the working area) of the result would move, each dataset
+ * once however many copy links lead to it; nothing is moved. 5 and a NULL
+ * handle when there is none. */
+int PRL_GetCheckinFiles(QBLSelectSet *sel, ApiQueryHandle result, ApiQueryHandle *files);
+int PRL_GetCheckoutFiles(QBLSelectSet *sel, ApiQueryHandle result, ApiQueryHandle *files);
 /* The next following revision of old_rev is new_rev, once. */
 int PRL_Set_NewRevision(const char *old_rev, const char *new_rev);
 /* *list NULL: check-outs collect the objects that need a revision and store
@@ -422,6 +448,35 @@ int PRL_Set_NewRevision(const char *old_rev, const char *new_rev);
  * written after the call. */
 int LPDM_Set_ManualCheckOut(ApiQueryHandle *list, short no_auto);
 int LPDM_Get_CheckOutStatus(short *status, ApiQueryHandle *list);
+
+/* ---- Product structure and ERP ------------------------------------------ */
+/* The integrity check of an item or document tree: *result NULL gets a new
+ * registered result of 14 columns (ERROR_CODE ... FOUND_CHILD_EFFECTIVE_FROM);
+ * checks and relations 0 take the setup's. */
+int LPDM_CheckIntegrity(ApiDescrHandle object, const char *cls, short checks, short relations,
+                        ApiQueryHandle *result);
+/* The next find number of a new link (nothing stored); W-1013 without a mask. */
+int PRL_FindNoGener(const char *link_class, const char *attr, ApiDescrHandle new_link, char *buffer,
+                    int32_t length, int32_t *needed);
+/* Changes one structure link, named by ZZ_ID and DB_ZZ_ID or by values that
+ * match exactly one link (E-2112 for more). */
+int PRL_UpdateFindNo(ApiDescrHandle key, ApiDescrHandle new_values, short mode);
+/* Reference designators of a link, edited in memory: the first PRL_rd_add
+ * creates and registers the set (close it with PRL_QueryClose);
+ * PRL_rd_update stores it and ends its own transaction. */
+int PRL_rd_add(ApiDescrHandle link, ApiQueryHandle *set, const char *designation, short from, short thru,
+               short side, short load, double quantity);
+int PRL_rd_delete(ApiQueryHandle set, int32_t row);
+int PRL_rd_set_in_use(ApiQueryHandle set, int32_t row, short load);
+int PRL_rd_set_up_down(ApiQueryHandle set, int32_t row, short side);
+int PRL_rd_set_quantity(ApiQueryHandle set, int32_t row, double quantity);
+int PRL_rd_update(ApiDescrHandle link, ApiQueryHandle set, short flag);
+int PRL_ObsoleteItem(const char *item_key, const char *revision);
+/* options: EFFECTIVE_DATE and MAX_LEVELS; classes: the target projects as
+ * element names (NULL: the blank project). Commits a success. */
+int PRL_ExtractToVesk(ApiQueryHandle items, ApiDescrHandle options, ApiDescrHandle classes);
+/* Only with the setup value CONNECTIVITY 1. */
+int PRL_ImportFromVesk(short flag);
 
 /* ---- Dataset files --------------------------------------------------------- */
 /* dataset: a descriptor with DSET_KEY and REVISION (or a whole DATASET row);

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/array.h"
@@ -32,6 +33,7 @@
 #include "core/trace.h"
 #include "core/typedval.h"
 #include "db/fsql_cursor.h"
+#include "db/fsql_sqlda.h"
 #include "db/fsql_stmt.h"
 #include "db/fsql_trans.h"
 #include "db/from_meta.h"
@@ -524,6 +526,123 @@ short ClassesSubstitution(const char *templ, char **result, const MDscEl *classe
     return RC_OK;
 }
 
+namespace {
+
+// What OpenCursor derives from a template, its select list and its classes
+// alone, kept across calls: the row layout and the text with the "alias.*"
+// columns named and the class markers replaced. Only a select over classes
+// without subclasses and without optional sections is kept; the values are
+// bound anew on every open. The entries hold while the table descriptions and
+// the class metadata stay (a new description generation drops them all).
+struct PreparedSelect {
+    MDscEl *layout = nullptr;
+    std::string text;
+    PreparedSelect() = default;
+    PreparedSelect(const PreparedSelect &) = delete;
+    PreparedSelect &operator=(const PreparedSelect &) = delete;
+    ~PreparedSelect() { MDscFree(layout, 1); }
+};
+
+struct PreparedSelects {
+    unsigned long generation = 0;
+    std::unordered_map<std::string, std::unique_ptr<PreparedSelect>> entries;
+};
+
+constexpr std::size_t kMaxPreparedSelects = 256;
+
+PreparedSelects &prepared_selects()
+{
+    static PreparedSelects p;
+    if (p.generation != fsql_description_generation()) {
+        p.entries.clear();
+        p.generation = fsql_description_generation();
+    }
+    return p;
+}
+
+// The key of a template with its (upper-cased) select list and classes.
+std::string prepared_key(const char *templ, const SelListEl *sel, const MDscEl *classes)
+{
+    std::string key = templ ? templ : "";
+    key += '\x1f';
+    for (short i = 0; sel && sel[i].column[0]; ++i) {
+        key += sel[i].table;
+        key += '.';
+        key += sel[i].column;
+        key += ',';
+    }
+    key += '\x1f';
+    for (short i = 0; classes && classes[i].name; ++i) {
+        key += classes[i].name;
+        key += '=';
+        const std::string alias = cut32(classes[i].name);
+        key += class_of(classes, alias);
+        key += ',';
+    }
+    return key;
+}
+
+// A copy of a kept row layout, precisions included.
+short copy_layout(const MDscEl *layout, MDscEl **out)
+{
+    const short rc = MDscCreateMDsc(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, layout);
+    if (rc != 1)
+        return rc;
+    for (short i = 0; layout[i].name; ++i)
+        (*out)[i].flags = layout[i].flags;
+    return 1;
+}
+
+// Keeps what an open derived from its template, when the kept text gives the
+// same statement as the open made: the class markers are replaced before
+// the values are bound, which a template without optional sections allows.
+void keep_prepared(const std::string &key, const char *templ, const SelListEl *sel, const MDscEl *classes,
+                   const std::vector<Expansion> &expansions, const MDscEl *layout, QueryDescrEl *values,
+                   const char *made)
+{
+    std::string semi = templ;
+    name_star_columns(semi, sel, layout, expansions);
+    char *text = nullptr;
+    if (ClassesSubstitution(semi.c_str(), &text, classes) != 1)
+        return;
+    auto p = std::make_unique<PreparedSelect>();
+    p->text = text;
+    std::free(text);
+    std::string check = p->text;
+    SQLDA *in = nullptr;
+    const short rc = values && values[0].table[0] ? FSQL_WhereChange(check, values, classes, &in) : 1;
+    FSQL_FreeSQLDA(in);
+    if (rc != 1 || check != made || copy_layout(layout, &p->layout) != 1)
+        return;
+    PreparedSelects &kept = prepared_selects();
+    if (kept.entries.size() >= kMaxPreparedSelects)
+        kept.entries.clear();
+    kept.entries.emplace(key, std::move(p));
+}
+
+// Opens the select of a kept entry: the values bound into its text.
+short open_prepared(const PreparedSelect &p, QueryDescrEl *values, const MDscEl *classes, short kind, short open_mode,
+                    DynSelect *ds)
+{
+    short r = copy_layout(p.layout, &ds->sel);
+    if (r != 1)
+        return r;
+    ds->sel_count = MDscCount(ds->sel);
+    std::string text = p.text;
+    if (values && values[0].table[0]) {
+        for (short i = 0; values[i].table[0]; ++i) {
+            upper_in_place(values[i].table);
+            upper_in_place(values[i].column);
+        }
+        r = FSQL_WhereChange(text, values, classes, &ds->in);
+        if (r != 1)
+            return r;
+    }
+    return SelectTransaction(text.c_str(), ds->in, ds->sel, kind, open_mode, &ds->cursor);
+}
+
+} // namespace
+
 short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, short kind,
                  short open_mode, DynSelect **handle)
 {
@@ -535,6 +654,24 @@ short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const 
         return no_memory();
     ds->open_mode = open_mode;
     ds->kind = kind;
+    for (short i = 0; sel && sel[i].column[0]; ++i) {
+        upper_in_place(sel[i].table);
+        upper_in_place(sel[i].column);
+    }
+    const bool keepable = templ != nullptr && std::strchr(templ, '[') == nullptr;
+    const std::string key = keepable ? prepared_key(templ, sel, classes) : std::string();
+    if (keepable) {
+        PreparedSelects &kept = prepared_selects();
+        if (auto it = kept.entries.find(key); it != kept.entries.end()) {
+            const short rc = open_prepared(*it->second, values, classes, kind, open_mode, ds);
+            if (rc != 1) {
+                ExecCloseCursor(&ds);
+                return rc;
+            }
+            *handle = ds;
+            return 1;
+        }
+    }
     short rc = [&]() -> short {
         std::vector<Expansion> expansions;
         short r = create_sel_list_mdsc(sel, classes, &ds->sel, expansions);
@@ -560,8 +697,11 @@ short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const 
         if (r != RC_OK)
             return r;
         std::unique_ptr<char, decltype(&std::free)> own(text, &std::free);
-        if (!any_sub)
+        if (!any_sub) {
+            if (keepable)
+                keep_prepared(key, templ, sel, classes, expansions, ds->sel, values, text);
             return SelectTransaction(text, ds->in, ds->sel, kind, open_mode, &ds->cursor);
+        }
         r = order_by_analysis(templ ? templ : "", sel, ds->sel, expansions, ds->keys);
         if (r != RC_OK)
             return r;
@@ -701,7 +841,6 @@ short fetch_file(const char *text, SQLDA *in, MDscEl *dest, WorkFileReader **rea
         fetch_close(reader);
     return rc;
 }
-
 
 short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, short open_mode,
                     Array **array, const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,

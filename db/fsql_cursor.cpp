@@ -18,7 +18,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/errlog.h"
@@ -47,6 +49,50 @@ std::string g_saved[21];
 long g_counter = 0;
 long g_ex_counter = 0;
 char g_ex_statement[19] = "";
+
+// Statements other than selects, prepared once per text and kept for the
+// next execution of the same text (a run of inserts alternates between a
+// few texts). Dropped with the connection and when the table descriptions
+// change; a statement whose execution failed is prepared anew.
+struct KeptStatements {
+    std::unordered_map<std::string, std::string> by_text; // text -> statement name
+    std::list<std::string> order;                         // texts, most recent first
+    unsigned long generation = 0;
+};
+constexpr std::size_t kMaxKeptStatements = 64;
+KeptStatements g_kept_ex;
+
+// The selects a slot prepared before its current one, by text, kept for
+// the slot's next open of the same text (a run alternates between a few
+// selects on one slot). Dropped with the connection and when the table
+// descriptions change.
+struct ParkedSelects {
+    std::unordered_map<std::string, std::string> by_text[21]; // per slot: text -> statement name
+    std::string current_text[21];                             // the text of the slot's statement
+    unsigned long generation = 0;
+};
+constexpr std::size_t kMaxParkedPerSlot = 16;
+ParkedSelects g_parked;
+
+// Frees every kept and parked statement: a statement is re-used only within
+// the transaction that prepared it.
+void free_kept_statements()
+{
+    auto free_name = [](const std::string &name) {
+        if (EsqlId *old = esql_lookup(name.c_str(), ESQL_FOR_FREE))
+            esql_free(old);
+    };
+    for (const auto &[text, name] : g_kept_ex.by_text)
+        free_name(name);
+    for (auto &slot : g_parked.by_text)
+        for (const auto &[text, name] : slot)
+            free_name(name);
+    const unsigned long kept_generation = g_kept_ex.generation, parked_generation = g_parked.generation;
+    g_kept_ex = KeptStatements{};
+    g_parked = ParkedSelects{};
+    g_kept_ex.generation = kept_generation;
+    g_parked.generation = parked_generation;
+}
 short g_group_align = 0;
 
 struct SlotNames {
@@ -269,6 +315,50 @@ void compare_saved(short slot, const std::string &norm, short *reuse)
     g_saved[slot] = norm;
 }
 
+void free_named(const std::string &name)
+{
+    if (EsqlId *old = esql_lookup(name.c_str(), ESQL_FOR_FREE))
+        esql_free(old);
+}
+
+// Drops every parked select when the table descriptions changed.
+void check_parked_generation()
+{
+    if (g_parked.generation == fsql_description_generation())
+        return;
+    for (auto &slot : g_parked.by_text)
+        for (const auto &[text, name] : slot)
+            free_named(name);
+    g_parked = ParkedSelects{};
+    g_parked.generation = fsql_description_generation();
+}
+
+// Keeps the slot's current statement for a later open of its text.
+void park_select(short slot, const char *name)
+{
+    check_parked_generation();
+    auto &parked = g_parked.by_text[slot];
+    const std::string &text = g_parked.current_text[slot];
+    if (text.empty() || parked.count(text) != 0 || parked.size() >= kMaxParkedPerSlot) {
+        free_named(name);
+        return;
+    }
+    parked.emplace(text, name);
+}
+
+// Takes the statement parked for the text into name; false when none is.
+bool unpark_select(short slot, const char *text, char *name, std::size_t size)
+{
+    check_parked_generation();
+    auto &parked = g_parked.by_text[slot];
+    auto it = parked.find(text);
+    if (it == parked.end())
+        return false;
+    std::snprintf(name, size, "%s", it->second.c_str());
+    parked.erase(it);
+    return true;
+}
+
 // The open of a cursor on a ready text and input SQLDA; normalised, when
 // given, is the text's normalised form.
 [[nodiscard]] short open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind, short open_mode,
@@ -313,13 +403,14 @@ void compare_saved(short slot, const std::string &norm, short *reuse)
             result = 0;
         } else {
             if (newly) {
-                if (s.statement[0] != '\0') {
-                    if (EsqlId *old = esql_lookup(s.statement, ESQL_FOR_FREE))
-                        esql_free(old);
+                if (s.statement[0] != '\0')
+                    park_select(slot, s.statement);
+                if (!unpark_select(slot, text, s.statement, sizeof s.statement)) {
+                    std::snprintf(s.statement, sizeof s.statement, names->statement, g_counter++);
+                    esql_prepare(esql_lookup(s.statement, ESQL_FOR_STATEMENT), text);
+                    result = FSQL_MapSqlStatus();
                 }
-                std::snprintf(s.statement, sizeof s.statement, names->statement, g_counter++);
-                esql_prepare(esql_lookup(s.statement, ESQL_FOR_STATEMENT), text);
-                result = FSQL_MapSqlStatus();
+                g_parked.current_text[slot] = text;
             }
             if (result == RC_OK) {
                 // A re-used statement stays declared on the slot's cursor: the
@@ -508,6 +599,7 @@ void FSQL_FreeSavedSelects()
 {
     for (std::string &s : g_saved)
         s.clear();
+    free_kept_statements();
 }
 
 const char *fsql_slot_statement(short slot)
@@ -523,6 +615,9 @@ void fsql_forget_kept_opens()
 
 void fsql_reset_slots()
 {
+    // The connection's statements are gone with it.
+    g_kept_ex = KeptStatements{};
+    g_parked = ParkedSelects{};
     fsql_forget_kept_opens();
     for (Slot &s : g_slots)
         s = Slot{};
@@ -939,6 +1034,69 @@ short FSQL_select_to_buffer_flexible(const char *t, const SelListEl *s, const Qu
 
 // ---- other statements -----------------------------------------------------------
 
+namespace {
+
+void free_statement(const std::string &name)
+{
+    if (EsqlId *old = esql_lookup(name.c_str(), ESQL_FOR_FREE))
+        esql_free(old);
+}
+
+// Forgets (and frees) the kept statement of a text.
+void forget_statement(const std::string &text)
+{
+    auto it = g_kept_ex.by_text.find(text);
+    if (it == g_kept_ex.by_text.end())
+        return;
+    free_statement(it->second);
+    g_kept_ex.by_text.erase(it);
+    g_kept_ex.order.remove(text);
+}
+
+// The name of the prepared statement of a text, prepared now when it is not
+// kept; "" when the prepare failed.
+std::string kept_statement(const std::string &text)
+{
+    if (g_kept_ex.generation != fsql_description_generation()) {
+        for (const auto &[t, name] : g_kept_ex.by_text)
+            free_statement(name);
+        g_kept_ex = KeptStatements{};
+        g_kept_ex.generation = fsql_description_generation();
+    }
+    if (auto it = g_kept_ex.by_text.find(text); it != g_kept_ex.by_text.end()) {
+        if (g_kept_ex.order.front() != text) {
+            g_kept_ex.order.remove(text);
+            g_kept_ex.order.push_front(text);
+        }
+        return it->second;
+    }
+    if (g_kept_ex.by_text.size() >= kMaxKeptStatements)
+        forget_statement(g_kept_ex.order.back());
+    char name[19];
+    std::snprintf(name, sizeof name, "ex_stmt%ld", g_ex_counter++);
+    if (esql_prepare(esql_lookup(name, ESQL_FOR_STATEMENT), text.c_str()) != 0) {
+        free_statement(name);
+        return {};
+    }
+    g_kept_ex.by_text.emplace(text, name);
+    g_kept_ex.order.push_front(text);
+    return name;
+}
+
+} // namespace
+
+int32_t fsql_execute_kept(const char *text)
+{
+    const std::string copy = text != nullptr ? text : "";
+    const std::string name = kept_statement(copy);
+    if (name.empty())
+        return esql_status() < 0 ? esql_status() : -1;
+    const int32_t rc = esql_execute(esql_lookup(name.c_str(), ESQL_FOR_STATEMENT), nullptr, nullptr);
+    if (rc < 0)
+        forget_statement(copy);
+    return rc;
+}
+
 short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode)
 {
     TraceScope trace("NoSelectTransaction", TRACE_LEVEL_LIB);
@@ -952,32 +1110,18 @@ short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short e
     FSQL_BeginTransaction(OPEN_UPDATE);
     short result = RC_OK;
     if (in != nullptr) {
-        short reuse = 0;
-        FSQL_SelectsCompare(6, copy.c_str(), &reuse);
         FsqlDecimalInput exchange(in);
         if (!exchange.ok()) {
-            g_saved[6].clear();
             result = 0;
         } else {
-            bool prepared = true;
-            if (!reuse || g_ex_statement[0] == '\0') {
-                if (g_ex_statement[0] != '\0') {
-                    if (EsqlId *old = esql_lookup(g_ex_statement, ESQL_FOR_FREE))
-                        esql_free(old);
-                }
-                std::snprintf(g_ex_statement, sizeof g_ex_statement, "ex_stmt%ld", g_ex_counter++);
-                prepared = esql_prepare(esql_lookup(g_ex_statement, ESQL_FOR_STATEMENT), copy.c_str()) == 0;
-            }
-            if (prepared)
+            const std::string name = kept_statement(copy);
+            bool prepared = !name.empty();
+            if (prepared) {
+                std::snprintf(g_ex_statement, sizeof g_ex_statement, "%s", name.c_str());
                 esql_execute(esql_lookup(g_ex_statement, ESQL_FOR_STATEMENT), in, nullptr);
-            if (!prepared || esql_status() < 0) {
-                g_saved[6].clear();
-                if (!prepared) {
-                    if (EsqlId *failed = esql_lookup(g_ex_statement, ESQL_FOR_FREE))
-                        esql_free(failed);
-                    g_ex_statement[0] = '\0';
-                }
             }
+            if (!prepared || esql_status() < 0)
+                forget_statement(copy);
         }
     } else {
         esql_execute_immediate(copy.c_str());

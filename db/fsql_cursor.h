@@ -13,15 +13,19 @@
 //   21               19    spec_cd       spec_sdN          SelectTransaction kind 19
 //   22               20    spec_cd1      spec_sd1_N        SelectTransaction kind 20
 //
-// Slot 6 keeps the statement of NoSelectTransaction, slot 7 that of the select
-// description. One slot holds one open cursor: a second open of a busy slot is
+// Slot 7 keeps the statement of the select description. NoSelectTransaction
+// keeps its prepared statements by text (at most 64, the least recently used
+// freed first) within the transaction; a statement whose execution failed is
+// prepared anew. One slot holds one open cursor: a second open of a busy slot is
 // refused (result 3), so an inner loop can never run over an outer loop's
 // cursor. A prepared statement is re-used while the same statement text
 // (blanks and letter case of keywords aside, literals exact) repeats within one
 // transaction. While it is re-used for the same caller's text, select list and
 // kinds of values, the slot also keeps what was built for it (rewritten text,
 // input SQLDA, output SQLDA, row buffer): a repeated open only copies the new
-// values in.
+// values in. When a slot prepares another text, its statement is parked (at
+// most 16 a slot) and taken up again by the slot's next open of that text in
+// the same transaction.
 //
 // Results: 1 success, 5 no row, 4 duplicate key, 6 lock or deadlock (rolled
 // back), 0 database error, 3 error already reported.
@@ -109,7 +113,10 @@ struct SqlCursorOwner {
 [[nodiscard]] short FSQL_select_to_buffer_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
                                  short *count, short record_length, short max_rows, short open_mode);
 
-[[nodiscard]] short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode);
+short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode);
+// Executes a statement without values through a statement prepared once per
+// text and kept (see NoSelectTransaction); the engine's status.
+int32_t fsql_execute_kept(const char *text);
 short FSQL_exec_immediately(const char *text, const QueryDescrEl *values);
 short FSQL_exec_immed_no_stat(const char *text, const QueryDescrEl *values);
 

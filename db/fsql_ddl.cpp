@@ -147,7 +147,8 @@ short FSQL_NewObjID(ObjectId *id)
     id->ZZ_ID = 0;
     id->DB_ZZ_ID = FSQL_GetDB_ID();
     id->DB_ZZ_ID = g_db_id;
-    esql_execute_immediate(" INSERT INTO ZZ_MAX_ID VALUES ( 0 , - 1 )");
+    // One statement a process runs for every new object: prepared once.
+    fsql_execute_kept(" INSERT INTO ZZ_MAX_ID VALUES ( 0 , - 1 )");
     int32_t serial = esql_ca()->sqlerrd[1];
     short r = FSQL_MapSqlStatus();
     if (r == RC_OK)

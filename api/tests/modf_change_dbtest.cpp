@@ -83,6 +83,13 @@ TEST_F(ApiChange, AnAreaHoldingDatasetsIsNotChanged)
     EXPECT_EQ(PRL_upd_area(descr({{"AREA_KEY", "AR2"}, {"DESCRIPTION", "new"}})), 1) << join(api_codes());
     EXPECT_EQ(rows("SELECT AREA_KEY, DESCRIPTION FROM AREA ORDER BY AREA_KEY"),
               (std::vector<std::string>{"AR1|old", "AR2|new"}));
+    // Named by its identity pair alone, the area is guarded the same way.
+    EXPECT_EQ(PRL_UpdateObj("AREA", descr({{"ZZ_ID", "21"}, {"DB_ZZ_ID", "1"}, {"DESCRIPTION", "newer"}}), 1), 3);
+    EXPECT_TRUE(has(api_codes(), "W-0021-AUTH-NOAUTH-AREA"));
+    EXPECT_EQ(PRL_UpdateObj("AREA", descr({{"ZZ_ID", "22"}, {"DB_ZZ_ID", "1"}, {"DESCRIPTION", "newer"}}), 1), 1)
+        << join(api_codes());
+    EXPECT_EQ(rows("SELECT AREA_KEY, DESCRIPTION FROM AREA ORDER BY AREA_KEY"),
+              (std::vector<std::string>{"AR1|old", "AR2|newer"}));
 }
 
 TEST_F(ApiChange, DeletesByAttributesTakeAnOnlyRevisionAsTheWholeItem)

@@ -36,8 +36,9 @@ protected:
             EXPECT_EQ(Set_Slct_condAr(s, c), 1);
             conds_.push_back(c);
         }
-        if (sort != nullptr)
+        if (sort != nullptr) {
             EXPECT_EQ(Set_Slct_sortFieldsMdscAr(s, descr({{sort, ""}})), 1);
+        }
         sets_.push_back(s);
         return s;
     }

@@ -45,3 +45,12 @@ if(TARGET api_db_tests)
   set_tests_properties(killloop.api_top.short PROPERTIES LABELS killloop TIMEOUT 300
     ENVIRONMENT "VPDM_TEST_ENGINE=sqlite;VPDM_KILL_ROUNDS=20")
 endif()
+
+# A short kill loop of check-outs and check-ins through the library (twenty
+# rounds, well under two minutes) under its own label; longer ones:
+# api/tests/vaultkill.sh.
+if(TARGET api_db_tests)
+  add_test(NAME killloop.api.vault.short COMMAND api_db_tests --gtest_filter=ApiVaultKill.*)
+  set_tests_properties(killloop.api.vault.short PROPERTIES LABELS killloop TIMEOUT 120
+    ENVIRONMENT "VPDM_TEST_ENGINE=sqlite;VPDM_KILL_ROUNDS=20")
+endif()

@@ -309,3 +309,95 @@ TEST_F(ApiDatasetFiles, CopyToAFolderReplacesOnlyWhenAsked)
 }
 
 } // namespace
+
+namespace {
+
+// The dataset files a check-in or check-out of a result would move.
+class ApiVaultFiles : public ApiVault {
+protected:
+    void SetUp() override
+    {
+        ApiVault::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // A second document on the same dataset, and an item linked to A
+        // whose links lead back to A: a cycle the walk must end.
+        doc(102, "B", "A", 7, 0);
+        link(302, "B", "A", "DS1", "001");
+        put("ITEM",
+            {{"ZZ_ID", seeded(401)},
+             {"DB_ZZ_ID", "1"},
+             {"ITEM_KEY", "I"},
+             {"REVISION", "A"},
+             {"STATUS", "7"},
+             {"CREATE_DATE", "20200101"},
+             {"DATE_EFF_FROM", "20200102"},
+             {"DATE_EFF_THRU", "2147483647"}});
+        put("ITEM_DOC",
+            {{"ZZ_ID", seeded(501)},
+             {"DB_ZZ_ID", "1"},
+             {"ITEM_KEY", "I"},
+             {"ITEM_REVISION", "A"},
+             {"DOC_KEY", "A"},
+             {"DOC_REVISION", "A"}});
+        for (const auto &[name, cls] : {std::pair{"ITEM_DOCS", "ITEM"}, std::pair{"DOC_ITEMS", "DOC"}}) {
+            const short follow = 3;
+            ASSERT_EQ(STUP_SetValue(name, &follow, KDT_SHORT_TYPE, 2, cls), 1);
+        }
+    }
+    std::vector<std::string> rows(ApiQueryHandle q)
+    {
+        std::vector<std::string> out;
+        for (ApiDescrHandle r = PRL_GoFirst(q); r != nullptr; r = PRL_GoNext(q)) {
+            std::string line;
+            for (const char *name : {"DSET_KEY", "FROM_REVISION", "TO_REVISION", "FROM_AREA_NAME", "TO_AREA_NAME"}) {
+                char v[300] = {};
+                PRL_DescrGetAttr(r, name, v, sizeof v, nullptr);
+                line += (line.empty() ? "" : "|") + str_rtrimmed(v);
+            }
+            out.push_back(line);
+        }
+        return out;
+    }
+    std::vector<std::string> stored()
+    {
+        return query("SELECT DSET_KEY, REVISION, AREA_KEY FROM DATASET ORDER BY 1, 2");
+    }
+};
+
+TEST_F(ApiVaultFiles, EachDatasetOnceWithItsFollowingRevisionAndNothingMoved)
+{
+    const std::vector<std::string> before = stored();
+    ApiQueryHandle files = nullptr;
+    ASSERT_EQ(PRL_GetCheckoutFiles(sel_, docs({{"A", "A"}, {"B", "A"}}), &files), 1)
+        << ::testing::PrintToString(codes());
+    results_.push_back(files);
+    const std::string rel_name =
+        str_rtrimmed(query("SELECT AREA_NAME FROM AREA WHERE AREA_KEY = 'VREL'").at(0).c_str());
+    const std::string w1_name = str_rtrimmed(query("SELECT AREA_NAME FROM AREA WHERE AREA_KEY = 'W1'").at(0).c_str());
+    ASSERT_EQ(rows(files).size(), 1u);
+    EXPECT_EQ(rows(files).at(0), "DS1|001|002|" + rel_name + "|" + w1_name);
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(query("SELECT COUNT(*) FROM DOC"), std::vector<std::string>{"2"});
+    EXPECT_FALSE(fs::exists(path("w1", "a.dwg")));
+
+    // Released documents have nothing to check in; the one in work has.
+    ApiQueryHandle none = reinterpret_cast<ApiQueryHandle>(1);
+    EXPECT_EQ(PRL_GetCheckinFiles(sel_, docs({{"A", "A"}}), &none), 5);
+    EXPECT_EQ(none, nullptr);
+    ASSERT_EQ(PRL_CheckOut(sel_, docs({{"A", "A"}}), 1), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(PRL_GetCheckinFiles(sel_, docs({{"A", "B"}, {"B", "A"}}), &files), 1)
+        << ::testing::PrintToString(codes());
+    results_.push_back(files);
+    EXPECT_EQ(rows(files), std::vector<std::string>{"DS1|002|002|" + w1_name + "|" + rel_name});
+
+    for (auto *fn : {&PRL_GetCheckinFiles, &PRL_GetCheckoutFiles}) {
+        EXPECT_EQ(fn(sel_, nullptr, &files), 3);
+        EXPECT_EQ(fn(nullptr, docs({{"A", "B"}}), &files), 3);
+        EXPECT_EQ(fn(sel_, docs({{"A", "B"}}), nullptr), 3);
+        EXPECT_EQ(codes(),
+                  (std::vector<std::string>{"S-0208-COMM-INVPARAM", "S-0208-COMM-INVPARAM", "S-0208-COMM-INVPARAM"}));
+    }
+}
+
+} // namespace

@@ -1,0 +1,330 @@
+// api_checkout_bench.cpp - check-out then check-in of many documents, each
+// with one dataset of 1 MiB in a release area served by an in-process vault
+// server, through the API library against the vault engine called directly,
+// on the embedded engine and (with PGHOST set) on PostgreSQL.
+//
+// BM_ApiCheckOutIn/<engine>: PRL_CheckOut of a registered result of every
+// document under end flag 1, then PRL_CheckIn of the new revisions.
+// BM_ApiCheckOutIn_Ref/<engine>: the same two runs through the vault engine
+// as the client's methods call it (a selected list, the vault and new sets,
+// the run ended with the file-rollback set). Both in the same world, the
+// reference first.
+//
+// Counter per document: ms. Documents: VPDM_BENCH_CO_DOCS (1000).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/api_common.h"
+#include "api/api_query.h"
+#include "bench/bench_world.h"
+#include "core/array.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/set.h"
+#include "core/settings.h"
+#include "core/types.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
+#include "db/schema_catalog.h"
+#include "db/schema_create.h"
+#include "db/session.h"
+#include "db/setup.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/objects/tests/base_rows.h"
+#include "platform/esql/esql.h"
+#include "vault/checkout.h"
+#include "vault/copylinks.h"
+#include "vault/dsetfile.h"
+#include "vault/rollback.h"
+#include "vault/vaultset.h"
+#include "vaultsvc/vs_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+int docs_count()
+{
+    const char *n = std::getenv("VPDM_BENCH_CO_DOCS");
+    return n && *n ? std::atoi(n) : 1000;
+}
+
+using benchworld::exec;
+using benchworld::row;
+
+struct World {
+    std::string engine, dir, db, rel, work;
+    std::unique_ptr<VsServer> server;
+    bool ok = false;
+    std::string why = "not made";
+    int n = docs_count();
+    QBLSelectSet *sel = nullptr;
+
+    explicit World(const std::string &e) : engine(e)
+    {
+        char tmpl[] = "/tmp/vpdm-apicobench.XXXXXX";
+        if (!mkdtemp(tmpl))
+            return;
+        dir = tmpl;
+        rel = dir + "/vault/rel/";
+        work = dir + "/work/";
+        fs::create_directories(rel);
+        fs::create_directories(work);
+        benchworld::start_session(dir);
+        if (engine == "pg") {
+            const char *host = std::getenv("PGHOST");
+            db = "vpdm_apicobench_" + std::to_string(getpid()) + "@" + (host ? host : "");
+        } else {
+            db = dir + "/bench.db";
+        }
+        why = "database";
+        if (esql_create_database(db.c_str()) != 0 || trans_connect(("@" + db).c_str()) != 1)
+            return;
+        why = "schema";
+        if (SCHEMA_CreateAll(1) != 1)
+            return;
+        why = "vault server";
+
+        VsSettings vs;
+        vs.password = "Torv";
+        vs.port = 0;
+        vs.protocol = 0;
+        vs.roots = {dir + "/vault"};
+        vs.sync_writes = true;
+        std::string error;
+        vs_resolve_settings(&vs, &error);
+        server = std::make_unique<VsServer>(vs);
+        if (server->start(&error) != 0)
+            return;
+
+        std::vector<std::string> rows = benchworld::base_rows(
+            {"AREA",   "AREA_NETNODE", "NETNODE",    "DATASET",      "DATASET_LOCK", "USERS",
+             "DOC",    "ITEM",         "FOLDER",     "EO",           "ITEM_DOC",     "DOC_DATASET",
+             "DOC_PS", "CHECK_DOC",    "CHECK_ITEM", "CHECK_FOLDER", "IDENT_LINKS",  "ITEM_PS_DEF",
+             "EO_DOC", "EO_ITEM",      "PROJECT",    "SYS_CONFIG",   "TREE_TYPE"});
+        for (auto &r : objtest::read_dat("zz_mask_serv.dat"))
+            rows.push_back(objtest::insert_of("ZZ_MASK_SERV", r));
+        rows.push_back("INSERT INTO NETNODE VALUES (1, 1, 0, 'HOSTA', 'host a', ' ', ' ')");
+        rows.push_back("INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')");
+        rows.push_back("INSERT INTO AREA VALUES (11, 1, 0, 'W1', 'HOSTA', '" + work + "', ' ', 0)");
+        rows.push_back("INSERT INTO AREA VALUES (31, 1, 0, 'VREL', '127.0.0.1', '" + rel + "', ' ', 1)");
+        const std::string content(1 << 20, 'd');
+        for (int i = 0; i < n; ++i) {
+            const std::string k = "B" + std::to_string(i), ds = "BD" + std::to_string(i), f = "b" + std::to_string(i);
+            rows.push_back(row("DOC",
+                               {{"ZZ_ID", std::to_string(8000000 + i)},
+                                {"DB_ZZ_ID", "1"},
+                                {"DOC_KEY", k},
+                                {"REVISION", "A"},
+                                {"STATUS", "7"},
+                                {"CREATE_DATE", "20200101"},
+                                {"DATE_APPROVAL", "20200102"},
+                                {"DATE_EFF_FROM", "20200102"},
+                                {"DATE_EFF_THRU", "2147483647"},
+                                {"ZZ_SYSTIME", "2020010200001"},
+                                {"DOC_NAME", "doc"}}));
+            rows.push_back(row("DATASET",
+                               {{"ZZ_ID", std::to_string(8100000 + i)},
+                                {"DB_ZZ_ID", "1"},
+                                {"DSET_KEY", ds},
+                                {"REVISION", "001"},
+                                {"DSET_NAME", f + ".dwg"},
+                                {"AREA_KEY", "VREL"},
+                                {"PROJECT_ID", "P1"}}));
+            rows.push_back(row("DOC_DATASET",
+                               {{"ZZ_ID", std::to_string(8200000 + i)},
+                                {"DB_ZZ_ID", "1"},
+                                {"DOC_KEY", k},
+                                {"REVISION", "A"},
+                                {"DSET_KEY", ds},
+                                {"DSET_REVISION", "001"}}));
+            std::ofstream(rel + f + ".dwg.1", std::ios::binary) << content;
+        }
+        FSQL_SetTransState(TRANS_CHANGES);
+        for (const std::string &r : rows)
+            if (!exec(r)) {
+                why = "seed: " + r.substr(0, 120) + ": " + esql_ca()->sqlerrm;
+                return;
+            }
+        why = "commit";
+        if (trans_commit() != 1)
+            return;
+        why = "session";
+        free_buffers();
+        if (SetCurrentUser("ann", "") != 1)
+            return;
+        why = "project";
+        if (SetCurrentProject("P1") != 1)
+            return;
+        why = "setup";
+        STUP_Free();
+        const std::string port = std::to_string(server->bound_port());
+        const int16_t tcp = 0;
+        ok = STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr) == 1 &&
+            STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr) == 1 &&
+            STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr) == 1 &&
+            STUP_SetValue("WORKING_AREA", "W1", KDT_STR_TYPE, 31, nullptr) == 1;
+        FreeLinksArr();
+        VAULT_Set_Question(0);
+        // The library's session as after a log-in.
+        ProcSettings *s = settings_get();
+        s->db_connected = 1;
+        s->session_open = 1;
+        s->api_mode = 1;
+        s->unattended = 1;
+        ok = ok && PRL_CreateQBLSelectSet(&sel) == 1 && Set_Slct_tableNameStr(sel, "DOC") == 1;
+    }
+    ~World()
+    {
+        PRL_FreeQBLSelectSet(&sel);
+        ProcSettings *s = settings_get();
+        s->db_connected = 0;
+        s->session_open = 0;
+        s->api_mode = 0;
+        s->unattended = 0;
+        FreeLinksArr();
+        STUP_Free();
+        if (esql_connected())
+            trans_disconnect();
+        if (!db.empty())
+            esql_drop_database(db.c_str());
+        // The files go first: a gigabyte per thousand documents.
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        if (server)
+            server->stop();
+    }
+
+    // One run over every document: a selected list of (DOC_KEY, REVISION).
+    short run(bool out, const std::vector<std::string> &revs)
+    {
+        Set *set = nullptr, *new_set = nullptr;
+        char **members = nullptr, **classes = nullptr;
+        VAULT_SET_GetDefaultNames(&members, &classes, 5);
+        const short kinds[5] = {1, 1, 1, 0, 1}, key_only[5] = {0, 0, 0, 0, 0};
+        VAULT_InitProcess("VAULT", 5, kinds, key_only, members, classes, &set);
+        VAULT_InitProcess("NEW_VAULT", 5, kinds, key_only, members, classes, &new_set);
+        VAULT_SET_FreeDefaultNames(members, classes);
+        VAULT_Set_NewSet(new_set);
+        MDscOwner d;
+        const int16_t one = 1;
+        MDscAddEl(d.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &one);
+        MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "");
+        MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "");
+        Array *list = nullptr;
+        ArrayCreateAdv(&list, d.d, 0, 1, nullptr, n, 0);
+        for (int i = 0; i < n; ++i) {
+            MDscSetValue(d.d, "DOC_KEY", 0, ("B" + std::to_string(i)).c_str());
+            MDscSetValue(d.d, "REVISION", 0, revs[static_cast<std::size_t>(i)].c_str());
+            ArrayAddRow(list, d.d, 0);
+        }
+        short not_filled = 0;
+        FSQL_SetTransState(TRANS_CHANGES);
+        const short rc = out ? OBJECT_CheckOut(set, "DOC", list, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK)
+                             : OBJECT_CheckIn(set, "DOC", list, nullptr, &not_filled, 0, TRANS_END_NO_ROLLBACK);
+        const short end = FRB_EndTransaction(rc == 1);
+        ArrayFree(list, 1);
+        VAULT_Set_NewSet(nullptr);
+        SetFree(new_set, 1);
+        SetFree(set, 1);
+        return rc == 1 ? end : rc;
+    }
+
+    // The same runs through the library: a registered result of (DOC_KEY,
+    // REVISION) rows, end flag 1.
+    int api_run(bool out, const std::vector<std::string> &revs)
+    {
+        MDscOwner d;
+        MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "");
+        MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "");
+        Array *list = nullptr;
+        ArrayCreateAdv(&list, d.d, 0, 1, nullptr, n, 0);
+        for (int i = 0; i < n; ++i) {
+            MDscSetValue(d.d, "DOC_KEY", 0, ("B" + std::to_string(i)).c_str());
+            MDscSetValue(d.d, "REVISION", 0, revs[static_cast<std::size_t>(i)].c_str());
+            ArrayAddRow(list, d.d, 0);
+        }
+        if (DAPI_QueryHandleRegistr(list, "DOC", 0) != 1)
+            return 3;
+        ApiQueryHandle q = reinterpret_cast<ApiQueryHandle>(list);
+        const int rc = out ? PRL_CheckOut(sel, q, 1) : PRL_CheckIn(sel, q, 1);
+        PRL_QueryClose(&q);
+        return rc;
+    }
+};
+
+std::unique_ptr<World> g_worlds[2];
+char g_rev[2] = {'A', 'A'};
+
+World &world(const std::string &engine)
+{
+    auto &w = g_worlds[engine == "pg" ? 1 : 0];
+    if (!w)
+        w = std::make_unique<World>(engine);
+    return *w;
+}
+
+// The engine's last benchmark drops its world, files and database.
+void drop_world(const std::string &engine)
+{
+    g_worlds[engine == "pg" ? 1 : 0].reset();
+}
+
+void BM_ApiCheckOutIn(benchmark::State &state, const char *engine, bool api)
+{
+    World &w = world(engine);
+    if (!w.ok) {
+        state.SkipWithError(("the benchmark database could not be made: " + w.why).c_str());
+        drop_world(engine);
+        return;
+    }
+    char &rev = g_rev[std::string(engine) == "pg"];
+    double total = 0;
+    for (auto _ : state) {
+        std::vector<std::string> from(static_cast<std::size_t>(w.n), std::string(1, rev)),
+            to(static_cast<std::size_t>(w.n), std::string(1, static_cast<char>(rev + 1)));
+        const auto start = Clock::now();
+        const bool ok = api ? w.api_run(true, from) == 1 && w.api_run(false, to) == 1
+                            : w.run(true, from) == 1 && w.run(false, to) == 1;
+        if (!ok) {
+            state.SkipWithError("a run failed");
+            drop_world(engine);
+            return;
+        }
+        total = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(total);
+        ++rev;
+    }
+    state.counters["ms"] = total * 1000.0 / w.n;
+    if (api)
+        drop_world(engine);
+}
+
+void register_all()
+{
+    std::vector<const char *> engines = {"sqlite"};
+    if (std::getenv("PGHOST"))
+        engines.push_back("pg");
+    for (const char *e : engines) {
+        for (const bool api : {false, true})
+            benchmark::RegisterBenchmark((std::string(api ? "BM_ApiCheckOutIn/" : "BM_ApiCheckOutIn_Ref/") + e).c_str(),
+                                         BM_ApiCheckOutIn, e, api)
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+    }
+}
+
+const int registered = (register_all(), 0);
+
+} // namespace
