@@ -139,7 +139,7 @@ std::string class_title(const char *cls, short warn)
 {
     char *title = nullptr;
     std::string out;
-    if (DICT_GetClassTitle(cls, &title, warn) == 1 && title != nullptr)
+    if (DICT_GetClassTitle(cls, &title, warn) == RC_OK && title != nullptr)
         out = str_rtrimmed(title);
     delete[] title;
     return out.empty() ? std::string(cls) : out;
@@ -181,7 +181,7 @@ int retrieve(const std::string &cls, const MDscEl *keys_in, bool auth, Array **o
     const std::vector<MDscEl> keys = without_file(keys_in, &file, &has_file);
     Conditions conds;
     for (short i = 0; keys[i].name != nullptr; ++i)
-        if (add_condition(conds, cls.c_str(), keys[i].name, api::value_text(keys[i])) != 1)
+        if (add_condition(conds, cls.c_str(), keys[i].name, api::value_text(keys[i])) != RC_OK)
             return 3;
     std::string current;
     if (current_condition(cls, "TRG", x, &current) != 1)
@@ -196,7 +196,7 @@ int retrieve(const std::string &cls, const MDscEl *keys_in, bool auth, Array **o
     Built b;
     if (DQUR_CreateSelectQBD(cls.c_str(), "TRG", sel, conds.recs.size() > 1 ? conds.recs.data() : nullptr, nullptr,
                              current.empty() ? nullptr : current.c_str(), nullptr, nullptr, order_by, nullptr,
-                             &b.statement, &b.values, &b.classes, 0, 1, auth ? 1 : 0) != 1)
+                             &b.statement, &b.values, &b.classes, 0, 1, auth ? 1 : 0) != RC_OK)
         return 3;
     SelListEl list[4] = {};
     for (int i = 0; i < 3; ++i)

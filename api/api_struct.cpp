@@ -158,7 +158,7 @@ struct Unbound {
 
 // The connection to the ERP: the setup value, else "VPDM_OLC" ("Y" or "YES"
 // in any case switch it on), else off.
-short connectivity()
+[[nodiscard]] short connectivity()
 {
     int16_t stored = 0;
     if (STUP_GetValue("CONNECTIVITY", &stored, KDT_SHORT_TYPE, 2, "*") == RC_OK)

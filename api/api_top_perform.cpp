@@ -48,7 +48,7 @@ struct RunFlagOff {
 };
 
 // MBC_SET or NEW_MBC_SET as the run method builds them, without their EO.
-short make_set(const char *name, SetHold &out)
+[[nodiscard]] short make_set(const char *name, SetHold &out)
 {
     char **members = nullptr, **classes = nullptr;
     short rc = VAULT_SET_GetDefaultNames(&members, &classes, 4);
@@ -67,17 +67,17 @@ void item_ident_type(short n, short &type, short &length)
     void *block = nullptr;
     type = KDT_STR_TYPE;
     length = n == 0 ? 38 : 6;
-    if (MDscCreateIdentObj(ident.out(), 0, 0, &block, "ITEM", 0) == 1 && MDscCount(ident.d) > n) {
+    if (MDscCreateIdentObj(ident.out(), 0, 0, &block, "ITEM", 0) == RC_OK && MDscCount(ident.d) > n) {
         type = ident.d[n].type;
         length = ident.d[n].length;
     }
 }
 
-short add_typed(MDscOwner &d, const char *name, short n, const std::string &value)
+[[nodiscard]] short add_typed(MDscOwner &d, const char *name, short n, const std::string &value)
 {
     short type = KDT_STR_TYPE, length = 0;
     item_ident_type(n, type, length);
-    if (MDscAddEl(d.out(), 1, name, type, length, 0, nullptr) != 1)
+    if (MDscAddEl(d.out(), 1, name, type, length, 0, nullptr) != RC_OK)
         return RC_FAILED;
     return value.empty() ? static_cast<short>(RC_OK) : mbc::set_text(d.d, name, value.c_str());
 }
@@ -115,8 +115,8 @@ int top_rule_objects(const std::string &change, const std::string &rule_id, MDsc
     if (rc != RC_OK)
         return rc;
     const char *ids[] = {"ZZ_ID", "DB_ZZ_ID"};
-    if (mbc::layout_of(rules.front().get(), out) != RC_OK || MDscCopyValues(out.d, rules.front().get(), 0) != 1 ||
-        MDscDeleteEl(out.d, ids, 2) != 1)
+    if (mbc::layout_of(rules.front().get(), out) != RC_OK || MDscCopyValues(out.d, rules.front().get(), 0) != RC_OK ||
+        MDscDeleteEl(out.d, ids, 2) != RC_OK)
         return RC_FAILED;
     mbc::Rows objects;
     const std::string cls = mbc::text(out.d, "RULE_CLASS");
@@ -164,7 +164,7 @@ int top_register(mbc::Rows &rows, const char *cls, ApiQueryHandle *out)
         return RC_FAILED;
     for (const mbc::Row &r : rows) {
         MDscOwner row;
-        if (mbc::layout_of(rows.front().get(), row) != RC_OK || MDscCopyValues(row.d, r.get(), 0) != 1 ||
+        if (mbc::layout_of(rows.front().get(), row) != RC_OK || MDscCopyValues(row.d, r.get(), 0) != RC_OK ||
             ArrayAddRow(a.a, row.d, 0) != 1)
             return RC_FAILED;
     }

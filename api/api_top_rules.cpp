@@ -126,7 +126,7 @@ int object_ident(const std::string &cls, const std::string &key, const std::stri
 {
     void *block = nullptr;
     out.reset();
-    if (MDscCreateIdentObj(out.out(), 0, 1, &block, cls.c_str(), 0) != 1 || out.d[0].name == nullptr)
+    if (MDscCreateIdentObj(out.out(), 0, 1, &block, cls.c_str(), 0) != RC_OK || out.d[0].name == nullptr)
         return RC_FAILED;
     MDscSetEmptyAll(out.d);
     if (mbc::set_text(out.d, out.d[0].name, key.c_str()) != RC_OK)
@@ -152,11 +152,11 @@ int record_from(const char *cls, std::initializer_list<const MDscEl *> sources, 
 {
     void *block = nullptr;
     out.reset();
-    if (MDscCreateDBObj(out.out(), 0, 1, &block, 0, cls) != 1)
+    if (MDscCreateDBObj(out.out(), 0, 1, &block, 0, cls) != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(out.d);
     for (const MDscEl *s : sources)
-        if (s != nullptr && MDscCopyValues(out.d, s, 0) != 1)
+        if (s != nullptr && MDscCopyValues(out.d, s, 0) != RC_OK)
             return RC_FAILED;
     return RC_OK;
 }
@@ -173,7 +173,7 @@ int insert_rule_object(const MDscEl *rule, const std::string &cls, const MDscEl 
     if (record_from("MBC_RULES_OBJS", {rule}, row) != RC_OK)
         return RC_FAILED;
     MDscOwner id;
-    if (mbc::add_from(id, logical.get(), "OBJECT_ID") != RC_OK || MDscCopyValues(row.d, id.d, 0) != 1 ||
+    if (mbc::add_from(id, logical.get(), "OBJECT_ID") != RC_OK || MDscCopyValues(row.d, id.d, 0) != RC_OK ||
         mbc::set_short(row.d, "REPLACEMENT", replacement) != RC_OK ||
         mbc::set_short(row.d, "OBJ_NEW_OLD", new_old) != RC_OK)
         return RC_FAILED;
@@ -216,7 +216,7 @@ int parent_ident(const std::string &cls, const MDscEl *row, MDscOwner &out)
 {
     void *block = nullptr;
     out.reset();
-    if (MDscCreateIdentObj(out.out(), 0, 1, &block, cls.c_str(), 0) != 1 || out.d[0].name == nullptr)
+    if (MDscCreateIdentObj(out.out(), 0, 1, &block, cls.c_str(), 0) != RC_OK || out.d[0].name == nullptr)
         return RC_FAILED;
     MDscSetEmptyAll(out.d);
     if (cls == "ITEM" && !mbc::has(row, "ITEM_KEY") && mbc::has(row, "PARENT_ITEM")) {
@@ -224,12 +224,12 @@ int parent_ident(const std::string &cls, const MDscEl *row, MDscOwner &out)
         (void)MDscFindValue(row, "PARENT_ITEM", &at); // found: has() said so
         if (row[at + 1].name == nullptr || out.d[1].name == nullptr)
             return RC_FAILED;
-        return MDscSetValueTypeN(out.d, 0, row[at].type, 0, row[at].value) == 1 &&
-                MDscSetValueTypeN(out.d, 1, row[at + 1].type, 0, row[at + 1].value) == 1
+        return MDscSetValueTypeN(out.d, 0, row[at].type, 0, row[at].value) == RC_OK &&
+                MDscSetValueTypeN(out.d, 1, row[at + 1].type, 0, row[at + 1].value) == RC_OK
             ? RC_OK
             : RC_FAILED;
     }
-    return MDscCopyValues(out.d, row, 0) == 1 ? RC_OK : RC_FAILED;
+    return MDscCopyValues(out.d, row, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // The affected parents of the rule with their position keys and marks.
@@ -315,7 +315,7 @@ int rule_row(const std::vector<NamedText> &values, const MDscEl *change_row, MDs
         (void)MDscFindValue(change_row, change_attr, &at); // checked below
         (void)MDscFindValue(out.d, rule_attr, &to);        // checked below
         if (at >= 0 && to >= 0 && change_row[at].value != nullptr &&
-            MDscSetValueTypeN(out.d, to, change_row[at].type, 0, change_row[at].value) != 1)
+            MDscSetValueTypeN(out.d, to, change_row[at].type, 0, change_row[at].value) != RC_OK)
             return RC_FAILED;
     }
     return RC_OK;
@@ -332,7 +332,7 @@ int items_of_last_rule(const std::string &change, mbc::Rows &items)
     const int32_t rules = mbc::count_rows(kRules, where.d);
     if (rules < 0)
         return RC_FAILED;
-    if (rules != 1)
+    if (rules != RC_OK)
         return RC_OK;
     const short rc = S_TOP_GetMBCAffectedObjects(change.c_str(), "ITEM", items, 1);
     return rc == RC_NOT_FOUND ? static_cast<short>(RC_OK) : rc;
@@ -431,7 +431,7 @@ int hand_out(const MDscOwner &stored, ApiDescrHandle *out)
 int drop_order(MDscEl *key)
 {
     const char *names[] = {"RULE_ORDER_NO"};
-    return MDscDeleteEl(key, names, 1) == 1 ? RC_OK : RC_FAILED;
+    return MDscDeleteEl(key, names, 1) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // RULE_ORDER_NO of one rule stored.
@@ -467,12 +467,12 @@ int top_rule_keys(const std::string &change, const std::string &rule_id, const s
         return rc;
     void *block = nullptr;
     out.reset();
-    if (MDscCreateIdentObj(out.out(), 0, 1, &block, kRules, 0) != 1)
+    if (MDscCreateIdentObj(out.out(), 0, 1, &block, kRules, 0) != RC_OK)
         return RC_FAILED;
     for (const std::string &e : extra)
         if (mbc::add_from(out, rules.front().get(), e.c_str()) != RC_OK)
             return RC_FAILED;
-    return MDscCopyValues(out.d, rules.front().get(), 0) == 1 ? RC_OK : RC_FAILED;
+    return MDscCopyValues(out.d, rules.front().get(), 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 int top_insert_rule(std::vector<NamedText> values, Array *parents, MDscOwner *stored)

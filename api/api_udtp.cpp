@@ -226,7 +226,7 @@ bool holds_value(const MDscEl *d)
 }
 
 // A class whose table must exist. 1, or 3 after S-0222.
-short table_known(const char *cls)
+[[nodiscard]] short table_known(const char *cls)
 {
     if (FSQL_TableExists(cls) == RC_OK)
         return RC_OK;

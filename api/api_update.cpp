@@ -192,7 +192,7 @@ int update_one(const char *cls_in, const MDscEl *descr, short propagate, short m
         if (key_texts(cls, values, &area_key, false) == 1 && has_name(area_key, "ZZ_ID")) {
             Owned by_id;
             std::vector<std::vector<NamedText>> found;
-            if (typed_descr(cls, area_key, &by_id.d) != 1 || select_rows(cls, by_id.d, &found, 1) != 1)
+            if (typed_descr(cls, area_key, &by_id.d) != 1 || select_rows(cls, by_id.d, &found, 1) != RC_OK)
                 return 3;
             area_key.clear();
             if (!found.empty())

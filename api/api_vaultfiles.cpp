@@ -216,7 +216,7 @@ struct Walker {
     return RC_OK;
 }
 
-short walk_rows(Walker &w, const std::string &cls, Array *rows)
+[[nodiscard]] short walk_rows(Walker &w, const std::string &cls, Array *rows)
 {
     if (rows->cur_index >= 0)
         ArrayMDscToBase(rows);

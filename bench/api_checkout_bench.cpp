@@ -29,6 +29,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/settings.h"
 #include "core/types.h"
@@ -88,7 +89,7 @@ struct World {
             db = dir + "/bench.db";
         }
         why = "database";
-        if (esql_create_database(db.c_str()) != 0 || trans_connect(("@" + db).c_str()) != 1)
+        if (esql_create_database(db.c_str()) != 0 || trans_connect(("@" + db).c_str()) != RC_OK)
             return;
         why = "schema";
         if (SCHEMA_CreateAll(1) != 1)
@@ -157,23 +158,23 @@ struct World {
                 return;
             }
         why = "commit";
-        if (trans_commit() != 1)
+        if (trans_commit() != RC_OK)
             return;
         why = "session";
         free_buffers();
-        if (SetCurrentUser("ann", "") != 1)
+        if (SetCurrentUser("ann", "") != RC_OK)
             return;
         why = "project";
-        if (SetCurrentProject("P1") != 1)
+        if (SetCurrentProject("P1") != RC_OK)
             return;
         why = "setup";
         STUP_Free();
         const std::string port = std::to_string(server->bound_port());
         const int16_t tcp = 0;
-        ok = STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr) == 1 &&
-            STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr) == 1 &&
-            STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr) == 1 &&
-            STUP_SetValue("WORKING_AREA", "W1", KDT_STR_TYPE, 31, nullptr) == 1;
+        ok = STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr) == RC_OK &&
+            STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr) == RC_OK &&
+            STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr) == RC_OK &&
+            STUP_SetValue("WORKING_AREA", "W1", KDT_STR_TYPE, 31, nullptr) == RC_OK;
         FreeLinksArr();
         VAULT_Set_Question(0);
         // The library's session as after a log-in.
@@ -232,12 +233,12 @@ struct World {
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = out ? OBJECT_CheckOut(set, "DOC", list, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK)
                              : OBJECT_CheckIn(set, "DOC", list, nullptr, &not_filled, 0, TRANS_END_NO_ROLLBACK);
-        const short end = FRB_EndTransaction(rc == 1);
+        const short end = FRB_EndTransaction(rc == RC_OK);
         ArrayFree(list, 1);
         VAULT_Set_NewSet(nullptr);
         SetFree(new_set, 1);
         SetFree(set, 1);
-        return rc == 1 ? end : rc;
+        return rc == RC_OK ? end : rc;
     }
 
     // The same runs through the library: a registered result of (DOC_KEY,
@@ -254,7 +255,7 @@ struct World {
             MDscSetValue(d.d, "REVISION", 0, revs[static_cast<std::size_t>(i)].c_str());
             ArrayAddRow(list, d.d, 0);
         }
-        if (DAPI_QueryHandleRegistr(list, "DOC", 0) != 1)
+        if (DAPI_QueryHandleRegistr(list, "DOC", 0) != RC_OK)
             return 3;
         ApiQueryHandle q = reinterpret_cast<ApiQueryHandle>(list);
         const int rc = out ? PRL_CheckOut(sel, q, 1) : PRL_CheckIn(sel, q, 1);

@@ -25,6 +25,7 @@
 
 #include "api/api_common.h"
 #include "bench/bench_rows.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "db/schema_catalog.h"
@@ -132,11 +133,11 @@ bool make(const std::string &name, bool pg)
 {
     if (esql_create_database(pg ? name.c_str() : name.c_str() + 1) != 0)
         return false;
-    if (trans_connect(name.c_str()) != 1)
+    if (trans_connect(name.c_str()) != RC_OK)
         return false;
     bool ok = SCHEMA_CreateAll(1) == 1 && metadata() && world();
     FSQL_SetTransState(TRANS_CHANGES);
-    ok = ok && trans_commit() == 1;
+    ok = ok && trans_commit() == RC_OK;
     free_buffers();
     trans_disconnect();
     return ok;
@@ -189,7 +190,7 @@ bool use(benchmark::State &state, bool pg)
             trans_disconnect();
         f.connected.clear();
         free_buffers();
-        if (trans_connect(name.c_str()) != 1 || SetCurrentUser("admin", "") != 1 || SetCurrentProject("P1") != 1) {
+        if (trans_connect(name.c_str()) != RC_OK || SetCurrentUser("admin", "") != RC_OK || SetCurrentProject("P1") != RC_OK) {
             state.SkipWithError("connect failed");
             return false;
         }
@@ -207,7 +208,7 @@ bool clear()
     bool ok = exec("UPDATE ZZ_MASK SET CURRENT_KEY = ' ' WHERE MASK_ID = 'MBC_OBJ_ID'");
     for (const char *t : {"MBC_RULES", "MBC_RULES_OBJS", "RULE_AFFC_OBJS", "MBC_OBJECTS", "OBJECTS_KEYS"})
         ok = ok && exec(std::string("DELETE FROM ") + t);
-    return trans_commit() == 1 && ok;
+    return trans_commit() == RC_OK && ok;
 }
 
 void api_top(benchmark::State &state, bool pg)

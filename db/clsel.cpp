@@ -583,10 +583,10 @@ std::string prepared_key(const char *templ, const SelListEl *sel, const MDscEl *
 }
 
 // A copy of a kept row layout, precisions included.
-short copy_layout(const MDscEl *layout, MDscEl **out)
+[[nodiscard]] short copy_layout(const MDscEl *layout, MDscEl **out)
 {
     const short rc = MDscCreateMDsc(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, layout);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     for (short i = 0; layout[i].name; ++i)
         (*out)[i].flags = layout[i].flags;
@@ -603,7 +603,7 @@ void keep_prepared(const std::string &key, const char *templ, const SelListEl *s
     std::string semi = templ;
     name_star_columns(semi, sel, layout, expansions);
     char *text = nullptr;
-    if (ClassesSubstitution(semi.c_str(), &text, classes) != 1)
+    if (ClassesSubstitution(semi.c_str(), &text, classes) != RC_OK)
         return;
     auto p = std::make_unique<PreparedSelect>();
     p->text = text;
@@ -612,7 +612,7 @@ void keep_prepared(const std::string &key, const char *templ, const SelListEl *s
     SQLDA *in = nullptr;
     const short rc = values && values[0].table[0] ? FSQL_WhereChange(check, values, classes, &in) : 1;
     FSQL_FreeSQLDA(in);
-    if (rc != 1 || check != made || copy_layout(layout, &p->layout) != 1)
+    if (rc != RC_OK || check != made || copy_layout(layout, &p->layout) != 1)
         return;
     PreparedSelects &kept = prepared_selects();
     if (kept.entries.size() >= kMaxPreparedSelects)
@@ -621,11 +621,11 @@ void keep_prepared(const std::string &key, const char *templ, const SelListEl *s
 }
 
 // Opens the select of a kept entry: the values bound into its text.
-short open_prepared(const PreparedSelect &p, QueryDescrEl *values, const MDscEl *classes, short kind, short open_mode,
+[[nodiscard]] short open_prepared(const PreparedSelect &p, QueryDescrEl *values, const MDscEl *classes, short kind, short open_mode,
                     DynSelect *ds)
 {
     short r = copy_layout(p.layout, &ds->sel);
-    if (r != 1)
+    if (r != RC_OK)
         return r;
     ds->sel_count = MDscCount(ds->sel);
     std::string text = p.text;
@@ -635,7 +635,7 @@ short open_prepared(const PreparedSelect &p, QueryDescrEl *values, const MDscEl 
             upper_in_place(values[i].column);
         }
         r = FSQL_WhereChange(text, values, classes, &ds->in);
-        if (r != 1)
+        if (r != RC_OK)
             return r;
     }
     return SelectTransaction(text.c_str(), ds->in, ds->sel, kind, open_mode, &ds->cursor);
@@ -664,12 +664,12 @@ short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const 
         PreparedSelects &kept = prepared_selects();
         if (auto it = kept.entries.find(key); it != kept.entries.end()) {
             const short rc = open_prepared(*it->second, values, classes, kind, open_mode, ds);
-            if (rc != 1) {
+            if (rc != RC_OK) {
                 ExecCloseCursor(&ds);
                 return rc;
             }
             *handle = ds;
-            return 1;
+            return RC_OK;
         }
     }
     short rc = [&]() -> short {

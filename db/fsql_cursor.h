@@ -113,7 +113,7 @@ struct SqlCursorOwner {
 [[nodiscard]] short FSQL_select_to_buffer_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
                                  short *count, short record_length, short max_rows, short open_mode);
 
-short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode);
+[[nodiscard]] short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode);
 // Executes a statement without values through a statement prepared once per
 // text and kept (see NoSelectTransaction); the engine's status.
 int32_t fsql_execute_kept(const char *text);

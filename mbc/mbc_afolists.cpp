@@ -29,7 +29,7 @@ std::string upper(std::string s)
 }
 
 // The opener's list and its selected row (first marked, else the current one).
-short opener_row(MethCtx *ctx, const char *area, MDscOwner &row)
+[[nodiscard]] short opener_row(MethCtx *ctx, const char *area, MDscOwner &row)
 {
     MethCtx *from = mbced::opener(ctx);
     if (from == nullptr)
@@ -40,16 +40,16 @@ short opener_row(MethCtx *ctx, const char *area, MDscOwner &row)
     const std::string cls = str_rtrimmed(list->base_class);
     row.reset();
     if (mbced::is_list(list) &&
-        FRM_MDscCopyClFromSelectedRow(row.out(), MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0, 0) == 1 &&
+        FRM_MDscCopyClFromSelectedRow(row.out(), MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0, 0) == RC_OK &&
         row.d != nullptr)
         return RC_OK;
     row.reset();
-    return FRM_MDscCopyClFromCurrRow(row.out(), MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0) == 1 && row.d != nullptr
+    return FRM_MDscCopyClFromCurrRow(row.out(), MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0) == RC_OK && row.d != nullptr
         ? static_cast<short>(RC_OK)
         : static_cast<short>(RC_FAILED);
 }
 
-short target_list(MethCtx *ctx, const char *area, FrmObject *&target)
+[[nodiscard]] short target_list(MethCtx *ctx, const char *area, FrmObject *&target)
 {
     target = ctx->target;
     if (target == nullptr)
@@ -88,7 +88,7 @@ short METH_TOP_FillAfOLBox(MethCtx *ctx, uint16_t)
         mbc::Rows object;
         if ((rc = mbc::select_rows(cls.c_str(), ident.get(), object, 2)) != RC_OK)
             return rc == RC_NOT_FOUND ? static_cast<short>(RC_FAILED) : rc;
-        if (FRM_Fro_AddEl(target, object.front().get(), 0, 0, 0) != 1)
+        if (FRM_Fro_AddEl(target, object.front().get(), 0, 0, 0) != RC_OK)
             return RC_FAILED;
         any = true;
     }
@@ -147,12 +147,12 @@ short METH_TOP_FillTOPAfOLBox(MethCtx *ctx, uint16_t)
             (void)MDscFindValue(row.d, "OBJECT_ID", &at); // present: checked above
             if (mbc::set_text(row.d, "RULE_ID", mbc::text(rule.get(), "RULE_ID").c_str()) != RC_OK ||
                 mbc::set_text(row.d, "OBJECT_CLASS", mbc::text(a.get(), "OBJECT_CLASS").c_str()) != RC_OK ||
-                MDscSetValueTypeN(row.d, at, real[0].type, 0, real[0].value) != 1 ||
+                MDscSetValueTypeN(row.d, at, real[0].type, 0, real[0].value) != RC_OK ||
                 mbc::set_text(row.d, "REVISION", mbc::text(real, "REVISION").c_str()) != RC_OK)
                 return RC_FAILED;
             const char *service[] = {"ZZ_UPDATE_ROW", "ZZ_SEL_MARK", "ZZ_ROW_ID"};
             (void)MDscDeleteEl(row.d, service, 3); // the list gives its rows their own service values
-            if (FRM_Fro_AddEl(target, row.d, 0, 0, 0) != 1)
+            if (FRM_Fro_AddEl(target, row.d, 0, 0, 0) != RC_OK)
                 return RC_FAILED;
         }
     }

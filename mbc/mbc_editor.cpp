@@ -80,7 +80,7 @@ short class_values(FrmObject *fo, const char *cls, int32_t row, MDscOwner &out)
         return RC_FAILED;
     const short rc = is_list(fo) ? FRM_MDscCopyClFromRow(out.out(), MDSC_NAMES_EACH, nullptr, fo, cls, 0, row)
                                  : FRM_MDscCopyClFromCurrRow(out.out(), MDSC_NAMES_EACH, nullptr, fo, cls, 0);
-    return rc == 1 && out.d != nullptr ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
+    return rc == RC_OK && out.d != nullptr ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
 }
 
 MDscEl *panel_record(FrmObject *fo)
@@ -163,10 +163,10 @@ short ident_from(const char *cls, const MDscEl *values, MDscOwner &out)
 {
     void *block = nullptr;
     out.reset();
-    if (MDscCreateIdentObj(out.out(), 0, 1, &block, cls, 0) != 1)
+    if (MDscCreateIdentObj(out.out(), 0, 1, &block, cls, 0) != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(out.d);
-    return MDscCopyValues(out.d, values, 0) == 1 ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
+    return MDscCopyValues(out.d, values, 0) == RC_OK ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
 }
 
 } // namespace mbced

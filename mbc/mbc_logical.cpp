@@ -20,13 +20,13 @@ constexpr const char *kLogical = "MBC_OBJECTS";
 constexpr const char *kKeys = "OBJECTS_KEYS";
 constexpr const char *kAffected = "RULE_AFFC_OBJS";
 
-short program_error(const char *area)
+[[nodiscard]] short program_error(const char *area)
 {
     return mess_report("S-0249-COMM-PROGRAM_ERROR", area);
 }
 
 // A failed insert of a logical object takes the open transaction with it.
-short insert_or_undo(const char *cls, MDscEl *record)
+[[nodiscard]] short insert_or_undo(const char *cls, MDscEl *record)
 {
     const short rc = mbc::insert_row(cls, record, 2);
     if (rc != RC_OK) {
@@ -42,7 +42,7 @@ bool keys_fit(const char *cls, const MDscEl *keys)
 {
     MDscOwner ident;
     void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), 0, 1, &block, cls, 0) != 1)
+    if (MDscCreateIdentObj(ident.out(), 0, 1, &block, cls, 0) != RC_OK)
         return false;
     for (short i = 0; ident.d[i].name != nullptr; ++i)
         if (MDscIfEmptyEl(ident.d, i) != 1 && !mbc::has(keys, ident.d[i].name))
@@ -51,14 +51,14 @@ bool keys_fit(const char *cls, const MDscEl *keys)
 }
 
 // The first identifier of cls filled from the keys by name.
-short ident_from(const char *cls, const MDscEl *keys, MDscOwner &out)
+[[nodiscard]] short ident_from(const char *cls, const MDscEl *keys, MDscOwner &out)
 {
     void *block = nullptr;
     out.reset();
-    if (MDscCreateIdentObj(out.out(), 0, 1, &block, cls, 0) != 1)
+    if (MDscCreateIdentObj(out.out(), 0, 1, &block, cls, 0) != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(out.d);
-    return MDscCopyValues(out.d, keys, 0) == 1 ? RC_OK : RC_FAILED;
+    return MDscCopyValues(out.d, keys, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 std::string text_key(const char *cls, const MDscEl *ident)
@@ -70,7 +70,7 @@ std::string text_key(const char *cls, const MDscEl *ident)
 }
 
 // The owner's candidates read into the index.
-short load_index(const char *table, const MDscEl *selection, LogicalIndex &index)
+[[nodiscard]] short load_index(const char *table, const MDscEl *selection, LogicalIndex &index)
 {
     index.by_key.clear();
     mbc::Rows rows;
@@ -133,7 +133,7 @@ short TOP_CreateNewLogical(const char *change_id, const MDscEl *keys, const char
     MDscOwner row, id;
     if (rc == RC_OK) {
         void *block = nullptr;
-        if (MDscCreateDBObj(row.out(), 0, 1, &block, with_row_ids == 1 ? 1 : 0, kLogical) != 1)
+        if (MDscCreateDBObj(row.out(), 0, 1, &block, with_row_ids == 1 ? 1 : 0, kLogical) != RC_OK)
             rc = program_error(area);
     }
     if (rc == RC_OK) {
@@ -147,19 +147,19 @@ short TOP_CreateNewLogical(const char *change_id, const MDscEl *keys, const char
         rc = program_error(area);
     if (rc == RC_OK)
         rc = S_Top_GetNextTopObjMaskID(id);
-    if (rc == RC_OK && MDscCopyValues(row.d, id.d, 0) != 1)
+    if (rc == RC_OK && MDscCopyValues(row.d, id.d, 0) != RC_OK)
         rc = program_error(area);
     if (rc == RC_OK)
         rc = insert_or_undo(kLogical, row.d);
     for (short i = 0; rc == RC_OK && keys[i].name != nullptr; ++i) {
         MDscOwner key;
         void *block = nullptr;
-        if (MDscCreateDBObj(key.out(), 0, 1, &block, 0, kKeys) != 1) {
+        if (MDscCreateDBObj(key.out(), 0, 1, &block, 0, kKeys) != RC_OK) {
             rc = program_error(area);
             break;
         }
         MDscSetEmptyAll(key.d);
-        if (MDscCopyValues(key.d, id.d, 0) != 1 ||
+        if (MDscCopyValues(key.d, id.d, 0) != RC_OK ||
             mbc::set_text(key.d, "CLASS_KEY", mbc::value_text(keys[i]).c_str()) != RC_OK ||
             mbc::set_short(key.d, "ORDER_NO", static_cast<short>(i + 1)) != RC_OK) {
             rc = program_error(area);
@@ -191,16 +191,16 @@ short S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const cha
     const char *owner_class = on_rule ? "MBC_RULES" : "MBC";
     MDscOwner owner_id, selection;
     void *block = nullptr;
-    if (MDscCreateIdentObj(owner_id.out(), 0, 1, &block, owner_class, 0) != 1)
+    if (MDscCreateIdentObj(owner_id.out(), 0, 1, &block, owner_class, 0) != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(owner_id.d);
-    if (MDscCopyValues(owner_id.d, owner, 0) != 1 ||
+    if (MDscCopyValues(owner_id.d, owner, 0) != RC_OK ||
         mbc::add_text(owner_id, "OBJECT_CLASS", str_rtrimmed(real_class), 33) != RC_OK)
         return RC_FAILED;
     // The owner's attributes that the table's identifier shares.
     MDscOwner table_id;
     block = nullptr;
-    if (MDscCreateIdentObj(table_id.out(), 0, 1, &block, table, 0) != 1)
+    if (MDscCreateIdentObj(table_id.out(), 0, 1, &block, table, 0) != RC_OK)
         return RC_FAILED;
     for (short i = 0; table_id.d[i].name != nullptr; ++i)
         if (mbc::has(owner_id.d, table_id.d[i].name) &&
@@ -225,10 +225,10 @@ short S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const cha
         return RC_FAILED;
     MDscOwner row;
     block = nullptr;
-    if (MDscCreateDBObj(row.out(), 0, 1, &block, 0, table) != 1)
+    if (MDscCreateDBObj(row.out(), 0, 1, &block, 0, table) != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(row.d);
-    if (MDscCopyValues(row.d, owner, 0) != 1)
+    if (MDscCopyValues(row.d, owner, 0) != RC_OK)
         return RC_FAILED;
     mbc::Row logical;
     if ((rc = TOP_CreateNewLogical(change_id.c_str(), keys, str_rtrimmed(real_class).c_str(), 0, logical, 0, 0)) !=
@@ -237,7 +237,7 @@ short S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const cha
     for (const char *a : {"MBC_ID", "OBJECT_CLASS", "OBJECT_ID"})
         if (mbc::has(row.d, a)) {
             MDscOwner one;
-            if (mbc::add_from(one, logical.get(), a) != RC_OK || MDscCopyValues(row.d, one.d, 0) != 1)
+            if (mbc::add_from(one, logical.get(), a) != RC_OK || MDscCopyValues(row.d, one.d, 0) != RC_OK)
                 return RC_FAILED;
         }
     idx.by_key.emplace(key, mbc::copy_of(row.d));
@@ -250,10 +250,10 @@ short TOP_GetRuleLogObjs(const MDscEl *rule, const char *rule_class, mbc::Rows &
     out.clear();
     MDscOwner rule_id, affected_id, selection;
     void *block = nullptr;
-    if (MDscCreateIdentObj(rule_id.out(), 0, 1, &block, rule_class, 0) != 1)
+    if (MDscCreateIdentObj(rule_id.out(), 0, 1, &block, rule_class, 0) != RC_OK)
         return RC_FAILED;
     block = nullptr;
-    if (MDscCreateIdentObj(affected_id.out(), 0, 1, &block, kAffected, 0) != 1)
+    if (MDscCreateIdentObj(affected_id.out(), 0, 1, &block, kAffected, 0) != RC_OK)
         return RC_FAILED;
     for (short i = 0; rule_id.d[i].name != nullptr; ++i)
         if (mbc::has(affected_id.d, rule_id.d[i].name)) {

@@ -33,7 +33,7 @@ Set *object_set(const MethCtx *ctx)
 }
 
 // The stored object of cls named by the values (its full row): 5 when none.
-short stored_object(const std::string &cls, const MDscEl *values, mbc::Row &out)
+[[nodiscard]] short stored_object(const std::string &cls, const MDscEl *values, mbc::Row &out)
 {
     MDscOwner ident;
     if (mbced::ident_from(cls.c_str(), values, ident) != RC_OK)
@@ -46,7 +46,7 @@ short stored_object(const std::string &cls, const MDscEl *values, mbc::Row &out)
     return RC_OK;
 }
 
-short empty_element(DataObj *o)
+[[nodiscard]] short empty_element(DataObj *o)
 {
     if (o->kind == OBJ_ARRAY) {
         Array *a = static_cast<Array *>(o);
@@ -56,7 +56,7 @@ short empty_element(DataObj *o)
         return RC_OK;
     }
     if (o->kind == OBJ_ENTITY)
-        return MDscFreeValues(static_cast<Entity *>(o)->descr) == 1 ? static_cast<short>(RC_OK)
+        return MDscFreeValues(static_cast<Entity *>(o)->descr) == RC_OK ? static_cast<short>(RC_OK)
                                                                     : static_cast<short>(RC_FAILED);
     return RC_OK;
 }
@@ -133,7 +133,7 @@ short METH_LoadSetObjs(MethCtx *ctx, uint16_t)
         mbc::Row object;
         if ((rc = stored_object(cls, r.get(), object)) != RC_OK)
             return rc;
-        if (FRM_Fro_AddEl(fo, object.get(), 0, 0, 0) != 1)
+        if (FRM_Fro_AddEl(fo, object.get(), 0, 0, 0) != RC_OK)
             return RC_FAILED;
     }
     return RC_OK;
@@ -176,13 +176,13 @@ short METH_RuleExistObjs(MethCtx *ctx, uint16_t)
     // The rule by position: MBC_ID, POSITION_NUMBER, RULE_LINK_TYPE.
     MDscOwner rule;
     void *block = nullptr;
-    if (MDscCreateIdentObj(rule.out(), 0, 1, &block, rule_class.c_str(), 0) != 1)
+    if (MDscCreateIdentObj(rule.out(), 0, 1, &block, rule_class.c_str(), 0) != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(rule.d);
     const char *options[] = {"MBC_ID", "POSITION_NUMBER", "RULE_LINK_TYPE"};
     for (short i = 0; i < 3 && rule.d[i].name != nullptr; ++i) {
         const std::string v = mbced::opt_or(ctx, options[i], "");
-        if (!v.empty() && MDscSetValueTypeN(rule.d, i, KDT_STR_TYPE, 0, v.c_str()) != 1)
+        if (!v.empty() && MDscSetValueTypeN(rule.d, i, KDT_STR_TYPE, 0, v.c_str()) != RC_OK)
             return RC_FAILED;
     }
     const bool retrieve = mbced::present(ctx, "RETRIEVE");
@@ -239,13 +239,13 @@ short METH_TOP_SelPrevObjs(MethCtx *ctx, uint16_t)
         const std::vector<std::string> key = cometh::ident_texts(cls.c_str(), values.d);
         for (const auto &s : shown)
             if (s == key) {
-                if (FRM_SetRowMark(target, r, 1, 1) != 1)
+                if (FRM_SetRowMark(target, r, 1, 1) != RC_OK)
                     return RC_FAILED;
                 break;
             }
     }
     for (int32_t r = a->row_count - 1; r >= 0; --r)
-        if (FRM_GetRowMark(target, r, 1) == 1 && FRM_Fro_DeleteEl(target, r) != 1)
+        if (FRM_GetRowMark(target, r, 1) == 1 && FRM_Fro_DeleteEl(target, r) != RC_OK)
             return RC_FAILED;
     target->pending = 1;
     return a->row_count == 0 ? static_cast<short>(RC_FAILED) : static_cast<short>(RC_OK);

@@ -21,7 +21,7 @@ constexpr const char *kRuleObjects = "MBC_RULES_OBJS";
 constexpr const char *kLogical = "MBC_OBJECTS";
 
 // The key rows of a logical object in ascending ORDER_NO.
-short key_rows(const MDscEl *row, mbc::Rows &out)
+[[nodiscard]] short key_rows(const MDscEl *row, mbc::Rows &out)
 {
     MDscOwner where;
     if (mbc::add_from(where, row, "OBJECT_ID") != RC_OK)
@@ -36,23 +36,23 @@ short key_rows(const MDscEl *row, mbc::Rows &out)
 }
 
 // The first identifier of cls with empty values.
-short ident_layout(const char *cls, MDscOwner &out)
+[[nodiscard]] short ident_layout(const char *cls, MDscOwner &out)
 {
     void *block = nullptr;
     out.reset();
-    if (MDscCreateIdentObj(out.out(), 0, 1, &block, cls, 0) != 1)
+    if (MDscCreateIdentObj(out.out(), 0, 1, &block, cls, 0) != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(out.d);
     return RC_OK;
 }
 
 // A copy of d with one more typed, empty element.
-short with_element(const MDscEl *d, const char *name, short type, short length, MDscOwner &out)
+[[nodiscard]] short with_element(const MDscEl *d, const char *name, short type, short length, MDscOwner &out)
 {
     if (mbc::layout_of(d, out) != RC_OK)
         return RC_FAILED;
     MDscCopyValues(out.d, d, 0);
-    return MDscAddEl(out.out(), 1, name, type, length, 0, nullptr) == 1 ? RC_OK : RC_FAILED;
+    return MDscAddEl(out.out(), 1, name, type, length, 0, nullptr) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // The type and length of an attribute of a class (fallback: text of len).
@@ -89,7 +89,7 @@ std::string value_text(const MDscEl &e)
     } else {
         char buf[64] = {};
         short status = 0;
-        if (FBAS_Conv_Value(e.value, e.type, e.length, 0, buf, KDT_STR_TYPE, sizeof buf, &status) != 1)
+        if (FBAS_Conv_Value(e.value, e.type, e.length, 0, buf, KDT_STR_TYPE, sizeof buf, &status) != RC_OK)
             return "";
         s = buf;
     }

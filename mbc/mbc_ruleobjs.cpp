@@ -24,7 +24,7 @@ constexpr const char *kRules = "MBC_RULES";
 constexpr const char *kDesignators = "REF_DES_DEF";
 
 // The rule's identifying values as a descriptor of the rule class.
-short rule_of(FrmObject *panel, const std::string &cls, MDscOwner &rule)
+[[nodiscard]] short rule_of(FrmObject *panel, const std::string &cls, MDscOwner &rule)
 {
     return mbced::class_values(panel, cls.c_str(), 0, rule);
 }
@@ -38,11 +38,11 @@ bool empty_field(const MDscEl *d, const char *name)
 
 // The keys of an object of cls: its first identifier with the key and the
 // revision, or DESIGNATION_KEY alone for designators.
-short object_keys(const std::string &cls, const std::string &key, const std::string &revision, MDscOwner &out)
+[[nodiscard]] short object_keys(const std::string &cls, const std::string &key, const std::string &revision, MDscOwner &out)
 {
     void *block = nullptr;
     MDscOwner ident;
-    if (MDscCreateIdentObj(ident.out(), 0, 1, &block, cls.c_str(), 0) != 1 || ident.d[0].name == nullptr)
+    if (MDscCreateIdentObj(ident.out(), 0, 1, &block, cls.c_str(), 0) != RC_OK || ident.d[0].name == nullptr)
         return RC_FAILED;
     MDscSetEmptyAll(ident.d);
     out.reset();
@@ -58,7 +58,7 @@ short object_keys(const std::string &cls, const std::string &key, const std::str
     return RC_OK;
 }
 
-short exists(const std::string &cls, const MDscEl *keys, const std::string &key, const char *area)
+[[nodiscard]] short exists(const std::string &cls, const MDscEl *keys, const std::string &key, const char *area)
 {
     int32_t count = 0;
     const short rc = test_object(cls.c_str(), 0, keys, 1, &count, 2);
@@ -69,15 +69,15 @@ short exists(const std::string &cls, const MDscEl *keys, const std::string &key,
         : static_cast<short>(mess_report("E-6016-TOP-OBJECT_NOT_EXIST", area, 2, key.c_str(), cls.c_str()));
 }
 
-short insert_object_row(const MDscEl *rule, const MDscEl *logical, short replacement, short new_old)
+[[nodiscard]] short insert_object_row(const MDscEl *rule, const MDscEl *logical, short replacement, short new_old)
 {
     MDscOwner row, id;
     void *block = nullptr;
-    if (MDscCreateDBObj(row.out(), 0, 1, &block, 0, "MBC_RULES_OBJS") != 1)
+    if (MDscCreateDBObj(row.out(), 0, 1, &block, 0, "MBC_RULES_OBJS") != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(row.d);
-    if (MDscCopyValues(row.d, rule, 0) != 1 || mbc::add_from(id, logical, "MBC_ID") != RC_OK ||
-        mbc::add_from(id, logical, "OBJECT_ID") != RC_OK || MDscCopyValues(row.d, id.d, 0) != 1 ||
+    if (MDscCopyValues(row.d, rule, 0) != RC_OK || mbc::add_from(id, logical, "MBC_ID") != RC_OK ||
+        mbc::add_from(id, logical, "OBJECT_ID") != RC_OK || MDscCopyValues(row.d, id.d, 0) != RC_OK ||
         mbc::set_short(row.d, "REPLACEMENT", replacement) != RC_OK ||
         mbc::set_short(row.d, "OBJ_NEW_OLD", new_old) != RC_OK)
         return RC_FAILED;
@@ -86,7 +86,7 @@ short insert_object_row(const MDscEl *rule, const MDscEl *logical, short replace
 
 // A rule's rows of a table: the attributes the table shares with the rule
 // class's first identifier.
-short rule_rows(const char *table, const std::string &cls, const MDscEl *rule, mbc::Rows &out)
+[[nodiscard]] short rule_rows(const char *table, const std::string &cls, const MDscEl *rule, mbc::Rows &out)
 {
     MDscOwner ident, where;
     if (mbced::ident_from(cls.c_str(), rule, ident) != RC_OK)
@@ -97,7 +97,7 @@ short rule_rows(const char *table, const std::string &cls, const MDscEl *rule, m
     return mbc::select_rows(table, where.d, out, 2);
 }
 
-short delete_by_ident(const char *table, const MDscEl *row)
+[[nodiscard]] short delete_by_ident(const char *table, const MDscEl *row)
 {
     MDscOwner key;
     if (co::ident_of(table, row, key) != RC_OK)
@@ -183,10 +183,10 @@ short METH_TOP_InserRuleAffc(MethCtx *ctx, uint16_t)
     for (const mbc::Row &r : rows) {
         MDscOwner row;
         void *block = nullptr;
-        if (MDscCreateDBObj(row.out(), 0, 1, &block, 1, "RULE_AFFC_OBJS") != 1)
+        if (MDscCreateDBObj(row.out(), 0, 1, &block, 1, "RULE_AFFC_OBJS") != RC_OK)
             return RC_FAILED;
         MDscSetEmptyAll(row.d);
-        if (MDscCopyValues(row.d, rule.d, 0) != 1 || MDscCopyValues(row.d, r.get(), 0) != 1)
+        if (MDscCopyValues(row.d, rule.d, 0) != RC_OK || MDscCopyValues(row.d, r.get(), 0) != RC_OK)
             return RC_FAILED;
         const short rc = mbc::insert_row("RULE_AFFC_OBJS", row.d, 2);
         if (rc != RC_OK)
@@ -241,7 +241,7 @@ short METH_TOP_DelRuleAffc(MethCtx *ctx, uint16_t)
         return rc;
     MDscOwner layout;
     void *block = nullptr;
-    if (MDscCreateDBObj(layout.out(), 0, 1, &block, 0, "MBC_OBJECTS") != 1)
+    if (MDscCreateDBObj(layout.out(), 0, 1, &block, 0, "MBC_OBJECTS") != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(layout.d);
     mbc::Rows logical;
@@ -249,7 +249,7 @@ short METH_TOP_DelRuleAffc(MethCtx *ctx, uint16_t)
         if ((rc = delete_by_ident("RULE_AFFC_OBJS", r.get())) != RC_OK)
             return rc;
         mbc::Row l = mbc::copy_of(layout.d);
-        if (!l || MDscCopyValues(l.get(), r.get(), 0) != 1)
+        if (!l || MDscCopyValues(l.get(), r.get(), 0) != RC_OK)
             return RC_FAILED;
         logical.push_back(std::move(l));
     }

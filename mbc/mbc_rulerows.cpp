@@ -36,7 +36,7 @@ std::vector<std::string> words(const std::string &text)
     return out;
 }
 
-short rows_of_list(FrmObject *fo, int32_t &count)
+[[nodiscard]] short rows_of_list(FrmObject *fo, int32_t &count)
 {
     Array *a = frm_array_of(fo);
     count = a != nullptr ? a->row_count : 0;
@@ -44,13 +44,13 @@ short rows_of_list(FrmObject *fo, int32_t &count)
 }
 
 // Stored rules of the class with the identifier values.
-short stored(const char *cls, const MDscEl *ident, int32_t &count)
+[[nodiscard]] short stored(const char *cls, const MDscEl *ident, int32_t &count)
 {
     return test_object(cls, 0, ident, 1, &count, 2);
 }
 
 // The class's attributes the frame object shows (by attribute name).
-short shown_attrs(FrmObject *fo, const char *cls, MDscOwner &out)
+[[nodiscard]] short shown_attrs(FrmObject *fo, const char *cls, MDscOwner &out)
 {
     return mbced::class_values(fo, cls, 0, out);
 }
@@ -165,11 +165,11 @@ short METH_NewRuleAttrs(MethCtx *ctx, uint16_t)
         short rc = S_TOP_FillMDscWithNewValues(change.c_str(), cls.c_str(), d.d);
         if (rc != RC_OK)
             return rc;
-        if (FRM_MDscCopyClToRow(d.d, fo, cls.c_str(), 0, r) != 1)
+        if (FRM_MDscCopyClToRow(d.d, fo, cls.c_str(), 0, r) != RC_OK)
             return RC_FAILED;
     }
     fo->pending = 1;
-    if (mbced::present(ctx, "REFRESH") && fo->widget != nullptr && FRM_Fro_Refresh(fo) != 1)
+    if (mbced::present(ctx, "REFRESH") && fo->widget != nullptr && FRM_Fro_Refresh(fo) != RC_OK)
         return RC_FAILED;
     return RC_OK;
 }
@@ -183,10 +183,10 @@ short METH_TOP_InsertRule(MethCtx *ctx, uint16_t)
     MDscOwner values, record;
     void *block = nullptr;
     if (mbced::class_values(fo, cls.c_str(), 0, values) != RC_OK ||
-        MDscCreateDBObj(record.out(), 0, 1, &block, 0, cls.c_str()) != 1)
+        MDscCreateDBObj(record.out(), 0, 1, &block, 0, cls.c_str()) != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(record.d);
-    if (MDscCopyValues(record.d, values.d, 0) != 1)
+    if (MDscCopyValues(record.d, values.d, 0) != RC_OK)
         return RC_FAILED;
     return mbc::insert_row(cls.c_str(), record.d, 2);
 }
@@ -323,7 +323,7 @@ short METH_RulesScreenUpd(MethCtx *ctx, uint16_t)
     if (mbced::class_values(panel, cls.c_str(), 0, values) != RC_OK)
         return RC_FAILED;
     if (!del && !upd)
-        return FRM_Fro_AddEl(fo, values.d, 0, 0, 1) == 1 ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
+        return FRM_Fro_AddEl(fo, values.d, 0, 0, 1) == RC_OK ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
     if (from == nullptr || from->row_ids == nullptr || from->row_count <= 0)
         return RC_FAILED;
     Array *a = frm_array_of(fo);
@@ -334,7 +334,7 @@ short METH_RulesScreenUpd(MethCtx *ctx, uint16_t)
     if (row < 0)
         return RC_NOT_FOUND;
     if (upd)
-        return FRM_Fro_UpdateEl(fo, values.d, 0, cls.c_str(), row, 0) == 1 ? static_cast<short>(RC_OK)
+        return FRM_Fro_UpdateEl(fo, values.d, 0, cls.c_str(), row, 0) == RC_OK ? static_cast<short>(RC_OK)
                                                                            : static_cast<short>(RC_FAILED);
-    return FRM_Fro_DeleteEl(fo, row) == 1 ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
+    return FRM_Fro_DeleteEl(fo, row) == RC_OK ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
 }

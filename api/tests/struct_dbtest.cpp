@@ -14,6 +14,7 @@
 #include "api/tests/modf_fixture.h"
 #include "core/array.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "meta/objects/tests/base_rows.h"
 
@@ -223,13 +224,13 @@ protected:
     ApiQueryHandle items()
     {
         MDscEl *d = nullptr;
-        EXPECT_EQ(MDscAddEl(&d, 1, "ITEM_KEY", KDT_STR_TYPE, 39, 0, "P"), 1);
-        EXPECT_EQ(MDscAddEl(&d, 1, "REVISION", KDT_STR_TYPE, 7, 0, "A"), 1);
+        EXPECT_EQ(MDscAddEl(&d, 1, "ITEM_KEY", KDT_STR_TYPE, 39, 0, "P"), RC_OK);
+        EXPECT_EQ(MDscAddEl(&d, 1, "REVISION", KDT_STR_TYPE, 7, 0, "A"), RC_OK);
         Array *a = nullptr;
         EXPECT_EQ(ArrayCreateAdv(&a, d, 0, 1, nullptr, 0, 0), 1);
         EXPECT_EQ(ArrayAddRow(a, d, 0), 1);
         MDscFree(d, 1);
-        EXPECT_EQ(DAPI_QueryHandleRegistr(a, "ITEM", 0), 1);
+        EXPECT_EQ(DAPI_QueryHandleRegistr(a, "ITEM", 0), RC_OK);
         results_.push_back(reinterpret_cast<ApiQueryHandle>(a));
         return results_.back();
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/api_common.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/prl_session.h"
 #include "mbc/tests/mbc_fixture.h"
@@ -129,7 +130,7 @@ TEST_F(TopApi, InsertRuleFillsDefaultsAndFileFindNumbersInTheirBand)
     Values r = rule_of("Y");
     r.push_back({"RULE_LINK_TYPE", "7"});
     r.push_back({"REFERENCE_CLASS", "REF_DES_DEF"});
-    ASSERT_EQ(insert(r), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(insert(r), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(query("SELECT POSITION_NUMBER, RULE_ORDER_NO, RULE_ID, RULE_LINK_TYPE, REFERENCE_CLASS, RULE_ON_REFS, "
                     "RULE_STATUS FROM MBC_RULES WHERE POSITION_NUMBER = '6'"),
               (std::vector<std::string>{"6|6|6|101|ALTR_LCL_DEF|0|1"}));
@@ -151,7 +152,7 @@ TEST_F(TopApi, FindNumbersAndDesignationKeysOfOneCallKeepTheirOwnBands)
              {{"ITEM_KEY", "P"}, {"REVISION", "A"}, {"FIND_NO", ""}, {"DESIGNATION_KEY", "R1"}},
              {{"ITEM_KEY", "P"}, {"REVISION", "A"}, {"FIND_NO", "20"}, {"DESIGNATION_KEY", ""}},
              {{"ITEM_KEY", "Q"}, {"REVISION", "A"}, {"FIND_NO", ""}, {"DESIGNATION_KEY", "R2"}}});
-    ASSERT_EQ(insert(rule_of("Y")), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(insert(rule_of("Y")), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(query("SELECT CLASS_KEY, ORDER_NO FROM OBJECTS_KEYS WHERE ORDER_NO >= 1000 ORDER BY ORDER_NO"),
               (std::vector<std::string>{"10|1000", "20|1001", "R1|2000", "R2|2001"}));
     EXPECT_EQ(query("SELECT COUNT(*) FROM RULE_AFFC_OBJS"), (std::vector<std::string>{"2"}));
@@ -164,7 +165,7 @@ TEST_F(TopApi, MoreFindNumbersThanTheirBandHoldsAreRefusedAndNothingIsStored)
         rows.push_back({{"ITEM_KEY", "P"}, {"REVISION", "A"}, {"FIND_NO", std::to_string(10 + i)}});
     parents(rows);
     const auto before = tables();
-    EXPECT_EQ(insert(rule_of("Y")), 3);
+    EXPECT_EQ(insert(rule_of("Y")), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-6018-TOP-TOO_MANY_POSITIONS"}));
     EXPECT_EQ(tables(), before);
 }
@@ -204,13 +205,13 @@ TEST_F(TopApi, BadRuleDescriptorsAreRefusedWithTheirCodeAndStoreNothing)
             else
                 r.push_back({n, v});
         }
-        EXPECT_EQ(insert(r), 3) << c.drop << " " << ::testing::PrintToString(c.set);
+        EXPECT_EQ(insert(r), RC_FAILED) << c.drop << " " << ::testing::PrintToString(c.set);
         EXPECT_EQ(codes(), c.codes) << c.drop;
         EXPECT_EQ(tables(), before) << c.drop;
     }
     // No parents at all, and no descriptor.
     PRL_QueryClose(&parents_);
-    EXPECT_EQ(insert(rule_of("Y")), 3);
+    EXPECT_EQ(insert(rule_of("Y")), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-6017-TOP-AFO_NOT_FOUND"}));
     EXPECT_EQ(PRL_TOP_InsertRule(nullptr, parents_, &stored_, 1), 3);
     EXPECT_EQ(codes(), (std::vector<std::string>{"S-0208-COMM-INVPARAM"}));
@@ -224,7 +225,7 @@ TEST_F(TopApi, AReplaceRuleWithANewReplacingObjectIsReadBackAndTakenBackUnchange
     r.push_back({"REPLACEMENT_ID", "NEWY"});
     r.push_back({"REPLACEMENT_REVISION", "A"});
     r.push_back({"REPLACEMENT_NEW_OLD", "1"});
-    ASSERT_EQ(insert(r), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(insert(r), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(got(stored_, "REPLACEMENT_ID"), "NEWY");
     EXPECT_EQ(query("SELECT REPLACEMENT, OBJ_NEW_OLD FROM MBC_RULES_OBJS WHERE POSITION_NUMBER = '6' ORDER BY 1"),
               (std::vector<std::string>{"0|1", "1|2"}));
@@ -259,7 +260,7 @@ TEST_F(TopApi, AReplaceRuleWithANewReplacingObjectIsReadBackAndTakenBackUnchange
 TEST_F(TopApi, AnUpdateWhoseInsertFailsKeepsTheOldRule)
 {
     parents({{{"ITEM_KEY", "P"}, {"REVISION", "A"}}});
-    ASSERT_EQ(insert(rule_of("Y")), 1);
+    ASSERT_EQ(insert(rule_of("Y")), RC_OK);
     const auto before = tables();
     ApiDescrHandle d = descr({{"MBC_ID", "C"},
                               {"RULE_ID", "6"},
@@ -279,9 +280,9 @@ TEST_F(TopApi, DeletingRulesKeepsSharedObjectsAndTheLastClearsTheMarks)
     wipe("MBC_RULES_OBJS");
     wipe("MBC_RULES");
     parents({{{"ITEM_KEY", "P"}, {"REVISION", "A"}}});
-    ASSERT_EQ(insert(rule_of("Y")), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(insert(rule_of("Y")), RC_OK) << ::testing::PrintToString(codes());
     parents({{{"ITEM_KEY", "Q"}, {"REVISION", "A"}}});
-    ASSERT_EQ(insert(rule_of("Y")), 1);
+    ASSERT_EQ(insert(rule_of("Y")), RC_OK);
     EXPECT_EQ(query("SELECT ITEM_KEY, MBC_ID FROM ITEM WHERE ITEM_KEY IN ('P', 'Q') ORDER BY 1"),
               (std::vector<std::string>{"P|C", "Q|C"}));
     const std::string q = affected_id("2");
@@ -306,10 +307,10 @@ TEST_F(TopApi, DeletingRulesKeepsSharedObjectsAndTheLastClearsTheMarks)
 TEST_F(TopApi, DeletingAnAffectedObjectLeavesARulesOwnObject)
 {
     parents({{{"ITEM_KEY", "P"}, {"REVISION", "A"}}});
-    ASSERT_EQ(insert(rule_of("Y")), 1);
+    ASSERT_EQ(insert(rule_of("Y")), RC_OK);
     // Rule 7 names P as its object (reusing no affected parent's logical object).
     parents({{{"ITEM_KEY", "Q"}, {"REVISION", "A"}}});
-    ASSERT_EQ(insert(rule_of("P")), 1);
+    ASSERT_EQ(insert(rule_of("P")), RC_OK);
     ApiDescrHandle p = descr({{"ITEM_KEY", "P"}, {"REVISION", "A"}, {"MBC_ID", "C"}});
     ASSERT_EQ(PRL_TOP_DeleteAffectedObject("ITEM", p, 1), 1) << ::testing::PrintToString(codes());
     EXPECT_EQ(affected_id("6"), "");
@@ -333,7 +334,7 @@ TEST_F(TopApi, AffectedObjectsOfARuleAndOfAChange)
     parents({{{"ITEM_KEY", "P"}, {"REVISION", "A"}, {"FIND_NO", "10"}},
              {{"ITEM_KEY", "P"}, {"REVISION", "A"}, {"FIND_NO", "20"}},
              {{"ITEM_KEY", "Q"}, {"REVISION", "A"}, {"FIND_NO", "10"}}});
-    ASSERT_EQ(insert(rule_of("Y")), 1);
+    ASSERT_EQ(insert(rule_of("Y")), RC_OK);
     ApiDescrHandle r = descr({{"MBC_ID", "C"}, {"RULE_ID", "6"}});
     ASSERT_EQ(PRL_TOP_GetExistingAffectedRuleObjects(r, &result_, 1), 1);
     PRL_DescrFree(&r);
@@ -380,7 +381,7 @@ TEST_F(TopApi, PerformRePointsTheLinksAndAnUnknownChangeGivesFive)
     r.push_back({"REPLACEMENT_ID", "X"});
     r.push_back({"REPLACEMENT_REVISION", "A"});
     r.erase(std::find_if(r.begin(), r.end(), [](auto &v) { return v.first == "OPERATOR_TYPE"; }));
-    ASSERT_EQ(insert(r), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(insert(r), RC_OK) << ::testing::PrintToString(codes());
     ASSERT_EQ(PRL_TOP_Perform("C", 1), 1) << ::testing::PrintToString(codes());
     EXPECT_EQ(links("P", "B"), (std::vector<std::string>{"X|10|2|10", "X|20|2|20", "Z|30|1|30"}));
     EXPECT_EQ(mbc_status("C"), "5");

@@ -14,6 +14,7 @@
 #include "api/tests/apimeta_fixture.h"
 #include "core/array.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "testsupport/table_rows.h"
@@ -29,7 +30,7 @@ protected:
         ApiMetaTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(trans_connect(connect_text_.c_str()), 1);
+        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
         exec("INSERT INTO ZZ_UDCDTYPE VALUES (0, 'MATS', 1, 1, 'STL', 'steel')");
         exec("INSERT INTO ZZ_UDCDTYPE VALUES (0, 'MATS', 2, 2, 'ALU', 'aluminium')");
         exec("CREATE TABLE COMB_UNITS (MAT CHAR(6), UNIT CHAR(6))");
@@ -79,8 +80,8 @@ protected:
     ApiQueryHandle rows(const std::vector<std::pair<const char *, const char *>> &values, bool by_id)
     {
         MDscEl *d = nullptr;
-        EXPECT_EQ(MDscAddEl(&d, 1, by_id ? "VALUE_ID" : "TYPE_CODE", KDT_STR_TYPE, 7, 0, nullptr), 1);
-        EXPECT_EQ(MDscAddEl(&d, 1, "SHORT_DESCR", KDT_STR_TYPE, 61, 0, nullptr), 1);
+        EXPECT_EQ(MDscAddEl(&d, 1, by_id ? "VALUE_ID" : "TYPE_CODE", KDT_STR_TYPE, 7, 0, nullptr), RC_OK);
+        EXPECT_EQ(MDscAddEl(&d, 1, "SHORT_DESCR", KDT_STR_TYPE, 61, 0, nullptr), RC_OK);
         Array *a = nullptr;
         EXPECT_EQ(ArrayCreateAdv(&a, d, 0, 1, nullptr, 0, 0), 1);
         for (const auto &[first, descr] : values) {
@@ -89,13 +90,13 @@ protected:
             EXPECT_EQ(ArrayAddRow(a, d, 0), 1);
         }
         MDscFree(d, 1);
-        EXPECT_EQ(DAPI_QueryHandleRegistr(a, "ZZ_UDCDTYPE", 0), 1);
+        EXPECT_EQ(DAPI_QueryHandleRegistr(a, "ZZ_UDCDTYPE", 0), RC_OK);
         results_.push_back(reinterpret_cast<ApiQueryHandle>(a));
         return results_.back();
     }
     std::vector<std::string> stored()
     {
-        EXPECT_EQ(trans_connect(connect_text_.c_str()), 1);
+        EXPECT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
         return testrows::select_rows("SELECT VALUE_ID, ORDER_NO, TYPE_CODE, SHORT_DESCR FROM ZZ_UDCDTYPE WHERE "
                                      "TYPE_NAME = 'UNITS' ORDER BY VALUE_ID");
     }

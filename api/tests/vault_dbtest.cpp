@@ -342,7 +342,7 @@ protected:
              {"DOC_REVISION", "A"}});
         for (const auto &[name, cls] : {std::pair{"ITEM_DOCS", "ITEM"}, std::pair{"DOC_ITEMS", "DOC"}}) {
             const short follow = 3;
-            ASSERT_EQ(STUP_SetValue(name, &follow, KDT_SHORT_TYPE, 2, cls), 1);
+            ASSERT_EQ(STUP_SetValue(name, &follow, KDT_SHORT_TYPE, 2, cls), RC_OK);
         }
     }
     std::vector<std::string> rows(ApiQueryHandle q)

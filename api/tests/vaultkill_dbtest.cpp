@@ -30,6 +30,7 @@
 
 #include "api/api_common.h"
 #include "api/api_query.h"
+#include "core/result.h"
 #include "vault/cocommon.h"
 #include "vault/rbjournal.h"
 #include "vault/tests/checkout_fixture.h"
@@ -99,7 +100,7 @@ protected:
             co::set_text(d.d, "REVISION", rev.c_str());
             (void)ArrayAddRow(a, d.d, 0); // a row too few shows in the check
         }
-        if (DAPI_QueryHandleRegistr(a, "DOC", 0) != 1)
+        if (DAPI_QueryHandleRegistr(a, "DOC", 0) != RC_OK)
             return nullptr;
         return reinterpret_cast<ApiQueryHandle>(a);
     }
@@ -172,11 +173,11 @@ TEST_F(ApiVaultKill, EachCallAllOrNoneAndRowsNameCompleteFiles)
         const std::string done_file = work_ + "/done";
         std::remove(done_file.c_str());
         trans_rollback();
-        ASSERT_EQ(trans_disconnect(), 1);
+        ASSERT_EQ(trans_disconnect(), RC_OK);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            if (trans_connect(connection.c_str()) != 1)
+            if (trans_connect(connection.c_str()) != RC_OK)
                 ::_exit(4);
             long done = 0;
             for (int turn = 0;; ++turn) {
@@ -201,7 +202,7 @@ TEST_F(ApiVaultKill, EachCallAllOrNoneAndRowsNameCompleteFiles)
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
-        ASSERT_EQ(trans_connect(connection.c_str()), 1);
+        ASSERT_EQ(trans_connect(connection.c_str()), RC_OK);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own: " << WEXITSTATUS(status) << "\n"
                                          << read_file(work_ + "/child-codes");
         for (int wait = 0; wait < 1000; ++wait) {

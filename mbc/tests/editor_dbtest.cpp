@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/set.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_load.h"
@@ -62,12 +63,12 @@ protected:
              Col{"RULE_RPLC_KEY", 38, "RULE_RPLC_KEY"}, Col{"RULE_RPLC_VER", 6, "RULE_RPLC_VER"},
              Col{"RULE_RPLC_NEW", 2, "RULE_RPLC_NEW", "", KDT_SHORT_TYPE}},
             {.kind = 0, .base_class = "MBC_RULES"});
-        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), 1);
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
         panel_ = &o;
         FrmObject &l = testframe::fill_object(
             frame_, "ITEM_LIST", {Col{"ITEM_KEY", 38, "ITEM_KEY", "ITEM"}, Col{"REVISION", 6, "REVISION", "ITEM"}},
             {.kind = 1, .max_rows = 10, .base_class = "ITEM"});
-        ASSERT_EQ(FRM_CreateInternObject(frame_, &l), 1);
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &l), RC_OK);
         list_ = &l;
         cld_ = SetCreate("CLD");
         codes();
@@ -91,7 +92,7 @@ protected:
     }
     void set(const char *field, const char *value)
     {
-        ASSERT_EQ(co::set_text(mbced::panel_record(panel_), field, value), 1) << field;
+        ASSERT_EQ(co::set_text(mbced::panel_record(panel_), field, value), RC_OK) << field;
     }
     std::string shown(const char *field)
     {
@@ -123,43 +124,43 @@ protected:
     void parents(const std::vector<std::string> &keys)
     {
         MDscOwner rule;
-        ASSERT_EQ(mbced::class_values(panel_, "MBC_RULES", 0, rule), 1);
+        ASSERT_EQ(mbced::class_values(panel_, "MBC_RULES", 0, rule), RC_OK);
         mbc::Rows rows;
         LogicalIndex index;
         for (const std::string &k : keys) {
             MDscOwner ident;
-            ASSERT_EQ(mbc::add_text(ident, "ITEM_KEY", k, 39), 1);
-            ASSERT_EQ(mbc::add_text(ident, "REVISION", "A", 7), 1);
+            ASSERT_EQ(mbc::add_text(ident, "ITEM_KEY", k, 39), RC_OK);
+            ASSERT_EQ(mbc::add_text(ident, "REVISION", "A", 7), RC_OK);
             mbc::Row row;
-            ASSERT_EQ(S_TOP_CheckForLogicalObj("RULE_AFFC_OBJS", rule.d, "ITEM", ident.d, row, 1, &index), 1);
+            ASSERT_EQ(S_TOP_CheckForLogicalObj("RULE_AFFC_OBJS", rule.d, "ITEM", ident.d, row, 1, &index), RC_OK);
             rows.push_back(std::move(row));
         }
         Array *a = nullptr;
-        ASSERT_EQ(mbced::array_of(rows, nullptr, &a), 1);
+        ASSERT_EQ(mbced::array_of(rows, nullptr, &a), RC_OK);
         MethCtx ctx{};
         ctx.cld = cld_;
-        ASSERT_EQ(mbced::cld_add(&ctx, a, kLogicalObjectsName), 1);
+        ASSERT_EQ(mbced::cld_add(&ctx, a, kLogicalObjectsName), RC_OK);
     }
     // Save as the rule frame does it.
-    short save()
+    [[nodiscard]] short save()
     {
         short rc = run(METH_TOP_RulesExistance);
-        EXPECT_EQ(rc, 5);
+        EXPECT_EQ(rc, RC_NOT_FOUND);
         for (auto m : {METH_TOP_InsertRule, METH_TOP_InserRuleObjs, METH_TOP_InserRuleAffc})
-            if (rc = run(m); rc != 1)
+            if (rc = run(m); rc != RC_OK)
                 return rc;
         return 1;
     }
     // Delete as the rules list does it.
-    short remove()
+    [[nodiscard]] short remove()
     {
-        short rc = 1;
+        short rc = RC_OK;
         for (auto [m, o] :
              std::vector<std::pair<short (*)(MethCtx *, uint16_t), const char *>>{{METH_TOP_DelRuleAffc, ""},
                                                                                   {METH_TOP_DelRuleObjs, ""},
                                                                                   {METH_TOP_UpdTOPObjs, "FREE"},
                                                                                   {METH_TOP_DeleteTOPRule, ""}})
-            if (rc = run(m, o); rc != 1)
+            if (rc = run(m, o); rc != RC_OK)
                 return rc;
         return rc;
     }
@@ -234,14 +235,14 @@ TEST_F(RuleEditor, DeletingOneOfTwoRulesKeepsTheLogicalObjectTheyShare)
     new_rule("1", "X", "", "0");
     parents({"P"});
     ASSERT_EQ(save(), 1) << ::testing::PrintToString(codes());
-    ASSERT_EQ(mbced::cld_remove(nullptr, kLogicalObjectsName), 3);
+    ASSERT_EQ(mbced::cld_remove(nullptr, kLogicalObjectsName), RC_FAILED);
     MethCtx ctx{};
     ctx.cld = cld_;
-    ASSERT_EQ(mbced::cld_remove(&ctx, kLogicalObjectsName), 1);
+    ASSERT_EQ(mbced::cld_remove(&ctx, kLogicalObjectsName), RC_OK);
     new_rule("1", "X", "", "0");
     parents({"Q"});
     ASSERT_EQ(save(), 1) << ::testing::PrintToString(codes());
-    ASSERT_EQ(mbced::cld_remove(&ctx, kLogicalObjectsName), 1);
+    ASSERT_EQ(mbced::cld_remove(&ctx, kLogicalObjectsName), RC_OK);
     const auto q = query("SELECT OBJECT_ID FROM RULE_AFFC_OBJS WHERE POSITION_NUMBER = '7'");
     ASSERT_EQ(q.size(), 1u);
     // Delete rule 7 (still on the panel).
@@ -260,9 +261,9 @@ TEST_F(RuleEditor, ParentsPickedFromAListBecomeTheRulesAffectedParents)
 {
     for (const char *k : {"P", "Q", "P"}) {
         MDscOwner row;
-        ASSERT_EQ(mbc::add_text(row, "ITEM_KEY", k, 39), 1);
-        ASSERT_EQ(mbc::add_text(row, "REVISION", "A", 7), 1);
-        ASSERT_EQ(FRM_Fro_AddEl(list_, row.d, 0, 0, 0), 1);
+        ASSERT_EQ(mbc::add_text(row, "ITEM_KEY", k, 39), RC_OK);
+        ASSERT_EQ(mbc::add_text(row, "REVISION", "A", 7), RC_OK);
+        ASSERT_EQ(FRM_Fro_AddEl(list_, row.d, 0, 0, 0), RC_OK);
     }
     ASSERT_EQ(run(METH_TOP_CreateSet), 1);
     ASSERT_EQ(run(METH_TOP_LoadObjToSet, "CLASS=ITEM,FRM_OBJ=ITEM_LIST"), 1) << ::testing::PrintToString(codes());

@@ -5,6 +5,7 @@
 // parent by its item key and revision (not the change's own object ids).
 #include <gtest/gtest.h>
 
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "gui/frm_run.h"
 #include "programs/VeskZUV/tests/client_session.h"
@@ -61,7 +62,7 @@ TEST_F(MassChangeObjects, TheAffectedObjectsOfTheDemoChangeAreListedByTheirKeys)
     EXPECT_EQ(0u, ui.pending_answers());
     for (const std::string &c : codes())
         EXPECT_NE('E', c[0]) << c;
-    ASSERT_EQ(1, trans_connect("demo"));
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
     const auto parent = testrows::select_rows("SELECT CLASS_KEY FROM OBJECTS_KEYS WHERE OBJECT_ID = 'MBC-DEMO-1-P' AND "
                                               "ORDER_NO = 1");
     trans_disconnect();
