@@ -16,6 +16,7 @@
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_params.h"
+#include "meta/methods/meth_sealed.h"
 #include "product/effe_ctx.h"
 #include "product/tree_util.h"
 #include "product/treetype.h"
@@ -172,14 +173,20 @@ short EFFE_InitAddCond(MethCtx *ctx, uint16_t)
     }
     std::string cond;
     const bool dated = date != KDT_EMPTY_DATE;
-    if (all && !dated)
+    if (all && !dated) {
+        METH_UnsealParam(ctx->cld, "ADD_COND");
         return effe::del_param(ctx->cld, "ADD_COND");
+    }
     if (all)
         cond = EFFE_DateCond("LNK", date);
     else if (!dated)
         cond = EFFE_NewestRevCond();
     else
         cond = EFFE_DateCond("LNK", date) + " AND (" + EFFE_NewestRevCond() + ")";
+    // Built from a date number and fixed text only: the linked-object lists
+    // may take it from PARAM while it is unchanged.
+    if (METH_SealParam(ctx->cld, "ADD_COND", cond.c_str()) != 1)
+        return 3;
     return effe::set_param(ctx->cld, "ADD_COND", cond);
 }
 

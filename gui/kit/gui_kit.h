@@ -117,7 +117,23 @@ void GUI_SetFldUncEdit(FrmField *field, int32_t access);
 // single-line text field's display between hidden (on 1) and shown (0).
 bool GUI_IsHiddenEntry(const FrmField *field);
 short GUI_TEd_SetHiddenEntry(FrmField *field, short on);
-[[nodiscard]] short GUI_SliderNfy(void *widget, int code, void *detail);
+short GUI_SliderNfy(void *widget, int code, void *detail);
+// Fields laid out from their texts (gui_dynfld.cpp): a data panel's fields
+// in rows, each with a title area and a text edit sized from its texts (and
+// its function icon); the sizing of one field; disabling a field's data
+// widget; the field of a radio panel's selected button (null: none).
+[[nodiscard]] short GUI_DPanlFld_LdSet(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] short GUI_DynTArea_Set(FrmField *field, FrmObject *object, FrmFrame *frame);
+[[nodiscard]] short GUI_DynTEd_Set(FrmField *field, FrmObject *object, FrmFrame *frame);
+[[nodiscard]] short GUI_FieldTitle_SetSize(FrmField *field);
+[[nodiscard]] short GUI_FieldData_SetSize(FrmField *field);
+// Sizes a field and places its title at (x, y), its data beside it; the
+// height the field takes in its row goes to row_height (may be null).
+[[nodiscard]] short GUI_Field_SetSizeLoc(FrmField *field, short x, short y, short *row_height);
+// Narrows the data so that title, data and icon fit width; 3 when nothing is left.
+[[nodiscard]] short GUI_Field_CutWidth(FrmField *field, short width);
+void GUI_SetFldDisable(FrmField *field);
+[[nodiscard]] FrmField *GUI_RButGetSel(FrmObject *object);
 
 // ---- menus -----------------------------------------------------------------
 [[nodiscard]] short GUI_MBarLdSet(FrmFrame *frame, FrmObject *object);
@@ -132,6 +148,13 @@ void GUI_Menu_SetChecked(FrmField *field, void *menu, short toggle);
 void GUI_Menu_Hebrew(void *menu, char *label);
 // The next menu-item identifier (a process-wide 16-bit counter from 0).
 uint16_t GUI_MenuNextId();
+// A popup menu from a list of values (gui_dynmenu.cpp): patterns[i] becomes
+// a copy of menu_field (kind 7, titled values[i]) and an item of the menu
+// with client data (patterns[i], object, its frame); the caller keeps the
+// count patterns as long as the menu. 3 on bad arguments.
+[[nodiscard]] short GUI_Dyn_Menu_Build(void **menu, const char *const *values, FrmField *patterns, short count,
+                                       FrmField *menu_field, FrmObject *object);
+void GUI_Dyn_Menu_AddItem(void *menu, FrmField *field);
 
 // ---- window operations on frames ------------------------------------------
 void GUI_Frm_DetachRes(FrmFrame *frame);

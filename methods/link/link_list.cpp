@@ -33,6 +33,7 @@
 #include "meta/catalogue/metarec.h"
 #include "meta/methods/meth_options.h"
 #include "meta/methods/meth_params.h"
+#include "meta/methods/meth_sealed.h"
 #include "meta/methods/meth_title.h"
 #include "meta/objects/linkmdsc.h"
 #include "meta/objects/linksvc.h"
@@ -150,8 +151,14 @@ short sql_option(const MethCtx *ctx, const char *name, std::string &value)
         if (rc != RC_NOT_FOUND)
             return rc;
     }
-    // Present only in PARAM, which panel values can reach: never SQL text.
+    // Present only in PARAM, which panel values can reach: never SQL text,
+    // unless a method built it from no typed value and sealed it.
     std::string ignored;
+    for (const MethCtx *c : {ctx, inv})
+        if (c != nullptr && gen::opt(c, name, ignored) == 1 && METH_ParamIsSealed(c->cld, name, ignored.c_str())) {
+            value = ignored;
+            return 1;
+        }
     for (const MethCtx *c : {ctx, inv})
         if (c != nullptr && gen::opt(c, name, ignored) == 1)
             return mess_report("E-3131-COMM-SQL_NOT_FROM_OPTIONS", "Methods", 1, name);

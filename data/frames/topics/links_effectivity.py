@@ -1,0 +1,38 @@
+"""Date effectivity on the part-list link frame: the date panel below the
+structure links of an item (today's date on open) and the buttons that list
+the links effective on that date, with the newest revision of each child or
+with all of them (EFFEAddCond, then the list again)."""
+
+DATE = 11
+
+DICTIONARY = {
+    "B_EFFE_ON": "Effective on the date",
+    "B_EFFE_ALL_ON": "All revisions on the date",
+}
+
+
+def add(pkg):
+    Obj, Field, Event = pkg.Obj, pkg.Field, pkg.Event
+    SELECT, OPEN = pkg.EV_SELECT, pkg.EV_OPEN
+    for key, value in DICTIONARY.items():
+        pkg.DICTIONARY.setdefault(key, value)
+
+    frame = next(f for f in pkg.FRAMES if f.id == "ISL_LNK")
+    lst, panel = "ISL_LIST", "ISL_EFFE_PNL"
+    date = "FRM_OBJ_ID=%s,FRM_FLD_ID=EFF_DATE" % panel
+    pkg.COMPOSITES.extend([
+        ("IslEffeOn", "Lists the links effective on the date, newest revisions", 1,
+         [("EFFEAddCond", date), ("LNKGetObjs", " ")]),
+        ("IslEffeAllOn", "Lists the links effective on the date, all revisions", 1,
+         [("EFFEAddCond", "ALL_VERS," + date), ("LNKGetObjs", " ")]),
+    ])
+    bottom = max(o.y + o.h for o in frame.objects)
+    frame.objects += [
+        Obj(panel, pkg.PANEL, [Field("EFF_DATE", title="F_EFF_DATE", length=4, data_type=DATE)], y=bottom + 10, h=40,
+            events=[Event(OPEN, "EFFEInitDate", date, panel)]),
+        Obj("ISL_EFFE_BTNS", pkg.BUTTONS, [
+            Field("EFFE_ON", pkg.TEXT_BUTTON, "B_EFFE_ON", events=[Event(SELECT, "IslEffeOn", " ", lst)]),
+            Field("EFFE_ALL_ON", pkg.TEXT_BUTTON, "B_EFFE_ALL_ON", events=[Event(SELECT, "IslEffeAllOn", " ", lst)]),
+        ], y=bottom + 55, h=40),
+    ]
+    frame.h = bottom + 105

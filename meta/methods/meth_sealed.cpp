@@ -1,0 +1,63 @@
+// meta/methods/meth_sealed.cpp - sealed copies of conditions built by methods.
+#include "meta/methods/meth_sealed.h"
+
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/strutil.h"
+#include "core/types.h"
+#include "meta/methods/meth_params.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char *kSealed = "SEALED_PARAM";
+
+const MDscEl *sealed_descr(Set *cld)
+{
+    DataObj *obj = cld ? SetGetAddressByName(cld, kSealed) : nullptr;
+    if (!obj || obj->kind != OBJ_ENTITY)
+        return nullptr;
+    return static_cast<Entity *>(obj)->descr;
+}
+
+} // namespace
+
+short METH_SealParam(Set *cld, const char *name, const char *text)
+{
+    if (!cld || !name || !*name || !text)
+        return 3;
+    const std::string value = text;
+    if (value.size() > 32000)
+        return 3;
+    // The other sealed values stay: copied into the new entity.
+    MDscOwner d;
+    for (const MDscEl *el = sealed_descr(cld); el && el->name; ++el)
+        if (str_rtrimmed(el->name) != str_rtrimmed(name) &&
+            MDscAddEl(d.out(), 1, el->name, el->type, el->length, 0, el->value) != 1)
+            return 3;
+    const short len = static_cast<short>(value.empty() ? 1 : value.size());
+    if (MDscAddEl(d.out(), 1, name, KDT_STR_TYPE, len, 0, value.c_str()) != 1)
+        return 3;
+    return ECOM_AddEntToClientData(cld, d.release(), kSealed);
+}
+
+void METH_UnsealParam(Set *cld, const char *name)
+{
+    if (sealed_descr(cld) && name)
+        (void)DCOM_GEN_DeleteParam(name, cld, kSealed); // an absent element is no error
+}
+
+bool METH_ParamIsSealed(Set *cld, const char *name, const char *text)
+{
+    const MDscEl *d = sealed_descr(cld);
+    if (!d || !name || !text)
+        return false;
+    short at = -1;
+    const void *v = MDscFindValue(d, name, &at);
+    if (at < 0 || !v)
+        return false;
+    return str_rtrimmed(static_cast<const char *>(v)) == str_rtrimmed(text);
+}
