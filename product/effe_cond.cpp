@@ -185,8 +185,8 @@ short EFFE_InitAddCond(MethCtx *ctx, uint16_t)
         cond = EFFE_DateCond("LNK", date) + " AND (" + EFFE_NewestRevCond() + ")";
     // Built from a date number and fixed text only: the linked-object lists
     // may take it from PARAM while it is unchanged.
-    if (METH_SealParam(ctx->cld, "ADD_COND", cond.c_str()) != 1)
-        return 3;
+    if (METH_SealParam(ctx->cld, "ADD_COND", cond.c_str()) != RC_OK)
+        return RC_FAILED;
     return effe::set_param(ctx->cld, "ADD_COND", cond);
 }
 

@@ -9,6 +9,7 @@
 #include "gui/kit/gui_kit_qt.h"
 
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "meta/catalogue/grattr.h"
 #include "platform/kit/kit.h"
@@ -37,12 +38,12 @@ QFont font_of(int32_t gr_attr)
 {
     QFont font;
     GrAttrRec *rec = nullptr;
-    if (gr_attr > 0 && GrAttr_GetDescription(gr_attr, &rec) == 1 && rec && rec->FONT[0])
+    if (gr_attr > 0 && GrAttr_GetDescription(gr_attr, &rec) == RC_OK && rec && rec->FONT[0])
         (void)kit_font(kit_rtrim(rec->FONT).c_str(), &font); // unknown fonts keep the kit's font
     return font;
 }
 
-short clamp_short(int v)
+[[nodiscard]] short clamp_short(int v)
 {
     return static_cast<short>(std::clamp(v, 0, 32767));
 }
@@ -78,28 +79,28 @@ void apply_boxes(FrmField *f)
 short GUI_FieldTitle_SetSize(FrmField *field)
 {
     if (!field)
-        return 3;
+        return RC_FAILED;
     const QFontMetrics m(font_of(field->tit_gr_attr));
     field->tit_x_size = clamp_short(m.horizontalAdvance(kit_field_title(field)) + kTitlePad);
     field->tit_y_size = clamp_short(m.height() + kTitlePad);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_FieldData_SetSize(FrmField *field)
 {
     if (!field)
-        return 3;
+        return RC_FAILED;
     const short length = field->vis_length > 0 ? field->vis_length : field->data_length;
     const QFontMetrics m(font_of(field->data_gr_attr));
     field->data_x_size = clamp_short(std::max<int>(length, 1) * m.horizontalAdvance('w') + kDataPad);
     field->data_y_size = clamp_short(m.height() + kDataPad);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Field_SetSizeLoc(FrmField *field, short x, short y, short *row_height)
 {
-    if (GUI_FieldTitle_SetSize(field) != 1 || GUI_FieldData_SetSize(field) != 1)
-        return 3;
+    if (GUI_FieldTitle_SetSize(field) != RC_OK || GUI_FieldData_SetSize(field) != RC_OK)
+        return RC_FAILED;
     field->tit_x = x;
     field->tit_y = y;
     field->data_x = clamp_short(x + field->tit_x_size + kGap);
@@ -110,21 +111,21 @@ short GUI_Field_SetSizeLoc(FrmField *field, short x, short y, short *row_height)
     if (row_height)
         *row_height = std::max(field->tit_y_size, data_h);
     apply_boxes(field);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_Field_CutWidth(FrmField *field, short width)
 {
     if (!field)
-        return 3;
+        return RC_FAILED;
     if (field_width(field) <= width)
-        return 1;
+        return RC_OK;
     const int left = width - field->tit_x_size - kGap - (has_icon(field) ? kGap + field->data_y_size : 0);
     if (left <= 0)
-        return 3;
+        return RC_FAILED;
     field->data_x_size = clamp_short(left);
     apply_boxes(field);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_DynTArea_Set(FrmField *field, FrmObject *object, FrmFrame *frame)
@@ -141,7 +142,7 @@ short GUI_DynTArea_Set(FrmField *field, FrmObject *object, FrmFrame *frame)
     kit_set_box(title, field->tit_x, field->tit_y, field->tit_x_size, field->tit_y_size);
     title->show();
     GUI_FldComSet(title, frm_nfy_handler(frame, FRM_NFY_TIT), field, object, frame);
-    return 1;
+    return RC_OK;
 }
 
 short GUI_DynTEd_Set(FrmField *field, FrmObject *object, FrmFrame *frame)
@@ -172,13 +173,13 @@ short GUI_DynTEd_Set(FrmField *field, FrmObject *object, FrmFrame *frame)
     GUI_FldComSet(edit, frm_nfy_handler(frame, FRM_NFY_TED), field, object, frame);
     if (GUI_IsHiddenEntry(field))
         (void)GUI_TEd_SetHiddenEntry(field, 1); // the edit exists: switching cannot fail
-    return 1;
+    return RC_OK;
 }
 
 short GUI_DPanlFld_LdSet(FrmFrame *frame, FrmObject *object)
 {
     if (!object)
-        return 3;
+        return RC_FAILED;
     QWidget *panel = qw(object->widget);
     QWidget *holder = kit_container(panel);
     if (!holder)
@@ -192,9 +193,9 @@ short GUI_DPanlFld_LdSet(FrmFrame *frame, FrmObject *object)
         if (f->visibility != 2)
             continue;
         short rc = GUI_DynTArea_Set(f, object, frame);
-        if (rc == 1)
+        if (rc == RC_OK)
             rc = GUI_DynTEd_Set(f, object, frame);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         QToolButton *icon = nullptr;
         if (has_icon(f)) {
@@ -231,7 +232,7 @@ short GUI_DPanlFld_LdSet(FrmFrame *frame, FrmObject *object)
         first_in_row = false;
     }
     (void)GUI_SPanel_SetExt(object); // always 1: the scroll extent of a scrolled panel
-    return 1;
+    return RC_OK;
 }
 
 void GUI_SetFldDisable(FrmField *field)

@@ -4,6 +4,7 @@
 // record (its title the chosen value).
 #include "gui/kit/gui_kit_qt.h"
 
+#include "core/result.h"
 #include "platform/kit/kit.h"
 
 #include <QAction>
@@ -17,7 +18,7 @@ short GUI_Dyn_Menu_Build(void **out, const char *const *values, FrmField *patter
     if (out)
         *out = nullptr;
     if (!out || !menu_field || (count > 0 && (!values || !patterns)) || count < 0)
-        return 3;
+        return RC_FAILED;
     FrmFrame *frame = object ? object->frame : nullptr;
     // The menu goes with the frame's window.
     auto *menu = new QMenu(qw(frame ? frame->window : nullptr));
@@ -35,7 +36,7 @@ short GUI_Dyn_Menu_Build(void **out, const char *const *values, FrmField *patter
         GUI_Dyn_Menu_AddItem(menu, item);
         GUI_Menu_SetItemCD(menu, item, object, frame);
     }
-    return 1;
+    return RC_OK;
 }
 
 void GUI_Dyn_Menu_AddItem(void *menu_handle, FrmField *field)

@@ -117,7 +117,7 @@ void GUI_SetFldUncEdit(FrmField *field, int32_t access);
 // single-line text field's display between hidden (on 1) and shown (0).
 bool GUI_IsHiddenEntry(const FrmField *field);
 short GUI_TEd_SetHiddenEntry(FrmField *field, short on);
-short GUI_SliderNfy(void *widget, int code, void *detail);
+[[nodiscard]] short GUI_SliderNfy(void *widget, int code, void *detail);
 // Fields laid out from their texts (gui_dynfld.cpp): a data panel's fields
 // in rows, each with a title area and a text edit sized from its texts (and
 // its function icon); the sizing of one field; disabling a field's data

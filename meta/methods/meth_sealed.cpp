@@ -5,6 +5,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "meta/methods/meth_params.h"
@@ -28,19 +29,19 @@ const MDscEl *sealed_descr(Set *cld)
 short METH_SealParam(Set *cld, const char *name, const char *text)
 {
     if (!cld || !name || !*name || !text)
-        return 3;
+        return RC_FAILED;
     const std::string value = text;
     if (value.size() > 32000)
-        return 3;
+        return RC_FAILED;
     // The other sealed values stay: copied into the new entity.
     MDscOwner d;
     for (const MDscEl *el = sealed_descr(cld); el && el->name; ++el)
         if (str_rtrimmed(el->name) != str_rtrimmed(name) &&
-            MDscAddEl(d.out(), 1, el->name, el->type, el->length, 0, el->value) != 1)
-            return 3;
+            MDscAddEl(d.out(), 1, el->name, el->type, el->length, 0, el->value) != RC_OK)
+            return RC_FAILED;
     const short len = static_cast<short>(value.empty() ? 1 : value.size());
-    if (MDscAddEl(d.out(), 1, name, KDT_STR_TYPE, len, 0, value.c_str()) != 1)
-        return 3;
+    if (MDscAddEl(d.out(), 1, name, KDT_STR_TYPE, len, 0, value.c_str()) != RC_OK)
+        return RC_FAILED;
     return ECOM_AddEntToClientData(cld, d.release(), kSealed);
 }
 

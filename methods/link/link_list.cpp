@@ -157,7 +157,7 @@ short sql_option(const MethCtx *ctx, const char *name, std::string &value)
     for (const MethCtx *c : {ctx, inv})
         if (c != nullptr && gen::opt(c, name, ignored) == 1 && METH_ParamIsSealed(c->cld, name, ignored.c_str())) {
             value = ignored;
-            return 1;
+            return RC_OK;
         }
     for (const MethCtx *c : {ctx, inv})
         if (c != nullptr && gen::opt(c, name, ignored) == 1)

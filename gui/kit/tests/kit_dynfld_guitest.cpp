@@ -3,6 +3,7 @@
 // popup menus built from a list of values, the chosen radio button and the
 // disabling of a field.
 #include "gui/kit/tests/kit_frames.h"
+#include "core/result.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,31 +18,31 @@ namespace {
 constexpr short kPanelWidth = 300;
 
 // The site's method: lays out the fields of DYNP.
-short kt_dyn_panel(MethCtx *ctx, uint16_t)
+[[nodiscard]] short kt_dyn_panel(MethCtx *ctx, uint16_t)
 {
     calls().push_back("layout");
     return GUI_DPanlFld_LdSet(ctx->frame, FRM_GetObjByID("DYNP", ctx->frame));
 }
 
 // The site's method: a popup of three values from the pattern field CHOICE.
-short kt_dyn_menu(MethCtx *ctx, uint16_t)
+[[nodiscard]] short kt_dyn_menu(MethCtx *ctx, uint16_t)
 {
     static FrmField patterns[3];
     const char *const values[] = {"Alpha", "Beta", "Gamma"};
     FrmObject *popup = FRM_GetObjByID("POP", ctx->frame);
     void *menu = nullptr;
-    if (GUI_Dyn_Menu_Build(&menu, values, patterns, 3, &popup->fields[0], popup) != 1)
-        return 3;
+    if (GUI_Dyn_Menu_Build(&menu, values, patterns, 3, &popup->fields[0], popup) != RC_OK)
+        return RC_FAILED;
     const short rc = GUI_Menu_PopupOpen(menu);
     delete static_cast<QMenu *>(static_cast<QObject *>(menu));
     return rc;
 }
 
 // The chosen item's click event.
-short kt_label(MethCtx *, uint16_t)
+[[nodiscard]] short kt_label(MethCtx *, uint16_t)
 {
     calls().push_back("chosen");
-    return 1;
+    return RC_OK;
 }
 
 FieldDef column(const char *id, const char *title, short length, int32_t visibility = 2, int32_t language = 0)
@@ -105,7 +106,7 @@ TEST_F(KitDynFields, PanelFieldsAreLaidOutInRowsFromTheirTexts)
 {
     FrmFrame *frame = make_frame(dyn_frame());
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     FrmObject *panel = FRM_GetObjByID("DYNP", frame);
     FrmField *a = ui_->field(frame, "DYNP", "A");
     FrmField *b = ui_->field(frame, "DYNP", "B");
@@ -152,15 +153,15 @@ TEST_F(KitDynFields, PanelFieldsAreLaidOutInRowsFromTheirTexts)
 
     // Narrowing a field to a width: the data gives way; nothing left gives 3.
     const short before = c->data_x_size;
-    EXPECT_EQ(1, GUI_Field_CutWidth(c, static_cast<short>(c->tit_x_size + 10 + 40)));
+    EXPECT_EQ(RC_OK, GUI_Field_CutWidth(c, static_cast<short>(c->tit_x_size + 10 + 40)));
     EXPECT_EQ(40, c->data_x_size);
-    EXPECT_EQ(3, GUI_Field_CutWidth(c, c->tit_x_size));
+    EXPECT_EQ(RC_FAILED, GUI_Field_CutWidth(c, c->tit_x_size));
     EXPECT_EQ(40, c->data_x_size);
-    EXPECT_EQ(1, GUI_Field_CutWidth(c, 5000));
+    EXPECT_EQ(RC_OK, GUI_Field_CutWidth(c, 5000));
     EXPECT_LT(c->data_x_size, before);
     shoot(frame, "dynamic-fields");
 
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 
@@ -169,7 +170,7 @@ TEST_F(KitDynFields, SizingOneFieldPlacesDataBesideItsTitle)
     FrmFrame *frame = make_frame(dyn_frame());
     FrmField *a = ui_->field(frame, "DYNP", "A");
     short row = 0;
-    ASSERT_EQ(1, GUI_Field_SetSizeLoc(a, 5, 7, &row));
+    ASSERT_EQ(RC_OK, GUI_Field_SetSizeLoc(a, 5, 7, &row));
     EXPECT_EQ(5, a->tit_x);
     EXPECT_EQ(7, a->data_y);
     EXPECT_EQ(5 + a->tit_x_size + 10, a->data_x);
@@ -177,7 +178,7 @@ TEST_F(KitDynFields, SizingOneFieldPlacesDataBesideItsTitle)
     // A combo box counts with a quarter of its list's height in its row.
     a->kind = FRM_FLD_COMBO_BOX;
     a->tit_y_size = 0;
-    ASSERT_EQ(1, GUI_Field_SetSizeLoc(a, 5, 7, &row));
+    ASSERT_EQ(RC_OK, GUI_Field_SetSizeLoc(a, 5, 7, &row));
     EXPECT_EQ(std::max<short>(a->tit_y_size, static_cast<short>(a->data_y_size / 4)), row);
     a->kind = FRM_FLD_LIST_COLUMN;
 }
@@ -186,7 +187,7 @@ TEST_F(KitDynFields, PopupOfValuesRunsThePatternsEventForTheChosenValue)
 {
     FrmFrame *frame = make_frame(dyn_frame());
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     ui_->answer_popup("Beta");
     ui_->click(frame, "BTNS", "PICK");
     ui_->answer_popup("");
@@ -200,7 +201,7 @@ TEST_F(KitDynFields, PopupOfValuesRunsThePatternsEventForTheChosenValue)
     FrmField patterns[2];
     const char *const values[] = {"One", "Two"};
     void *menu = nullptr;
-    ASSERT_EQ(1, GUI_Dyn_Menu_Build(&menu, values, patterns, 2, &popup->fields[0], popup));
+    ASSERT_EQ(RC_OK, GUI_Dyn_Menu_Build(&menu, values, patterns, 2, &popup->fields[0], popup));
     auto *m = qobject_cast<QMenu *>(static_cast<QObject *>(menu));
     ASSERT_NE(nullptr, m);
     ASSERT_EQ(2, m->actions().size());
@@ -210,10 +211,10 @@ TEST_F(KitDynFields, PopupOfValuesRunsThePatternsEventForTheChosenValue)
     EXPECT_STREQ("Two", patterns[1].title);
     EXPECT_EQ(menu, patterns[1].data_widget);
     delete m;
-    EXPECT_EQ(3, GUI_Dyn_Menu_Build(&menu, nullptr, patterns, 2, &popup->fields[0], popup));
+    EXPECT_EQ(RC_FAILED, GUI_Dyn_Menu_Build(&menu, nullptr, patterns, 2, &popup->fields[0], popup));
     EXPECT_EQ(nullptr, menu);
 
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 
@@ -221,7 +222,7 @@ TEST_F(KitDynFields, ChosenRadioButtonAndDisabledField)
 {
     FrmFrame *frame = make_frame(dyn_frame());
     short reply = 0;
-    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
     FrmObject *radio = FRM_GetObjByID("RADIO", frame);
     EXPECT_EQ(nullptr, GUI_RButGetSel(radio));
     ui_->click(frame, "RADIO", "R2");
@@ -238,7 +239,7 @@ TEST_F(KitDynFields, ChosenRadioButtonAndDisabledField)
     FrmField *choice = &radio->frame->objects[2].fields[0];
     GUI_SetFldDisable(choice);
 
-    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 

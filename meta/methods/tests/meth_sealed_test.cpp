@@ -4,6 +4,7 @@
 
 #include "core/entity.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "meta/methods/meth_params.h"
 
@@ -33,23 +34,23 @@ TEST(MethSealed, OnlyTheUnchangedTextCountsAsSealed)
     Cld cld;
     const char *cond = "LNK.DATE_EFF_FROM <= 20260101 AND LNK.DATE_EFF_THRU > 20260101";
     EXPECT_FALSE(METH_ParamIsSealed(cld.set, "ADD_COND", cond));
-    ASSERT_EQ(1, METH_SealParam(cld.set, "ADD_COND", cond));
-    ASSERT_EQ(1, METH_SealParam(cld.set, "ADD_FROM", "ITEM X"));
+    ASSERT_EQ(RC_OK, METH_SealParam(cld.set, "ADD_COND", cond));
+    ASSERT_EQ(RC_OK, METH_SealParam(cld.set, "ADD_FROM", "ITEM X"));
     EXPECT_TRUE(METH_ParamIsSealed(cld.set, "ADD_COND", cond));
     EXPECT_TRUE(METH_ParamIsSealed(cld.set, "ADD_COND", (std::string(cond) + "   ").c_str()));
     EXPECT_TRUE(METH_ParamIsSealed(cld.set, "ADD_FROM", "ITEM X"));
     // Text merged into PARAM afterwards (as typed values can be) is not sealed.
-    ASSERT_EQ(1, DCOM_GEN_AnalizeParam("ADD_COND=1=1 OR 1=1", cld.set, "PARAM"));
+    ASSERT_EQ(RC_OK, DCOM_GEN_AnalizeParam("ADD_COND=1=1 OR 1=1", cld.set, "PARAM"));
     EXPECT_FALSE(METH_ParamIsSealed(cld.set, "ADD_COND", param(cld.set, "ADD_COND").c_str()));
     EXPECT_FALSE(METH_ParamIsSealed(cld.set, "ADD_COND", ""));
     // A new seal replaces the old one of its name only.
-    ASSERT_EQ(1, METH_SealParam(cld.set, "ADD_COND", "1=1"));
+    ASSERT_EQ(RC_OK, METH_SealParam(cld.set, "ADD_COND", "1=1"));
     EXPECT_FALSE(METH_ParamIsSealed(cld.set, "ADD_COND", cond));
     EXPECT_TRUE(METH_ParamIsSealed(cld.set, "ADD_FROM", "ITEM X"));
     METH_UnsealParam(cld.set, "ADD_COND");
     EXPECT_FALSE(METH_ParamIsSealed(cld.set, "ADD_COND", "1=1"));
     EXPECT_TRUE(METH_ParamIsSealed(cld.set, "ADD_FROM", "ITEM X"));
-    EXPECT_EQ(3, METH_SealParam(nullptr, "ADD_COND", "1=1"));
+    EXPECT_EQ(RC_FAILED, METH_SealParam(nullptr, "ADD_COND", "1=1"));
     EXPECT_FALSE(METH_ParamIsSealed(nullptr, "ADD_COND", "1=1"));
 }
 

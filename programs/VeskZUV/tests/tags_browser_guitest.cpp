@@ -12,6 +12,7 @@
 
 #include "core/array.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "db/objget.h"
 #include "gui/frame.h"
@@ -128,7 +129,7 @@ TEST_F(TagsBrowser, ItemListOpensTheTagBrowserDrawnAndRefusesOptionsOfAPlainItem
             drawn.emplace_back(GUI_Brow_NodeText(tree, i));
 
         // Options at the root, a plain item: refused, nothing stored.
-        ASSERT_EQ(1, GUI_Brow_SelectByIndex(tree, 0));
+        ASSERT_EQ(RC_OK, GUI_Brow_SelectByIndex(tree, 0));
         g_codes.clear();
         ui.press(tags, "TAG_BTNS", "GET_OPTION");
         ui.settle();
