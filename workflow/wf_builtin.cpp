@@ -9,6 +9,7 @@
 #include "core/result.h"
 #include "workflow/route.h"
 #include "workflow/wf_db.h"
+#include "workflow/wf_router_values.h"
 #include "workflow/wf_router.h"
 
 namespace {
@@ -156,15 +157,14 @@ short fork(const std::string &options, WfPacket &p)
             found = true;
         }
     if (!found) {
-        mess_report("S-3105-WKFL-INVALID_INSTR_ID", "workflow router", 3, p.eo.c_str(), p.route.c_str(),
-                    instr.c_str());
+        mess_report("S-3105-WKFL-INVALID_INSTR_ID", "workflow router", 3, p.eo.c_str(), p.route.c_str(), instr.c_str());
         return RC_FAILED;
     }
     MDscOwner parent;
     rc = wf::read_first("EO_RT_CUR_STP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"THREAD_ID", p.thread}}, parent);
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? static_cast<short>(RC_FAILED) : rc;
-    const int32_t status = std::atoi(wf::value_text(parent.get(), "STATUS").c_str());
+    const int32_t status = wf::value_number(parent.get(), "STATUS");
     rc = wf::insert("EO_RT_CUR_STP",
                     {{"EO_ID", p.eo},
                      {"ROUTE_ID", p.route},
@@ -179,11 +179,10 @@ short fork(const std::string &options, WfPacket &p)
         return rc; // 4: the thread has its packet already
     // The new thread starts with copies of its parent's parameters.
     ArrayOwner params;
-    rc = wf::select("SELECT PARAM_NAME, PARAM_VALUE FROM EO_CONTEXT WHERE EO_ID=&1 AND ROUTE_ID=&2 AND THREAD_ID=&3",
-                    {{"EO_CONTEXT", "EO_ID", p.eo},
-                     {"EO_CONTEXT", "ROUTE_ID", p.route},
-                     {"EO_CONTEXT", "THREAD_ID", p.thread}},
-                    params);
+    rc = wf::select(
+        "SELECT PARAM_NAME, PARAM_VALUE FROM EO_CONTEXT WHERE EO_ID=&1 AND ROUTE_ID=&2 AND THREAD_ID=&3",
+        {{"EO_CONTEXT", "EO_ID", p.eo}, {"EO_CONTEXT", "ROUTE_ID", p.route}, {"EO_CONTEXT", "THREAD_ID", p.thread}},
+        params);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     for (int32_t i = 0; rc == RC_OK && i < params.a->row_count; ++i) {
@@ -212,8 +211,7 @@ short join(const std::string &options, WfPacket &p)
     for (std::size_t i = 0; i < cond.size();) {
         if (cond.compare(i, 5, "&EVN.") == 0) {
             std::size_t end = i + 5;
-            while (end < cond.size() &&
-                   (std::isalnum(static_cast<unsigned char>(cond[end])) || cond[end] == '_'))
+            while (end < cond.size() && (std::isalnum(static_cast<unsigned char>(cond[end])) || cond[end] == '_'))
                 ++end;
             text += "(" + event_value(p, cond.substr(i + 5, end - i - 5)) + ")";
             i = end;
@@ -243,13 +241,14 @@ short event(const std::string &options, WfPacket &p)
     rc = wf::update("EO_CONTEXT", key, {{"PARAM_VALUE", std::string("1")}});
     if (rc != RC_NOT_FOUND)
         return rc;
-    return wf::insert("EO_CONTEXT", {{"EO_ID", p.eo},
-                                     {"ROUTE_ID", p.route},
-                                     {"THREAD_ID", std::string("EO_GLOBAL")},
-                                     {"INSTR_ID", p.instr},
-                                     {"STEP_ID", p.step},
-                                     {"PARAM_NAME", name},
-                                     {"PARAM_VALUE", std::string("1")}});
+    return wf::insert("EO_CONTEXT",
+                      {{"EO_ID", p.eo},
+                       {"ROUTE_ID", p.route},
+                       {"THREAD_ID", std::string("EO_GLOBAL")},
+                       {"INSTR_ID", p.instr},
+                       {"STEP_ID", p.step},
+                       {"PARAM_NAME", name},
+                       {"PARAM_VALUE", std::string("1")}});
 }
 
 } // namespace

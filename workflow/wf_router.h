@@ -141,11 +141,9 @@ void S_MailToUserOnStep(const WfPacket &packet);
                                              const std::string &options, std::string &path);
 // The command of a system step with the first "&EO_ID" and then the first
 // "&STEP_ID" replaced.
-[[nodiscard]] std::string WFR_SystemCommand(const std::string &text, const std::string &eo,
-                                            const std::string &step);
+[[nodiscard]] std::string WFR_SystemCommand(const std::string &text, const std::string &eo, const std::string &step);
 
 // The approval deadline of a user step: now (date YYYYMMDD, time HHMMSS)
 // plus duration in unit (0 hours, 1 days, 2 weeks, 3 months). Out: the
 // deadline date and time HHMM.
 void WFR_Deadline(long date, long time, long duration, short unit, long &deadline_date, long &deadline_time);
-

@@ -20,6 +20,7 @@
 #include "workflow/route.h"
 #include "workflow/wf_builtin.h"
 #include "workflow/wf_db.h"
+#include "workflow/wf_router_values.h"
 #include "workflow/wf_router.h"
 #include "workflow/wf_router_log.h"
 #include "workflow/wf_router_workers.h"
@@ -95,14 +96,15 @@ short load_context(WfPacket &p)
     if (rc != RC_OK)
         return rc;
     p.next_instr = wf::value_text(line.get(), "NEXT_INSTR_ID");
-    const std::string code = wf::value_text(line.get(), "RETURN_CODE");
-    p.return_code = static_cast<short>(code.empty() ? -999 : std::atoi(code.c_str()));
+    short idx = -1;
+    const void *code = MDscFindValue(line.get(), "RETURN_CODE", &idx);
+    p.return_code = static_cast<short>(code == nullptr ? -999 : wf::value_number(line.get(), "RETURN_CODE"));
     MDscOwner eo;
     rc = wf::read_first("EO", {{"EO_ID", p.eo}}, eo);
     if (rc == RC_OK) {
         p.project = wf::value_text(eo.get(), "PROJECT_ID");
-        p.eo_status = static_cast<short>(std::atoi(wf::value_text(eo.get(), "STATUS").c_str()));
-        p.exception = static_cast<short>(std::atoi(wf::value_text(eo.get(), "EXCEPTION").c_str()));
+        p.eo_status = static_cast<short>(wf::value_number(eo.get(), "STATUS"));
+        p.exception = static_cast<short>(wf::value_number(eo.get(), "EXCEPTION"));
     } else if (rc != RC_NOT_FOUND) {
         return rc;
     }
@@ -121,7 +123,7 @@ short step_type(const WfPacket &p, short &type)
     }
     if (rc != RC_OK)
         return rc;
-    type = static_cast<short>(std::atoi(wf::value_text(row.get(), "STEP_TYPE").c_str()));
+    type = static_cast<short>(wf::value_number(row.get(), "STEP_TYPE"));
     return RC_OK;
 }
 
@@ -146,8 +148,8 @@ short arrival(const WfPacket &p)
 
 short set_code(const WfPacket &p, short code)
 {
-    const short rc = AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(code, p.eo.c_str(), p.route.c_str(),
-                                                                       p.instr.c_str());
+    const short rc =
+        AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(code, p.eo.c_str(), p.route.c_str(), p.instr.c_str());
     return rc == RC_NOT_FOUND ? static_cast<short>(RC_FAILED) : rc;
 }
 
@@ -322,10 +324,10 @@ short S_Is_PacketCompleted(const WfPacket &p)
     }
     if (rc != RC_OK)
         return RC_FAILED;
-    const long ad = std::atol(wf::value_text(row.get(), "ARRIVAL_DATE").c_str());
-    const long at = std::atol(wf::value_text(row.get(), "ARRIVAL_TIME").c_str());
-    const long ed = std::atol(wf::value_text(row.get(), "EXIT_DATE").c_str());
-    const long et = std::atol(wf::value_text(row.get(), "EXIT_TIME").c_str());
+    const long ad = wf::value_number(row.get(), "ARRIVAL_DATE");
+    const long at = wf::value_number(row.get(), "ARRIVAL_TIME");
+    const long ed = wf::value_number(row.get(), "EXIT_DATE");
+    const long et = wf::value_number(row.get(), "EXIT_TIME");
     return (ed < ad || (ed == ad && et < at)) ? RC_OK : RC_NOT_FOUND;
 }
 
@@ -395,8 +397,14 @@ void S_FailPacket(const WfPacket &p)
 {
     trans_rollback();
     short rc = set_code(p, 3);
-    if (rc == RC_OK)
-        rc = AWFD_UpdateEoRouteStep_ExitTimeStamp(p.eo, p.route, p.step);
+    if (rc == RC_OK) {
+        long date = 0, time = 0;
+        WFR_Now(date, time);
+        rc = wf::update("EO_ROUTE_STEP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}},
+                        {{"EXIT_DATE", static_cast<int32_t>(date)}, {"EXIT_TIME", static_cast<int32_t>(time)}});
+        if (rc == RC_NOT_FOUND) // the step row is gone: reported already
+            rc = RC_OK;
+    }
     if (rc == RC_OK || rc == RC_FAILED) {
         const short released = WFR_SetPacketState(p, 0);
         if (released != RC_OK && rc == RC_OK)

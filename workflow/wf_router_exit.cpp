@@ -12,6 +12,7 @@
 #include "workflow/eo_area.h"
 #include "workflow/route.h"
 #include "workflow/wf_db.h"
+#include "workflow/wf_router_values.h"
 #include "workflow/wf_router.h"
 #include "workflow/wf_router_log.h"
 
@@ -56,11 +57,10 @@ void S_ComputeNextPacket(WfPacket &p)
         wf::read_first("EO_ROUTE_LINE", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"INSTR_ID", p.next_instr}}, next);
     if (rc != RC_OK) {
         if (rc == RC_NOT_FOUND)
-            mess_report("S-3105-WKFL-INVALID_INSTR_ID", kArea, 3, p.eo.c_str(), p.route.c_str(),
-                        p.next_instr.c_str());
+            mess_report("S-3105-WKFL-INVALID_INSTR_ID", kArea, 3, p.eo.c_str(), p.route.c_str(), p.next_instr.c_str());
         return;
     }
-    short type = static_cast<short>(std::atoi(wf::value_text(next.get(), "LINE_TYPE").c_str()));
+    short type = static_cast<short>(wf::value_number(next.get(), "LINE_TYPE"));
     const std::string thread = wf::value_text(next.get(), "THREAD_ID");
     if (type == WF_LINE_STEP && !thread.empty() && !p.thread.empty() && thread != p.thread)
         type = WF_LINE_END;
@@ -100,7 +100,7 @@ short S_AccomplishedEo(const std::string &eo, const std::string &route)
     rc = wf::read_first("EO", {{"EO_ID", eo}}, row);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
-    const bool exception = rc == RC_OK && std::atoi(wf::value_text(row.get(), "EXCEPTION").c_str()) == 1;
+    const bool exception = rc == RC_OK && wf::value_number(row.get(), "EXCEPTION") == 1;
     // The closing methods end their own transactions: what the finish wrote
     // commits first, so a failure below never takes the packet's move back.
     if (FSQL_GetTransState() != TRANS_IDLE) {

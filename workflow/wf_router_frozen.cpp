@@ -9,6 +9,7 @@
 #include "db/fsql_trans.h"
 #include "workflow/route.h"
 #include "workflow/wf_db.h"
+#include "workflow/wf_router_values.h"
 #include "workflow/wf_router.h"
 #include "workflow/wf_router_log.h"
 #include "workflow/wf_router_workers.h"
@@ -21,8 +22,7 @@ constexpr const char *kFrozenLog = "FrozenEOs.dat";
 bool built_in_tool(const WfPacket &p)
 {
     MDscOwner row;
-    if (wf::read_first("EO_RT_TOOL_STP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}}, row) !=
-        RC_OK)
+    if (wf::read_first("EO_RT_TOOL_STP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}}, row) != RC_OK)
         return false;
     const std::string tool = wf::value_text(row.get(), "TOOL_KEY");
     return tool == WF_TOOL_FORK || tool == WF_TOOL_JOIN || tool == WF_TOOL_EVENT;
@@ -85,7 +85,7 @@ void S_FixFrozenEos()
         if (wf::read_first("EO_ROUTE_STEP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}}, step) !=
             RC_OK)
             continue;
-        const short type = static_cast<short>(std::atoi(wf::value_text(step.get(), "STEP_TYPE").c_str()));
+        const short type = static_cast<short>(wf::value_number(step.get(), "STEP_TYPE"));
         const bool worker_step = type == WF_STEP_SYSTEM || (type == WF_STEP_TOOL && !built_in_tool(p));
         if (worker_step && !WFR_WorkerRunning(WFR_WorkerKey(p.eo, p.route, p.thread)))
             found.push_back({p, true});

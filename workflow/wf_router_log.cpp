@@ -12,7 +12,9 @@
 std::string WFR_WorkPath(const char *file)
 {
     const char *dir = std::getenv("VPDM_WRK_DIR");
-    std::string folder = dir != nullptr && *dir ? dir : WFR_Config().folder;
+    std::string folder = WFR_Config().folder;
+    if (folder.empty() && dir != nullptr)
+        folder = dir;
     if (folder.empty())
         return std::string();
     if (folder.back() != '/')

@@ -1,7 +1,7 @@
 // workflow/wf_router_log.h - the log-line writer of the workflow service
 // ("WFD_Mail.log", "FrozenEOs.dat"): up to five texts, with or without a
-// time stamp, appended to a file of the work folder ("VPDM_WRK_DIR", else
-// the router's workflow folder). A file that cannot be opened loses the
+// time stamp, appended to a file of the work folder (the router's workflow
+// folder, which the service also makes "VPDM_WRK_DIR"; else "VPDM_WRK_DIR"). A file that cannot be opened loses the
 // entry.
 #pragma once
 

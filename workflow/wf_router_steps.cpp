@@ -21,6 +21,7 @@
 #include "workflow/route.h"
 #include "workflow/wf_builtin.h"
 #include "workflow/wf_db.h"
+#include "workflow/wf_router_values.h"
 #include "workflow/wf_router.h"
 #include "workflow/wf_router_workers.h"
 #include "workflow/wf_worker_link.h"
@@ -42,12 +43,6 @@ short step_row(const WfPacket &p, const char *table, MDscOwner &row)
     if (rc == RC_NOT_FOUND)
         return missing_row(p, table);
     return rc;
-}
-
-bool has_column(const char *table, const char *column)
-{
-    short type = 0, length = 0;
-    return get_db_attribute_type(table, column, &type, &length) == RC_OK;
 }
 
 // The connection text handed on: never its password.
@@ -190,13 +185,15 @@ short S_ProcessUserPacket(const WfPacket &p)
     short rc = step_row(p, "EO_RT_USR_STP", row);
     if (rc != RC_OK)
         return rc;
-    if (!has_column("EO_RT_USR_STP", "MAX_DURATION") || !has_column("EO_RT_USR_STP", "TIME_UNIT"))
+    short duration_at = -1, unit_at = -1;
+    (void)MDscFindValue(row.get(), "MAX_DURATION", &duration_at);
+    (void)MDscFindValue(row.get(), "TIME_UNIT", &unit_at);
+    if (duration_at < 0 || unit_at < 0)
         return RC_OK; // the site's class keeps no deadline
     long date = 0, time = 0, deadline_date = 0, deadline_time = 0;
     WFR_Now(date, time);
-    WFR_Deadline(date, time, std::atol(wf::value_text(row.get(), "MAX_DURATION").c_str()),
-                 static_cast<short>(std::atoi(wf::value_text(row.get(), "TIME_UNIT").c_str())), deadline_date,
-                 deadline_time);
+    WFR_Deadline(date, time, wf::value_number(row.get(), "MAX_DURATION"),
+                 static_cast<short>(wf::value_number(row.get(), "TIME_UNIT")), deadline_date, deadline_time);
     rc = wf::update("EO_RT_USR_STP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}},
                     {{"CALC_APPROV_DATE", static_cast<int32_t>(deadline_date)},
                      {"CALC_APPROV_TIME", static_cast<int32_t>(deadline_time)}});
@@ -288,9 +285,19 @@ short S_WF_PutCnctDataToWorker(const WfPacket &p, const std::string &tool, const
         path.clear();
         return RC_FAILED;
     }
-    const std::string lines[] = {"^*^CNCT_DATA", connection_without_password(), wf::trim(GetCurrentProject()),
-                                 "^*^WF_STEP_ID", p.eo, p.route, p.step, p.instr, p.thread, "^*^WF_TOOL", tool,
-                                 options, "'^'*'^'*'^'"};
+    const std::string lines[] = {"^*^CNCT_DATA",
+                                 connection_without_password(),
+                                 wf::trim(GetCurrentProject()),
+                                 "^*^WF_STEP_ID",
+                                 p.eo,
+                                 p.route,
+                                 p.step,
+                                 p.instr,
+                                 p.thread,
+                                 "^*^WF_TOOL",
+                                 tool,
+                                 options,
+                                 "'^'*'^'*'^'"};
     std::string text;
     for (const std::string &line : lines)
         text += wf::trim(line.c_str()) + "\n";

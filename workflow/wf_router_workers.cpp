@@ -66,7 +66,8 @@ short WFR_StartWorker(const std::vector<std::string> &args, const std::string &k
         const int err = errno;
         if (fd >= 0)
             ::close(fd);
-        return static_cast<short>(mess_report("E-2195-WKFL-SPAWN", "RouteHost", 2, args[0].c_str(), std::strerror(err)));
+        return static_cast<short>(
+            mess_report("E-2195-WKFL-SPAWN", "RouteHost", 2, args[0].c_str(), std::strerror(err)));
     }
     std::vector<char *> argv;
     for (const auto &a : args)
@@ -85,7 +86,8 @@ short WFR_StartWorker(const std::vector<std::string> &args, const std::string &k
     posix_spawnattr_destroy(&attr);
     ::close(fd); // the child keeps the lock
     if (err != 0)
-        return static_cast<short>(mess_report("E-2195-WKFL-SPAWN", "RouteHost", 2, args[0].c_str(), std::strerror(err)));
+        return static_cast<short>(
+            mess_report("E-2195-WKFL-SPAWN", "RouteHost", 2, args[0].c_str(), std::strerror(err)));
     g_children.insert(child);
     if (pid != nullptr)
         *pid = child;

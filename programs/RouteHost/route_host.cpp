@@ -189,8 +189,7 @@ int RouteHostMain(int argc, char **argv)
 
     rc = PRL_Connect(connection.c_str());
     if (rc != RC_OK)
-        mess_report("S-0016-COMM-CAN_NOT_CONNECT", "Workflow Agent", 1,
-                    fsql::connect_text_shown(connection).c_str());
+        mess_report("S-0016-COMM-CAN_NOT_CONNECT", "Workflow Agent", 1, fsql::connect_text_shown(connection).c_str());
     if (rc == RC_OK) {
         ng_uif_install(); // the session's connect set its own hooks
         rc = PRL_LoginDaemon(nullptr);
