@@ -438,7 +438,7 @@ void AWFD_MAIN_Listen()
         if (rc != RC_OK)
             S_FailPacket(p);
         WkFl_SetCurrentStep(nullptr);
-        (void)EWFD_MsgSvc_Send(nullptr); // a wake-up that fails is logged by the mail layer
+        (void)EWFD_MsgSvc_Send(WFR_Host().c_str()); // a failed wake-up is logged by the mail layer
         if (FSQL_GetTransState() != TRANS_IDLE)
             (void)trans_commit();
         if (rc != RC_OK)

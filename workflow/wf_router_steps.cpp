@@ -51,7 +51,7 @@ std::string connection_without_password()
     const fsql::ConnectParts parts = fsql::split_connect_text(WFR_Config().connection);
     if (parts.has_login)
         return parts.user + "/@" + parts.database;
-    return parts.database;
+    return "@" + parts.database; // "@" keeps a path from reading as a login
 }
 
 bool too_long(const std::string &value)
