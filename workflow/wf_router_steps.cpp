@@ -18,9 +18,11 @@
 #include "db/fsql_connect_text.h"
 #include "db/fsql_sqlda.h"
 #include "db/session.h"
+#include "db/setup.h"
 #include "workflow/route.h"
 #include "workflow/wf_builtin.h"
 #include "workflow/wf_db.h"
+#include "workflow/wf_mail.h"
 #include "workflow/wf_router_values.h"
 #include "workflow/wf_router.h"
 #include "workflow/wf_router_workers.h"
@@ -366,5 +368,27 @@ short S_ProcessTransportPacket(const WfPacket &p)
 
 void S_MailToUserOnStep(const WfPacket &p)
 {
-    (void)p; // notices to users go through the mail layer once it sends them
+    if (!S_IsUserMailEnabled())
+        return;
+    MDscOwner row;
+    if (wf::read_first("EO_RT_USR_STP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}}, row) != RC_OK)
+        return;
+    const std::string activity = wf::value_text(row.get(), "ACTIVITY_DESCR");
+    std::vector<std::string> users;
+    char mode[20] = {};
+    const bool group_mode = STUP_GetValue("GRP_MODE", mode, 1, static_cast<short>(sizeof mode - 1), nullptr) == RC_OK &&
+        wf::trim(mode) == "0";
+    if (group_mode && wf::value_number(row.get(), "GRP_ACTIVITY_FLAG") == 1) {
+        ArrayOwner members;
+        if (wf::select("SELECT USER_NAME FROM USER_GROUP WHERE GROUP_NAME=&1",
+                       {{"USER_GROUP", "GROUP_NAME", wf::value_text(row.get(), "GROUP_NAME")}}, members) == RC_OK)
+            for (int32_t i = 0; i < members.a->row_count; ++i)
+                users.push_back(wf::cell(members.a, i, 0));
+    } else {
+        users.push_back(wf::value_text(row.get(), "USER_NAME"));
+    }
+    const std::string project = wf::trim(GetCurrentProject());
+    for (const std::string &user : users)
+        (void)EWFD_MsgUser_Send(user.c_str(), project.c_str(), p.eo.c_str(), p.route.c_str(), p.step.c_str(),
+                                activity.c_str()); // one failed notice does not stop the others
 }
