@@ -30,6 +30,9 @@
 #include "platform/kit/kit.h"
 #include "vault/common.h"
 #include "workflow/wf_agent.h"
+#include "workflow/wf_agent_tick.h"
+#include "workflow/wf_router.h"
+#include "workflow/wf_router_lock.h"
 #include "workflow/wf_worker_link.h"
 
 namespace {
@@ -40,6 +43,12 @@ constexpr const char *kDaemonUser = "WF_DEMON";
 void cleanup_at_exit()
 {
     S_CleanUp();
+}
+
+void agent_tick()
+{
+    (void)WFR_AgentTick(); // a tick without work is no failure
+    MESS_DisplayTransMessages();
 }
 
 } // namespace
@@ -151,6 +160,8 @@ int RouteDaemonMain(int argc, char **argv)
     }
     if (rc == 1 && typed)
         rc = save_db_connection(connection.c_str());
+    WfRouterConfig router;
+    router.connection = connection; // handed on without its password
     prl_sess_wipe(connection);
     if (rc == 1) {
         if (SetCurrentProject("") != 1)
@@ -175,8 +186,24 @@ int RouteDaemonMain(int argc, char **argv)
         ECOM_GenCheckDBver();
         std::atexit(cleanup_at_exit);
         rc = EWFD_MsgSvc_Logon();
-        if (rc == 1)
+        if (rc == 1) {
+            const char *wf_dir = std::getenv("VPDM_WF_DIR");
+            router.folder = wf_dir != nullptr ? wf_dir : "";
+            rc = WFR_TakeHostLock(router.folder); // one router per host: the service or this agent
+        }
+        if (rc == 1) {
+            WFR_Configure(router);
+            char rate[20] = {};
+            int seconds = 10;
+            if (STUP_GetValue("WKFL_SAMPL_RATE", rate, 1, static_cast<short>(sizeof rate - 1), nullptr) == 1 &&
+                std::atoi(rate) > 0)
+                seconds = std::atoi(rate);
+            WkFl_SetAgentCycle(agent_tick, seconds);
+            (void)WFR_AgentStart(); // a failed wake-up is reported; the ticks go on
+            MESS_DisplayTransMessages();
             rc = AWFD_MAIN_AgentWindow();
+        }
+        MESS_DisplayTransMessages();
         MESS_ExitBuffering();
     }
 

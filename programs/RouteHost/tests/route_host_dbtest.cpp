@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "programs/worker_common/tests/run_program.h"
@@ -89,6 +90,17 @@ TEST_F(RouteHost, RefusesToStartWithoutItsServiceOrItsFolder)
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("E-2194"), std::string::npos) << r.output;
     EXPECT_EQ(join_arrival(), "10000"); // nothing ran
+
+    // Mail asked for, but the profile's log-on fails: the service stops.
+    ::chmod(wfdir_.c_str(), 0700);
+    exec(row("SYS_CONFIG", {{"CLASS_ID", " "}, {"PREF_NAME", "EMAIL_ENABLE"}, {"PREF_VALUE", "1"}}));
+    commit();
+    const std::string ini = work_ + "/mail.ini";
+    std::ofstream(ini) << "[Mail]\nCMC=1\n";
+    r = run(args(), env({{"VPDM_MAIL_INI", ini}}), out_);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(slurp(wfdir_ + "/WFD_Mail.log").find("EMAIL_LOGON_FAIL - CMC LOGON"), std::string::npos) << r.output;
+    EXPECT_EQ(join_arrival(), "10000");
 }
 
 TEST_F(RouteHost, OneRouterPerHostPausedAndContinuedBySignals)
