@@ -124,6 +124,7 @@ struct WfSpawn {
     std::vector<std::string> args;
     std::string packet_key; // the worker record's name
     std::string interface_file;
+    int record_fd = -1; // the worker record, locked until the worker has it
 };
 [[nodiscard]] short S_ProcessUserPacket(const WfPacket &packet);
 void S_MailToUserOnStep(const WfPacket &packet);

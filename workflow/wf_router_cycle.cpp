@@ -1,5 +1,7 @@
 // workflow/wf_router_cycle.cpp - the router's cycle: ready packets of this
 // host, one by one, each started or finished by its step's type.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -159,7 +161,7 @@ short start_worker(const WfSpawn &spawn)
     if (spawn.args.empty())
         return RC_OK;
     int pid = 0;
-    const short rc = WFR_StartWorker(spawn.args, spawn.packet_key, &pid);
+    const short rc = WFR_StartWorker(spawn.args, spawn.record_fd, &pid);
     if (rc != RC_OK && !spawn.interface_file.empty())
         (void)std::remove(spawn.interface_file.c_str()); // nobody reads it now
     return rc;
@@ -228,8 +230,15 @@ short dispatch(WfPacket &p, short type)
     }
     if (rc == RC_OK && FSQL_GetTransState() != TRANS_IDLE)
         rc = trans_commit();
-    if (rc == RC_OK)
+    if (rc == RC_OK) {
         rc = start_worker(spawn);
+    } else if (spawn.record_fd >= 0) {
+        ::close(spawn.record_fd); // the start is rolled back: no worker
+        if (!spawn.interface_file.empty())
+            (void)std::remove(spawn.interface_file.c_str());
+    }
+    if (rc == RC_OK && done == RC_OK && (type == WF_STEP_SYSTEM || type == WF_STEP_TOOL))
+        WFR_ForgetWorker(WFR_WorkerKey(p.eo, p.route, p.thread)); // the step is finished
     return rc;
 }
 

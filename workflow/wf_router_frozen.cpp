@@ -71,6 +71,7 @@ void S_FixFrozenEos()
     struct Verdict {
         WfPacket packet;
         bool worker_gone;
+        bool restart = false; // started, but its worker never was: the step starts again
     };
     std::vector<Verdict> found;
     for (const WfPacket &p : packets) {
@@ -87,8 +88,13 @@ void S_FixFrozenEos()
             continue;
         const short type = static_cast<short>(wf::value_number(step.get(), "STEP_TYPE"));
         const bool worker_step = type == WF_STEP_SYSTEM || (type == WF_STEP_TOOL && !built_in_tool(p));
-        if (worker_step && !WFR_WorkerRunning(WFR_WorkerKey(p.eo, p.route, p.thread)))
+        if (!worker_step)
+            continue;
+        const WfWorkerState state = WFR_WorkerState(WFR_WorkerKey(p.eo, p.route, p.thread));
+        if (state == WfWorkerState::ended)
             found.push_back({p, true});
+        else if (state == WfWorkerState::never_started)
+            found.push_back({p, false, true});
     }
     (void)trans_commit();
     if (found.empty())
@@ -98,7 +104,15 @@ void S_FixFrozenEos()
     WFR_Log(kFrozenLog, {count, "Forzen EO steps were found."}, true);
     for (const Verdict &v : found) {
         const WfPacket &p = v.packet;
-        rc = release(p);
+        rc = RC_OK;
+        if (v.restart)
+            rc = wf::update("EO_ROUTE_STEP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}},
+                            {{"ARRIVAL_DATE", static_cast<int32_t>(19800101)},
+                             {"ARRIVAL_TIME", static_cast<int32_t>(10000)},
+                             {"EXIT_DATE", static_cast<int32_t>(19810101)},
+                             {"EXIT_TIME", static_cast<int32_t>(10000)}});
+        if (rc == RC_OK)
+            rc = release(p);
         if (rc == RC_OK && v.worker_gone) {
             // The worker ended without recording its step: exception handling, never a second run.
             rc = AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(3, p.eo.c_str(), p.route.c_str(), p.instr.c_str());

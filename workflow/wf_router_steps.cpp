@@ -218,7 +218,8 @@ short S_ProcessSystemPacket(const WfPacket &p, WfSpawn &spawn)
             return RC_FAILED;
     spawn.args = {WFR_Config().svcwrap, connection, p.eo, p.route, p.instr, p.thread, command};
     spawn.packet_key = WFR_WorkerKey(p.eo, p.route, p.thread);
-    return RC_OK;
+    spawn.record_fd = WFR_PrepareWorker(spawn.packet_key);
+    return spawn.record_fd >= 0 ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
 }
 
 short S_GetCurrentTool(const WfPacket &p, std::string &tool, std::string &options)
@@ -341,6 +342,11 @@ short S_ProcessToolPacket(WfPacket &p, WfSpawn &spawn)
     spawn.args = {WFR_Config().routeworker, "-f", word};
     spawn.packet_key = WFR_WorkerKey(p.eo, p.route, p.thread);
     spawn.interface_file = path;
+    spawn.record_fd = WFR_PrepareWorker(spawn.packet_key);
+    if (spawn.record_fd < 0) {
+        (void)::unlink(path.c_str()); // nobody will read it
+        return RC_FAILED;
+    }
     return RC_OK;
 }
 

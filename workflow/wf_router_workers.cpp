@@ -53,19 +53,34 @@ std::string WFR_WorkerKey(const std::string &eo, const std::string &route, const
     return key;
 }
 
-short WFR_StartWorker(const std::vector<std::string> &args, const std::string &key, int *pid)
+int WFR_PrepareWorker(const std::string &key)
 {
     const std::string folder = records_folder();
-    if (args.empty() || folder.empty())
-        return static_cast<short>(
-            mess_report("E-2195-WKFL-SPAWN", "RouteHost", 2, args.empty() ? "" : args[0].c_str(), "no record"));
     const std::string path = folder + key;
     // Without O_CLOEXEC: the worker inherits the locked descriptor.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+    const int fd = folder.empty() ? -1 : ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         if (fd >= 0)
             ::close(fd);
+        mess_report("E-2195-WKFL-SPAWN", "RouteHost", 2, path.c_str(), std::strerror(err));
+        return -1;
+    }
+    return fd;
+}
+
+short WFR_StartWorker(const std::vector<std::string> &args, int record_fd, int *pid)
+{
+    if (args.empty() || record_fd < 0) {
+        if (record_fd >= 0)
+            ::close(record_fd);
+        return static_cast<short>(
+            mess_report("E-2195-WKFL-SPAWN", "RouteHost", 2, args.empty() ? "" : args[0].c_str(), "no record"));
+    }
+    static const char mark[] = "spawned\n";
+    if (::write(record_fd, mark, sizeof mark - 1) != static_cast<ssize_t>(sizeof mark - 1) || ::fsync(record_fd) != 0) {
+        const int err = errno;
+        ::close(record_fd);
         return static_cast<short>(
             mess_report("E-2195-WKFL-SPAWN", "RouteHost", 2, args[0].c_str(), std::strerror(err)));
     }
@@ -84,7 +99,7 @@ short WFR_StartWorker(const std::vector<std::string> &args, const std::string &k
     pid_t child = -1;
     const int err = posix_spawnp(&child, args[0].c_str(), nullptr, &attr, argv.data(), environ);
     posix_spawnattr_destroy(&attr);
-    ::close(fd); // the child keeps the lock
+    ::close(record_fd); // the child keeps the lock
     if (err != 0)
         return static_cast<short>(
             mess_report("E-2195-WKFL-SPAWN", "RouteHost", 2, args[0].c_str(), std::strerror(err)));
@@ -94,18 +109,28 @@ short WFR_StartWorker(const std::vector<std::string> &args, const std::string &k
     return RC_OK;
 }
 
-bool WFR_WorkerRunning(const std::string &key)
+WfWorkerState WFR_WorkerState(const std::string &key)
 {
     WFR_ReapWorkers();
     const std::string folder = records_folder();
-    if (folder.empty())
-        return false;
-    const int fd = ::open((folder + key).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = folder.empty() ? -1 : ::open((folder + key).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        return WfWorkerState::ended;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return WfWorkerState::running;
+    }
+    char mark[16] = {};
+    const ssize_t n = ::read(fd, mark, sizeof mark - 1);
     ::close(fd);
-    return held;
+    return n <= 0 ? WfWorkerState::never_started : WfWorkerState::ended;
+}
+
+void WFR_ForgetWorker(const std::string &key)
+{
+    const std::string folder = records_folder();
+    if (!folder.empty())
+        (void)::unlink((folder + key).c_str()); // a record that is gone already is fine
 }
 
 void WFR_ReapWorkers()

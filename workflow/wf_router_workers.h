@@ -12,12 +12,26 @@
 // id becomes a path part).
 [[nodiscard]] std::string WFR_WorkerKey(const std::string &eo, const std::string &route, const std::string &thread);
 
-// Starts args[0] (PATH searched) detached, holding the packet's record lock
-// for its whole life. 1 and *pid; 3 after E-2195-WKFL-SPAWN.
-[[nodiscard]] short WFR_StartWorker(const std::vector<std::string> &args, const std::string &key, int *pid);
+// Makes (or empties) the packet's record and locks it, before the start
+// that hands the packet to a worker commits. The record's descriptor, or -1
+// after E-2195-WKFL-SPAWN.
+[[nodiscard]] int WFR_PrepareWorker(const std::string &key);
 
-// True while a worker started for the packet still runs (its lock is held).
-[[nodiscard]] bool WFR_WorkerRunning(const std::string &key);
+// After that commit: marks the record "spawned", starts args[0] (PATH
+// searched) detached with the record's lock inherited, and closes the
+// router's descriptor. 1 and *pid; 3 after E-2195-WKFL-SPAWN.
+[[nodiscard]] short WFR_StartWorker(const std::vector<std::string> &args, int record_fd, int *pid);
+
+// What became of the worker of a started step.
+enum class WfWorkerState {
+    running,       // its lock is held
+    never_started, // the record was made but no worker was started (the router stopped)
+    ended,         // started, and ended (or no record at all)
+};
+[[nodiscard]] WfWorkerState WFR_WorkerState(const std::string &key);
+
+// The step is finished: its record goes.
+void WFR_ForgetWorker(const std::string &key);
 
 // Collects ended workers (no zombies).
 void WFR_ReapWorkers();

@@ -29,6 +29,7 @@
 #include "meta/catalogue/udtp.h"
 #include "platform/kit/kit.h"
 #include "vault/common.h"
+#include "registry/all_methods.h"
 #include "workflow/wf_agent.h"
 #include "workflow/wf_agent_tick.h"
 #include "workflow/wf_router.h"
@@ -193,6 +194,7 @@ int RouteDaemonMain(int argc, char **argv)
         }
         if (rc == 1) {
             WFR_Configure(router);
+            METH_RegisterAllMethods();
             char rate[20] = {};
             int seconds = 10;
             if (STUP_GetValue("WKFL_SAMPL_RATE", rate, 1, static_cast<short>(sizeof rate - 1), nullptr) == 1 &&

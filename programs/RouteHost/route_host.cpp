@@ -30,6 +30,7 @@
 #include "db/session.h"
 #include "db/setup.h"
 #include "programs/worker_common/worker_session.h"
+#include "registry/all_methods.h"
 #include "workflow/wf_agent.h"
 #include "workflow/wf_router.h"
 #include "workflow/wf_router_lock.h"
@@ -219,6 +220,7 @@ int RouteHostMain(int argc, char **argv)
     WFR_Configure(config);
     for (char &c : connection)
         c = 0;
+    METH_RegisterAllMethods(); // the closing methods and the tools the router runs itself
     const int interval = sampling_rate();
     (void)trans_commit(); // the setup read holds no snapshot through the sleep
     WFR_SetSafePoint([] { return safe_point(0); });

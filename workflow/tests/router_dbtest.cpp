@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "workflow/tests/router_fixture.h"
 #include "workflow/wf_builtin.h"
+#include "workflow/wf_router_workers.h"
 
 namespace {
 
@@ -194,23 +196,30 @@ TEST_F(RouterDb, AForkStartsOneThreadOnce)
 
 TEST_F(RouterDb, TheRepairReleasesOnlyPacketsNobodyWorksOn)
 {
-    // EO1: a started system step whose worker is gone. EO2: a started user
-    // step. EO3: locked, but its step never started.
+    // EO1: a started system step whose worker has ended without recording
+    // it. EO2: a started user step, and on its fork thread a locked step that
+    // never started. EO3: a started tool step whose worker never was started
+    // (the router stopped between the start's commit and the spawn).
     put("EO1", "B", 1);
     put("EO2", "A", 1);
-    put("EO3", "A", 1);
-    exec("UPDATE EO_ROUTE_STEP SET ARRIVAL_DATE=20260105, ARRIVAL_TIME=100000 WHERE STEP_ID IN ('A','B') AND EO_ID "
-         "IN ('EO1','EO2')");
+    put("EO2", "N", 1);
+    put("EO3", "C", 1);
+    exec("UPDATE EO_ROUTE_STEP SET ARRIVAL_DATE=20260105, ARRIVAL_TIME=100000 WHERE (STEP_ID IN ('A','B') AND EO_ID "
+         "IN ('EO1','EO2')) OR (EO_ID='EO3' AND STEP_ID='C')");
     commit();
+    ::close(WFR_PrepareWorker(WFR_WorkerKey("EO3", "R1", "MAINthread")));
     S_FixFrozenEos();
     commit();
     EXPECT_EQ(at("EO1"), "B|0");
     EXPECT_EQ(code("EO1", "B"), "3"); // exception handling, never a second run
     EXPECT_EQ(at("EO2"), "A|1");
-    EXPECT_EQ(at("EO3"), "A|0");
-    EXPECT_EQ(code("EO3", "A"), "-999");
+    EXPECT_EQ(at("EO2", thread("N")), "N|0");
+    EXPECT_EQ(code("EO2", "N"), "-999");
+    EXPECT_EQ(at("EO3"), "C|0");
+    EXPECT_EQ(code("EO3", "C"), "-999");
+    EXPECT_EQ(stamps("EO3", "C"), "19800101|10000|19810101|10000"); // it starts again, for the first time
     const std::string log = read_file(wfdir_ + "/FrozenEOs.dat");
-    EXPECT_NE(log.find("2 Forzen EO steps were found."), std::string::npos) << log;
+    EXPECT_NE(log.find("3 Forzen EO steps were found."), std::string::npos) << log;
 }
 
 TEST_F(RouterDb, TheLastThreadClosesTheEoAndAFailedCloseIsTakenUpAgain)
