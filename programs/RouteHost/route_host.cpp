@@ -24,6 +24,7 @@
 #include "core/files.h"
 #include "core/mess.h"
 #include "core/result.h"
+#include "core/settings.h"
 #include "core/strutil.h"
 #include "db/fsql_connect_text.h"
 #include "db/fsql_trans.h"
@@ -157,6 +158,7 @@ int RouteHostMain(int argc, char **argv)
     uif_set_console_display();
     load_messages();
     ng_uif_install();
+    settings_get()->notifications_on = 0; // no progress notices of every row written into the log
 
     // The workflow folder first: every file of the service lies there.
     std::string folder;

@@ -159,8 +159,10 @@ TEST_F(Mail, AUserStepNoticeReachesTheSinkByteForByte)
     EXPECT_EQ(text.substr(text.find("\n\n") + 2), body + "\n"); // SMTP ends the last line
 
     // A server that refuses: the notice fails with its code, the step goes on.
-    ::kill(sink_, SIGTERM);
-    ::waitpid(sink_, nullptr, 0);
+    if (sink_ > 0) {
+        ::kill(sink_, SIGTERM);
+        ::waitpid(sink_, nullptr, 0);
+    }
     sink_ = -1;
     codes();
     EXPECT_EQ(EWFD_MsgUser_Send("bob", "P1", "EO1", "R1", "A", "x"), 3);

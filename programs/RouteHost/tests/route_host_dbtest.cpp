@@ -108,6 +108,14 @@ TEST_F(RouteHost, OneRouterPerHostPausedAndContinuedBySignals)
     const std::string first_out = work_ + "/first.out";
     const pid_t pid = start(args(), env(), first_out);
     ASSERT_GT(pid, 0);
+    struct Stop { // the service never outlives the test, whatever fails
+        pid_t pid;
+        ~Stop()
+        {
+            if (pid > 0 && ::kill(pid, SIGKILL) == 0)
+                (void)wait_for(pid);
+        }
+    } stop{pid};
     ASSERT_TRUE(wait_change("10000", 15)) << slurp(first_out);
 
     const Outcome second = run(args(), env(), out_);
@@ -123,6 +131,7 @@ TEST_F(RouteHost, OneRouterPerHostPausedAndContinuedBySignals)
 
     ::kill(pid, SIGTERM);
     EXPECT_EQ(wait_for(pid), 0) << slurp(first_out);
+    stop.pid = -1;
 }
 
 } // namespace
