@@ -1,5 +1,6 @@
 // route_daemon.cpp - RouteDaemon's start-up, agent run and shut-down.
 #include "programs/RouteDaemon/route_daemon.h"
+#include "programs/RouteDaemon/agent_window.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -203,7 +204,12 @@ int RouteDaemonMain(int argc, char **argv)
             WkFl_SetAgentCycle(agent_tick, seconds);
             (void)WFR_AgentStart(); // a failed wake-up is reported; the ticks go on
             MESS_DisplayTransMessages();
-            rc = AWFD_MAIN_AgentWindow();
+            if (headless)
+                rc = AWFD_MAIN_AgentWindow();
+            else
+                rc = agent_window_run(
+                    agent_window_title("", fsql::connect_text_shown(router.connection), s->ltb_mode != 0), seconds,
+                    agent_tick);
         }
         MESS_DisplayTransMessages();
         MESS_ExitBuffering();
