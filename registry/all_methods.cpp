@@ -43,6 +43,7 @@
 #include "workflow/eo_history_list.h"
 #include "workflow/eo_package_meth.h"
 #include "workflow/map_methods.h"
+#include "workflow/wf_context.h"
 
 short METH_RegisterAllMethods()
 {
@@ -72,6 +73,7 @@ short METH_RegisterAllMethods()
         EOAR_RegisterMethods,
         EOPK_RegisterMethods,
         EOFL_RegisterMethods,
+        WFCX_RegisterMethods,
         GSVD_RegisterMethods,
         GSVF_RegisterMethods,
         FRMH_RegisterMethods,

@@ -21,6 +21,7 @@
 #include "meta/methods/meth_table.h"
 #include "workflow/route.h"
 #include "workflow/wf_builtin.h"
+#include "workflow/wf_context.h"
 #include "workflow/wf_db.h"
 #include "workflow/wf_router_values.h"
 #include "workflow/wf_router.h"
@@ -364,6 +365,8 @@ short S_ProcessCurrentPacket(WfPacket &p)
     WkFlStepKey key{p.eo, p.route, p.step, p.thread, p.instr};
     WkFl_SetCurrentStep(&key);
     short rc = load_context(p);
+    if (rc == RC_OK)
+        rc = WFR_LoadContext(p);
     if (rc == RC_OK)
         rc = WkFl_LoadStepContext();
     if (rc == RC_OK && !p.project.empty()) {

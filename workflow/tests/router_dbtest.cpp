@@ -7,9 +7,16 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "workflow/tests/router_fixture.h"
+#include "core/entity.h"
+#include "core/set.h"
+#include "meta/frmrec.h"
+#include "meta/methods/meth_ctx.h"
 #include "workflow/wf_builtin.h"
+#include "workflow/wf_context.h"
+#include "workflow/wf_worker_link.h"
 #include "workflow/wf_router_workers.h"
 
 namespace {
@@ -295,6 +302,59 @@ TEST(RouterRules, DeadlinesOptionsAndNames)
     EXPECT_TRUE(WFB_Evaluate("(1)*(1)", value));
     EXPECT_EQ(value, 1);
     EXPECT_FALSE(WFB_Evaluate("1*", value));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RouterDb, TheMethodsTheRouterRunsSeeThePacketsContext)
+{
+    for (auto [thread, name, value] :
+         {std::tuple{"MAINthread", "COUNT", "5"}, std::tuple{"EO_GLOBAL", "X", "1"}, std::tuple{"T9", "Y", "2"}})
+        exec(row("EO_CONTEXT",
+                 {{"EO_ID", "EO1"},
+                  {"ROUTE_ID", "R1"},
+                  {"THREAD_ID", thread},
+                  {"PARAM_NAME", name},
+                  {"PARAM_VALUE", value}}));
+    put("EO1", "A");
+    WfPacket p;
+    p.eo = "EO1";
+    p.route = "R1";
+    p.step = "A";
+    p.instr = instr("A");
+    p.thread = "MAINthread";
+    p.project = "P1";
+    codes();
+    ASSERT_EQ(WFR_LoadContext(p), 1);
+    auto *entity = static_cast<Entity *>(SetGetAddressByName(WkFl_ContextFrame()->cld, "WKFL_CTXT"));
+    ASSERT_NE(entity, nullptr);
+    EXPECT_EQ(wf::value_text(entity->descr, "EO_ID"), "EO1");
+    EXPECT_EQ(wf::value_text(entity->descr, "THREAD_ID"), "MAINthread");
+    auto *rows = static_cast<Array *>(WkFl_ContextObject()->internal);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->row_count, 2); // the thread's and the EO's, not another thread's
+
+    // WkFl_SetCtxtPrm: an update, an insert for the thread, NAME missing.
+    const WkFlStepKey key{"EO1", "R1", "A", "MAINthread", instr("A")};
+    WkFl_SetCurrentStep(&key);
+    for (const char *options : {"NAME=COUNT,VALUE=6", "NAME=NEW,VALUE=x"}) {
+        MethCtx ctx{};
+        ctx.options = options;
+        EXPECT_EQ(METH_WkFl_SetCtxtPrm(&ctx, 0), 1) << options;
+    }
+    MethCtx none{};
+    none.options = "VALUE=1";
+    codes();
+    EXPECT_EQ(METH_WkFl_SetCtxtPrm(&none, 0), 3);
+    EXPECT_EQ(codes(), Rows{"E-0129-COMM-WRONG_METH_OPTION"});
+    none.options = "NAME=Q";
+    EXPECT_EQ(METH_WkFl_SetCtxtPrm(&none, 0), 5);
+    commit();
+    WkFl_SetCurrentStep(nullptr);
+    EXPECT_EQ(sel("SELECT THREAD_ID, PARAM_NAME, PARAM_VALUE FROM EO_CONTEXT WHERE EO_ID='EO1' ORDER BY PARAM_NAME"),
+              (Rows{"MAINthread|COUNT|6", "MAINthread|NEW|x", "EO_GLOBAL|X|1", "T9|Y|2"}));
 }
 
 } // namespace
