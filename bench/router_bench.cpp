@@ -305,8 +305,8 @@ void router_ref(benchmark::State &state, bool pg)
                       {"step_END", "i3", "", "i4", false, true}};
         for (const auto &v : visits) {
             ok = ok &&
-                exec("SELECT EO_ID, ROUTE_ID, STEP_ID, INSTR_ID, THREAD_ID FROM EO_RT_CUR_STP WHERE PSTATE=0 "
-                     "AND STATUS=1 AND NETNODE_KEY='BENCH'") &&
+                // (a count: a bare statement of one row, no cursor)
+                exec("SELECT COUNT(*) FROM EO_RT_CUR_STP WHERE PSTATE=0 AND STATUS=1 AND NETNODE_KEY='BENCH'") &&
                 trans_commit() == 1;
             for (int i = 0; ok && i < kOrders; ++i)
                 ok = bare_visit("E" + std::to_string(i), v.step, v.instr, v.next_step, v.next_instr, v.event, v.end);
