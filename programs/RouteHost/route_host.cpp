@@ -137,6 +137,9 @@ void load_messages()
 
 int RouteHostMain(int argc, char **argv)
 {
+    // Control signals wait for the safe points from the very start.
+    sigset_t set = control_signals();
+    sigprocmask(SIG_BLOCK, &set, nullptr);
     openlog(kIdent, LOG_PID, LOG_DAEMON);
     bool foreground = false;
     std::string connection;
@@ -152,9 +155,6 @@ int RouteHostMain(int argc, char **argv)
         std::fprintf(stderr, "StartServiceCtrlDispatcher failed.\n");
         return 1;
     }
-    sigset_t set = control_signals();
-    sigprocmask(SIG_BLOCK, &set, nullptr);
-
     uif_set_console_display();
     load_messages();
     ng_uif_install();

@@ -170,6 +170,7 @@ TEST_F(RouteHostKillLoop, EveryEoCompletesOnceAndNoStepRunsTwice)
                 (void)wait_for(pid);
         }
     } stop{pid};
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // past its start, whatever is left to do
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
     while (completed() < kOrders && std::chrono::steady_clock::now() < deadline) {
         answer();
