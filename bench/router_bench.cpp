@@ -263,9 +263,10 @@ bool bare_visit(const std::string &eo, const char *step, const char *instr, cons
     if (event)
         return ok && exec("SELECT * FROM EO_RT_TOOL_STP WHERE " + key + " AND STEP_ID='EV'") &&
             exec("UPDATE EO_RT_CUR_STP SET PSTATE=0 WHERE " + key + " AND THREAD_ID='MAINthread'") &&
-            exec("INSERT INTO EO_CONTEXT (ZZ_ID, DB_ZZ_ID, EO_ID, ROUTE_ID, THREAD_ID, PARAM_NAME, PARAM_VALUE) "
-                 "VALUES (0, 1, '" +
-                 eo + "', 'R', 'EO_GLOBAL', 'i2', '1')") &&
+            exec("INSERT INTO EO_CONTEXT (ZZ_ID, DB_ZZ_ID, EO_ID, ROUTE_ID, THREAD_ID, INSTR_ID, STEP_ID, CLASS_NAME, "
+                 "ATTR_NAME, ATTR_TYPE, PARAM_NAME, PARAM_VALUE) VALUES (" +
+                 std::to_string(++g_id) + ", 1, '" + eo +
+                 "', 'R', 'EO_GLOBAL', 'i2', 'EV', ' ', ' ', ' ', 'i2', '1')") &&
             exec("UPDATE EO_ROUTE_LINE SET RETURN_CODE=1 WHERE " + key + " AND INSTR_ID='i2'") && trans_commit() == 1;
     ok = ok &&
         exec("UPDATE EO_ROUTE_STEP SET EXIT_DATE=20260101, EXIT_TIME=120001 WHERE " + key + " AND STEP_ID='" + step +

@@ -367,8 +367,12 @@ short S_ProcessCurrentPacket(WfPacket &p)
     short rc = load_context(p);
     if (rc == RC_OK)
         rc = WFR_LoadContext(p);
-    if (rc == RC_OK)
+    // The site's loader of the workflow frame runs for the first packet only.
+    static bool first_packet = true;
+    if (rc == RC_OK && first_packet) {
         rc = WkFl_LoadStepContext();
+        first_packet = rc != RC_OK;
+    }
     if (rc == RC_OK && !p.project.empty()) {
         if (SetCurrentProject(p.project.c_str()) != RC_OK) {
             mess_report("W-0126-API-UNKNOWN-PROJECT", "WORKFLOW CONTEXT", 1, p.project.c_str());
