@@ -55,6 +55,7 @@
 #include "workflow/eo_run_meth.h"
 #include "workflow/eo_step_meth.h"
 #include "workflow/eo_todo_meth.h"
+#include "workflow/wf_context.h"
 
 short METH_RegisterAllMethods()
 {
@@ -85,6 +86,7 @@ short METH_RegisterAllMethods()
         EOAR_RegisterMethods,
         EOPK_RegisterMethods,
         EOFL_RegisterMethods,
+        WFCX_RegisterMethods,
         GSVD_RegisterMethods,
         GSVF_RegisterMethods,
         FRMH_RegisterMethods,

@@ -12,6 +12,7 @@ packages=(
   libssl-dev libsystemd-dev
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-svg-dev libgl-dev libqt6opengl6-dev
   xvfb xauth fonts-dejavu-core poppler-utils
+  libcurl4-openssl-dev python3-aiosmtpd
 )
 
 missing=()

@@ -64,7 +64,15 @@ if [ -f "$demo/vdserver.pid" ]; then
     fi
     rm -f "$demo/vdserver.pid"
 fi
-(cd "$demo" && rm -rf demo.db demo.db-wal demo.db-shm base demo frames ltb main-menu.png ./*.out create.log pirlaerr.log out_file.log vault-journal.* vault/rel vault/pre vault/work)
+if [ -f "$demo/routehost.pid" ]; then
+    old=$(cat "$demo/routehost.pid")
+    if [ -n "$old" ] && [ "$(cat /proc/"$old"/comm 2>/dev/null)" = RouteHost ]; then
+        kill -TERM "$old" 2>/dev/null || true
+        for _ in $(seq 50); do kill -0 "$old" 2>/dev/null || break; sleep 0.1; done
+    fi
+    rm -f "$demo/routehost.pid"
+fi
+(cd "$demo" && rm -rf wf demo.db demo.db-wal demo.db-shm base demo frames ltb main-menu.png ./*.out create.log pirlaerr.log out_file.log vault-journal.* vault/rel vault/pre vault/work)
 mkdir -p "$demo/ltb"
 cp "$bin/time.pro" "$bin/upper.pro" "$demo/"
 cp -r "$root/data/base" "$root/data/frames" "$root/data/demo" "$demo/"
@@ -132,6 +140,20 @@ fi
 socket=$(sed -n 's/^Socket=//p' vdserver.ini | tail -n1)
 export VPDM_VS_SOCKET=${socket:-$demo/vdserver.sock}
 echo "vault server: pid $(cat vdserver.pid), socket $VPDM_VS_SOCKET, vault $demo/vault (stop: kill \$(cat $demo/vdserver.pid))"
+
+# The workflow service (RouteHost) for the demo, like the vault server: in the
+# background on the demo database, its workflow folder build/demo/wf (0700),
+# its pid in build/demo/routehost.pid, its log build/demo/wf/routedaemon.log.
+# It finds svcwrap and RouteWorker on PATH.
+step "workflow service (RouteHost)"
+mkdir -p wf && chmod 0700 wf
+VPDM_WF_DIR="$demo/wf" PATH="$bin:$PATH" nohup "$bin/RouteHost" --foreground demo >routehost.out 2>&1 </dev/null &
+echo $! >routehost.pid
+sleep 1
+if ! kill -0 "$(cat routehost.pid)" 2>/dev/null; then
+    cat routehost.out; echo "run.sh: RouteHost did not start" >&2; exit 1
+fi
+echo "workflow service: pid $(cat routehost.pid), folder $demo/wf (stop: kill \$(cat $demo/routehost.pid))"
 
 # The desktop client, logged in as the administrator in the demo project's
 # main menu. The password travels in the environment, never on the command

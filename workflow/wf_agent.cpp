@@ -21,11 +21,6 @@ void WkFl_SetAgentCycle(WkFlAgentCycle cycle, int interval_seconds)
     g_interval = interval_seconds > 0 ? interval_seconds : 10;
 }
 
-short EWFD_MsgSvc_Logon()
-{
-    return RC_OK;
-}
-
 short AWFD_MAIN_AgentWindow()
 {
     sigset_t stop, old;

@@ -27,6 +27,7 @@
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_exec.h"
 #include "workflow/wf_db.h"
+#include "workflow/wf_mail.h"
 
 namespace {
 
@@ -113,36 +114,6 @@ bool email_enabled()
         return false;
     const std::string v = str_rtrimmed(value);
     return v == "Y" || v == "y" || v == "YES" || v == "Yes" || v == "1";
-}
-
-// Delivers text into the Maildir: written under tmp/, synced, moved to new/.
-[[nodiscard]] short maildir_deliver(const std::string &maildir, const std::string &text, std::string &error)
-{
-    for (const char *sub : {"", "/tmp", "/new", "/cur"}) {
-        const std::string d = maildir + sub;
-        if (::mkdir(d.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = d + ": " + std::strerror(errno);
-            return RC_FAILED;
-        }
-    }
-    std::random_device rd;
-    char unique[96];
-    std::snprintf(unique, sizeof unique, "%ld.%d_%08x%08x.wkfd", static_cast<long>(::time(nullptr)),
-                  static_cast<int>(::getpid()), rd(), rd());
-    const std::string tmp = maildir + "/tmp/" + unique;
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = tmp + ": " + std::strerror(errno);
-        return RC_FAILED;
-    }
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || ::rename(tmp.c_str(), (maildir + "/new/" + unique).c_str()) != 0) {
-        error = tmp + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return RC_FAILED;
-    }
-    return RC_OK;
 }
 
 FrmFrame *g_context_frame = nullptr;
@@ -298,11 +269,11 @@ short EWFD_MsgSvc_Send(const char *target)
             mess_report("E-6009-COMM-EMAIL_SEND_FAIL", kMailArea, 2, node.c_str(), "the host has no workflow address"));
     char subject[128];
     std::snprintf(subject, sizeof subject, "%s to %s", "WKFD_MSG", node.c_str());
-    const std::string text =
-        std::string("To: ") + address + "\nSubject: " + subject + "\n\nThe workflow service has work waiting.\n";
     std::string error;
-    rc = maildir_deliver(address, text, error);
-    if (rc != RC_OK)
+    rc = WFM_Deliver(address, subject,
+                     "This is a workflow process internal message if you read this message please mark it as unread",
+                     error);
+    if (rc != 1)
         return static_cast<short>(
             mess_report("E-6009-COMM-EMAIL_SEND_FAIL", kMailArea, 2, node.c_str(), error.c_str()));
     return RC_OK;

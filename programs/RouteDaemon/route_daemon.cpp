@@ -1,5 +1,6 @@
 // route_daemon.cpp - RouteDaemon's start-up, agent run and shut-down.
 #include "programs/RouteDaemon/route_daemon.h"
+#include "programs/RouteDaemon/agent_window.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,11 @@
 #include "meta/catalogue/udtp.h"
 #include "platform/kit/kit.h"
 #include "vault/common.h"
+#include "registry/all_methods.h"
 #include "workflow/wf_agent.h"
+#include "workflow/wf_agent_tick.h"
+#include "workflow/wf_router.h"
+#include "workflow/wf_router_lock.h"
 #include "workflow/wf_worker_link.h"
 
 namespace {
@@ -41,6 +46,12 @@ constexpr const char *kDaemonUser = "WF_DEMON";
 void cleanup_at_exit()
 {
     S_CleanUp();
+}
+
+void agent_tick()
+{
+    (void)WFR_AgentTick(); // a tick without work is no failure
+    MESS_DisplayTransMessages();
 }
 
 } // namespace
@@ -152,6 +163,8 @@ int RouteDaemonMain(int argc, char **argv)
     }
     if (rc == RC_OK && typed)
         rc = save_db_connection(connection.c_str());
+    WfRouterConfig router;
+    router.connection = connection; // handed on without its password
     prl_sess_wipe(connection);
     if (rc == RC_OK) {
         if (SetCurrentProject("") != RC_OK)
@@ -176,8 +189,30 @@ int RouteDaemonMain(int argc, char **argv)
         ECOM_GenCheckDBver();
         std::atexit(cleanup_at_exit);
         rc = EWFD_MsgSvc_Logon();
-        if (rc == RC_OK)
-            rc = AWFD_MAIN_AgentWindow();
+        if (rc == 1) {
+            const char *wf_dir = std::getenv("VPDM_WF_DIR");
+            router.folder = wf_dir != nullptr ? wf_dir : "";
+            rc = WFR_TakeHostLock(router.folder); // one router per host: the service or this agent
+        }
+        if (rc == 1) {
+            WFR_Configure(router);
+            METH_RegisterAllMethods();
+            char rate[20] = {};
+            int seconds = 10;
+            if (STUP_GetValue("WKFL_SAMPL_RATE", rate, 1, static_cast<short>(sizeof rate - 1), nullptr) == 1 &&
+                std::atoi(rate) > 0)
+                seconds = std::atoi(rate);
+            WkFl_SetAgentCycle(agent_tick, seconds);
+            (void)WFR_AgentStart(); // a failed wake-up is reported; the ticks go on
+            MESS_DisplayTransMessages();
+            if (headless)
+                rc = AWFD_MAIN_AgentWindow();
+            else
+                rc = agent_window_run(
+                    agent_window_title("", fsql::connect_text_shown(router.connection), s->ltb_mode != 0), seconds,
+                    agent_tick);
+        }
+        MESS_DisplayTransMessages();
         MESS_ExitBuffering();
     }
 

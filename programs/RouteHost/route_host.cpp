@@ -1,0 +1,248 @@
+// route_host.cpp - RouteHost's start-up, the router's loop and shut-down.
+//
+// One thread does everything. SIGTERM, SIGINT, SIGUSR1 and SIGUSR2 are
+// blocked and taken with sigtimedwait at the router's safe points: between
+// packets (all committed) and in the sleep between cycles, which a stop
+// therefore ends at once. A pause holds the router at such a point until
+// SIGUSR2 (or a stop).
+#include "programs/RouteHost/route_host.h"
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <syslog.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/console.h"
+#include "core/files.h"
+#include "core/mess.h"
+#include "core/result.h"
+#include "core/settings.h"
+#include "core/strutil.h"
+#include "db/fsql_connect_text.h"
+#include "db/fsql_trans.h"
+#include "db/session.h"
+#include "db/setup.h"
+#include "programs/worker_common/worker_session.h"
+#include "registry/all_methods.h"
+#include "workflow/wf_agent.h"
+#include "workflow/wf_router.h"
+#include "workflow/wf_router_lock.h"
+#include "workflow/wf_router_log.h"
+#include "workflow/wf_worker_link.h"
+
+namespace {
+
+constexpr const char *kIdent = "RouteDaemon";
+
+bool g_stop = false;
+bool g_paused = false;
+
+sigset_t control_signals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : {SIGTERM, SIGINT, SIGUSR1, SIGUSR2})
+        sigaddset(&set, s);
+    return set;
+}
+
+void take_signal(int sig)
+{
+    if (sig == SIGTERM || sig == SIGINT)
+        g_stop = true;
+    else if (sig == SIGUSR1)
+        g_paused = true;
+    else if (sig == SIGUSR2)
+        g_paused = false;
+}
+
+// Waits up to seconds for a control signal (0: only takes those pending);
+// then holds while paused. True when the router is to stop.
+bool safe_point(int seconds)
+{
+    const sigset_t set = control_signals();
+    timespec wait{seconds, 0};
+    for (;;) {
+        const int sig = sigtimedwait(&set, nullptr, &wait);
+        if (sig > 0) {
+            take_signal(sig);
+            wait = timespec{0, 0}; // take the others already pending
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        break;
+    }
+    while (g_paused && !g_stop) {
+        int sig = 0;
+        if (sigwait(&set, &sig) == 0)
+            take_signal(sig);
+    }
+    return g_stop;
+}
+
+// "READY=1" and the like to systemd, when it started us with a notify socket.
+void notify(const char *state)
+{
+    const char *path = std::getenv("NOTIFY_SOCKET");
+    if (path == nullptr || !*path)
+        return;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path);
+    if (addr.sun_path[0] == '@')
+        addr.sun_path[0] = '\0';
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return;
+    const socklen_t len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + std::strlen(path));
+    (void)::sendto(fd, state, std::strlen(state), MSG_NOSIGNAL, reinterpret_cast<sockaddr *>(&addr), len);
+    ::close(fd);
+}
+
+void service_error(const char *text)
+{
+    syslog(LOG_ERR, "Route Daemon Service error: %d %s", errno, text);
+}
+
+int sampling_rate()
+{
+    char value[20] = {};
+    if (STUP_GetValue("WKFL_SAMPL_RATE", value, 1, static_cast<short>(sizeof value - 1), nullptr) != RC_OK)
+        return 10;
+    const int seconds = std::atoi(str_rtrimmed(value).c_str());
+    return seconds > 0 ? seconds : 10;
+}
+
+void load_messages()
+{
+    char dir[300] = {};
+    if (get_fdir(dir) == RC_OK) {
+        std::string folder = str_rtrimmed(dir);
+        if (folder.empty() || folder.back() != '/')
+            folder += '/';
+        (void)mess_init(folder.c_str()); // without catalogues the codes still show
+    }
+}
+
+} // namespace
+
+int RouteHostMain(int argc, char **argv)
+{
+    // Control signals wait for the safe points from the very start.
+    sigset_t set = control_signals();
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+    openlog(kIdent, LOG_PID, LOG_DAEMON);
+    bool foreground = false;
+    std::string connection;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--foreground") == 0)
+            foreground = true;
+        else
+            connection = fsql::connect_arg_take(argv[i]);
+    }
+    const bool by_systemd = std::getenv("NOTIFY_SOCKET") != nullptr || std::getenv("INVOCATION_ID") != nullptr;
+    if (!foreground && !by_systemd) {
+        service_error("StartServiceCtrlDispatcher failed.");
+        std::fprintf(stderr, "StartServiceCtrlDispatcher failed.\n");
+        return 1;
+    }
+    uif_set_console_display();
+    load_messages();
+    ng_uif_install();
+    settings_get()->notifications_on = 0; // no progress notices of every row written into the log
+
+    // The workflow folder first: every file of the service lies there.
+    std::string folder;
+    short rc = S_Get_WkflDir(folder);
+    if (rc == RC_OK)
+        rc = WFR_CheckFolder(folder);
+    if (rc == RC_OK && connection.empty()) {
+        char *saved = nullptr;
+        if (get_db_connection(&saved) == RC_OK && saved != nullptr)
+            connection = saved;
+        std::free(saved);
+        if (connection.empty())
+            rc = RC_FAILED;
+    }
+    if (rc != RC_OK) {
+        mess_report("E-9160-WF-CONNECTION-FAILED", "RouteHost");
+        MESS_DisplayTransMessages();
+        service_error("S-Connection to DataBase has failed. Check whether veskpdm.cfg file exists!");
+        return 3;
+    }
+    rc = WFR_TakeHostLock(folder);
+    if (rc != RC_OK) {
+        MESS_DisplayTransMessages();
+        service_error("another router of this host runs");
+        return 3;
+    }
+    if (const char *inst = std::getenv("VPDM_DIR"))
+        ::setenv("GATEWAY_JAR_BASE_PATH", inst, 1);
+    else
+        mess_report("E-0203-COMM-SETENVVAR", "", 1, "VPDM_DIR");
+
+    rc = PRL_Connect(connection.c_str());
+    if (rc != RC_OK)
+        mess_report("S-0016-COMM-CAN_NOT_CONNECT", "Workflow Agent", 1, fsql::connect_text_shown(connection).c_str());
+    if (rc == RC_OK) {
+        ng_uif_install(); // the session's connect set its own hooks
+        rc = PRL_LoginDaemon(nullptr);
+    }
+    if (rc == RC_OK)
+        rc = trans_commit();
+    else
+        trans_rollback();
+    if (rc == RC_OK) {
+        STUP_Free();
+        rc = EWFD_MsgSvc_Logon();
+    }
+    MESS_DisplayTransMessages();
+    if (rc != RC_OK) {
+        service_error("the workflow router cannot start; see routedaemon.log");
+        PRL_Disconnect();
+        return 3;
+    }
+
+    WfRouterConfig config;
+    config.connection = connection;
+    config.folder = folder;
+    if (const char *p = std::getenv("VPDM_SVCWRAP"))
+        config.svcwrap = p;
+    if (const char *p = std::getenv("VPDM_ROUTEWORKER"))
+        config.routeworker = p;
+    WFR_Configure(config);
+    for (char &c : connection)
+        c = 0;
+    METH_RegisterAllMethods(); // the closing methods and the tools the router runs itself
+    const int interval = sampling_rate();
+    (void)trans_commit(); // the setup read holds no snapshot through the sleep
+    WFR_SetSafePoint([] { return safe_point(0); });
+
+    // What a stop cut short: closes and packets nobody works on.
+    WFR_ReclosePendingEos();
+    S_FixFrozenEos();
+    MESS_DisplayTransMessages();
+    notify("READY=1");
+    syslog(LOG_INFO, "started");
+
+    while (!safe_point(0)) {
+        AWFD_MAIN_Listen();
+        MESS_DisplayTransMessages();
+        if (safe_point(interval))
+            break;
+    }
+    notify("STOPPING=1");
+    syslog(LOG_INFO, "stopped");
+    WFR_ReleaseHostLock();
+    PRL_Disconnect();
+    return 0;
+}

@@ -1,0 +1,360 @@
+// router_dbtest.cpp - the router's cycle on a real database: what a step of
+// each type starts, a failing packet among others, the join that polls, the
+// repair of packets nobody works on and the close of an EO.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <tuple>
+
+#include "workflow/tests/router_fixture.h"
+#include "core/entity.h"
+#include "core/set.h"
+#include "meta/frmrec.h"
+#include "meta/methods/meth_ctx.h"
+#include "workflow/wf_builtin.h"
+#include "workflow/wf_context.h"
+#include "workflow/wf_worker_link.h"
+#include "workflow/wf_router_workers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using wftest::RouterDb;
+using Rows = std::vector<std::string>;
+
+std::vector<std::string> interface_files(const std::string &dir)
+{
+    std::vector<std::string> found;
+    for (const auto &e : fs::directory_iterator(dir))
+        if (e.is_regular_file() && e.path().filename().string().size() == 8)
+            found.push_back(e.path().string());
+    return found;
+}
+
+TEST_F(RouterDb, AToolStepGetsItsInterfaceFileAndASystemStepItsCommand)
+{
+    exec("UPDATE EO_RT_TOOL_STP SET TOOL_OPTN='MODE=1' WHERE EO_ID='EO1' AND STEP_ID='C'");
+    exec(row("ZODUVA_TOOL", {{"TOOL_KEY", "WkFl_ExtrToVESK"}, {"PRM_IDX", "1"}, {"PRM_NAME", "FILE"}}));
+    exec(row("ZODUVA_TOOL", {{"TOOL_KEY", "WkFl_ExtrToVESK"}, {"PRM_IDX", "2"}, {"PRM_NAME", "LOG_FILE"}}));
+    for (auto [idx, value] : {std::pair{"1", "a.dat"}, std::pair{"2", "run.LOG"}})
+        exec(row("EO_RT_TOOL_PRM",
+                 {{"EO_ID", "EO1"},
+                  {"ROUTE_ID", "R1"},
+                  {"STEP_ID", "C"},
+                  {"TOOL_KEY", "WkFl_ExtrToVESK"},
+                  {"PRM_IDX", idx},
+                  {"PRM_VALUE", value}}));
+    WfRouterConfig config = WFR_Config();
+    config.routeworker = "/bin/true"; // leaves the file for us to read
+    config.connection = "ann/secret@" + db_->name();
+    const std::string args = work_ + "/args";
+    config.svcwrap = work_ + "/svcwrap.sh";
+    std::ofstream(config.svcwrap) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << args << "\n";
+    ::chmod(config.svcwrap.c_str(), 0700);
+    WFR_Configure(config);
+
+    put("EO1", "C");
+    cycle();
+    EXPECT_EQ(at("EO1"), "C|1");
+    const auto files = interface_files(wfdir_);
+    ASSERT_EQ(files.size(), 1u);
+    struct stat st {};
+    ASSERT_EQ(::stat(files[0].c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const std::string text = read_file(files[0]);
+    const std::string expected = "^*^CNCT_DATA\nann/@" + db_->name() + "\nP1\n^*^WF_STEP_ID\nEO1\nR1\nC\n" +
+        instr("C") +
+        "\nMAINthread\n^*^WF_TOOL\nWkFl_ExtrToVESK\nMODE=1,FILE='a.dat',LOG_FILE='run_EO1.log'\n'^'*'^'*'^'\n";
+    EXPECT_EQ(text, expected); // 13 lines, no password
+    EXPECT_EQ(text.find("secret"), std::string::npos);
+    fs::remove(files[0]);
+
+    // The system step: seven arguments, the first "&EO_ID" and "&STEP_ID" replaced.
+    exec("DELETE FROM EO_RT_CUR_STP");
+    exec(row(
+        "EO_RT_SYST_STP",
+        {{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", "B"}, {"SYSTEM_CMD_TEXT", "run &EO_ID &EO_ID &STEP_ID"}}));
+    put("EO1", "B");
+    cycle();
+    for (int i = 0; i < 100 && !fs::exists(args); ++i)
+        ::usleep(20000);
+    ::usleep(50000);
+    EXPECT_EQ(read_file(args), "ann/@" + db_->name() + "\nEO1\nR1\n" + instr("B") + "\nMAINthread\nrun EO1 &EO_ID B\n");
+    EXPECT_EQ(at("EO1"), "B|1");
+
+    // An unknown tool parameter fails the packet; the next packet waits.
+    exec("DELETE FROM EO_RT_CUR_STP");
+    exec("DELETE FROM ZODUVA_TOOL WHERE PRM_IDX='2'");
+    exec("UPDATE EO_ROUTE_STEP SET ARRIVAL_DATE=19800101 WHERE EO_ID='EO1' AND STEP_ID='C'");
+    put("EO1", "C");
+    codes();
+    cycle();
+    EXPECT_EQ(codes(), Rows{"E-3104-WKFL-UNKNOWN_TOOL_PRMTR"});
+    EXPECT_EQ(at("EO1"), "C|0");
+    EXPECT_EQ(code("EO1", "C"), "3");
+    EXPECT_TRUE(interface_files(wfdir_).empty());
+}
+
+TEST_F(RouterDb, OfThreePacketsTheSecondFailsAndTheThirdWaits)
+{
+    exec("UPDATE EO_ROUTE_STEP SET STEP_TYPE=9 WHERE EO_ID='EO2' AND STEP_ID='A'");
+    put("EO1", "A");
+    put("EO2", "A");
+    put("EO3", "A");
+    codes();
+    cycle();
+    EXPECT_EQ(codes(), Rows{"S-3107-WKFL-INVALID_STEP_TYPE"});
+    EXPECT_EQ(at("EO1"), "A|1"); // the user step started and waits for its users
+    EXPECT_EQ(at("EO2"), "A|0");
+    EXPECT_EQ(code("EO2", "A"), "3");
+    EXPECT_EQ(at("EO3"), "A|0");
+    EXPECT_EQ(stamps("EO3", "A"), "19800101|10000|19810101|10000");
+    EXPECT_TRUE(ran_.empty());
+
+    // Next cycle: the failed EO goes to its exception handling, the third is started.
+    cycle();
+    EXPECT_EQ(ran_, Rows{"WkflEoExptnHdlr"});
+    EXPECT_EQ(at("EO2"), "A|0");
+    EXPECT_EQ(at("EO3"), "A|1");
+
+    // A step without its row fails the same way.
+    exec("DELETE FROM EO_ROUTE_STEP WHERE EO_ID='EO3' AND STEP_ID='B'");
+    exec("DELETE FROM EO_RT_CUR_STP WHERE EO_ID='EO3'");
+    put("EO3", "B");
+    codes();
+    cycle();
+    EXPECT_EQ(codes(), Rows{"S-3103-WKFL-INVALID_STEP_ID"});
+    EXPECT_EQ(at("EO3"), "B|0");
+    EXPECT_EQ(code("EO3", "B"), "3");
+}
+
+TEST_F(RouterDb, AUserStepIsFinishedOnceItsUsersHaveAnswered)
+{
+    put("EO1", "A");
+    codes();
+    cycle();
+    EXPECT_EQ(at("EO1"), "A|1");
+    cycle(); // nobody answered: not read again
+    EXPECT_EQ(at("EO1"), "A|1");
+    exec("UPDATE EO_RT_CUR_STP SET PSTATE=0 WHERE EO_ID='EO1'");
+    commit();
+    cycle();
+    EXPECT_EQ(code("EO1", "A"), "1");
+    EXPECT_EQ(at("EO1"), fork_ + "|0");
+    // Another host's ready packet is never read.
+    exec("UPDATE EO_RT_CUR_STP SET NETNODE_KEY='OTHER' WHERE EO_ID='EO1'");
+    commit();
+    cycle();
+    EXPECT_EQ(at("EO1"), fork_ + "|0");
+    EXPECT_EQ(WFR_LastCycleCount(), 0);
+}
+
+TEST_F(RouterDb, AJoinPollsUntilItsEventsHaveHappened)
+{
+    put("EO1", join_);
+    for (int i = 0; i < 3; ++i) {
+        cycle();
+        EXPECT_EQ(at("EO1"), join_ + "|0") << i;
+    }
+    // The events of both threads, as the event steps record them.
+    for (const std::string &event : {e1_, e2_}) {
+        WfPacket p;
+        p.eo = "EO1";
+        p.route = "R1";
+        p.step = event;
+        p.instr = instr(event);
+        p.thread = thread(event);
+        std::string name;
+        auto r = sel("SELECT TOOL_OPTN FROM EO_RT_TOOL_STP WHERE EO_ID='EO1' AND STEP_ID='" + event + "'");
+        ASSERT_TRUE(WFB_Option(r.at(0), "NAME", name)) << r.at(0);
+        EXPECT_EQ(WFB_RunBuiltIn("WkFl_InitEvent", r.at(0), p), 1);
+    }
+    commit();
+    cycle();
+    EXPECT_EQ(code("EO1", join_), "1");
+    EXPECT_EQ(at("EO1"), join_ + "|0");
+    cycle(); // the fifth cycle leaves the join
+    EXPECT_EQ(at("EO1"), "C|0");
+}
+
+TEST_F(RouterDb, AForkStartsOneThreadOnce)
+{
+    put("EO1", fork_);
+    cycle();
+    EXPECT_EQ(code("EO1", fork_), "1");
+    const std::string forked = thread("N");
+    EXPECT_EQ(at("EO1", forked), "N|0");
+    // Running the fork again for the same thread: it has its packet already.
+    WfPacket p;
+    p.eo = "EO1";
+    p.route = "R1";
+    p.step = fork_;
+    p.instr = instr(fork_);
+    p.thread = "MAINthread";
+    auto r = sel("SELECT TOOL_OPTN FROM EO_RT_TOOL_STP WHERE EO_ID='EO1' AND STEP_ID='" + fork_ + "'");
+    EXPECT_EQ(WFB_RunBuiltIn("WkFl_Fork", r.at(0), p), 4);
+    trans_rollback();
+    cycle();
+    EXPECT_EQ(at("EO1"), "B|0");
+}
+
+TEST_F(RouterDb, TheRepairReleasesOnlyPacketsNobodyWorksOn)
+{
+    // EO1: a started system step whose worker has ended without recording
+    // it. EO2: a started user step, and on its fork thread a locked step that
+    // never started. EO3: a started tool step whose worker never was started
+    // (the router stopped between the start's commit and the spawn).
+    put("EO1", "B", 1);
+    put("EO2", "A", 1);
+    put("EO2", "N", 1);
+    put("EO3", "C", 1);
+    exec("UPDATE EO_ROUTE_STEP SET ARRIVAL_DATE=20260105, ARRIVAL_TIME=100000 WHERE (STEP_ID IN ('A','B') AND EO_ID "
+         "IN ('EO1','EO2')) OR (EO_ID='EO3' AND STEP_ID='C')");
+    commit();
+    ::close(WFR_PrepareWorker(WFR_WorkerKey("EO3", "R1", "MAINthread")));
+    S_FixFrozenEos();
+    commit();
+    EXPECT_EQ(at("EO1"), "B|0");
+    EXPECT_EQ(code("EO1", "B"), "3"); // exception handling, never a second run
+    EXPECT_EQ(at("EO2"), "A|1");
+    EXPECT_EQ(at("EO2", thread("N")), "N|0");
+    EXPECT_EQ(code("EO2", "N"), "-999");
+    EXPECT_EQ(at("EO3"), "C|0");
+    EXPECT_EQ(code("EO3", "C"), "-999");
+    EXPECT_EQ(stamps("EO3", "C"), "19800101|10000|19810101|10000"); // it starts again, for the first time
+    const std::string log = read_file(wfdir_ + "/FrozenEOs.dat");
+    EXPECT_NE(log.find("3 Forzen EO steps were found."), std::string::npos) << log;
+}
+
+TEST_F(RouterDb, TheLastThreadClosesTheEoAndAFailedCloseIsTakenUpAgain)
+{
+    exec(row(
+        "EO_CONTEXT",
+        {{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"THREAD_ID", "EO_GLOBAL"}, {"PARAM_NAME", "X"}, {"PARAM_VALUE", "1"}}));
+    put("EO1", "N"); // the fork thread, its event joined into the main thread
+    exec("UPDATE EO_RT_CUR_STP SET PSTATE=2 WHERE EO_ID='EO1'");
+    put("EO1", "D");
+    exec("UPDATE EO_ROUTE_STEP SET ARRIVAL_DATE=20260105 WHERE EO_ID='EO1' AND STEP_ID='D'");
+    commit();
+    results_["WRKFAllFromPre"] = 3;
+    // D is a tool step whose work came back: finish, end step, end line.
+    cycle();
+    cycle();
+    EXPECT_EQ(eo_status(), "1");
+    EXPECT_EQ(
+        ran_,
+        (Rows{"WRKFAllCmntFrom(CLASS=EO,LNK_CL=EO_EXT_CMNT)", "WRKFAllFromPre(CLASS=DATASET)", "WkflEoExptnHdlr"}));
+    EXPECT_NE(read_file(wfdir_ + "/EO1.log").find("E-0303-SETUP-AREA"), std::string::npos);
+    EXPECT_EQ(sel("SELECT DISTINCT PSTATE, STATUS FROM EO_RT_CUR_STP WHERE EO_ID='EO1'"), Rows{"2|0"});
+
+    // The router's start closes it again.
+    results_.clear();
+    ran_.clear();
+    exec("UPDATE EO_RT_CUR_STP SET STATUS=1 WHERE EO_ID='EO1'");
+    commit();
+    WFR_ReclosePendingEos();
+    commit();
+    EXPECT_EQ(eo_status(), "2");
+    EXPECT_EQ(ran_.size(), 5u);
+    EXPECT_EQ(ran_.back(), "WRKFDeleteEODir");
+    EXPECT_EQ(packets(), Rows{});
+    EXPECT_EQ(sel("SELECT PARAM_NAME FROM EO_CONTEXT WHERE EO_ID='EO1'"), Rows{});
+}
+
+TEST(RouterRules, DeadlinesOptionsAndNames)
+{
+    struct Case {
+        long date, time, duration;
+        short unit;
+        long want_date, want_time;
+    } cases[] = {
+        {20240131, 101500, 1, 3, 20240229, 1015}, // January 31 of a leap year + 1 month
+        {20231115, 80000, 1, 3, 20231215, 800},   {20231215, 80000, 1, 3, 20240115, 800},
+        {20230131, 80000, 1, 3, 20230228, 800},   {20240105, 233000, 2, 1, 20240107, 2330}, // two days
+        {20240105, 233000, 1, 0, 20240106, 30},                                             // an hour past midnight
+        {20241230, 120000, 1, 2, 20250106, 1200},                                           // a week
+        {20240105, 120000, 5, 7, 20240105, 1200}, // an unknown unit adds nothing
+    };
+    for (const Case &c : cases) {
+        long d = 0, t = 0;
+        WFR_Deadline(c.date, c.time, c.duration, c.unit, d, t);
+        EXPECT_EQ(d, c.want_date) << c.date << " unit " << c.unit;
+        EXPECT_EQ(t, c.want_time) << c.date << " unit " << c.unit;
+    }
+    EXPECT_EQ(S_AddEoIdToFileName("trace", "E1"), "trace_E1.log");
+    EXPECT_EQ(S_AddEoIdToFileName("out.TXT", "E1"), "out_E1.txt");
+    EXPECT_EQ(S_AddEoIdToFileName("run.LOG", "E1"), "run_E1.log");
+    EXPECT_EQ(S_AddEoIdToFileName("a.dat", "E1"), "a.dat_E1.log");
+    EXPECT_EQ(S_AddEoIdToFileName(".log", "E1"), "E1.log");
+    EXPECT_EQ(WFR_SystemCommand("run &EO_ID &EO_ID &STEP_ID", "E1", "S1"), "run E1 &EO_ID S1");
+    std::string v;
+    EXPECT_TRUE(WFB_Option("THREAD_ID=T2,INSTR_ID=9", "INSTR_ID", v));
+    EXPECT_EQ(v, "9");
+    EXPECT_TRUE(WFB_Option("A='x,y',B=2", "A", v));
+    EXPECT_EQ(v, "x,y");
+    EXPECT_FALSE(WFB_Option("A=1", "B", v));
+    double value = 0;
+    EXPECT_TRUE(WFB_Evaluate("(1)*(0)", value));
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(WFB_Evaluate("(1)*(1)", value));
+    EXPECT_EQ(value, 1);
+    EXPECT_FALSE(WFB_Evaluate("1*", value));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RouterDb, TheMethodsTheRouterRunsSeeThePacketsContext)
+{
+    for (auto [thread, name, value] :
+         {std::tuple{"MAINthread", "COUNT", "5"}, std::tuple{"EO_GLOBAL", "X", "1"}, std::tuple{"T9", "Y", "2"}})
+        exec(row("EO_CONTEXT",
+                 {{"EO_ID", "EO1"},
+                  {"ROUTE_ID", "R1"},
+                  {"THREAD_ID", thread},
+                  {"PARAM_NAME", name},
+                  {"PARAM_VALUE", value}}));
+    put("EO1", "A");
+    WfPacket p;
+    p.eo = "EO1";
+    p.route = "R1";
+    p.step = "A";
+    p.instr = instr("A");
+    p.thread = "MAINthread";
+    p.project = "P1";
+    codes();
+    ASSERT_EQ(WFR_LoadContext(p), 1);
+    auto *entity = static_cast<Entity *>(SetGetAddressByName(WkFl_ContextFrame()->cld, "WKFL_CTXT"));
+    ASSERT_NE(entity, nullptr);
+    EXPECT_EQ(wf::value_text(entity->descr, "EO_ID"), "EO1");
+    EXPECT_EQ(wf::value_text(entity->descr, "THREAD_ID"), "MAINthread");
+    auto *rows = static_cast<Array *>(WkFl_ContextObject()->internal);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->row_count, 2); // the thread's and the EO's, not another thread's
+
+    // WkFl_SetCtxtPrm: an update, an insert for the thread, NAME missing.
+    const WkFlStepKey key{"EO1", "R1", "A", "MAINthread", instr("A")};
+    WkFl_SetCurrentStep(&key);
+    for (const char *options : {"NAME=COUNT,VALUE=6", "NAME=NEW,VALUE=x"}) {
+        MethCtx ctx{};
+        ctx.options = options;
+        EXPECT_EQ(METH_WkFl_SetCtxtPrm(&ctx, 0), 1) << options;
+    }
+    MethCtx none{};
+    none.options = "VALUE=1";
+    codes();
+    EXPECT_EQ(METH_WkFl_SetCtxtPrm(&none, 0), 3);
+    EXPECT_EQ(codes(), Rows{"E-0129-COMM-WRONG_METH_OPTION"});
+    none.options = "NAME=Q";
+    EXPECT_EQ(METH_WkFl_SetCtxtPrm(&none, 0), 5);
+    commit();
+    WkFl_SetCurrentStep(nullptr);
+    EXPECT_EQ(sel("SELECT THREAD_ID, PARAM_NAME, PARAM_VALUE FROM EO_CONTEXT WHERE EO_ID='EO1' ORDER BY PARAM_NAME"),
+              (Rows{"MAINthread|COUNT|6", "MAINthread|NEW|x", "EO_GLOBAL|X|1", "T9|Y|2"}));
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+// workflow/wf_agent_tick.cpp - the agent's tick over the router.
+#include "workflow/wf_agent_tick.h"
+
+#include "core/result.h"
+#include "db/fsql_trans.h"
+#include "workflow/wf_mail.h"
+#include "workflow/wf_router.h"
+#include "workflow/wf_worker_link.h"
+
+bool WFR_AgentTick()
+{
+    short work = 0;
+    const std::string host = WFR_Host();
+    const short rc = EWFD_MsgSvc_Read(&work, host.c_str());
+    if (FSQL_GetTransState() != TRANS_IDLE)
+        (void)trans_commit(); // the setup read holds no snapshot between ticks
+    if (rc != RC_OK || work == 0)
+        return false;
+    AWFD_MAIN_Listen();
+    return true;
+}
+
+short WFR_AgentStart()
+{
+    const std::string host = WFR_Host();
+    const short rc = EWFD_MsgSvc_Send(host.c_str());
+    if (FSQL_GetTransState() != TRANS_IDLE)
+        (void)trans_commit();
+    return rc;
+}

@@ -1,0 +1,471 @@
+// workflow/wf_router_cycle.cpp - the router's cycle: ready packets of this
+// host, one by one, each started or finished by its step's type.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "core/mess.h"
+#include "core/result.h"
+#include "db/fsql_ddl.h"
+#include "db/fsql_trans.h"
+#include "db/session.h"
+#include "db/setup.h"
+#include "meta/frmrec.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_exec.h"
+#include "meta/methods/meth_table.h"
+#include "workflow/route.h"
+#include "workflow/wf_builtin.h"
+#include "workflow/wf_context.h"
+#include "workflow/wf_db.h"
+#include "workflow/wf_router_values.h"
+#include "workflow/wf_router.h"
+#include "workflow/wf_router_log.h"
+#include "workflow/wf_router_workers.h"
+#include "workflow/wf_worker_link.h"
+
+namespace {
+
+constexpr const char *kArea = "workflow router";
+
+WfRouterConfig g_config;
+WfClock g_clock;
+WfMethodRunner g_runner;
+bool g_cycle_running = false;
+int g_cycle_counter = 0;
+int g_last_count = 0;
+std::function<bool()> g_safe_point;
+
+void local_now(long &date, long &time)
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    date = (tm.tm_year + 1900) * 10000L + (tm.tm_mon + 1) * 100L + tm.tm_mday;
+    time = tm.tm_hour * 10000L + tm.tm_min * 100L + tm.tm_sec;
+}
+
+void server_now(long &date, long &time)
+{
+    char *d = nullptr, *t = nullptr;
+    if (FSQL_GetServerDateTime(&d, &t) == RC_OK && d != nullptr && t != nullptr) {
+        date = std::atol(d);
+        time = std::atol(t);
+        if (date > 0)
+            return;
+    }
+    local_now(date, time);
+}
+
+bool method_defined(const std::string &method)
+{
+    bool defined = false;
+    const short rc = wf::exists("SELECT METHOD_ID FROM ZZ_METHODS WHERE METHOD_ID=&1",
+                                {{"ZZ_METHODS", "METHOD_ID", method.substr(0, 15)}}, &defined);
+    return rc == RC_OK && defined;
+}
+
+short default_runner(const std::string &method, const std::string &options)
+{
+    if (method_defined(method))
+        return InvokePIRLAMethod(method.c_str(), options.c_str());
+    if (METH_FindFunctionAddress(method.c_str()) == nullptr)
+        return RC_OK; // the site defines no such method: nothing to run
+    MethCtx ctx{};
+    ctx.frame = WkFl_ContextFrame();
+    ctx.target = WkFl_ContextObject();
+    ctx.cld = ctx.frame != nullptr ? ctx.frame->cld : nullptr;
+    std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", method.c_str());
+    ctx.options = options.c_str();
+    ctx.position = -1;
+    return METH_CallBuiltIn(&ctx);
+}
+
+// The packet's line and EO: the context the router works with.
+short load_context(WfPacket &p)
+{
+    MDscOwner line;
+    short rc = wf::read_first("EO_ROUTE_LINE", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"INSTR_ID", p.instr}}, line);
+    if (rc == RC_NOT_FOUND) {
+        mess_report("S-3103-WKFL-INVALID_STEP_ID", kArea, 4, p.eo.c_str(), p.route.c_str(), p.instr.c_str(),
+                    "EO_ROUTE_LINE");
+        return RC_FAILED;
+    }
+    if (rc != RC_OK)
+        return rc;
+    p.next_instr = wf::value_text(line.get(), "NEXT_INSTR_ID");
+    short idx = -1;
+    const void *code = MDscFindValue(line.get(), "RETURN_CODE", &idx);
+    p.return_code = static_cast<short>(code == nullptr ? -999 : wf::value_number(line.get(), "RETURN_CODE"));
+    MDscOwner eo;
+    rc = wf::read_first("EO", {{"EO_ID", p.eo}}, eo);
+    if (rc == RC_OK) {
+        p.project = wf::value_text(eo.get(), "PROJECT_ID");
+        p.eo_status = static_cast<short>(wf::value_number(eo.get(), "STATUS"));
+        p.exception = static_cast<short>(wf::value_number(eo.get(), "EXCEPTION"));
+    } else if (rc != RC_NOT_FOUND) {
+        return rc;
+    }
+    return RC_OK;
+}
+
+short step_type(const WfPacket &p, short &type)
+{
+    MDscOwner row;
+    const short rc =
+        wf::read_first("EO_ROUTE_STEP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}}, row);
+    if (rc == RC_NOT_FOUND) {
+        mess_report("S-3103-WKFL-INVALID_STEP_ID", kArea, 4, p.eo.c_str(), p.route.c_str(), p.step.c_str(),
+                    "EO_ROUTE_STEP");
+        return RC_FAILED;
+    }
+    if (rc != RC_OK)
+        return rc;
+    type = static_cast<short>(wf::value_number(row.get(), "STEP_TYPE"));
+    return RC_OK;
+}
+
+short stamp(const std::string &eo, const std::string &route, const std::string &step, const char *date_col,
+            const char *time_col)
+{
+    long date = 0, time = 0;
+    WFR_Now(date, time);
+    const short rc = wf::update("EO_ROUTE_STEP", {{"EO_ID", eo}, {"ROUTE_ID", route}, {"STEP_ID", step}},
+                                {{date_col, static_cast<int32_t>(date)}, {time_col, static_cast<int32_t>(time)}});
+    if (rc == RC_NOT_FOUND) {
+        mess_report("S-3103-WKFL-INVALID_STEP_ID", kArea, 4, eo.c_str(), route.c_str(), step.c_str(), "EO_ROUTE_STEP");
+        return RC_FAILED;
+    }
+    return rc;
+}
+
+short arrival(const WfPacket &p)
+{
+    return AWFD_UpdateEoRouteStep_ArrivalTimeStamp(p.eo, p.route, p.step);
+}
+
+short set_code(const WfPacket &p, short code)
+{
+    const short rc =
+        AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(code, p.eo.c_str(), p.route.c_str(), p.instr.c_str());
+    return rc == RC_NOT_FOUND ? static_cast<short>(RC_FAILED) : rc;
+}
+
+// Starts a worker whose start has committed; a failure comes back to fail the packet.
+short start_worker(const WfSpawn &spawn)
+{
+    if (spawn.args.empty())
+        return RC_OK;
+    int pid = 0;
+    const short rc = WFR_StartWorker(spawn.args, spawn.record_fd, &pid);
+    if (rc != RC_OK && !spawn.interface_file.empty())
+        (void)std::remove(spawn.interface_file.c_str()); // nobody reads it now
+    return rc;
+}
+
+// The start or finish of the packet's step; its changes commit together.
+short dispatch(WfPacket &p, short type)
+{
+    WfSpawn spawn;
+    short rc = RC_OK;
+    short done = RC_NOT_FOUND;
+    if (type == WF_STEP_USER || type == WF_STEP_SYSTEM || type == WF_STEP_TOOL) {
+        done = S_Is_PacketCompleted(p);
+        if (done != RC_OK && done != RC_NOT_FOUND)
+            return RC_FAILED;
+    }
+    switch (type) {
+    case WF_STEP_USER:
+        if (done == RC_NOT_FOUND) {
+            rc = arrival(p);
+            if (rc == RC_OK)
+                rc = S_ProcessUserPacket(p);
+            if (rc == RC_OK)
+                rc = trans_commit();
+            if (rc == RC_OK)
+                S_MailToUserOnStep(p); // a notice that cannot be sent does not hold the step
+        } else {
+            rc = set_code(p, 1);
+            if (rc == RC_OK)
+                rc = S_ExitCurrentStep(p);
+        }
+        break;
+    case WF_STEP_SYSTEM:
+        if (done == RC_NOT_FOUND) {
+            rc = arrival(p);
+            if (rc == RC_OK)
+                rc = S_ProcessSystemPacket(p, spawn);
+        } else {
+            rc = S_ExitCurrentStep(p);
+        }
+        break;
+    case WF_STEP_TRANSPORT:
+        rc = arrival(p);
+        if (rc == RC_OK)
+            rc = S_ProcessTransportPacket(p);
+        if (rc == RC_OK)
+            rc = S_ExitCurrentStep(p);
+        break;
+    case WF_STEP_BEGIN:
+    case WF_STEP_END:
+        rc = arrival(p);
+        if (rc == RC_OK)
+            rc = S_ExitCurrentStep(p);
+        break;
+    case WF_STEP_TOOL:
+        if (done == RC_NOT_FOUND) {
+            rc = arrival(p);
+            if (rc == RC_OK)
+                rc = S_ProcessToolPacket(p, spawn);
+        } else {
+            rc = S_ExitCurrentStep(p);
+        }
+        break;
+    default:
+        break;
+    }
+    if (rc == RC_OK && FSQL_GetTransState() != TRANS_IDLE)
+        rc = trans_commit();
+    if (rc == RC_OK) {
+        rc = start_worker(spawn);
+    } else if (spawn.record_fd >= 0) {
+        ::close(spawn.record_fd); // the start is rolled back: no worker
+        if (!spawn.interface_file.empty())
+            (void)std::remove(spawn.interface_file.c_str());
+    }
+    if (rc == RC_OK && done == RC_OK && (type == WF_STEP_SYSTEM || type == WF_STEP_TOOL))
+        WFR_ForgetWorker(WFR_WorkerKey(p.eo, p.route, p.thread)); // the step is finished
+    return rc;
+}
+
+} // namespace
+
+void WFR_Configure(const WfRouterConfig &config)
+{
+    g_config = config;
+}
+
+const WfRouterConfig &WFR_Config()
+{
+    return g_config;
+}
+
+std::string WFR_Host()
+{
+    return g_config.host.empty() ? wf::trim(GetCurrentHost()) : g_config.host;
+}
+
+void WFR_SetSafePoint(std::function<bool()> check)
+{
+    g_safe_point = std::move(check);
+}
+
+void WFR_SetClock(WfClock clock)
+{
+    g_clock = std::move(clock);
+}
+
+void WFR_Now(long &date, long &time)
+{
+    if (g_clock)
+        g_clock(date, time);
+    else
+        server_now(date, time);
+}
+
+void WFR_SetMethodRunner(WfMethodRunner runner)
+{
+    g_runner = std::move(runner);
+}
+
+short WFR_RunMethod(const std::string &method, const std::string &options)
+{
+    return g_runner ? g_runner(method, options) : default_runner(method, options);
+}
+
+short AWFD_UpdateEoRouteStep_ArrivalTimeStamp(const std::string &eo, const std::string &route, const std::string &step)
+{
+    return stamp(eo, route, step, "ARRIVAL_DATE", "ARRIVAL_TIME");
+}
+
+short AWFD_UpdateEoRouteStep_ExitTimeStamp(const std::string &eo, const std::string &route, const std::string &step)
+{
+    return stamp(eo, route, step, "EXIT_DATE", "EXIT_TIME");
+}
+
+short S_ReadDB(std::vector<WfPacket> &packets)
+{
+    packets.clear();
+    ArrayOwner rows;
+    const short rc = wf::select("SELECT EO_ID, ROUTE_ID, STEP_ID, INSTR_ID, THREAD_ID FROM EO_RT_CUR_STP WHERE "
+                                "PSTATE=&1 AND STATUS=&2 AND NETNODE_KEY=&3",
+                                {{"EO_RT_CUR_STP", "PSTATE", static_cast<int16_t>(0)},
+                                 {"EO_RT_CUR_STP", "STATUS", static_cast<int16_t>(1)},
+                                 {"EO_RT_CUR_STP", "NETNODE_KEY", WFR_Host()}},
+                                rows);
+    if (rc != RC_OK)
+        return rc;
+    for (int32_t i = 0; i < rows.a->row_count; ++i) {
+        WfPacket p;
+        p.eo = wf::cell(rows.a, i, 0);
+        p.route = wf::cell(rows.a, i, 1);
+        p.step = wf::cell(rows.a, i, 2);
+        p.instr = wf::cell(rows.a, i, 3);
+        p.thread = wf::cell(rows.a, i, 4);
+        packets.push_back(std::move(p));
+    }
+    return packets.empty() ? RC_NOT_FOUND : RC_OK;
+}
+
+short S_Is_PacketCompleted(const WfPacket &p)
+{
+    MDscOwner row;
+    const short rc =
+        wf::read_first("EO_ROUTE_STEP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}}, row);
+    if (rc == RC_NOT_FOUND) {
+        mess_report("S-3103-WKFL-INVALID_STEP_ID", kArea, 4, p.eo.c_str(), p.route.c_str(), p.step.c_str(),
+                    "EO_ROUTE_STEP");
+        return RC_FAILED;
+    }
+    if (rc != RC_OK)
+        return RC_FAILED;
+    const long ad = wf::value_number(row.get(), "ARRIVAL_DATE");
+    const long at = wf::value_number(row.get(), "ARRIVAL_TIME");
+    const long ed = wf::value_number(row.get(), "EXIT_DATE");
+    const long et = wf::value_number(row.get(), "EXIT_TIME");
+    return (ed < ad || (ed == ad && et < at)) ? RC_OK : RC_NOT_FOUND;
+}
+
+short WFR_TakePacket(const WfPacket &p)
+{
+    return wf::update("EO_RT_CUR_STP",
+                      {{"EO_ID", p.eo},
+                       {"ROUTE_ID", p.route},
+                       {"STEP_ID", p.step},
+                       {"INSTR_ID", p.instr},
+                       {"THREAD_ID", p.thread},
+                       {"PSTATE", static_cast<int32_t>(0)},
+                       {"STATUS", static_cast<int32_t>(1)}},
+                      {{"PSTATE", static_cast<int32_t>(1)}});
+}
+
+short WFR_SetPacketState(const WfPacket &p, short state)
+{
+    const short rc = PacketLocking(p.eo.c_str(), p.route.c_str(), p.thread.c_str(), state);
+    return rc == RC_NOT_FOUND ? static_cast<short>(RC_FAILED) : rc;
+}
+
+short S_ProcessCurrentPacket(WfPacket &p)
+{
+    WkFlStepKey key{p.eo, p.route, p.step, p.thread, p.instr};
+    WkFl_SetCurrentStep(&key);
+    short rc = load_context(p);
+    if (rc == RC_OK)
+        rc = WFR_LoadContext(p);
+    // The site's loader of the workflow frame runs for the first packet only.
+    static bool first_packet = true;
+    if (rc == RC_OK && first_packet) {
+        rc = WkFl_LoadStepContext();
+        first_packet = rc != RC_OK;
+    }
+    if (rc == RC_OK && !p.project.empty()) {
+        if (SetCurrentProject(p.project.c_str()) != RC_OK) {
+            mess_report("W-0126-API-UNKNOWN-PROJECT", "WORKFLOW CONTEXT", 1, p.project.c_str());
+            rc = RC_FAILED;
+        }
+        STUP_Free();
+    }
+    if (rc != RC_OK)
+        return rc;
+    // A failed step sends an active EO to its exception handling; the packet stays as it is.
+    if (p.return_code != 1 && p.return_code != -999) {
+        if (p.eo_status == 1)
+            (void)WFR_RunMethod("WkflEoExptnHdlr", ""); // the handler reports its own failures
+        if (FSQL_GetTransState() != TRANS_IDLE)
+            (void)trans_commit(); // what the handler left pending is its own
+        return RC_OK;
+    }
+    rc = WFR_TakePacket(p);
+    if (rc == RC_NOT_FOUND) {
+        trans_rollback(); // taken or ended meanwhile: not ours
+        return RC_OK;
+    }
+    short type = 0;
+    if (rc == RC_OK)
+        rc = step_type(p, type);
+    if (rc == RC_OK && (type < WF_STEP_USER || type > WF_STEP_END)) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", type);
+        mess_report("S-3107-WKFL-INVALID_STEP_TYPE", kArea, 1, text);
+        rc = RC_FAILED;
+    }
+    if (rc == RC_OK)
+        rc = dispatch(p, type);
+    return rc;
+}
+
+void S_FailPacket(const WfPacket &p)
+{
+    trans_rollback();
+    short rc = set_code(p, 3);
+    if (rc == RC_OK) {
+        long date = 0, time = 0;
+        WFR_Now(date, time);
+        rc = wf::update("EO_ROUTE_STEP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}},
+                        {{"EXIT_DATE", static_cast<int32_t>(date)}, {"EXIT_TIME", static_cast<int32_t>(time)}});
+        if (rc == RC_NOT_FOUND) // the step row is gone: reported already
+            rc = RC_OK;
+    }
+    if (rc == RC_OK || rc == RC_FAILED) {
+        const short released = WFR_SetPacketState(p, 0);
+        if (released != RC_OK && rc == RC_OK)
+            rc = released;
+    }
+    if (rc == RC_OK || FSQL_GetTransState() != TRANS_IDLE)
+        (void)trans_end(RC_OK); // keep what could be written: the packet must come back
+    WFR_Log("routedaemon.log", {"Packet failed:", p.eo, p.route, p.step, p.thread}, false);
+}
+
+void AWFD_MAIN_Listen()
+{
+    if (g_cycle_running)
+        return;
+    g_cycle_running = true;
+    g_last_count = 0;
+    WFR_ReapWorkers();
+    if (++g_cycle_counter >= 100) {
+        S_FixFrozenEos();
+        g_cycle_counter = 0;
+    }
+    std::vector<WfPacket> packets;
+    const short read = S_ReadDB(packets);
+    if (read == RC_OK || read == RC_NOT_FOUND)
+        (void)trans_commit(); // the read ends its snapshot
+    else
+        trans_rollback();
+    for (WfPacket &p : packets) {
+        ++g_last_count;
+        const short rc = S_ProcessCurrentPacket(p);
+        if (rc != RC_OK)
+            S_FailPacket(p);
+        WkFl_SetCurrentStep(nullptr);
+        (void)EWFD_MsgSvc_Send(WFR_Host().c_str()); // a failed wake-up is logged by the mail layer
+        if (FSQL_GetTransState() != TRANS_IDLE)
+            (void)trans_commit();
+        if (rc != RC_OK)
+            break; // the rest waits for the next cycle
+        if (g_safe_point && g_safe_point())
+            break;
+    }
+    g_cycle_running = false;
+}
+
+int WFR_LastCycleCount()
+{
+    return g_last_count;
+}
