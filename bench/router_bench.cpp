@@ -22,6 +22,7 @@
 #include <string>
 
 #include "bench/bench_rows.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "db/schema_create.h"
@@ -150,7 +151,7 @@ bool seed_orders()
                  {"STATUS", "1"}});
     }
     FSQL_SetTransState(TRANS_CHANGES);
-    return ok && trans_commit() == 1;
+    return ok && trans_commit() == RC_OK;
 }
 
 struct Fixture {
@@ -162,9 +163,9 @@ bool make(const std::string &name, bool pg)
 {
     if (esql_create_database(pg ? name.c_str() : name.c_str() + 1) != 0)
         return false;
-    if (trans_connect(name.c_str()) != 1)
+    if (trans_connect(name.c_str()) != RC_OK)
         return false;
-    const bool ok = SCHEMA_CreateAll(1) == 1 && seed_catalogue() && trans_commit() == 1;
+    const bool ok = SCHEMA_CreateAll(1) == 1 && seed_catalogue() && trans_commit() == RC_OK;
     free_buffers();
     trans_disconnect();
     return ok;
@@ -210,7 +211,7 @@ bool connect(benchmark::State &state, bool pg)
         state.SkipWithError(pg ? "no PostgreSQL server" : "no SQLite database");
         return false;
     }
-    if (trans_connect((pg ? f.pg_name : f.sqlite_name).c_str()) != 1) {
+    if (trans_connect((pg ? f.pg_name : f.sqlite_name).c_str()) != RC_OK) {
         state.SkipWithError("cannot connect");
         return false;
     }
@@ -267,7 +268,7 @@ bool bare_visit(const std::string &eo, const char *step, const char *instr, cons
                  "ATTR_NAME, ATTR_TYPE, PARAM_NAME, PARAM_VALUE) VALUES (" +
                  std::to_string(++g_id) + ", 1, '" + eo +
                  "', 'R', 'EO_GLOBAL', 'i2', 'EV', ' ', ' ', ' ', 'i2', '1')") &&
-            exec("UPDATE EO_ROUTE_LINE SET RETURN_CODE=1 WHERE " + key + " AND INSTR_ID='i2'") && trans_commit() == 1;
+            exec("UPDATE EO_ROUTE_LINE SET RETURN_CODE=1 WHERE " + key + " AND INSTR_ID='i2'") && trans_commit() == RC_OK;
     ok = ok &&
         exec("UPDATE EO_ROUTE_STEP SET EXIT_DATE=20260101, EXIT_TIME=120001 WHERE " + key + " AND STEP_ID='" + step +
              "'") &&
@@ -276,12 +277,12 @@ bool bare_visit(const std::string &eo, const char *step, const char *instr, cons
         return ok &&
             exec("UPDATE EO_RT_CUR_STP SET STEP_ID='" + std::string(next_step) + "', INSTR_ID='" + next_instr +
                  "', PSTATE=0 WHERE " + key + " AND THREAD_ID='MAINthread'") &&
-            trans_commit() == 1;
+            trans_commit() == RC_OK;
     return ok && exec("UPDATE EO_RT_CUR_STP SET PSTATE=2 WHERE " + key + " AND THREAD_ID='MAINthread'") &&
         exec("SELECT THREAD_ID FROM EO_RT_CUR_STP WHERE " + key + " AND PSTATE<>2") &&
         exec("UPDATE EO_RT_CUR_STP SET STATUS=0 WHERE " + key) && exec("SELECT * FROM EO WHERE EO_ID='" + eo + "'") &&
         exec("UPDATE EO SET STATUS=2 WHERE " + key) && exec("DELETE FROM EO_CONTEXT WHERE EO_ID='" + eo + "'") &&
-        exec("DELETE FROM EO_RT_CUR_STP WHERE EO_ID='" + eo + "'") && trans_commit() == 1;
+        exec("DELETE FROM EO_RT_CUR_STP WHERE EO_ID='" + eo + "'") && trans_commit() == RC_OK;
 }
 
 void router_ref(benchmark::State &state, bool pg)
@@ -308,7 +309,7 @@ void router_ref(benchmark::State &state, bool pg)
             ok = ok &&
                 // (a count: a bare statement of one row, no cursor)
                 exec("SELECT COUNT(*) FROM EO_RT_CUR_STP WHERE PSTATE=0 AND STATUS=1 AND NETNODE_KEY='BENCH'") &&
-                trans_commit() == 1;
+                trans_commit() == RC_OK;
             for (int i = 0; ok && i < kOrders; ++i)
                 ok = bare_visit("E" + std::to_string(i), v.step, v.instr, v.next_step, v.next_instr, v.event, v.end);
         }

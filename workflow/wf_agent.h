@@ -15,7 +15,7 @@ void WkFl_SetAgentCycle(WkFlAgentCycle cycle, int interval_seconds);
 
 // Logs on to mail when EMAIL_ENABLE or MAIL_MODE asks for it (workflow/
 // wf_mail.h): 1; 3 after "WFD_Mail.log" and E-6006 / E-6007.
-short EWFD_MsgSvc_Logon();
+[[nodiscard]] short EWFD_MsgSvc_Logon();
 
 // Runs the agent until SIGTERM or SIGINT; 1.
 [[nodiscard]] short AWFD_MAIN_AgentWindow();

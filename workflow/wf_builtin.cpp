@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char *kArea = "WKFL FLOWCHART";
 
-short mandatory(const std::string &options, const char *name, std::string &value)
+[[nodiscard]] short mandatory(const std::string &options, const char *name, std::string &value)
 {
     if (WFB_Option(options, name, value) && !value.empty())
         return RC_OK;
@@ -128,7 +128,7 @@ std::string event_value(const WfPacket &p, const std::string &name)
     return v.empty() ? "0" : v;
 }
 
-short fork(const std::string &options, WfPacket &p)
+[[nodiscard]] short fork(const std::string &options, WfPacket &p)
 {
     std::string thread, instr;
     short rc = mandatory(options, "THREAD_ID", thread);
@@ -201,7 +201,7 @@ short fork(const std::string &options, WfPacket &p)
     return rc;
 }
 
-short join(const std::string &options, WfPacket &p)
+[[nodiscard]] short join(const std::string &options, WfPacket &p)
 {
     std::string cond;
     short rc = mandatory(options, "COND", cond);
@@ -230,7 +230,7 @@ short join(const std::string &options, WfPacket &p)
     return AWFD_UpdateEoRouteStep_ExitTimeStamp(p.eo, p.route, p.step);
 }
 
-short event(const std::string &options, WfPacket &p)
+[[nodiscard]] short event(const std::string &options, WfPacket &p)
 {
     std::string name;
     short rc = mandatory(options, "NAME", name);

@@ -109,7 +109,7 @@ std::string profile_name()
     return mbox != nullptr && *mbox ? mbox : "VPDM PROFILE";
 }
 
-short make_maildir(const std::string &maildir, std::string &error)
+[[nodiscard]] short make_maildir(const std::string &maildir, std::string &error)
 {
     for (const char *sub : {"", "/tmp", "/new", "/cur"}) {
         const std::string d = maildir + sub;
@@ -121,7 +121,7 @@ short make_maildir(const std::string &maildir, std::string &error)
     return RC_OK;
 }
 
-short maildir_deliver(const std::string &maildir, const std::string &text, std::string &error)
+[[nodiscard]] short maildir_deliver(const std::string &maildir, const std::string &text, std::string &error)
 {
     if (make_maildir(maildir, error) != RC_OK)
         return RC_FAILED;
@@ -170,7 +170,7 @@ std::string crlf(const std::string &text)
     return out;
 }
 
-short smtp_send(const std::string &to, const std::string &subject, const std::string &body, std::string &error)
+[[nodiscard]] short smtp_send(const std::string &to, const std::string &subject, const std::string &body, std::string &error)
 {
     if (g_session.smtp.empty()) {
         error = "no SMTP server in the mail profile";

@@ -70,7 +70,7 @@ bool method_defined(const std::string &method)
     return rc == RC_OK && defined;
 }
 
-short default_runner(const std::string &method, const std::string &options)
+[[nodiscard]] short default_runner(const std::string &method, const std::string &options)
 {
     if (method_defined(method))
         return InvokePIRLAMethod(method.c_str(), options.c_str());
@@ -87,7 +87,7 @@ short default_runner(const std::string &method, const std::string &options)
 }
 
 // The packet's line and EO: the context the router works with.
-short load_context(WfPacket &p)
+[[nodiscard]] short load_context(WfPacket &p)
 {
     MDscOwner line;
     short rc = wf::read_first("EO_ROUTE_LINE", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"INSTR_ID", p.instr}}, line);
@@ -114,7 +114,7 @@ short load_context(WfPacket &p)
     return RC_OK;
 }
 
-short step_type(const WfPacket &p, short &type)
+[[nodiscard]] short step_type(const WfPacket &p, short &type)
 {
     MDscOwner row;
     const short rc =
@@ -130,7 +130,7 @@ short step_type(const WfPacket &p, short &type)
     return RC_OK;
 }
 
-short stamp(const std::string &eo, const std::string &route, const std::string &step, const char *date_col,
+[[nodiscard]] short stamp(const std::string &eo, const std::string &route, const std::string &step, const char *date_col,
             const char *time_col)
 {
     long date = 0, time = 0;
@@ -144,12 +144,12 @@ short stamp(const std::string &eo, const std::string &route, const std::string &
     return rc;
 }
 
-short arrival(const WfPacket &p)
+[[nodiscard]] short arrival(const WfPacket &p)
 {
     return AWFD_UpdateEoRouteStep_ArrivalTimeStamp(p.eo, p.route, p.step);
 }
 
-short set_code(const WfPacket &p, short code)
+[[nodiscard]] short set_code(const WfPacket &p, short code)
 {
     const short rc =
         AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(code, p.eo.c_str(), p.route.c_str(), p.instr.c_str());
@@ -157,7 +157,7 @@ short set_code(const WfPacket &p, short code)
 }
 
 // Starts a worker whose start has committed; a failure comes back to fail the packet.
-short start_worker(const WfSpawn &spawn)
+[[nodiscard]] short start_worker(const WfSpawn &spawn)
 {
     if (spawn.args.empty())
         return RC_OK;
@@ -169,7 +169,7 @@ short start_worker(const WfSpawn &spawn)
 }
 
 // The start or finish of the packet's step; its changes commit together.
-short dispatch(WfPacket &p, short type)
+[[nodiscard]] short dispatch(WfPacket &p, short type)
 {
     WfSpawn spawn;
     short rc = RC_OK;

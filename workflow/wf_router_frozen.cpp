@@ -29,7 +29,7 @@ bool built_in_tool(const WfPacket &p)
 }
 
 // PSTATE 1 -> 0 only while nobody else has changed the packet.
-short release(const WfPacket &p)
+[[nodiscard]] short release(const WfPacket &p)
 {
     return wf::update("EO_RT_CUR_STP",
                       {{"EO_ID", p.eo},

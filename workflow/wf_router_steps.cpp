@@ -33,13 +33,13 @@ namespace {
 constexpr const char *kArea = "workflow router";
 constexpr std::size_t kPartLimit = 124;
 
-short missing_row(const WfPacket &p, const char *table)
+[[nodiscard]] short missing_row(const WfPacket &p, const char *table)
 {
     mess_report("S-3103-WKFL-INVALID_STEP_ID", kArea, 4, p.eo.c_str(), p.route.c_str(), p.step.c_str(), table);
     return RC_FAILED;
 }
 
-short step_row(const WfPacket &p, const char *table, MDscOwner &row)
+[[nodiscard]] short step_row(const WfPacket &p, const char *table, MDscOwner &row)
 {
     const short rc = wf::read_first(table, {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}}, row);
     if (rc == RC_NOT_FOUND)

@@ -273,7 +273,7 @@ short EWFD_MsgSvc_Send(const char *target)
     rc = WFM_Deliver(address, subject,
                      "This is a workflow process internal message if you read this message please mark it as unread",
                      error);
-    if (rc != 1)
+    if (rc != RC_OK)
         return static_cast<short>(
             mess_report("E-6009-COMM-EMAIL_SEND_FAIL", kMailArea, 2, node.c_str(), error.c_str()));
     return RC_OK;

@@ -1,5 +1,6 @@
 // agent_window.cpp - the agent's minimised window and its timer.
 #include "programs/RouteDaemon/agent_window.h"
+#include "core/result.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -58,5 +59,5 @@ short agent_window_run(const std::string &title, int seconds, const std::functio
     AgentWindow window(title, seconds > 0 ? seconds : 10, tick);
     window.showMinimized();
     window.loop.exec();
-    return 1;
+    return RC_OK;
 }

@@ -189,17 +189,17 @@ int RouteDaemonMain(int argc, char **argv)
         ECOM_GenCheckDBver();
         std::atexit(cleanup_at_exit);
         rc = EWFD_MsgSvc_Logon();
-        if (rc == 1) {
+        if (rc == RC_OK) {
             const char *wf_dir = std::getenv("VPDM_WF_DIR");
             router.folder = wf_dir != nullptr ? wf_dir : "";
             rc = WFR_TakeHostLock(router.folder); // one router per host: the service or this agent
         }
-        if (rc == 1) {
+        if (rc == RC_OK) {
             WFR_Configure(router);
             METH_RegisterAllMethods();
             char rate[20] = {};
             int seconds = 10;
-            if (STUP_GetValue("WKFL_SAMPL_RATE", rate, 1, static_cast<short>(sizeof rate - 1), nullptr) == 1 &&
+            if (STUP_GetValue("WKFL_SAMPL_RATE", rate, 1, static_cast<short>(sizeof rate - 1), nullptr) == RC_OK &&
                 std::atoi(rate) > 0)
                 seconds = std::atoi(rate);
             WkFl_SetAgentCycle(agent_tick, seconds);

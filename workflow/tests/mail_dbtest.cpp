@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/result.h"
 #include "programs/worker_common/tests/run_program.h"
 #include "workflow/tests/router_fixture.h"
 #include "workflow/wf_agent.h"
@@ -95,12 +96,12 @@ protected:
 
 TEST_F(Mail, WithMailUnsetNothingIsTouchedAndReadingReportsWork)
 {
-    EXPECT_EQ(EWFD_MsgSvc_Logon(), 1);
+    EXPECT_EQ(EWFD_MsgSvc_Logon(), RC_OK);
     EXPECT_FALSE(fs::exists(wfdir_ + "/WFD_Mail.log"));
     short work = 0;
-    EXPECT_EQ(EWFD_MsgSvc_Read(&work, "HOSTA"), 1);
+    EXPECT_EQ(EWFD_MsgSvc_Read(&work, "HOSTA"), RC_OK);
     EXPECT_EQ(work, 1);
-    EXPECT_EQ(EWFD_MsgSvc_Send("WFHOST"), 1);
+    EXPECT_EQ(EWFD_MsgSvc_Send("WFHOST"), RC_OK);
     EXPECT_FALSE(fs::exists(maildir_));
 }
 
@@ -115,10 +116,10 @@ TEST_F(Mail, OneReadingDeletesEveryWakeUpOfThisHostAndNothingElse)
     mail("/new", "5.a", "To: x\nSubject: hello\n\nhello\n");
     mail("/new", "6.a", std::string("\x01\x02garbage\0\xff", 12));
     short work = 0;
-    EXPECT_EQ(EWFD_MsgSvc_Read(&work, "HOSTA"), 1);
+    EXPECT_EQ(EWFD_MsgSvc_Read(&work, "HOSTA"), RC_OK);
     EXPECT_EQ(work, 1);
     EXPECT_EQ(left(), (Rows{"cur/3.a:2,S", "new/4.a", "new/5.a", "new/6.a"}));
-    EXPECT_EQ(EWFD_MsgSvc_Read(&work, "HOSTA"), 1);
+    EXPECT_EQ(EWFD_MsgSvc_Read(&work, "HOSTA"), RC_OK);
     EXPECT_EQ(work, 0);
 }
 
@@ -126,10 +127,10 @@ TEST_F(Mail, AFailedLogOnIsLoggedAndReported)
 {
     setup_value("EMAIL_ENABLE", "1");
     codes();
-    EXPECT_EQ(EWFD_MsgSvc_Logon(), 3); // no settings at all
+    EXPECT_EQ(EWFD_MsgSvc_Logon(), RC_FAILED); // no settings at all
     EXPECT_NE(read_file(wfdir_ + "/WFD_Mail.log").find("EMAIL_INIT_FAIL - CMC_INIT"), std::string::npos);
     ini("[Mail]\nCMC=1\n[OTHER PROFILE]\nMaildir=" + maildir_ + "\n");
-    EXPECT_EQ(EWFD_MsgSvc_Logon(), 3);
+    EXPECT_EQ(EWFD_MsgSvc_Logon(), RC_FAILED);
     const std::string log = read_file(wfdir_ + "/WFD_Mail.log");
     EXPECT_NE(log.find("EMAIL_LOGON_FAIL - CMC LOGON \nFailed logon into e-mail messaging system using  HOSTA PROFILE"),
               std::string::npos)
@@ -165,10 +166,10 @@ TEST_F(Mail, AUserStepNoticeReachesTheSinkByteForByte)
     }
     sink_ = -1;
     codes();
-    EXPECT_EQ(EWFD_MsgUser_Send("bob", "P1", "EO1", "R1", "A", "x"), 3);
+    EXPECT_EQ(EWFD_MsgUser_Send("bob", "P1", "EO1", "R1", "A", "x"), RC_FAILED);
     EXPECT_EQ(codes(), Rows{"E-6012-COMM-EMAIL_USER_SEND_FAIL"});
     // A user without an address gets nothing, and that is no failure.
-    EXPECT_EQ(EWFD_MsgUser_Send("cy", "P1", "EO1", "R1", "A", "x"), 1);
+    EXPECT_EQ(EWFD_MsgUser_Send("cy", "P1", "EO1", "R1", "A", "x"), RC_OK);
 }
 
 } // namespace

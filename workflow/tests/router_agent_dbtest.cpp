@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/result.h"
 #include "workflow/tests/router_fixture.h"
 #include "workflow/wf_agent_tick.h"
 #include "workflow/wf_mail.h"
@@ -30,7 +31,7 @@ TEST_F(RouterDb, TheAgentCyclesOnEveryTickOrOnlyAfterAWakeUp)
     STUP_Free();
     EXPECT_FALSE(WFR_AgentTick()); // no wake-up: no cycle
     EXPECT_EQ(at("EO1"), "A|0");
-    EXPECT_EQ(WFR_AgentStart(), 1); // the wake-up the agent sends itself
+    EXPECT_EQ(WFR_AgentStart(), RC_OK); // the wake-up the agent sends itself
     EXPECT_TRUE(WFR_AgentTick());
     EXPECT_EQ(at("EO1"), fork_ + "|0");
     EXPECT_TRUE(WFR_AgentTick());                              // the router woke its host after the packet

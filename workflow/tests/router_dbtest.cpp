@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <tuple>
 
+#include "core/result.h"
 #include "workflow/tests/router_fixture.h"
 #include "core/entity.h"
 #include "core/set.h"
@@ -170,7 +171,7 @@ TEST_F(RouterDb, AJoinPollsUntilItsEventsHaveHappened)
         std::string name;
         auto r = sel("SELECT TOOL_OPTN FROM EO_RT_TOOL_STP WHERE EO_ID='EO1' AND STEP_ID='" + event + "'");
         ASSERT_TRUE(WFB_Option(r.at(0), "NAME", name)) << r.at(0);
-        EXPECT_EQ(WFB_RunBuiltIn("WkFl_InitEvent", r.at(0), p), 1);
+        EXPECT_EQ(WFB_RunBuiltIn("WkFl_InitEvent", r.at(0), p), RC_OK);
     }
     commit();
     cycle();
@@ -195,7 +196,7 @@ TEST_F(RouterDb, AForkStartsOneThreadOnce)
     p.instr = instr(fork_);
     p.thread = "MAINthread";
     auto r = sel("SELECT TOOL_OPTN FROM EO_RT_TOOL_STP WHERE EO_ID='EO1' AND STEP_ID='" + fork_ + "'");
-    EXPECT_EQ(WFB_RunBuiltIn("WkFl_Fork", r.at(0), p), 4);
+    EXPECT_EQ(WFB_RunBuiltIn("WkFl_Fork", r.at(0), p), RC_DUPLICATE);
     trans_rollback();
     cycle();
     EXPECT_EQ(at("EO1"), "B|0");
@@ -327,7 +328,7 @@ TEST_F(RouterDb, TheMethodsTheRouterRunsSeeThePacketsContext)
     p.thread = "MAINthread";
     p.project = "P1";
     codes();
-    ASSERT_EQ(WFR_LoadContext(p), 1);
+    ASSERT_EQ(WFR_LoadContext(p), RC_OK);
     auto *entity = static_cast<Entity *>(SetGetAddressByName(WkFl_ContextFrame()->cld, "WKFL_CTXT"));
     ASSERT_NE(entity, nullptr);
     EXPECT_EQ(wf::value_text(entity->descr, "EO_ID"), "EO1");
@@ -342,15 +343,15 @@ TEST_F(RouterDb, TheMethodsTheRouterRunsSeeThePacketsContext)
     for (const char *options : {"NAME=COUNT,VALUE=6", "NAME=NEW,VALUE=x"}) {
         MethCtx ctx{};
         ctx.options = options;
-        EXPECT_EQ(METH_WkFl_SetCtxtPrm(&ctx, 0), 1) << options;
+        EXPECT_EQ(METH_WkFl_SetCtxtPrm(&ctx, 0), RC_OK) << options;
     }
     MethCtx none{};
     none.options = "VALUE=1";
     codes();
-    EXPECT_EQ(METH_WkFl_SetCtxtPrm(&none, 0), 3);
+    EXPECT_EQ(METH_WkFl_SetCtxtPrm(&none, 0), RC_FAILED);
     EXPECT_EQ(codes(), Rows{"E-0129-COMM-WRONG_METH_OPTION"});
     none.options = "NAME=Q";
-    EXPECT_EQ(METH_WkFl_SetCtxtPrm(&none, 0), 5);
+    EXPECT_EQ(METH_WkFl_SetCtxtPrm(&none, 0), RC_NOT_FOUND);
     commit();
     WkFl_SetCurrentStep(nullptr);
     EXPECT_EQ(sel("SELECT THREAD_ID, PARAM_NAME, PARAM_VALUE FROM EO_CONTEXT WHERE EO_ID='EO1' ORDER BY PARAM_NAME"),

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/result.h"
 #include "workflow/eo_init.h"
 #include "workflow/tests/router_fixture.h"
 
@@ -102,7 +103,7 @@ protected:
 TEST_F(RouterRoad, AnEoRunsFromItsBeginToItsCloseOverTwoHosts)
 {
     begin();
-    ASSERT_EQ(DCOM_WRKF_InitEO("EO1", "R1"), 1);
+    ASSERT_EQ(DCOM_WRKF_InitEO("EO1", "R1"), RC_OK);
     commit();
     EXPECT_EQ(eo_status(), "1");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

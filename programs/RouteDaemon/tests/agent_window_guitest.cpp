@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "programs/RouteDaemon/agent_window.h"
+#include "core/result.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(AgentWindow, TicksUntilItIsClosed)
                 }
         }
     });
-    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(rc, RC_OK);
     EXPECT_EQ(ticks, 3); // no tick after the close
     EXPECT_TRUE(minimised);
     EXPECT_TRUE(disabled);

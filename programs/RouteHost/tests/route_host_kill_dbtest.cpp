@@ -20,6 +20,7 @@
 #include <random>
 #include <thread>
 
+#include "core/result.h"
 #include "programs/worker_common/tests/run_program.h"
 #include "workflow/eo_init.h"
 #include "workflow/tests/eo_fixture.h"
@@ -91,7 +92,7 @@ protected:
                      {{"EO_ID", eo}, {"ROUTE_ID", "R1"}, {"STEP_ID", "D"}, {"NETNODE_KEY", "WFHOST"}}));
             commit();
             begin();
-            ASSERT_EQ(DCOM_WRKF_InitEO(eo.c_str(), "R1"), 1);
+            ASSERT_EQ(DCOM_WRKF_InitEO(eo.c_str(), "R1"), RC_OK);
             commit();
         }
     }
