@@ -24,6 +24,8 @@
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/prl_session.h"
+#include "gui/kit/kit_display.h"
+#include "platform/kit/kit.h"
 #include "platform/proc/spawn.h"
 #include "programs/worker_common/line_read.h"
 #include "programs/worker_common/worker_session.h"
@@ -229,6 +231,28 @@ short read_short(Run &r, short &value)
     return r.in != nullptr ? RC_OK : RC_FAILED;
 }
 
+// A display to show the error window on: DISPLAY or WAYLAND_DISPLAY set
+// and VPDM_HEADLESS not. Without one nothing of the window kit starts and
+// errors go to the console and the log only.
+bool have_display()
+{
+    auto set = [](const char *name) {
+        const char *v = std::getenv(name);
+        return v != nullptr && *v != '\0';
+    };
+    return !set("VPDM_HEADLESS") && (set("DISPLAY") || set("WAYLAND_DISPLAY"));
+}
+
+// Closes the window kit when the run opened it, whichever way the run ends.
+struct WindowKit {
+    bool opened = false;
+    ~WindowKit()
+    {
+        if (opened)
+            GUI_CloseInterface();
+    }
+};
+
 } // namespace
 
 int taskrun_main(int argc, char **argv)
@@ -237,6 +261,15 @@ int taskrun_main(int argc, char **argv)
     r.program = argc > 0 ? argv[0] : "taskrun";
     settings_init();
     uif_set_console_display();
+    // The display hooks stay on the console but for errors, which show in
+    // the kit's error window when there is a display.
+    WindowKit kit;
+    if (have_display()) {
+        GUI_OpenInterface("Zez_OVI", "zezOVI.dat");
+        kit.opened = GUI_KitOpened() == 1;
+        if (kit.opened)
+            display_error_int = DCOM_Uif_DisplayError;
+    }
     char dir[300] = {};
     bool started = get_fdir(dir) == 1;
     if (started) {
