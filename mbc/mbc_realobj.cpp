@@ -28,7 +28,7 @@ constexpr const char *kLogical = "MBC_OBJECTS";
         return RC_FAILED;
     const short rc = mbc::select_rows(kKeys, where.d, out, 2);
     if (rc != RC_OK)
-        return rc == RC_NOT_FOUND ? RC_FAILED : rc;
+        return rc == RC_NOT_FOUND ? static_cast<short>(RC_FAILED) : rc;
     std::stable_sort(out.begin(), out.end(), [](const mbc::Row &a, const mbc::Row &b) {
         return mbc::get_short(a.get(), "ORDER_NO", 0) < mbc::get_short(b.get(), "ORDER_NO", 0);
     });

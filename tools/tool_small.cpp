@@ -456,5 +456,5 @@ short TOOL_FetchRelatedFiles(const MDscEl *dset)
     if (related != 5 && related != 6)
         return RC_OK;
     rc = FindRelatedDocs(doc.get(), "M2", nullptr, 3, 1);
-    return rc == RC_NOT_FOUND ? RC_OK : rc;
+    return rc == RC_NOT_FOUND ? static_cast<short>(RC_OK) : rc;
 }
