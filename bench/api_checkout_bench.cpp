@@ -24,6 +24,7 @@
 
 #include "api/api_common.h"
 #include "api/api_query.h"
+#include "bench/bench_vault_world.h"
 #include "bench/bench_world.h"
 #include "core/array.h"
 #include "core/mdsc_edit.h"
@@ -47,7 +48,6 @@
 #include "vault/dsetfile.h"
 #include "vault/rollback.h"
 #include "vault/vaultset.h"
-#include "vaultsvc/vs_server.h"
 
 namespace {
 
@@ -64,50 +64,23 @@ using benchworld::exec;
 using benchworld::row;
 
 struct World {
-    std::string engine, dir, db, rel, work;
-    std::unique_ptr<VsServer> server;
+    benchworld::VaultWorld base; // the database, its files and the vault server
+    std::string rel, work;
     bool ok = false;
     std::string why = "not made";
     int n = docs_count();
     QBLSelectSet *sel = nullptr;
 
-    explicit World(const std::string &e) : engine(e)
+    explicit World(const std::string &engine)
     {
-        char tmpl[] = "/tmp/vpdm-apicobench.XXXXXX";
-        if (!mkdtemp(tmpl))
+        if (!base.make(engine, "apicobench", true)) {
+            why = base.why;
             return;
-        dir = tmpl;
-        rel = dir + "/vault/rel/";
-        work = dir + "/work/";
+        }
+        rel = base.dir + "/vault/rel/";
+        work = base.dir + "/work/";
         fs::create_directories(rel);
         fs::create_directories(work);
-        benchworld::start_session(dir);
-        if (engine == "pg") {
-            const char *host = std::getenv("PGHOST");
-            db = "vpdm_apicobench_" + std::to_string(getpid()) + "@" + (host ? host : "");
-        } else {
-            db = dir + "/bench.db";
-        }
-        why = "database";
-        if (esql_create_database(db.c_str()) != 0 || trans_connect(("@" + db).c_str()) != RC_OK)
-            return;
-        why = "schema";
-        if (SCHEMA_CreateAll(1) != 1)
-            return;
-        why = "vault server";
-
-        VsSettings vs;
-        vs.password = "Torv";
-        vs.port = 0;
-        vs.protocol = 0;
-        vs.roots = {dir + "/vault"};
-        vs.sync_writes = true;
-        std::string error;
-        vs_resolve_settings(&vs, &error);
-        server = std::make_unique<VsServer>(vs);
-        if (server->start(&error) != 0)
-            return;
-
         std::vector<std::string> rows = benchworld::base_rows(
             {"AREA",   "AREA_NETNODE", "NETNODE",    "DATASET",      "DATASET_LOCK", "USERS",
              "DOC",    "ITEM",         "FOLDER",     "EO",           "ITEM_DOC",     "DOC_DATASET",
@@ -115,8 +88,8 @@ struct World {
              "EO_DOC", "EO_ITEM",      "PROJECT",    "SYS_CONFIG",   "TREE_TYPE"});
         for (auto &r : objtest::read_dat("zz_mask_serv.dat"))
             rows.push_back(objtest::insert_of("ZZ_MASK_SERV", r));
-        rows.push_back("INSERT INTO NETNODE VALUES (1, 1, 0, 'HOSTA', 'host a', ' ', ' ')");
-        rows.push_back("INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')");
+        for (const std::string &r : benchworld::VaultWorld::node_rows())
+            rows.push_back(r);
         rows.push_back("INSERT INTO AREA VALUES (11, 1, 0, 'W1', 'HOSTA', '" + work + "', ' ', 0)");
         rows.push_back("INSERT INTO AREA VALUES (31, 1, 0, 'VREL', '127.0.0.1', '" + rel + "', ' ', 1)");
         const std::string content(1 << 20, 'd');
@@ -151,29 +124,12 @@ struct World {
                                 {"DSET_REVISION", "001"}}));
             std::ofstream(rel + f + ".dwg.1", std::ios::binary) << content;
         }
-        FSQL_SetTransState(TRANS_CHANGES);
-        for (const std::string &r : rows)
-            if (!exec(r)) {
-                why = "seed: " + r.substr(0, 120) + ": " + esql_ca()->sqlerrm;
-                return;
-            }
-        why = "commit";
-        if (trans_commit() != RC_OK)
+        if (!base.seed(rows)) {
+            why = base.why;
             return;
-        why = "session";
-        free_buffers();
-        if (SetCurrentUser("ann", "") != RC_OK)
-            return;
-        why = "project";
-        if (SetCurrentProject("P1") != RC_OK)
-            return;
+        }
         why = "setup";
-        STUP_Free();
-        const std::string port = std::to_string(server->bound_port());
-        const int16_t tcp = 0;
-        ok = STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr) == RC_OK &&
-            STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr) == RC_OK &&
-            STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr) == RC_OK &&
+        ok = STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr) == RC_OK &&
             STUP_SetValue("WORKING_AREA", "W1", KDT_STR_TYPE, 31, nullptr) == RC_OK;
         FreeLinksArr();
         VAULT_Set_Question(0);
@@ -194,16 +150,6 @@ struct World {
         s->api_mode = 0;
         s->unattended = 0;
         FreeLinksArr();
-        STUP_Free();
-        if (esql_connected())
-            trans_disconnect();
-        if (!db.empty())
-            esql_drop_database(db.c_str());
-        // The files go first: a gigabyte per thousand documents.
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-        if (server)
-            server->stop();
     }
 
     // One run over every document: a selected list of (DOC_KEY, REVISION).

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_vault_world.h"
 #include "bench/bench_world.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
@@ -35,7 +36,6 @@
 #include "meta/catalogue/catalogue.h"
 #include "platform/esql/esql.h"
 #include "vault/dsetfile.h"
-#include "vaultsvc/vs_server.h"
 #include "workflow/eo_area.h"
 #include "workflow/eo_prerel.h"
 
@@ -53,56 +53,31 @@ int docs_count()
 }
 
 struct World {
-    std::string engine, dir, db, pre, rel, work;
-    std::unique_ptr<VsServer> server;
+    benchworld::VaultWorld base;
+    std::string pre, rel, work;
     bool ok = false;
     std::string why = "not made";
     int n = docs_count();
 
-    explicit World(const std::string &e) : engine(e)
+    explicit World(const std::string &engine)
     {
-        char tmpl[] = "/tmp/vpdm-eobench.XXXXXX";
-        if (!mkdtemp(tmpl))
+        if (!base.make(engine, "eobench")) {
+            why = base.why;
             return;
-        dir = tmpl;
-        pre = dir + "/vault/pre/";
-        rel = dir + "/vault/rel/";
-        work = dir + "/work/";
+        }
+        pre = base.dir + "/vault/pre/";
+        rel = base.dir + "/vault/rel/";
+        work = base.dir + "/work/";
         fs::create_directories(pre);
         fs::create_directories(rel);
         fs::create_directories(work);
-        benchworld::start_session(dir);
-        if (engine == "pg") {
-            const char *host = std::getenv("PGHOST");
-            db = "vpdm_eobench_" + std::to_string(getpid()) + "@" + (host ? host : "");
-        } else {
-            db = dir + "/bench.db";
-        }
-        why = "database";
-        if (esql_create_database(db.c_str()) != 0 || trans_connect(("@" + db).c_str()) != RC_OK)
-            return;
-        why = "schema";
-        if (SCHEMA_CreateAll(1) != 1)
-            return;
-        why = "vault server";
-        VsSettings vs;
-        vs.password = "Torv";
-        vs.port = 0;
-        vs.protocol = 0;
-        vs.roots = {dir + "/vault"};
-        std::string error;
-        vs_resolve_settings(&vs, &error);
-        server = std::make_unique<VsServer>(vs);
-        if (server->start(&error) != 0)
-            return;
-
         std::vector<std::string> rows = benchworld::base_rows(
             {"AREA",   "AREA_NETNODE", "NETNODE",    "DATASET",      "DATASET_LOCK", "USERS",
              "DOC",    "ITEM",         "FOLDER",     "EO",           "ITEM_DOC",     "DOC_DATASET",
              "DOC_PS", "CHECK_DOC",    "CHECK_ITEM", "CHECK_FOLDER", "IDENT_LINKS",  "ITEM_PS_DEF",
              "EO_DOC", "EO_ITEM",      "PROJECT",    "SYS_CONFIG",   "TREE_TYPE"});
-        rows.push_back("INSERT INTO NETNODE VALUES (1, 1, 0, 'HOSTA', 'host a', ' ', ' ')");
-        rows.push_back("INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')");
+        for (const std::string &r : benchworld::VaultWorld::node_rows())
+            rows.push_back(r);
         rows.push_back("INSERT INTO AREA VALUES (11, 1, 0, 'W1', 'HOSTA', '" + work + "', ' ', 0)");
         rows.push_back("INSERT INTO AREA VALUES (41, 1, 0, 'VPRE', '127.0.0.1', '" + pre + "', ' ', 2)");
         rows.push_back("INSERT INTO AREA VALUES (42, 1, 0, 'VREL', '127.0.0.1', '" + rel + "', ' ', 1)");
@@ -142,29 +117,12 @@ struct World {
         const std::string content(1 << 20, 'd');
         for (int i = 0; i < n; ++i)
             std::ofstream(work + file(i), std::ios::binary) << content;
-        FSQL_SetTransState(TRANS_CHANGES);
-        for (const std::string &r : rows)
-            if (!exec(r)) {
-                why = "seed: " + r.substr(0, 120) + ": " + esql_ca()->sqlerrm;
-                return;
-            }
-        why = "commit";
-        if (trans_commit() != RC_OK)
+        if (!base.seed(rows)) {
+            why = base.why;
             return;
-        free_buffers();
-        why = "user";
-        if (SetCurrentUser("ann", "") != RC_OK)
-            return;
-        why = "project";
-        if (SetCurrentProject("P1") != RC_OK)
-            return;
-        STUP_Free();
-        const std::string port = std::to_string(server->bound_port());
-        const int16_t tcp = 0;
+        }
         why = "settings";
-        if (STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr) != RC_OK ||
-            STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr) != RC_OK ||
-            STUP_SetValue("PRE_RELEASE_AREA", "VPRE", KDT_STR_TYPE, 31, nullptr) != RC_OK ||
+        if (STUP_SetValue("PRE_RELEASE_AREA", "VPRE", KDT_STR_TYPE, 31, nullptr) != RC_OK ||
             STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr) != RC_OK ||
             STUP_SetValue("DEFAULT_WFD_HOST", "HOSTA", KDT_STR_TYPE, 16, nullptr) != RC_OK ||
             STUP_SetValue("WORKING_AREA", "W1", KDT_STR_TYPE, 31, nullptr) != RC_OK)
@@ -174,18 +132,6 @@ struct World {
         if (DCOM_WRKF_CreateEODir("EO1") != RC_OK || trans_commit() != RC_OK)
             return;
         ok = true;
-    }
-    ~World()
-    {
-        STUP_Free();
-        if (esql_connected())
-            trans_disconnect();
-        if (!db.empty())
-            esql_drop_database(db.c_str());
-        std::error_code ec;
-        fs::remove_all(dir, ec); // a gigabyte per thousand documents
-        if (server)
-            server->stop();
     }
 
     static std::string file(int i) { return "b" + std::to_string(i) + ".dwg"; }

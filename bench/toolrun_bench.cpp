@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_vault_world.h"
 #include "bench/bench_world.h"
 #include "core/array.h"
 #include "core/mdsc_owner.h"
@@ -42,7 +43,6 @@
 #include "platform/esql/esql.h"
 #include "tools/tool_exec.h"
 #include "vault/dsetfile.h"
-#include "vaultsvc/vs_server.h"
 
 namespace {
 
@@ -58,53 +58,29 @@ int dsets_count()
 }
 
 struct World {
-    std::string engine, dir, db, rel, ref;
-    std::unique_ptr<VsServer> server;
+    benchworld::VaultWorld base;
+    std::string rel, ref;
     FrmFrame *frame = nullptr;
     FrmObject *list = nullptr;
     bool ok = false;
     std::string why = "not made";
     int n = dsets_count();
 
-    explicit World(const std::string &e) : engine(e)
+    explicit World(const std::string &engine)
     {
-        char tmpl[] = "/tmp/vpdm-toolbench.XXXXXX";
-        if (!mkdtemp(tmpl))
+        if (!base.make(engine, "toolbench")) {
+            why = base.why;
             return;
-        dir = tmpl;
-        rel = dir + "/vault/rel/";
-        ref = dir + "/ref/";
+        }
+        rel = base.dir + "/vault/rel/";
+        ref = base.dir + "/ref/";
         fs::create_directories(rel);
         fs::create_directories(ref);
-        benchworld::start_session(dir);
-        if (engine == "pg") {
-            const char *host = std::getenv("PGHOST");
-            db = "vpdm_toolbench_" + std::to_string(getpid()) + "@" + (host ? host : "");
-        } else {
-            db = dir + "/bench.db";
-        }
-        why = "database";
-        if (esql_create_database(db.c_str()) != 0 || trans_connect(("@" + db).c_str()) != RC_OK)
-            return;
-        why = "schema";
-        if (SCHEMA_CreateAll(1) != 1)
-            return;
-        why = "vault server";
-        VsSettings vs;
-        vs.password = "Torv";
-        vs.port = 0;
-        vs.protocol = 0;
-        vs.roots = {dir + "/vault"};
-        std::string error;
-        vs_resolve_settings(&vs, &error);
-        server = std::make_unique<VsServer>(vs);
-        if (server->start(&error) != 0)
-            return;
         std::vector<std::string> rows =
             benchworld::base_rows({"AREA", "AREA_NETNODE", "NETNODE", "DATASET", "DATASET_LOCK", "USERS", "DOC",
                                    "DOC_DATASET", "PROJECT", "SYS_CONFIG", "TOOL", "TOOL_FORMAT", "TOOL_PROC"});
-        rows.push_back("INSERT INTO NETNODE VALUES (1, 1, 0, 'HOSTA', 'host a', ' ', ' ')");
-        rows.push_back("INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')");
+        for (const std::string &r : benchworld::VaultWorld::node_rows())
+            rows.push_back(r);
         rows.push_back("INSERT INTO AREA VALUES (31, 1, 0, 'VREL', '127.0.0.1', '" + rel + "', ' ', 1)");
         rows.push_back(row("TOOL", {{"ZZ_ID", "7000001"}, {"DB_ZZ_ID", "1"}, {"TOOL_KEY", "NOOP"}}));
         rows.push_back(row("TOOL_FORMAT",
@@ -125,25 +101,11 @@ struct World {
                                 {"PROJECT_ID", "P1"}}));
             std::ofstream(rel + f + ".1", std::ios::binary) << content;
         }
-        FSQL_SetTransState(TRANS_CHANGES);
-        for (const std::string &r : rows)
-            if (!exec(r)) {
-                why = "seed: " + r.substr(0, 120) + ": " + esql_ca()->sqlerrm;
-                return;
-            }
-        why = "commit";
-        if (trans_commit() != RC_OK)
+        if (!base.seed(rows)) {
+            why = base.why;
             return;
-        why = "session";
-        free_buffers();
-        if (SetCurrentUser("ann", "") != RC_OK || SetCurrentProject("P1") != RC_OK)
-            return;
-        STUP_Free();
-        const std::string port = std::to_string(server->bound_port());
-        const int16_t tcp = 0;
-        if (STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr) != RC_OK ||
-            STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr) != RC_OK ||
-            STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr) != RC_OK)
+        }
+        if (STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr) != RC_OK)
             return;
         why = "list";
         ok = make_list();
@@ -152,17 +114,6 @@ struct World {
     {
         if (frame != nullptr)
             FRM_Free(0, frame, 1);
-        STUP_Free();
-        if (esql_connected())
-            trans_disconnect();
-        if (!db.empty())
-            esql_drop_database(db.c_str());
-        std::error_code ec;
-        for (const auto &e : fs::recursive_directory_iterator(dir, ec))
-            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir, ec);
-        if (server)
-            server->stop();
     }
 
     // The tool frame's dataset list, every row selected.
@@ -245,7 +196,7 @@ struct World {
     void clear_copies()
     {
         std::error_code ec;
-        for (const auto &e : fs::directory_iterator(dir + "/TempZUV", ec)) {
+        for (const auto &e : fs::directory_iterator(base.dir + "/TempZUV", ec)) {
             fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
             fs::remove(e.path(), ec);
         }
