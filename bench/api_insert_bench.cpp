@@ -8,6 +8,8 @@
 //   within 20% of the time at 1,000).
 // PostgreSQL when PGHOST or PGPORT names a server.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_db.h"
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -93,78 +95,25 @@ bool metadata()
                                    {{"ZZ_ID", "2"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "admin"}, {"MAX_TYPE", "7"}}));
 }
 
-struct Fixture {
-    std::string folder, sqlite_file, sqlite_name, pg_database, pg_name, connected;
-    bool sqlite_ok = false, pg_ok = false;
-};
-
-bool make(const std::string &name, bool pg)
+benchdb::Databases &fixture()
 {
-    if (esql_create_database(pg ? name.c_str() : name.c_str() + 1) != 0)
-        return false;
-    if (trans_connect(name.c_str()) != RC_OK)
-        return false;
-    bool ok = SCHEMA_CreateAll(1) == 1 && metadata();
-    FSQL_SetTransState(TRANS_CHANGES);
-    ok = ok && trans_commit() == RC_OK;
-    free_buffers();
-    trans_disconnect();
-    return ok;
-}
-
-Fixture &fixture()
-{
-    static Fixture f = [] {
-        Fixture x;
-        settings_init();
-        settings_get()->notifications_on = 0;
-        char pattern[] = "/tmp/vpdm-apiibench.XXXXXX";
-        x.folder = mkdtemp(pattern) ? pattern : "/tmp";
-        setenv("VPDM_WRK_DIR", x.folder.c_str(), 1);
+    return benchdb::databases([](benchdb::Databases &x) {
+        benchdb::start(x, "apiibench");
         setenv("VPDM_USER_DIR", x.folder.c_str(), 1);
-        x.sqlite_file = x.folder + "/bench.db";
-        x.sqlite_name = "@" + x.sqlite_file;
-        x.sqlite_ok = make(x.sqlite_name, false);
-        if (std::getenv("PGPORT") || std::getenv("PGHOST")) {
-            const char *host = std::getenv("PGHOST");
-            x.pg_database = "vpdm_apiibench_" + std::to_string(getpid());
-            x.pg_name = x.pg_database + "@" + (host ? host : "");
-            x.pg_ok = make(x.pg_name, true);
-        }
-        std::atexit([] {
-            Fixture &fx = fixture();
-            std::error_code ec;
-            if (!fx.connected.empty())
-                trans_disconnect();
-            if (fx.folder != "/tmp")
-                std::filesystem::remove_all(fx.folder, ec);
-            if (fx.pg_ok)
-                esql_drop_database(fx.pg_name.c_str());
+        benchdb::make_engines(x, "apiibench", [](bool) {
+            const bool ok = SCHEMA_CreateAll(1) == 1 && metadata();
+            FSQL_SetTransState(TRANS_CHANGES);
+            return ok && trans_commit() == RC_OK;
         });
-        return x;
-    }();
-    return f;
+    });
 }
 
 bool use(benchmark::State &state, bool pg)
 {
-    Fixture &f = fixture();
-    const std::string &name = pg ? f.pg_name : f.sqlite_name;
-    if (!(pg ? f.pg_ok : f.sqlite_ok)) {
-        state.SkipWithError("no database");
+    fixture();
+    if (!benchdb::use(state, pg, {},
+                      [] { return SetCurrentUser("admin", "") == RC_OK && SetCurrentProject("P1") == RC_OK; }))
         return false;
-    }
-    if (f.connected != name) {
-        if (!f.connected.empty())
-            trans_disconnect();
-        f.connected.clear();
-        free_buffers();
-        if (trans_connect(name.c_str()) != RC_OK || SetCurrentUser("admin", "") != RC_OK || SetCurrentProject("P1") != RC_OK) {
-            state.SkipWithError("connect failed");
-            return false;
-        }
-        f.connected = name;
-    }
     settings_get()->db_connected = 1;
     settings_get()->session_open = 1;
     return true;
@@ -233,7 +182,7 @@ std::string raw_insert(const char *table, const std::set<std::string> &bound, bo
 
 void raw_insert_bench(benchmark::State &state, bool pg)
 {
-    Fixture &f = fixture();
+    benchdb::Databases &f = fixture();
     if (!(pg ? f.pg_ok : f.sqlite_ok) || !use(state, pg)) {
         state.SkipWithError("no database");
         return;
