@@ -309,6 +309,41 @@ std::string eo_column(const std::string &eo, const char *column)
     return rc == RC_NOT_FOUND ? wf::update("EO", {{"EO_ID", eo}}, {{"STATUS", static_cast<int32_t>(to)}}) : rc;
 }
 
+// The start of the calls about a user step of a running order: out
+// cleared, a session, the descriptor's EO_ID, ROUTE_ID and STEP_ID. RC_OK
+// when they name a user step of a running order, RC_NOT_FOUND for a step
+// that is no user step, else the failure (reported).
+int running_user_step(const char *fn, ApiDescrHandle handle, ApiQueryHandle *out, std::string &eo,
+                      std::string &route, std::string &step)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    if (api::need_session() != RC_OK)
+        return RC_FAILED;
+    const MDscEl *d = api::as_mdsc(handle);
+    if (out == nullptr)
+        return api::bad_param(fn);
+    if (!apiwf::S_CheckApiDescr(fn, d, {"EO_ID", "ROUTE_ID", "STEP_ID"}))
+        return RC_FAILED;
+    eo = attr(d, "EO_ID");
+    route = attr(d, "ROUTE_ID");
+    step = attr(d, "STEP_ID");
+    bool user_step = false;
+    const short rc = wf::exists(
+        "SELECT EO_ID FROM EO_RT_USR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND STEP_ID=&3",
+        {{"EO_RT_USR_STP", "EO_ID", eo}, {"EO_RT_USR_STP", "ROUTE_ID", route}, {"EO_RT_USR_STP", "STEP_ID", step}},
+        &user_step);
+    if (rc != RC_OK)
+        return rc;
+    if (!user_step)
+        return RC_NOT_FOUND;
+    if (!apiwf::S_EoIsRunning(eo)) {
+        mess_report("E-2023-WF-NO-PROGRESS", api::kAreaPirla);
+        return RC_FAILED;
+    }
+    return RC_OK;
+}
+
 } // namespace
 
 VPDMAPI_EXPORT int PRL_WF_initiate_eo(ApiDescrHandle handle)
@@ -505,29 +540,10 @@ VPDMAPI_EXPORT short PRL_WF_is_reject_step(ApiDescrHandle handle, short report)
 VPDMAPI_EXPORT int PRL_StepsToResume(ApiDescrHandle handle, ApiQueryHandle *out)
 {
     const char *fn = "PRL_StepsToResume";
-    if (out != nullptr)
-        *out = nullptr;
-    if (api::need_session() != RC_OK)
-        return RC_FAILED;
-    const MDscEl *d = api::as_mdsc(handle);
-    if (out == nullptr)
-        return api::bad_param(fn);
-    if (!apiwf::S_CheckApiDescr(fn, d, {"EO_ID", "ROUTE_ID", "STEP_ID"}))
-        return RC_FAILED;
-    const std::string eo = attr(d, "EO_ID"), route = attr(d, "ROUTE_ID"), step = attr(d, "STEP_ID");
-    bool user_step = false;
-    short rc = wf::exists(
-        "SELECT EO_ID FROM EO_RT_USR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND STEP_ID=&3",
-        {{"EO_RT_USR_STP", "EO_ID", eo}, {"EO_RT_USR_STP", "ROUTE_ID", route}, {"EO_RT_USR_STP", "STEP_ID", step}},
-        &user_step);
-    if (rc != RC_OK)
-        return rc;
-    if (!user_step)
-        return RC_NOT_FOUND;
-    if (!apiwf::S_EoIsRunning(eo)) {
-        mess_report("E-2023-WF-NO-PROGRESS", api::kAreaPirla);
-        return RC_FAILED;
-    }
+    std::string eo, route, step;
+    if (const int start = running_user_step(fn, handle, out, eo, route, step); start != RC_OK)
+        return start;
+    short rc = RC_OK;
     std::string rej, rej_route, rej_step;
     rc = rejected_of(eo, rej, rej_route, rej_step);
     if (rc != RC_OK)
@@ -543,29 +559,10 @@ VPDMAPI_EXPORT int PRL_StepsToResume(ApiDescrHandle handle, ApiQueryHandle *out)
 VPDMAPI_EXPORT int PRL_WF_get_user_assign_reject(ApiDescrHandle handle, ApiQueryHandle *out)
 {
     const char *fn = "S_WF_get_user_assign_reject";
-    if (out != nullptr)
-        *out = nullptr;
-    if (api::need_session() != RC_OK)
-        return RC_FAILED;
-    const MDscEl *d = api::as_mdsc(handle);
-    if (out == nullptr)
-        return api::bad_param(fn);
-    if (!apiwf::S_CheckApiDescr(fn, d, {"EO_ID", "ROUTE_ID", "STEP_ID"}))
-        return RC_FAILED;
-    const std::string eo = attr(d, "EO_ID"), route = attr(d, "ROUTE_ID"), step = attr(d, "STEP_ID");
-    bool user_step = false;
-    short rc = wf::exists(
-        "SELECT EO_ID FROM EO_RT_USR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND STEP_ID=&3",
-        {{"EO_RT_USR_STP", "EO_ID", eo}, {"EO_RT_USR_STP", "ROUTE_ID", route}, {"EO_RT_USR_STP", "STEP_ID", step}},
-        &user_step);
-    if (rc != RC_OK)
-        return rc;
-    if (!user_step)
-        return RC_NOT_FOUND;
-    if (!apiwf::S_EoIsRunning(eo)) {
-        mess_report("E-2023-WF-NO-PROGRESS", api::kAreaPirla);
-        return RC_FAILED;
-    }
+    std::string eo, route, step;
+    if (const int start = running_user_step(fn, handle, out, eo, route, step); start != RC_OK)
+        return start;
+    short rc = RC_OK;
     const std::string project = eo_column(eo, "PROJECT_ID");
     // Users of type 7, and users of the project whose type ranks at least
     // as the type value 3 of UNCH_USER_TYPE.
