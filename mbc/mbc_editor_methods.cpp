@@ -25,6 +25,7 @@ const MethTable kEditorMethods[] = {
     {"TOP_DelRuleObjs", reinterpret_cast<void *>(&METH_TOP_DelRuleObjs)},
     {"TOP_UpdTOPObjs", reinterpret_cast<void *>(&METH_TOP_UpdTOPObjs)},
     {"TOP_LoadRules", reinterpret_cast<void *>(&METH_TOP_LoadRules)},
+    {"TOP_RuleChange", reinterpret_cast<void *>(&METH_TOP_RuleChange)},
     {"TOP_FillAfOLBox", reinterpret_cast<void *>(&METH_TOP_FillAfOLBox)},
     {"TOP_FillTOPAfO", reinterpret_cast<void *>(&METH_TOP_FillTOPAfOLBox)},
     {"TOP_CreateSet", reinterpret_cast<void *>(&METH_TOP_CreateSet)},

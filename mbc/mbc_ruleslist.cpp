@@ -67,3 +67,16 @@ short METH_TOP_LoadRules(MethCtx *ctx, uint16_t)
     (void)FRM_Tbl_Refresh(target); // a window-less list has nothing to redraw
     return RC_OK;
 }
+
+short METH_TOP_RuleChange(MethCtx *ctx, uint16_t)
+{
+    const std::string id = mbced::opt_or(ctx, "MBC_ID", "");
+    if (id.empty())
+        return RC_NOT_FOUND;
+    FrmObject *panel = mbced::frame_object(ctx);
+    MDscEl *record = mbced::panel_record(panel);
+    if (record == nullptr || !mbc::has(record, "MBC_ID") || mbc::set_text(record, "MBC_ID", id.c_str()) != RC_OK)
+        return RC_FAILED;
+    (void)FRM_Fro_Refresh(panel); // a window-less panel has nothing to redraw
+    return RC_OK;
+}

@@ -4,7 +4,11 @@
 // MBC_ID is kept in the calling frame's PARAM so that the rule frames opened
 // from the list take it as their option.
 //
-// Results: 1 (also for a change without rules), 3 (reported).
+// The rule panel of a new rule takes the change from there
+// (`TOP_RuleChange`: option or PARAM "MBC_ID", required, else 5; a panel
+// without the field MBC_ID gives 3).
+//
+// Results: 1 (also for a change without rules), 3 (reported), 5.
 #pragma once
 
 #include <cstdint>
@@ -12,3 +16,4 @@
 struct MethCtx;
 
 [[nodiscard]] short METH_TOP_LoadRules(MethCtx *ctx, uint16_t group);
+[[nodiscard]] short METH_TOP_RuleChange(MethCtx *ctx, uint16_t group);

@@ -31,6 +31,10 @@ def add(pkg):
     # rule one place in the list: its order number is exchanged with its
     # neighbour's, stored, and the list read again in the new order.
     rules = "MBC_RULES_LIST"
+
+    def open_rule(ev):  # a stored rule opens for update: its keys stay as they are
+        return Event(ev, "DetailsFrame", "CLASS=MBC_RULES,FRAME=MBC_RULE_EDIT_FRM,MODE=1", rules)
+
     pkg.COMPOSITES += [
         ("MBC_RuleUp", "Moves the selected rule one place up", 0, [
             ("ChangeRuleOrder", "DIRECTION=DOWN", "OR"),
@@ -46,12 +50,12 @@ def add(pkg):
     pkg.FRAMES.append(Frame("MBC_RULES_LIST_FRM", "T_MBC_RULES", [
         Obj(rules, LIST, columns("RULE_ORDER_NO", "POSITION_NUMBER", "RULE_ID", "ACTION_TYPE", "RULE_LINK_TYPE") +
             [Field("*", COLUMN)], base_class="MBC_RULES", h=300, select_mode=4,
-            events=[Event(OPEN, "TOP_LoadRules"), Event(pkg.EV_ACTIVATE, "FrameDbOpen", "MBC_RULE_EDIT_FRM", rules)]),
+            events=[Event(OPEN, "TOP_LoadRules"), open_rule(pkg.EV_ACTIVATE)]),
         Obj("MBC_RULES_BTNS", BUTTONS, [
             button("UP", "B_MBC_UP", "MBC_RuleUp", " ", rules),
             button("DOWN", "B_MBC_DOWN", "MBC_RuleDown", " ", rules),
-            button("ADD", "B_ADD", "FrameDbOpen", "MBC_RULE_FRM", rules),
-            button("OPEN", "B_MBC_OPEN", "FrameDbOpen", "MBC_RULE_EDIT_FRM", rules),
+            button("ADD", "B_ADD", "DetailsFrame", "CLASS=MBC_RULES,FRAME=MBC_RULE_FRM,MODE=2", rules),
+            Field("OPEN", TEXT_BUTTON, "B_MBC_OPEN", events=[open_rule(SELECT)]),
             button("AFO", "B_MBC_PARENTS", "FrameDbOpen", "MBC_RULE_AFO_FRM", rules),
             close,
         ], y=310, h=40),
@@ -72,6 +76,7 @@ def add(pkg):
     pkg.COMPOSITES += [
         ("MBC_RuleInit", "Fills the defaults of a new rule", 0, [
             ("CopyCD", " "),
+            ("TOP_RuleChange", " "),
             ("NewRuleAttrs", "FLDS=%s,REFRESH" % NEW_RULE_FLDS)]),
         ("MBC_RuleOpen", "Shows the selected rule with its objects", 0, [
             ("CopyCD", " "),
@@ -96,15 +101,14 @@ def add(pkg):
             ("RulesScreenUpd", "PRNT_FRM,DEL", " ", "DE == 1"),
             ("FrameClose", "1", " ", "DE == 1")]),
     ]
-    objects = [Field("RULE_OBJ_CLASS", TEXT_EDIT, "F_MBC_OBJCLS", length=32, name="RULE_OBJ_CLASS"),
-               Field("RULE_OBJ_KEY", TEXT_EDIT, "F_MBC_OBJKEY", length=38, name="RULE_OBJ_KEY"),
-               Field("RULE_OBJ_VER", TEXT_EDIT, "F_MBC_OBJVER", length=6, name="RULE_OBJ_VER"),
-               Field("RULE_OBJ_NEW", TEXT_EDIT, "F_MBC_OBJNEW", length=2, data_type=SHORT,
-                     name="RULE_OBJ_NEW"),
-               Field("RULE_RPLC_KEY", TEXT_EDIT, "F_MBC_RPLKEY", length=38, name="RULE_RPLC_KEY"),
-               Field("RULE_RPLC_VER", TEXT_EDIT, "F_MBC_RPLVER", length=6, name="RULE_RPLC_VER"),
-               Field("RULE_RPLC_NEW", TEXT_EDIT, "F_MBC_RPLNEW", length=2, data_type=SHORT,
-                     name="RULE_RPLC_NEW")]
+    # Fields of the panel alone (no attributes of the rule class).
+    objects = [Field("RULE_OBJ_CLASS", TEXT_EDIT, "F_MBC_OBJCLS", length=32),
+               Field("RULE_OBJ_KEY", TEXT_EDIT, "F_MBC_OBJKEY", length=38),
+               Field("RULE_OBJ_VER", TEXT_EDIT, "F_MBC_OBJVER", length=6),
+               Field("RULE_OBJ_NEW", TEXT_EDIT, "F_MBC_OBJNEW", length=2, data_type=SHORT),
+               Field("RULE_RPLC_KEY", TEXT_EDIT, "F_MBC_RPLKEY", length=38),
+               Field("RULE_RPLC_VER", TEXT_EDIT, "F_MBC_RPLVER", length=6),
+               Field("RULE_RPLC_NEW", TEXT_EDIT, "F_MBC_RPLNEW", length=2, data_type=SHORT)]
 
     def rule_frame(fid, opening, extra, pnl):
         pkg.FRAMES.append(Frame(fid, "T_MBC_RULE", [
@@ -125,21 +129,21 @@ def add(pkg):
     # change and hands them to the rule panel.
     items, chosen = "MBC_PARENT_ITEMS", "MBC_PARENTS_SET"
     pkg.COMPOSITES += [
-        ("MBC_ParentsInit", "Prepares the object set of the parents", 0, [
+        ("MBC_ParentsInit", "Prepares the object set of the parents", 1, [
             ("CopyCD", " "),
             ("TOP_CreateSet", " ")]),
-        ("MBC_ParentsPick", "Adds the selected items to the parents", 0, [
+        ("MBC_ParentsPick", "Adds the selected items to the parents", 1, [
             ("CopySelected", "FROM=%s,CAP=LOCAL" % items, "CP"),
             ("PasteAfter", "TO=%s,CAP=LOCAL" % chosen, "PA", "CP == 1", 1),
             ("TOP_LoadObjSet", "CLASS=ITEM,FRM_OBJ=%s" % chosen, " ", "PA == 1", 1)]),
-        ("MBC_ParentsShow", "Shows the parents in the object set", 0, [
+        ("MBC_ParentsShow", "Shows the parents in the object set", 1, [
             ("ClearAll", " "),
             ("LoadSetObjs", "CLASS=ITEM,FRM_OBJ=%s" % chosen),
             ("FRO_REFRESH", " ")]),
-        ("MBC_ParentsClr", "Empties the parents", 0, [
+        ("MBC_ParentsClr", "Empties the parents", 1, [
             ("TOP_ClearSetObj", "ALL"),
             ("ClearAll", " ")]),
-        ("MBC_ParentsOk", "Makes the parents logical objects of the change", 0, [
+        ("MBC_ParentsOk", "Makes the parents logical objects of the change", 1, [
             ("TOP_CreateLogic", " ", "LG", " ", 1),
             ("CopyCD", "OPPOSITE,SON=LOGICAL_OBJECTS", "CP", "LG == 1", 1),
             ("FrameClose", "1", " ", "CP == 1")]),

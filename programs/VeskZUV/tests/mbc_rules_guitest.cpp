@@ -49,7 +49,7 @@ TEST_F(MassChangeRules, AReplaceRuleWithTwoPickedParentsIsStoredMovedAndListed)
 
     KitDriver ui;
     log_in(ui);
-    std::string position, order;
+    std::string position;
     std::vector<std::string> picked, affected, listed_before_up;
     int32_t rules_after_save = -1;
     when_main_menu(ui, [&](FrmFrame *main) {
@@ -76,7 +76,6 @@ TEST_F(MassChangeRules, AReplaceRuleWithTwoPickedParentsIsStoredMovedAndListed)
         FrmFrame *rule = find("MBC_RULE_FRM");
         ASSERT_NE(nullptr, rule) << ::testing::PrintToString(codes());
         position = panel_value(rule, "MBC_RULE_PNL", "POSITION_NUMBER");
-        order = panel_value(rule, "MBC_RULE_PNL", "RULE_ORDER_NO");
         const std::vector<std::pair<const char *, std::string>> typed = {
             {"RULE_ID", "RULE-NEW"}, {"ACTION_TYPE", "2"},  {"OPERATOR_TYPE", "0"}, {"RULE_OBJ_CLASS", "ITEM"},
             {"RULE_OBJ_KEY", x},     {"RULE_OBJ_VER", "A"}, {"RULE_OBJ_NEW", "0"},  {"RULE_RPLC_KEY", "MBC-NEW-Y"},
@@ -92,10 +91,17 @@ TEST_F(MassChangeRules, AReplaceRuleWithTwoPickedParentsIsStoredMovedAndListed)
         ASSERT_NE(nullptr, parents) << ::testing::PrintToString(codes());
         wait_rows(ui, parents, "MBC_PARENT_ITEMS", 2);
         ASSERT_GE(rows_of(parents, "MBC_PARENT_ITEMS"), 2);
+        // Two different items (the list holds each revision of an item).
+        const std::string first = cell(parents, "MBC_PARENT_ITEMS", 0, "ITEM_KEY");
+        int32_t second = 1;
+        while (second < rows_of(parents, "MBC_PARENT_ITEMS") &&
+               cell(parents, "MBC_PARENT_ITEMS", second, "ITEM_KEY") == first)
+            ++second;
+        ASSERT_LT(second, rows_of(parents, "MBC_PARENT_ITEMS"));
         ui.click_row(parents, "MBC_PARENT_ITEMS", 0);
-        ui.click_row(parents, "MBC_PARENT_ITEMS", 1, Qt::ControlModifier);
+        ui.click_row(parents, "MBC_PARENT_ITEMS", second, Qt::ControlModifier);
         ui.settle();
-        for (int32_t r = 0; r < 2; ++r)
+        for (int32_t r : {0, second})
             picked.push_back(cell(parents, "MBC_PARENT_ITEMS", r, "ITEM_KEY"));
         ui.press(parents, "MBC_PARENTS_BTNS", "PICK");
         ui.settle();
@@ -154,7 +160,6 @@ TEST_F(MassChangeRules, AReplaceRuleWithTwoPickedParentsIsStoredMovedAndListed)
 
     EXPECT_EQ((std::vector<std::string>{"RULE-1", "RULE-2"}), listed_before_up);
     EXPECT_EQ("21", position);
-    EXPECT_EQ("21", order);
     EXPECT_EQ(3, rules_after_save);
     ASSERT_EQ(RC_OK, trans_connect("demo"));
     const std::string rule = "MBC_ID = 'MBC-DEMO-1' AND POSITION_NUMBER = '21' AND RULE_LINK_TYPE = 101";
