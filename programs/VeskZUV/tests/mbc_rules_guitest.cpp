@@ -187,4 +187,73 @@ TEST_F(MassChangeRules, AReplaceRuleWithTwoPickedParentsIsStoredMovedAndListed)
     EXPECT_EQ(want, affected);
 }
 
+// The demo's replace rule opened from the rules list shows its object and
+// replacing object; Delete removes it with its object rows, its affected
+// parent and the logical objects that only it named.
+TEST_F(MassChangeRules, AnOpenedRuleShowsItsObjectsAndIsDeletedWithThem)
+{
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
+    const std::string r = one("SELECT CLASS_KEY FROM OBJECTS_KEYS WHERE OBJECT_ID = 'MBC-DEMO-1-R' AND ORDER_NO = 1");
+    const std::string x = one("SELECT CLASS_KEY FROM OBJECTS_KEYS WHERE OBJECT_ID = 'MBC-DEMO-1-X' AND ORDER_NO = 1");
+    trans_disconnect();
+
+    KitDriver ui;
+    log_in(ui);
+    std::vector<std::string> shown;
+    int32_t before = -1, after = -1;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        EXPECT_TRUE(ui.menu(main, {"Mass change", "Mass changes"}));
+        ui.settle();
+        FrmFrame *list = find("MBC_LIST_FRM");
+        ASSERT_NE(nullptr, list);
+        wait_rows(ui, list, "MBC_LIST", 1);
+        const int32_t row = row_with(list, "MBC_LIST", "MBC_ID", "MBC-DEMO-1");
+        ASSERT_GE(row, 0);
+        ui.click_row(list, "MBC_LIST", row);
+        ui.settle();
+        ui.press(list, "MBC_LIST_BTNS", "RULES");
+        ui.settle();
+        FrmFrame *rules = find("MBC_RULES_LIST_FRM");
+        ASSERT_NE(nullptr, rules) << ::testing::PrintToString(codes());
+        wait_rows(ui, rules, "MBC_RULES_LIST", 2);
+        before = rows_of(rules, "MBC_RULES_LIST");
+        const int32_t at = row_with(rules, "MBC_RULES_LIST", "RULE_ID", "RULE-2");
+        ASSERT_GE(at, 0);
+        ui.click_row(rules, "MBC_RULES_LIST", at);
+        ui.settle();
+        ui.press(rules, "MBC_RULES_BTNS", "OPEN");
+        ui.settle();
+        FrmFrame *rule = find("MBC_RULE_EDIT_FRM");
+        ASSERT_NE(nullptr, rule) << ::testing::PrintToString(codes());
+        for (const char *f : {"RULE_ID", "RULE_OBJ_KEY", "RULE_OBJ_VER", "RULE_RPLC_KEY", "RULE_RPLC_VER"})
+            shown.push_back(panel_value(rule, "MBC_RULE_EDIT_PNL", f));
+        ui.press(rule, "MBC_RULE_EDIT_BTNS", "DELETE");
+        ui.settle();
+        EXPECT_EQ(nullptr, find("MBC_RULE_EDIT_FRM")) << ::testing::PrintToString(codes());
+        after = rows_of(rules, "MBC_RULES_LIST");
+        EXPECT_LT(row_with(rules, "MBC_RULES_LIST", "RULE_ID", "RULE-2"), 0);
+        ui.press(rules, "MBC_RULES_BTNS", "CLOSE");
+        ui.settle();
+        ui.press(list, "MBC_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_EQ(0u, ui.pending_answers());
+    for (const std::string &c : codes())
+        EXPECT_NE('E', c[0]) << c;
+
+    EXPECT_EQ((std::vector<std::string>{"RULE-2", r, "A", x, "A"}), shown);
+    EXPECT_EQ(before - 1, after);
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
+    const std::string of_rule = " WHERE MBC_ID = 'MBC-DEMO-1' AND POSITION_NUMBER = '2'";
+    for (const char *table : {"MBC_RULES", "MBC_RULES_OBJS", "RULE_AFFC_OBJS"})
+        EXPECT_EQ("0", one(std::string("SELECT COUNT(*) FROM ") + table + of_rule)) << table;
+    // The parent P is RULE-1's too and stays; R and X were RULE-2's alone.
+    const auto left = testrows::select_rows("SELECT OBJECT_ID FROM MBC_OBJECTS WHERE MBC_ID = 'MBC-DEMO-1' AND "
+                                            "OBJECT_ID LIKE 'MBC-DEMO-1-%' ORDER BY OBJECT_ID");
+    trans_disconnect();
+    EXPECT_EQ((std::vector<std::string>{"MBC-DEMO-1-C", "MBC-DEMO-1-P"}), left);
+}
+
 } // namespace
