@@ -256,4 +256,66 @@ TEST_F(MassChangeRules, AnOpenedRuleShowsItsObjectsAndIsDeletedWithThem)
     EXPECT_EQ((std::vector<std::string>{"MBC-DEMO-1-C", "MBC-DEMO-1-P"}), left);
 }
 
+// A rule saved without parents is not stored: neither the rule nor its
+// object rows nor a logical object of its new replacing object stay, and
+// the panel stays open.
+TEST_F(MassChangeRules, ARuleWithoutParentsIsNotStored)
+{
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
+    const std::string x = one("SELECT CLASS_KEY FROM OBJECTS_KEYS WHERE OBJECT_ID = 'MBC-DEMO-1-C' AND ORDER_NO = 1");
+    const std::string objects = one("SELECT COUNT(*) FROM MBC_OBJECTS");
+    trans_disconnect();
+
+    KitDriver ui;
+    log_in(ui);
+    bool still_open = false;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        EXPECT_TRUE(ui.menu(main, {"Mass change", "Mass changes"}));
+        ui.settle();
+        FrmFrame *list = find("MBC_LIST_FRM");
+        ASSERT_NE(nullptr, list);
+        wait_rows(ui, list, "MBC_LIST", 1);
+        const int32_t row = row_with(list, "MBC_LIST", "MBC_ID", "MBC-DEMO-1");
+        ASSERT_GE(row, 0);
+        ui.click_row(list, "MBC_LIST", row);
+        ui.settle();
+        ui.press(list, "MBC_LIST_BTNS", "RULES");
+        ui.settle();
+        FrmFrame *rules = find("MBC_RULES_LIST_FRM");
+        ASSERT_NE(nullptr, rules) << ::testing::PrintToString(codes());
+        wait_rows(ui, rules, "MBC_RULES_LIST", 1);
+        ui.press(rules, "MBC_RULES_BTNS", "ADD");
+        ui.settle();
+        FrmFrame *rule = find("MBC_RULE_FRM");
+        ASSERT_NE(nullptr, rule) << ::testing::PrintToString(codes());
+        const std::vector<std::pair<const char *, std::string>> typed = {
+            {"POSITION_NUMBER", "99"},      {"RULE_ID", "RULE-LONE"}, {"ACTION_TYPE", "2"},  {"OPERATOR_TYPE", "0"},
+            {"RULE_OBJ_CLASS", "ITEM"},     {"RULE_OBJ_KEY", x},      {"RULE_OBJ_VER", "A"}, {"RULE_OBJ_NEW", "0"},
+            {"RULE_RPLC_KEY", "MBC-NEW-Z"}, {"RULE_RPLC_VER", "A"},   {"RULE_RPLC_NEW", "1"}};
+        for (const auto &[fld, text] : typed)
+            ui.click_and_type(rule, "MBC_RULE_PNL", fld, text);
+        ui.settle();
+        ui.press(rule, "MBC_RULE_BTNS", "SAVE");
+        ui.settle();
+        still_open = find("MBC_RULE_FRM") != nullptr;
+        if (still_open) {
+            ui.press(rule, "MBC_RULE_BTNS", "CLOSE");
+            ui.settle();
+        }
+        ui.press(rules, "MBC_RULES_BTNS", "CLOSE");
+        ui.settle();
+        ui.press(list, "MBC_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_TRUE(still_open);
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
+    const std::string of_rule = " WHERE MBC_ID = 'MBC-DEMO-1' AND POSITION_NUMBER = '99'";
+    for (const char *table : {"MBC_RULES", "MBC_RULES_OBJS", "RULE_AFFC_OBJS"})
+        EXPECT_EQ("0", one(std::string("SELECT COUNT(*) FROM ") + table + of_rule)) << table;
+    EXPECT_EQ(objects, one("SELECT COUNT(*) FROM MBC_OBJECTS"));
+    trans_disconnect();
+}
+
 } // namespace
