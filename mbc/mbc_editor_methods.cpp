@@ -6,6 +6,7 @@
 #include "mbc/mbc_objsets.h"
 #include "mbc/mbc_ruleobjs.h"
 #include "mbc/mbc_rulerows.h"
+#include "mbc/mbc_ruleslist.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ const MethTable kEditorMethods[] = {
     {"TOP_DelRuleAffc", reinterpret_cast<void *>(&METH_TOP_DelRuleAffc)},
     {"TOP_DelRuleObjs", reinterpret_cast<void *>(&METH_TOP_DelRuleObjs)},
     {"TOP_UpdTOPObjs", reinterpret_cast<void *>(&METH_TOP_UpdTOPObjs)},
+    {"TOP_LoadRules", reinterpret_cast<void *>(&METH_TOP_LoadRules)},
+    {"TOP_RuleChange", reinterpret_cast<void *>(&METH_TOP_RuleChange)},
     {"TOP_FillAfOLBox", reinterpret_cast<void *>(&METH_TOP_FillAfOLBox)},
     {"TOP_FillTOPAfO", reinterpret_cast<void *>(&METH_TOP_FillTOPAfOLBox)},
     {"TOP_CreateSet", reinterpret_cast<void *>(&METH_TOP_CreateSet)},

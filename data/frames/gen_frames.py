@@ -638,9 +638,13 @@ def generate():
     for name, descr, group, steps in COMPOSITES:
         methods.append(row([("METHOD_ID", name), ("METHOD_TYPE", " "), ("DESCRIPTION", descr),
                             ("GROUP_SIGN", group), ("INT_GRP_ERR_SIGN", 1), ("UNIFIED", 1), ("OBLIGATORY", 0)]))
-        for n, (son, opts) in enumerate(steps, 1):
-            subs.append(row([("PARENT_METHOD_ID", name), ("SON_METHOD_ID", son), ("SEQU_NO", n), ("ALIAS", " "),
-                             ("CONDITION", " "), ("OPTIONS", opts), ("PARENT_RETURN_CODE", 0)]))
+        # A step is (method, options), optionally followed by its alias, the
+        # condition over earlier aliases under which it runs, and 1 when its
+        # failure is the composite's result.
+        for n, step in enumerate(steps, 1):
+            son, opts, alias, cond, ret = (tuple(step) + (" ", " ", 0)[len(step) - 2:])[:5]
+            subs.append(row([("PARENT_METHOD_ID", name), ("SON_METHOD_ID", son), ("SEQU_NO", n), ("ALIAS", alias),
+                             ("CONDITION", cond), ("OPTIONS", opts), ("PARENT_RETURN_CODE", ret)]))
     aliases = [row([("FRM_ID", f), ("FRM_OBJ_ID", o), ("DATABASE_CLASS", c), ("CLASS_ALIAS", a)])
                for f, o, c, a in ALIASES]
     dictionary = [row([("DICT_ENTRY", k), ("TEXT", v)]) for k, v in sorted(DICTIONARY.items())]

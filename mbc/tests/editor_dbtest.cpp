@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/entity.h"
 #include "core/set.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_load.h"
@@ -21,6 +22,7 @@
 #include "mbc/mbc_realobj.h"
 #include "mbc/mbc_ruleobjs.h"
 #include "mbc/mbc_rulerows.h"
+#include "mbc/mbc_ruleslist.h"
 #include "mbc/tests/mbc_fixture.h"
 #include "testsupport/frame_objects.h"
 
@@ -277,6 +279,77 @@ TEST_F(RuleEditor, ParentsPickedFromAListBecomeTheRulesAffectedParents)
     ASSERT_EQ(run(METH_TOP_ClearSetObject, "ALL"), 1);
     EXPECT_EQ(run(METH_TOP_CreateLogicals, "MBC_ID=C"), 3);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-7001-PARENTS_NOT_EXIST"}));
+}
+
+// The rules list opened from the change list: the rules of the change
+// selected there by their order, the change kept in PARAM; a change without
+// rules, or one whose id would change a pasted condition, lists nothing.
+TEST_F(RuleEditor, TheRulesListShowsTheSelectedChangesRulesInTheirOrder)
+{
+    rule("C", {"7", 0, 1, 0, 1, {{"OBJ-Y", 1, 0}}, {}});
+    commit();
+    testframe::Frames frames;
+    FrmFrame *changes = frames.add("MBC_LIST_FRM");
+    FrmObject &cl = testframe::fill_object(changes, "MBC_LIST", {Col{"MBC_ID", 30, "MBC_ID", "MBC"}},
+                                           {.kind = 1, .max_rows = 10, .base_class = "MBC"});
+    ASSERT_EQ(FRM_CreateInternObject(changes, &cl), RC_OK);
+    for (const char *id : {"D", "C", "C' OR 'X'='X"}) {
+        MDscOwner row;
+        ASSERT_EQ(mbc::add_text(row, "MBC_ID", id, 31), RC_OK);
+        ASSERT_EQ(FRM_Fro_AddEl(&cl, row.d, 0, 0, 0), RC_OK);
+    }
+    FrmFrame *listing = frames.add("MBC_RULES_LIST_FRM");
+    FrmObject &rl = testframe::fill_object(listing, "MBC_RULES_LIST",
+                                           {Col{"MBC_ID", 30, "MBC_ID", "MBC_RULES"},
+                                            Col{"POSITION_NUMBER", 3, "POSITION_NUMBER", "MBC_RULES"},
+                                            Col{"RULE_LINK_TYPE", 2, "RULE_LINK_TYPE", "MBC_RULES", KDT_SHORT_TYPE},
+                                            Col{"RULE_ORDER_NO", 2, "RULE_ORDER_NO", "MBC_RULES", KDT_SHORT_TYPE}},
+                                           {.kind = 1, .max_rows = 10, .base_class = "MBC_RULES"});
+    ASSERT_EQ(FRM_CreateInternObject(listing, &rl), RC_OK);
+    MethCtx opener{};
+    opener.frame = changes;
+    opener.target = &cl;
+    listing->invocation_ctx = &opener;
+    struct Detach { // the opener is the test's own, not the frame's to free
+        FrmFrame *f;
+        ~Detach() { f->invocation_ctx = nullptr; }
+    } detach{listing};
+    MethCtx ctx{};
+    ctx.frame = listing;
+    ctx.target = &rl;
+    ctx.cld = cld_;
+    auto listed = [&] {
+        mbc::Rows rows;
+        EXPECT_EQ(mbced::list_rows(&rl, rows), RC_OK);
+        std::vector<std::string> out;
+        for (const mbc::Row &r : rows)
+            out.push_back(mbc::text(r.get(), "POSITION_NUMBER"));
+        return out;
+    };
+    auto select = [&](int32_t row) {
+        for (int32_t r = 0; r < 3; ++r)
+            (void)FRM_SetRowMark(&cl, r, 1, r == row ? 1 : 0); // marks of an in-memory list always take
+    };
+
+    select(1);
+    EXPECT_EQ(METH_TOP_LoadRules(&ctx, 0), RC_OK);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"7", "1", "2", "5"}));
+    DataObj *param = mbced::cld_find(&ctx, "PARAM");
+    ASSERT_NE(param, nullptr);
+    EXPECT_EQ(mbc::text(static_cast<Entity *>(param)->descr, "MBC_ID"), "C");
+    // The rule panel opened from the list takes the change from PARAM.
+    set("MBC_ID", "");
+    EXPECT_EQ(run(METH_TOP_RuleChange), RC_OK);
+    EXPECT_EQ(shown("MBC_ID"), "C");
+    for (int32_t other : {0, 2}) {
+        select(other);
+        EXPECT_EQ(METH_TOP_LoadRules(&ctx, 0), RC_OK) << other;
+        EXPECT_EQ(listed().size(), 4u) << other;
+    }
+    listing->invocation_ctx = nullptr;
+    EXPECT_EQ(METH_TOP_LoadRules(&ctx, 0), RC_FAILED);
+    ASSERT_EQ(mbced::cld_remove(&ctx, "PARAM"), RC_OK);
+    EXPECT_EQ(run(METH_TOP_RuleChange), RC_NOT_FOUND);
 }
 
 } // namespace

@@ -18,6 +18,8 @@ METHODS = [
     ("TOP_DelRuleAffc", 0, "Deletes the affected parents of the rule"),
     ("TOP_DelRuleObjs", 0, "Deletes the objects of the rule"),
     ("TOP_UpdTOPObjs", 0, "Deletes the logical objects no rule names any more"),
+    ("TOP_LoadRules", 1, "Lists the rules of the selected change in their order"),
+    ("TOP_RuleChange", 0, "Puts the change of the rules list on the rule panel"),
     ("TOP_FillAfOLBox", 1, "Lists the affected parents of the selected rule"),
     ("TOP_FillTOPAfO", 1, "Lists the affected parents of every rule of the change"),
     ("TOP_CreateSet", 0, "Creates the object set of the rule frames"),
