@@ -49,14 +49,14 @@ TEST_F(FsqlDdl, IdentitiesIncreaseAndAreNeverDrawnAgain)
     EXPECT_GT(b.ZZ_ID, a.ZZ_ID);
     EXPECT_EQ(a.DB_ZZ_ID, 7);
     EXPECT_EQ(b.DB_ZZ_ID, 7);
-    EXPECT_EQ(count_rows("SELECT COUNT(*) FROM ZZ_MAX_ID WHERE DATABASE_ID = -1"), RC_REFUSED);
+    EXPECT_EQ(count_rows("SELECT COUNT(*) FROM ZZ_MAX_ID WHERE DATABASE_ID = -1"), 2);
     ASSERT_EQ(trans_commit(), RC_OK);
     // A later process clears the rows and draws on after them.
     fsql_forget_db_id();
     EXPECT_EQ(FSQL_GetDB_ID(), 7);
     ASSERT_EQ(FSQL_NewObjID(&c), RC_OK);
     EXPECT_GT(c.ZZ_ID, b.ZZ_ID);
-    EXPECT_EQ(count_rows("SELECT COUNT(*) FROM ZZ_MAX_ID"), RC_REFUSED);
+    EXPECT_EQ(count_rows("SELECT COUNT(*) FROM ZZ_MAX_ID"), 2);
     ASSERT_EQ(trans_commit(), RC_OK);
 }
 

@@ -88,7 +88,7 @@ TEST_F(MetaLock, StatementRunsAgainWhenNothingWasPending)
 {
     EXPECT_EQ(1, delete_under_lock(2));
     ASSERT_EQ(RC_OK, trans_commit());
-    EXPECT_EQ(RC_OK, rows_of("ZZ_DICTIONARY"));
+    EXPECT_EQ(1, rows_of("ZZ_DICTIONARY"));
 }
 
 TEST_F(MetaLock, LockAfterPendingWorkIsNotHiddenByARerun)
@@ -97,7 +97,7 @@ TEST_F(MetaLock, LockAfterPendingWorkIsNotHiddenByARerun)
     EXPECT_EQ(6, delete_under_lock(2));
     // Nothing went through: neither the caller's row nor the delete.
     EXPECT_EQ(0, rows_of("T"));
-    EXPECT_EQ(RC_REFUSED, rows_of("ZZ_DICTIONARY"));
+    EXPECT_EQ(2, rows_of("ZZ_DICTIONARY"));
 }
 
 TEST_F(MetaLock, GraphicAttributeMaintenanceKeepsTheRule)
@@ -105,10 +105,10 @@ TEST_F(MetaLock, GraphicAttributeMaintenanceKeepsTheRule)
     // Its own reruns around the row access follow the same rule.
     leave_pending_work();
     EXPECT_EQ(6, under_lock("ZZ_GR_ATTR", [] { return GrAttr_Del(7, 2); }));
-    EXPECT_EQ(RC_REFUSED, rows_of("ZZ_GR_ATTR"));
+    EXPECT_EQ(2, rows_of("ZZ_GR_ATTR"));
     EXPECT_EQ(1, under_lock("ZZ_GR_ATTR", [] { return GrAttr_Del(7, 2); }));
     ASSERT_EQ(RC_OK, trans_commit());
-    EXPECT_EQ(RC_OK, rows_of("ZZ_GR_ATTR"));
+    EXPECT_EQ(1, rows_of("ZZ_GR_ATTR"));
 }
 
 TEST_F(MetaLock, CommitFirstSavesThePendingWorkAndAllowsTheRerun)
@@ -116,7 +116,7 @@ TEST_F(MetaLock, CommitFirstSavesThePendingWorkAndAllowsTheRerun)
     leave_pending_work();
     EXPECT_EQ(1, delete_under_lock(1));
     EXPECT_EQ(db_->is_pg() ? 1 : 0, rows_of("T"));
-    EXPECT_EQ(RC_OK, rows_of("ZZ_DICTIONARY"));
+    EXPECT_EQ(1, rows_of("ZZ_DICTIONARY"));
 }
 
 // An update by values while another session changes the same row and

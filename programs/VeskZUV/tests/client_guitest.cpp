@@ -78,7 +78,7 @@ TEST_F(Client, FullSessionFromLogInToExit)
         ui.press(login, "LOGIN_BTNS", "OK");
     });
     ui.answer_modal([&](FrmFrame *choose) {
-        EXPECT_EQ(RC_OK, rows_of(choose, "PROJ_LOGIN_LIST")); // the demo project
+        EXPECT_EQ(1, rows_of(choose, "PROJ_LOGIN_LIST")); // the demo project
         ui.press(choose, "PROJECT_BTNS", "OK");
     });
     struct ClassCase {

@@ -139,7 +139,7 @@ TEST_F(EffectivityClient, SerialRangeNeedsAnEndItemChosenFromTheSerialisedItems)
     EXPECT_TRUE(ends_shown);
     EXPECT_EQ(0u, ui.pending_answers());
     EXPECT_EQ(refused, std::vector<std::string>{"E-1022-COMM-NOTSERIALIZED_ENDITM"});
-    EXPECT_EQ(RC_REFUSED, ends_listed); // the two revisions of the only serialised item
+    EXPECT_EQ(2, ends_listed); // the two revisions of the only serialised item
     EXPECT_EQ("PN-100001", chosen);
     EXPECT_GE(listed, 0);
     EXPECT_EQ("50", shown_thru);

@@ -105,7 +105,7 @@ TEST_F(MassChangeRules, AReplaceRuleWithTwoPickedParentsIsStoredMovedAndListed)
             picked.push_back(cell(parents, "MBC_PARENT_ITEMS", r, "ITEM_KEY"));
         ui.press(parents, "MBC_PARENTS_BTNS", "PICK");
         ui.settle();
-        EXPECT_EQ(RC_REFUSED, rows_of(parents, "MBC_PARENTS_SET")) << ::testing::PrintToString(codes());
+        EXPECT_EQ(2, rows_of(parents, "MBC_PARENTS_SET")) << ::testing::PrintToString(codes());
         ui.press(parents, "MBC_PARENTS_BTNS", "OK");
         ui.settle();
         EXPECT_EQ(nullptr, find("MBC_PARENTS_FRM")) << ::testing::PrintToString(codes());
@@ -160,7 +160,7 @@ TEST_F(MassChangeRules, AReplaceRuleWithTwoPickedParentsIsStoredMovedAndListed)
 
     EXPECT_EQ((std::vector<std::string>{"RULE-1", "RULE-2"}), listed_before_up);
     EXPECT_EQ("21", position);
-    EXPECT_EQ(RC_FAILED, rules_after_save);
+    EXPECT_EQ(3, rules_after_save);
     ASSERT_EQ(RC_OK, trans_connect("demo"));
     const std::string rule = "MBC_ID = 'MBC-DEMO-1' AND POSITION_NUMBER = '21' AND RULE_LINK_TYPE = 101";
     EXPECT_EQ("RULE-NEW|2",

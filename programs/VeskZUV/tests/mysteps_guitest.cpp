@@ -105,7 +105,7 @@ TEST_F(MySteps, AStepIsAnsweredAndHandedBack)
     ASSERT_EQ(1, listed);
     EXPECT_EQ(0u, ui.pending_answers());
     EXPECT_TRUE(responded);
-    EXPECT_EQ(RC_OK, docs);
+    EXPECT_EQ(1, docs);
     EXPECT_EQ(0, left);
     for (const std::string &c : codes())
         EXPECT_NE('E', c[0]) << c;

@@ -112,8 +112,8 @@ TEST_F(QueryFrame, TwoConditionsFromTheItemListLoadExactlyTheMatchingItems)
     EXPECT_EQ(0u, ui.pending_answers());
     EXPECT_EQ("Query by data", title);
     EXPECT_GT(attributes, 5);
-    EXPECT_EQ(RC_REFUSED, conditions);
-    EXPECT_EQ(RC_REFUSED, restored);
+    EXPECT_EQ(2, conditions);
+    EXPECT_EQ(2, restored);
     for (const std::string &c : codes())
         EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
 

@@ -106,13 +106,13 @@ TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
     });
     EXPECT_EQ(0, run_client());
     EXPECT_EQ(0u, ui.pending_answers());
-    EXPECT_EQ(RC_LOCKED, links);
+    EXPECT_EQ(6, links);
     EXPECT_EQ("Yes", mark);
-    EXPECT_EQ(RC_OK, loaded);
+    EXPECT_EQ(1, loaded);
     EXPECT_EQ("X1", designator);
-    EXPECT_EQ(RC_FAILED, added);
+    EXPECT_EQ(3, added);
     EXPECT_EQ("X1 R1 R2 ", keys);
-    EXPECT_EQ(RC_FAILED, stored);
+    EXPECT_EQ(3, stored);
     for (const std::string &c : codes())
         EXPECT_NE('E', c[0]) << c;
 }
@@ -156,7 +156,7 @@ TEST_F(StructureMenu, TheDatasetsOfADocumentComeBackFromPreReleaseFromTheirLinkF
     });
     EXPECT_EQ(0, run_client());
     EXPECT_EQ(0u, ui.pending_answers());
-    EXPECT_EQ(RC_OK, dsets);
+    EXPECT_EQ(1, dsets);
     EXPECT_EQ("DS-300001|001", key);
     for (const std::string &c : codes())
         EXPECT_NE('E', c[0]) << c;
