@@ -181,6 +181,37 @@ TEST_F(EoEffDateDb, TheNewestRevisionStartsAndTheReplacedOneEndsOnTheNewDate)
         EXPECT_NE(e.path().filename().string().rfind("extract-", 0), 0u) << e.path();
 }
 
+TEST_F(EoEffDateDb, ItemsAndDocumentsAlternate)
+{
+    exec("DELETE FROM EO_RT_STP_ITEM");
+    std::vector<std::string> more;
+    for (const char *key : {"I1", "I2", "I3", "D1"}) {
+        const bool doc = key[0] == 'D';
+        const char *key_attr = doc ? "DOC_KEY" : "ITEM_KEY";
+        more.push_back(row(doc ? "DOC" : "ITEM",
+                           {{key_attr, key},
+                            {"REVISION", "A"},
+                            {"ZZ_SYSTIME", "2026010100001"},
+                            {"STATUS", "0"},
+                            {"DATE_EFF_FROM", std::to_string(d1_)},
+                            {"DATE_EFF_THRU", "2147483647"},
+                            {"PREV_REVISION", " "}}));
+        more.push_back(row(doc ? "EO_DOC" : "EO_ITEM",
+                           {{"EO_ID", "EO1"}, {key_attr, key}, {"REVISION", "A"}, {"LOCK_TYPE", "0"}}));
+        more.push_back(
+            row(doc ? "EO_RT_STP_DOC" : "EO_RT_STP_ITEM",
+                {{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", "D"}, {key_attr, key}, {"REVISION", "A"}}));
+    }
+    rows(more);
+    ASSERT_EQ(change(d3_, 0, 1, 1), RC_OK) << testing::PrintToString(codes());
+    EXPECT_EQ(sel("SELECT OBJ_KEY FROM EO_HISTORY WHERE EO_ID='EO1' ORDER BY ZZ_ID"), (Rows{"I1", "D1", "I2", "I3"}));
+    char shown[32] = {};
+    DATE_ToExternal(d3_, shown);
+    EXPECT_EQ(sel("SELECT DISTINCT STEP_DETAILS FROM EO_HISTORY WHERE EO_ID='EO1'"),
+              Rows{std::string("New Date ") + shown});
+    EXPECT_EQ(sel("SELECT DATE_EFF_FROM FROM DOC WHERE DOC_KEY='D1'"), Rows{std::to_string(d3_)});
+}
+
 TEST_F(EoEffDateDb, AnotherOldDateLeavesTheObjectAndASuspendedOrderStaysSuspended)
 {
     exec("UPDATE EO SET STATUS=4 WHERE EO_ID='EO1'");
