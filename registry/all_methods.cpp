@@ -47,6 +47,7 @@
 #include "workflow/eo_package_meth.h"
 #include "workflow/map_methods.h"
 #include "workflow/eo_access_meth.h"
+#include "workflow/eo_effdate_change.h"
 #include "workflow/eo_group_meth.h"
 #include "workflow/eo_instance_meth.h"
 #include "workflow/eo_pkgrow_meth.h"
@@ -116,6 +117,7 @@ short METH_RegisterAllMethods()
         EOPR_RegisterMethods,
         EOST_RegisterMethods,
         EOTD_RegisterMethods,
+        EOED_RegisterMethods,
         // clang-format on
     };
     for (Registration registration : registrations) {

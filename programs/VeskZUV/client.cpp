@@ -51,6 +51,7 @@
 #include "gui/kit/kit_display.h"
 #include "gui/kit/kit_msgwin.h"
 #include "vault/common.h"
+#include "workflow/eo_effdate.h"
 
 // Qt last: its keyword macros must not meet our headers.
 #include <QApplication>
@@ -301,6 +302,13 @@ void prepare(Run &run)
     gen_frame_hooks().close_frame = FRM_Frm_Close;
     gen_frame_hooks().register_object = BCOM_ObjectRegistration;
     gen_frame_hooks().unregister_frame = BCOM_ObjRegBlkDelRec;
+    // While an order's re-extract waits for the gateway's log, the windows
+    // keep painting and timers keep running; user input waits for the end.
+    eoeff_wait_hook = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    };
     const char *dir = std::getenv("VPDM_DIR");
     if (dir == nullptr || *dir == '\0') {
         run.rc = 3;

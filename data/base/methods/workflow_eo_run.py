@@ -60,6 +60,7 @@ METHODS = [
     ("CheckPendExist", 0, "Checks that rows of a class exist for a key"),
     ("CheckGroupStep", 0, "Checks that a group may work in the project"),
     ("ChangeUser", 0, "Hands an absent user's steps to another user"),
+    ("ChangeEffDate", 0, "Moves an order's effective date and its objects' revisions"),
     # Responses, history and fields.
     ("CheckResponse", 0, "Checks that an object carries the response"),
     ("WRKFAddObjRspns", 1, "Adds a response row for each listed object"),

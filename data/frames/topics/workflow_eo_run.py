@@ -103,6 +103,12 @@ DICTIONARY = {
     "F_ABSENT_USER": "Absent user",
     "F_REPLACER": "Replaced by",
     "F_FUTURE_STEPS": "Also steps not yet reached",
+    "B_EFF_DATE": "Effective date",
+    "T_EO_DATE": "Effective date of the order",
+    "F_NEW_EFF_DATE": "New effective date",
+    "F_OLD_EFF_DATE": "Only objects effective from",
+    "F_AFFECT_ITEMS": "Items",
+    "F_AFFECT_DOCS": "Documents",
 }
 
 
@@ -221,7 +227,18 @@ def add(pkg):
                 button("SUSPEND", "B_SUSPEND", "GraphSuspend", "FIELDS=EO_ID,EO_ID=&FRO.EO_ID,STATUS=4", pnl),
                 button("RESUME", "B_RESUME", "GraphSuspend", "FIELDS=EO_ID,EO_ID=&FRO.EO_ID,STATUS=1", pnl),
                 button("COPY_OPT", "B_COPY_OPT", "EoCopyOpt", " ", pnl),
+                button("EFF_DATE", "B_EFF_DATE", "FrameDbOpen", "EO_DATE_FRM", pnl),
             ]
+    # The order's effective date moved, with the revisions of its objects.
+    date = "EO_DATE_ATTR_PNL"
+    pkg.FRAMES.append(Frame("EO_DATE_FRM", "T_EO_DATE", [
+        Obj(date, pkg.PANEL, [Field("NEW_DATE", EDIT, "F_NEW_EFF_DATE", length=4, data_type=11),
+                              Field("OLD_DATE", EDIT, "F_OLD_EFF_DATE", length=4, data_type=11),
+                              Field("AFFECT_ITEMS", pkg.CHECK_BUTTON, "F_AFFECT_ITEMS", length=2, data_type=3),
+                              Field("AFFECT_DOCS", pkg.CHECK_BUTTON, "F_AFFECT_DOCS", length=2, data_type=3)],
+            h=130),
+        pkg.ok_cancel((date, Event(SELECT, "ChangeEffDate", "EO_ID=&PFO.EO_ID", date)), y=140),
+    ], modal=1, w=600, h=190, default_obj=date))
     mass = "EO_MASS_PNL"
     pkg.FRAMES.append(Frame("EO_MASS_UPD", "T_EO_MASS_UPD", [
         Obj(mass, pkg.PANEL, [Field(a, EDIT, t, length=n, name=a, cls="EO")
