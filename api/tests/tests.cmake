@@ -54,3 +54,11 @@ if(TARGET api_db_tests)
   set_tests_properties(killloop.api.vault.short PROPERTIES LABELS killloop TIMEOUT 120
     ENVIRONMENT "VPDM_TEST_ENGINE=sqlite;VPDM_KILL_ROUNDS=20")
 endif()
+
+# The scripted order run to its end by the router starts the step wrapper.
+if(TARGET api_db_tests)
+  add_dependencies(api_db_tests svcwrap)
+endif()
+if(TARGET api_db_tests)
+  add_dependencies(api_db_tests RouteHost)
+endif()
