@@ -107,7 +107,7 @@ protected:
         return r;
     }
     // The change as the method engine runs it: in a transaction it ends.
-    short change(int32_t new_date, int32_t old_date, short items = 1, short docs = 0)
+    [[nodiscard]] short change(int32_t new_date, int32_t old_date, short items = 1, short docs = 0)
     {
         begin();
         const short rc = DCOM_EOChangeEffDate("EO1", new_date, old_date, items, docs);
