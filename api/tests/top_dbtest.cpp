@@ -199,7 +199,8 @@ TEST_F(TopApi, BadRuleDescriptorsAreRefusedWithTheirCodeAndStoreNothing)
             if (v.first != c.drop)
                 r.push_back(v);
         for (const auto &[n, v] : c.set) {
-            auto at = std::find_if(r.begin(), r.end(), [&](auto &x) { return x.first == n; });
+            const std::string &name = n; // clang 14 does not capture structured bindings
+            auto at = std::find_if(r.begin(), r.end(), [&](auto &x) { return x.first == name; });
             if (at != r.end())
                 at->second = v;
             else
