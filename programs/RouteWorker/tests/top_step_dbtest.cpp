@@ -206,6 +206,29 @@ TEST_F(TopStep, TheRouteWorkerPerformsTheChangeAsTheWorkflowUserAndTheEoRunsToIt
               Rows{"P|A|B|WF_DEMON"});
 }
 
+// A step naming a change that is not stored: the worker's run fails with
+// not found (5), the step is recorded as failed (that return code, history
+// response 2) with its packet released, and nothing is changed.
+TEST_F(TopStep, AStepNamingNoStoredChangeIsRecordedAsFailed)
+{
+    exec("UPDATE EO_RT_TOOL_PRM SET PRM_VALUE='NOPE' WHERE EO_ID='EO1'");
+    init_eo();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (query("SELECT RESPONSE FROM EO_HISTORY WHERE EO_ID='EO1' AND STEP_ID='T'").empty() &&
+           std::chrono::steady_clock::now() < deadline) {
+        commit();
+        AWFD_MAIN_Listen();
+        commit();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(query("SELECT USER_NAME, RESPONSE FROM EO_HISTORY WHERE EO_ID='EO1' AND STEP_ID='T'"),
+              Rows{"WF_DEMON|2"});
+    EXPECT_EQ(one("SELECT RETURN_CODE FROM EO_ROUTE_LINE WHERE LINE_TYPE=0 AND EO_ID='EO1' AND STEP_ID='T'"), "5");
+    EXPECT_EQ(query("SELECT PSTATE FROM EO_RT_CUR_STP WHERE EO_ID='EO1' AND STEP_ID='T'"), Rows{"0"});
+    expect_untouched();
+    EXPECT_EQ(query("SELECT ITEM_KEY_FROM FROM CHECK_ITEM"), Rows{});
+}
+
 // The same tool run by another user inside this process while EO1 holds the
 // change: E-5001, result 3, nothing changed; without MBC_ID: E-0129.
 TEST_F(TopStep, AnotherUserRunningTheToolIsRefusedAndNothingChanges)
