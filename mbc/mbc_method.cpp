@@ -25,6 +25,7 @@
 #include "vault/vaultset.h"
 #include "mbc/mbc_perform.h"
 #include "mbc/mbc_state.h"
+#include "mbc/mbc_tool.h"
 #include "mbc/mbc_trans.h"
 
 namespace {
@@ -135,7 +136,8 @@ struct TransFlag {
         return write_row(list, static_cast<Entity *>(performed)->descr, cls, 0);
     mbc::Rows done, shown;
     Array *rows = frm_array_of(list);
-    if (mbc::rows_of(static_cast<Array *>(performed), done) != RC_OK || rows == nullptr || mbc::rows_of(rows, shown) != RC_OK)
+    if (mbc::rows_of(static_cast<Array *>(performed), done) != RC_OK || rows == nullptr ||
+        mbc::rows_of(rows, shown) != RC_OK)
         return RC_FAILED;
     for (const mbc::Row &d : done) {
         const std::string key = mbc_object_key(cls.c_str(), d.get());
@@ -213,6 +215,7 @@ namespace {
 
 const MethTable kMbcMethods[] = {
     {"MBC_Perform", reinterpret_cast<void *>(&METH_MBC_Perform)},
+    {"WkFl_TOP", reinterpret_cast<void *>(&METH_WkFl_TOP)},
 };
 
 } // namespace

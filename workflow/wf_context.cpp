@@ -62,7 +62,8 @@ short WFR_LoadContext(const WfPacket &p)
     if (rc != RC_OK)
         return rc;
     (void)SetDelElByName(frame->cld, "WKFL_CTXT"); // the previous packet's, if any
-    Entity *entity = EntityCreate("WKFL_CTXT", &d.d, 0);
+    // The Entity owns the values too: a later packet's load frees them with it.
+    Entity *entity = EntityCreate("WKFL_CTXT", &d.d, 1);
     if (entity == nullptr || SetAddEl(frame->cld, entity, 1) != 1) {
         if (entity != nullptr)
             EntityFree(entity, 1);

@@ -4,6 +4,7 @@ run method and the workflow tool that names a change."""
 
 METHODS = [
     ("MBC_Perform", 1, "Performs the selected mass changes in one transaction"),
+    ("WkFl_TOP", 0, "Performs the mass change that a workflow tool step names"),
     # The rule editor: rule rows, rule objects and affected parents, lists.
     ("TOP_RulesExistance", 0, "Whether the rule of the panel is stored"),
     ("NewRuleAttrs", 0, "Fills the default values of a new rule"),
