@@ -2,11 +2,12 @@
 // road with the real workflow service: RouteHost runs beside the client on
 // the demo database. The demo order's route is cut to its review step
 // (begin > REVIEW > end, the review for the logged-in user, one document
-// attached); the order is chosen in the order list and initiated; the
+// attached; its own area below the pre-release area of a vault server of
+// the test, as run.sh makes the vault); the order is chosen in the order list and initiated; the
 // service takes it to the review step; Workflow, My steps lists the step
 // once it waits; Respond, the document approved, Proceed; the service
 // carries the order on to its end: STATUS 2, no packets, the answer and its
-// history row stored, no error reported. The service never outlives the test.
+// history row stored, the order's area removed, no error reported. The service never outlives the test.
 #include <gtest/gtest.h>
 
 #include <signal.h>
