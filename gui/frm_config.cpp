@@ -64,8 +64,9 @@ void CNFG_SetPrimary(const char *configuration)
 short CNFG_SelectPrimary(MethCtx *ctx, short trans_flags)
 {
     TraceScope trace("CNFG_SelectPrimary");
-    if (trans_flags & 1)
-        trans_commit();
+    // The caller's pending work is committed first: its failure is this call's.
+    if ((trans_flags & 1) && trans_commit() != RC_OK)
+        return RC_FAILED;
     g_primary[0] = '\0';
     std::vector<FrmConfigRow> rows;
     short rc = frm_read_config_rows("", rows);
@@ -88,7 +89,7 @@ short CNFG_SelectPrimary(MethCtx *ctx, short trans_flags)
         }
     }
     if (trans_flags & 1)
-        trans_commit();
+        (void)trans_commit(); // ends the reads above: a failure loses nothing
     return rc;
 }
 

@@ -35,11 +35,13 @@
 
 namespace {
 
-// The select's end of transaction: commit only when the caller asks for it.
-void end_select_keep(short end_mode)
+// The select's end of transaction: commit only when the caller asks for it;
+// 1, or 3 when that commit fails.
+[[nodiscard]] short end_select_keep(short end_mode)
 {
-    if (end_mode & TRANS_END_COMMIT)
-        trans_commit();
+    if ((end_mode & TRANS_END_COMMIT) && trans_commit() != RC_OK)
+        return RC_FAILED;
+    return RC_OK;
 }
 
 // The layout of a target row: the target's record, after the service fields
@@ -191,7 +193,7 @@ std::string ident_value(const MDscEl *ident, const MDscEl *row)
             if (co::row_copy(found.a, it->second, row) != RC_OK || ArrayAddRow(targets.a, row.d, 0) != 1)
                 return RC_FAILED;
         }
-        end_select_keep(end_mode);
+        return end_select_keep(end_mode);
     }
     return RC_OK;
 }

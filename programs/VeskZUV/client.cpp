@@ -524,7 +524,8 @@ int ClientMain(int argc, char **argv)
         else
             DCOM_Uif_CloseOnLine();
         STUP_Free();
-        trans_commit();
+        if (trans_commit() != RC_OK)
+            run.rc = RC_FAILED; // what the session left pending is lost
     } while (settings_get()->restart_request == 1 && run.ok());
     return run.ok() ? 0 : (run.exit_code != 0 ? run.exit_code : 3);
 }

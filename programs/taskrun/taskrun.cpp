@@ -332,7 +332,7 @@ int taskrun_main(int argc, char **argv)
     }
     if (PRL_IsConnected(0) == 1) {
         if (rc == RC_OK)
-            trans_commit();
+            rc = trans_commit();
         else
             trans_rollback(); // shows what the failed block reported
         MESS_DisplayTransMessages();
