@@ -942,7 +942,7 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
             rc = MDscCopyValuesByOrder(row, src, 0);
             if (rc != RC_OK)
                 break;
-            if (MDscCount(key) > 0 && ArraySearch(arr, key) == 1)
+            if (MDscCount(key) > 0 && ArraySearch(arr, key) == RC_OK)
                 continue;
             source = row;
         }

@@ -609,7 +609,7 @@ short FRM_CreateInternObject(FrmFrame *frame, FrmObject *object)
             return RC_FAILED;
         }
         if (old != nullptr && old->kind == OBJ_ARRAY && static_cast<Array *>(old)->row_count > 0 &&
-            ArrayCopyToExisted(array, static_cast<Array *>(old), 0) != 1) {
+            ArrayCopyToExisted(array, static_cast<Array *>(old), 0) != RC_OK) {
             ArrayFree(array, 1);
             return RC_FAILED;
         }

@@ -309,7 +309,7 @@ void prepare(Run &run)
         std::string install = dir;
         if (install.back() != '/')
             install += '/';
-        if (mess_init(install.c_str()) != 1)
+        if (mess_init(install.c_str()) != RC_OK)
             run.rc = 3;
     }
     DCOM_Uif_SetDisplayHooks();
