@@ -132,10 +132,13 @@ MDscEl *text_descr(const Texts &v)
     return d;
 }
 
-void commit_pending(short mode)
+// Commits the caller's pending work where the mode asks it: 1, or the
+// commit's failure.
+[[nodiscard]] short commit_pending(short mode)
 {
     if ((mode == 1 || mode == 3) && FSQL_GetTransState() != TRANS_IDLE)
-        trans_commit();
+        return trans_commit();
+    return RC_OK;
 }
 
 // One member of a link class: its link attributes and the attributes of the
@@ -249,7 +252,8 @@ VPDMAPI_EXPORT int PRL_DeleteObject(QBLSelectSet *set, short mode)
         return no_class("PRL_DeleteObject");
     if (!api::valid_mode(mode))
         return bad_param("PRL_DeleteObject");
-    commit_pending(mode);
+    if (commit_pending(mode) != RC_OK)
+        return 3;
     std::vector<Texts> rows;
     int rc = query_rows(set, {"ZZ_ID", "DB_ZZ_ID"}, &rows);
     if (rc != 1)
@@ -274,7 +278,8 @@ VPDMAPI_EXPORT int PRL_UpdateObject(QBLSelectSet *set, ApiDescrHandle new_values
         return no_class("PRL_UpdateObject");
     if (!api::valid_mode(mode))
         return bad_param("PRL_UpdateObject");
-    commit_pending(mode);
+    if (commit_pending(mode) != RC_OK)
+        return 3;
     const Texts given = api::texts_of(values);
     bool whole_id = true;
     const std::vector<std::string> keys = api::main_keys(cls);

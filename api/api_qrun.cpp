@@ -274,8 +274,9 @@ int run_query(QueryText &q, const QBLControlSet *ctl, const std::string &cls, MD
         *handle = reinterpret_cast<ApiQueryHandle>(arr);
         if (rc == RC_OK && ctl->file_output_flg == 1)
             write_interface_file(ctl->file_name_str, ctl->query_title_str, *handle);
-        if (rc == RC_OK && ctl->commit_sign_flg != 0)
-            trans_commit();
+        // The handle stays registered for the caller to free, as above.
+        if (rc == RC_OK && ctl->commit_sign_flg != 0 && trans_commit() != RC_OK)
+            return 3;
         return rc;
     }
     if (arr != nullptr)

@@ -255,12 +255,15 @@ std::string where_of(const apisql::Binds &key, std::size_t first_marker)
 
 namespace {
 
-void end_transaction(short rc, int end_mode)
+// Ends the change by its result and the caller's end mode: rc, or the
+// commit's failure (the change is not stored then).
+[[nodiscard]] short end_transaction(short rc, int end_mode)
 {
     if (rc == RC_OK && (end_mode & 1))
-        trans_commit();
-    else if (rc != RC_OK && !(end_mode & 2))
-        trans_rollback();
+        return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
+    if (rc != RC_OK && !(end_mode & 2))
+        (void)trans_rollback(); // always succeeds; rc tells the failure
+    return rc;
 }
 
 // Copies every row of the applying project and user to the given ones.
@@ -359,7 +362,7 @@ bool is_current(const Owner &o)
             if (rc == RC_OK)
                 rc = ETRN_InsertObj(t, obj.d, 0, TRANS_END_NO_ROLLBACK, 1, 0, 0);
         }
-        end_transaction(rc, end_mode);
+        rc = end_transaction(rc, end_mode);
         if (rc != RC_OK)
             return rc;
         const std::string cp = current_project(), cu = current_user();

@@ -202,7 +202,7 @@ struct World {
             ArrayAddRow(list, d.d, 0);
         }
         if (DAPI_QueryHandleRegistr(list, "DOC", 0) != RC_OK)
-            return 3;
+            return RC_FAILED;
         ApiQueryHandle q = reinterpret_cast<ApiQueryHandle>(list);
         const int rc = out ? PRL_CheckOut(sel, q, 1) : PRL_CheckIn(sel, q, 1);
         PRL_QueryClose(&q);

@@ -134,7 +134,8 @@ void get_objects(benchmark::State &state, bool pg)
             PRL_QueryClose(&q);
             PRL_DescrFree(&keys);
         }
-        trans_commit();
+        if (trans_commit() != RC_OK)
+            state.SkipWithError("commit failed");
     }
     state.counters["calls"] = kCalls;
 }

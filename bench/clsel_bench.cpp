@@ -102,7 +102,8 @@ void BM_ClassSelectOrdered(benchmark::State &state)
         }
         if (rows != 3 * kRowsPerTable)
             state.SkipWithError("wrong row count");
-        trans_commit();
+        if (trans_commit() != RC_OK)
+            state.SkipWithError("commit failed");
     }
     MDscFree(dest, 1);
     MDscFree(classes, 1);
@@ -135,7 +136,8 @@ void BM_ClassSelectOrdered_Ref(benchmark::State &state)
         benchmark::DoNotOptimize(row);
         if (rows != 3 * kRowsPerTable)
             state.SkipWithError("wrong row count");
-        trans_commit();
+        if (trans_commit() != RC_OK)
+            state.SkipWithError("commit failed");
     }
 }
 BENCHMARK(BM_ClassSelectOrdered_Ref)->Unit(benchmark::kMillisecond);

@@ -206,7 +206,8 @@ void query(benchmark::State &state, bool pg)
             state.SkipWithError("wrong row count");
             break;
         }
-        trans_commit();
+        if (trans_commit() != RC_OK)
+            state.SkipWithError("commit failed");
     }
     state.counters["rows"] = kFound;
 }
@@ -237,7 +238,8 @@ void query_ref(benchmark::State &state, bool pg)
             state.SkipWithError("wrong row count");
             break;
         }
-        trans_commit();
+        if (trans_commit() != RC_OK)
+            state.SkipWithError("commit failed");
     }
     state.counters["rows"] = kFound;
 }

@@ -146,7 +146,8 @@ void db_point_select(benchmark::State &state, bool pg)
             benchmark::DoNotOptimize(row);
         }
     }
-    trans_commit();
+    if (trans_commit() != RC_OK)
+        state.SkipWithError("commit failed");
 }
 
 void db_cursor_select(benchmark::State &state, bool pg)
@@ -166,7 +167,8 @@ void db_cursor_select(benchmark::State &state, bool pg)
             benchmark::DoNotOptimize(row);
         }
     }
-    trans_commit();
+    if (trans_commit() != RC_OK)
+        state.SkipWithError("commit failed");
 }
 
 void db_descr_select(benchmark::State &state, bool pg)
@@ -194,7 +196,8 @@ void db_descr_select(benchmark::State &state, bool pg)
         }
     }
     MDscFree(layout, 1);
-    trans_commit();
+    if (trans_commit() != RC_OK)
+        state.SkipWithError("commit failed");
 }
 
 // Raw SQLite: what the layer does for a row, without the layer.
@@ -309,7 +312,8 @@ void BM_SqlPointSelect_Ref(benchmark::State &state)
     }
     esql_free(cur);
     esql_free(st);
-    trans_commit();
+    if (trans_commit() != RC_OK)
+        state.SkipWithError("commit failed");
 }
 
 void BM_SqliteDbPointSelect(benchmark::State &state)

@@ -381,7 +381,8 @@ void tree(benchmark::State &state, bool pg, bool where_used)
         short rc = DCOM_SelectTreeFile("ITEM_PS_DEF", where_used ? "M1" : "M2", where_used ? kWhereUsed : kExplode, sel,
                                        markers, aliases, 0, &record, path.c_str(), 0);
         MDscFree(record, 1);
-        trans_commit();
+        if (trans_commit() != RC_OK)
+            state.SkipWithError("commit failed");
         if (rc != RC_OK) {
             state.SkipWithError("explosion failed");
             return;
@@ -441,7 +442,8 @@ void tree_ref(benchmark::State &state, bool pg, bool where_used)
         }
         if (out)
             std::fclose(out);
-        trans_commit();
+        if (trans_commit() != RC_OK)
+            state.SkipWithError("commit failed");
         if (n == 0) {
             state.SkipWithError("reference failed");
             break;

@@ -344,7 +344,7 @@ void clear_contents(Array *a)
 int ArrayIndexRows(Array *a)
 {
     if (!a || a->row_file != 0)
-        return 3;
+        return RC_FAILED;
     return a->row_count == 0 || array_store::row_index(a) ? 1 : 3;
 }
 

@@ -49,8 +49,8 @@ int walk_rows(Array *a, F f)
 {
     const int32_t saved = has_current(a) ? a->cur_index : -1;
     int rc = 1;
-    if (a->row_count > 0 && ArraySetCurrent(a, 0) != 1)
-        return 3;
+    if (a->row_count > 0 && ArraySetCurrent(a, 0) != RC_OK)
+        return RC_FAILED;
     while (rc == 1 && has_current(a)) {
         rc = on_row(a, a->cur_row, f);
         if (rc == 1)
@@ -86,12 +86,12 @@ int take_over(Array *a, Array *fresh, int32_t current, const short *sort_keys, s
         Array *self = a;
         if (ArrayCreateAdv(&self, fresh->descr, 0, 0, buffer, bytes, doubly) != 1) {
             ArrayFree(fresh, 1);
-            return 3;
+            return RC_FAILED;
         }
         const int rc = walk_rows(fresh, [&] { return ArrayAddRow(a, fresh->descr, 1); });
         ArrayFree(fresh, 1);
         if (rc != 1)
-            return 3;
+            return RC_FAILED;
     } else {
         clear_contents(a);
         const DataObj head = *a;
@@ -102,7 +102,7 @@ int take_over(Array *a, Array *fresh, int32_t current, const short *sort_keys, s
     if (sort_count > 0)
         ArraySortKeys(a, sort_keys, sort_count);
     restore_current(a, current);
-    return 1;
+    return RC_OK;
 }
 
 [[nodiscard]] short sort_key_count(const Array *a)
@@ -300,26 +300,26 @@ int ArrayCopyToExisted(Array *target, Array *source, short by_order)
 {
     TraceScope trace("ArrayCopyToExisted", TRACE_LEVEL_LIB);
     if (refuse_bound(target, "ArrayCopyToExisted") || refuse_bound(source, "ArrayCopyToExisted"))
-        return 3;
+        return RC_FAILED;
     ArrayFreeValues(target);
     if (walk_rows(source, [&] { return ArrayAddRow(target, source->descr, by_order); }) != 1) {
         ArrayFreeValues(target);
-        return 3;
+        return RC_FAILED;
     }
     restore_current(target, target->row_count > 0 ? 0 : -1);
-    return 1;
+    return RC_OK;
 }
 
 int ArrayAddEl(Array *a, const char *name, short type, short length, const void *value)
 {
     TraceScope trace("ArrayAddEl", TRACE_LEVEL_LIB);
     if (refuse_bound(a, "ArrayAddEl"))
-        return 3;
+        return RC_FAILED;
     MDsc layout = nullptr;
     if (MDscCreateMDsc(&layout, 1, 0, nullptr, a->descr) != 1 ||
         MDscAddEl(&layout, 1, name, type, type_length(type, length), 0, nullptr) != RC_OK) {
         MDscFree(layout, 1);
-        return 3;
+        return RC_FAILED;
     }
     const int32_t rows = rebuild_rows(a, a->row_count, ArrayTotalCapacity(a));
     Array *fresh = nullptr;
@@ -327,7 +327,7 @@ int ArrayAddEl(Array *a, const char *name, short type, short length, const void 
     MDscFree(layout, 1);
     if (rc != 1) {
         ArrayFree(fresh, 1);
-        return 3;
+        return RC_FAILED;
     }
     if (ArrayInternalType(a) == 1 && a->size_asked < DynBufferSize(fresh->row_size, rows)) {
         ArrayFree(fresh, 1);
@@ -335,13 +335,13 @@ int ArrayAddEl(Array *a, const char *name, short type, short length, const void 
     }
     const short added = static_cast<short>(MDscCount(fresh->descr) - 1);
     const int filled = walk_rows(a, [&] {
-        if (ArrayAddRow(fresh, a->descr, 1) != 1)
+        if (ArrayAddRow(fresh, a->descr, 1) != RC_OK)
             return 3;
         return value ? ArraySetValueN(fresh, ARRAY_CURRENT_ROW, added, value) : 1;
     });
     if (filled != 1) {
         ArrayFree(fresh, 1);
-        return 3;
+        return RC_FAILED;
     }
     std::vector<short> keys(a->sort_keys, a->sort_keys + sort_key_count(a));
     return take_over(a, fresh, has_current(a) ? a->cur_index : -1, keys.data(), static_cast<short>(keys.size()));
@@ -351,7 +351,7 @@ int ArrayMerge(Array *a, Array *other)
 {
     TraceScope trace("ArrayMerge", TRACE_LEVEL_LIB);
     if (refuse_bound(a, "ArrayMerge") || refuse_bound(other, "ArrayMerge"))
-        return 3;
+        return RC_FAILED;
     const short na = MDscCount(a->descr), no = MDscCount(other->descr);
     std::vector<const char *> names;
     std::vector<short> types, lengths;
@@ -367,7 +367,7 @@ int ArrayMerge(Array *a, Array *other)
     if (MDscCreate(&layout, 1, 0, nullptr, static_cast<short>(na + no), const_cast<char **>(names.data()), types.data(),
                    lengths.data()) != 1) {
         MDscFree(layout, 1);
-        return 3;
+        return RC_FAILED;
     }
     for (size_t i = 0; i < precision.size(); ++i)
         layout[i].flags |= precision[i];
@@ -378,7 +378,7 @@ int ArrayMerge(Array *a, Array *other)
     MDscFree(layout, 1);
     if (rc != 1) {
         ArrayFree(fresh, 1);
-        return 3;
+        return RC_FAILED;
     }
     if (ArrayInternalType(a) == 1 && a->size_asked < DynBufferSize(fresh->row_size, rows)) {
         ArrayFree(fresh, 1);
@@ -411,7 +411,7 @@ int ArrayMerge(Array *a, Array *other)
     restore_current(a, saved_a);
     if (rc != 1) {
         ArrayFree(fresh, 1);
-        return 3;
+        return RC_FAILED;
     }
     return take_over(a, fresh, saved_a, nullptr, 0);
 }
@@ -428,9 +428,9 @@ int ArrayUnion(Array *a, Array *other, MDsc key, int32_t step, short ordered)
     if (is_file(a))
         return mess_report("S-0219-COMM-NOT_AVLBL_FOR_FILE", kArea, 1, "ArrayUnion");
     if (refuse_bound(a, "ArrayUnion") || (other && refuse_bound(other, "ArrayUnion")))
-        return 3;
+        return RC_FAILED;
     if (!other)
-        return 1;
+        return RC_OK;
     if (!key)
         ordered = 0;
     int32_t capacity = ArrayTotalCapacity(a);
@@ -485,7 +485,7 @@ int ArrayIntersect(Array *a, Array *other, MDsc key, short ordered)
         rc = on_row(a, a->cur_row, [&]() -> int { return MDscCopyValues(key, a->descr, 1); });
         if (rc != 1)
             break;
-        const bool found = ordered ? ArrayOrderSearch(other, key, 1, nullptr) == 1 : ArraySearch(other, key) == 1;
+        const bool found = ordered ? ArrayOrderSearch(other, key, 1, nullptr) == 1 : ArraySearch(other, key) == RC_OK;
         if (found)
             ++i;
         else
@@ -532,7 +532,7 @@ int ArraysDiff(Array *a, Array *other, Array **result, MDsc *ident)
         rc = walk_rows(a, [&] {
             if (MDscCopyValues(key, a->descr, 0) != RC_OK)
                 return 3;
-            return ArraySearch(other, key) == 1 ? 1 : ArrayAddRow(diff, a->descr, 1);
+            return ArraySearch(other, key) == RC_OK ? 1 : ArrayAddRow(diff, a->descr, 1);
         });
     MDscFree(own_ident, 1);
     if (rc != 1) {
@@ -570,12 +570,12 @@ int ArrayGetRowDirect(Array *a, int32_t position)
         return mess_report("S-0219-COMM-NOT_AVLBL_FOR_FILE", kArea, 1, "ArrayGetRowDirect");
     ArrayRow *index = row_index(a);
     if (!index || position < 0 || position >= a->row_count)
-        return 3;
+        return RC_FAILED;
     if (char *was = bound_row(a))
         rebase(a, was, index[position]);
     else
         bind(a, index[position]);
-    return 1;
+    return RC_OK;
 }
 
 int ArrayBinSearch(Array *a, MDsc key, const ArraySearchPlan &plan)
@@ -674,13 +674,13 @@ int ArraySearch(Array *a, MDsc key)
     if (is_file(a))
         return mess_report("S-0219-COMM-NOT_AVLBL_FOR_FILE", kArea, 1, "ArraySearch");
     if (refuse_bound(a, "ArraySearch"))
-        return 3;
+        return RC_FAILED;
     const short nk = MDscCount(key);
     for (short k = 0; k < nk; ++k) {
         short index = -1;
         MDscFindValue(a->descr, key[k].name, &index);
         if (index < 0)
-            return 5;
+            return RC_NOT_FOUND;
     }
     ArraySearchPlan plan;
     std::vector<bool> named(static_cast<size_t>(nk), false);
@@ -717,7 +717,7 @@ int ArraySortKeys(Array *a, const short *positions, short count)
 {
     TraceScope trace("ArraySortKeys", TRACE_LEVEL_LIB);
     if (refuse_bound(a, "ArraySortKeys"))
-        return 3;
+        return RC_FAILED;
     auto *keys = static_cast<short *>(std::malloc(sizeof(short) * static_cast<size_t>(count + 1)));
     if (!keys)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
@@ -725,7 +725,7 @@ int ArraySortKeys(Array *a, const short *positions, short count)
     keys[count] = -1;
     std::free(a->sort_keys);
     a->sort_keys = keys;
-    return 1;
+    return RC_OK;
 }
 
 int ArraySort(Array *a, MDsc keys, const short *directions)

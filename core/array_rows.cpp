@@ -150,12 +150,12 @@ int link_after(Array *a, ArrayRow prev, ArrayRow row)
 {
     ArrayRow next = prev ? next_of(a, prev) : a->first;
     if (set_next(a, row, next) != 1 || set_prev(a, row, prev) != 1)
-        return 3;
+        return RC_FAILED;
     if (point_forward(a, prev, row) != 1 || point_backward(a, next, row) != 1)
-        return 3;
+        return RC_FAILED;
     ++a->row_count;
     drop_index(a);
-    return 1;
+    return RC_OK;
 }
 
 // Unlinks row, whose predecessor is prev, and gives its storage back.
@@ -163,12 +163,12 @@ int unlink_row(Array *a, ArrayRow row, ArrayRow prev)
 {
     ArrayRow next = next_of(a, row);
     if (point_forward(a, prev, next) != 1 || point_backward(a, next, prev) != 1)
-        return 3;
+        return RC_FAILED;
     release_row(a, row);
     --a->row_count;
     drop_sort_keys(a);
     drop_index(a);
-    return 1;
+    return RC_OK;
 }
 
 // The row before the row at position (null for position 0).
@@ -185,17 +185,17 @@ int insert_row(Array *a, ArrayRow prev, int32_t index, MDsc source, short by_ord
 {
     ArrayRow row = nullptr;
     if (ArrayGetNewRow(a, source != ARRAY_ZERO_ROW, &row) != 1)
-        return 3;
+        return RC_FAILED;
     drop_sort_keys(a);
     if (link_after(a, prev, row) != 1) {
         release_row(a, row);
-        return 3;
+        return RC_FAILED;
     }
     if (make_current(a, index, row) != RC_OK)
-        return 3;
+        return RC_FAILED;
     if (source && source != ARRAY_ZERO_ROW)
         return ArrayCopyToRow_int(a, row, source, by_order);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -246,7 +246,7 @@ int ArraySetCurrent(Array *a, int32_t position)
     TraceScope trace("ArraySetCurrent", TRACE_LEVEL_LIB);
     if (position < 0) {
         ArrayUnSetCurrent(a);
-        return 1;
+        return RC_OK;
     }
     if (a->row_count == 0)
         return mess_report("E-0220-COMM-EMPTYARRAY", kArea);
@@ -254,7 +254,7 @@ int ArraySetCurrent(Array *a, int32_t position)
         return mess_report("S-0207-COMM-INVROWNO", kArea);
     ArrayRow row = ArrayFindRow(a, position);
     if (!row)
-        return 3;
+        return RC_FAILED;
     return make_current(a, position, row);
 }
 
@@ -444,7 +444,7 @@ int ArraySetValueN(Array *a, int32_t position, short field, const void *value)
     TraceScope trace("ArraySetValueN", TRACE_LEVEL_LIB);
     ArrayRow row = nullptr;
     if (target_row(a, position, "ArraySetValueN", &row) != 1)
-        return 3;
+        return RC_FAILED;
     return on_row(a, row, [&] { return MDscSetValueN(a->descr, field, 0, value); });
 }
 
@@ -453,7 +453,7 @@ int ArraySetValue(Array *a, int32_t position, const char *name, const void *valu
     TraceScope trace("ArraySetValue", TRACE_LEVEL_LIB);
     ArrayRow row = nullptr;
     if (target_row(a, position, "ArraySetValue", &row) != 1)
-        return 3;
+        return RC_FAILED;
     if (is_file(a))
         return MDscSetValue(a->descr, name, 0, value);
     short index = -1;
@@ -468,7 +468,7 @@ int ArraySetValueTypeN(Array *a, int32_t position, short field, short type, cons
     TraceScope trace("ArraySetValueTypeN", TRACE_LEVEL_LIB);
     ArrayRow row = nullptr;
     if (target_row(a, position, "ArraySetValueTypeN", &row) != 1)
-        return 3;
+        return RC_FAILED;
     return on_row(a, row, [&] { return MDscSetValueTypeN(a->descr, field, type, 0, value); });
 }
 
@@ -477,7 +477,7 @@ int ArraySetValueType(Array *a, int32_t position, const char *name, short type, 
     TraceScope trace("ArraySetValueType", TRACE_LEVEL_LIB);
     ArrayRow row = nullptr;
     if (target_row(a, position, "ArraySetValueType", &row) != 1)
-        return 3;
+        return RC_FAILED;
     if (is_file(a))
         return MDscSetValueType(a->descr, name, type, 0, value);
     short index = -1;
@@ -491,7 +491,7 @@ int ArrayAddRow(Array *a, MDsc source, short by_order)
 {
     TraceScope trace("ArrayAddRow", TRACE_LEVEL_LIB);
     if (refuse_bound(a, "ArrayAddRow"))
-        return 3;
+        return RC_FAILED;
     return insert_row(a, a->last, a->row_count, source, by_order);
 }
 
@@ -499,15 +499,15 @@ int ArrayInsN(Array *a, int32_t position, MDsc source, short by_order)
 {
     TraceScope trace("ArrayInsN", TRACE_LEVEL_LIB);
     if (refuse_bound(a, "ArrayInsN"))
-        return 3;
+        return RC_FAILED;
     if (position < 0 || position > a->row_count)
         return mess_report("S-0207-COMM-INVROWNO", kArea);
     if (position == a->row_count)
         return insert_row(a, a->last, a->row_count, source, by_order);
     if (position == 0)
         return insert_row(a, nullptr, 0, source, by_order);
-    if (ArraySetCurrent(a, position - 1) != 1)
-        return 3;
+    if (ArraySetCurrent(a, position - 1) != RC_OK)
+        return RC_FAILED;
     return ArrayInsAfterCurr(a, source, by_order);
 }
 
@@ -515,7 +515,7 @@ int ArrayInsAfterCurr(Array *a, MDsc source, short by_order)
 {
     TraceScope trace("ArrayInsAfterCurr", TRACE_LEVEL_LIB);
     if (refuse_bound(a, "ArrayInsAfterCurr"))
-        return 3;
+        return RC_FAILED;
     if (!has_current(a))
         return mess_report("S-0205-COMM-CURRROWNOTDEFINED", kArea);
     return insert_row(a, a->cur_row, a->cur_index + 1, source, by_order);
@@ -525,12 +525,12 @@ int ArrayDeleteCurrent(Array *a)
 {
     TraceScope trace("ArrayDeleteCurrent", TRACE_LEVEL_LIB);
     if (refuse_bound(a, "ArrayDeleteCurrent"))
-        return 3;
+        return RC_FAILED;
     if (!has_current(a))
         return mess_report("S-0205-COMM-CURRROWNOTDEFINED", kArea);
     ArrayRow row = a->cur_row;
     if (unlink_row(a, row, row_before(a, row, a->cur_index)) != 1)
-        return 3;
+        return RC_FAILED;
     clear_current(a);
     return ArrayReadCurrent(a);
 }
@@ -539,24 +539,24 @@ int ArrayDeleteN(Array *a, int32_t position)
 {
     TraceScope trace("ArrayDeleteN", TRACE_LEVEL_LIB);
     if (refuse_bound(a, "ArrayDeleteN"))
-        return 3;
+        return RC_FAILED;
     if (position < 0 || position >= a->row_count)
-        return 5;
+        return RC_NOT_FOUND;
     if (has_current(a) && position == a->cur_index)
         return ArrayDeleteCurrent(a);
     ArrayRow row = ArrayFindRow(a, position);
     if (!row || unlink_row(a, row, row_before(a, row, position)) != 1)
-        return 3;
+        return RC_FAILED;
     if (has_current(a) && position < a->cur_index)
         --a->cur_index;
-    return 1;
+    return RC_OK;
 }
 
 int ArrayDeleteByHandle(Array *a, ArrayRow row, short keep_position)
 {
     TraceScope trace("ArrayDeleteByHandle", TRACE_LEVEL_LIB);
     if (refuse_bound(a, "ArrayDeleteByHandle"))
-        return 3;
+        return RC_FAILED;
     if (has_current(a) && row == a->cur_row)
         return ArrayDeleteCurrent(a);
     ArrayRow prev = nullptr;
@@ -580,7 +580,7 @@ int ArrayDeleteByHandle(Array *a, ArrayRow row, short keep_position)
         prev = prev_of(a, row);
     }
     if (unlink_row(a, row, prev) != 1)
-        return 3;
+        return RC_FAILED;
     if (has_current(a)) {
         if (position < 0) {
             clear_current(a);
@@ -589,7 +589,7 @@ int ArrayDeleteByHandle(Array *a, ArrayRow row, short keep_position)
         if (position < a->cur_index)
             --a->cur_index;
     }
-    return 1;
+    return RC_OK;
 }
 
 int ArrayCopyFromCurrRow(Array *a, MDsc *destination, short borrow, short by_order)

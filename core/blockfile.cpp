@@ -68,7 +68,7 @@ bool open_for_writing(const char *name, bool created_by_us)
 int put_line(const char *text)
 {
     if (!g_file && !FBAS_OpenTaskRunIntrf(nullptr))
-        return 3;
+        return RC_FAILED;
     if (std::fputs(text, g_file) < 0 || std::fputc('\n', g_file) == EOF) {
         int err = errno;
         std::clearerr(g_file);
@@ -76,7 +76,7 @@ int put_line(const char *text)
         return mess_report("E-3056-COMM-ERR_RETURNED", "File functions", 3, "PRL_fputs", g_name.c_str(),
                            std::strerror(err));
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -116,7 +116,7 @@ int FBAS_PutToTaskRunIntrf(char *text)
     if (!text)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "FBAS_PutToTaskRunIntrf");
     if (!g_file && !FBAS_OpenTaskRunIntrf(nullptr))
-        return 3;
+        return RC_FAILED;
     str_rtrim(text);
     return put_line(text);
 }
@@ -155,12 +155,12 @@ int FBAS_PutMDscToRTIntrf(const char *header, const MDscEl *descr)
         std::string line = header;
         str_rtrim(line);
         if (put_line(line.c_str()) != 1)
-            return 3;
+            return RC_FAILED;
     }
     for (short i = 0; descr[i].name; ++i)
         if (put_value(descr[i].value, descr[i].type, static_cast<short>(mdsc_precision(descr[i])), descr[i].name) != RC_OK)
-            return 3;
-    return 1;
+            return RC_FAILED;
+    return RC_OK;
 }
 
 int FBAS_PutPasswordToTaskRunIntrf(const char *password)

@@ -5,6 +5,7 @@
 // parent links marks the nodes it passes, so it ends after at most n steps
 // whatever the keys hold.
 #include "core/btree.h"
+#include "core/result.h"
 
 #include "core/mess.h"
 #include "core/trace.h"
@@ -43,7 +44,7 @@ constexpr short kHandleStep = 10;
 bool push_left_path(const void *nodes, const BinTrContext *ctx, short from, short **handle)
 {
     for (short i = from; i >= 0; i = node_at(nodes, ctx, i)->left)
-        if (BinTrStoreInHandle(i, handle) != 1)
+        if (BinTrStoreInHandle(i, handle) != RC_OK)
             return false;
     return true;
 }
@@ -127,7 +128,7 @@ int BinTrStoreInHandle(short index, short **handle)
         auto *grown = static_cast<short *>(std::realloc(h, sizeof(short) * (kHandleHead + h[1] + kHandleStep)));
         if (!grown) {
             mess_report("S-0200-COMM-NOMEMORY", "Binary Tree", 0);
-            return 3;
+            return RC_FAILED;
         }
         h = grown;
         h[1] = static_cast<short>(h[1] + kHandleStep);
@@ -135,7 +136,7 @@ int BinTrStoreInHandle(short index, short **handle)
     }
     h[2] = static_cast<short>(h[2] + 1);
     h[kHandleHead + h[2]] = index;
-    return 1;
+    return RC_OK;
 }
 
 void BinTrFreeHandle(short **handle)

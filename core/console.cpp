@@ -3,6 +3,7 @@
 // No state of its own beyond the two streams; console_attended decides
 // between waiting for the user and logging to "out_file.log".
 #include "core/console.h"
+#include "core/result.h"
 #include "core/privfile.h"
 
 #include "core/settings.h"
@@ -128,7 +129,7 @@ int uif_display_error(const MessLine *lines, int count)
         const int fd = ::fileno(in_stream());
         if (fd < 0 || !::isatty(fd) || !read_line(&answer))
             std::fputc('\n', out);
-        return 3;
+        return RC_FAILED;
     }
     if (FILE *log = private_fopen("out_file.log", "a")) {
         for (int i = 0; i < count; ++i)
@@ -138,7 +139,7 @@ int uif_display_error(const MessLine *lines, int count)
     }
     std::fputc('\n', out);
     std::fflush(out);
-    return 3;
+    return RC_FAILED;
 }
 
 int uif_display_not(const MessLine *lines, int count)
@@ -155,11 +156,11 @@ int uif_display_qst(const MessLine *lines, int count)
     for (;;) {
         const int letter = ask_letter(out, "Please answer yes or no (y/n) : ");
         if (letter == kNobody || letter == kNoAnswer)
-            return 3;
+            return RC_FAILED;
         if (letter == 'Y')
-            return 1;
+            return RC_OK;
         if (letter == 'N')
-            return 3;
+            return RC_FAILED;
     }
 }
 

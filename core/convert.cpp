@@ -481,13 +481,13 @@ std::string empty_marker_text(short type)
         if (is_int_type(tt)) {
             long long v = 0;
             if (read_integer_text(stext, tt, &v) != RC_OK)
-                return 3;
+                return RC_FAILED;
             return store_int(trg, cap, v);
         }
         if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE) {
             double d = 0;
             if (char_to_double(stext, &d) != RC_OK)
-                return 3;
+                return RC_FAILED;
             return store_float(trg, cap, d);
         }
         if (tt == KDT_CURRENCY_TYPE) {
@@ -495,43 +495,43 @@ std::string empty_marker_text(short type)
             std::string_view rest = dollar == std::string_view::npos ? stext : stext.substr(dollar + 1);
             double d = 0;
             if (char_to_double(rest, &d) != RC_OK)
-                return 3;
+                return RC_FAILED;
             return store_double(trg, cap, d);
         }
         if (tt == KDT_ANGLE_TYPE) {
             double d = 0;
             if (st == KDT_SQL_TYPE) {
                 if (char_to_double(stext, &d) != RC_OK)
-                    return 3;
+                    return RC_FAILED;
                 return store_float(trg, cap, d);
             }
             d = read_angle(stext);
             if (d == kAngleFailed)
-                return 3;
+                return RC_FAILED;
             return store_double(trg, cap, d);
         }
         if (tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE) {
             if (cap != 0 && cap != 4)
-                return 3;
+                return RC_FAILED;
             int32_t v = 0;
             const std::string text(stext);
             short rc = tt == KDT_DATE_TYPE ? DATE_ToInternal(text.c_str(), &v) : TSTAMP_ToInternal(text.c_str(), &v);
             if (rc != RC_OK)
-                return 3;
+                return RC_FAILED;
             unaligned_store<int32_t>(trg, v);
-            return 1;
+            return RC_OK;
         }
         if (tt == KDT_TIME_TYPE) {
             if (cap != 0 && cap != 2)
-                return 3;
+                return RC_FAILED;
             int16_t v = 0;
             const std::string text(stext);
             if (TIME_ToInternal(text.c_str(), &v) != RC_OK)
-                return 3;
+                return RC_FAILED;
             unaligned_store<int16_t>(trg, v);
-            return 1;
+            return RC_OK;
         }
-        return 3;
+        return RC_FAILED;
     }
     // Integer sources.
     if (is_int_type(st)) {
@@ -551,11 +551,11 @@ std::string empty_marker_text(short type)
             return store_exact<int32_t>(trg, cap, static_cast<int32_t>(v));
         if (tt == KDT_TIME_TYPE) {
             if (v < -32767 || v > 32767)
-                return 3;
+                return RC_FAILED;
             unaligned_store<int16_t>(trg, static_cast<int16_t>(v));
-            return 1;
+            return RC_OK;
         }
-        return 3;
+        return RC_FAILED;
     }
     // Floating sources.
     if (is_float_type(st)) {
@@ -571,7 +571,7 @@ std::string empty_marker_text(short type)
         }
         if (tt == KDT_SHORT_TYPE || tt == KDT_LONG_TYPE) {
             if (!(d >= -2147483647.0 && d <= 2147483647.0))
-                return 3;
+                return RC_FAILED;
             return store_int(trg, cap, static_cast<long long>(d));
         }
         if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE)
@@ -580,7 +580,7 @@ std::string empty_marker_text(short type)
             return store_double(trg, cap, d);
         if (tt == KDT_ANGLE_TYPE && st != KDT_CURRENCY_TYPE)
             return store_double(trg, cap, d * CONV_ARCSEC_PER_RADIAN);
-        return 3;
+        return RC_FAILED;
     }
     if (st == KDT_ANGLE_TYPE) {
         double a = unaligned_load<double>(src);
@@ -592,7 +592,7 @@ std::string empty_marker_text(short type)
             return store_float(trg, cap, a * CONV_RADIAN_PER_ARCSEC);
         if (tt == KDT_ANGLE_TYPE)
             return store_double(trg, cap, a);
-        return 3;
+        return RC_FAILED;
     }
     if (st == KDT_DATE_TYPE) {
         int32_t v = unaligned_load<int32_t>(src);
@@ -607,7 +607,7 @@ std::string empty_marker_text(short type)
             return store_int(trg, cap, v);
         if (tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE)
             return store_exact<int32_t>(trg, cap, tt == KDT_DATE_TYPE ? v : TSTAMP_FromDateTime(v, 0));
-        return 3;
+        return RC_FAILED;
     }
     if (st == KDT_TIME_TYPE) {
         int16_t v = unaligned_load<int16_t>(src);
@@ -623,7 +623,7 @@ std::string empty_marker_text(short type)
         if (tt == KDT_TIME_STAMP_TYPE) {
             return store_exact<int32_t>(trg, cap, TSTAMP_FromDateTime(DATE_Current(), v));
         }
-        return 3;
+        return RC_FAILED;
     }
     if (st == KDT_TIME_STAMP_TYPE) {
         int32_t v = unaligned_load<int32_t>(src);
@@ -643,9 +643,9 @@ std::string empty_marker_text(short type)
         }
         if (tt == KDT_TIME_STAMP_TYPE)
             return store_exact<int32_t>(trg, cap, v);
-        return 3;
+        return RC_FAILED;
     }
-    return 3;
+    return RC_FAILED;
 }
 
 } // namespace

@@ -197,12 +197,12 @@ int EntityMDscChange(Entity *e, MDsc descr, short mode)
     if (mode == 2 && descr) {
         fresh = private_copy(descr);
         if (!fresh)
-            return 3;
+            return RC_FAILED;
     }
     release_descr(e);
     e->descr = fresh;
     e->mode = mode;
-    return 1;
+    return RC_OK;
 }
 
 void EntityFree(Entity *e, short free_record)

@@ -17,6 +17,7 @@
 //       exit the remaining ones are removed.
 // Files are read and written through plain descriptors with our own buffers.
 #include "core/extsort.h"
+#include "core/result.h"
 
 #include "core/mess.h"
 
@@ -1024,10 +1025,10 @@ int SortCall::run(int count, const char *const texts[])
     temp_dir_ = (tmp && *tmp) ? tmp : ".";
     try {
         if (!parse(count, texts))
-            return 3;
+            return RC_FAILED;
         if (check_) {
             check_files();
-            return 2;
+            return RC_REFUSED;
         }
         Writer out;
         open_output(out);
@@ -1038,14 +1039,14 @@ int SortCall::run(int count, const char *const texts[])
         out.close();
     } catch (const SortFailure &) {
         remove_all_temps();
-        return 3;
+        return RC_FAILED;
     } catch (const std::bad_alloc &) {
         sort_report("S-0251-SORT-NO_MEMORY");
         remove_all_temps();
-        return 3;
+        return RC_FAILED;
     }
     remove_all_temps();
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -1057,6 +1058,6 @@ int prl_sort(int count, const char *const texts[])
         return call.run(count, texts);
     } catch (...) {
         sort_report("S-0251-SORT-NO_MEMORY");
-        return 3;
+        return RC_FAILED;
     }
 }

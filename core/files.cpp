@@ -1,6 +1,7 @@
 // core/files.cpp - file tests and modes, opening, unique names, directories
 // and the installation and work directories.
 #include "core/files.h"
+#include "core/result.h"
 
 #include "core/errlog.h"
 #include "core/files_internal.h"
@@ -47,7 +48,7 @@ int files_report_call(const char *call, const std::string &path, int err, const 
     std::string text = std::strerror(err);
     mess_report("E-3056-COMM-ERR_RETURNED", kArea, extra ? 4 : 3, call, path.c_str(), text.c_str(), extra);
     errno = 0;
-    return 3;
+    return RC_FAILED;
 }
 
 int files_report_missing(const char *operation)
@@ -256,11 +257,11 @@ int FBAS_CreateDir(const char *path, const unsigned short *mode, short *existed,
             if (!quiet)
                 return files_report_call("PRL_mkdir", path, err);
             errno = 0;
-            return 3;
+            return RC_FAILED;
         }
     }
     ::chmod(path, wanted);
-    return 1;
+    return RC_OK;
 }
 
 int FBAS_DeleteDir(const char *path, int quiet)
@@ -272,9 +273,9 @@ int FBAS_DeleteDir(const char *path, int quiet)
         if (!quiet)
             return files_report_call("PRL_rmdir", path, errno);
         errno = 0;
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 void make_dir_if_missing(const char *path)
@@ -301,10 +302,10 @@ int get_fdir(char *path)
             "Name of the \"vpdm_dir\" directory cannot be longer than " + std::to_string(kInstallDirMax);
         if (mess_proj_pause)
             mess_proj_pause(text.c_str());
-        return 3;
+        return RC_FAILED;
     }
     std::strcpy(path, dir);
-    return 1;
+    return RC_OK;
 }
 
 int check_work_dir()

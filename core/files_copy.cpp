@@ -9,6 +9,7 @@
 //     and removes the source only after the copy has been completed and synced.
 // (3) Source and target are the same file when they share device and inode.
 #include "core/files.h"
+#include "core/result.h"
 
 #include "core/errlog.h"
 #include "core/privfile.h"
@@ -79,7 +80,7 @@ int report_copy_failure(const CopyFailure &failure)
     mess_report("E-0207-COMM-FILE-ERROPEN", "File functions", 2, failure.path.c_str(), text.c_str());
     errlog_write(text.c_str());
     errno = 0;
-    return 3;
+    return RC_FAILED;
 }
 
 // Copies source to target under invariant (1). new_mode is the mode of a
@@ -261,11 +262,11 @@ int PRL_addfile(const char *target, const char *source, const char *open_mode)
         return files_report_missing("PRL_addfile");
     FILE *in = FBAS_OpenFile(source, "rb");
     if (!in)
-        return 3;
+        return RC_FAILED;
     FILE *out = FBAS_OpenFile(target, open_mode ? open_mode : "ab+");
     if (!out) {
         std::fclose(in);
-        return 3;
+        return RC_FAILED;
     }
     char buf[kAppendBlock];
     int rc = 1;

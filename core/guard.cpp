@@ -5,6 +5,7 @@
 // the last broadcast. FIOB_IPC_Initiate runs once per process; a second call
 // returns 1 without doing anything.
 #include "core/guard.h"
+#include "core/result.h"
 
 #include "core/mess.h"
 #include "core/trace.h"
@@ -124,17 +125,17 @@ int FIOB_IPC_Initiate()
 {
     TraceScope trace("FIOB_IPC_Initiate");
     if (g_guard.initiated)
-        return 1;
+        return RC_OK;
     const std::string dir = ipc_socket_dir();
     if (!private_dir_ok(dir))
-        return 3;
+        return RC_FAILED;
 
     // Scan and register under one lock, so that instances starting together
     // see each other.
     const std::string lock_path = dir + "/" + IPC_SERVICE_NAME + ".lock";
     const int lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lock_fd < 0)
-        return 3;
+        return RC_FAILED;
     while (::flock(lock_fd, LOCK_EX) != 0 && errno == EINTR) {
     }
     std::vector<int> others = find_instances(dir);
@@ -152,7 +153,7 @@ int FIOB_IPC_Initiate()
     if (listen_fd < 0) {
         for (int fd : others)
             ::close(fd);
-        return 3;
+        return RC_FAILED;
     }
     g_guard.initiated = true;
     g_guard.listen_fd = listen_fd;
@@ -160,7 +161,7 @@ int FIOB_IPC_Initiate()
     g_guard.conversations = std::move(others);
     if (!g_guard.conversations.empty())
         FIOB_IPC_Broadcast(nullptr, 0, 0, IPC_ADVSTART);
-    return 1;
+    return RC_OK;
 }
 
 void FIOB_IPC_Broadcast(const void *data, std::size_t size, unsigned, unsigned transaction)

@@ -4,6 +4,7 @@
 // transfer file (shown at the end of the transaction) and/or the current
 // buffering level, and logs S codes (every code with "VPDM_DEBUG" = Y/y).
 #include "core/mess.h"
+#include "core/result.h"
 
 #include "core/console.h"
 #include "core/errlog.h"
@@ -77,7 +78,7 @@ int mess_init(const char *install_dir)
 {
     TraceScope trace("mess_init");
     if (mess_loaded())
-        return 1;
+        return RC_OK;
     mess_files_init();
 
     std::string folder;
@@ -103,13 +104,13 @@ int mess_init(const char *install_dir)
         {"notific.txt", MessKind::Notification}, {"errors.txt", MessKind::Error}, {"question.txt", MessKind::Question}};
     for (const auto &f : files) {
         MessCatalogue &cat = mess_catalogue(f.kind);
-        if (mess_load_catalogue((folder + f.file).c_str(), &cat.entries, &cat.direction) != 1) {
+        if (mess_load_catalogue((folder + f.file).c_str(), &cat.entries, &cat.direction) != RC_OK) {
             mess_free();
-            return 3;
+            return RC_FAILED;
         }
     }
     mess_set_loaded(true);
-    return 1;
+    return RC_OK;
 }
 
 int mess_report(const char *code, const char *area, int argc, const char *a1, const char *a2, const char *a3,
@@ -133,7 +134,7 @@ int mess_report(const char *code, const char *area, int argc, const char *a1, co
         S_MESS_PutMessageToBuffer(lines, count);
     if (code[0] == 'S' || debug_logs_everything())
         errlog_write(lines[0]);
-    return 3;
+    return RC_FAILED;
 }
 
 void display_notification(const char *code, const char *area, int argc, const char *a1, const char *a2, const char *a3,

@@ -5,6 +5,7 @@
 // right-to-left); each entry is a line "@CODE" followed by its text lines.
 // An entry's text is its lines joined by newlines, at most 499 characters.
 #include "core/mess_internal.h"
+#include "core/result.h"
 
 #include "core/mess.h"
 #include "core/strutil.h"
@@ -75,7 +76,7 @@ int mess_load_catalogue(const char *path, std::vector<MessEntry> *table, char *d
         const std::string text = std::string(path) + " is empty";
         if (mess_proj_pause)
             mess_proj_pause(text.c_str());
-        return 3;
+        return RC_FAILED;
     }
     std::vector<MessEntry> entries;
     entries.reserve(static_cast<std::size_t>(codes));
@@ -105,7 +106,7 @@ int mess_load_catalogue(const char *path, std::vector<MessEntry> *table, char *d
     drop_last_newline();
     *table = std::move(entries);
     *direction = dir;
-    return 1;
+    return RC_OK;
 }
 
 const MessEntry *mess_find(MessKind kind, const char *code)

@@ -19,6 +19,7 @@
 // A failed write to either file is written to the error log and the process
 // goes on.
 #include "core/errlog.h"
+#include "core/result.h"
 #include "core/fdwrite.h"
 #include "core/from_db.h"
 #include "core/mess.h"
@@ -123,7 +124,7 @@ int read_stretch(const std::string &path, long offset, long length, char **buf, 
 {
     Fd f(open_file(path, O_RDONLY));
     if (f.fd < 0)
-        return 3;
+        return RC_FAILED;
     long capacity = length;
     if (*buf == nullptr) {
         *buf = static_cast<char *>(std::malloc(static_cast<std::size_t>(std::max(length, 1L))));
@@ -143,7 +144,7 @@ int read_stretch(const std::string &path, long offset, long length, char **buf, 
         done += n;
     }
     *out_len = length;
-    return 1;
+    return RC_OK;
 }
 
 MessBufferLevel *current_level()
@@ -259,12 +260,12 @@ int MESS_SetBuffering(const char *buffer_classes, const char *show_classes)
         start = cur->start + cur->length;
         Fd f(open_file(path, O_RDWR));
         if (f.fd < 0 || ::lseek(f.fd, start, SEEK_SET) != start)
-            return 3;
+            return RC_FAILED;
     } else {
         register_removal();
         Fd f(open_file(path, O_WRONLY | O_CREAT | O_TRUNC));
         if (f.fd < 0)
-            return 3;
+            return RC_FAILED;
     }
     s->buffer_top = static_cast<short>((s->buffer_top + 1) % MESS_BUFFER_LEVELS);
     if (s->buffer_top == s->buffer_bottom)
@@ -273,36 +274,36 @@ int MESS_SetBuffering(const char *buffer_classes, const char *show_classes)
     level.mode = mode_bits(buffer_classes, show_classes);
     level.start = start;
     level.length = 0;
-    return 1;
+    return RC_OK;
 }
 
 int MESS_ChangeBuffering(const char *buffer_classes, const char *show_classes)
 {
     MessBufferLevel *cur = current_level();
     if (!cur)
-        return 3;
+        return RC_FAILED;
     cur->mode = mode_bits(buffer_classes, show_classes);
-    return 1;
+    return RC_OK;
 }
 
 int S_MESS_PutMessageToBuffer(const MessLine *lines, int count)
 {
     MessBufferLevel *cur = current_level();
     if (!cur)
-        return 3;
+        return RC_FAILED;
     const std::string path = mess_buffer_path();
     register_removal();
     Fd f(open_file(path, O_RDWR | O_CREAT));
     if (f.fd < 0)
-        return 3;
+        return RC_FAILED;
     const long end = cur->start + cur->length;
     if (::lseek(f.fd, end, SEEK_SET) != end ||
         !fd_write_all(f.fd, lines, static_cast<std::size_t>(count) * MESS_LINE_LEN)) {
         log_file_failure("write", path, errno);
-        return 3;
+        return RC_FAILED;
     }
     cur->length = ::lseek(f.fd, 0, SEEK_CUR) - cur->start;
-    return 1;
+    return RC_OK;
 }
 
 int MESS_PutMessageToBuffer(const MessLine *lines, int count)
@@ -314,16 +315,16 @@ int MESS_ExitBuffering()
 {
     ProcSettings *s = settings_get();
     if (s->buffer_top == s->buffer_bottom)
-        return 3;
+        return RC_FAILED;
     s->buffer_top = static_cast<short>((s->buffer_top + MESS_BUFFER_LEVELS - 1) % MESS_BUFFER_LEVELS);
-    return 1;
+    return RC_OK;
 }
 
 int MESS_GetBuffer(char **buf, long size, long *length)
 {
     const MessBufferLevel *cur = current_level();
     if (!cur || cur->length == 0)
-        return 3;
+        return RC_FAILED;
     return read_stretch(mess_buffer_path(), cur->start, cur->length, buf, size, length);
 }
 
@@ -343,7 +344,7 @@ int MESS_GetTransMessages(char **buf, long size, long *length)
 {
     const long total = settings_get()->trans_msg_length;
     if (total <= 0)
-        return 3;
+        return RC_FAILED;
     return read_stretch(mess_transfer_path(), 0, total, buf, size, length);
 }
 

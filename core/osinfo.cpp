@@ -1,5 +1,6 @@
 // osinfo.cpp - the operating system's identification and the sleep.
 #include "core/osinfo.h"
+#include "core/result.h"
 
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -36,7 +37,7 @@ int FBAS_GetOS(FBAS_OSDescription *d)
 {
     TraceScope trace("FBAS_GetOS");
     if (!d)
-        return 3;
+        return RC_FAILED;
     std::memset(d, 0, sizeof *d);
     struct utsname u;
     std::string name = "UNIX", major, minor, build;
@@ -60,7 +61,7 @@ int FBAS_GetOS(FBAS_OSDescription *d)
     copy_cut(d->name_major, sizeof d->name_major, std::string(d->platform) + " " + d->major);
     copy_cut(d->name_version, sizeof d->name_version, std::string(d->name_major) + "." + d->minor);
     copy_cut(d->full, sizeof d->full, std::string(d->name_version) + " Build " + d->build);
-    return 1;
+    return RC_OK;
 }
 
 int32_t FBAS_GetOSType()

@@ -80,7 +80,7 @@ int run_Win32(const char *command_line, int interpreter, int no_wait)
     if (proc_split_command(command, args) != 0 || args.empty()) {
         errno = EINVAL;
         FBAS_ReportSysError("CreateProcess", command.c_str());
-        return 3;
+        return RC_FAILED;
     }
     return start_args(args, command, no_wait);
 }
@@ -105,27 +105,27 @@ int start_args(const std::vector<std::string> &args, const std::string &command,
         if (display_question("Q-0012-MULT-UPDATE-ERP", "run_Win32") != RC_OK) {
             // The user keeps the gateway that runs: nothing was started.
             errlog_write(("A Java gateway started by this program still runs; not started: " + args[0]).c_str());
-            return 5;
+            return RC_NOT_FOUND;
         }
     }
     pid_t pid = 0;
     int rc = proc_start(args, no_wait != 0, &pid);
     if (rc != 0) {
         FBAS_ReportErrorNumber("CreateProcess", command.c_str(), rc);
-        return 3;
+        return RC_FAILED;
     }
     if (java)
         remember_java(pid);
     if (no_wait)
-        return 1;
+        return RC_OK;
     if (proc_modal_wait)
         return proc_modal_wait(pid);
     rc = proc_wait(pid);
     if (rc != 0) {
         FBAS_ReportErrorNumber("waitpid", command.c_str(), rc);
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -150,7 +150,7 @@ int display_from_file(const char *path)
     TraceScope trace("display_from_file");
     std::FILE *f = path ? std::fopen(path, "r") : nullptr;
     if (!f)
-        return 1;
+        return RC_OK;
     std::string text;
     char line[256];
     int count = 0;
@@ -171,11 +171,11 @@ int display_from_file(const char *path)
     }
     std::fclose(f);
     if (count == 0)
-        return 1;
+        return RC_OK;
     errlog_write(text.c_str());
     if (display_err_string)
         display_err_string(text.c_str());
-    return 3;
+    return RC_FAILED;
 }
 
 namespace {
@@ -186,7 +186,7 @@ int with_companions(Start start)
 {
     char command_file[TMPNAME_MAX + 5], error_file[TMPNAME_MAX + 5];
     if (create_com_err_file_names(command_file, error_file) != 1)
-        return 3;
+        return RC_FAILED;
     int rc = start();
     display_from_file(error_file);
     ::unlink(command_file);

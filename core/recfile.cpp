@@ -774,7 +774,7 @@ int FLST_SelectArray(const char *path, Array *array, const char *title_name, con
             break;
         if (array_full(array))
             break;
-        if (ArrayAddRow(array, owned.get(), 0) != 1) {
+        if (ArrayAddRow(array, owned.get(), 0) != RC_OK) {
             rc = 3;
             break;
         }
@@ -828,7 +828,7 @@ int FLST_FindObject(const char *path, DataObj *object, const char *title_name, c
         } else if (target->kind == OBJ_ARRAY) {
             Array *array = static_cast<Array *>(target);
             ++counted;
-            if (!array_full(array) && ArrayAddRow(array, owned.get(), 0) != 1) {
+            if (!array_full(array) && ArrayAddRow(array, owned.get(), 0) != RC_OK) {
                 rc = 3;
                 break;
             }

@@ -11,6 +11,7 @@
 //      max-entries slots once their first entry is stored; the others grow and
 //      shrink their buffer one slot at a time.
 #include "core/rescache.h"
+#include "core/result.h"
 
 #include "core/btree.h"
 #include "core/mess.h"
@@ -205,16 +206,16 @@ int RsrcTypeRegistration(short type, short entry_size, short alignment, short ke
     TraceScope trace("RsrcTypeRegistration", TRACE_LEVEL_LIB);
     RsrcType *t = checked_type(type, false);
     if (!t)
-        return 3;
+        return RC_FAILED;
     if (!g_initialized)
         RsrcInitialize();
     if (entry_size < 1 || key_offset < 0 || key_length < 1 || entry_size < key_offset + key_length) {
         mess_report("S-0211-COMM-SERIOUS_ERROR", kArea, 0);
-        return 3;
+        return RC_FAILED;
     }
     if (registered(t)) {
         mess_report("S-0213-COMM-RSRC_ALRDY_DEFINED", kArea, 0);
-        return 3;
+        return RC_FAILED;
     }
     if (alignment <= 0)
         alignment = 1;
@@ -232,7 +233,7 @@ int RsrcTypeRegistration(short type, short entry_size, short alignment, short ke
     t->count = 0;
     t->free_callback = free_callback;
     t->slots = nullptr;
-    return 1;
+    return RC_OK;
 }
 
 int32_t RsrcTotalMem(const RsrcType *t)
@@ -262,7 +263,7 @@ int RsrcLock(RsrcSlot *slot, const char *owner)
 {
     TraceScope trace("RsrcLock", TRACE_LEVEL_LIB);
     if (RsrcIsLocked(slot, owner, 0))
-        return 1;
+        return RC_OK;
     int32_t ref = g_free_locks;
     if (ref) {
         g_free_locks = lock_at(ref).next;
@@ -271,14 +272,14 @@ int RsrcLock(RsrcSlot *slot, const char *owner)
             g_locks.push_back(LockNode{});
         } catch (const std::bad_alloc &) {
             mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
-            return 3;
+            return RC_FAILED;
         }
         ref = static_cast<int32_t>(g_locks.size());
     }
     owner_cut(owner, lock_at(ref).owner);
     lock_at(ref).next = slot->locks;
     slot->locks = ref;
-    return 1;
+    return RC_OK;
 }
 
 int RsrcUnLock(RsrcSlot *slot, const char *owner)
@@ -349,18 +350,18 @@ int RsrcGetAccess(short type, const void *key, const char *owner, void **entry)
     TraceScope trace("RsrcGetAccess", TRACE_LEVEL_LIB);
     RsrcType *t = checked_type(type, true);
     if (!t)
-        return 3;
+        return RC_FAILED;
     BinTrContext ctx = tree_context(t);
     short i = t->slots ? BinTrFind(t->slots, &ctx, t->root, key) : -1;
     if (i < 0)
-        return 5;
+        return RC_NOT_FOUND;
     unlink_recent(t, i);
     append_newest(t, i);
     if (entry)
         *entry = entry_at(t, i);
     if (t->lock_mode)
         return RsrcLock(slot_at(t, i), owner);
-    return 1;
+    return RC_OK;
 }
 
 int RsrcInput(short type, const void *entry, int32_t extra, const char *owner, void **stored)
@@ -368,12 +369,12 @@ int RsrcInput(short type, const void *entry, int32_t extra, const char *owner, v
     TraceScope trace("RsrcInput", TRACE_LEVEL_LIB);
     RsrcType *t = checked_type(type, true);
     if (!t)
-        return 3;
+        return RC_FAILED;
     const char *key = static_cast<const char *>(entry) + t->key_offset;
     BinTrContext ctx = tree_context(t);
     if (t->slots && BinTrFind(t->slots, &ctx, t->root, key) >= 0) {
         mess_report("S-0215-COMM-RSRC_ALRDY_PRESENT", kArea, 0);
-        return 3;
+        return RC_FAILED;
     }
     const int32_t needed = extra > 0 ? extra + t->slot_size : 0;
     if (grows_by_slot(t)) {
@@ -388,7 +389,7 @@ int RsrcInput(short type, const void *entry, int32_t extra, const char *owner, v
         }
         if (t->count >= 32767 || !resize_slots(t, t->count + 1)) {
             mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
-            return 3;
+            return RC_FAILED;
         }
     } else if (t->slots) {
         while (t->count > 0 && !has_room(t, needed))
@@ -397,7 +398,7 @@ int RsrcInput(short type, const void *entry, int32_t extra, const char *owner, v
         t->slots = static_cast<char *>(std::malloc(static_cast<size_t>(t->max_entries) * t->slot_size));
         if (!t->slots) {
             mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
-            return 3;
+            return RC_FAILED;
         }
     }
     const short i = t->count;
@@ -412,7 +413,7 @@ int RsrcInput(short type, const void *entry, int32_t extra, const char *owner, v
         *stored = entry_at(t, i);
     if (t->lock_mode)
         return RsrcLock(slot_at(t, i), owner);
-    return 1;
+    return RC_OK;
 }
 
 int RsrcDelete(short type, char *key, const char *owner)
@@ -420,7 +421,7 @@ int RsrcDelete(short type, char *key, const char *owner)
     TraceScope trace("RsrcDelete", TRACE_LEVEL_LIB);
     RsrcType *t = checked_type(type, true);
     if (!t)
-        return 3;
+        return RC_FAILED;
     // Keys are compared over their whole length; the bytes after the text
     // must read as the zero fill its users store.
     str_squeeze_blanks(key, 0, 0);
@@ -430,9 +431,9 @@ int RsrcDelete(short type, char *key, const char *owner)
     BinTrContext ctx = tree_context(t);
     short i = t->slots ? BinTrFind(t->slots, &ctx, t->root, key) : -1;
     if (i < 0)
-        return 3;
+        return RC_FAILED;
     RsrcFreeInt(t, i, owner);
-    return 1;
+    return RC_OK;
 }
 
 int RsrcDeleteLocked(short type, const char *owner)
@@ -440,9 +441,9 @@ int RsrcDeleteLocked(short type, const char *owner)
     TraceScope trace("RsrcDeleteLocked", TRACE_LEVEL_LIB);
     RsrcType *t = checked_type(type, false);
     if (!t)
-        return 3;
+        return RC_FAILED;
     if (!registered(t) || !t->lock_mode)
-        return 1;
+        return RC_OK;
     bool removed = false;
     for (short i = 0; i < t->count;) {
         RsrcSlot *s = slot_at(t, i);
@@ -455,7 +456,7 @@ int RsrcDeleteLocked(short type, const char *owner)
     }
     if (removed)
         resize_slots(t, t->count);
-    return 1;
+    return RC_OK;
 }
 
 void RsrcDeleteLockedAll(const char *owner)
@@ -471,7 +472,7 @@ int RsrcDeleteTypeAll(short type)
     TraceScope trace("RsrcDeleteTypeAll", TRACE_LEVEL_LIB);
     RsrcType *t = checked_type(type, false);
     if (!t)
-        return 3;
+        return RC_FAILED;
     for (short i = 0; i < t->count; ++i) {
         if (t->free_callback)
             t->free_callback(entry_at(t, i));
@@ -481,7 +482,7 @@ int RsrcDeleteTypeAll(short type)
     t->slots = nullptr;
     t->count = 0;
     t->root = t->oldest = t->newest = -1;
-    return 1;
+    return RC_OK;
 }
 
 void RsrcDeleteAll()

@@ -10,6 +10,7 @@
 // depends on the key and on the bytes before it. The inverse runs the passes
 // in the other order with S^-1.
 #include "core/scramble.h"
+#include "core/result.h"
 
 #include "core/ff1.h"
 #include "core/mess.h"
@@ -139,13 +140,13 @@ int chk_password(const char *password)
 {
     TraceScope trace("chk_password");
     if (!password)
-        return 3;
+        return RC_FAILED;
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(password); *p; ++p)
         if (*p < 32) {
             const char bad[2] = {static_cast<char>(*p), '\0'};
             return mess_report("E-3058-COMM-CHECK_PASSWORD", "chk_password", 1, bad);
         }
-    return 1;
+    return RC_OK;
 }
 
 char *to_hex(char *buffer, int count)

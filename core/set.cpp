@@ -1,6 +1,7 @@
 // core/set.cpp - the Set: elements in order of addition, look-up by name
 // (dotted names descend into nested Sets), walking, deletion and copies.
 #include "core/set.h"
+#include "core/result.h"
 
 #include "core/mess.h"
 #include "core/strutil.h"
@@ -122,15 +123,15 @@ int SetCopyToElem(Set *set, DataObj *obj)
     if (!set)
         return mess_report("S-0204-COMM-SET_NOT_ALLOCATED", kArea);
     if (!obj)
-        return 1;
+        return RC_OK;
     DataObj *copy = ObjCopy(obj);
     if (!copy)
-        return 3;
+        return RC_FAILED;
     if (SetAddEl(set, copy, 1) != 1) {
         ObjFree(copy, 1);
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 DataObj *SetGetAddressByNo(Set *set, int number)

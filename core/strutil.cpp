@@ -1,5 +1,6 @@
 // core/strutil.cpp - small text routines (see strutil.h).
 #include "core/strutil.h"
+#include "core/result.h"
 
 #include "core/heb_convert.h"
 #include "core/mess.h"
@@ -302,12 +303,12 @@ int str_is_decimal(const char *text)
     for (const char *p = text; p && *p; ++p) {
         if (*p == '.') {
             if (++dots > 1)
-                return 3;
+                return RC_FAILED;
         } else if (!std::isdigit(static_cast<unsigned char>(*p))) {
-            return 3;
+            return RC_FAILED;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 void int_to_text(char *out, long value)
@@ -433,20 +434,20 @@ char *FBAS_dyn_copy(const char *text)
 int PRL_StrReplace(char *text, int size, const char *old_part, const char *new_part)
 {
     if (!text || !old_part)
-        return 3;
+        return RC_FAILED;
     if (!new_part)
         new_part = "";
     const std::size_t old_len = std::strlen(old_part);
     char *at = old_len ? std::strstr(text, old_part) : nullptr;
     if (!at)
-        return 1;
+        return RC_OK;
     const std::size_t new_len = std::strlen(new_part);
     const std::size_t total = std::strlen(text) - old_len + new_len;
     if (size <= 0 || total + 1 > static_cast<std::size_t>(size))
-        return 3;
+        return RC_FAILED;
     std::memmove(at + new_len, at + old_len, std::strlen(at + old_len) + 1);
     std::memcpy(at, new_part, new_len);
-    return 1;
+    return RC_OK;
 }
 
 void CPY_WithControl(char *destination, const char *source, int size, FILE *report)

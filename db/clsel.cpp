@@ -942,7 +942,7 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
             rc = MDscCopyValuesByOrder(row, src, 0);
             if (rc != RC_OK)
                 break;
-            if (MDscCount(key) > 0 && ArraySearch(arr, key) == 1)
+            if (MDscCount(key) > 0 && ArraySearch(arr, key) == RC_OK)
                 continue;
             source = row;
         }
@@ -978,15 +978,17 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
 namespace {
 
 // End of transaction of the class selects: a select that found nothing is
-// not a failure and keeps the caller's work.
-void end_select(short rc, short end_mode)
+// not a failure and keeps the caller's work. Answers rc, or 3 when the
+// commit asked for fails.
+[[nodiscard]] short end_select(short rc, short end_mode)
 {
     if (rc == RC_OK || rc == RC_NOT_FOUND) {
-        if (end_mode & TRANS_END_COMMIT)
-            trans_commit();
+        if ((end_mode & TRANS_END_COMMIT) && trans_commit() != RC_OK)
+            return RC_FAILED;
     } else if (!(end_mode & TRANS_END_NO_ROLLBACK)) {
         trans_rollback();
     }
+    return rc;
 }
 
 // Builds and runs a class select. alias_marker: "&ALIAS ALIAS" or "&CLS".
@@ -1053,7 +1055,7 @@ void end_select(short rc, short end_mode)
                            array, distinct, limit, step, shrink, buffer, rows, targets);
     if (classes)
         MDscFree(classes, 1);
-    end_select(rc, end_mode);
+    rc = end_select(rc, end_mode);
     MESS_GetFocus();
     return rc;
 }

@@ -74,7 +74,7 @@ short ArraySelectAppend(const char *text, const QueryDescrEl *values, short open
             if (r != RC_OK)
                 break;
             ++fetched;
-            if (row_key != nullptr && ArraySearch(array, row_key) == 1)
+            if (row_key != nullptr && ArraySearch(array, row_key) == RC_OK)
                 continue;
             if (grows && growth > 0 && array->free_rows == nullptr) {
                 r = static_cast<short>(ArraySizeChange(array, array->row_count + growth));

@@ -48,7 +48,7 @@ void FSQL_ResetReadCursorCount();
 // done, 0 refused (logged), 6 lock (rolled back).
 [[nodiscard]] short FSQL_Savepoint(short op, const char *name);
 
-short trans_commit();
+[[nodiscard]] short trans_commit();
 short trans_rollback();
 // Ends a unit of work by its result: 1 commits (3 when the commit fails);
 // any other result rolls back and is returned unchanged.

@@ -52,16 +52,18 @@ bool has_element(const MDscEl *dsc, const char *name)
 }
 
 // Ends the transaction after a read: a failure rolls back unless bit 2 is
-// set; success, "not found", or a kept failure commit under bit 1.
-void end_read(short rc, short end_mode)
+// set; success, "not found", or a kept failure commit under bit 1. Answers
+// rc, or 3 when the commit of a success fails.
+[[nodiscard]] short end_read(short rc, short end_mode)
 {
     bool failed = rc != RC_OK && rc != RC_NOT_FOUND;
     if (failed && !(end_mode & TRANS_END_NO_ROLLBACK)) {
         trans_rollback();
-        return;
+        return rc;
     }
-    if (end_mode & TRANS_END_COMMIT)
-        trans_commit();
+    if ((end_mode & TRANS_END_COMMIT) && trans_commit() != RC_OK && !failed)
+        return RC_FAILED;
+    return rc;
 }
 
 // Runs a select built by sql_create and fetches its first row into row.
@@ -379,8 +381,7 @@ short db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDs
         }
         return r;
     }();
-    end_read(rc, end_mode);
-    return rc;
+    return end_read(rc, end_mode);
 }
 
 short ETRN_Rtrv_GetObjectID(const char *cls, short this_class_only, const MDscEl *object, ObjectId *id, char *real_cls,
@@ -528,8 +529,7 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
     }();
     if (rc == RC_OK && *count == 0 && !condition && !this_class_only)
         rc = RC_NOT_FOUND;
-    end_read(rc, end_mode);
-    return rc;
+    return end_read(rc, end_mode);
 }
 
 namespace {

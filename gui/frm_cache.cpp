@@ -43,7 +43,7 @@ bool ensure_type()
     RsrcType *t = RsrcGetType(FRM_RSRC_TYPE);
     if (t != nullptr && t->entry_size > 0)
         return true;
-    return RsrcTypeRegistration(FRM_RSRC_TYPE, sizeof(IndexEntry), 4, kKeyOffset, kKeyLength, nullptr) == 1;
+    return RsrcTypeRegistration(FRM_RSRC_TYPE, sizeof(IndexEntry), 4, kKeyOffset, kKeyLength, nullptr) == RC_OK;
 }
 
 void copy_part(char *target, std::size_t size, const char *text)
@@ -99,7 +99,7 @@ long FRM_RSRC_GetAccess(const char *frame_id, const char *configuration, const c
         return -1;
     IndexEntry key = make_key(frame_id, configuration, primary);
     void *entry = nullptr;
-    if (RsrcGetAccess(FRM_RSRC_TYPE, key.key, nullptr, &entry) != 1 || entry == nullptr)
+    if (RsrcGetAccess(FRM_RSRC_TYPE, key.key, nullptr, &entry) != RC_OK || entry == nullptr)
         return -1;
     if (effective != nullptr)
         std::memcpy(effective, static_cast<IndexEntry *>(entry)->effective, sizeof IndexEntry::effective);
@@ -115,7 +115,7 @@ short FRM_RSRC_Create(const char *frame_id, const char *configuration, const cha
     copy_part(e.effective, sizeof e.effective, effective);
     e.offset = static_cast<int32_t>(offset);
     void *stored = nullptr;
-    return RsrcInput(FRM_RSRC_TYPE, &e, 0, nullptr, &stored) == 1 ? RC_OK : RC_FAILED;
+    return RsrcInput(FRM_RSRC_TYPE, &e, 0, nullptr, &stored) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short FRM_RSRC_Free(const char *frame_id, const char *configuration, const char *primary)
@@ -123,7 +123,7 @@ short FRM_RSRC_Free(const char *frame_id, const char *configuration, const char 
     if (!ensure_type())
         return RC_FAILED;
     IndexEntry e = make_key(frame_id, configuration, primary);
-    return RsrcDelete(FRM_RSRC_TYPE, e.key, nullptr) == 1 ? RC_OK : RC_FAILED;
+    return RsrcDelete(FRM_RSRC_TYPE, e.key, nullptr) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short FRM_RSRC_FreeAll()

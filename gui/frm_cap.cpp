@@ -92,13 +92,13 @@ short CAP_Fro_Paste(DataObj *buffer, FrmObject *object, int32_t row, short mode,
         return MDscCopyValues(static_cast<Entity *>(object->internal)->descr, source, 0) == RC_OK ? RC_OK : RC_FAILED;
     }
     auto *target = static_cast<Array *>(object->internal);
-    if (mode == CAP_PASTE_REPLACE && ArrayDeleteN(target, row) != 1)
+    if (mode == CAP_PASTE_REPLACE && ArrayDeleteN(target, row) != RC_OK)
         return RC_FAILED;
     if (buffer->kind == OBJ_ENTITY)
-        return ArrayInsN(target, at, static_cast<Entity *>(buffer)->descr, 0) == 1 ? RC_OK : RC_FAILED;
+        return ArrayInsN(target, at, static_cast<Entity *>(buffer)->descr, 0) == RC_OK ? RC_OK : RC_FAILED;
     auto *rows = static_cast<Array *>(buffer);
     for (int32_t i = 0; i < rows->row_count; ++i) {
-        if (ArrayMDscToRow(rows, i) != 1 || ArrayInsN(target, at + i, ArrayGetMDsc(rows), 0) != 1)
+        if (ArrayMDscToRow(rows, i) != 1 || ArrayInsN(target, at + i, ArrayGetMDsc(rows), 0) != RC_OK)
             return RC_FAILED;
     }
     return RC_OK;

@@ -25,7 +25,7 @@ bool ensure_type()
     if (t != nullptr && t->entry_size > 0)
         return true;
     return RsrcTypeRegistration(CNFG_RSRC_TYPE, sizeof(FrmConfig), alignof(FrmConfig), 0, sizeof(FrmConfig::frame_id),
-                                CNFG_FreeInternal) == 1;
+                                CNFG_FreeInternal) == RC_OK;
 }
 
 void squeezed(char *target, std::size_t size, const char *text)
@@ -64,8 +64,9 @@ void CNFG_SetPrimary(const char *configuration)
 short CNFG_SelectPrimary(MethCtx *ctx, short trans_flags)
 {
     TraceScope trace("CNFG_SelectPrimary");
-    if (trans_flags & 1)
-        trans_commit();
+    // The caller's pending work is committed first: its failure is this call's.
+    if ((trans_flags & 1) && trans_commit() != RC_OK)
+        return RC_FAILED;
     g_primary[0] = '\0';
     std::vector<FrmConfigRow> rows;
     short rc = frm_read_config_rows("", rows);
@@ -88,7 +89,7 @@ short CNFG_SelectPrimary(MethCtx *ctx, short trans_flags)
         }
     }
     if (trans_flags & 1)
-        trans_commit();
+        (void)trans_commit(); // ends the reads above: a failure loses nothing
     return rc;
 }
 
@@ -133,7 +134,7 @@ short CNFG_GetAccess(const char *frame_id, FrmConfig **entry, short trans_mode)
     std::memset(&key, 0, sizeof key);
     squeezed(key.frame_id, sizeof key.frame_id, frame_id);
     void *found = nullptr;
-    if (RsrcGetAccess(CNFG_RSRC_TYPE, key.frame_id, nullptr, &found) == 1 && found != nullptr) {
+    if (RsrcGetAccess(CNFG_RSRC_TYPE, key.frame_id, nullptr, &found) == RC_OK && found != nullptr) {
         *entry = static_cast<FrmConfig *>(found);
         return RC_OK;
     }
@@ -141,7 +142,7 @@ short CNFG_GetAccess(const char *frame_id, FrmConfig **entry, short trans_mode)
     if (CNFG_ReadDB(&key, trans_mode, &size) != RC_OK)
         return RC_FAILED;
     void *stored = nullptr;
-    if (RsrcInput(CNFG_RSRC_TYPE, &key, size, nullptr, &stored) != 1 || stored == nullptr) {
+    if (RsrcInput(CNFG_RSRC_TYPE, &key, size, nullptr, &stored) != RC_OK || stored == nullptr) {
         CNFG_FreeInternal(&key);
         return RC_FAILED;
     }
@@ -179,7 +180,7 @@ short CNFG_Free(const char *frame_id)
         return RC_FAILED;
     char key[33];
     squeezed(key, sizeof key, frame_id);
-    return RsrcDelete(CNFG_RSRC_TYPE, key, nullptr) == 1 ? RC_OK : RC_NOT_FOUND;
+    return RsrcDelete(CNFG_RSRC_TYPE, key, nullptr) == RC_OK ? RC_OK : RC_NOT_FOUND;
 }
 
 short CNFG_FreeAll()

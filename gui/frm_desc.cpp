@@ -199,7 +199,7 @@ short FRM_SetCurrRowByRowID(FrmObject *object, int32_t id)
         if (v != nullptr)
             std::memcpy(&value, v, sizeof value);
         if (v != nullptr && value == id)
-            return ArraySetCurrent(a, r) == 1 ? RC_OK : RC_FAILED;
+            return ArraySetCurrent(a, r) == RC_OK ? RC_OK : RC_FAILED;
     }
     return RC_NOT_FOUND;
 }
@@ -231,7 +231,7 @@ short FRM_SetRowID(FrmObject *object, int32_t row)
     if (row < 0)
         return mess_report("S-0205-COMM-CURRROWNOTDEFINED", kArea);
     const int32_t id = object->row_id_counter + 1;
-    if (ArraySetValueN(a, row, 2, &id) != 1)
+    if (ArraySetValueN(a, row, 2, &id) != RC_OK)
         return RC_FAILED;
     object->row_id_counter = id;
     return RC_OK;
@@ -249,7 +249,7 @@ short FRM_SetRowIDsForArray(FrmObject *object, int32_t first, int32_t last)
     const int32_t saved = a->cur_index;
     short rc = RC_OK;
     for (int32_t r = first; rc == RC_OK && r <= last; ++r) {
-        rc = ArraySetCurrent(a, r) == 1 ? 1 : 3;
+        rc = ArraySetCurrent(a, r) == RC_OK ? 1 : 3;
         if (rc == RC_OK)
             rc = FRM_SetRowID(object, r);
     }

@@ -157,7 +157,7 @@ FrmFrame *read_frame(const char *frame_id)
         return RC_FAILED;
     rows = frm_array_of(list);
     const int32_t first = rows->row_count;
-    if (ArrayCopyToExisted(rows, preset, 0) != 1)
+    if (ArrayCopyToExisted(rows, preset, 0) != RC_OK)
         return RC_FAILED;
     return rows->row_count > first ? FRM_SetRowIDsForArray(list, first, rows->row_count - 1) : 1;
 }

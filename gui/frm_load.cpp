@@ -281,9 +281,10 @@ short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, Fr
                        short default_display, const char *configuration, short load_flags)
 {
     TraceScope trace("FRM_FrameLoadDyn");
-    if (load_flags == 1)
-        trans_commit();
     *out = nullptr;
+    // The caller's pending work is committed first: its failure is this call's.
+    if (load_flags == 1 && trans_commit() != RC_OK)
+        return RC_FAILED;
     if (class_name == nullptr)
         class_name = "";
     char id[33];
@@ -416,7 +417,7 @@ short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, Fr
     if (rc == RC_OK)
         *out = frame;
     if (load_flags == 1)
-        trans_commit();
+        (void)trans_commit(); // ends the reads of the load: a failure loses nothing
     return rc;
 }
 
@@ -608,7 +609,7 @@ short FRM_CreateInternObject(FrmFrame *frame, FrmObject *object)
             return RC_FAILED;
         }
         if (old != nullptr && old->kind == OBJ_ARRAY && static_cast<Array *>(old)->row_count > 0 &&
-            ArrayCopyToExisted(array, static_cast<Array *>(old), 0) != 1) {
+            ArrayCopyToExisted(array, static_cast<Array *>(old), 0) != RC_OK) {
             ArrayFree(array, 1);
             return RC_FAILED;
         }

@@ -117,7 +117,7 @@ short restore_current(Array *a, int32_t saved)
     if (a == nullptr)
         return RC_OK;
     if (saved >= 0)
-        return ArraySetCurrent(a, saved) == 1 ? RC_OK : RC_FAILED;
+        return ArraySetCurrent(a, saved) == RC_OK ? RC_OK : RC_FAILED;
     ArrayUnSetCurrent(a);
     return RC_OK;
 }
@@ -220,7 +220,7 @@ short FRM_MDscCopyClFromRow(MDscEl **out, short name_mode, void **block, FrmObje
     if (a == nullptr)
         return FRM_MDscCopyClFromCurrRow(out, name_mode, block, o, cls, naming);
     const int32_t saved = a->cur_index;
-    short rc = ArraySetCurrent(a, row) == 1 ? 1 : 3;
+    short rc = ArraySetCurrent(a, row) == RC_OK ? 1 : 3;
     if (rc == RC_OK)
         rc = FRM_MDscCopyClFromCurrRow(out, name_mode, block, o, cls, naming);
     restore_current(a, saved);
@@ -265,7 +265,7 @@ short FRM_MDscCopyClToRow(MDscEl *source, FrmObject *o, const char *cls, short b
     if (a == nullptr)
         return FRM_MDscCopyClToCurrRow(source, o, cls, by_field_ids);
     const int32_t saved = a->cur_index;
-    short rc = ArraySetCurrent(a, row) == 1 ? 1 : 3;
+    short rc = ArraySetCurrent(a, row) == RC_OK ? 1 : 3;
     if (rc == RC_OK)
         rc = FRM_MDscCopyClToCurrRow(source, o, cls, by_field_ids);
     restore_current(a, saved);

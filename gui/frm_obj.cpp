@@ -298,7 +298,7 @@ short FRM_SetRowMark(FrmObject *o, int32_t row, short mark, short value)
     if (Entity *e = frm_entity_of(o))
         return MDscSetValueN(e->descr, mark, 0, &value) == RC_OK ? RC_OK : RC_FAILED;
     if (Array *a = frm_array_of(o))
-        return ArraySetValueN(a, row, mark, &value) == 1 ? RC_OK : RC_FAILED;
+        return ArraySetValueN(a, row, mark, &value) == RC_OK ? RC_OK : RC_FAILED;
     return RC_FAILED;
 }
 
@@ -321,7 +321,7 @@ short FRM_UnsetAllRowMarks(FrmObject *o, short mark)
         return RC_OK;
     const short zero = 0;
     for (int32_t r = 0; r < a->row_count; ++r)
-        if (ArraySetValueN(a, r, mark, &zero) != 1)
+        if (ArraySetValueN(a, r, mark, &zero) != RC_OK)
             return RC_FAILED;
     return RC_OK;
 }
@@ -710,7 +710,7 @@ Array *marked_rows(FrmObject *o)
     if (rows == nullptr)
         return nullptr;
     for (int32_t r = rows->row_count - 1; r >= 0; --r)
-        if (FRM_GetRowMark(o, r, 1) != 1 && ArrayDeleteN(rows, r) != 1) {
+        if (FRM_GetRowMark(o, r, 1) != 1 && ArrayDeleteN(rows, r) != RC_OK) {
             ArrayFree(rows, 1);
             return nullptr;
         }
@@ -834,7 +834,7 @@ short FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
                 rc = RC_FAILED; // the layout went with the failure
         }
         if (rc == RC_OK)
-            rc = ArrayAddRow(result, joined, 1) == 1 ? 1 : 3;
+            rc = ArrayAddRow(result, joined, 1) == RC_OK ? 1 : 3;
         MDscFree(joined, 1);
     }
     if (rc != RC_OK) {

@@ -34,7 +34,7 @@ short call(short (*hook)(void *), void *widget)
 
 short set_mark(Array *a, int32_t row, short mark, short value)
 {
-    return ArraySetValueN(a, row, mark, &value) == 1 ? RC_OK : RC_FAILED;
+    return ArraySetValueN(a, row, mark, &value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 [[nodiscard]] short get_mark(Array *a, int32_t row, short mark)
@@ -73,10 +73,10 @@ short add_row(FrmObject *o, MDscEl *descr, short by_order, int32_t row, short se
         o->pending = 1;
     int32_t pos = row;
     if (row < 0 || row == a->row_count) {
-        if (ArrayAddRow(a, descr, by_order) != 1)
+        if (ArrayAddRow(a, descr, by_order) != RC_OK)
             return RC_FAILED;
         pos = a->row_count - 1;
-    } else if (ArrayInsN(a, row, descr, by_order) != 1) {
+    } else if (ArrayInsN(a, row, descr, by_order) != RC_OK) {
         return RC_FAILED;
     }
     ArraySetCurrent(a, pos);
@@ -198,7 +198,7 @@ short FRM_Tbl_Refresh(FrmObject *o)
     short rc = RC_OK;
     for (int32_t r = a->row_count - 1; rc == RC_OK && r >= 0; --r)
         if (get_mark(a, r, kUpdateMark) == 3)
-            rc = ArrayDeleteN(a, r) == 1 ? 1 : 3;
+            rc = ArrayDeleteN(a, r) == RC_OK ? 1 : 3;
     if (rc == RC_OK)
         rc = frm_kit().lbox_load_array != nullptr ? frm_kit().lbox_load_array(o->widget, a) : 3;
     o->pending = 0;
@@ -232,7 +232,7 @@ short FRM_Tbl_Update(FrmObject *o)
         case 3:
             if (p > 0)
                 ArraySetCurrent(a, p - 1);
-            rc = ArrayDeleteN(a, p) == 1 ? 1 : 3;
+            rc = ArrayDeleteN(a, p) == RC_OK ? 1 : 3;
             if (rc == RC_OK)
                 rc = go(o, 1, p + 1);
             if (rc == RC_OK)
@@ -253,7 +253,7 @@ short FRM_Tbl_SetValueByID(FrmObject *o, const char *field_id, int32_t row, cons
         return RC_FAILED;
     if (!show)
         o->pending = 1;
-    if (ArraySetValue(a, row, field_id, value) != 1)
+    if (ArraySetValue(a, row, field_id, value) != RC_OK)
         return RC_FAILED;
     return after_change(o, a, row, show);
 }
@@ -270,7 +270,7 @@ short FRM_Tbl_SetValueByName(FrmObject *o, const char *attr, const char *cls, co
     const short found = FRM_GetFldIndexByName(attr, cls, alias, o, &index, &column);
     if (found != RC_OK)
         return RC_FAILED;
-    if (ArraySetValueN(a, row, static_cast<short>(index + 3), value) != 1)
+    if (ArraySetValueN(a, row, static_cast<short>(index + 3), value) != RC_OK)
         return RC_FAILED;
     return after_change(o, a, row, show);
 }
@@ -309,7 +309,7 @@ short FRM_Tbl_DeleteRow(FrmObject *o, int32_t row)
     Array *a = frm_array_of(o);
     if (a == nullptr)
         return RC_FAILED;
-    if (ArrayDeleteN(a, row) != 1)
+    if (ArrayDeleteN(a, row) != RC_OK)
         return RC_FAILED;
     if (o->widget == nullptr)
         return RC_OK;
@@ -484,7 +484,7 @@ short FRM_Tbl_DeleteByFocus(FrmObject *o)
     const int32_t row = frm_kit().lbox_delete_by_focus(o->widget);
     if (row < 1)
         return RC_FAILED;
-    return ArrayDeleteN(a, row - 1) == 1 ? RC_OK : RC_FAILED;
+    return ArrayDeleteN(a, row - 1) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short FRM_Tbl_ShowRowByID(FrmObject *o, const char *field_id, int32_t row, short select)
@@ -521,7 +521,7 @@ short FRM_Tbl_GoFocus(FrmObject *o)
     auto pos = frm_kit().lbox_get_pos;
     if (pos == nullptr || pos(o->widget, &row, &column, &selected) != 1)
         return RC_FAILED;
-    return ArraySetCurrent(a, row - 1) == 1 ? RC_OK : RC_FAILED;
+    return ArraySetCurrent(a, row - 1) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short FRM_Tbl_CurEdit(FrmObject *o, short max_length)

@@ -56,10 +56,12 @@ bool has_el(const MDscEl *dsc, const char *name)
     return idx >= 0;
 }
 
-void end_ok(short flags)
+// Ends a successful call: 1, or the commit's failure where the flags ask one.
+[[nodiscard]] short end_ok(short flags)
 {
     if (flags & REV_FLAG_COMMIT)
-        trans_commit();
+        return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
+    return RC_OK;
 }
 
 [[nodiscard]] short end_failed(short rc, short flags)
@@ -260,8 +262,9 @@ short DVRS_REV_IfRevMechClass(const char *cls, short *has_mechanism)
 short DVRS_REV_GetStartRevID(const char *cls, const char *project, MDscEl **dsc, short flags)
 {
     TraceScope trace("DVRS_REV_GetStartRevID");
-    if (flags & REV_FLAG_COMMIT)
-        trans_commit();
+    // The caller's pending work is committed first: its failure is this call's.
+    if ((flags & REV_FLAG_COMMIT) && trans_commit() != RC_OK)
+        return end_failed(RC_FAILED, flags);
     MaskRow mask{};
     short rc = get_mask(project, cls, kRevision, &mask);
     if (rc != RC_OK) {
@@ -271,8 +274,7 @@ short DVRS_REV_GetStartRevID(const char *cls, const char *project, MDscEl **dsc,
     rc = put_revision(cls, dsc, str_rtrimmed(mask.CURRENT_KEY).c_str());
     if (rc != RC_OK)
         return end_failed(rc, flags);
-    end_ok(flags);
-    return 1;
+    return end_ok(flags);
 }
 
 short VRS_REV_GetFollowRevID(const char *cls, const char *project, const MDscEl *current, MDscEl **result, short level,
@@ -294,8 +296,9 @@ short VRS_REV_GetFollowRevID(const char *cls, const char *project, const MDscEl 
             key = gen::text_value(current, ident.d[i].name);
             break;
         }
-    if (flags & REV_FLAG_COMMIT)
-        trans_commit();
+    // The caller's pending work is committed first: its failure is this call's.
+    if ((flags & REV_FLAG_COMMIT) && trans_commit() != RC_OK)
+        return end_failed(RC_FAILED, flags);
     rc = put_revision(cls, result, "");
     if (rc != RC_OK)
         return end_failed(rc, flags);
@@ -305,8 +308,7 @@ short VRS_REV_GetFollowRevID(const char *cls, const char *project, const MDscEl 
         return rc;
     if (has_el(*result, "PREV_REVISION"))
         MDscSetValueType(*result, "PREV_REVISION", KDT_STR_TYPE, 0, current_rev.c_str());
-    end_ok(flags);
-    return RC_OK;
+    return end_ok(flags);
 }
 
 short define_following_revision(const char *cls_in, const char *project, const char *current_in, const char *key_in,
@@ -385,7 +387,9 @@ short define_following_revision(const char *cls_in, const char *project, const c
 
     if (rc != RC_OK)
         return end_failed(rc, flags);
-    end_ok(flags);
+    rc = end_ok(flags);
+    if (rc != RC_OK)
+        return rc;
     return put_revision(cls.c_str(), result, id.c_str());
 }
 
@@ -530,10 +534,8 @@ namespace {
     if (rc == RC_OK)
         rc = ExecFetch(*args->result, 0, 0, nullptr, &ds);
     ExecCloseCursor(&ds);
-    if (rc == RC_OK) {
-        end_ok(args->flags);
-        return RC_OK;
-    }
+    if (rc == RC_OK)
+        return end_ok(args->flags);
     if (rc == RC_NOT_FOUND)
         return RC_NOT_FOUND;
     return end_failed(rc, args->flags);

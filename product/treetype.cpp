@@ -202,8 +202,8 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
     for (const std::string &cls : metas)
         if (CLASS_DeleteUpdateMeta(cls.c_str(), suffix.c_str()) != RC_OK)
             result = 0;
-    if (FSQL_GetTransState() != TRANS_IDLE)
-        trans_commit();
+    if (FSQL_GetTransState() != TRANS_IDLE && trans_commit() != RC_OK)
+        result = 0;
     return result;
 }
 

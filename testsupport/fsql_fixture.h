@@ -47,7 +47,7 @@ protected:
         // The message files (buffer levels, transfer messages) of an earlier
         // test lived in its work folder, removed with it: this test starts
         // with none open and its own files in its own folder.
-        while (MESS_ExitBuffering() == 1) {
+        while (MESS_ExitBuffering() == RC_OK) {
         }
         mess_free();
         mess_init(std::getenv("VPDM_DIR"));

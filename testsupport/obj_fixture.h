@@ -162,8 +162,9 @@ protected:
     // the end of a transaction, so an open one is committed first.
     std::vector<std::string> codes()
     {
-        if (FSQL_GetTransState() != TRANS_IDLE)
-            trans_commit();
+        if (FSQL_GetTransState() != TRANS_IDLE) {
+            EXPECT_EQ(trans_commit(), RC_OK);
+        }
         return FsqlDbTest::codes();
     }
 

@@ -103,9 +103,9 @@ void report_failure(const char *func_name, long kind, const std::string &text)
         erp::rollback();
         return RC_FAILED;
     }
-    erp::commit();
+    const short committed = erp::commit();
     STUP_Free();
-    return RC_OK;
+    return committed;
 }
 
 } // namespace

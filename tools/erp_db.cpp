@@ -64,14 +64,14 @@ std::string rtrim(const std::string &s)
     return cbom::rtrim(s);
 }
 
-void commit()
+short commit()
 {
-    trans_commit();
+    return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
 }
 
 void rollback()
 {
-    trans_rollback();
+    (void)trans_rollback(); // always succeeds: it only ends the pending work
 }
 
 } // namespace erp

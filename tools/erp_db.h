@@ -27,7 +27,9 @@ Row table_record(const char *table);
 // Cuts trailing blanks.
 std::string rtrim(const std::string &s);
 // Commits or rolls back the run's transaction.
-void commit();
+// Commits the pending work: 1, or 3 when the commit fails (nothing of it is
+// stored then).
+[[nodiscard]] short commit();
 void rollback();
 
 } // namespace erp

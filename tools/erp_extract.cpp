@@ -125,8 +125,8 @@ bool same_mode(int32_t a, int32_t b)
                 }
             }
         }
+        wrc = end_write(run, wrc);
         const bool ok = wrc == RC_OK;
-        end_write(run, ok);
         run.log.to_project = projects[p];
         DCOM_LogTranfer(run.log, ok ? 1 : 3, ok && no_bom ? 3 : 1, run.mode == 1);
         if (!ok) {
@@ -134,7 +134,7 @@ bool same_mode(int32_t a, int32_t b)
             if (run.mode != 1) {
                 rc = wrc == RC_NOT_FOUND ? 3 : wrc;
                 if (run.mode == 2)
-                    commit();
+                    (void)commit(); // the run already fails; a failed commit changes nothing of that
             }
         }
     }
@@ -143,7 +143,7 @@ bool same_mode(int32_t a, int32_t b)
                                {text_bind("ITEM", "ITEM_KEY", key), text_bind("ITEM", "REVISION", rev)});
         if (urc != RC_OK && urc != RC_NOT_FOUND)
             rc = RC_FAILED;
-        end_write(run, rc == RC_OK);
+        rc = end_write(run, rc);
     }
     return rc;
 }
@@ -243,16 +243,16 @@ bool same_mode(int32_t a, int32_t b)
 
 } // namespace
 
-void end_write(const ExtractRun &run, bool ok)
+short end_write(const ExtractRun &run, short rc)
 {
     if (run.mode == 1) {
-        if (ok)
-            commit();
-        else
-            rollback();
-    } else if (!ok) {
+        if (rc == RC_OK)
+            return commit();
+        rollback();
+    } else if (rc != RC_OK) {
         rollback();
     }
+    return rc;
 }
 
 short item_row(const std::string &key, const std::string &revision, Row &row)
@@ -399,7 +399,7 @@ short DCOM_LogTranfer(const ErpLogRecord &log, short status, short which, bool c
         rc = exec(text, binds);
     }
     if (rc == RC_OK && commit_it)
-        commit();
+        rc = commit();
     return rc;
 }
 

@@ -119,8 +119,8 @@ short extract_leaf_link(ExtractRun &run, const std::string &key, const std::stri
                 if (wrc == RC_OK && !present)
                     wrc = insert_copy(table, out.d);
             }
+            wrc = end_write(run, wrc);
             ok = wrc == RC_OK;
-            end_write(run, ok);
         }
         DCOM_LogTranfer(run.log, ok ? 1 : 3, 2, run.mode == 1);
         if (!ok) {
@@ -128,7 +128,7 @@ short extract_leaf_link(ExtractRun &run, const std::string &key, const std::stri
             if (run.mode != 1) {
                 rc = wrc == RC_OK || wrc == RC_NOT_FOUND ? 3 : wrc;
                 if (run.mode == 2)
-                    commit();
+                    (void)commit(); // the run already fails; a failed commit changes nothing of that
             }
         }
     }
@@ -220,9 +220,10 @@ short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std:
             ok = last == RC_OK;
             // A failed project leaves nothing of its links; mode 2 keeps the
             // caller's transaction open while the run succeeds.
-            if (run.mode == 1)
-                end_write(run, ok);
-            else if (!ok)
+            if (run.mode == 1) {
+                last = end_write(run, last);
+                ok = last == RC_OK;
+            } else if (!ok)
                 rollback();
             if (!ok && last != RC_DUPLICATE) {
                 if (to_order)
@@ -241,7 +242,7 @@ short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std:
         if (!ok && run.mode != 1) {
             rc = last == RC_OK || last == RC_NOT_FOUND ? 3 : last;
             if (run.mode == 2)
-                commit();
+                (void)commit(); // the run already fails; a failed commit changes nothing of that
         }
     }
     return rc;

@@ -48,7 +48,7 @@ struct LinkRows {
 [[nodiscard]] short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std::string> &projects, bool to_order,
                         int32_t extract_date, Statuses &status);
 // Ends a write of mode 1 (commit or roll back) or a failed write of mode 2.
-void end_write(const ExtractRun &run, bool ok);
+[[nodiscard]] short end_write(const ExtractRun &run, short rc);
 // The ITEM row of a key and revision (null when missing).
 [[nodiscard]] short item_row(const std::string &key, const std::string &revision, Row &row);
 // Inserts a row of an interface table; a duplicate counts as success.

@@ -187,7 +187,7 @@ struct ImportRun {
             if (done != RC_OK)
                 DLL_WriteInterfaceLog(3, key.c_str(), "", "");
         } else if (in_house == 1 && op == "d") {
-            commit();
+            done = commit();
             Row ident = table_record("ITEM");
             cbom::set_text(ident.get(), "ITEM_KEY", key);
             cbom::set_text(ident.get(), "REVISION", cbom::text(found.get(), "REVISION"));
@@ -195,7 +195,8 @@ struct ImportRun {
             const char *names[] = {"ITEM_KEY", "REVISION"};
             const short types[] = {KDT_STR_TYPE, KDT_STR_TYPE};
             const short lengths[] = {38, 6};
-            if (MDscCreate(&k, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 2, names, types, lengths) == 1) {
+            if (done == RC_OK &&
+                MDscCreate(&k, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 2, names, types, lengths) == 1) {
                 MDscSetValue(k, "ITEM_KEY", 0, key.c_str());
                 MDscSetValue(k, "REVISION", 0, cbom::text(found.get(), "REVISION").c_str());
                 done = ETRN_DeleteObj("ITEM", 0, k, DEL_REF_CASCADE, TRANS_END_CALLER, 0);
@@ -208,8 +209,7 @@ struct ImportRun {
         } else if (in_house != 1) {
             DLL_WriteInterfaceLog(2, key.c_str(), "", "");
         }
-        if (done == RC_OK) {
-            commit();
+        if (done == RC_OK && commit() == RC_OK) {
             run.rec.set("OPERATION", "s");
             return RC_DUPLICATE;
         }
@@ -217,8 +217,7 @@ struct ImportRun {
         run.rec.set("OPERATION", "n");
         return RC_REFUSED;
     }
-    if (op == "i" && insert_item(run, key, 1) == RC_OK) {
-        commit();
+    if (op == "i" && insert_item(run, key, 1) == RC_OK && commit() == RC_OK) {
         run.rec.set("OPERATION", "s");
         return RC_OK;
     }
@@ -246,17 +245,13 @@ struct ImportRun {
         } else {
             DLL_WriteInterfaceLog(2, key.c_str(), "", "");
         }
-        if (done == RC_OK) {
-            commit();
+        if (done == RC_OK && commit() == RC_OK)
             return RC_DUPLICATE;
-        }
         rollback();
         return RC_REFUSED;
     }
-    if (insert_item(run, key, 2) == RC_OK) {
-        commit();
+    if (insert_item(run, key, 2) == RC_OK && commit() == RC_OK)
         return RC_OK;
-    }
     DLL_WriteInterfaceLog(4, key.c_str(), "", "");
     rollback();
     return RC_REFUSED;
@@ -294,8 +289,7 @@ private:
         rollback();
         return RC_FAILED;
     }
-    commit();
-    return RC_OK;
+    return commit();
 }
 
 } // namespace

@@ -149,8 +149,7 @@ std::string field_text(const MDscEl *d, short n)
     for (const Value &v : to_see)
         if (!v.code.empty() && set_value(type, v.id, -1, v.code, v.descr) == 0)
             return RC_FAILED;
-    commit();
-    return RC_OK;
+    return commit();
 }
 
 // One mirror table refilled from the ERP.
@@ -196,8 +195,7 @@ std::string field_text(const MDscEl *d, short n)
             return RC_FAILED;
         }
     }
-    commit();
-    return RC_OK;
+    return commit();
 }
 
 std::string now_text()
@@ -262,7 +260,9 @@ short DCOM_ImportLookUpTables()
     }
     if (rc == RC_OK) {
         rc = DCOM_ImportTables();
-        commit();
+        const short committed = commit();
+        if (rc == RC_OK)
+            rc = committed;
         UDTP_FreeAll();
     }
     display_notification(rc == RC_OK ? "N-2002-VESK_INTERFACE" : "N-2003-VESK_INTERFACE_ERR", "Lookup");
@@ -274,8 +274,8 @@ short DCOM_ImportLookUpTables()
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
     STUP_Free();
-    commit();
-    return rc;
+    const short committed = commit();
+    return committed == RC_OK ? rc : committed;
 }
 
 short DCOM_UpdateUDtypeTable(const char *type_name, Array *rows)

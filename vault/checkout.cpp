@@ -160,7 +160,7 @@ bool selected(Array *a, int32_t i)
         }
         MDscSetEmptyAll(into.d);
         MDscCopyValues(into.d, row.d, 0);
-        if (ArrayAddRow(target, into.d, 0) != 1) {
+        if (ArrayAddRow(target, into.d, 0) != RC_OK) {
             *not_filled = 1;
             break;
         }
@@ -178,7 +178,7 @@ bool selected(Array *a, int32_t i)
         return RC_FAILED;
     if (values && MDscCopyValues(row.d, values, 0) != RC_OK)
         return RC_FAILED;
-    return ArrayAddRow(*pairs, row.d, 0) == 1 ? RC_OK : RC_FAILED;
+    return ArrayAddRow(*pairs, row.d, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 enum class Direction { Out, In };

@@ -164,7 +164,7 @@ bool is_eo_class(const std::string &cls)
                 return RC_FAILED;
             if (!changed.a && co::array_like(copy.d, &changed.a) != RC_OK)
                 return RC_FAILED;
-            if (ArrayAddRow(changed.a, copy.d, 0) != 1)
+            if (ArrayAddRow(changed.a, copy.d, 0) != RC_OK)
                 return RC_FAILED;
             if (unattended && !choice[static_cast<std::size_t>(i)]) {
                 MDscOwner from;
@@ -306,7 +306,7 @@ short Vault_SetUp_ObjectCopyLinks(const char *cls, short may_change, short check
         short value = 0;
         if ((rc = setup_short(name.c_str(), klass.c_str(), &value)) != 1)
             return rc;
-        if (co::set_short(copy.d, "SETUP_VALUE", value) != RC_OK || ArrayAddRow(setup.a, copy.d, 0) != 1)
+        if (co::set_short(copy.d, "SETUP_VALUE", value) != RC_OK || ArrayAddRow(setup.a, copy.d, 0) != RC_OK)
             return RC_FAILED;
     }
     if (may_change == 1 && !settings_get()->unattended && setup.rows() > 0) {
@@ -497,7 +497,7 @@ short OBJECT_CopyLinks(const CopyLinksArgs &a)
                 return RC_FAILED;
             for (int32_t i = 0; i < replaced.rows(); ++i) {
                 MDscOwner r;
-                if (co::row_copy(replaced.a, i, r) != RC_OK || ArrayAddRow(news.a, r.d, 0) != 1)
+                if (co::row_copy(replaced.a, i, r) != RC_OK || ArrayAddRow(news.a, r.d, 0) != RC_OK)
                     return RC_FAILED;
             }
             rc = a.mass ? MBC_GetNewRevs(news.a, t->cls.c_str(), a.end_mode)

@@ -476,7 +476,7 @@ short ECOM_MDscCreateDir(const MDscEl *area, short *existed, short flags, short 
     short flag = 0;
     short rc;
     if (a.kind == AREA_KIND_WORK) {
-        rc = FBAS_CreateDir(a.local_folder().c_str(), nullptr, &flag, quiet) == 1 ? 1 : 3;
+        rc = FBAS_CreateDir(a.local_folder().c_str(), nullptr, &flag, quiet) == RC_OK ? 1 : 3;
     } else {
         const VaultPath p = plain(a.area_folder);
         rc = vault_request(area, nullptr, "AREA", VOP_MKDIR, p, p, a.server, &flag, flags, quiet);
@@ -493,7 +493,7 @@ short ECOM_MDscDeleteDir(const MDscEl *area, int, short recursive, short flags, 
     if (vault_resolve_area(area, a, true, true, flags, quiet) != RC_OK)
         return RC_FAILED;
     if (a.kind == AREA_KIND_WORK)
-        return FBAS_DeleteDir(a.local_folder().c_str(), quiet) == 1 ? RC_OK : RC_FAILED;
+        return FBAS_DeleteDir(a.local_folder().c_str(), quiet) == RC_OK ? RC_OK : RC_FAILED;
     const VaultPath p = plain(a.area_folder);
     return vault_request(area, nullptr, "AREA", recursive == 1 ? VOP_RMTREE : VOP_RMDIR, p, p, a.server, nullptr, flags,
                          quiet);

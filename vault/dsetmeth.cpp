@@ -257,7 +257,7 @@ short DSET_FileMoveToPreRel(const MDscEl *dataset_id, const char *eo_id, Array *
         return rc;
     if (!*deleted && ArrayCreateAdv(deleted, row.d, 0, 1, nullptr, 0, 0) != 1)
         return RC_FAILED;
-    if (ArrayAddRow(*deleted, row.d, 0) != 1)
+    if (ArrayAddRow(*deleted, row.d, 0) != RC_OK)
         return RC_FAILED;
     MDscOwner upd;
     if (MDscAddEl(upd.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, eo.c_str()) != RC_OK ||
@@ -554,7 +554,7 @@ short METH_DSET_FileMoveFromPreRel(MethCtx *ctx, uint16_t group)
             continue;
         if (!deleted.a && ArrayCreateAdv(&deleted.a, dset.d, 0, 1, nullptr, 0, 0) != 1)
             return RC_FAILED;
-        if (ArrayAddRow(deleted.a, dset.d, 0) != 1)
+        if (ArrayAddRow(deleted.a, dset.d, 0) != RC_OK)
             return RC_FAILED;
         MDscOwner target;
         if (filled("DATASET", false, dset.d, target) != RC_OK || MDscSetValue(target.d, "AREA_KEY", 0, orig.c_str()) != RC_OK)

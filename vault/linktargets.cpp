@@ -35,11 +35,13 @@
 
 namespace {
 
-// The select's end of transaction: commit only when the caller asks for it.
-void end_select_keep(short end_mode)
+// The select's end of transaction: commit only when the caller asks for it;
+// 1, or 3 when that commit fails.
+[[nodiscard]] short end_select_keep(short end_mode)
 {
-    if (end_mode & TRANS_END_COMMIT)
-        trans_commit();
+    if ((end_mode & TRANS_END_COMMIT) && trans_commit() != RC_OK)
+        return RC_FAILED;
+    return RC_OK;
 }
 
 // The layout of a target row: the target's record, after the service fields
@@ -188,10 +190,11 @@ std::string ident_value(const MDscEl *ident, const MDscEl *row)
             if (it == at.end())
                 return mess_report("S-0205-COMM-CURRROWNOTDEFINED", "GetArrayOfTargets");
             MDscOwner row;
-            if (co::row_copy(found.a, it->second, row) != RC_OK || ArrayAddRow(targets.a, row.d, 0) != 1)
+            if (co::row_copy(found.a, it->second, row) != RC_OK || ArrayAddRow(targets.a, row.d, 0) != RC_OK)
                 return RC_FAILED;
         }
-        end_select_keep(end_mode);
+        if (end_select_keep(end_mode) != RC_OK)
+            return RC_FAILED;
     }
     return RC_OK;
 }
@@ -277,7 +280,7 @@ short GetArrayOfTargets(Array *link_rows, const char *link_class, const char *ta
             }
             if (mark && co::set_short(target.d, "ZZ_SEL_MARK", 1) != RC_OK)
                 return RC_FAILED;
-            if (ArrayAddRow(targets.a, target.d, 0) != 1)
+            if (ArrayAddRow(targets.a, target.d, 0) != RC_OK)
                 return RC_FAILED;
         }
     }
@@ -314,7 +317,7 @@ short PruneArrayOfTargets(const char *target_cls, Array *targets)
         keys.push_back(k);
     }
     for (int32_t i = targets->row_count - 1; i >= 0; --i)
-        if (best[keys[static_cast<std::size_t>(i)]].second != i && ArrayDeleteN(targets, i) != 1)
+        if (best[keys[static_cast<std::size_t>(i)]].second != i && ArrayDeleteN(targets, i) != RC_OK)
             return RC_FAILED;
     return RC_OK;
 }
@@ -341,7 +344,7 @@ short VAULT_CopyOneByOne(const MDscEl *old_obj, const MDscEl *new_obj, Array *ta
             if (rc != RC_OK)
                 return rc;
         }
-        if (ArrayDeleteN(targets, i) != 1)
+        if (ArrayDeleteN(targets, i) != RC_OK)
             return RC_FAILED;
     }
     return RC_OK;

@@ -163,7 +163,7 @@ short ECOM_UnLockDbObj(const char *lock_class, const MDscEl *object, int, short 
         if (l.find_first_of("\r\n") != std::string::npos)
             return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_UnLockDbObj");
     for (std::string &l : lines)
-        if (FBAS_PutToTaskRunIntrf(l.data()) != 1)
+        if (FBAS_PutToTaskRunIntrf(l.data()) != RC_OK)
             return RC_FAILED;
     return RC_OK;
 }

@@ -41,7 +41,7 @@ namespace {
             continue;
         if (!values[e].value)
             continue;
-        if (ArraySetValueTypeN(rows, i, field, values[e].type, values[e].value) != 1)
+        if (ArraySetValueTypeN(rows, i, field, values[e].type, values[e].value) != RC_OK)
             return RC_FAILED;
     }
     return RC_OK;
@@ -224,7 +224,7 @@ short VAULT_GetPIRLATreeTypes(Set *set, short keep_current, Array **out, short *
                 current[32] = '\0';
             }
         }
-        if (co::set_text(layout.d, "TREE_TYPES", name) != RC_OK || ArrayAddRow(list.a, layout.d, 0) != 1)
+        if (co::set_text(layout.d, "TREE_TYPES", name) != RC_OK || ArrayAddRow(list.a, layout.d, 0) != RC_OK)
             return RC_FAILED;
         if (count)
             ++*count;

@@ -228,7 +228,7 @@ short CopyRelatedDocFiles(const MDscEl *doc, const char *, short related_file, c
             short exists = 0;
             if ((rc = ECOM_MDscFileExistCheck(d.d, &exists, flags, 0)) != 1)
                 return rc;
-            if (exists && (ArrayDeleteN(dests.a, i) != 1 || ArrayDeleteN(sources.a, i) != 1))
+            if (exists && (ArrayDeleteN(dests.a, i) != RC_OK || ArrayDeleteN(sources.a, i) != RC_OK))
                 return RC_FAILED;
         }
     }

@@ -126,9 +126,9 @@ short FRB_SetAdd(Set *set, const MDscEl *destination, const MDscEl *source, shor
     MDscOwner m;
     if (mode_descr(m.out(), mode) != RC_OK)
         return RC_FAILED;
-    if (ArrayAddRow(added_new, const_cast<MDscEl *>(destination), 0) != 1)
+    if (ArrayAddRow(added_new, const_cast<MDscEl *>(destination), 0) != RC_OK)
         return RC_FAILED;
-    if (ArrayAddRow(added_old, const_cast<MDscEl *>(source), 0) != 1 || ArrayAddRow(modes, m.d, 0) != 1) {
+    if (ArrayAddRow(added_old, const_cast<MDscEl *>(source), 0) != RC_OK || ArrayAddRow(modes, m.d, 0) != RC_OK) {
         // Keep the three in step.
         ArrayDeleteN(added_new, added_new->row_count - 1);
         if (added_old->row_count > added_new->row_count)

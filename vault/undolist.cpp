@@ -217,7 +217,7 @@ short OBJECT_UndoList(const char *cls_in, DataObj *source, int *mode, short *ask
                 *mode = UNDO_COMPLETE;
             }
         }
-        if (ArrayAddRow(list, row.d, 0) != 1)
+        if (ArrayAddRow(list, row.d, 0) != RC_OK)
             return RC_FAILED;
         const bool follow = is_array ? (*mode == UNDO_COMPLETE || *mode == UNDO_COMPLETE_INT) : *mode != UNDO_SIMPLE;
         if (!follow)
@@ -341,7 +341,7 @@ short OBJECT_LinkClassAddLinks(const char *link_class_in, const char *alias_in, 
                     return RC_FAILED;
                 if (!targets.a && co::array_like(one.d, &targets.a) != RC_OK)
                     return RC_FAILED;
-                if (ArrayAddRow(targets.a, one.d, 0) != 1)
+                if (ArrayAddRow(targets.a, one.d, 0) != RC_OK)
                     return RC_FAILED;
             }
             continue;
@@ -355,7 +355,7 @@ short OBJECT_LinkClassAddLinks(const char *link_class_in, const char *alias_in, 
             return rc;
         if (!targets.a && co::array_like(full.d, &targets.a) != RC_OK)
             return RC_FAILED;
-        if (ArrayAddRow(targets.a, full.d, 0) != 1)
+        if (ArrayAddRow(targets.a, full.d, 0) != RC_OK)
             return RC_FAILED;
     }
     if (!targets.a)
@@ -442,7 +442,7 @@ short OBJECT_UndoVerifyLinks(Array *checked, Array *other, short *checked_refres
                         continue;
                     if (list_row(m.cls.c_str(), linked.d, checked, row) != RC_OK || in_list(checked, row.d))
                         continue;
-                    if (ArrayAddRow(other, x.d, 0) != 1 || ArrayDeleteN(checked, i) != 1)
+                    if (ArrayAddRow(other, x.d, 0) != RC_OK || ArrayDeleteN(checked, i) != RC_OK)
                         return RC_FAILED;
                     if (checked_refresh)
                         *checked_refresh = 1;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/mess.h"
+#include "core/result.h"
 
 struct MDscEl;
 
@@ -15,7 +16,7 @@ inline int fail(short quiet, const char *code, const char *area, int argc = 0, c
                 const char *a2 = nullptr, const char *a3 = nullptr, const char *a4 = nullptr, const char *a5 = nullptr)
 {
     if (quiet == 1)
-        return 3;
+        return RC_FAILED;
     return mess_report(code, area, argc, a1, a2, a3, a4, a5);
 }
 

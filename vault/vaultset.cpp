@@ -278,14 +278,14 @@ short VAULT_SET_Registration(Set *set, const char *cls, const MDscEl *object, sh
     if (find_row(a, key.d, &row) != RC_OK)
         return RC_FAILED;
     if (row < 0) {
-        if (ArrayAddRow(a, const_cast<MDscEl *>(object), 0) != 1)
+        if (ArrayAddRow(a, const_cast<MDscEl *>(object), 0) != RC_OK)
             return RC_FAILED;
         row = a->row_count - 1;
         const int16_t selected = 1;
-        if (ArraySetValue(a, row, "ZZ_SEL_MARK", &selected) != 1)
+        if (ArraySetValue(a, row, "ZZ_SEL_MARK", &selected) != RC_OK)
             return RC_FAILED;
     }
-    return ArraySetValue(a, row, "VAULT_STATUS", &status) == 1 ? RC_OK : RC_FAILED;
+    return ArraySetValue(a, row, "VAULT_STATUS", &status) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short VAULT_IsProcessedObject(Set *set, const char *cls, const MDscEl *object, short *status)

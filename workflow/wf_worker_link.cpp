@@ -73,7 +73,7 @@ void log_lines(const MessLine *lines, int count)
 int log_error(const MessLine *lines, int count)
 {
     log_lines(lines, count);
-    return 3;
+    return RC_FAILED;
 }
 
 int log_notice(const MessLine *lines, int count)
@@ -86,7 +86,7 @@ int log_notice(const MessLine *lines, int count)
 int log_question(const MessLine *lines, int count)
 {
     log_lines(lines, count);
-    return 3;
+    return RC_FAILED;
 }
 
 int log_question_reply(void *, int *reply, const MessLine *lines, int count)
@@ -94,7 +94,7 @@ int log_question_reply(void *, int *reply, const MessLine *lines, int count)
     log_lines(lines, count);
     if (reply != nullptr)
         *reply = MESS_REPLY_CANCEL;
-    return 3;
+    return RC_FAILED;
 }
 
 int log_string(const char *text)

@@ -96,7 +96,7 @@ protected:
     std::vector<std::string> rows(const std::string &select)
     {
         std::vector<std::string> out = testrows::select_rows(select);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         return out;
     }
     std::string one(const std::string &select)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "api/tests/modf_fixture.h"
+#include "testsupport/failing_commit.h"
 #include "testsupport/table_rows.h"
 
 namespace {
@@ -78,6 +79,22 @@ TEST_F(ApiQueryModify, SelectedObjectsAreDeletedOrChangedAllOrNone)
     EXPECT_EQ(rows("SELECT ITEM_NAME FROM ITEM"), (std::vector<std::string>{"bolt", "bolt"}));
     EXPECT_EQ(PRL_DeleteObject(nullptr, 1), 3);
     EXPECT_TRUE(has(api_codes(), "S-0127-NO-CLASS-NAME"));
+}
+
+// The caller's pending work is committed first; when that fails, nothing is
+// changed and the call fails.
+TEST_F(ApiQueryModify, APendingCommitThatFailsFailsTheCall)
+{
+    if (!is_pg())
+        GTEST_SKIP() << "SQLite checks no unique key at commit";
+    put("MBC", {{"ZZ_ID", "61"}, {"DB_ZZ_ID", "1"}, {"MBC_ID", "C1"}});
+    item(11, "I1");
+    committest::pend_failing_commit();
+    EXPECT_EQ(PRL_DeleteObject(select("MBC"), 1), 3);
+    EXPECT_EQ(one("SELECT COUNT(*) FROM MBC"), "1");
+    committest::pend_failing_commit();
+    EXPECT_EQ(PRL_UpdateObject(select("ITEM"), descr({{"ITEM_NAME", "bolt"}}), 1), 3);
+    EXPECT_EQ(rows("SELECT ITEM_NAME FROM ITEM"), std::vector<std::string>{"part"});
 }
 
 TEST_F(ApiQueryModify, SelectionsAreLinkedMemberByMember)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "api/tests/apimeta_fixture.h"
+#include "testsupport/failing_commit.h"
 
 namespace {
 
@@ -41,6 +42,19 @@ TEST_F(ApiSetup, AProjectWithoutRowsReadsTheDefaultsAndGetsACopyOfThemOnItsFirst
     ASSERT_EQ(LPDM_Set_Setup_value("P2", nullptr, "STATE_PREF", nullptr, "Open", 0, 1, 1), 1) << join(api_codes());
     EXPECT_EQ(rows_of("SELECT PREF_VALUE FROM PROJ_CONFIG WHERE PROJECT_ID = 'P2' AND PREF_NAME = 'STATE_PREF'"),
               (apisql::Rows{{"1"}}));
+}
+
+// A write whose commit fails has stored nothing and must not answer success.
+TEST_F(ApiSetup, AWriteWhoseCommitFailsFails)
+{
+    if (!is_pg())
+        GTEST_SKIP() << "SQLite checks no unique key at commit";
+    log_in("admin", "secret1", "P1");
+    committest::pend_failing_commit();
+    EXPECT_EQ(LPDM_Set_Setup_value("P1", nullptr, "MAX_ROWS", nullptr, "5", 0, 0, 1), 3);
+    EXPECT_EQ(rows_of("SELECT PREF_VALUE FROM PROJ_CONFIG WHERE PROJECT_ID = 'P1' AND PREF_NAME = 'MAX_ROWS'"),
+              apisql::Rows{});
+    ASSERT_EQ(LPDM_Set_Setup_value("P1", nullptr, "MAX_ROWS", nullptr, "5", 0, 0, 1), 1) << join(api_codes());
 }
 
 TEST_F(ApiSetup, ValuesThatDoNotFitTheSettingAreRefusedAndNothingIsWritten)

@@ -68,7 +68,7 @@ TEST_F(FsqlDdl, MissingDatabaseNumberIsReported)
               RC_OK);
     ASSERT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(FSQL_GetDB_ID(), -1);
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0406-TRANS-INVOBJIDTABLE"});
 }
 
@@ -168,7 +168,7 @@ TEST_F(FsqlDdl, TransactionLogAndChangeTest)
     for (const Case &c : cases)
         EXPECT_EQ(FSQL_COMM_Get_ChangeInObj(c.date, 0, c.cls, c.zz, c.db), c.want)
             << c.cls << " " << c.date << " " << c.zz;
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     EXPECT_TRUE(codes().empty());
 }
 

@@ -135,7 +135,7 @@ TEST_F(FsqlExec, StatusesMapToResults)
     EXPECT_EQ(FSQL_exec_immediately("INSERT INTO NO_SUCH_TABLE VALUES (1)", nullptr), 0);
     EXPECT_EQ(FSQL_GetTransState(), TRANS_IDLE);
     EXPECT_EQ(select("SELECT * FROM T", nullptr).size(), 2u);
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0001-TRANS-DBERROR"});
 }
 
@@ -168,7 +168,7 @@ TEST_F(FsqlExec, ConnectionTextWithoutDatabaseIsRefused)
     EXPECT_EQ(trans_connect(("@" + db_->name()).c_str()), RC_OK);
     EXPECT_EQ(settings_get()->db_connected, 1);
     EXPECT_STREQ(settings_get()->connect_text, ("@" + db_->name()).c_str());
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0017-COMM-NO_DATABASE"});
 }
 
@@ -256,7 +256,7 @@ TEST_F(FsqlExec, SelectToBufferChecksRecordLength)
     EXPECT_EQ(FSQL_select_to_buffer("SELECT * FROM T", s, nullptr, nullptr, &n, 0, 10), RC_FAILED);
     EXPECT_EQ(FSQL_select_to_buffer("SELECT * FROM T", s, nullptr, buf.data(), &n, 0, 10), RC_OK);
     EXPECT_EQ(n, 1);
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(
         codes(),
         (std::vector<std::string>{"E-0010-TRNS-INVRECLEN", "E-0010-TRNS-INVRECLEN", "S-0425-TRNS-BUFFER_NOT_DEF"}));
@@ -324,7 +324,7 @@ TEST_F(FsqlExec, DescriptionsGiveLayerTypes)
     EXPECT_EQ(get_db_attribute_type("CONST_NAME", "C40", &type, &len), RC_OK);
     EXPECT_EQ(len, 40);
     EXPECT_EQ(get_db_attribute_type("CONST_NAME", "X4", &type, &len), RC_FAILED);
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0002-TRNS-DYNSYNTAX"});
 }
 

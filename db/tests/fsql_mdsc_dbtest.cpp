@@ -64,7 +64,7 @@ TEST_F(FsqlMdsc, ChosenColumnsAndIdentity)
     ASSERT_EQ(MDscCount(d), 1);
     EXPECT_STREQ(d[0].name, "CODE");
     MDscFree(d, 1);
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0404-TRANS-INVATTRIBUTE"});
 }
 

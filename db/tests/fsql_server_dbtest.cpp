@@ -47,7 +47,7 @@ TEST_F(FsqlLockWait, ALockHeldPastTheWaitGivesSix)
     short rows = 0;
     ASSERT_EQ(FSQL_select_to_buffer("SELECT COUNT(*) FROM K", sel, nullptr, &n, &rows, 0, 1), RC_OK);
     EXPECT_EQ(n, 1);
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
 }
 
 class FsqlServer : public FsqlDbTest {
@@ -122,7 +122,7 @@ TEST_F(FsqlServer, DeadlockGivesSixAfterTheRollback)
     short n = 0;
     ASSERT_EQ(FSQL_select_to_buffer("SELECT V FROM K WHERE ID = 1", sel, nullptr, &v, &n, 0, 1), RC_OK);
     EXPECT_EQ(v, 1);
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 

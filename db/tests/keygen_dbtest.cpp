@@ -57,8 +57,9 @@ protected:
     {
         char id[16] = {}, base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
         short rc = SystemGenName("KG_ITEM", "ITEM_KEY", id, base, key, project, nullptr, 0, 1, 1, -1);
-        if (rc == RC_OK)
-            trans_commit();
+        if (rc == RC_OK) {
+            EXPECT_EQ(trans_commit(), RC_OK);
+        }
         if (mask_id != nullptr)
             std::snprintf(mask_id, 16, "%s", id);
         if (previous != nullptr)
@@ -121,7 +122,7 @@ TEST_F(KeygenTest, UsedUpMaskFallsOverToItsFollowOn)
     commit_all();
     char base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
     EXPECT_EQ(SystemGenName("KG_ITEM", "ITEM_KEY", id, base, key, "", nullptr, 0, 1, 1, -1), RC_OK);
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(SystemGenName("KG_ITEM", "NO_KEY", id, base, key, "", nullptr, 0, 1, 1, -1), RC_NOT_FOUND);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-1013-COMM-FINDNOMASK"});
 }
@@ -160,7 +161,7 @@ TEST_F(KeygenTest, RevisionCodesFollowTheBaseKeyAndLeaveTheMask)
     char id[16] = {}, base[MASK_TEXT_LEN + 1] = "C", key[MASK_TEXT_LEN + 1] = {};
     ASSERT_EQ(SystemGenName("KG_ITEM", "REV_KEY", id, base, key, "", nullptr, 0, 1, 1, -1), RC_OK);
     EXPECT_STREQ(key, "D");
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(current_key("REV"), "");
     char *new_key = nullptr, *mask = nullptr;
     ASSERT_EQ(generate_new_id_mask("KG_ITEM", "REV_KEY", &new_key, &mask, 1), RC_OK);

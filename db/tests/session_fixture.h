@@ -113,8 +113,9 @@ protected:
     void commit_all() { ASSERT_EQ(trans_commit(), RC_OK); }
     std::vector<std::string> codes()
     {
-        if (FSQL_GetTransState() != TRANS_IDLE)
-            trans_commit();
+        if (FSQL_GetTransState() != TRANS_IDLE) {
+            EXPECT_EQ(trans_commit(), RC_OK);
+        }
         return FsqlDbTest::codes();
     }
     int next_id_ = 100;

@@ -176,7 +176,7 @@ TEST_F(StoreDelete, DirectDeleteAndTheLog)
     set_setup("UPD_TRNS_LOG", 1);
     ASSERT_EQ(esql_execute_immediate("INSERT INTO ST_REV VALUES (77, 1, 0, 'X', 'A', 0, 0, 0, ' ')"), 0);
     FSQL_SetTransState(TRANS_CHANGES);
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     int32_t id = 77;
     int16_t db = 1;
     MDscOwner key;

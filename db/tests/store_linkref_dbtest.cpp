@@ -90,7 +90,7 @@ TEST_F(StoreLinks, AStoredLoopOrASharedStructureEndsTheSearch)
         ASSERT_EQ(esql_execute_immediate(sql.c_str()), 0);
     }
     FSQL_SetTransState(TRANS_CHANGES);
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(add_link("A", "B"), RC_OK);
     EXPECT_EQ(add_link("D", "A"), RC_FAILED);
 }

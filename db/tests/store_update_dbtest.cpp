@@ -23,7 +23,7 @@ TEST_F(StoreUpdate, CounterIsCheckedAndRaised)
     ASSERT_EQ(add_item("K1"), RC_OK);
     ASSERT_EQ(esql_execute_immediate("UPDATE ST_ITEM SET ZZ_COUNTER = 4"), 0);
     FSQL_SetTransState(TRANS_CHANGES);
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     struct Case {
         short passed;
         short result;
@@ -87,7 +87,7 @@ TEST_F(StoreUpdate, AFailedCascadeLeavesNothingHalfDone)
     // the first link collides with it.
     ASSERT_EQ(esql_execute_immediate("INSERT INTO ST_BOM VALUES (0, 1, 0, 'P9', 'A', 'C1', 'A', 1)"), 0);
     FSQL_SetTransState(TRANS_CHANGES);
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     MDscOwner key(item_key("P1")), values(strings({{"ITEM_NO", "P9"}}));
     EXPECT_NE(update(key.d, values.d, 3), RC_OK);
     EXPECT_EQ(items(), (std::vector<std::string>{"C1", "P1"}));

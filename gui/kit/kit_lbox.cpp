@@ -331,7 +331,7 @@ bool KitListBox::cell_text(short column, int32_t row, std::string &text) const
         // A file-backed Array holds one row in memory: read it, then put the
         // Array's own current row back.
         const int32_t was = rows_array->cur_index;
-        if (ArraySetCurrent(rows_array, row - 1) == 1)
+        if (ArraySetCurrent(rows_array, row - 1) == RC_OK)
             value = ArrayGetValueCurrRow(rows_array, element);
         char buffer[kCellText + 1];
         const bool ok =

@@ -438,7 +438,7 @@ short GUI_LBox_DeleteCur(void *lbox)
         return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
     Array *rows = box->array();
     const int32_t r = box->cursor_row();
-    if (rows == nullptr || ArrayDeleteN(rows, r - 1) != 1)
+    if (rows == nullptr || ArrayDeleteN(rows, r - 1) != RC_OK)
         return RC_FAILED;
     GUI_LBox_DeleteLBoxCur(box);
     const int32_t show = box->rows() == 0 ? 1 : std::min(r, box->rows());
@@ -485,7 +485,7 @@ short GUI_LBox_DeleteAllSelected(void *lbox)
     std::sort(selected.begin(), selected.end());
     short rc = RC_OK;
     for (auto it = selected.rbegin(); rc == RC_OK && it != selected.rend(); ++it) {
-        if (ArrayDeleteN(rows, *it - 1) != 1) {
+        if (ArrayDeleteN(rows, *it - 1) != RC_OK) {
             rc = RC_FAILED;
             break;
         }
@@ -511,7 +511,7 @@ short GUI_LBox_DeleteAllByAttr(void *lbox, const void *value, const char *field_
     for (int32_t r = 0; r < rows->row_count;) {
         const void *have = ArrayGetValue(rows, r, element);
         if (have != nullptr && value != nullptr && FieldCompareSameType(have, value, type) == 0) {
-            if (ArrayDeleteN(rows, r) != 1)
+            if (ArrayDeleteN(rows, r) != RC_OK)
                 return RC_FAILED;
             ++box->quiet;
             box->list_model()->remove_row(r);
@@ -550,7 +550,7 @@ short GUI_LBox_UnloadSelected(void *lbox, Array **out)
     for (const QModelIndex &index : selected) {
         if (index.row() >= rows->row_count)
             continue;
-        if (ArrayMDscToRow(rows, index.row()) != 1 || ArrayAddRow(copy, rows->descr, 1) != 1) {
+        if (ArrayMDscToRow(rows, index.row()) != 1 || ArrayAddRow(copy, rows->descr, 1) != RC_OK) {
             ArrayMDscToBase(rows);
             ArrayFree(copy, 1);
             return RC_FAILED;
@@ -601,7 +601,7 @@ short GUI_LBox_MarkCur(void *lbox)
     KitListBox *box = checked(lbox);
     if (box == nullptr || box->rows() == 0 || !cursor_valid(box) || box->array() == nullptr)
         return RC_FAILED;
-    return ArraySetCurrent(box->array(), box->cursor_row() - 1) == 1 ? RC_OK : RC_FAILED;
+    return ArraySetCurrent(box->array(), box->cursor_row() - 1) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // ---- cursor, selection and cells --------------------------------------------------

@@ -875,7 +875,7 @@ short GUI_Brow_ParentList(FrmObject *object, Array **out)
         return RC_FAILED;
     }
     for (Node *up = n; up != nullptr; up = up->parent)
-        if (up->info && ArrayAddRow(list, up->info->values, 0) != 1) {
+        if (up->info && ArrayAddRow(list, up->info->values, 0) != RC_OK) {
             ArrayFree(list, 1);
             return RC_FAILED;
         }
@@ -945,7 +945,7 @@ short GUI_Brow_FindValue(Array **out, FrmObject *object, MDscEl *values)
             rc = RC_FAILED;
             return false;
         }
-        if (MDscCompare(values, n.info->values, 0) == 0 && ArrayAddRow(found, n.info->values, 0) != 1) {
+        if (MDscCompare(values, n.info->values, 0) == 0 && ArrayAddRow(found, n.info->values, 0) != RC_OK) {
             rc = RC_FAILED;
             return false;
         }

@@ -208,7 +208,7 @@ short GLOS_Free(const char *parmName, const char *frameId)
     // The cache's delete by key treats a key as one text and would lose the
     // frame part of this two-part key: find the slot and discard it instead.
     void *cached = nullptr;
-    if (RsrcGetAccess(META_RSRC_GLOSSARY, &key, nullptr, &cached) != 1)
+    if (RsrcGetAccess(META_RSRC_GLOSSARY, &key, nullptr, &cached) != RC_OK)
         return RC_FAILED;
     RsrcType *type = RsrcGetType(META_RSRC_GLOSSARY);
     const auto offset = static_cast<char *>(cached) - type->entry_offset - type->slots;

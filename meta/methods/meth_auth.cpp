@@ -233,7 +233,7 @@ short add_to_mdsc_set(MDscEl **joined, Set *set, const MDscEl *fields, Array *ro
     for (int32_t r = 0; rc == RC_OK && r < rows->row_count; ++r) {
         if (ArrayMDscToRow(rows, r) != 1)
             return RC_FAILED;
-        rc = ArrayAddRow(copy.a, rows->descr, 1) == 1 ? 1 : 3;
+        rc = ArrayAddRow(copy.a, rows->descr, 1) == RC_OK ? 1 : 3;
         ArrayMDscToBase(rows);
     }
     if (rc != RC_OK)

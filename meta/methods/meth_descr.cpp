@@ -76,7 +76,7 @@ bool cache_registered()
     if (type && type->entry_size > 0)
         return true;
     return RsrcTypeRegistration(META_RSRC_METHODS, sizeof(MethCacheEntry), alignof(MethCacheEntry),
-                                offsetof(MethCacheEntry, key), sizeof(MethCacheEntry::key), release_entry) == 1;
+                                offsetof(MethCacheEntry, key), sizeof(MethCacheEntry::key), release_entry) == RC_OK;
 }
 
 // The zero-filled key buffer of a method id.
@@ -172,7 +172,7 @@ short METH_GetAccess(const char *method_id, const MethDescr **out, short load_fl
     MethCacheEntry entry{};
     cache_key(key, entry.key);
     void *found = nullptr;
-    if (RsrcGetAccess(META_RSRC_METHODS, entry.key, nullptr, &found) == 1 && found) {
+    if (RsrcGetAccess(META_RSRC_METHODS, entry.key, nullptr, &found) == RC_OK && found) {
         *out = static_cast<const MethCacheEntry *>(found)->descr;
         return RC_OK;
     }
@@ -186,7 +186,7 @@ short METH_GetAccess(const char *method_id, const MethDescr **out, short load_fl
         return rc;
     entry.descr = descr.get();
     void *stored = nullptr;
-    if (RsrcInput(META_RSRC_METHODS, &entry, size, nullptr, &stored) != 1)
+    if (RsrcInput(META_RSRC_METHODS, &entry, size, nullptr, &stored) != RC_OK)
         return RC_FAILED;
     descr.release();
     *out = static_cast<const MethCacheEntry *>(stored)->descr;
@@ -239,7 +239,7 @@ short METH_LoadCondNames(Array **out, const char *method_id)
         CondRow cond{};
         std::memcpy(&cond, raw.data() + static_cast<std::size_t>(i) * sizeof cond, sizeof cond);
         cond.COND_NAME[sizeof cond.COND_NAME - 1] = '\0';
-        if (MDscSetValueN(row, 0, 0, cond.COND_NAME) != RC_OK || ArrayAddRow(array, row, 1) != 1) {
+        if (MDscSetValueN(row, 0, 0, cond.COND_NAME) != RC_OK || ArrayAddRow(array, row, 1) != RC_OK) {
             MDscFree(row, 1);
             ArrayFree(array, 1);
             return RC_FAILED;

@@ -204,7 +204,7 @@ short DCOM_GetPrimAndCurAreas(Array **areas, const MDscEl *area_key, AreaLayouts
             return RC_FAILED;
         add_mode = 1;
     }
-    if (ArrayAddRow(*areas, l.row, add_mode) != 1)
+    if (ArrayAddRow(*areas, l.row, add_mode) != RC_OK)
         return RC_FAILED;
 
     // The current host's own path to the area, as a second row.
@@ -229,7 +229,7 @@ short DCOM_GetPrimAndCurAreas(Array **areas, const MDscEl *area_key, AreaLayouts
     MDscSetEmptyAll(l.row);
     if (MDscCopyValues(l.row, path.d, 0) != RC_OK || MDscCopyValues(l.row, nnd, 0) != RC_OK)
         return RC_FAILED;
-    return ArrayAddRow(*areas, l.row, add_mode) == 1 ? RC_OK : RC_FAILED;
+    return ArrayAddRow(*areas, l.row, add_mode) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 short DCOM_ExistAreaDset(const MDscEl *values, MDscEl **dset_key, short mode)
@@ -250,7 +250,7 @@ short DCOM_ExistAreaDset(const MDscEl *values, MDscEl **dset_key, short mode)
         return RC_NOT_FOUND;
     if (!*dset_key && MDscCreateIdentObj(dset_key, 0, 1, &b3, "DATASET", 0) != RC_OK)
         return RC_FAILED;
-    if (ArraySetCurrent(rows.a, 0) != 1 || ArrayCopyFromCurrRow(rows.a, dset_key, 0, 0) != 1)
+    if (ArraySetCurrent(rows.a, 0) != RC_OK || ArrayCopyFromCurrRow(rows.a, dset_key, 0, 0) != 1)
         return RC_FAILED;
     return RC_OK;
 }

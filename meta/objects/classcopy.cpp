@@ -144,7 +144,7 @@ const Reference *matching(const Reference &src, const std::vector<Reference> &ta
     void *block = nullptr;
     if (MDscCreateMDsc(&row.d, 0, 1, &block, ArrayGetMDsc(rows)) != 1)
         return RC_FAILED;
-    if (ArraySetCurrent(rows, r) != 1 || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != 1)
+    if (ArraySetCurrent(rows, r) != RC_OK || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != 1)
         return RC_FAILED;
     return RC_OK;
 }

@@ -118,7 +118,7 @@ short set_text(MDscEl *row, const char *name, const std::string &text)
         void *block = nullptr;
         if (MDscCreateDB(&row.d, 0, 1, &block, table) != RC_OK)
             return RC_FAILED;
-        if (ArraySetCurrent(rows.a, r) != 1 || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 0) != 1)
+        if (ArraySetCurrent(rows.a, r) != RC_OK || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 0) != 1)
             return RC_FAILED;
         if ((rc = edit(row.d)) != 1)
             return rc;

@@ -183,7 +183,7 @@ short DQUR_PrepKeywPart(const char *cls, Array *conds, char **where, QueryDescrE
     static const char *const ops[] = {"=", "", " LIKE "};
     std::string text;
     for (int32_t r = 0; r < n; ++r) {
-        if (ArraySetCurrent(conds, r) != 1)
+        if (ArraySetCurrent(conds, r) != RC_OK)
             return RC_FAILED;
         if (r > 0) {
             const char *d = static_cast<const char *>(ArrayFindValueCurrRow(conds, "SPEC_DIVIDERS", nullptr));
@@ -288,7 +288,7 @@ namespace {
 {
     static const char *const ops[] = {"=", "", " LIKE "};
     for (int32_t r = first; r <= last; ++r) {
-        if (ArraySetCurrent(conds, r) != 1)
+        if (ArraySetCurrent(conds, r) != RC_OK)
             return RC_FAILED;
         QueryDescrEl el{};
         sql_list_name(el, link_class, kw_attr);
@@ -375,7 +375,7 @@ short DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl
     for (int32_t r = 0; rc == RC_OK && r < n; ++r) {
         bool ends = r == n - 1;
         if (!ends) {
-            if (ArraySetCurrent(conds, r + 1) != 1) {
+            if (ArraySetCurrent(conds, r + 1) != RC_OK) {
                 rc = RC_FAILED;
                 break;
             }
@@ -393,7 +393,7 @@ short DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl
             ArrayMDscToBase(fresh);
             if (!key && MDscCreateMDsc(&key, 0, 1, &key_block, fresh->descr) != 1)
                 rc = RC_FAILED;
-            if (rc == RC_OK && ArrayUnion(work, fresh, key, 25, 0) != 1)
+            if (rc == RC_OK && ArrayUnion(work, fresh, key, 25, 0) != RC_OK)
                 rc = RC_FAILED;
             free_array(fresh);
         }

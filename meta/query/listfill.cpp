@@ -58,7 +58,7 @@ int32_t total_capacity(const Array *a)
 void empty_array(Array *a)
 {
     while (a->row_count > 0)
-        if (ArrayDeleteN(a, a->row_count - 1) != 1)
+        if (ArrayDeleteN(a, a->row_count - 1) != RC_OK)
             break;
 }
 
@@ -160,7 +160,7 @@ short fill(FrmObject *fo, const char *text, SelListEl *sel, QueryDescrEl *values
     const int32_t id = ++fo->row_id_counter;
     if (row_id_index >= 0)
         MDscSetValueN(row, row_id_index, 0, &id);
-    if (ArrayAddRow(rows, row, 1) != 1)
+    if (ArrayAddRow(rows, row, 1) != RC_OK)
         return RC_FAILED;
     std::vector<short> positions;
     for (short f : fields)
@@ -420,7 +420,7 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
         ++fetched;
         if (panel && handled % 10 == 0 && dqur_stop_panel.show && scale > 0)
             dqur_stop_panel.show(static_cast<short>(20 + static_cast<int64_t>(handled) * 80 / scale));
-        if (keys.d && MDscCount(keys.d) > 0 && ArraySearch(arr, keys.d) == 1)
+        if (keys.d && MDscCount(keys.d) > 0 && ArraySearch(arr, keys.d) == RC_OK)
             continue;
         if (grows && growth > 0 && existing + handled >= total_capacity(arr)) {
             rc = static_cast<short>(ArraySizeChange(arr, total_capacity(arr) + growth));

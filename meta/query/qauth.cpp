@@ -171,7 +171,7 @@ short DQUR_GetAccessQueryRsrc(const char *cls, QueryAuthRec *rec, short commit)
     RsrcType *type = RsrcGetType(META_RSRC_QUERY_AUTH);
     if (!registered || !type || type->entry_size <= 0) {
         if (RsrcTypeRegistration(META_RSRC_QUERY_AUTH, sizeof(AuthEntry), alignof(AuthEntry), 0, 33,
-                                 DQUR_FreeQueryAuthResource) != 1)
+                                 DQUR_FreeQueryAuthResource) != RC_OK)
             return RC_FAILED;
         registered = true;
     }
@@ -181,7 +181,7 @@ short DQUR_GetAccessQueryRsrc(const char *cls, QueryAuthRec *rec, short commit)
     std::memcpy(rec->CLASS_ID, key.key, sizeof rec->CLASS_ID);
 
     void *found = nullptr;
-    if (RsrcGetAccess(META_RSRC_QUERY_AUTH, key.key, nullptr, &found) == 1 && found) {
+    if (RsrcGetAccess(META_RSRC_QUERY_AUTH, key.key, nullptr, &found) == RC_OK && found) {
         const auto *e = static_cast<const AuthEntry *>(found);
         if (e->copy)
             std::memcpy(rec->FROM_CLAUSE, e->copy, DQUR_AUTH_COPY_LEN);
@@ -197,7 +197,7 @@ short DQUR_GetAccessQueryRsrc(const char *cls, QueryAuthRec *rec, short commit)
         std::memcpy(key.copy, rec->FROM_CLAUSE, DQUR_AUTH_COPY_LEN);
     }
     void *stored = nullptr;
-    if (RsrcInput(META_RSRC_QUERY_AUTH, &key, rc == RC_OK ? DQUR_AUTH_COPY_LEN : 0, nullptr, &stored) != 1) {
+    if (RsrcInput(META_RSRC_QUERY_AUTH, &key, rc == RC_OK ? DQUR_AUTH_COPY_LEN : 0, nullptr, &stored) != RC_OK) {
         std::free(key.copy);
         return RC_FAILED;
     }

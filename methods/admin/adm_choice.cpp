@@ -86,7 +86,7 @@ short choose(MethCtx *ctx, const Choice &c, std::vector<Row> &chosen)
                 if (add_text(row, name.c_str(), it != r.end() ? it->second : "", width) != RC_OK)
                     return RC_FAILED;
             }
-            if (ArrayAddRow(preset.a, row.d, 0) != 1)
+            if (ArrayAddRow(preset.a, row.d, 0) != RC_OK)
                 return RC_FAILED;
         }
     }

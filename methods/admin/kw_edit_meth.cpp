@@ -103,7 +103,7 @@ short KWRD_SelectClass(MethCtx *ctx, uint16_t)
         const int16_t minus_one = -1;
         if (MDscAddEl(&row.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &minus_one) != RC_OK ||
             MDscAddEl(&row.d, 1, "VALUE", KDT_STR_TYPE, static_cast<short>(all.size() + 1), 0, all.c_str()) != RC_OK ||
-            ArrayAddRow(preset.a, row.d, 0) != 1)
+            ArrayAddRow(preset.a, row.d, 0) != RC_OK)
             return RC_FAILED;
     }
     MDscEl *value = nullptr;

@@ -129,7 +129,8 @@ short KWRD_FillList(MethCtx *ctx, uint16_t)
             FRM_Fro_AddEl(list, row.d, 0, 0, 0) != RC_OK)
             return RC_FAILED;
     }
-    trans_commit();
+    if (trans_commit() != RC_OK)
+        return RC_FAILED;
     // FRM_FLD: the column that takes the chosen class's text as its title.
     std::string fld;
     if (gen::opt(ctx, "FRM_FLD", fld) == 1 && !gen::blank(fld.c_str())) {

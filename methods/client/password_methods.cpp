@@ -84,7 +84,7 @@ short METH_Chk_Password(MethCtx *ctx, uint16_t)
         rc = static_cast<short>(mess_report("E-0270-COMM-UPDATE_PASSWORD", area));
     else if (typed != confirm)
         rc = static_cast<short>(mess_report("E-0271-COMM-UPDATE_PASSWORD", area));
-    else if (chk_password(typed.c_str()) != 1)
+    else if (chk_password(typed.c_str()) != RC_OK)
         rc = RC_FAILED;
     std::string stored;
     if (rc == RC_OK) {

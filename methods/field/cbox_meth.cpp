@@ -46,7 +46,7 @@ bool add_pair(Array *values, Array *texts, int16_t id, const std::string &text)
     const std::string cut = text.substr(0, kStringLength - 1);
     return MDscAddEl(&v.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &id) == RC_OK &&
         MDscAddEl(&t.d, 1, "STRING", KDT_STR_TYPE, kStringLength, 0, cut.c_str()) == RC_OK &&
-        ArrayAddRow(values, v.d, 0) == 1 && ArrayAddRow(texts, t.d, 0) == 1;
+        ArrayAddRow(values, v.d, 0) == RC_OK && ArrayAddRow(texts, t.d, 0) == RC_OK;
 }
 
 } // namespace
@@ -146,7 +146,7 @@ short CMTH_Refr_LoadIdentsToArray(MethCtx *ctx)
         MDscOwner t;
         const std::string cut = key.substr(0, kStringLength - 1);
         if (MDscAddEl(&t.d, 1, "STRING", KDT_STR_TYPE, kStringLength, 0, cut.c_str()) != RC_OK ||
-            ArrayAddRow(texts.a, t.d, 0) != 1)
+            ArrayAddRow(texts.a, t.d, 0) != RC_OK)
             return RC_FAILED;
     }
     if (f->values2 != nullptr)

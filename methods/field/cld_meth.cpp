@@ -150,7 +150,7 @@ short METH_SelectedToCurrent(MethCtx *ctx, uint16_t)
     int32_t row = -1;
     if (FRM_GetRowNoByRowID(o, ctx->row_ids[0], &row) != RC_OK)
         return RC_FAILED;
-    if (ArraySetCurrent(frm_array_of(o), row) != 1)
+    if (ArraySetCurrent(frm_array_of(o), row) != RC_OK)
         return RC_FAILED;
     std::string v;
     if (gen::opt(ctx, "MTHD_SET_ROW_ID", v) != 1)
@@ -176,7 +176,7 @@ short METH_ArrSetCurrent(MethCtx *ctx, uint16_t)
     }
     if (row >= a->row_count)
         return RC_FAILED;
-    if (ArraySetCurrent(a, row) != 1)
+    if (ArraySetCurrent(a, row) != RC_OK)
         return RC_FAILED;
     if (gen::opt(ctx, "SELECT", v) == 1 && o->widget != nullptr)
         FRM_Fro_SelectEl(o, row);
@@ -191,7 +191,7 @@ short METH_SetParentRow(MethCtx *ctx, uint16_t)
     Array *a = o != nullptr && o->kind == FRM_KIND_TABLE ? frm_array_of(o) : nullptr;
     if (a == nullptr || a->row_count == 0)
         return RC_FAILED;
-    if (ArraySetCurrent(a, a->row_count - 1) != 1)
+    if (ArraySetCurrent(a, a->row_count - 1) != RC_OK)
         return RC_FAILED;
     if (o->widget != nullptr)
         FRM_Fro_SelectEl(o, a->row_count - 1);
@@ -272,7 +272,7 @@ short METH_GEN_MessageControl(MethCtx *ctx, uint16_t)
         } else {
             char *buffer = nullptr;
             long length = 0;
-            if (MESS_GetBuffer(&buffer, 0, &length) == 1 && buffer != nullptr) {
+            if (MESS_GetBuffer(&buffer, 0, &length) == RC_OK && buffer != nullptr) {
                 std::ofstream out(file, std::ios::trunc);
                 for (long at = 0; out && at + MESS_LINE_LEN <= length; at += MESS_LINE_LEN)
                     out << std::string(buffer + at, strnlen(buffer + at, MESS_LINE_LEN)) << '\n';

@@ -87,7 +87,7 @@ std::string values_text(const MDscEl *d)
             return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
         const short rc = db_retrieve(cls.c_str(), 1, key.d, stored.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
         if (rc == RC_NOT_FOUND) {
-            if (ArrayDeleteN(rows, r) != 1)
+            if (ArrayDeleteN(rows, r) != RC_OK)
                 return RC_FAILED;
             --r; // the next row now has this index
             changed = true;

@@ -233,7 +233,7 @@ short METH_CondNoErr(MethCtx *ctx, uint16_t)
     // A message level that neither shows nor keeps anything, left on every
     // path: the evaluation's messages go nowhere.
     struct Quiet {
-        bool on = MESS_SetBuffering("", "") == 1;
+        bool on = MESS_SetBuffering("", "") == RC_OK;
         ~Quiet()
         {
             if (on)

@@ -545,7 +545,7 @@ std::unordered_set<std::string> keys_of(Array *a)
     MDscFindValue(rk.row.d, "ZZ_ROW_ID", &id_index);
     for (int32_t r = before; id_index >= 0 && r < target->row_count; ++r) {
         const int32_t id = ++list->row_id_counter;
-        if (ArraySetValue(target, r, "ZZ_ROW_ID", &id) != 1)
+        if (ArraySetValue(target, r, "ZZ_ROW_ID", &id) != RC_OK)
             return RC_FAILED;
     }
     return target->row_count > before || spill[0] ? RC_OK : RC_NOT_FOUND;
@@ -561,7 +561,7 @@ std::unordered_set<std::string> keys_of(Array *a)
         std::string key;
         for (short i = 3; layout[i].name; ++i)
             key_part(key, layout[i], ArrayGetValue(rows, r, i));
-        if (!wanted.count(key) && ArrayDeleteN(rows, r) != 1)
+        if (!wanted.count(key) && ArrayDeleteN(rows, r) != RC_OK)
             return RC_FAILED;
     }
     return RC_OK;
@@ -651,7 +651,7 @@ short exec(MethCtx *ctx, Kind kind)
             savedq_save(ctx, kind); // reported there; the query still runs
         saved = true;
         if (mode == REPLACE && !emptied)
-            while (rows->row_count > 0 && ArrayDeleteN(rows, rows->row_count - 1) == 1) {
+            while (rows->row_count > 0 && ArrayDeleteN(rows, rows->row_count - 1) == RC_OK) {
             }
         emptied = true;
         rc = son.empty() ? load(list, into, b, mode != REPLACE) : load_tree(list, into, b, val(q, "LNK_CL"), son);

@@ -203,7 +203,7 @@ short METH_FillDependCBox(MethCtx *ctx, uint16_t)
         MDscOwner one_id, one_text;
         if (MDscAddEl(&one_id.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &v.id) != RC_OK ||
             MDscAddEl(&one_text.d, 1, "STRING", KDT_STR_TYPE, kTextLength, 0, v.text.c_str()) != RC_OK ||
-            ArrayAddRow(ids.a, one_id.d, 0) != 1 || ArrayAddRow(texts.a, one_text.d, 0) != 1)
+            ArrayAddRow(ids.a, one_id.d, 0) != RC_OK || ArrayAddRow(texts.a, one_text.d, 0) != RC_OK)
             return RC_FAILED;
     }
     drop_lists(target);

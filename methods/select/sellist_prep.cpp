@@ -50,7 +50,7 @@ short add_text(MDscEl **d, const char *name, const std::string &value, short len
 short add_row(Array *a, MDscEl *row, int32_t id)
 {
     MDscSetValue(row, "ZZ_ROW_ID", 0, &id);
-    return ArrayAddRow(a, row, 0) == 1 ? 1 : nomem();
+    return ArrayAddRow(a, row, 0) == RC_OK ? 1 : nomem();
 }
 
 } // namespace

@@ -223,7 +223,7 @@ short ACOM_Slct_UDType(PF_Descr *pf, MethCtx *ctx)
         const int32_t row_id = i + 1;
         if (MDscAddEl(&row.d, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &row_id) != RC_OK ||
             MDscAddEl(&row.d, 1, id_col.c_str(), KDT_SHORT_TYPE, 2, 0, &id) != RC_OK ||
-            add_text(&row.d, text_col.c_str(), text, 124) != RC_OK || ArrayAddRow(rows, row.d, 0) != 1)
+            add_text(&row.d, text_col.c_str(), text, 124) != RC_OK || ArrayAddRow(rows, row.d, 0) != RC_OK)
             return nomem();
     }
     // The rows reach the record only when all of them were made.

@@ -20,7 +20,7 @@ TEST_F(FrmRefresh, ChangedRowsAreReadAgainAndDeletedOnesLeave)
     item(1, "AX1", "A");
     item(2, "AX2", "A");
     item(3, "AX3", "A");
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     FrmFrame *f = frame("ITEM_LIST");
     FrmObject *list = object(f, "ITEMS", 1, "ITEM", {"ITEM_KEY", "REVISION", "STATUS"});
     for (const char *key : {"AX1", "AX2", "AX3"})

@@ -162,7 +162,7 @@ TEST_F(ObjMethods, MassUpdateWritesTheFilledFieldsIntoEverySelectedObject)
     EXPECT_EQ(METH_Obj_MassUpdate(&once, 0), RC_FAILED); // must run once for the whole selection
     EXPECT_TRUE(has(codes(), "E-0231-COMM-SHOULD_BE_GROUP"));
     ASSERT_EQ(METH_Obj_MassUpdate(&once, 1), RC_OK) << testing::PrintToString(codes());
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(rows("SELECT ITEM_KEY, ITEM_NAME FROM ITEM ORDER BY ITEM_KEY"),
               (std::vector<std::string>{"M1|same", "M2|same", "M3|c"}));
 }
@@ -240,7 +240,7 @@ TEST_F(ObjMethods, ADeletedUserTakesHisPreferencesWithHim)
     int id = 40;
     for (const Case &c : cases) {
         esql_execute_immediate("DELETE FROM BASE_CONFIG"); // 100 when empty
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         put("USERS", {{"ZZ_ID", std::to_string(++id)}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "bob"}});
         for (const char *user : {"ann", "bob"})
             put("BASE_CONFIG",
@@ -256,7 +256,7 @@ TEST_F(ObjMethods, ADeletedUserTakesHisPreferencesWithHim)
         set(p, "DB_ZZ_ID", "1");
         MethCtx ctx = context(f, p, "USERS", c.options);
         ASSERT_EQ(METH_Obj_DeleteDB(&ctx, 0), RC_OK) << c.options << testing::PrintToString(codes());
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         EXPECT_EQ(rows("SELECT USER_NAME FROM BASE_CONFIG ORDER BY USER_NAME"), c.left) << c.options;
         EXPECT_EQ(rows("SELECT COUNT(*) FROM USERS WHERE USER_NAME = 'bob'"), std::vector<std::string>{"0"});
     }
@@ -304,7 +304,7 @@ TEST_F(ObjMethods, TheQuestionWalkDeletesNoneOneOrAllRemaining)
     ASSERT_EQ(METH_Obj_DelObjGoNext(&one, 1), RC_OK) << testing::PrintToString(codes());
     MethCtx all = context(q, panel, "ITEM", "DELETE=all");
     ASSERT_EQ(METH_Obj_DelObjGoNext(&all, 1), RC_OK) << testing::PrintToString(codes());
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(rows("SELECT ITEM_KEY FROM ITEM"), std::vector<std::string>{"K1"});
     EXPECT_EQ(FRM_Fro_GetElNum(list), 1);
     EXPECT_EQ(GEN_LastClose().frame, q);

@@ -40,7 +40,7 @@ TEST_F(ProjGuards, FieldsFreezeOnlyWhileObjectsBelongToTheProject)
     put("ITEM_PROJECT", {{"ITEM_KEY", "AX1"}, {"REVISION", "A"}, {"PROJECT_ID", "P1"}});
     put("PROJECT", {{"ZZ_ID", "2"}, {"DB_ZZ_ID", "1"}, {"PROJECT_ID", "P2"}, {"PROJECT_NAME", "q"}});
     put("DOC_PROJECT", {{"DOC_KEY", "D1"}, {"REVISION", "A"}, {"PROJECT_ID", "P2"}});
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     struct Case {
         const char *current, *pool;
         int32_t effe_access, pool_access;

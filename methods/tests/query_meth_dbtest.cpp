@@ -41,8 +41,9 @@ std::string shown_texts(F run)
         return 1;
     };
     run();
-    if (FSQL_GetTransState() != TRANS_IDLE)
-        trans_commit();
+    if (FSQL_GetTransState() != TRANS_IDLE) {
+        EXPECT_EQ(trans_commit(), RC_OK);
+    }
     MESS_DisplayTransMessages();
     display_error_int = saved;
     return sink;
@@ -64,7 +65,7 @@ protected:
         item(3, "AX2", "A");
         item(4, "BX1", "A");
         item(5, "AX3", "B");
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
     }
     void TearDown() override
     {
@@ -419,7 +420,7 @@ TEST_F(QueryMethods, QueryByLinksFindsLinkedOrNotLinkedObjects)
 {
     put("ITEM_PROJECT", {{"ZZ_ID", "21"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "AX1"}, {"PROJECT_ID", "P1"}});
     put("ITEM_PROJECT", {{"ZZ_ID", "22"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "AX2"}, {"PROJECT_ID", "P2"}});
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     const std::pair<short, std::vector<std::string>> cases[] = {
         {0, {"AX1"}},               // linked to P1
         {1, {"AX2", "AX3", "BX1"}}, // not linked to P1
@@ -495,7 +496,7 @@ TEST_F(QueryMethods, AConditionOnTheOpeningListRunsOncePerSelectedRow)
     put("ITEM_PROJECT", {{"ZZ_ID", "22"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "AX2"}, {"PROJECT_ID", "P2"}});
     put("ITEM_PROJECT", {{"ZZ_ID", "23"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "BX1"}, {"PROJECT_ID", "P2"}});
     put("ITEM_PROJECT", {{"ZZ_ID", "24"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "AX1"}, {"PROJECT_ID", "P2"}});
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     struct Case {
         const char *add_cond;                // in the options that opened the query frame
         std::vector<const char *> selected;  // rows selected in the projects list

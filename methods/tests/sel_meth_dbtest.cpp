@@ -28,7 +28,7 @@ protected:
             return;
         put("USERS",
             {{"ZZ_ID", "3"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "bob"}, {"PROJECT_ID", "P9"}, {"MAX_TYPE", "1"}});
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         FrmFrame *f = frame("USER_PROJECT_FRM");
         panel_ = object(f, "UP_PNL", 0, "USER_PROJECT", {"USER_NAME", "PROJECT_ID"});
     }
@@ -237,7 +237,7 @@ TEST_F(SelMethods, PreparationFunctionsOfferOperatorsAndTypeNames)
     // "UNCH" and one more character begin the names of internal types.
     for (const char *t : {"UNCH_X", "UNCHANGED", "UNC", "QB_KIND"})
         put("ZZ_UDCDTYPE", {{"TYPE_NAME", t}, {"VALUE_ID", "1"}, {"ORDER_NO", "1"}});
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     PF_Descr names;
     ASSERT_EQ(ACOM_Slct_UDTypeName(&names, &ctx), RC_OK);
     const std::vector<std::string> got = column(names.rows, "TYPE_NAME");

@@ -94,7 +94,7 @@ TEST_F(PrepRef, UserTypeValuesAreOfferedAsTheirTextsWithHiddenIds)
              {"TYPE_CODE", text},
              {"SHORT_DESCR", text}});
     }
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     FrmFrame *f = frame("UDT_FRM");
     FrmObject *up = object(f, "UP_PNL", 0, "USER_PROJECT", {"USER_NAME"});
     PrepFunction udt = prep("PrepUDTypeSlct");

@@ -77,7 +77,7 @@ protected:
     {
         std::vector<std::string> out = testrows::esql_rows(select, columns);
         FSQL_SetTransState(TRANS_CHANGES);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         return out;
     }
 };

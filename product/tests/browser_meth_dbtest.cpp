@@ -101,7 +101,7 @@ protected:
         std::string sql = std::string("SELECT ") + column + " FROM USERS WHERE USER_NAME='ann'";
         EXPECT_EQ(ArraySelect(sql.c_str(), nullptr, OPEN_FLEXIBLE, &rows.a, 0, 4, 0, nullptr, 4), RC_OK);
         auto values = column_of(rows.a, column);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         return values.empty() ? "<none>" : values.front();
     }
     static std::vector<std::string> column_of(Array *a, const char *name) { return TreeDbTest::column(a, name); }

@@ -223,7 +223,7 @@ TEST_F(EffeCond, RangesUpdatedDeletedAndShownPerLink)
     ASSERT_EQ(STUP_SetValue("DELETE_SIGN", &sign, KDT_SHORT_TYPE, 2, "SRL_EFFCT_DEF"), RC_OK);
     range("B", "0010", "Z", "30", "40");
     range("B", "0010", "Z", "50", "60");
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     // The list of A's children, one row per link; the panel chooses end item Z.
     FrmObject *list = obj("RANGES");
     for (const auto &[child, find] : {std::pair{"B", "0010"}, {"C", "0020"}, {"E", "0030"}}) {

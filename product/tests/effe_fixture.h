@@ -182,9 +182,9 @@ protected:
         EXPECT_NE(handler, nullptr) << ctx.method_id;
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = handler ? handler(&ctx, group) : -1;
-        if (rc == RC_OK)
-            trans_commit();
-        else
+        if (rc == RC_OK) {
+            EXPECT_EQ(trans_commit(), RC_OK);
+        } else
             trans_rollback();
         return rc;
     }
@@ -281,7 +281,7 @@ protected:
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
         free_array(rows);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         return out;
     }
     std::vector<std::string> stored_ranges()
@@ -297,7 +297,7 @@ protected:
         for (size_t i = 0; i < c.size(); ++i)
             out.push_back(c[i] + ":" + e[i] + ":" + f[i] + ".." + t[i]);
         free_array(a);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         return out;
     }
 

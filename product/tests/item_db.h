@@ -72,7 +72,7 @@ protected:
     std::vector<std::string> rows(const std::string &select)
     {
         std::vector<std::string> out = testrows::select_rows(select);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         return out;
     }
     // Whether a code beginning with prefix is among got.

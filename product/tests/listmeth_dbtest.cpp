@@ -101,9 +101,9 @@ protected:
         EXPECT_NE(handler, nullptr) << script;
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = handler ? handler(&ctx, group) : -1;
-        if (rc == RC_OK)
-            trans_commit();
-        else
+        if (rc == RC_OK) {
+            EXPECT_EQ(trans_commit(), RC_OK);
+        } else
             trans_rollback();
         return rc;
     }
@@ -138,7 +138,7 @@ protected:
             out.push_back(orders[i] + ":" + statuses[i]);
         std::sort(out.begin(), out.end());
         free_array(rows);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         return out;
     }
 

@@ -131,7 +131,7 @@ protected:
         ctx.options = options;
         ctx.position = -1;
         const short rc = method(&ctx, 0);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         return rc;
     }
     std::vector<std::string> where() const

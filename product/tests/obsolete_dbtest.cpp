@@ -121,9 +121,9 @@ protected:
         ctx.position = count > 0 ? 0 : -1;
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = METH_FindFunctionAddress(script)(&ctx, 0);
-        if (rc == RC_OK)
-            trans_commit();
-        else
+        if (rc == RC_OK) {
+            EXPECT_EQ(trans_commit(), RC_OK);
+        } else
             trans_rollback();
         return rc;
     }

@@ -330,7 +330,7 @@ TEST_F(Options, DeletingATagDeletesBelowItButNotWhatIsStillUsed)
     FSQL_SetTransState(TRANS_CHANGES);
     // T1 is still the child tag of B (row A->B): nothing is deleted.
     EXPECT_EQ(optn::S_OPTN_RecursiveDelOpt(cls_, "T1", "B"), RC_REFUSED);
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(tag_rows().size(), 3u);
     FSQL_SetTransState(TRANS_CHANGES);
     EXPECT_EQ(optn::S_OPTN_RecursiveDelOpt(cls_, "R", "A"), RC_OK);

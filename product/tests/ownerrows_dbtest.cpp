@@ -96,9 +96,9 @@ protected:
         ctx.options = "";
         ctx.position = -1;
         const short rc = method(&ctx, 0);
-        if (rc == RC_OK)
-            trans_commit();
-        else
+        if (rc == RC_OK) {
+            EXPECT_EQ(trans_commit(), RC_OK);
+        } else
             trans_rollback();
         return rc;
     }
@@ -153,7 +153,7 @@ TEST_F(OwnerRows, TheKeptEndItemPanelBuildsTheUnitsTree)
     ASSERT_EQ(BUILT_FillAsBuiltTbl(&ctx, 0), RC_OK) << ::testing::PrintToString(codes());
     std::vector<std::string> nodes =
         testrows::esql_rows("SELECT CHILD_ITEM, CHILD_REVISION, SERIAL_NO FROM AS_BUILT ORDER BY CHILD_ITEM", 3);
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(nodes, (std::vector<std::string>{"B|A|S1", "D|A|", "E|A|"}));
 }
 

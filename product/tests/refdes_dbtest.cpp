@@ -108,7 +108,7 @@ protected:
         MDscAddEl(out.out(), 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, nullptr);
         EXPECT_EQ(db_retrieve("ITEM_PS_DEF", 0, key.d, out.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK), 1);
         const double q = *static_cast<double *>(out.d[0].value);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         return q;
     }
     // The stored designators of the link, in key order.
@@ -122,7 +122,7 @@ protected:
         EXPECT_TRUE(rc == RC_OK || rc == RC_NOT_FOUND);
         std::vector<std::string> keys = column(rows, "DESIGNATION_KEY");
         free_array(rows);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         std::sort(keys.begin(), keys.end());
         return keys;
     }
@@ -219,7 +219,7 @@ TEST_F(RefDes, SaveWithoutLoadAsRequiredAndEmptyLists)
 
     // As required: never asked, kept unless forced.
     exec("UPDATE ITEM_PS_DEF SET AS_REQUIRED = 1 WHERE CHILD_ITEM = 'B' AND PARENT_ITEM = 'A'");
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     free_array(list_);
     designators("R", 1, 5, 1, 1.0);
     EXPECT_EQ(save(), 1);
@@ -365,7 +365,7 @@ protected:
         EXPECT_NE(handler, nullptr) << script;
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = handler ? handler(&ctx, 0) : -1;
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         return rc;
     }
     void range(const char *key, int16_t from, int16_t thru)

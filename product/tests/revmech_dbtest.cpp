@@ -18,6 +18,7 @@
 #include "mbc/mbc_trans.h"
 #include "product/revmech.h"
 #include "product/tests/item_db.h"
+#include "testsupport/failing_commit.h"
 
 namespace {
 
@@ -111,6 +112,18 @@ TEST_F(RevMech, StartIdentifierIsTheMasksCurrentKeyAndLeavesItAlone)
     MDscOwner none;
     EXPECT_EQ(DVRS_REV_GetStartRevID("DOC", "P1", &none.d, 0), 3);
     EXPECT_TRUE(has(codes(), "E-1019-VERS-NO_REVISION_MASK"));
+}
+
+// With the commit flag the caller's pending work is committed first: when
+// that commit fails, the call fails.
+TEST_F(RevMech, ACommitThatFailsFailsTheCall)
+{
+    if (!is_pg())
+        GTEST_SKIP() << "SQLite checks no unique key at commit";
+    committest::pend_failing_commit();
+    MDscOwner d;
+    EXPECT_NE(DVRS_REV_GetStartRevID("ITEM", "P1", &d.d, 1), RC_OK);
+    EXPECT_EQ(DVRS_REV_GetStartRevID("ITEM", "P1", &d.d, 1), RC_OK); // the session goes on
 }
 
 TEST_F(RevMech, FollowingIdentifierPassesOverUsedOnesAndKeepsTheKeyAsText)

@@ -120,7 +120,7 @@ TEST_F(Srleff, ActiveRevisionOfListedItems)
 {
     // F: one revision, effective only in 2001. X: no revision at all.
     item("F", "A", 7, "20000101000000", 20010101, 20020101);
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     FrmObject *list = child_frame("", {{"ITEM_KEY", KDT_STR_TYPE, 38},
                                        {"REVISION", KDT_STR_TYPE, 6},
                                        {"CHILD_ITEM_EFF", KDT_SHORT_TYPE, 2}});

@@ -39,7 +39,7 @@ protected:
             rev + "', " + std::to_string(status) + ", " + std::to_string(from) + ", " + std::to_string(thru) + ", ' ')";
         ASSERT_EQ(esql_execute_immediate(sql.c_str()), 0) << sql;
         FSQL_SetTransState(TRANS_CHANGES);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
     }
     [[nodiscard]] short insert(const char *rev, short status, int32_t from, int32_t thru)
     {
@@ -131,7 +131,7 @@ TEST_F(StoreEffectivity, OverlapsAreRepairedOrRefused)
     for (const Case &c : cases) {
         esql_execute_immediate("DELETE FROM ST_REV"); // 100 when empty
         FSQL_SetTransState(TRANS_CHANGES);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         set_setup("CONSIST_FIX", c.fix);
         stored("B", c.b_status, c.b_from, c.b_thru);
         EXPECT_EQ(insert("C", c.c_status, c.c_from, kForever), c.result) << c.what;

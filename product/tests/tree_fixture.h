@@ -141,8 +141,9 @@ protected:
     }
     std::vector<std::string> codes()
     {
-        if (FSQL_GetTransState() != TRANS_IDLE)
-            trans_commit();
+        if (FSQL_GetTransState() != TRANS_IDLE) {
+            EXPECT_EQ(trans_commit(), RC_OK);
+        }
         return FsqlDbTest::codes();
     }
 

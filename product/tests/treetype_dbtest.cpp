@@ -83,7 +83,7 @@ protected:
     {
         std::vector<std::string> out = testrows::esql_rows(select, 1);
         FSQL_SetTransState(TRANS_CHANGES);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         return out;
     }
     static long count(const std::string &sql)
@@ -219,7 +219,7 @@ TEST_F(TreeTypeDb, ChangePrivilegeFollowsTheSetupValue)
                          {"PREF_NAME", "TREE_TYPE_CHANGE"},
                          {"PREF_VALUE", value}}));
         FSQL_SetTransState(TRANS_CHANGES);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         reset_caches();
         EXPECT_EQ(run(&TREE_CheckChangePriv, ""), rc) << value;
     }

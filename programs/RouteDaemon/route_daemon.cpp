@@ -134,7 +134,7 @@ int RouteDaemonMain(int argc, char **argv)
     char dir[300] = {};
     short setup = get_fdir(dir) == 1 ? 1 : 3;
     if (setup == RC_OK)
-        setup = mess_init((str_rtrimmed(dir) + "/").c_str()) == 1 ? 1 : 3;
+        setup = mess_init((str_rtrimmed(dir) + "/").c_str()) == RC_OK ? 1 : 3;
     if (setup == RC_OK) {
         if (headless)
             ng_uif_install();

@@ -330,7 +330,8 @@ int WorkerMain(int argc, char **argv)
     }
     if (PRL_IsConnected(0) == 1) {
         EWFD_MsgSvc_Send(nullptr);
-        trans_commit();
+        if (trans_commit() != RC_OK && rc == RC_OK)
+            rc = RC_FAILED;
     }
     MESS_DisplayTransMessages();
     PRL_Disconnect();

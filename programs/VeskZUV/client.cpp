@@ -317,7 +317,7 @@ void prepare(Run &run)
         std::string install = dir;
         if (install.back() != '/')
             install += '/';
-        if (mess_init(install.c_str()) != 1)
+        if (mess_init(install.c_str()) != RC_OK)
             run.rc = 3;
     }
     DCOM_Uif_SetDisplayHooks();
@@ -532,7 +532,8 @@ int ClientMain(int argc, char **argv)
         else
             DCOM_Uif_CloseOnLine();
         STUP_Free();
-        trans_commit();
+        if (trans_commit() != RC_OK)
+            run.rc = RC_FAILED; // what the session left pending is lost
     } while (settings_get()->restart_request == 1 && run.ok());
     return run.ok() ? 0 : (run.exit_code != 0 ? run.exit_code : 3);
 }

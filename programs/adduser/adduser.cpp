@@ -39,7 +39,7 @@ short adduser_insert(const char *name, const char *full_name, const char *passwo
 {
     if (name == nullptr || *name == '\0' || std::strlen(name) > kUserColumn)
         return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", kArea, 1, "adduser_insert"));
-    if (password == nullptr || chk_password(password) != 1)
+    if (password == nullptr || chk_password(password) != RC_OK)
         return RC_FAILED;
     if (std::strlen(password) > ADDUSER_MAX_PASSWORD || *password == '\0')
         return static_cast<short>(

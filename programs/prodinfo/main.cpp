@@ -4,6 +4,7 @@
 // console display set, message catalogues) the way every program does and
 // prints the product texts.
 #include "core/console.h"
+#include "core/result.h"
 #include "core/mess.h"
 #include "core/prodinfo.h"
 #include "core/settings.h"
@@ -16,7 +17,7 @@ int main()
     settings_init();
     uif_set_console_display();
     const char *install = std::getenv("VPDM_DIR");
-    if (mess_init(install ? install : ".") != 1) {
+    if (mess_init(install ? install : ".") != RC_OK) {
         MESS_DisplayTransMessages();
         return 1;
     }

@@ -222,7 +222,7 @@ bool placeholder_left()
         FSQL_FreeCursorSQLDA(c, 1, 0);
         close_cursor(&c);
     }
-    trans_commit(); // the read holds nothing further
+    (void)trans_commit(); // ends the read: a failure loses nothing
     return count > 0;
 }
 

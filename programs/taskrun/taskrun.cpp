@@ -276,7 +276,7 @@ int taskrun_main(int argc, char **argv)
         std::string folder = str_rtrimmed(dir);
         if (folder.empty() || folder.back() != '/')
             folder += '/';
-        started = mess_init(folder.c_str()) == 1;
+        started = mess_init(folder.c_str()) == RC_OK;
     }
     bool have_name = false;
     for (int i = 1; i < argc; ++i) {
@@ -332,7 +332,7 @@ int taskrun_main(int argc, char **argv)
     }
     if (PRL_IsConnected(0) == 1) {
         if (rc == RC_OK)
-            trans_commit();
+            rc = trans_commit();
         else
             trans_rollback(); // shows what the failed block reported
         MESS_DisplayTransMessages();

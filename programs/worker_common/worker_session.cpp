@@ -88,7 +88,7 @@ short PRL_Connect(const char *connection)
     if (rc == RC_OK && !mess_loaded()) {
         while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
             folder.pop_back();
-        if (mess_init((folder + "/").c_str()) != 1) {
+        if (mess_init((folder + "/").c_str()) != RC_OK) {
             mess_report("S-0121-API-MSG_LOAD_FAIL", PRL_SESSION_AREA);
             rc = RC_FAILED;
         }

@@ -58,7 +58,7 @@ protected:
         ArrayOwner own(a);
         const short rc = DCOM_Extract_Exec(a, 0, targets.c_str(), 0, mode, link_class, nullptr, connectivity);
         if (rc == RC_OK)
-            trans_commit(); // the caller's commit
+            EXPECT_EQ(trans_commit(), RC_OK); // the caller's commit
         else
             trans_rollback();
         return rc;
@@ -227,7 +227,7 @@ TEST_F(ErpExtract, UnitEffectivityRowsGoWithTheirLinks)
         FSQL_SetTransState(TRANS_CHANGES);
         for (const char *t : {"ZXDPR410", "ZXDPR520", "ZXDPR620", "ZXDPR761", "ZXLST761", "BOM_HISTORY"})
             esql_execute_immediate((std::string("DELETE FROM ") + t).c_str()); // 100 when it is empty
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         // Unit effectivity sends to the blank project alone.
         ASSERT_EQ(extract({"A"}, 2, 0), RC_OK);
         EXPECT_EQ(rows(c.links_select), c.links);

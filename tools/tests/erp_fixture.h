@@ -170,8 +170,9 @@ protected:
     // transaction ends, so an open one is committed first.
     std::vector<std::string> shown()
     {
-        if (FSQL_GetTransState() != TRANS_IDLE)
-            trans_commit();
+        if (FSQL_GetTransState() != TRANS_IDLE) {
+            EXPECT_EQ(trans_commit(), RC_OK);
+        }
         MESS_DisplayTransMessages();
         std::vector<std::string> out;
         for (const std::string &l : message_lines()) {

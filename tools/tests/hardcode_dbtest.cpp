@@ -168,9 +168,9 @@ protected:
         EXPECT_NE(handler, nullptr);
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = handler != nullptr ? handler(&ctx, 1) : -1;
-        if (rc == RC_OK)
-            trans_commit();
-        else
+        if (rc == RC_OK) {
+            EXPECT_EQ(trans_commit(), RC_OK);
+        } else
             trans_rollback();
         return rc;
     }

@@ -131,7 +131,7 @@ TEST_F(ToolMaint, TheToolKeepsItsProceduresWhenTheSpecificationIsRefused)
     // The procedures alone follow the panel.
     FSQL_SetTransState(TRANS_CHANGES);
     ASSERT_EQ(METH_UpdPrePostProc(&ctx), RC_OK);
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(testrows::select_rows("SELECT PRE_API_PROC, POST_API_PROC FROM TOOL WHERE TOOL_KEY = 'ECHO'"),
               std::vector<std::string>{"B|A"});
     EXPECT_EQ(run("TOOL_MUpdSpec", ""), 3);

@@ -179,7 +179,7 @@ TEST_F(ToolExec, ADeferredRunHandsItsBlocksToTheTaskRunner)
         MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "1");
         FSQL_SetTransState(TRANS_CHANGES);
         ASSERT_EQ(ECOM_LockDbObj("DATASET_LOCK", key.d, 0, 0), RC_OK) << testing::PrintToString(codes());
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
     }
     const std::string out = work_ + "/handed.dat";
     setenv("TR_OUT", out.c_str(), 1);
@@ -336,7 +336,7 @@ TEST_F(ToolTaskRun, TheTaskRunnerPerformsTheHandedOverRun)
         MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "1");
         FSQL_SetTransState(TRANS_CHANGES);
         ASSERT_EQ(ECOM_LockDbObj("DATASET_LOCK", key.d, 0, 0), RC_OK) << testing::PrintToString(codes());
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
     }
     setenv("VPDM_TASKRUN", bin("taskrun").c_str(), 1);
     ASSERT_EQ(run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", row_ids()), 1) << testing::PrintToString(codes());

@@ -87,7 +87,7 @@ TEST_F(ToolSmall, AChainTypedWithBlanksIsRegisteredOnceWithout)
         ctx.position = -1;
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = METH_FindFunctionAddress(method)(&ctx, 0);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         return rc;
     };
     EXPECT_EQ(chain(" A - B ! lock_dsets "), RC_OK);

@@ -123,9 +123,9 @@ protected:
         EXPECT_NE(handler, nullptr) << script;
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = handler != nullptr ? handler(&ctx, rows > 0 ? 1 : 0) : -1;
-        if (rc == RC_OK)
-            trans_commit();
-        else
+        if (rc == RC_OK) {
+            EXPECT_EQ(trans_commit(), RC_OK);
+        } else
             trans_rollback();
         return rc;
     }
@@ -140,7 +140,7 @@ protected:
         MDscSetValue(k, "REVISION", 0, "1");
         Dsc out(strings({{column, ""}}, 30));
         EXPECT_EQ(db_retrieve("DATASET", 0, k, out, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK), 1);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         return str_rtrimmed(static_cast<const char *>(out.d[0].value));
     }
 

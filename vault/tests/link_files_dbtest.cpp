@@ -168,7 +168,7 @@ protected:
         EXPECT_EQ(MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 7, 0, "1"), RC_OK);
         EXPECT_EQ(MDscAddEl(out.out(), 1, "AREA_KEY", KDT_STR_TYPE, 31, 0, ""), RC_OK);
         EXPECT_EQ(db_retrieve("DATASET", 0, key.d, out.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK), 1);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         return str_rtrimmed(static_cast<const char *>(out.d[0].value));
     }
     long links(const char *doc, const char *rev)
@@ -177,7 +177,7 @@ protected:
         EXPECT_EQ(MDscAddEl(&where, 1, "DOC_KEY", KDT_STR_TYPE, 33, 0, doc), RC_OK);
         EXPECT_EQ(MDscAddEl(&where, 1, "REVISION", KDT_STR_TYPE, 7, 0, rev), RC_OK);
         const long n = count("DOC_DATASET", where);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         return n;
     }
     std::string eo_file(const char *name) { return read_file(eo_area_ + name); }
@@ -213,8 +213,9 @@ protected:
         ctx.position = 0;
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = METH_Lnk_InsAllToDB(&ctx, 1);
-        if (rc == RC_OK)
-            trans_commit(); // what the method engine does after a success
+        if (rc == RC_OK) {
+            EXPECT_EQ(trans_commit(), RC_OK); // what the method engine does after a success
+        }
         return rc;
     }
 

@@ -111,7 +111,7 @@ protected:
         MethHandler handler = METH_FindFunctionAddress(script);
         EXPECT_NE(handler, nullptr) << script;
         const short rc = handler ? handler(&ctx, 0) : -1;
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         return rc;
     }
     // The children list shows one row, the current one: the place to go into.
@@ -151,7 +151,7 @@ protected:
         std::vector<std::string> out = ids(rows);
         if (rows)
             ArrayFree(rows, 1);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         return out;
     }
     static std::vector<std::string> ids(Array *a, const char *name = "STORAGE_ID")
@@ -272,7 +272,7 @@ TEST_F(Storage, TheLevelListShowsThePlacesInsideTheParentShown)
     auto load = [&] {
         MethCtx ctx = ctx_of("STORTREE_CHILD", "");
         const short rc = METH_StorageChildren(&ctx, 0);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         return rc;
     };
     ASSERT_EQ(load(), RC_OK);

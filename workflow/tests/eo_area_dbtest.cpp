@@ -106,9 +106,9 @@ protected:
     {
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = f();
-        if (rc == RC_OK)
-            trans_commit();
-        else
+        if (rc == RC_OK) {
+            EXPECT_EQ(trans_commit(), RC_OK);
+        } else
             trans_rollback();
         return rc;
     }
@@ -133,9 +133,9 @@ protected:
         const short rc = handler(&ctx, row_ids.empty() ? 0 : 1);
         if (keep_open)
             return rc;
-        if (rc == RC_OK)
-            trans_commit();
-        else
+        if (rc == RC_OK) {
+            EXPECT_EQ(trans_commit(), RC_OK);
+        } else
             trans_rollback();
         return rc;
     }
@@ -144,14 +144,14 @@ protected:
     {
         MDscOwner row;
         const short rc = wf::read_first(cls, key, row);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         return rc == RC_OK ? wf::value_text(row.d, column) : "<none>";
     }
     long rows(const char *cls, const wf::Fields &key)
     {
         ArrayOwner a;
         const short rc = wf::read_rows(cls, key, a);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         return rc == RC_OK ? a.a->row_count : 0;
     }
     std::string dset(const char *key, const char *column)
@@ -256,7 +256,7 @@ TEST_F(EoAreaDb, TheAreaIsMadeOnceAndRemoved)
     EXPECT_EQ(value("AREA", {{"AREA_KEY", "EO1"}}, "AREA_NAME"), pre_ + "EO1/");
     MDscOwner eo_area;
     ASSERT_EQ(wf::read_first("AREA", {{"AREA_KEY", "EO1"}}, eo_area), RC_OK);
-    trans_commit();
+    EXPECT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(store::el_long(eo_area.d, "IS_REL_AREA", -1), 2);
     EXPECT_EQ(value("AREA", {{"AREA_KEY", "EO1"}}, "NETNODE_KEY"), "127.0.0.1");
     EXPECT_EQ(value("AREA_NETNODE", {{"AREA_KEY", "EO1"}}, "AREA_NAME"), pre_ + "EO1/");

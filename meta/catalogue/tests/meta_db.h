@@ -144,7 +144,7 @@ protected:
     static std::vector<std::string> codes()
     {
         // Messages reported inside a transaction are shown when it ends.
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         std::vector<std::string> all = shown();
         for (const std::string &c : reported_codes())
             all.push_back(c);

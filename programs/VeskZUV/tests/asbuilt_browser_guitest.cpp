@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "db/objget.h"
 #include "gui/frame.h"
@@ -56,9 +57,9 @@ TEST_F(AsBuiltBrowser, TheBuiltUnitIsDrawnFromItsRoot)
             ui.press(end, "AS_BUILT_END_BTNS", "BUILD");
             ui.settle();
             build_codes = codes();
-            trans_commit();
+            EXPECT_EQ(trans_commit(), RC_OK);
             count_records("AS_BUILT", &nodes, 0);
-            trans_commit();
+            EXPECT_EQ(trans_commit(), RC_OK);
             ui.press(end, "AS_BUILT_END_BTNS", "TREE");
             ui.settle();
             if (FrmFrame *brw = find("AS_BUILT_BRW")) {

@@ -206,7 +206,7 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
         node_text = GUI_Brow_NodeText(tree, child);
         count_records("ITEM", &node_renamed, 3, "ITEM_KEY", node_key.c_str(), "REVISION", node_rev.c_str(), "ITEM_NAME",
                       "Renamed in the browser");
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
 
         // A user's details opened on the browser: its full name is stored,
         // the password shown on the panel is not.
@@ -233,7 +233,7 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
         ui.settle();
         count_records("USERS", &same_password, 2, "USER_NAME", "admin", "PASSWORD", stored.c_str());
         count_records("USERS", &renamed, 2, "USER_NAME", "admin", "FULL_NAME", "Admin Renamed");
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         ui.press(browser, "BROWSER_BTNS", "CLOSE");
         ui.settle();
         ui.press(list, "ITEM_LIST_BTNS", "CLOSE");

@@ -134,9 +134,9 @@ TEST_F(TagsBrowser, ItemListOpensTheTagBrowserDrawnAndRefusesOptionsOfAPlainItem
         ui.press(tags, "TAG_BTNS", "GET_OPTION");
         ui.settle();
         codes_after_get = g_codes;
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         count_records("GENERIC_OPTION", &options_stored, 0);
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         ui.press(tags, "TAG_BTNS", "CLOSE");
         ui.settle();
         ui.press(list, "ITEM_LIST_BTNS", "CLOSE");

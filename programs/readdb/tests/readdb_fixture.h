@@ -94,7 +94,7 @@ protected:
             FSQL_FreeCursorSQLDA(c, 1, 0);
             close_cursor(&c);
         }
-        trans_commit();
+        EXPECT_EQ(trans_commit(), RC_OK);
         trans_disconnect();
         return v;
     }
