@@ -97,11 +97,17 @@ short ToolFitListLoad(MethCtx *ctx, uint16_t)
         return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "ADD_COND"));
     if (FRM_Fro_GetElNum(ctx->target) > 0 && FRM_Fro_ClearAll(ctx->target, 1) != RC_OK)
         return RC_FAILED;
+    // Without gathered formats every tool is offered; its run still needs a
+    // specification for the rows' format.
+    const bool every = has == RC_NOT_FOUND;
+    if (every)
+        formats.push_back(0);
     for (int32_t format : formats) {
         std::vector<cbom::Row> rows;
-        const short rc =
-            cbom::select_rows("SELECT DISTINCT TOOL_KEY, FORMAT FROM TOOL_FORMAT WHERE FORMAT = &1 ORDER BY TOOL_KEY",
-                              {cbom::number_bind("TOOL_FORMAT", "FORMAT", format)}, rows);
+        const short rc = every
+            ? cbom::select_rows("SELECT DISTINCT TOOL_KEY, FORMAT FROM TOOL_FORMAT ORDER BY TOOL_KEY, FORMAT", {}, rows)
+            : cbom::select_rows("SELECT DISTINCT TOOL_KEY, FORMAT FROM TOOL_FORMAT WHERE FORMAT = &1 ORDER BY TOOL_KEY",
+                                {cbom::number_bind("TOOL_FORMAT", "FORMAT", format)}, rows);
         if (rc == RC_NOT_FOUND)
             continue;
         if (rc != RC_OK)
