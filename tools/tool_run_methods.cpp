@@ -9,6 +9,7 @@
 #include "tools/tool_exec.h"
 #include "tools/tool_frame_meth.h"
 #include "tools/tool_hostos.h"
+#include "tools/tool_run_frame.h"
 #include "tools/tool_small.h"
 #include "tools/tool_specmaint.h"
 #include "tools/tool_start.h"
@@ -38,6 +39,8 @@ const MethTable kMethods[] = {
     {"TOOL_DelSpec", address(&TOOL_DelSpec)},
     {"ToolAddCond", address(&ToolAddCond)},
     {"IntrsctToolFro", address(&IntrsctToolFro)},
+    {"ToolFitListLoad", address(&ToolFitListLoad)},
+    {"ToolRunChosen", address(&ToolRunChosen)},
     {"TOOL_InsHostOS", address(&TOOL_InsHostOS)},
     {"ClearAllEvWhere", address(&ClearAllEvWhere)},
     {"ChkNoInterMode", address(&ChkNoInterMode)},

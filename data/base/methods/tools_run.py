@@ -20,6 +20,8 @@ METHODS = [
     ("TOOL_MUpdSpec", 0, "Refuses saving several tool specifications at once"),
     ("TOOL_DelSpec", 0, "Deletes the selected tool specifications"),
     ("ToolAddCond", 1, "Limits the tool list to the formats of the chosen objects"),
+    ("ToolFitListLoad", 1, "Lists the tools of the formats gathered for a tool run"),
+    ("ToolRunChosen", 0, "Runs the chosen tool on the rows the dialogue was opened for"),
     ("IntrsctToolFro", 0, "Lists the chosen objects whose format the tool supports"),
     ("TOOL_InsHostOS", 0, "Registers this host's operating system"),
     ("ClearAllEvWhere", 0, "Clears a frame object and closes the frame when asked"),
