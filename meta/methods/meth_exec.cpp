@@ -381,14 +381,17 @@ short METH_Execute(MethCtx *ctx)
     bool keep_open = false;
     std::string options;
     bool has = false;
+    // The options are substituted from the context's own option text, once
+    // for a group method or a panel, anew for each row of a list (its
+    // references may name the current row's fields).
+    const char *own = ctx->options;
     if (descr.group_sign) {
-        rc = METH_OptSubstitution(&copy, nullptr, options, has);
+        rc = METH_OptSubstitution(&copy, own, options, has);
         copy.options = has ? options.c_str() : nullptr;
         if (rc == RC_OK)
             rc = METH_ExecuteInternal(&copy, static_cast<uint16_t>(descr.group_sign), 1);
     } else if (has_rows_array(copy.target) && copy.row_count > 0) {
         short previous = 1;
-        const char *own = ctx->options;
         for (short p = 0; p < copy.row_count; ++p) {
             copy.position = p;
             if (array_rows(copy.target) == 0)
@@ -398,7 +401,7 @@ short METH_Execute(MethCtx *ctx)
                 continue;
             }
             copy.options = own;
-            rc = METH_OptSubstitution(&copy, nullptr, options, has);
+            rc = METH_OptSubstitution(&copy, own, options, has);
             copy.options = has ? options.c_str() : nullptr;
             if (rc == RC_OK)
                 rc = METH_ExecuteInternal(&copy, 0, previous);
@@ -413,7 +416,7 @@ short METH_Execute(MethCtx *ctx)
                 break;
         }
     } else {
-        rc = METH_OptSubstitution(&copy, nullptr, options, has);
+        rc = METH_OptSubstitution(&copy, own, options, has);
         copy.options = has ? options.c_str() : nullptr;
         if (rc == RC_OK) {
             keep_open = has && options.find("NO_END_TRNS") != std::string::npos;

@@ -9,6 +9,7 @@
 #include "gui/frm_dispatch.h"
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"
+#include "db/session.h"
 #include "meta/methods/meth_options.h"
 #include "meta/methods/meth_subst.h"
 #include "meta/methods/meth_auth.h"
@@ -276,6 +277,17 @@ TEST_F(MethRun, FunctionRowFollowsClassAndConditions)
     EXPECT_EQ("<none>", g_seen_options);       // "--" hands the handler no options
     EXPECT_EQ(3, run("PICK", nullptr, "DOC")); // the "*" row
     EXPECT_EQ(1, committed_rows(*db_));
+}
+
+TEST_F(MethRun, TheEventsOptionsReachTheHandlerSubstituted)
+{
+    // Options as a frame event gives them: references are resolved before the
+    // handler sees them, as for a composite's steps.
+    const std::string user = GetCurrentUser() ? GetCurrentUser() : "";
+    EXPECT_EQ(1, run("ADD", "A=&USER,B=2"));
+    EXPECT_EQ("A=" + user + ",B=2", g_seen_options);
+    EXPECT_EQ(1, run("ADD", "--"));
+    EXPECT_EQ("<none>", g_seen_options);
 }
 
 TEST_F(MethRun, CompositeRunsSubMethodsByAlias)
