@@ -71,3 +71,10 @@ TEST(TaskRunWindow, WithADisplayAnErrorShowsInTheErrorWindowUntilOk)
 }
 
 } // namespace
+
+// Under the leak checker: the font library keeps its caches for the life of
+// the process (the kit driver says the same where a test links it).
+extern "C" __attribute__((weak)) const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
