@@ -1,6 +1,6 @@
 // programs/taskrun/main.cpp - entry of taskrun: the shared program entry
-// splits the command line at blanks; no display is ever opened (messages go
-// to the console and its log).
+// splits the command line at blanks; errors show in the window kit's error
+// window when there is a display, else on the console and in its log.
 #include "programs/taskrun/taskrun.h"
 #include "programs/worker_common/prog_entry.h"
 
