@@ -52,7 +52,7 @@ int run_taskrun(const char *file)
 
 TEST(TaskRunWindow, WithADisplayAnErrorShowsInTheErrorWindowUntilOk)
 {
-    setenv("DISPLAY", ":0", 1); // the offscreen platform draws it
+    setenv("DISPLAY", ":0", 0); // a display to show it on (the offscreen platform draws it)
     unsetenv("VPDM_HEADLESS");
     GUI_OpenInterface("Zez_OVI", "zezOVI.dat");
     ASSERT_EQ(GUI_KitOpened(), 1);
