@@ -185,8 +185,8 @@ TEST_F(ToolExec, ADeferredRunHandsItsBlocksToTheTaskRunner)
     setenv("TR_OUT", out.c_str(), 1);
     setenv("VPDM_TASKRUN",
            script("taskrun.sh",
-                  "stat -c %a \"$2\" > \"$TR_OUT.mode\"\ncp \"$2\" \"$TR_OUT.tmp\"\nmv \"$TR_OUT.tmp\" "
-                  "\"$TR_OUT\"\necho \"$1\" > \"$TR_OUT.flag\"\n")
+                  "stat -c %a \"$2\" > \"$TR_OUT.mode\"\necho \"$1\" > \"$TR_OUT.flag\"\ncp \"$2\" "
+                  "\"$TR_OUT.tmp\"\nmv \"$TR_OUT.tmp\" \"$TR_OUT\"\n")
                .c_str(),
            1);
     // The database password of the connection never reaches the file.
