@@ -3,7 +3,7 @@
 // on the embedded engine and (with PGHOST set) on PostgreSQL.
 //
 // BM_ToolExecute/<engine>: one ToolExecute over a list of all datasets, all
-// selected: the specification resolved, each file fetched into a read-only
+// selected: the command resolved, each file fetched into a read-only
 // local copy in TempZUV, the first five named to the command, /bin/true run.
 // BM_ToolExecute_Ref/<engine>: the same files fetched with the vault client
 // alone (the file layer's local fetch) into a folder, in the same run.

@@ -98,7 +98,7 @@ short ToolFitListLoad(MethCtx *ctx, uint16_t)
     if (FRM_Fro_GetElNum(ctx->target) > 0 && FRM_Fro_ClearAll(ctx->target, 1) != RC_OK)
         return RC_FAILED;
     // Without gathered formats every tool is offered; its run still needs a
-    // specification for the rows' format.
+    // command for the rows' format.
     const bool every = has == RC_NOT_FOUND;
     if (every)
         formats.push_back(0);

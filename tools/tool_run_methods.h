@@ -1,5 +1,5 @@
 // tools/tool_run_methods.h - registration of the tool-run methods (tool
-// frames, execution, specification maintenance, host registration, the small
+// frames, execution, command maintenance, host registration, the small
 // tool methods) with the method engine.
 #pragma once
 

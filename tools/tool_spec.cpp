@@ -1,4 +1,4 @@
-// tools/tool_spec.cpp - choosing the tool specification (see tool_spec.h).
+// tools/tool_spec.cpp - choosing the tool command (see tool_spec.h).
 #include "tools/tool_spec.h"
 
 #include <cstdlib>

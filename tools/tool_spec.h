@@ -1,6 +1,6 @@
-// tools/tool_spec.h - choosing the one tool specification (TOOL_FORMAT row)
+// tools/tool_spec.h - choosing the one tool command (TOOL_FORMAT row)
 // of a tool and file format that fits this host, user and operating system,
-// and reading the specification and procedure rows a run needs.
+// and reading the command and procedure rows a run needs.
 //
 // Results: RC_OK, RC_NOT_FOUND, RC_FAILED (reported). Values reach SQL only
 // as bound parameters.

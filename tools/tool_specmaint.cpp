@@ -1,4 +1,4 @@
-// tools/tool_specmaint.cpp - tool specification maintenance and format
+// tools/tool_specmaint.cpp - tool command maintenance and format
 // filters (see tool_specmaint.h).
 #include "tools/tool_specmaint.h"
 
@@ -34,7 +34,7 @@
 
 namespace {
 
-// Ends the transaction of a specification method by its result.
+// Ends the transaction of a command method by its result.
 [[nodiscard]] short end_work(short rc)
 {
     return trans_end(rc);

@@ -1,5 +1,5 @@
-// tools/tool_specmaint.h - maintenance of tool specifications (the tool's
-// pre and post procedures follow the specification last saved, in one
+// tools/tool_specmaint.h - maintenance of tool commands (the tool's
+// pre and post procedures follow the command last saved, in one
 // transaction with it), the format filter of the tool list and the objects a
 // chosen tool supports.
 #pragma once
@@ -12,7 +12,7 @@ struct MDscEl;
 // The single selected row of the target (a list row or a filled panel) as a
 // new descriptor (*out, the caller frees it). RC_OK or RC_FAILED (reported).
 [[nodiscard]] short S_GetAFOMdsc(MethCtx *ctx, MDscEl **out, short mode);
-// Copies PRE_API_PROC and POST_API_PROC of the selected specification to its
+// Copies PRE_API_PROC and POST_API_PROC of the selected command to its
 // TOOL row, inside the caller's transaction. RC_OK or RC_FAILED.
 [[nodiscard]] short METH_UpdPrePostProc(MethCtx *ctx);
 

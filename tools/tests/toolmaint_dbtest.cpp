@@ -1,5 +1,5 @@
 // toolmaint_dbtest.cpp - host registration, the system check, the format
-// filter, the tool's procedures saved with its specification, and freeing
+// filter, the tool's procedures saved with its command, and freeing
 // the tool frames of the whole tree.
 #include "core/entity.h"
 #include "core/osinfo.h"
@@ -86,11 +86,11 @@ TEST_F(ToolMaint, TheFormatFilterHoldsEachFormatOnceInFirstSeenOrder)
     EXPECT_EQ(codes(), std::vector<std::string>{"W-0202-COMM-TAG_NOT_SELECTED"});
 }
 
-TEST_F(ToolMaint, TheToolKeepsItsProceduresWhenTheSpecificationIsRefused)
+TEST_F(ToolMaint, TheToolKeepsItsProceduresWhenTheCommandIsRefused)
 {
     tool("ECHO");
     spec({"ECHO", 3, "x"});
-    // A details panel of a specification that is not stored.
+    // A details panel of a command that is not stored.
     FrmObject &o = frame_->objects[frame_->object_count++];
     std::snprintf(o.id, sizeof o.id, "%s", "SPEC_PNL");
     std::snprintf(o.base_class, sizeof o.base_class, "TOOL_FORMAT");

@@ -1,4 +1,4 @@
-// toolrun_dbtest.cpp - running tools: which specification holds for host,
+// toolrun_dbtest.cpp - running tools: which command holds for host,
 // user and system, procedure chains, ECHO on released datasets, deferred
 // runs handed to the task runner, conditions, and the common execution.
 #include <algorithm>

@@ -1,6 +1,6 @@
 """Running tools (tools/): the tool frame methods, the execution of a tool's
-specification with its procedures, the common execution from a dialogue,
-specification maintenance with the tool's procedures, the format filter of
+command with its procedures, the common execution from a dialogue,
+command maintenance with the tool's procedures, the format filter of
 the tool list, host registration and the small tool methods. The demo's VIEW
 tool takes its viewer from the setup value TOOL_VIEWER."""
 
@@ -13,12 +13,12 @@ METHODS = [
     ("TOOLPrepAreas", 0, "Fills the area fields of the tool frame's datasets"),
     ("TOOLFree", 0, "Closes the tool frames and the frames a tool dialogue opened"),
     ("TOOLMethCond", 0, "Loads a method's condition names as the tool's conditions"),
-    ("ToolExecute", 1, "Runs a tool's specification on the objects of the tool frame"),
+    ("ToolExecute", 1, "Runs a tool's command on the objects of the tool frame"),
     ("CmnToolExecute", 0, "Runs a tool for one file format from a dialogue"),
-    ("TOOL_InsSpec", 0, "Inserts a tool specification with the tool's procedures"),
-    ("TOOL_UpdSpec", 0, "Saves a tool specification with the tool's procedures"),
-    ("TOOL_MUpdSpec", 0, "Refuses saving several tool specifications at once"),
-    ("TOOL_DelSpec", 0, "Deletes the selected tool specifications"),
+    ("TOOL_InsSpec", 0, "Inserts a tool command with the tool's procedures"),
+    ("TOOL_UpdSpec", 0, "Saves a tool command with the tool's procedures"),
+    ("TOOL_MUpdSpec", 0, "Refuses saving several tool commands at once"),
+    ("TOOL_DelSpec", 0, "Deletes the selected tool commands"),
     ("ToolAddCond", 1, "Limits the tool list to the formats of the chosen objects"),
     ("ToolFitListLoad", 1, "Lists the tools of the formats gathered for a tool run"),
     ("ToolRunChosen", 0, "Runs the chosen tool on the rows the dialogue was opened for"),

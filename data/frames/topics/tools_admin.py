@@ -1,7 +1,7 @@
 """Administration of the tools (the Administration pull-down, administrators
-only): tool specifications (TOOL_FORMAT; saved with TOOL_InsSpec and
+only): tool commands (TOOL_FORMAT; saved with TOOL_InsSpec and
 TOOL_UpdSpec so that the tool's pre and post procedures follow the
-specification last saved, deleted with TOOL_DelSpec), tool procedures
+command last saved, deleted with TOOL_DelSpec), tool procedures
 (TOOL_PROC; a chain of procedure names typed into CHAIN is checked and
 registered by TOOLInsCmplxPrc), operating systems (OS; Register host runs
 TOOL_InsHostOS), OS groups and net-node groups."""
@@ -12,7 +12,7 @@ DICTIONARY = {
     "M_ADM_OS": "Operating systems",
     "M_ADM_OSGROUP": "OS groups",
     "M_ADM_NNGROUP": "Net-node groups",
-    "T_ADM_TOOLSPEC": "Tool specifications",
+    "T_ADM_TOOLSPEC": "Tool commands",
     "T_ADM_TOOLPROC": "Tool procedures",
     "T_ADM_OS": "Operating systems",
     "T_ADM_OSGROUP": "OS groups",
@@ -63,7 +63,7 @@ def add(pkg):
                           cancel=Event(SELECT, "MaskCancel", " ", pnl), y=390),
         ], modal=1, w=700, h=440, default_obj=pnl))
 
-    # Tool specifications.
+    # Tool commands.
     class_list("ADM_TOOLSPEC_FRM", "T_ADM_TOOLSPEC", "TOOL_FORMAT", "TOOLSPEC_LBOX", [
         Field("DETAILS", BUTTON, "B_DETAILS", events=[details("TOOL_FORMAT", "ADM_TOOLSPEC_DET_FRM", "TOOLSPEC_LBOX")]),
         Field("ADD", BUTTON, "B_ADD", events=[details("TOOL_FORMAT", "ADM_TOOLSPEC_NEW_FRM", "TOOLSPEC_LBOX", 2)]),

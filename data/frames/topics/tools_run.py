@@ -1,7 +1,7 @@
 """Tools run on the datasets chosen in the dataset list: the demo's ECHO
 (prints the local copies' paths) and VIEW (opens the first one with the
 viewer of the setup value TOOL_VIEWER) through ToolExecute, which picks the
-tool specification of this host, user and system, fetches released files
+tool command of this host, user and system, fetches released files
 into read-only local copies and runs the tool's procedures around the
 command; the procedures lock_dsets and unlock_dsets lock the datasets for
 the run (DsetLock, DsetUnLock)."""
