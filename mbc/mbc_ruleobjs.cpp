@@ -38,7 +38,8 @@ bool empty_field(const MDscEl *d, const char *name)
 
 // The keys of an object of cls: its first identifier with the key and the
 // revision, or DESIGNATION_KEY alone for designators.
-[[nodiscard]] short object_keys(const std::string &cls, const std::string &key, const std::string &revision, MDscOwner &out)
+[[nodiscard]] short object_keys(const std::string &cls, const std::string &key, const std::string &revision,
+                                MDscOwner &out)
 {
     void *block = nullptr;
     MDscOwner ident;
@@ -235,10 +236,13 @@ short METH_TOP_DelRuleAffc(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     mbc::Rows rows;
     short rc = rule_rows("RULE_AFFC_OBJS", cls, rule.d, rows);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    if (rc != RC_OK)
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
+    // A rule whose parents are all gone still leaves an (empty) array, so
+    // that the steps after it collect the rule's own logical objects and
+    // the rule can be deleted.
+    if (rc == RC_NOT_FOUND && mbced::cld_find(ctx, name) != nullptr)
+        return RC_OK;
     MDscOwner layout;
     void *block = nullptr;
     if (MDscCreateDBObj(layout.out(), 0, 1, &block, 0, "MBC_OBJECTS") != RC_OK)

@@ -12,6 +12,7 @@
 #include "core/result.h"
 #include "core/entity.h"
 #include "core/set.h"
+#include "db/fsql_trans.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"
@@ -24,6 +25,7 @@
 #include "mbc/mbc_rulerows.h"
 #include "mbc/mbc_ruleslist.h"
 #include "mbc/tests/mbc_fixture.h"
+#include "platform/esql/esql.h"
 #include "testsupport/frame_objects.h"
 
 namespace {
@@ -255,6 +257,30 @@ TEST_F(RuleEditor, DeletingOneOfTwoRulesKeepsTheLogicalObjectTheyShare)
     EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_OBJECTS WHERE OBJECT_ID = '" + q.front() + "'"),
               (std::vector<std::string>{"0"}));
     EXPECT_EQ(query("SELECT COUNT(*) FROM OBJECTS_KEYS WHERE OBJECT_ID = '" + q.front() + "'"),
+              (std::vector<std::string>{"0"}));
+    EXPECT_EQ(mbced::cld_find(&ctx, kLogicalObjectsName), nullptr);
+}
+
+// A rule whose affected parents were all removed (as the library's
+// DeleteAffectedObject can leave it) is still deleted with its objects.
+TEST_F(RuleEditor, ARuleWithoutParentsLeftIsDeletedWithItsObjects)
+{
+    new_rule("2", "X", "NEWX", "1");
+    parents({"P"});
+    ASSERT_EQ(save(), 1) << ::testing::PrintToString(codes());
+    MethCtx ctx{};
+    ctx.cld = cld_;
+    ASSERT_EQ(mbced::cld_remove(&ctx, kLogicalObjectsName), RC_OK);
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(esql_execute_immediate("DELETE FROM RULE_AFFC_OBJS WHERE POSITION_NUMBER = '6'"), 0);
+    const auto replacing =
+        query("SELECT OBJECT_ID FROM MBC_RULES_OBJS WHERE POSITION_NUMBER = '6' AND REPLACEMENT = 1");
+    ASSERT_EQ(replacing.size(), 1u);
+    ASSERT_EQ(remove(), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_RULES WHERE POSITION_NUMBER = '6'"), (std::vector<std::string>{"0"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_RULES_OBJS WHERE POSITION_NUMBER = '6'"),
+              (std::vector<std::string>{"0"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_OBJECTS WHERE OBJECT_ID = '" + replacing.front() + "'"),
               (std::vector<std::string>{"0"}));
     EXPECT_EQ(mbced::cld_find(&ctx, kLogicalObjectsName), nullptr);
 }

@@ -1,8 +1,9 @@
 // programs/VeskZUV/tests/browser_guitest.cpp - the structure browser driven
 // from the item list of the desktop client over the demo database: two
 // levels drawn of a three-level structure (the children loaded with the
-// last-level flag), a subtree expanded and collapsed, and a user updated from
-// a details frame opened on the browser, whose stored password stays.
+// last-level flag), a subtree expanded and collapsed, a node renamed from its
+// details, and a user renamed from the users list, whose stored password
+// stays.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -116,17 +117,6 @@ protected:
     void TearDown() override { client_after_display_hooks = nullptr; }
 };
 
-// The user's row read into the panel of a details frame (every field of the class).
-void show_user(FrmObject *panel, const char *user)
-{
-    MDscOwner key, object;
-    MDscAddEl(key.out(), 1, "USER_NAME", KDT_STR_TYPE, 20, 0, user);
-    void *block = nullptr;
-    ASSERT_EQ(RC_OK, MDscCreateDBObj(object.out(), 0, 1, &block, 1, "USERS"));
-    ASSERT_EQ(1, db_retrieve("USERS", 0, key.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK));
-    FRM_Pnl_SetValueByMDsc(panel, object.d, 0, "USERS", 0);
-}
-
 TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
 {
     KitDriver ui;
@@ -140,7 +130,6 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
     std::string stored, title, node_key, node_rev, node_text;
     int32_t node_renamed = -1;
     int32_t same_password = -1, renamed = -1;
-    short update = -1;
     auto *timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [&, timer]() {
         FrmFrame *main = FRM_GetRootFrame();
@@ -163,8 +152,8 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
             if (cell(rows, r, "ITEM_KEY") == "PN-100002" && cell(rows, r, "REVISION") == "A")
                 row = r;
         ASSERT_GE(row, 0);
-        FRM_Tbl_UnSelectAll(items, 1);
-        FRM_Tbl_SelectRow(items, 0, row);
+        ui.click_row(list, "ITEM_LIST", row);
+        ui.settle();
         ui.answer_modal([&](FrmFrame *levels) {
             ui.type(levels, "LEVEL_PNL", "VALUE_LEVEL", "2");
             ui.press(levels, "LEVEL_BTNS", "OK");
@@ -208,32 +197,34 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
                       "Renamed in the browser");
         EXPECT_EQ(trans_commit(), RC_OK);
 
-        // A user's details opened on the browser: its full name is stored,
-        // the password shown on the panel is not.
-        MethCtx open{};
-        open.frame = browser;
-        open.target = tree;
-        open.class_name = "USERS";
-        open.cld = browser->cld;
-        FrmFrame *details = FRM_Frm_ReadDB("USERS_DETAILS", &open, 1, browser, tree, "USERS", 1);
-        ASSERT_NE(nullptr, details);
-        FrmObject *panel = FRM_GetObjByID("USERS_DETAILS_PNL", details);
-        show_user(panel, "admin");
+        // A user's details from the users list: the full name typed and
+        // saved is stored, the stored password stays.
+        ui.press(main, "MAIN_MENU_BTNS", "M_USERS_B");
+        ui.settle();
+        FrmFrame *users = find("USERS_LIST_FRM");
+        ASSERT_NE(nullptr, users);
+        Array *user_rows = frm_array_of(FRM_GetObjByID("USERS_LIST", users));
+        for (int i = 0; i < 20 && user_rows->row_count <= 0; ++i)
+            ui.settle();
+        int32_t admin = -1;
+        for (int32_t r = 0; r < user_rows->row_count && admin < 0; ++r)
+            if (cell(user_rows, r, "USER_NAME") == "admin")
+                admin = r;
+        ASSERT_GE(admin, 0);
         LOGIN_StoredForm("admin", "secret1", stored);
-        FRM_Pnl_SetValueByID("FULL_NAME", panel, "Admin Renamed", 0);
-        FRM_Pnl_SetValueByID("PASSWORD", panel, "tampered", 0);
-        MethCtx save{};
-        save.frame = details;
-        save.target = panel;
-        save.class_name = "USERS";
-        save.cld = details->cld;
-        save.options = "CLOSE=0";
-        update = BROW_SingleUpdate(&save, 0);
-        FRM_Frm_Close(details, 1);
+        ui.answer_modal([&](FrmFrame *details) {
+            ui.click_and_type(details, "USERS_DETAILS_PNL", "FULL_NAME", "Admin Renamed");
+            ui.press(details, "USERS_DETAILS_BTNS", "SAVE");
+            ui.settle();
+            ui.press(details, "USERS_DETAILS_BTNS", "CLOSE");
+        });
+        ui.double_click_row(users, "USERS_LIST", admin);
         ui.settle();
         count_records("USERS", &same_password, 2, "USER_NAME", "admin", "PASSWORD", stored.c_str());
         count_records("USERS", &renamed, 2, "USER_NAME", "admin", "FULL_NAME", "Admin Renamed");
         EXPECT_EQ(trans_commit(), RC_OK);
+        ui.press(users, "USERS_LIST_BTNS", "CLOSE");
+        ui.settle();
         ui.press(browser, "BROWSER_BTNS", "CLOSE");
         ui.settle();
         ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
@@ -260,7 +251,6 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
     EXPECT_EQ(1, node_renamed);
     EXPECT_NE(std::string::npos, node_text.find("Renamed in the browser")) << node_text;
 
-    EXPECT_EQ(RC_OK, update);
     EXPECT_EQ(1, renamed);
     EXPECT_EQ(1, same_password);
     for (const std::string &c : g_codes)

@@ -132,9 +132,10 @@ int32_t open_and_select(KitDriver &ui, FrmFrame *main, const char *cls, const ch
     for (int i = 0; i < 20 && frm_array_of(rows)->row_count <= 0; ++i)
         ui.settle();
     const int32_t row = row_with(*list, cls, key, rev);
-    FRM_Tbl_UnSelectAll(rows, 1);
-    if (row >= 0)
-        FRM_Tbl_SelectRow(rows, 0, row);
+    if (row >= 0) {
+        ui.click_row(*list, (std::string(cls) + "_LIST").c_str(), row);
+        ui.settle();
+    }
     return row;
 }
 
@@ -240,9 +241,8 @@ TEST_F(CheckOutClient, ADocumentWithItsFileCheckedOutAndInThenAnItemInWorkChecke
         checked_out = revisions("DOC-200001");
         work_copy = contents(work + "PN-100001_0.pdf");
 
-        FrmObject *docs = FRM_GetObjByID("DOC_LIST", list);
-        FRM_Tbl_UnSelectAll(docs, 1);
-        FRM_Tbl_SelectRow(docs, 0, new_row);
+        ui.click_row(list, "DOC_LIST", new_row);
+        ui.settle();
         ui.press(list, "DOC_LIST_BTNS", "CHECKIN");
         ui.settle();
         checked_in_status = status(list, "DOC", row_with(list, "DOC", "DOC-200001", "B"));

@@ -186,7 +186,7 @@ TEST_F(Client, ItemAddedEditedAndDeletedFromItsList)
         ASSERT_GE(row, 0);
 
         // Edit in the details frame and save.
-        select_only(list, "ITEM_LIST", row);
+        select_only(ui, list, "ITEM_LIST", row);
         ui.answer_modal([&](FrmFrame *details) {
             details_shown = true;
             EXPECT_EQ(key, panel_value(details, "ITEM_DETAILS_PNL", "ITEM_KEY"));
@@ -200,7 +200,7 @@ TEST_F(Client, ItemAddedEditedAndDeletedFromItsList)
         old_name = item_rows(key, "ITEM_NAME", "Guide rail");
 
         // Delete the current row of the list after the question: the row goes from the list too.
-        select_only(list, "ITEM_LIST", row_with(list, "ITEM_LIST", "ITEM_KEY", key));
+        select_only(ui, list, "ITEM_LIST", row_with(list, "ITEM_LIST", "ITEM_KEY", key));
         ui.answer_modal([&](FrmFrame *ask) { ui.press(ask, "DEL_MULTI_BTNS", "YES"); });
         ui.press(list, "ITEM_LIST_BTNS", "DELETE");
         ui.settle();
@@ -262,14 +262,14 @@ TEST_F(Client, RowsMenuOfAClassListSelectsAndSorts)
             key_rows = rows_of(sort, "SORT_LBOX");
             key_row = row_with(sort, "SORT_LBOX", "FIELD_NAME", "ITEM_KEY");
             if (key_row > 0) { // the item number becomes the first key
-                select_only(sort, "SORT_LBOX", key_row);
+                select_only(ui, sort, "SORT_LBOX", key_row);
                 for (int32_t i = 0; i < key_row; ++i) {
                     ui.press(sort, "SORT_BTNS", "UP");
                     ui.settle();
                 }
                 key_row = row_with(sort, "SORT_LBOX", "FIELD_NAME", "ITEM_KEY");
             }
-            select_only(sort, "SORT_LBOX", 0);
+            select_only(ui, sort, "SORT_LBOX", 0);
             ui.press(sort, "SORT_BTNS", "DESC");
             ui.press(sort, "SORT_BTNS", "SORT");
         });
@@ -334,7 +334,7 @@ TEST_F(Client, NewRevisionOfAnItemFromItsListTakesTheFollowingRevision)
         ASSERT_GE(row, 0);
 
         // The add frame opens as the following revision of the chosen row.
-        select_only(list, "ITEM_LIST", row);
+        select_only(ui, list, "ITEM_LIST", row);
         ui.answer_modal([&](FrmFrame *add) {
             shown_key = panel_value(add, "ITEM_ADD_PNL", "ITEM_KEY");
             shown_rev = panel_value(add, "ITEM_ADD_PNL", "REVISION");
@@ -379,7 +379,7 @@ TEST_F(Client, ItemCopiedWithItsLinksAndTheDeleteWalkRefusesItWhileReferenced)
         ASSERT_NE(nullptr, list);
         const int32_t source = row_with(list, "ITEM_LIST", "ITEM_KEY", "PN-100002");
         ASSERT_GE(source, 0);
-        select_only(list, "ITEM_LIST", source);
+        select_only(ui, list, "ITEM_LIST", source);
         ui.answer_modal([&](FrmFrame *frm) {
             ui.type(frm, "ITEM_COPY_PNL", "ITEM_KEY", copy);
             ui.press(frm, "ITEM_COPY_BTNS", "OK");
@@ -394,7 +394,7 @@ TEST_F(Client, ItemCopiedWithItsLinksAndTheDeleteWalkRefusesItWhileReferenced)
         ui.settle();
         const int32_t row = row_with(list, "ITEM_LIST", "ITEM_KEY", copy);
         ASSERT_GE(row, 0);
-        select_only(list, "ITEM_LIST", row);
+        select_only(ui, list, "ITEM_LIST", row);
         ui.answer_modal([&](FrmFrame *walk) {
             question = panel_value(walk, "DEL_MULTI_PNL", "DEL_MULTI_TEXT");
             ui.press(walk, "DEL_MULTI_BTNS", "ALL");
@@ -432,7 +432,7 @@ TEST_F(Client, DocumentsOfAnItemAreListedInItsLinkFrame)
         ASSERT_NE(nullptr, list);
         const int32_t source = row_with(list, "ITEM_LIST", "ITEM_KEY", "PN-100002");
         ASSERT_GE(source, 0);
-        select_only(list, "ITEM_LIST", source);
+        select_only(ui, list, "ITEM_LIST", source);
         EXPECT_TRUE(ui.act(list, "L_DOCS"));
         ui.settle();
         FrmFrame *docs = find("IDL_LNK");

@@ -110,12 +110,11 @@ inline int32_t row_with(FrmFrame *frame, const char *object, const char *field, 
     return -1;
 }
 
-// Makes that row the only selected one, as a click on it would.
-inline void select_only(FrmFrame *frame, const char *object, int32_t row)
+// Makes that row the only selected one with a plain click on it.
+inline void select_only(KitDriver &ui, FrmFrame *frame, const char *object, int32_t row)
 {
-    FrmObject *o = FRM_GetObjByID(object, frame);
-    FRM_Tbl_UnSelectAll(o, 1);
-    FRM_Tbl_SelectRow(o, 0, row);
+    ui.click_row(frame, object, row);
+    ui.settle();
 }
 
 // The log-in frame and the project choice answered as the demo's administrator.

@@ -105,7 +105,7 @@ TEST_F(EffectivityClient, SerialRangeNeedsAnEndItemChosenFromTheSerialisedItems)
             ui.answer_modal([&](FrmFrame *ends) {
                 ends_shown = true;
                 ends_listed = rows_of(ends, "END_ITEM_LIST");
-                select_only(ends, "END_ITEM_LIST", row_with(ends, "END_ITEM_LIST", "ITEM_KEY", "PN-100001"));
+                select_only(ui, ends, "END_ITEM_LIST", row_with(ends, "END_ITEM_LIST", "ITEM_KEY", "PN-100001"));
                 ui.press(ends, "END_ITEM_BTNS", "OK");
             });
             ui.press(add, "SRL_ADD_BTNS", "END_ITEM_B");
@@ -119,7 +119,7 @@ TEST_F(EffectivityClient, SerialRangeNeedsAnEndItemChosenFromTheSerialisedItems)
         ui.settle();
         listed = row_with(list, "SRL_EFFCT_LIST", "END_ITEM", "PN-100001");
         // The range shown, its end moved and saved.
-        select_only(list, "SRL_EFFCT_LIST", listed);
+        select_only(ui, list, "SRL_EFFCT_LIST", listed);
         ui.answer_modal([&](FrmFrame *details) {
             shown_thru = panel_value(details, "SRL_EFFCT_DETAILS_PNL", "SERIAL_THRU");
             ui.type(details, "SRL_EFFCT_DETAILS_PNL", "SERIAL_THRU", "80");

@@ -65,7 +65,7 @@ TEST_F(EoHistory, TheHistoryButtonListsTheOrdersRows)
         ASSERT_NE(nullptr, list);
         const int32_t order = row_with(list, "EO_LIST", "EO_ID", "EO-00004");
         ASSERT_GE(order, 0);
-        select_only(list, "EO_LIST", order);
+        select_only(ui, list, "EO_LIST", order);
         ui.answer_modal([&](FrmFrame *details) {
             ++details_opened;
             ui.answer_modal([&](FrmFrame *history) {

@@ -69,7 +69,7 @@ TEST_F(MassChange, TheDemoChangeIsPerformedFromItsList)
         const int32_t row = row_with(list, "MBC_LIST", "MBC_ID", "MBC-DEMO-1");
         ASSERT_GE(row, 0);
         before = status_of(list, row);
-        select_only(list, "MBC_LIST", row);
+        select_only(ui, list, "MBC_LIST", row);
         ui.press(list, "MBC_LIST_BTNS", "PERFORM");
         ui.settle();
         after = status_of(list, row_with(list, "MBC_LIST", "MBC_ID", "MBC-DEMO-1"));

@@ -6,7 +6,8 @@
 // saves. The stored rule has the next position, its object rows and two
 // affected parents, and reuses the change's logical object of the item;
 // "Up" moves it before the rule that preceded it; its affected parents are
-// listed by their item keys.
+// listed by their item keys; Perform on the change list then creates the new
+// item and re-points both parents' links to it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "core/result.h"
 #include "db/fsql_trans.h"
 #include "gui/frm_run.h"
+#include "platform/esql/esql.h"
 #include "programs/VeskZUV/tests/client_session.h"
 #include "testsupport/table_rows.h"
 
@@ -35,6 +37,10 @@ void wait_rows(KitDriver &ui, FrmFrame *frame, const char *object, int32_t at_le
         ui.settle();
 }
 
+// The demo assembly of the change, and another that uses the same part.
+constexpr const char *kFirstParent = "PN-100026";
+constexpr const char *kSecondParent = "PN-100028";
+
 std::string one(const std::string &sql)
 {
     const auto rows = testrows::select_rows(sql);
@@ -45,6 +51,20 @@ TEST_F(MassChangeRules, AReplaceRuleWithTwoPickedParentsIsStoredMovedAndListed)
 {
     ASSERT_EQ(RC_OK, trans_connect("demo"));
     const std::string x = one("SELECT CLASS_KEY FROM OBJECTS_KEYS WHERE OBJECT_ID = 'MBC-DEMO-1-C' AND ORDER_NO = 1");
+    // A second assembly that uses X, so that both parents picked below have
+    // a link for the rule to re-point.
+    FSQL_SetTransState(TRANS_CHANGES);
+    const std::string link = testrows::insert_row("ITEM_PS_DEF",
+                                                  {{"PARENT_ITEM", kSecondParent},
+                                                   {"PARENT_REVISION", "A"},
+                                                   {"CHILD_ITEM", x},
+                                                   {"FIND_NO", "50"},
+                                                   {"POSITION", "50"},
+                                                   {"QUANTITY", "3"},
+                                                   {"DATE_EFF_FROM", "20260201"},
+                                                   {"DATE_EFF_THRU", "2147483647"}});
+    ASSERT_EQ(0, esql_execute_immediate(link.c_str())) << link;
+    ASSERT_EQ(RC_OK, trans_commit());
     trans_disconnect();
 
     KitDriver ui;
@@ -91,17 +111,15 @@ TEST_F(MassChangeRules, AReplaceRuleWithTwoPickedParentsIsStoredMovedAndListed)
         ASSERT_NE(nullptr, parents) << ::testing::PrintToString(codes());
         wait_rows(ui, parents, "MBC_PARENT_ITEMS", 2);
         ASSERT_GE(rows_of(parents, "MBC_PARENT_ITEMS"), 2);
-        // Two different items (the list holds each revision of an item).
-        const std::string first = cell(parents, "MBC_PARENT_ITEMS", 0, "ITEM_KEY");
-        int32_t second = 1;
-        while (second < rows_of(parents, "MBC_PARENT_ITEMS") &&
-               cell(parents, "MBC_PARENT_ITEMS", second, "ITEM_KEY") == first)
-            ++second;
-        ASSERT_LT(second, rows_of(parents, "MBC_PARENT_ITEMS"));
-        ui.click_row(parents, "MBC_PARENT_ITEMS", 0);
+        // The two assemblies that use X.
+        const int32_t first = row_with(parents, "MBC_PARENT_ITEMS", "ITEM_KEY", kFirstParent);
+        const int32_t second = row_with(parents, "MBC_PARENT_ITEMS", "ITEM_KEY", kSecondParent);
+        ASSERT_GE(first, 0);
+        ASSERT_GE(second, 0);
+        ui.click_row(parents, "MBC_PARENT_ITEMS", first);
         ui.click_row(parents, "MBC_PARENT_ITEMS", second, Qt::ControlModifier);
         ui.settle();
-        for (int32_t r : {0, second})
+        for (int32_t r : {first, second})
             picked.push_back(cell(parents, "MBC_PARENT_ITEMS", r, "ITEM_KEY"));
         ui.press(parents, "MBC_PARENTS_BTNS", "PICK");
         ui.settle();
@@ -149,6 +167,13 @@ TEST_F(MassChangeRules, AReplaceRuleWithTwoPickedParentsIsStoredMovedAndListed)
         }
         ui.press(rules, "MBC_RULES_BTNS", "CLOSE");
         ui.settle();
+
+        // The change performed from its list, its settings confirmed.
+        ui.click_row(list, "MBC_LIST", row_with(list, "MBC_LIST", "MBC_ID", "MBC-DEMO-1"));
+        ui.settle();
+        ui.answer_modal([&](FrmFrame *box) { ui.press(box, "CHOICE_BOX_BTNS", "OK"); });
+        ui.press(list, "MBC_LIST_BTNS", "PERFORM");
+        ui.settle();
         ui.press(list, "MBC_LIST_BTNS", "CLOSE");
         ui.settle();
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
@@ -185,6 +210,19 @@ TEST_F(MassChangeRules, AReplaceRuleWithTwoPickedParentsIsStoredMovedAndListed)
     EXPECT_EQ(want, parents);
     std::sort(affected.begin(), affected.end());
     EXPECT_EQ(want, affected);
+
+    // Performed: Y is created released and both parents' new revisions use
+    // it where they used X.
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
+    EXPECT_EQ("5", one("SELECT MBC_STATUS FROM MBC WHERE MBC_ID = 'MBC-DEMO-1'"));
+    EXPECT_EQ((std::vector<std::string>{"A|7"}),
+              testrows::select_rows("SELECT REVISION, STATUS FROM ITEM WHERE ITEM_KEY = 'MBC-NEW-Y'"));
+    for (const char *parent : {kFirstParent, kSecondParent}) {
+        const std::string links = std::string("SELECT CHILD_ITEM FROM ITEM_PS_DEF WHERE PARENT_ITEM = '") + parent +
+            "' AND PARENT_REVISION = 'B' AND CHILD_ITEM IN ('MBC-NEW-Y', '" + x + "')";
+        EXPECT_EQ((std::vector<std::string>{"MBC-NEW-Y"}), testrows::select_rows(links)) << parent;
+    }
+    trans_disconnect();
 }
 
 // The demo's replace rule opened from the rules list shows its object and

@@ -34,14 +34,13 @@ namespace {
 
 using namespace clienttest;
 
-// Chooses the attribute in the attribute list, as a click on its row would.
-bool choose_attribute(FrmFrame *query, const char *attr)
+// Chooses the attribute in the attribute list with a click on its row.
+bool choose_attribute(KitDriver &ui, FrmFrame *query, const char *attr)
 {
-    FrmObject *o = FRM_GetObjByID("QUERY_ATTR_LBOX", query);
     for (int32_t r = 0; r < rows_of(query, "QUERY_ATTR_LBOX"); ++r)
         if (cell(query, "QUERY_ATTR_LBOX", r, "ATTR_NAME") == attr) {
-            FRM_Tbl_UnSelectAll(o, 1);
-            FRM_Tbl_SelectRow(o, 0, r);
+            ui.click_row(query, "QUERY_ATTR_LBOX", r);
+            ui.settle();
             return true;
         }
     return false;
@@ -79,10 +78,10 @@ TEST_F(QueryFrame, TwoConditionsFromTheItemListLoadExactlyTheMatchingItems)
             const void *t = FRM_Pnl_GetValueByID("QUERY_TIT", FRM_GetObjByID("QUERY_TIT_PNL", query));
             title = t ? static_cast<const char *>(t) : "";
             attributes = rows_of(query, "QUERY_ATTR_LBOX");
-            EXPECT_TRUE(choose_attribute(query, "AUTHOR"));
+            EXPECT_TRUE(choose_attribute(ui, query, "AUTHOR"));
             ui.type(query, "QUERY_COND_PNL", "VALUE", "jmarsh");
             ui.press(query, "QUERY_BTNS", "ADD_COND");
-            EXPECT_TRUE(choose_attribute(query, "REVISION"));
+            EXPECT_TRUE(choose_attribute(ui, query, "REVISION"));
             ui.type(query, "QUERY_COND_PNL", "SPEC_DIVIDERS", "and");
             ui.type(query, "QUERY_COND_PNL", "VALUE", "B");
             ui.press(query, "QUERY_BTNS", "ADD_COND");
@@ -150,13 +149,11 @@ TEST_F(QueryFrame, RevisionPickPutsTheChosenRevisionIntoTheListRow)
             if (cell(list, "ITEM_LIST", r, "ITEM_KEY") == "PN-100003" && cell(list, "ITEM_LIST", r, "REVISION") == "A")
                 row = r;
         ASSERT_GE(row, 0);
-        FrmObject *items = FRM_GetObjByID("ITEM_LIST", list);
-        FRM_Tbl_UnSelectAll(items, 1);
-        FRM_Tbl_SelectRow(items, 0, row);
+        ui.click_row(list, "ITEM_LIST", row);
+        ui.settle();
         ui.answer_modal([&](FrmFrame *pick) {
             const void *d = FRM_Pnl_GetValueByID("DSGN_FLD", FRM_GetObjByID("SLCT_REV_TIT", pick));
             designation = d ? static_cast<const char *>(d) : "";
-            FrmObject *revs = FRM_GetObjByID("ITEM_REV_LIST", pick);
             int32_t b = -1;
             for (int32_t r = 0; r < rows_of(pick, "ITEM_REV_LIST"); ++r) {
                 listed.push_back(cell(pick, "ITEM_REV_LIST", r, "ITEM_KEY") + "/" +
@@ -165,8 +162,8 @@ TEST_F(QueryFrame, RevisionPickPutsTheChosenRevisionIntoTheListRow)
                     b = r;
             }
             if (b >= 0) {
-                FRM_Tbl_UnSelectAll(revs, 1);
-                FRM_Tbl_SelectRow(revs, 0, b);
+                ui.click_row(pick, "ITEM_REV_LIST", b);
+                ui.settle();
             }
             ui.press(pick, "SLCT_REV_ITEM_BTNS", "OK");
         });

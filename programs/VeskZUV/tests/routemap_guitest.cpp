@@ -122,13 +122,10 @@ void add_route(KitDriver &ui, FrmFrame *list, const char *route)
     ui.settle();
 }
 
-// Makes the row of the list the selected and current one.
-void choose_row(FrmFrame *frame, const char *object, int32_t row)
+// Makes the row of the list the selected and current one with a click.
+void choose_row(KitDriver &ui, FrmFrame *frame, const char *object, int32_t row)
 {
-    select_only(frame, object, row);
-    int32_t row_id = 0;
-    if (FRM_GetRowID(FRM_GetObjByID(object, frame), row, &row_id) == RC_OK)
-        FRM_SetCurrRowByRowID(FRM_GetObjByID(object, frame), row_id);
+    select_only(ui, frame, object, row);
 }
 
 class RouteMapClient : public DemoClientTest {
@@ -179,10 +176,7 @@ TEST_F(RouteMapClient, AMapIsAddedOpenedAndEditedWithTheMouse)
         ui.settle();
         const int32_t row = row_with(list, "ROUTE_LIST", "ROUTE_ID", "RD");
         ASSERT_GE(row, 0);
-        select_only(list, "ROUTE_LIST", row);
-        int32_t row_id = 0;
-        ASSERT_EQ(RC_OK, FRM_GetRowID(FRM_GetObjByID("ROUTE_LIST", list), row, &row_id));
-        FRM_SetCurrRowByRowID(FRM_GetObjByID("ROUTE_LIST", list), row_id);
+        select_only(ui, list, "ROUTE_LIST", row);
         ui.press(list, "ROUTE_LIST_BTNS", "ROUTE_MAP");
         ui.settle();
         FrmFrame *map = find("ROUTE_MAP_FRM");
@@ -353,7 +347,7 @@ TEST_F(RouteMapClient, CurrentStepsOfAnOrdersMapGetArrowsAndAWaitingThreadItsJoi
         ASSERT_NE(nullptr, orders);
         const int32_t row = row_with(orders, "EO_LIST", "EO_ID", "EO-00002");
         ASSERT_GE(row, 0);
-        choose_row(orders, "EO_LIST", row);
+        choose_row(ui, orders, "EO_LIST", row);
         ASSERT_TRUE(ui.act(orders, "ROUTE_MAP")); // the list's Workflow pull-down
         ui.settle();
         FrmFrame *map = find("ROUTE_MAP_FRM");

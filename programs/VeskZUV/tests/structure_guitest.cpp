@@ -41,7 +41,7 @@ TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
             if (cell(list, "ITEM_LIST", r, "ITEM_KEY") == "PN-100020" && cell(list, "ITEM_LIST", r, "REVISION") == "A")
                 item = r;
         ASSERT_GE(item, 0);
-        select_only(list, "ITEM_LIST", item);
+        select_only(ui, list, "ITEM_LIST", item);
         ui.answer_modal([&](FrmFrame *parts) {
             links = rows_of(parts, "PART_LIST_LBOX");
             int32_t link = -1;
@@ -53,7 +53,7 @@ TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
             ui.settle();
             // The link's designators load into their frame, which Save stores and closes.
             if (link >= 0) {
-                select_only(parts, "PART_LIST_LBOX", link);
+                select_only(ui, parts, "PART_LIST_LBOX", link);
                 ui.answer_modal([&](FrmFrame *rd) {
                     loaded = rows_of(rd, "RD_LBOX");
                     designator = cell(rd, "RD_LBOX", 0, "DESIGNATION_KEY");
@@ -75,7 +75,7 @@ TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
                 ui.press(parts, "PART_LIST_BTNS", "DESIGNATORS");
                 ui.settle();
                 // Saved: they load again.
-                select_only(parts, "PART_LIST_LBOX", link);
+                select_only(ui, parts, "PART_LIST_LBOX", link);
                 ui.answer_modal([&](FrmFrame *rd) {
                     stored = rows_of(rd, "RD_LBOX");
                     ui.press(rd, "RD_BTNS", "CLOSE");
@@ -134,7 +134,7 @@ TEST_F(StructureMenu, TheDatasetsOfADocumentComeBackFromPreReleaseFromTheirLinkF
             if (cell(list, "DOC_LIST", r, "DOC_KEY") == "DOC-200001" && cell(list, "DOC_LIST", r, "REVISION") == "A")
                 doc = r;
         ASSERT_GE(doc, 0);
-        select_only(list, "DOC_LIST", doc);
+        select_only(ui, list, "DOC_LIST", doc);
         EXPECT_TRUE(ui.act(list, "L_DSETS"));
         ui.settle();
         FrmFrame *links = find("DDL_LNK");
@@ -144,7 +144,7 @@ TEST_F(StructureMenu, TheDatasetsOfADocumentComeBackFromPreReleaseFromTheirLinkF
         dsets = rows_of(links, "DDL_LIST");
         key = cell(links, "DDL_LIST", 0, "DSET_KEY") + "|" + cell(links, "DDL_LIST", 0, "REVISION");
         if (dsets > 0) {
-            select_only(links, "DDL_LIST", 0);
+            select_only(ui, links, "DDL_LIST", 0);
             ui.press(links, "DDL_BTNS", "FROM_PRE");
             ui.settle();
         }
