@@ -88,8 +88,19 @@ short S_TOP_FillMDscWithNewValues(const char *change_id, const char *rule_class,
                 highest = std::max<short>(highest, std::max<short>(0, mbc::get_short(r.get(), "RULE_ORDER_NO", 0)));
             const short n = static_cast<short>(highest + 1);
             rc = mbc::set_short(d, d[i].name, n);
-            if (rc == RC_OK && mbc::has(d, "POSITION_NUMBER"))
-                rc = mbc::set_text(d, "POSITION_NUMBER", std::to_string(n).c_str());
+            if (rc == RC_OK && mbc::has(d, "POSITION_NUMBER")) {
+                // Reordering and deleting can leave a rule whose position
+                // is that number already; the new rule takes the next free one.
+                int position = n;
+                auto taken = [&rules](const std::string &p) {
+                    return std::any_of(rules.begin(), rules.end(), [&p](const mbc::Row &r) {
+                        return str_rtrimmed(mbc::text(r.get(), "POSITION_NUMBER")) == p;
+                    });
+                };
+                while (taken(std::to_string(position)))
+                    ++position;
+                rc = mbc::set_text(d, "POSITION_NUMBER", std::to_string(position).c_str());
+            }
         } else {
             continue;
         }
@@ -323,7 +334,8 @@ short METH_RulesScreenUpd(MethCtx *ctx, uint16_t)
     if (mbced::class_values(panel, cls.c_str(), 0, values) != RC_OK)
         return RC_FAILED;
     if (!del && !upd)
-        return FRM_Fro_AddEl(fo, values.d, 0, 0, 1) == RC_OK ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
+        return FRM_Fro_AddEl(fo, values.d, 0, 0, 1) == RC_OK ? static_cast<short>(RC_OK)
+                                                             : static_cast<short>(RC_FAILED);
     if (from == nullptr || from->row_ids == nullptr || from->row_count <= 0)
         return RC_FAILED;
     Array *a = frm_array_of(fo);
@@ -335,6 +347,6 @@ short METH_RulesScreenUpd(MethCtx *ctx, uint16_t)
         return RC_NOT_FOUND;
     if (upd)
         return FRM_Fro_UpdateEl(fo, values.d, 0, cls.c_str(), row, 0) == RC_OK ? static_cast<short>(RC_OK)
-                                                                           : static_cast<short>(RC_FAILED);
+                                                                               : static_cast<short>(RC_FAILED);
     return FRM_Fro_DeleteEl(fo, row) == RC_OK ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
 }

@@ -187,6 +187,15 @@ TEST_F(RuleEditor, ANewRuleTakesTheNextOrderAndIsNoRuleOnReferences)
     // The order number first: the position number ends up empty.
     ASSERT_EQ(run(METH_NewRuleAttrs, "MBC_ID=C,FLDS=RULE_ORDER_NO POSITION_NUMBER"), 1);
     EXPECT_EQ(shown("POSITION_NUMBER"), "");
+    // A rule moved and another deleted can leave position 6 in use while
+    // the highest order is 5: the new rule takes the next free position.
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(esql_execute_immediate("UPDATE MBC_RULES SET POSITION_NUMBER = '6' WHERE MBC_ID = 'C' AND "
+                                     "RULE_ORDER_NO = 5"),
+              0);
+    ASSERT_EQ(run(METH_NewRuleAttrs, "MBC_ID=C,FLDS=POSITION_NUMBER RULE_ORDER_NO"), 1);
+    EXPECT_EQ(shown("POSITION_NUMBER") + "|" + shown("RULE_ORDER_NO"), "7|6");
+    trans_rollback();
     EXPECT_EQ(run(METH_NewRuleAttrs, "FLDS=RULE_ORDER_NO"), 5);
     EXPECT_EQ(run(METH_NewRuleAttrs, "MBC_ID=C,FLDS=NO_SUCH_ATTR"), 3);
 }
