@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "core/result.h"
@@ -180,8 +181,30 @@ TEST_F(RouteHostKillLoop, EveryEoCompletesOnceAndNoStepRunsTwice)
     ::kill(pid, SIGTERM);
     EXPECT_EQ(wait_for(pid), 0);
     stop.pid = -1;
-    EXPECT_EQ(completed(), kOrders) << slurp(wfdir_ + "/routedaemon.log").substr(0, 4000);
-    EXPECT_EQ(sel("SELECT EO_ID FROM EO_RT_CUR_STP"), std::vector<std::string>{});
+    EXPECT_EQ(completed(), kOrders) << [&] {
+        // The service's lines about the orders left, and their lines' codes.
+        std::string out;
+        const auto left = sel("SELECT EO_ID FROM EO WHERE STATUS<>2");
+        std::istringstream log(slurp(wfdir_ + "/routedaemon.log") + slurp(wfdir_ + "/FrozenEOs.dat"));
+        for (std::string line; std::getline(log, line);)
+            for (const std::string &eo : left)
+                if (line.find(eo + " ") != std::string::npos || line.find(eo + "\t") != std::string::npos ||
+                    line.ends_with(eo))
+                    out += line + "\n";
+        for (const std::string &eo : left)
+            out += ::testing::PrintToString(
+                       sel("SELECT INSTR_ID, RETURN_CODE FROM EO_ROUTE_LINE WHERE EO_ID='" + eo + "'")) +
+                   "\n";
+        return out;
+    }();
+    EXPECT_EQ(sel("SELECT EO_ID FROM EO_RT_CUR_STP"), std::vector<std::string>{})
+        << ::testing::PrintToString(sel("SELECT * FROM EO_RT_CUR_STP")) << "\n"
+        << "\nworkflow folder: " << [&] {
+               std::string names;
+               for (const auto &e : fs::directory_iterator(wfdir_))
+                   names += e.path().filename().string() + " ";
+               return names;
+           }();
     const auto systems = lines_with(counter_, "EO", "\n");
     const auto tools = lines_with(tool_log_, "LOG_FILE='run_", ".log'");
     for (int i = 1; i <= kOrders; ++i) {
