@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/dates.h"
 #include "core/entity.h"
@@ -33,21 +34,33 @@ std::string digits_of(const std::string &text)
     return b == std::string::npos ? std::string() : text.substr(b);
 }
 
+// The marker of a value bound by a condition: the value is appended to
+// values and named "&k" by its place k (from 1).
+std::string bind(std::vector<std::string> &values, const std::string &value)
+{
+    values.push_back(value);
+    return "&" + std::to_string(values.size());
+}
+
 // col OP s, where col is a serial-range end. A numeric s compares as a number
-// with an end of digits only and as a text with any other end.
-std::string end_cmp(const std::string &col, const char *op, const std::string &serial, const std::string &literal)
+// with an end of digits only and as a text with any other end. The digits of
+// s and s itself are bound; only their count enters the text.
+std::string end_cmp(const std::string &col, const char *op, const std::string &serial, std::vector<std::string> &values)
 {
     const std::string trimmed = "RTRIM(" + col + ")";
     if (!EFFE_CheckNumeric(serial.c_str()))
-        return trimmed + " " + op + " " + literal;
+        return trimmed + " " + op + " " + bind(values, serial);
     const std::string n = digits_of(effe::rtrim(serial));
     const std::string len = std::to_string(n.size());
     const std::string num = "LTRIM(" + trimmed + ", '0')";
     const std::string all_digits = "LTRIM(" + trimmed + ", '0123456789') = ''";
     const char *strict = std::strcmp(op, "<=") == 0 ? "<" : ">";
+    // A serial of zeros only has no digits left: compared with the empty text.
+    const std::string number = n.empty() ? std::string("''") : bind(values, n);
+    const std::string text = bind(values, serial);
     return "((" + all_digits + " AND (LENGTH(" + num + ") " + strict + " " + len + " OR (LENGTH(" + num + ") = " + len +
-           " AND " + num + " " + op + " '" + n + "'))) OR (NOT (" + all_digits + ") AND " + trimmed + " " + op + " " +
-           literal + "))";
+        " AND " + num + " " + op + " " + number + "))) OR (NOT (" + all_digits + ") AND " + trimmed + " " + op + " " +
+        text + "))";
 }
 
 std::string link_key_match(const char *row, const char *link_qual)
@@ -59,6 +72,29 @@ std::string link_key_match(const char *row, const char *link_qual)
         out += std::string(row) + "." + col + " = " + link_qual + "." + col;
     }
     return out;
+}
+
+// cond as ADD_COND of cld's PARAM, sealed with the values its markers bind,
+// so that the list and tree loaders take it and bind them. 1 or 3.
+[[nodiscard]] short set_cond(Set *cld, const std::string &cond, const std::vector<std::string> &values = {})
+{
+    MDscOwner bound;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const std::string name = "V" + std::to_string(i + 1);
+        if (MDscAddEl(bound.out(), 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(values[i].size() + 1), 0,
+                      values[i].c_str()) != RC_OK)
+            return RC_FAILED;
+    }
+    if (METH_SealParamBound(cld, "ADD_COND", cond.c_str(), bound.d) != RC_OK)
+        return RC_FAILED;
+    return effe::set_param(cld, "ADD_COND", cond);
+}
+
+// ADD_COND removed from cld's PARAM, with its seal.
+short drop_cond(Set *cld)
+{
+    METH_UnsealParam(cld, "ADD_COND");
+    return effe::del_param(cld, "ADD_COND");
 }
 
 // The tree type's suffix at three levels: 1 with *from set, 3 when absent or
@@ -130,27 +166,22 @@ std::string EFFE_NewestRevCond()
     return "TRG.ZZ_SYSTIME = (SELECT MAX(STM.ZZ_SYSTIME) FROM ITEM STM WHERE STM.ITEM_KEY = TRG.ITEM_KEY)";
 }
 
-short EFFE_SerialCond(const char *link_qual, const char *serial_class, const std::string &end_item,
-                      const std::string &serial, bool tree, const char *area, std::string &out)
+std::string EFFE_SerialCond(const char *link_qual, const char *serial_class, const std::string &end_item,
+                            const std::string &serial, bool tree, std::vector<std::string> &values)
 {
-    std::string e_lit, s_lit;
-    if (effe::sql_literal(end_item, area, "END_ITEM", e_lit) != RC_OK)
-        return RC_FAILED;
-    if (!serial.empty() && effe::sql_literal(serial, area, "SERIAL", s_lit) != RC_OK)
-        return RC_FAILED;
     std::string positive = "EXISTS (SELECT 1 FROM " + std::string(serial_class) + " FRM WHERE " +
-                           link_key_match("FRM", link_qual) + " AND RTRIM(FRM.END_ITEM) = " + e_lit;
-    if (!serial.empty())
-        positive += " AND " + end_cmp("FRM.SERIAL_FROM", "<=", serial, s_lit) + " AND " +
-                    end_cmp("FRM.SERIAL_THRU", ">=", serial, s_lit);
+        link_key_match("FRM", link_qual) + " AND RTRIM(FRM.END_ITEM) = " + bind(values, end_item);
+    if (!serial.empty()) {
+        positive += " AND " + end_cmp("FRM.SERIAL_FROM", "<=", serial, values);
+        positive += " AND " + end_cmp("FRM.SERIAL_THRU", ">=", serial, values);
+    }
     positive += ")";
-    std::string negative = "NOT EXISTS (SELECT 1 FROM " + std::string(serial_class) + " SER WHERE " +
-                           link_key_match("SER", link_qual);
+    std::string negative =
+        "NOT EXISTS (SELECT 1 FROM " + std::string(serial_class) + " SER WHERE " + link_key_match("SER", link_qual);
     if (tree)
-        negative += " AND RTRIM(SER.END_ITEM) = " + e_lit;
+        negative += " AND RTRIM(SER.END_ITEM) = " + bind(values, end_item);
     negative += ")";
-    out = "(" + positive + " OR " + negative + ")";
-    return RC_OK;
+    return "(" + positive + " OR " + negative + ")";
 }
 
 short EFFE_InitAddCond(MethCtx *ctx, uint16_t)
@@ -173,10 +204,8 @@ short EFFE_InitAddCond(MethCtx *ctx, uint16_t)
     }
     std::string cond;
     const bool dated = date != KDT_EMPTY_DATE;
-    if (all && !dated) {
-        METH_UnsealParam(ctx->cld, "ADD_COND");
-        return effe::del_param(ctx->cld, "ADD_COND");
-    }
+    if (all && !dated)
+        return drop_cond(ctx->cld);
     if (all)
         cond = EFFE_DateCond("LNK", date);
     else if (!dated)
@@ -185,9 +214,7 @@ short EFFE_InitAddCond(MethCtx *ctx, uint16_t)
         cond = EFFE_DateCond("LNK", date) + " AND (" + EFFE_NewestRevCond() + ")";
     // Built from a date number and fixed text only: the linked-object lists
     // may take it from PARAM while it is unchanged.
-    if (METH_SealParam(ctx->cld, "ADD_COND", cond.c_str()) != RC_OK)
-        return RC_FAILED;
-    return effe::set_param(ctx->cld, "ADD_COND", cond);
+    return set_cond(ctx->cld, cond);
 }
 
 short EFFE_AddCondSer(MethCtx *ctx, uint16_t)
@@ -216,16 +243,18 @@ short EFFE_AddCondSer(MethCtx *ctx, uint16_t)
     const std::string serial = serial_field.empty() ? std::string() : effe::panel_text(panel, serial_field.c_str());
 
     MethCtx *inv = effe::invoking(ctx);
-    for (const char *name : {"ADD_COND", "ADD_FROM"}) {
-        effe::del_param(ctx->cld, name);
-        if (inv && inv->cld != ctx->cld)
-            effe::del_param(inv->cld, name);
+    for (Set *cld : {ctx->cld, inv ? inv->cld : nullptr}) {
+        if (!cld)
+            continue;
+        drop_cond(cld);
+        effe::del_param(cld, "ADD_FROM");
     }
+    // The end item and serial number are bound: the text holds neither.
     std::string cond;
+    std::vector<std::string> values;
     if (!reg) {
         if (!end_item.empty()) {
-            if (EFFE_SerialCond("LNK", serial_class.c_str(), end_item, serial, false, kSerialArea, cond) != RC_OK)
-                return RC_FAILED;
+            cond = EFFE_SerialCond("LNK", serial_class.c_str(), end_item, serial, false, values);
         } else if (!serial.empty()) {
             mess_report("W-0107-COMM-NO_ENDITEM", kSerialArea);
             FRM_Pnl_ClrValueByID(serial_field.c_str(), panel, 0);
@@ -237,7 +266,9 @@ short EFFE_AddCondSer(MethCtx *ctx, uint16_t)
     } else {
         cond = all ? "1=1" : EFFE_NewestRevCond();
     }
-    return cond.empty() ? 1 : effe::set_param(ctx->cld, "ADD_COND", cond);
+    if (cond.empty())
+        return RC_OK;
+    return set_cond(ctx->cld, cond, values);
 }
 
 short EFFE_TreeAddCond(MethCtx *ctx, uint16_t)
@@ -259,8 +290,8 @@ short EFFE_TreeAddCond(MethCtx *ctx, uint16_t)
         const short rc = effe::date_in(ctx->options, ctx->cld, "EFF_DATE", &date);
         if (rc != RC_OK)
             return rc;
-        const short set = date != KDT_EMPTY_DATE ? effe::set_param(target, "ADD_COND", EFFE_DateCond(table.c_str(), date))
-                                                 : effe::del_param(target, "ADD_COND");
+        const short set =
+            date != KDT_EMPTY_DATE ? set_cond(target, EFFE_DateCond(table.c_str(), date)) : drop_cond(target);
         if (set != 1)
             return set;
         return effe::del_param(target, "ADD_FROM");
@@ -274,19 +305,19 @@ short EFFE_TreeAddCond(MethCtx *ctx, uint16_t)
             return rc;
         serial = effe::rtrim(serial);
         end_item = effe::rtrim(end_item);
-        effe::del_param(target, "ADD_COND");
+        drop_cond(target);
         effe::del_param(target, "ADD_FROM");
         if (!end_item.empty()) {
-            std::string cond;
-            if (EFFE_SerialCond(table.c_str(), serial_class.c_str(), end_item, serial, true, kSerialArea, cond) != RC_OK)
-                return RC_FAILED;
-            return effe::set_param(target, "ADD_COND", cond);
+            std::vector<std::string> values;
+            const std::string cond =
+                EFFE_SerialCond(table.c_str(), serial_class.c_str(), end_item, serial, true, values);
+            return set_cond(target, cond, values);
         }
         if (!serial.empty())
             mess_report("W-0107-COMM-NO_ENDITEM", kSerialArea);
         return RC_OK;
     }
-    effe::del_param(target, "ADD_COND");
+    drop_cond(target);
     return effe::del_param(target, "ADD_FROM");
 }
 
@@ -313,8 +344,7 @@ short EFFE_DocTreeAddCond(MethCtx *ctx, uint16_t)
         return rc;
     MethCtx *inv = effe::invoking(ctx);
     Set *target = inv ? inv->cld : ctx->cld;
-    const short set = date != KDT_EMPTY_DATE ? effe::set_param(target, "ADD_COND", EFFE_DateCond(qual.c_str(), date))
-                                             : effe::del_param(target, "ADD_COND");
+    const short set = date != KDT_EMPTY_DATE ? set_cond(target, EFFE_DateCond(qual.c_str(), date)) : drop_cond(target);
     if (set != 1)
         return set;
     return effe::del_param(target, "ADD_FROM");
