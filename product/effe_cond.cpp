@@ -13,11 +13,13 @@
 #include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
+#include "db/objdesc.h"
 #include "db/session.h"
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_params.h"
 #include "meta/methods/meth_sealed.h"
+#include "meta/query/linkdescr.h"
 #include "product/effe_ctx.h"
 #include "product/tree_util.h"
 #include "product/treetype.h"
@@ -97,6 +99,47 @@ short drop_cond(Set *cld)
     return effe::del_param(cld, "ADD_COND");
 }
 
+bool plain_name(const std::string &name)
+{
+    if (name.empty() || name.size() > 32)
+        return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return true;
+}
+
+// The newest-revision condition of the objects a list shows: their class is
+// the member named by the first alias of TRG in the link class LNK_CL (option
+// text, then PARAM, as the link frame keeps them), its key the first of
+// identifier 0 other than REVISION; ITEM and ITEM_KEY without link options.
+std::string newest_rev(const MethCtx *ctx)
+{
+    std::string link_class, trg;
+    if (effe::opt(ctx, "LNK_CL", link_class) != RC_OK || effe::opt(ctx, "TRG", trg) != RC_OK)
+        return EFFE_NewestRevCond();
+    link_class = effe::rtrim(link_class);
+    const std::string alias = effe::first_word(trg);
+    LinkDescrOwner ld;
+    char cls[33] = "";
+    if (!plain_name(link_class) || !plain_name(alias) ||
+        DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, alias.c_str(), &ld.ld, &ld.count) != RC_OK ||
+        DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, alias.c_str(), cls) != RC_OK)
+        return EFFE_NewestRevCond();
+    const std::string target = effe::rtrim(cls);
+    MDscOwner ident;
+    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, target.c_str(), 0) != RC_OK)
+        return EFFE_NewestRevCond();
+    for (short i = 0; ident.d && ident.d[i].name; ++i)
+        if (std::strcmp(ident.d[i].name, "REVISION") != 0) {
+            const std::string key = effe::rtrim(ident.d[i].name);
+            if (plain_name(target) && plain_name(key))
+                return EFFE_NewestRevCond(target.c_str(), key.c_str());
+            break;
+        }
+    return EFFE_NewestRevCond();
+}
+
 // The tree type's suffix at three levels: 1 with *from set, 3 when absent or
 // unusable (the latter reported).
 [[nodiscard]] short suffix_of(const MethCtx *ctx, std::string &suffix, const MethCtx **from)
@@ -161,9 +204,10 @@ std::string EFFE_DateCond(const char *qual, int32_t date)
     return std::string(qual) + ".DATE_EFF_FROM <= " + d + " AND " + qual + ".DATE_EFF_THRU > " + d;
 }
 
-std::string EFFE_NewestRevCond()
+std::string EFFE_NewestRevCond(const char *cls, const char *key)
 {
-    return "TRG.ZZ_SYSTIME = (SELECT MAX(STM.ZZ_SYSTIME) FROM ITEM STM WHERE STM.ITEM_KEY = TRG.ITEM_KEY)";
+    const std::string c = cls, k = key;
+    return "TRG.ZZ_SYSTIME = (SELECT MAX(STM.ZZ_SYSTIME) FROM " + c + " STM WHERE STM." + k + " = TRG." + k + ")";
 }
 
 std::string EFFE_SerialCond(const char *link_qual, const char *serial_class, const std::string &end_item,
@@ -209,9 +253,9 @@ short EFFE_InitAddCond(MethCtx *ctx, uint16_t)
     if (all)
         cond = EFFE_DateCond("LNK", date);
     else if (!dated)
-        cond = EFFE_NewestRevCond();
+        cond = newest_rev(ctx);
     else
-        cond = EFFE_DateCond("LNK", date) + " AND (" + EFFE_NewestRevCond() + ")";
+        cond = EFFE_DateCond("LNK", date) + " AND (" + newest_rev(ctx) + ")";
     // Built from a date number and fixed text only: the linked-object lists
     // may take it from PARAM while it is unchanged.
     return set_cond(ctx->cld, cond);
@@ -262,9 +306,9 @@ short EFFE_AddCondSer(MethCtx *ctx, uint16_t)
             FRM_Fro_Refresh(panel);
         }
         if (!all)
-            cond = cond.empty() ? EFFE_NewestRevCond() : cond + " AND (" + EFFE_NewestRevCond() + ")";
+            cond = cond.empty() ? newest_rev(ctx) : cond + " AND (" + newest_rev(ctx) + ")";
     } else {
-        cond = all ? "1=1" : EFFE_NewestRevCond();
+        cond = all ? "1=1" : newest_rev(ctx);
     }
     if (cond.empty())
         return RC_OK;

@@ -16,6 +16,10 @@
 // table by its own name; subqueries use STM (ITEM), FRM and SER (the serial
 // class). ADD_FROM is only ever removed.
 //
+// The newest-revision condition follows the class of the listed objects:
+// the member that TRG names in the link class LNK_CL (the link frame's
+// options), ITEM without them.
+//
 // Invariants: a date enters a condition as a decimal number; an end item or
 // serial number never enters its text: the text names each by a marker
 // "&k" and the value is sealed with it (meth_sealed.h), for the list and tree
@@ -41,8 +45,9 @@ long long EFFE_Numeric(const char *text);
 
 // qual.DATE_EFF_FROM <= d AND qual.DATE_EFF_THRU > d
 std::string EFFE_DateCond(const char *qual, int32_t date);
-// The listed item row TRG is the newest stored row of its item.
-std::string EFFE_NewestRevCond();
+// The listed row TRG is the newest stored row of its object: its ZZ_SYSTIME
+// is the largest of the rows of cls with the same key (plain names).
+std::string EFFE_NewestRevCond(const char *cls = "ITEM", const char *key = "ITEM_KEY");
 // The serial condition for the link table link_qual and the serial class:
 // a row of end item E covering s (s empty: any row of E), or no row for the
 // link at all (tree: no row of E). E must not be empty. The values it

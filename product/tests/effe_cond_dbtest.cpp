@@ -193,6 +193,62 @@ TEST_F(EffeCond, SerialLinkListOfTheLinkFrame)
     EXPECT_FALSE(cond.empty());
 }
 
+// The newest revision of the objects a link frame lists, whatever their
+// class: the documents of an item compared over DOC and DOC_KEY.
+TEST_F(EffeCond, NewestRevisionFollowsTheListedClass)
+{
+    int id = 5000;
+    for (auto [rev, systime] : {std::pair{"A", "20250101000000"}, {"B", "20250601000000"}}) {
+        exec(treetest::insert_row("DOC",
+                                  {{"ZZ_ID", std::to_string(++id)},
+                                   {"DB_ZZ_ID", "1"},
+                                   {"DOC_KEY", "D1"},
+                                   {"REVISION", rev},
+                                   {"ZZ_SYSTIME", systime}}));
+        exec(treetest::insert_row("ITEM_DOC",
+                                  {{"ZZ_ID", std::to_string(++id)},
+                                   {"DB_ZZ_ID", "1"},
+                                   {"ITEM_KEY", "A"},
+                                   {"ITEM_REVISION", "A"},
+                                   {"DOC_KEY", "D1"},
+                                   {"DOC_REVISION", rev}}));
+    }
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(trans_commit(), RC_OK);
+    // The link frame's options, as LNKInitFrame leaves them in PARAM.
+    ASSERT_EQ(DCOM_GEN_AnalizeParam("LNK_CL=ITEM_DOC,TRG=M2", frame_->cld, "PARAM"), RC_OK);
+    FRM_Pnl_ClrValueByID("EFF_DATE", panel(), 0);
+    ASSERT_EQ(run("EFFEAddCond", "FRM_OBJ_ID=PANEL,FRM_FLD_ID=EFF_DATE"), 1);
+    const std::string cond = param(frame_->cld, "ADD_COND");
+    EXPECT_NE(cond.find("FROM DOC STM WHERE STM.DOC_KEY = TRG.DOC_KEY"), std::string::npos) << cond;
+    // Run over the item's document links: only D1's newest revision.
+    MDscOwner aliases, layout, key;
+    MDscAddEl(aliases.out(), 1, "M2", KDT_STR_TYPE, 32, 0, "TRG");
+    MDscAddEl(aliases.out(), 1, "M1", KDT_STR_TYPE, 32, 0, "SRC");
+    MDscAddEl(aliases.out(), 1, "LNK", KDT_STR_TYPE, 32, 0, "LNK");
+    MDscAddEl(layout.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, nullptr);
+    MDscAddEl(layout.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr);
+    MDscAddEl(key.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A");
+    MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
+    TreeQuery q;
+    q.select("TRG", "DOC_KEY", 0);
+    q.select("TRG", "REVISION", 1);
+    ASSERT_EQ(q.equals("M1", "ITEM", "ITEM_KEY", key.d[0]), RC_OK);
+    ASSERT_EQ(q.equals("M1", "ITEM", "REVISION", key.d[1]), RC_OK);
+    Array *rows = nullptr;
+    ASSERT_EQ(q.run("ITEM_DOC", aliases.d, "M2", nullptr, cond.c_str(), nullptr, layout.d, &rows), RC_OK)
+        << ::testing::PrintToString(codes());
+    const auto keys = column(rows, "DOC_KEY"), revs = column(rows, "REVISION");
+    free_array(rows);
+    EXPECT_EQ(trans_commit(), RC_OK);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0] + "/" + revs[0], "D1/B");
+    // Without link options the listed objects are items.
+    DCOM_GEN_DeleteParam("LNK_CL", frame_->cld, "PARAM");
+    ASSERT_EQ(run("EFFEAddCond", "FRM_OBJ_ID=PANEL,FRM_FLD_ID=EFF_DATE"), 1);
+    EXPECT_EQ(param(frame_->cld, "ADD_COND"), EFFE_NewestRevCond());
+}
+
 TEST_F(EffeCond, ItemTreeConditionFollowsTheEffectivityMode)
 {
     auto mode = [&](short m) { ASSERT_EQ(STUP_SetValue("EFFE_MODE", &m, KDT_SHORT_TYPE, 2, nullptr), RC_OK); };
