@@ -76,9 +76,16 @@ short missing_option(const char *routine, const char *name)
     return static_cast<short>(mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, routine, name));
 }
 
+// A browser frame: the frame "BROWSER", or any frame whose default object is
+// a tree browser (the browsers that an open method loads under another id).
 bool is_browser(const FrmFrame *frame)
 {
-    return frame != nullptr && trimmed(frame->FRM_ID) == kBrowserId;
+    if (frame == nullptr)
+        return false;
+    if (trimmed(frame->FRM_ID) == kBrowserId)
+        return true;
+    const FrmObject *tree = frame->dflt_activ_obj;
+    return tree != nullptr && (tree->kind == FRM_KIND_BROWSER || tree->kind == FRM_KIND_BROWSER_2);
 }
 
 FrmFrame *invoking_frame(const FrmFrame *frame)
@@ -86,8 +93,8 @@ FrmFrame *invoking_frame(const FrmFrame *frame)
     return frame != nullptr && frame->invocation_ctx != nullptr ? frame->invocation_ctx->frame : nullptr;
 }
 
-// The browser frame: the calling frame or the first of its invoking frames
-// whose id is "BROWSER"; null when the chain ends without one.
+// The browser frame: the calling frame when it is a browser, else the first
+// of its invoking frames that is one; null when the chain ends without one.
 FrmFrame *browser_frame(const MethCtx *ctx)
 {
     FrmFrame *frame = ctx != nullptr ? ctx->frame : nullptr;
@@ -301,7 +308,8 @@ void set_header(const MethCtx *ctx, FrmFrame *frame, const std::string &cls, con
 }
 
 // Draws the tree of the browser panel through the named node function.
-[[nodiscard]] short draw_tree(FrmFrame *frame, FrmObject *panel, short levels, const std::string &function, const char *routine)
+[[nodiscard]] short draw_tree(FrmFrame *frame, FrmObject *panel, short levels, const std::string &function,
+                              const char *routine)
 {
     auto loader = reinterpret_cast<FrmBrowLoader>(METH_GetNotUnifFunction(function.c_str()));
     if (loader == nullptr)
@@ -462,8 +470,8 @@ namespace {
 
 // Steps 2 to 7 of both open methods; the loaded frame in *out (null when the
 // method ends), the level count and its text.
-[[nodiscard]] short open_browser(MethCtx *ctx, const char *routine, bool draw, bool checked, FrmFrame **out, short *levels,
-                   std::string *cls)
+[[nodiscard]] short open_browser(MethCtx *ctx, const char *routine, bool draw, bool checked, FrmFrame **out,
+                                 short *levels, std::string *cls)
 {
     *out = nullptr;
     std::string frame_id, link_class, function;
@@ -536,7 +544,8 @@ short METH_Frm_BrowOpenDraw(MethCtx *ctx, uint16_t)
         }
         if (!cls.empty() && ctx->target != nullptr) {
             MDscOwner values;
-            if (FRM_MDscCopyClFromCurrRow(values.out(), MDSC_NAMES_EACH, nullptr, ctx->target, cls.c_str(), 0) == RC_OK &&
+            if (FRM_MDscCopyClFromCurrRow(values.out(), MDSC_NAMES_EACH, nullptr, ctx->target, cls.c_str(), 0) ==
+                    RC_OK &&
                 values.d != nullptr && FRM_CurrObjGet(frame, cls.c_str(), 0) == nullptr)
                 set_current(frame, cls.c_str(), values.d);
             rc = DCOM_Obj_RetrieveDB(cls.c_str(), ctx->target, row_id, panel);
@@ -1004,7 +1013,9 @@ short BROW_SetLnkTit(MethCtx *ctx, uint16_t)
         const char *name = "OBJ_DSGN";
         MDscDeleteEl(param->descr, &name, 1);
     }
-    return MDscAddEl(&param->descr, 1, "OBJ_DSGN", KDT_STR_TYPE, add.d[0].length, 0, add.d[0].value) == RC_OK ? RC_OK : RC_FAILED;
+    return MDscAddEl(&param->descr, 1, "OBJ_DSGN", KDT_STR_TYPE, add.d[0].length, 0, add.d[0].value) == RC_OK
+        ? RC_OK
+        : RC_FAILED;
 }
 
 // ---- as-built parents --------------------------------------------------------------

@@ -33,6 +33,11 @@
 // BUILTSetIntrObj   BUILT_SetIntrObj
 // BUILTChkIfRoot    BUILT_CheckRootNode
 //
+// A browser frame is the frame "BROWSER" or any frame whose default object is
+// a tree browser (an open method may load one under any id, with or without a
+// root): the tree methods act on the frame they are called from when it is
+// one, else on the first browser up its chain of invoking frames.
+//
 // The tree itself is the window kit's, reached through the hooks of
 // gui/frm_kit.h; without a kit the tree steps give 3 (the frame steps and the
 // database steps work as ever). The level count counts the root as the first

@@ -442,15 +442,16 @@ short DCOM_load_children(FrmObject *browser, MDscEl *node, Array **children)
         }
     }
     std::string add_from, add_cond;
+    const MDscEl *bound = nullptr;
     Set *own_cld = tree_frame_cld(browser);
-    if (tree_param(own_cld, "ADD_FROM", add_from) == RC_FAILED || tree_param(own_cld, "ADD_COND", add_cond) == RC_FAILED)
+    if (tree_param(own_cld, "ADD_FROM", add_from) == RC_FAILED || tree_add_cond(own_cld, add_cond, &bound) == RC_FAILED)
         return RC_FAILED;
 
     ArrayOwner rows;
     if (ArrayCreateAdv(&rows.a, layout.d, 0, 1, nullptr, 16, 0) != 1)
         return RC_FAILED;
-    short rc =
-        q.run(link_class.c_str(), aliases.d, trg.c_str(), add_from.c_str(), add_cond.c_str(), ctx, layout.d, &rows.a);
+    short rc = q.run(link_class.c_str(), aliases.d, trg.c_str(), add_from.c_str(), add_cond.c_str(), ctx, layout.d,
+                     &rows.a, bound);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
 
@@ -494,7 +495,7 @@ short TREELoadChild(FrmObject *browser, MDscEl *node, char *text, short *count, 
 
 short DCOM_Get_linked(const char *target_alias, const char *source_alias, const char *link_class,
                       const MDscEl *source_key, const MDscEl *columns, const char *add_from, const char *add_cond,
-                      Array **result)
+                      Array **result, const MDscEl *bound)
 {
     TraceScope trace("DCOM_Get_linked");
     MDscOwner aliases;
@@ -525,7 +526,7 @@ short DCOM_Get_linked(const char *target_alias, const char *source_alias, const 
     for (const MDscEl *k = source_key; k && k->name; ++k)
         if (q.equals(source_alias, source_class, k->name, *k) != 1)
             return RC_FAILED;
-    short rc = q.run(link_class, aliases.d, target_alias, add_from, add_cond, nullptr, columns, result);
+    short rc = q.run(link_class, aliases.d, target_alias, add_from, add_cond, nullptr, columns, result, bound);
     return rc == RC_OK || rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/dates.h"
 #include "core/entity.h"
@@ -12,11 +13,13 @@
 #include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
+#include "db/objdesc.h"
 #include "db/session.h"
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_params.h"
 #include "meta/methods/meth_sealed.h"
+#include "meta/query/linkdescr.h"
 #include "product/effe_ctx.h"
 #include "product/tree_util.h"
 #include "product/treetype.h"
@@ -33,21 +36,33 @@ std::string digits_of(const std::string &text)
     return b == std::string::npos ? std::string() : text.substr(b);
 }
 
+// The marker of a value bound by a condition: the value is appended to
+// values and named "&k" by its place k (from 1).
+std::string bind(std::vector<std::string> &values, const std::string &value)
+{
+    values.push_back(value);
+    return "&" + std::to_string(values.size());
+}
+
 // col OP s, where col is a serial-range end. A numeric s compares as a number
-// with an end of digits only and as a text with any other end.
-std::string end_cmp(const std::string &col, const char *op, const std::string &serial, const std::string &literal)
+// with an end of digits only and as a text with any other end. The digits of
+// s and s itself are bound; only their count enters the text.
+std::string end_cmp(const std::string &col, const char *op, const std::string &serial, std::vector<std::string> &values)
 {
     const std::string trimmed = "RTRIM(" + col + ")";
     if (!EFFE_CheckNumeric(serial.c_str()))
-        return trimmed + " " + op + " " + literal;
+        return trimmed + " " + op + " " + bind(values, serial);
     const std::string n = digits_of(effe::rtrim(serial));
     const std::string len = std::to_string(n.size());
     const std::string num = "LTRIM(" + trimmed + ", '0')";
     const std::string all_digits = "LTRIM(" + trimmed + ", '0123456789') = ''";
     const char *strict = std::strcmp(op, "<=") == 0 ? "<" : ">";
+    // A serial of zeros only has no digits left: compared with the empty text.
+    const std::string number = n.empty() ? std::string("''") : bind(values, n);
+    const std::string text = bind(values, serial);
     return "((" + all_digits + " AND (LENGTH(" + num + ") " + strict + " " + len + " OR (LENGTH(" + num + ") = " + len +
-           " AND " + num + " " + op + " '" + n + "'))) OR (NOT (" + all_digits + ") AND " + trimmed + " " + op + " " +
-           literal + "))";
+        " AND " + num + " " + op + " " + number + "))) OR (NOT (" + all_digits + ") AND " + trimmed + " " + op + " " +
+        text + "))";
 }
 
 std::string link_key_match(const char *row, const char *link_qual)
@@ -59,6 +74,70 @@ std::string link_key_match(const char *row, const char *link_qual)
         out += std::string(row) + "." + col + " = " + link_qual + "." + col;
     }
     return out;
+}
+
+// cond as ADD_COND of cld's PARAM, sealed with the values its markers bind,
+// so that the list and tree loaders take it and bind them. 1 or 3.
+[[nodiscard]] short set_cond(Set *cld, const std::string &cond, const std::vector<std::string> &values = {})
+{
+    MDscOwner bound;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const std::string name = "V" + std::to_string(i + 1);
+        if (MDscAddEl(bound.out(), 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(values[i].size() + 1), 0,
+                      values[i].c_str()) != RC_OK)
+            return RC_FAILED;
+    }
+    if (METH_SealParamBound(cld, "ADD_COND", cond.c_str(), bound.d) != RC_OK)
+        return RC_FAILED;
+    return effe::set_param(cld, "ADD_COND", cond);
+}
+
+// ADD_COND removed from cld's PARAM, with its seal.
+short drop_cond(Set *cld)
+{
+    METH_UnsealParam(cld, "ADD_COND");
+    return effe::del_param(cld, "ADD_COND");
+}
+
+bool plain_name(const std::string &name)
+{
+    if (name.empty() || name.size() > 32)
+        return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return true;
+}
+
+// The newest-revision condition of the objects a list shows: their class is
+// the member named by the first alias of TRG in the link class LNK_CL (option
+// text, then PARAM, as the link frame keeps them), its key the first of
+// identifier 0 other than REVISION; ITEM and ITEM_KEY without link options.
+std::string newest_rev(const MethCtx *ctx)
+{
+    std::string link_class, trg;
+    if (effe::opt(ctx, "LNK_CL", link_class) != RC_OK || effe::opt(ctx, "TRG", trg) != RC_OK)
+        return EFFE_NewestRevCond();
+    link_class = effe::rtrim(link_class);
+    const std::string alias = effe::first_word(trg);
+    LinkDescrOwner ld;
+    char cls[33] = "";
+    if (!plain_name(link_class) || !plain_name(alias) ||
+        DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, alias.c_str(), &ld.ld, &ld.count) != RC_OK ||
+        DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, alias.c_str(), cls) != RC_OK)
+        return EFFE_NewestRevCond();
+    const std::string target = effe::rtrim(cls);
+    MDscOwner ident;
+    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, target.c_str(), 0) != RC_OK)
+        return EFFE_NewestRevCond();
+    for (short i = 0; ident.d && ident.d[i].name; ++i)
+        if (std::strcmp(ident.d[i].name, "REVISION") != 0) {
+            const std::string key = effe::rtrim(ident.d[i].name);
+            if (plain_name(target) && plain_name(key))
+                return EFFE_NewestRevCond(target.c_str(), key.c_str());
+            break;
+        }
+    return EFFE_NewestRevCond();
 }
 
 // The tree type's suffix at three levels: 1 with *from set, 3 when absent or
@@ -125,32 +204,28 @@ std::string EFFE_DateCond(const char *qual, int32_t date)
     return std::string(qual) + ".DATE_EFF_FROM <= " + d + " AND " + qual + ".DATE_EFF_THRU > " + d;
 }
 
-std::string EFFE_NewestRevCond()
+std::string EFFE_NewestRevCond(const char *cls, const char *key)
 {
-    return "TRG.ZZ_SYSTIME = (SELECT MAX(STM.ZZ_SYSTIME) FROM ITEM STM WHERE STM.ITEM_KEY = TRG.ITEM_KEY)";
+    const std::string c = cls, k = key;
+    return "TRG.ZZ_SYSTIME = (SELECT MAX(STM.ZZ_SYSTIME) FROM " + c + " STM WHERE STM." + k + " = TRG." + k + ")";
 }
 
-short EFFE_SerialCond(const char *link_qual, const char *serial_class, const std::string &end_item,
-                      const std::string &serial, bool tree, const char *area, std::string &out)
+std::string EFFE_SerialCond(const char *link_qual, const char *serial_class, const std::string &end_item,
+                            const std::string &serial, bool tree, std::vector<std::string> &values)
 {
-    std::string e_lit, s_lit;
-    if (effe::sql_literal(end_item, area, "END_ITEM", e_lit) != RC_OK)
-        return RC_FAILED;
-    if (!serial.empty() && effe::sql_literal(serial, area, "SERIAL", s_lit) != RC_OK)
-        return RC_FAILED;
     std::string positive = "EXISTS (SELECT 1 FROM " + std::string(serial_class) + " FRM WHERE " +
-                           link_key_match("FRM", link_qual) + " AND RTRIM(FRM.END_ITEM) = " + e_lit;
-    if (!serial.empty())
-        positive += " AND " + end_cmp("FRM.SERIAL_FROM", "<=", serial, s_lit) + " AND " +
-                    end_cmp("FRM.SERIAL_THRU", ">=", serial, s_lit);
+        link_key_match("FRM", link_qual) + " AND RTRIM(FRM.END_ITEM) = " + bind(values, end_item);
+    if (!serial.empty()) {
+        positive += " AND " + end_cmp("FRM.SERIAL_FROM", "<=", serial, values);
+        positive += " AND " + end_cmp("FRM.SERIAL_THRU", ">=", serial, values);
+    }
     positive += ")";
-    std::string negative = "NOT EXISTS (SELECT 1 FROM " + std::string(serial_class) + " SER WHERE " +
-                           link_key_match("SER", link_qual);
+    std::string negative =
+        "NOT EXISTS (SELECT 1 FROM " + std::string(serial_class) + " SER WHERE " + link_key_match("SER", link_qual);
     if (tree)
-        negative += " AND RTRIM(SER.END_ITEM) = " + e_lit;
+        negative += " AND RTRIM(SER.END_ITEM) = " + bind(values, end_item);
     negative += ")";
-    out = "(" + positive + " OR " + negative + ")";
-    return RC_OK;
+    return "(" + positive + " OR " + negative + ")";
 }
 
 short EFFE_InitAddCond(MethCtx *ctx, uint16_t)
@@ -173,21 +248,17 @@ short EFFE_InitAddCond(MethCtx *ctx, uint16_t)
     }
     std::string cond;
     const bool dated = date != KDT_EMPTY_DATE;
-    if (all && !dated) {
-        METH_UnsealParam(ctx->cld, "ADD_COND");
-        return effe::del_param(ctx->cld, "ADD_COND");
-    }
+    if (all && !dated)
+        return drop_cond(ctx->cld);
     if (all)
         cond = EFFE_DateCond("LNK", date);
     else if (!dated)
-        cond = EFFE_NewestRevCond();
+        cond = newest_rev(ctx);
     else
-        cond = EFFE_DateCond("LNK", date) + " AND (" + EFFE_NewestRevCond() + ")";
+        cond = EFFE_DateCond("LNK", date) + " AND (" + newest_rev(ctx) + ")";
     // Built from a date number and fixed text only: the linked-object lists
     // may take it from PARAM while it is unchanged.
-    if (METH_SealParam(ctx->cld, "ADD_COND", cond.c_str()) != RC_OK)
-        return RC_FAILED;
-    return effe::set_param(ctx->cld, "ADD_COND", cond);
+    return set_cond(ctx->cld, cond);
 }
 
 short EFFE_AddCondSer(MethCtx *ctx, uint16_t)
@@ -216,16 +287,18 @@ short EFFE_AddCondSer(MethCtx *ctx, uint16_t)
     const std::string serial = serial_field.empty() ? std::string() : effe::panel_text(panel, serial_field.c_str());
 
     MethCtx *inv = effe::invoking(ctx);
-    for (const char *name : {"ADD_COND", "ADD_FROM"}) {
-        effe::del_param(ctx->cld, name);
-        if (inv && inv->cld != ctx->cld)
-            effe::del_param(inv->cld, name);
+    for (Set *cld : {ctx->cld, inv ? inv->cld : nullptr}) {
+        if (!cld)
+            continue;
+        drop_cond(cld);
+        effe::del_param(cld, "ADD_FROM");
     }
+    // The end item and serial number are bound: the text holds neither.
     std::string cond;
+    std::vector<std::string> values;
     if (!reg) {
         if (!end_item.empty()) {
-            if (EFFE_SerialCond("LNK", serial_class.c_str(), end_item, serial, false, kSerialArea, cond) != RC_OK)
-                return RC_FAILED;
+            cond = EFFE_SerialCond("LNK", serial_class.c_str(), end_item, serial, false, values);
         } else if (!serial.empty()) {
             mess_report("W-0107-COMM-NO_ENDITEM", kSerialArea);
             FRM_Pnl_ClrValueByID(serial_field.c_str(), panel, 0);
@@ -233,11 +306,13 @@ short EFFE_AddCondSer(MethCtx *ctx, uint16_t)
             FRM_Fro_Refresh(panel);
         }
         if (!all)
-            cond = cond.empty() ? EFFE_NewestRevCond() : cond + " AND (" + EFFE_NewestRevCond() + ")";
+            cond = cond.empty() ? newest_rev(ctx) : cond + " AND (" + newest_rev(ctx) + ")";
     } else {
-        cond = all ? "1=1" : EFFE_NewestRevCond();
+        cond = all ? "1=1" : newest_rev(ctx);
     }
-    return cond.empty() ? 1 : effe::set_param(ctx->cld, "ADD_COND", cond);
+    if (cond.empty())
+        return RC_OK;
+    return set_cond(ctx->cld, cond, values);
 }
 
 short EFFE_TreeAddCond(MethCtx *ctx, uint16_t)
@@ -259,8 +334,8 @@ short EFFE_TreeAddCond(MethCtx *ctx, uint16_t)
         const short rc = effe::date_in(ctx->options, ctx->cld, "EFF_DATE", &date);
         if (rc != RC_OK)
             return rc;
-        const short set = date != KDT_EMPTY_DATE ? effe::set_param(target, "ADD_COND", EFFE_DateCond(table.c_str(), date))
-                                                 : effe::del_param(target, "ADD_COND");
+        const short set =
+            date != KDT_EMPTY_DATE ? set_cond(target, EFFE_DateCond(table.c_str(), date)) : drop_cond(target);
         if (set != 1)
             return set;
         return effe::del_param(target, "ADD_FROM");
@@ -274,19 +349,19 @@ short EFFE_TreeAddCond(MethCtx *ctx, uint16_t)
             return rc;
         serial = effe::rtrim(serial);
         end_item = effe::rtrim(end_item);
-        effe::del_param(target, "ADD_COND");
+        drop_cond(target);
         effe::del_param(target, "ADD_FROM");
         if (!end_item.empty()) {
-            std::string cond;
-            if (EFFE_SerialCond(table.c_str(), serial_class.c_str(), end_item, serial, true, kSerialArea, cond) != RC_OK)
-                return RC_FAILED;
-            return effe::set_param(target, "ADD_COND", cond);
+            std::vector<std::string> values;
+            const std::string cond =
+                EFFE_SerialCond(table.c_str(), serial_class.c_str(), end_item, serial, true, values);
+            return set_cond(target, cond, values);
         }
         if (!serial.empty())
             mess_report("W-0107-COMM-NO_ENDITEM", kSerialArea);
         return RC_OK;
     }
-    effe::del_param(target, "ADD_COND");
+    drop_cond(target);
     return effe::del_param(target, "ADD_FROM");
 }
 
@@ -313,8 +388,7 @@ short EFFE_DocTreeAddCond(MethCtx *ctx, uint16_t)
         return rc;
     MethCtx *inv = effe::invoking(ctx);
     Set *target = inv ? inv->cld : ctx->cld;
-    const short set = date != KDT_EMPTY_DATE ? effe::set_param(target, "ADD_COND", EFFE_DateCond(qual.c_str(), date))
-                                             : effe::del_param(target, "ADD_COND");
+    const short set = date != KDT_EMPTY_DATE ? set_cond(target, EFFE_DateCond(qual.c_str(), date)) : drop_cond(target);
     if (set != 1)
         return set;
     return effe::del_param(target, "ADD_FROM");

@@ -16,11 +16,16 @@
 // table by its own name; subqueries use STM (ITEM), FRM and SER (the serial
 // class). ADD_FROM is only ever removed.
 //
+// The newest-revision condition follows the class of the listed objects:
+// the member that TRG names in the link class LNK_CL (the link frame's
+// options), ITEM without them.
+//
 // Invariants: a date enters a condition as a decimal number; an end item or
-// serial number only as a quoted literal (effe::sql_literal), refused when it
-// holds a character the statement layer would read; a serial number of digits
-// only is compared as a number with range ends of digits only, as a text with
-// every other end.
+// serial number never enters its text: the text names each by a marker
+// "&k" and the value is sealed with it (meth_sealed.h), for the list and tree
+// loaders to bind, so any typed text is just a value; a serial number of
+// digits only is compared as a number with range ends of digits only, as a
+// text with every other end. Every condition written is sealed.
 //
 // Results: 1, 3 (reported or silent as the methods say), 5 (a required
 // option absent, nothing changed).
@@ -28,6 +33,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct MethCtx;
 
@@ -39,14 +45,17 @@ long long EFFE_Numeric(const char *text);
 
 // qual.DATE_EFF_FROM <= d AND qual.DATE_EFF_THRU > d
 std::string EFFE_DateCond(const char *qual, int32_t date);
-// The listed item row TRG is the newest stored row of its item.
-std::string EFFE_NewestRevCond();
+// The listed row TRG is the newest stored row of its object: its ZZ_SYSTIME
+// is the largest of the rows of cls with the same key (plain names).
+std::string EFFE_NewestRevCond(const char *cls = "ITEM", const char *key = "ITEM_KEY");
 // The serial condition for the link table link_qual and the serial class:
 // a row of end item E covering s (s empty: any row of E), or no row for the
-// link at all (tree: no row of E). E must not be empty. 1, or 3 when a value
-// holds a refused character (reported in area).
-[[nodiscard]] short EFFE_SerialCond(const char *link_qual, const char *serial_class, const std::string &end_item,
-                      const std::string &serial, bool tree, const char *area, std::string &out);
+// link at all (tree: no row of E). E must not be empty. The values it
+// compares with are appended to values; the text names each by "&k", k its
+// place in values (from 1), and holds nothing of E or s but the count of
+// the digits of a numeric s.
+[[nodiscard]] std::string EFFE_SerialCond(const char *link_qual, const char *serial_class, const std::string &end_item,
+                                          const std::string &serial, bool tree, std::vector<std::string> &values);
 
 [[nodiscard]] short EFFE_InitAddCond(MethCtx *ctx, uint16_t group);
 [[nodiscard]] short EFFE_AddCondSer(MethCtx *ctx, uint16_t group);

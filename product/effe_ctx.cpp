@@ -160,8 +160,7 @@ UpScope::~UpScope()
 
 bool is_panel(const FrmObject *object)
 {
-    return object && frm_kind_is_value_panel(object->kind) && object->internal &&
-           object->internal->kind == OBJ_ENTITY;
+    return object && frm_kind_is_value_panel(object->kind) && object->internal && object->internal->kind == OBJ_ENTITY;
 }
 
 bool is_list(const FrmObject *object)
@@ -241,19 +240,6 @@ std::string first_word(const std::string &text)
         return {};
     const size_t e = text.find(' ', b);
     return text.substr(b, e == std::string::npos ? std::string::npos : e - b);
-}
-
-short sql_literal(const std::string &value, const char *area, const char *field, std::string &out)
-{
-    for (unsigned char c : value)
-        if (c < 0x20 || c == 0x7f || c == '&' || c == '[' || c == ']' || c == '\\')
-            return static_cast<short>(mess_report("E-0015-WRONG-VALUE_ENTERED", area, 1, field));
-    char *quoted = FBAS_select_prepare(value.c_str());
-    if (!quoted)
-        return RC_FAILED;
-    out = quoted;
-    PRL_Free(quoted);
-    return RC_OK;
 }
 
 } // namespace effe

@@ -1,7 +1,7 @@
 // product/effe_ctx.h - what the effectivity and serial-effectivity methods
 // share: the context levels an option is looked up at, the UP switch, frame
 // objects named by options, PARAM elements set and removed, panel values as
-// texts, and the quoting of typed values inside condition texts.
+// texts.
 //
 // Context levels: the own context, the invoking context (the one the calling
 // frame was opened with; the own when the frame keeps none) and the second
@@ -9,9 +9,8 @@
 // invoking one when that frame keeps none). Every look-up reads the option
 // text, then the PARAM entity of the client data passed with it.
 //
-// Invariant: a typed value reaches a condition text only through
-// effe_sql_literal, which refuses the characters the statement layer gives a
-// meaning of its own and doubles embedded quotes.
+// Invariant: a typed value never reaches a condition text; conditions bind
+// their values (effe_cond.h).
 #pragma once
 
 #include <cstdint>
@@ -81,10 +80,5 @@ std::string row_text(FrmObject *list, int32_t row, const char *name, bool *found
 std::string rtrim(const std::string &text);
 // The first blank-separated word of text.
 std::string first_word(const std::string &text);
-
-// A typed value as a quoted SQL text literal: 1, or 3 after
-// E-0015-WRONG-VALUE_ENTERED (area, argument field) when the value holds a
-// line end, a control character or one of & [ ] \ .
-[[nodiscard]] short sql_literal(const std::string &value, const char *area, const char *field, std::string &out);
 
 } // namespace effe

@@ -18,6 +18,7 @@
 #include "meta/catalogue/classattr.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_options.h"
+#include "meta/methods/meth_sealed.h"
 #include "meta/query/qbuild.h"
 #include "meta/query/valuelist.h"
 #include "product/tree_util.h"
@@ -72,7 +73,7 @@ short TreeQuery::equals(const char *alias, const char *cls, const char *attribut
 }
 
 short TreeQuery::run(const char *link_class, const MDscEl *aliases, const char *target, const char *add_from,
-                     const char *add_cond, MethCtx *ctx, const MDscEl *layout, Array **rows)
+                     const char *add_cond, MethCtx *ctx, const MDscEl *layout, Array **rows, const MDscEl *bound)
 {
     std::vector<SelColumn> s = sel;
     s.push_back(SelColumn{});
@@ -83,8 +84,12 @@ short TreeQuery::run(const char *link_class, const MDscEl *aliases, const char *
     MDscEl *classes = nullptr;
     const char *from = add_from && *add_from ? add_from : nullptr;
     const char *where = add_cond && *add_cond ? add_cond : nullptr;
-    short rc = DQUR_CreateSelectQBL(link_class, aliases, target, s.data(), c.empty() ? nullptr : c.data(), from, where,
-                                    nullptr, nullptr, nullptr, ctx, &statement, &values, &classes, DQUR_QBL_NO_AUTH, 1);
+    QueryDescrEl *preset = nullptr;
+    short rc = DQUR_ValuesFromMDsc(where ? bound : nullptr, &preset);
+    if (rc == RC_OK)
+        rc = DQUR_CreateSelectQBL(link_class, aliases, target, s.data(), c.empty() ? nullptr : c.data(), from, where,
+                                  preset, nullptr, nullptr, ctx, &statement, &values, &classes, DQUR_QBL_NO_AUTH, 1);
+    DQUR_FreeQueryDescr(&preset, 0);
     // The values moved into the value list, which frees them.
     for (QueryCondRec &cond : conds)
         cond.element.value = nullptr;
@@ -134,6 +139,15 @@ short tree_param(Set *cld, const char *name, std::string &value)
     if (rc == RC_OK)
         value = tree_value_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
+    return rc;
+}
+
+short tree_add_cond(Set *cld, std::string &value, const MDscEl **bound)
+{
+    *bound = nullptr;
+    const short rc = tree_param(cld, "ADD_COND", value);
+    if (rc == RC_OK && METH_ParamIsSealed(cld, "ADD_COND", value.c_str()))
+        *bound = METH_SealedValues(cld, "ADD_COND");
     return rc;
 }
 

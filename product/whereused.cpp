@@ -146,8 +146,9 @@ MDscEl *member_aliases(const std::string &trg, const std::string &src, const std
         }
     }
     std::string add_from, add_cond;
+    const MDscEl *bound = nullptr;
     Set *own_cld = tree_frame_cld(browser);
-    if (tree_param(own_cld, "ADD_FROM", add_from) == RC_FAILED || tree_param(own_cld, "ADD_COND", add_cond) == RC_FAILED)
+    if (tree_param(own_cld, "ADD_FROM", add_from) == RC_FAILED || tree_add_cond(own_cld, add_cond, &bound) == RC_FAILED)
         return RC_FAILED;
 
     int32_t r = 0;
@@ -193,7 +194,7 @@ MDscEl *member_aliases(const std::string &trg, const std::string &src, const std
         MDscAddEl(&count_layout.d, 1, "COUNT", KDT_LONG_TYPE, 4, 0, nullptr);
         ArrayOwner counted;
         rc = q.run(link_class, aliases.d, trg.c_str(), add_from.c_str(), add_cond.c_str(), tree_opener(browser),
-                   count_layout.d, &counted.a);
+                   count_layout.d, &counted.a, bound);
         if (rc != RC_OK && rc != RC_NOT_FOUND) {
             result = 3;
             break;
@@ -273,8 +274,9 @@ MDscEl *member_aliases(const std::string &trg, const std::string &src, const std
         }
     }
     std::string add_from, add_cond;
+    const MDscEl *bound = nullptr;
     Set *own_cld = tree_frame_cld(browser);
-    if (tree_param(own_cld, "ADD_FROM", add_from) == RC_FAILED || tree_param(own_cld, "ADD_COND", add_cond) == RC_FAILED)
+    if (tree_param(own_cld, "ADD_FROM", add_from) == RC_FAILED || tree_add_cond(own_cld, add_cond, &bound) == RC_FAILED)
         return RC_FAILED;
 
     // Only the newest revision of each user, unless the link names the revision.
@@ -312,7 +314,7 @@ MDscEl *member_aliases(const std::string &trg, const std::string &src, const std
     if (ArrayCreateAdv(&rows.a, layout, 0, 1, nullptr, 16, 0) != 1)
         return RC_FAILED;
     rc = q.run(link_class, aliases.d, trg.c_str(), add_from.c_str(), add_cond.c_str(), tree_opener(browser), layout,
-               &rows.a);
+               &rows.a, bound);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
     for (int32_t r = 0; r < rows.a->row_count; ++r)

@@ -1,7 +1,8 @@
 // gui/kit/gui_dynmenu.cpp - popup menus built from a list of values: each
 // value becomes an item made from a copy of the menu's pattern field, so that
 // choosing it runs the pattern's click events with the item's own field
-// record (its title the chosen value).
+// record (its title the chosen value); the chosen value is put into PARAM of
+// the frame's client data under the pattern field's id before they run.
 #include "gui/kit/gui_kit_qt.h"
 
 #include "core/result.h"
@@ -51,5 +52,6 @@ void GUI_Dyn_Menu_AddItem(void *menu_handle, FrmField *field)
     QAction *item = menu->addAction(kit_text(label));
     item->setProperty("kitId", GUI_MenuNextId());
     item->setProperty("vpdmField", QVariant::fromValue(reinterpret_cast<quintptr>(field)));
+    item->setProperty("vpdmDynamic", true);
     item->setEnabled(field->access != 0);
 }

@@ -151,7 +151,9 @@ uint16_t GUI_MenuNextId();
 // A popup menu from a list of values (gui_dynmenu.cpp): patterns[i] becomes
 // a copy of menu_field (kind 7, titled values[i]) and an item of the menu
 // with client data (patterns[i], object, its frame); the caller keeps the
-// count patterns as long as the menu. 3 on bad arguments.
+// count patterns as long as the menu. When one is chosen, its value is put
+// into PARAM of the frame's client data under menu_field's id before its
+// click event runs. 3 on bad arguments.
 [[nodiscard]] short GUI_Dyn_Menu_Build(void **menu, const char *const *values, FrmField *patterns, short count,
                                        FrmField *menu_field, FrmObject *object);
 void GUI_Dyn_Menu_AddItem(void *menu, FrmField *field);

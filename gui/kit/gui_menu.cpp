@@ -11,7 +11,10 @@
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/strutil.h"
+#include "core/set.h"
+#include "core/types.h"
 #include "gui/frm_obj.h"
+#include "meta/methods/meth_params.h"
 #include "platform/kit/kit.h"
 
 #include <QAction>
@@ -23,6 +26,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -256,6 +260,29 @@ void GUI_Menu_SetChecked(FrmField *field, void *menu_handle, short toggle)
     }
 }
 
+namespace {
+
+// field's title as the element named by its id in PARAM of frame's client data.
+[[nodiscard]] short keep_choice(FrmFrame *frame, const FrmField *field)
+{
+    std::string id = str_rtrimmed(field->id);
+    const std::string value = str_rtrimmed(field->title);
+    if (id.empty())
+        return RC_OK;
+    if (!frame->cld)
+        frame->cld = SetCreate("CLD");
+    MDscEl *d = nullptr;
+    if (MDscAddEl(&d, 1, id.c_str(), KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) != RC_OK) {
+        MDscFree(d, 1);
+        return RC_FAILED;
+    }
+    const short rc = ECOM_GEN_MDscToParam(d, frame->cld, "PARAM");
+    MDscFree(d, 1);
+    return rc == RC_OK ? RC_OK : RC_FAILED;
+}
+
+} // namespace
+
 short GUI_Menu_PopupOpen(void *menu_handle)
 {
     auto *menu = qobject_cast<QMenu *>(qw(menu_handle));
@@ -282,6 +309,12 @@ short GUI_Menu_PopupOpen(void *menu_handle)
     if (window)
         window->setCursor(Qt::WaitCursor);
     QPointer<QWidget> alive(window);
+    // An item made from a value (GUI_Dyn_Menu_Build): the value goes into
+    // PARAM under the pattern field's id, where the click event's method
+    // reads which one was chosen.
+    if (chosen->property("vpdmDynamic").toBool() && cd->field && cd->frame &&
+        keep_choice(cd->frame, cd->field) != RC_OK)
+        return RC_FAILED;
     short found = 0;
     GUI_Meth_CallByFldCD(cd, FRM_EV_SELECT, &found);
     if (alive)

@@ -286,7 +286,8 @@ const Format *conditional_format(const Browser &b, const NodeInfo &info)
             continue;
         char text[64] = "";
         short status = 0;
-        if (FBAS_Conv_Value(cond.value, cond.type, cond.length, 0, text, KDT_STR_TYPE, sizeof text - 1, &status) != RC_OK ||
+        if (FBAS_Conv_Value(cond.value, cond.type, cond.length, 0, text, KDT_STR_TYPE, sizeof text - 1, &status) !=
+                RC_OK ||
             text[0] == '\0')
             continue;
         short want = 0, have = 0;
@@ -1173,6 +1174,25 @@ const char *GUI_Brow_NodeText(FrmObject *object, int index)
     Browser *b = browser_of(object, false);
     Node *n = b != nullptr ? b->node_at_index(index) : nullptr;
     return n != nullptr && n->info ? n->info->text.c_str() : nullptr;
+}
+
+short GUI_Brow_NodePoint(FrmObject *object, int index, int *x, int *y)
+{
+    Browser *b = browser_of(object, false);
+    Node *n = b != nullptr ? b->node_at_index(index) : nullptr;
+    if (n == nullptr || !n->info)
+        return RC_FAILED;
+    // Scrolled so that the node's middle lies inside the view.
+    const QPointF mid = n->rect.center();
+    QScrollBar *h = b->horizontalScrollBar(), *v = b->verticalScrollBar();
+    const QSize view = b->viewport()->size();
+    if (mid.x() - h->value() < 0 || mid.x() - h->value() >= view.width())
+        h->setValue(static_cast<int>(mid.x()) - view.width() / 2);
+    if (mid.y() - v->value() < 0 || mid.y() - v->value() >= view.height())
+        v->setValue(static_cast<int>(mid.y()) - view.height() / 2);
+    *x = static_cast<int>(mid.x()) - h->value();
+    *y = static_cast<int>(mid.y()) - v->value();
+    return RC_OK;
 }
 
 short GUI_Brow_SelectByIndex(FrmObject *object, int index)

@@ -70,6 +70,9 @@ void GUI_Brow_SyncCursor(void *window_or_panel);
 void *GUI_Brow_Widget(FrmObject *object);
 int GUI_Brow_NodeCount(FrmObject *object);
 const char *GUI_Brow_NodeText(FrmObject *object, int index);
+// Where a click on the node at a depth-first place lands: a point of the
+// browser's viewport (the view scrolled to show the node); 1 or 3.
+[[nodiscard]] short GUI_Brow_NodePoint(FrmObject *object, int index, int *x, int *y);
 // Selects the node at a depth-first place (as a click does); 1 or 3.
 [[nodiscard]] short GUI_Brow_SelectByIndex(FrmObject *object, int index);
 // Drops the node at one place onto the node at another (as a drag does).

@@ -24,12 +24,24 @@ const MDscEl *sealed_descr(Set *cld)
     return static_cast<Entity *>(obj)->descr;
 }
 
+std::string values_entity(const char *name)
+{
+    return "SEALED_" + str_rtrimmed(name);
+}
+
+void drop_values(Set *cld, const char *name)
+{
+    if (cld && name && SetGetAddressByName(cld, values_entity(name).c_str()))
+        (void)SetDelElByName(cld, values_entity(name).c_str()); // found just above
+}
+
 } // namespace
 
 short METH_SealParam(Set *cld, const char *name, const char *text)
 {
     if (!cld || !name || !*name || !text)
         return RC_FAILED;
+    drop_values(cld, name);
     const std::string value = text;
     if (value.size() > 32000)
         return RC_FAILED;
@@ -45,8 +57,36 @@ short METH_SealParam(Set *cld, const char *name, const char *text)
     return ECOM_AddEntToClientData(cld, d.release(), kSealed);
 }
 
+short METH_SealParamBound(Set *cld, const char *name, const char *text, const MDscEl *values)
+{
+    if (METH_SealParam(cld, name, text) != RC_OK)
+        return RC_FAILED;
+    if (!values || !values->name)
+        return RC_OK;
+    MDscOwner copy;
+    for (const MDscEl *el = values; el->name; ++el)
+        if (MDscAddEl(copy.out(), 1, el->name, el->type, el->length, 0, el->value) != RC_OK) {
+            METH_UnsealParam(cld, name);
+            return RC_FAILED;
+        }
+    if (ECOM_AddEntToClientData(cld, copy.release(), values_entity(name).c_str()) != RC_OK) {
+        METH_UnsealParam(cld, name);
+        return RC_FAILED;
+    }
+    return RC_OK;
+}
+
+const MDscEl *METH_SealedValues(Set *cld, const char *name)
+{
+    DataObj *obj = cld && name ? SetGetAddressByName(cld, values_entity(name).c_str()) : nullptr;
+    if (!obj || obj->kind != OBJ_ENTITY)
+        return nullptr;
+    return static_cast<Entity *>(obj)->descr;
+}
+
 void METH_UnsealParam(Set *cld, const char *name)
 {
+    drop_values(cld, name);
     if (sealed_descr(cld) && name)
         (void)DCOM_GEN_DeleteParam(name, cld, kSealed); // an absent element is no error
 }

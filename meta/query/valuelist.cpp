@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/trace.h"
@@ -65,4 +66,24 @@ void DQUR_FreeQueryDescr(QueryDescrEl **list, short char_only)
     }
     std::free(*list);
     *list = nullptr;
+}
+
+short DQUR_ValuesFromMDsc(const MDscEl *values, QueryDescrEl **list)
+{
+    TraceScope trace("DQUR_ValuesFromMDsc");
+    *list = nullptr;
+    short n = 0;
+    while (values && values[n].name)
+        ++n;
+    if (n == 0)
+        return RC_OK;
+    short present = 0;
+    if (DQUR_ReallocQueryDescr(list, n, &present) != RC_OK)
+        return RC_FAILED;
+    for (short i = 0; i < n; ++i)
+        if (FSQL_CreQueryDescrEl(&(*list)[i], &values[i], 0) != RC_OK) {
+            DQUR_FreeQueryDescr(list, 0);
+            return RC_FAILED;
+        }
+    return RC_OK;
 }

@@ -141,8 +141,10 @@ short ctx_or_invoking(const MethCtx *ctx, const char *name, std::string &value)
     return inv != nullptr ? gen::opt(inv, name, value) : 5;
 }
 
-short sql_option(const MethCtx *ctx, const char *name, std::string &value)
+short sql_option(const MethCtx *ctx, const char *name, std::string &value, Set **sealed_in)
 {
+    if (sealed_in != nullptr)
+        *sealed_in = nullptr;
     const MethCtx *inv = gen::invoking_ctx(ctx);
     for (const MethCtx *c : {ctx, inv}) {
         if (c == nullptr)
@@ -157,6 +159,8 @@ short sql_option(const MethCtx *ctx, const char *name, std::string &value)
     for (const MethCtx *c : {ctx, inv})
         if (c != nullptr && gen::opt(c, name, ignored) == 1 && METH_ParamIsSealed(c->cld, name, ignored.c_str())) {
             value = ignored;
+            if (sealed_in != nullptr)
+                *sealed_in = c->cld;
             return RC_OK;
         }
     for (const MethCtx *c : {ctx, inv})
@@ -404,7 +408,8 @@ namespace {
 // One statement over the link class for the target alias k (k 0: the first
 // query, the whole select list and the special condition).
 [[nodiscard]] short run_one(MethCtx *ctx, const std::string &link_class, const std::vector<std::string> &targets, std::size_t k,
-              const std::string &add_cond, const std::string &add_from, const std::string &special, bool no_auth)
+              const std::string &add_cond, const MDscEl *bound, const std::string &add_from, const std::string &special,
+              bool no_auth)
 {
     linkq::SelList sl;
     short rc = linkq::create_sel_list(ctx, link_class, k == 0 ? targets : std::vector<std::string>{targets[k]}, sl);
@@ -442,10 +447,15 @@ namespace {
     char *statement = nullptr;
     QueryDescrEl *values = nullptr;
     MDscEl *classes = nullptr;
-    rc = DQUR_CreateSelectQBL(link_class.c_str(), sl.aliases.d, alias.c_str(), sl.sel.data(), nullptr,
-                              add_from.empty() ? nullptr : add_from.c_str(), cond.c_str(), nullptr,
-                              k == 0 && !special.empty() ? special.c_str() : nullptr, nullptr, ctx, &statement, &values,
-                              &classes, no_auth && k == 0 ? DQUR_QBL_NO_AUTH : 0, 0);
+    // The values the sealed condition binds, a fresh copy for each statement.
+    QueryDescrEl *preset = nullptr;
+    rc = DQUR_ValuesFromMDsc(add_cond.empty() ? nullptr : bound, &preset);
+    if (rc == RC_OK)
+        rc = DQUR_CreateSelectQBL(link_class.c_str(), sl.aliases.d, alias.c_str(), sl.sel.data(), nullptr,
+                                  add_from.empty() ? nullptr : add_from.c_str(), cond.c_str(), preset,
+                                  k == 0 && !special.empty() ? special.c_str() : nullptr, nullptr, ctx, &statement,
+                                  &values, &classes, no_auth && k == 0 ? DQUR_QBL_NO_AUTH : 0, 0);
+    DQUR_FreeQueryDescr(&preset, 0);
     if (rc == RC_OK)
         rc = linkq::run_into_table(ctx->target, statement, sl.sel, sl.columns, values, classes);
     std::free(statement);
@@ -498,8 +508,9 @@ short METH_Lnk_GetObjs(MethCtx *ctx_in, uint16_t group)
     const bool no_add_cond = linkm::ctx_or_invoking(ctx, "NO_ADD_COND", value) == RC_OK;
     const bool from_browser =
         inv != nullptr && inv->frame != nullptr && std::strcmp(inv->frame->FRM_ID, "BROWSER") == 0;
+    Set *sealed_in = nullptr;
     if (!no_add_cond && !from_browser) {
-        const short rc = linkm::sql_option(ctx, "ADD_COND", add_cond);
+        const short rc = linkm::sql_option(ctx, "ADD_COND", add_cond, &sealed_in);
         if (rc == RC_FAILED)
             return RC_FAILED;
         add_cond = str_rtrimmed(add_cond.c_str());
@@ -516,10 +527,12 @@ short METH_Lnk_GetObjs(MethCtx *ctx_in, uint16_t group)
             special = gen::text_value(static_cast<Entity *>(q)->descr, "SPEC_COND");
     }
 
+    // A sealed condition may bind values (an end item, a serial number).
+    const MDscEl *bound = sealed_in != nullptr && !add_cond.empty() ? METH_SealedValues(sealed_in, "ADD_COND") : nullptr;
     FRM_Tbl_DeleteAll(ctx->target, 0);
     short rc = RC_OK;
     for (std::size_t k = 0; k < targets.size() && rc == RC_OK; ++k)
-        rc = run_one(ctx, link_class, targets, k, add_cond, add_from, special, link_class == "DOC_DATASET");
+        rc = run_one(ctx, link_class, targets, k, add_cond, bound, add_from, special, link_class == "DOC_DATASET");
     if (moved)
         inv->position = previous;
     FRM_Tbl_LoadArray(ctx->target);

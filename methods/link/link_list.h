@@ -23,7 +23,9 @@
 // Invariants: the source object reaches the statements only as bound values
 // (references to the current object); ADD_COND and ADD_FROM are taken from
 // option texts only (the method's, else the invoking context's), never from
-// PARAM, which panels can write: one found only there is refused
+// PARAM, which panels can write, unless a method built the text there and
+// sealed it (meth_sealed.h; the values it binds are bound, never put into
+// the text); any other found only there is refused
 // (E-3131-COMM-SQL_NOT_FROM_OPTIONS). Fields that SRC_EXT_MUST re-points
 // are always put back. Nothing is written to the database.
 //
@@ -37,6 +39,8 @@
 #include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
+struct Set;
+
 [[nodiscard]] short METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group);
 [[nodiscard]] short METH_Lnk_InitTitle(MethCtx *ctx, uint16_t group);
 [[nodiscard]] short METH_Lnk_GetObjs(MethCtx *ctx, uint16_t group);
@@ -45,8 +49,11 @@
 namespace linkm {
 
 // An option of the context's option text, else of the invoking context's
-// option text; SQL fragments only (see above). 1 found, 5 absent, 3 refused.
-[[nodiscard]] short sql_option(const MethCtx *ctx, const char *name, std::string &value);
+// option text; SQL fragments only (see above). A text a method built and
+// sealed in PARAM is taken too: *sealed_in then names the client data that
+// holds it (and the values it binds), else it is null. 1 found, 5 absent,
+// 3 refused.
+[[nodiscard]] short sql_option(const MethCtx *ctx, const char *name, std::string &value, Set **sealed_in = nullptr);
 // An option of the context (option text, PARAM), else of the invoking context.
 [[nodiscard]] short ctx_or_invoking(const MethCtx *ctx, const char *name, std::string &value);
 

@@ -3,6 +3,11 @@
 // on the frames and rows of effe_fixture.h.
 #include "product/tests/effe_fixture.h"
 #include "core/result.h"
+#include "gui/currobj.h"
+#include "methods/link/link_reg.h"
+
+#include <algorithm>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +40,7 @@ TEST_F(EffeCond, DateAndNewestRevisionConditionsFilterTheList)
         else
             FRM_Pnl_ClrValueByID("EFF_DATE", panel(), 0);
         ASSERT_EQ(run("EFFEAddCond", c.options), 1) << c.options;
-        EXPECT_EQ(listed(param(frame_->cld, "ADD_COND")), c.expect) << c.options << " " << c.date;
+        EXPECT_EQ(listed_in(frame_->cld), c.expect) << c.options << " " << c.date;
     }
     // All revisions and no date: the condition goes, the list shows every link.
     FRM_Pnl_ClrValueByID("EFF_DATE", panel(), 0);
@@ -43,7 +48,7 @@ TEST_F(EffeCond, DateAndNewestRevisionConditionsFilterTheList)
     EXPECT_EQ(param(frame_->cld, "ADD_COND"), "<none>");
     // Without a date field today's date is used: the link to E has ended.
     ASSERT_EQ(run("EFFEAddCond", "ALL_VERS"), 1);
-    EXPECT_EQ(listed(param(frame_->cld, "ADD_COND")), (V{"B/A", "B/B", "C/A"}));
+    EXPECT_EQ(listed_in(frame_->cld), (V{"B/A", "B/B", "C/A"}));
     // An unknown frame object fails without a message; UP writes into the opener.
     EXPECT_EQ(run("EFFEAddCond", "FRM_OBJ_ID=NOPE,FRM_FLD_ID=EFF_DATE"), 3);
     EXPECT_TRUE(codes().empty());
@@ -67,21 +72,31 @@ TEST_F(EffeCond, SerialConditionOfAPartList)
         {"Z", "3", {"C/A", "E/A"}},
         {"Z", "X1", {"E/A"}}, // a text serial against numeric ends
         {"O'X", "1", {"E/A"}},
+        // Typed quotes and SQL are values: compared, never read as SQL.
+        {"A' OR '1'='1", "", {"E/A"}},
+        {"A&1", "15", {"E/A"}},
+        {"A", "9' OR '1'='1", {"E/A"}},
+        {"A", "15') OR (1=1", {"B/A", "B/B", "E/A"}}, // "10" <= it <= "20" as texts
     };
     for (const Case &c : cases) {
         set("END_ITEM", c.end_item);
         set("SERIAL", c.serial);
-        ASSERT_EQ(run("EFFEAddCndSer", "TYPE_SUFFIX=DEF,ALL_VERS,FRM_OBJ_ID=PANEL,FRM_FLD_ID=SERIAL"), 1) << c.end_item << c.serial;
-        EXPECT_EQ(listed(param(frame_->cld, "ADD_COND")), c.expect) << c.end_item << " " << c.serial;
+        ASSERT_EQ(run("EFFEAddCndSer", "TYPE_SUFFIX=DEF,ALL_VERS,FRM_OBJ_ID=PANEL,FRM_FLD_ID=SERIAL"), 1)
+            << c.end_item << c.serial;
+        EXPECT_TRUE(codes().empty()) << c.end_item << " " << c.serial;
+        const std::string cond = param(frame_->cld, "ADD_COND");
+        for (const char *typed : {"'1'", "1=1", "&1'"})
+            EXPECT_EQ(cond.find(typed), std::string::npos) << cond;
+        EXPECT_EQ(listed_in(frame_->cld), c.expect) << c.end_item << " " << c.serial;
     }
     // The newest revision is added without ALL_VERS.
     set("END_ITEM", "A");
     set("SERIAL", "15");
     ASSERT_EQ(run("EFFEAddCndSer", "TYPE_SUFFIX=DEF,FRM_OBJ_ID=PANEL,FRM_FLD_ID=SERIAL"), 1);
-    EXPECT_EQ(listed(param(frame_->cld, "ADD_COND")), (V{"B/B", "E/A"}));
+    EXPECT_EQ(listed_in(frame_->cld), (V{"B/B", "E/A"}));
     // REG: the newest revision alone, or with ALL_VERS a condition that always holds.
     ASSERT_EQ(run("EFFEAddCndSer", "REG,FRM_OBJ_ID=PANEL,FRM_FLD_ID=SERIAL"), 1);
-    EXPECT_EQ(listed(param(frame_->cld, "ADD_COND")), (V{"B/B", "C/A", "E/A"}));
+    EXPECT_EQ(listed_in(frame_->cld), (V{"B/B", "C/A", "E/A"}));
     ASSERT_EQ(run("EFFEAddCndSer", "REG,ALL_VERS,FRM_OBJ_ID=PANEL"), 1);
     EXPECT_EQ(param(frame_->cld, "ADD_COND"), "1=1");
     codes();
@@ -92,30 +107,159 @@ TEST_F(EffeCond, SerialConditionOfAPartList)
     ASSERT_EQ(run("EFFEAddCndSer", "TYPE_SUFFIX=DEF,FRM_OBJ_ID=PANEL,FRM_FLD_ID=SERIAL"), 1);
     EXPECT_EQ(codes(), (V{"W-0107-COMM-NO_ENDITEM"}));
     EXPECT_EQ(effe_text("SERIAL"), "");
-    EXPECT_EQ(listed(param(frame_->cld, "ADD_COND")), (V{"B/B", "C/A", "E/A"}));
-    // Characters the statement layer reads are refused, nothing set.
-    set("END_ITEM", "A&1");
-    ASSERT_EQ(run("EFFEAddCndSer", "ALL_VERS,FRM_OBJ_ID=PANEL"), 3);
-    EXPECT_EQ(codes(), (V{"E-0015-WRONG-VALUE_ENTERED"}));
+    EXPECT_EQ(listed_in(frame_->cld), (V{"B/B", "C/A", "E/A"}));
+    // The values are sealed with the text: the text alone (as a panel could
+    // write it into PARAM) binds nothing and is not taken as sealed.
+    set("END_ITEM", "A");
+    ASSERT_EQ(run("EFFEAddCndSer", "TYPE_SUFFIX=DEF,ALL_VERS,FRM_OBJ_ID=PANEL,FRM_FLD_ID=SERIAL"), 1);
+    ASSERT_NE(METH_SealedValues(frame_->cld, "ADD_COND"), nullptr);
+    EXPECT_TRUE(METH_ParamIsSealed(frame_->cld, "ADD_COND", param(frame_->cld, "ADD_COND").c_str()));
+    ASSERT_EQ(run("EFFEAddCndSer", "REG,ALL_VERS,FRM_OBJ_ID=PANEL"), 1);
+    EXPECT_EQ(METH_SealedValues(frame_->cld, "ADD_COND"), nullptr);
     // The tree-type suffix is required and must be a suffix.
     opener_.options = "";
     EXPECT_EQ(run("EFFEAddCndSer", "FRM_OBJ_ID=PANEL"), 3);
     EXPECT_EQ(run("EFFEAddCndSer", "TYPE_SUFFIX=X Y,FRM_OBJ_ID=PANEL"), 3);
 }
 
+// The part-list link frame of A/A: its list of children and its panel with
+// the end item and serial number, as the link frame's methods use them.
+TEST_F(EffeCond, SerialLinkListOfTheLinkFrame)
+{
+    using testframe::Column;
+    ASSERT_EQ(LINK_RegisterMethods(), 1);
+    FrmFrame *links = new_frame("ISL", 2);
+    FrmObject &list = testframe::fill_object(links, "LINKED",
+                                             std::initializer_list<Column>{{"ITEM_KEY", 38, "ITEM_KEY", "ITEM"},
+                                                                           {"REVISION", 6, "REVISION", "ITEM"},
+                                                                           {"FIND_NO", 4, "FIND_NO", "ITEM_PS_DEF"}},
+                                             {.kind = 1, .max_rows = 50});
+    ASSERT_EQ(FRM_CreateInternObject(links, &list), RC_OK);
+    FrmObject &ser = testframe::fill_object(
+        links, "SER",
+        std::initializer_list<effetest::FieldSpec>{{"END_ITEM", KDT_STR_TYPE, 38}, {"SERIAL", KDT_STR_TYPE, 30}},
+        {.kind = 0});
+    ASSERT_EQ(FRM_CreateInternObject(links, &ser), RC_OK);
+    {
+        MDscOwner source;
+        ASSERT_EQ(MDscAddEl(source.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A"), RC_OK);
+        ASSERT_EQ(MDscAddEl(source.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A"), RC_OK);
+        Entity *e = EntityCreate("ITEM", &source.d, 1);
+        ASSERT_NE(e, nullptr);
+        ASSERT_EQ(FRM_CurrObjSet(links, "ITEM", e), RC_OK);
+        EntityFree(e, 1);
+    }
+    struct Closer {
+        FrmFrame *f;
+        ~Closer()
+        {
+            SetFree(f->cld, 1);
+            f->cld = nullptr;
+            FRM_Free(0, f, 1);
+        }
+    } closer{links};
+    auto shown = [&](const char *end_item, const char *serial, const char *options) {
+        for (auto [field, text] : {std::pair{"END_ITEM", end_item}, {"SERIAL", serial}})
+            if (*text)
+                EXPECT_EQ(FRM_Pnl_SetValueByID(field, &ser, text, 0), RC_OK);
+            else
+                FRM_Pnl_ClrValueByID(field, &ser, 0);
+        MethCtx cond = make("EFFEAddCndSer", options, links, &ser);
+        EXPECT_EQ(call(cond), 1);
+        MethCtx get = make("LNKGetObjs", "LNK_CL=ITEM_PS_DEF,TRG=M2,SRC=M1", links, &list, "ITEM");
+        EXPECT_EQ(call(get, 1), 1) << ::testing::PrintToString(codes());
+        V out;
+        for (int32_t r = 0; r < frm_array_of(&list)->row_count; ++r)
+            out.push_back(row_text(&list, r, "ITEM_KEY") + "/" + row_text(&list, r, "REVISION"));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const char *all = "TYPE_SUFFIX=DEF,ALL_VERS,FRM_OBJ_ID=SER,FRM_FLD_ID=SERIAL";
+    const char *newest = "TYPE_SUFFIX=DEF,FRM_OBJ_ID=SER,FRM_FLD_ID=SERIAL";
+    EXPECT_EQ(shown("A", "15", all), (V{"B/A", "B/B", "E/A"}));
+    EXPECT_EQ(shown("A", "15", newest), (V{"B/B", "E/A"}));
+    EXPECT_EQ(shown("A", "100", all), (V{"E/A"}));
+    EXPECT_EQ(shown("Z", "", all), (V{"C/A", "E/A"}));
+    // Quotes and SQL typed into the fields are values: no error, nothing more listed.
+    EXPECT_EQ(shown("A' OR '1'='1", "15", all), (V{"E/A"}));
+    EXPECT_EQ(shown("A", "9') OR (1=1", all), (V{"E/A"}));
+    EXPECT_TRUE(codes().empty()) << ::testing::PrintToString(codes());
+    // The condition's text typed into PARAM again is no longer the sealed one.
+    const std::string cond = param(links->cld, "ADD_COND");
+    ASSERT_EQ(DCOM_GEN_AnalizeParam("ADD_COND=1=1", links->cld, "PARAM"), RC_OK);
+    MethCtx get = make("LNKGetObjs", "LNK_CL=ITEM_PS_DEF,TRG=M2,SRC=M1", links, &list, "ITEM");
+    EXPECT_EQ(call(get, 1), 3);
+    EXPECT_EQ(codes(), (V{"E-3131-COMM-SQL_NOT_FROM_OPTIONS"}));
+    EXPECT_FALSE(cond.empty());
+}
+
+// The newest revision of the objects a link frame lists, whatever their
+// class: the documents of an item compared over DOC and DOC_KEY.
+TEST_F(EffeCond, NewestRevisionFollowsTheListedClass)
+{
+    int id = 5000;
+    for (auto [rev, systime] : {std::pair{"A", "20250101000000"}, {"B", "20250601000000"}}) {
+        exec(treetest::insert_row("DOC",
+                                  {{"ZZ_ID", std::to_string(++id)},
+                                   {"DB_ZZ_ID", "1"},
+                                   {"DOC_KEY", "D1"},
+                                   {"REVISION", rev},
+                                   {"ZZ_SYSTIME", systime}}));
+        exec(treetest::insert_row("ITEM_DOC",
+                                  {{"ZZ_ID", std::to_string(++id)},
+                                   {"DB_ZZ_ID", "1"},
+                                   {"ITEM_KEY", "A"},
+                                   {"ITEM_REVISION", "A"},
+                                   {"DOC_KEY", "D1"},
+                                   {"DOC_REVISION", rev}}));
+    }
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(trans_commit(), RC_OK);
+    // The link frame's options, as LNKInitFrame leaves them in PARAM.
+    ASSERT_EQ(DCOM_GEN_AnalizeParam("LNK_CL=ITEM_DOC,TRG=M2", frame_->cld, "PARAM"), RC_OK);
+    FRM_Pnl_ClrValueByID("EFF_DATE", panel(), 0);
+    ASSERT_EQ(run("EFFEAddCond", "FRM_OBJ_ID=PANEL,FRM_FLD_ID=EFF_DATE"), 1);
+    const std::string cond = param(frame_->cld, "ADD_COND");
+    EXPECT_NE(cond.find("FROM DOC STM WHERE STM.DOC_KEY = TRG.DOC_KEY"), std::string::npos) << cond;
+    // Run over the item's document links: only D1's newest revision.
+    MDscOwner aliases, layout, key;
+    MDscAddEl(aliases.out(), 1, "M2", KDT_STR_TYPE, 32, 0, "TRG");
+    MDscAddEl(aliases.out(), 1, "M1", KDT_STR_TYPE, 32, 0, "SRC");
+    MDscAddEl(aliases.out(), 1, "LNK", KDT_STR_TYPE, 32, 0, "LNK");
+    MDscAddEl(layout.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, nullptr);
+    MDscAddEl(layout.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr);
+    MDscAddEl(key.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A");
+    MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
+    TreeQuery q;
+    q.select("TRG", "DOC_KEY", 0);
+    q.select("TRG", "REVISION", 1);
+    ASSERT_EQ(q.equals("M1", "ITEM", "ITEM_KEY", key.d[0]), RC_OK);
+    ASSERT_EQ(q.equals("M1", "ITEM", "REVISION", key.d[1]), RC_OK);
+    Array *rows = nullptr;
+    ASSERT_EQ(q.run("ITEM_DOC", aliases.d, "M2", nullptr, cond.c_str(), nullptr, layout.d, &rows), RC_OK)
+        << ::testing::PrintToString(codes());
+    const auto keys = column(rows, "DOC_KEY"), revs = column(rows, "REVISION");
+    free_array(rows);
+    EXPECT_EQ(trans_commit(), RC_OK);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0] + "/" + revs[0], "D1/B");
+    // Without link options the listed objects are items.
+    DCOM_GEN_DeleteParam("LNK_CL", frame_->cld, "PARAM");
+    ASSERT_EQ(run("EFFEAddCond", "FRM_OBJ_ID=PANEL,FRM_FLD_ID=EFF_DATE"), 1);
+    EXPECT_EQ(param(frame_->cld, "ADD_COND"), EFFE_NewestRevCond());
+}
+
 TEST_F(EffeCond, ItemTreeConditionFollowsTheEffectivityMode)
 {
-    auto mode = [&](short m) {
-        ASSERT_EQ(STUP_SetValue("EFFE_MODE", &m, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
-    };
+    auto mode = [&](short m) { ASSERT_EQ(STUP_SetValue("EFFE_MODE", &m, KDT_SHORT_TYPE, 2, nullptr), RC_OK); };
     // Date mode: EFF_DATE of the own PARAM; the condition goes to the opener.
     mode(0);
     ASSERT_EQ(DCOM_GEN_AnalizeParam("EFF_DATE=20251231", frame_->cld, "PARAM"), RC_OK);
     ASSERT_EQ(run("ItmTreeAddCnd", ""), 1);
-    EXPECT_EQ(tree_children(param(list_frame_->cld, "ADD_COND")), (V{"B/A", "B/B", "C/A", "E/A"}));
+    EXPECT_EQ(tree_children_in(list_frame_->cld), (V{"B/A", "B/B", "C/A", "E/A"}));
     ASSERT_EQ(DCOM_GEN_AnalizeParam("EFF_DATE=20260101", frame_->cld, "PARAM"), RC_OK);
     ASSERT_EQ(run("ItmTreeAddCnd", ""), 1);
-    EXPECT_EQ(tree_children(param(list_frame_->cld, "ADD_COND")), (V{"B/A", "B/B", "C/A"}));
+    EXPECT_EQ(tree_children_in(list_frame_->cld), (V{"B/A", "B/B", "C/A"}));
     DCOM_GEN_DeleteParam("EFF_DATE", frame_->cld, "PARAM");
     EXPECT_EQ(run("ItmTreeAddCnd", ""), 5);
 
@@ -132,7 +276,22 @@ TEST_F(EffeCond, ItemTreeConditionFollowsTheEffectivityMode)
     };
     for (const Case &c : cases) {
         ASSERT_EQ(run("ItmTreeAddCnd", c.options), 1) << c.options;
-        EXPECT_EQ(tree_children(param(list_frame_->cld, "ADD_COND")), c.expect) << c.options;
+        EXPECT_EQ(tree_children_in(list_frame_->cld), c.expect) << c.options;
+    }
+    // Typed text is a value: a serial that tries to close the comparison is
+    // compared as a text (beyond "20", so the link to B drops out).
+    {
+        MDscOwner typed;
+        const char *serial = "25') OR ('1'='1";
+        ASSERT_EQ(MDscAddEl(typed.out(), 1, "EFF_SERIAL", KDT_STR_TYPE, 40, 0, serial), RC_OK);
+        ASSERT_EQ(MDscAddEl(typed.out(), 1, "END_ITEM", KDT_STR_TYPE, 40, 0, "A"), RC_OK);
+        ASSERT_EQ(ECOM_GEN_MDscToParam(typed.d, frame_->cld, "PARAM"), RC_OK);
+        ASSERT_EQ(run("ItmTreeAddCnd", ""), 1);
+        EXPECT_TRUE(codes().empty());
+        EXPECT_EQ(param(list_frame_->cld, "ADD_COND").find("OR ('1'"), std::string::npos);
+        EXPECT_EQ(tree_children_in(list_frame_->cld), (V{"C/A", "E/A"}));
+        DCOM_GEN_DeleteParam("EFF_SERIAL", frame_->cld, "PARAM");
+        DCOM_GEN_DeleteParam("END_ITEM", frame_->cld, "PARAM");
     }
     EXPECT_EQ(run("ItmTreeAddCnd", "END_ITEM=A"), 5);
     codes();
@@ -155,7 +314,7 @@ TEST_F(EffeCond, DocumentTreeDateAndLinkModeEntity)
     // TRG names the option that qualifies the date columns.
     ASSERT_EQ(DCOM_GEN_AnalizeParam("EFF_DATE=20260101", frame_->cld, "PARAM"), RC_OK);
     ASSERT_EQ(run("DocTreeAddCnd", "TRG=Q,Q=ITEM_PS_DEF"), 1);
-    EXPECT_EQ(tree_children(param(list_frame_->cld, "ADD_COND")), (V{"B/A", "B/B", "C/A"}));
+    EXPECT_EQ(tree_children_in(list_frame_->cld), (V{"B/A", "B/B", "C/A"}));
     EXPECT_EQ(run("DocTreeAddCnd", "TRG=Q"), 5);
     EXPECT_EQ(run("DocTreeAddCnd", "TRG=Q,Q=LNK.X"), 3);
 

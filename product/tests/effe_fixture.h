@@ -31,6 +31,7 @@
 #include "gui/frm_table.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_params.h"
+#include "meta/methods/meth_sealed.h"
 #include "meta/methods/meth_table.h"
 #include "product/children.h"
 #include "product/effe_ctx.h"
@@ -75,7 +76,8 @@ protected:
         // The list frame the effectivity frame was opened from, and the
         // effectivity frame with its panel.
         list_frame_ = new_frame("LINKS", 1);
-        FrmObject &l = testframe::fill_object(list_frame_, "LIST", std::initializer_list<FieldSpec>{{"ITEM_KEY", KDT_STR_TYPE, 38}},
+        FrmObject &l = testframe::fill_object(list_frame_, "LIST",
+                                              std::initializer_list<FieldSpec>{{"ITEM_KEY", KDT_STR_TYPE, 38}},
                                               {.kind = 1, .max_rows = 50});
         ASSERT_EQ(FRM_CreateInternObject(list_frame_, &l), RC_OK);
         opener_ = MethCtx{};
@@ -134,15 +136,16 @@ protected:
     }
     void range(const char *child, const char *find, const char *end_item, const char *from, const char *thru)
     {
-        exec(treetest::insert_row("SRL_EFFCT_DEF", {{"ZZ_ID", std::to_string(++next_id_)},
-                                                    {"DB_ZZ_ID", "1"},
-                                                    {"PARENT_ITEM", "A"},
-                                                    {"PARENT_REVISION", "A"},
-                                                    {"CHILD_ITEM", child},
-                                                    {"FIND_NO", find},
-                                                    {"END_ITEM", end_item},
-                                                    {"SERIAL_FROM", from},
-                                                    {"SERIAL_THRU", thru}}));
+        exec(treetest::insert_row("SRL_EFFCT_DEF",
+                                  {{"ZZ_ID", std::to_string(++next_id_)},
+                                   {"DB_ZZ_ID", "1"},
+                                   {"PARENT_ITEM", "A"},
+                                   {"PARENT_REVISION", "A"},
+                                   {"CHILD_ITEM", child},
+                                   {"FIND_NO", find},
+                                   {"END_ITEM", end_item},
+                                   {"SERIAL_FROM", from},
+                                   {"SERIAL_THRU", thru}}));
     }
     FrmObject *obj(const char *id) { return FRM_GetObjByID(id, frame_); }
     FrmObject *panel() { return obj("PANEL"); }
@@ -233,7 +236,7 @@ protected:
 
     // The children of A/A a linked-object list shows under the condition
     // (link row LNK, listed item TRG): "key/revision", sorted.
-    std::vector<std::string> listed(const std::string &cond)
+    std::vector<std::string> listed(const std::string &cond, const MDscEl *bound = nullptr)
     {
         MDscOwner aliases;
         MDscAddEl(aliases.out(), 1, "M2", KDT_STR_TYPE, 32, 0, "TRG");
@@ -252,13 +255,13 @@ protected:
         EXPECT_EQ(q.equals("M1", "ITEM", "REVISION", key.d[1]), RC_OK);
         Array *rows = nullptr;
         const short rc = q.run("ITEM_PS_DEF", aliases.d, "M2", nullptr, cond == "<none>" ? nullptr : cond.c_str(),
-                               nullptr, layout.d, &rows);
+                               nullptr, layout.d, &rows, bound);
         EXPECT_TRUE(rc == RC_OK || rc == RC_NOT_FOUND) << cond << " " << ::testing::PrintToString(codes());
         return keyed(rows);
     }
     // The children an item tree loads under the condition (the part-list
     // table under its own name).
-    std::vector<std::string> tree_children(const std::string &cond)
+    std::vector<std::string> tree_children(const std::string &cond, const MDscEl *bound = nullptr)
     {
         MDscOwner key, cols;
         MDscAddEl(key.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A");
@@ -267,10 +270,20 @@ protected:
         MDscAddEl(cols.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr);
         Array *rows = nullptr;
         EXPECT_EQ(DCOM_Get_linked("M2", "M1", "ITEM_PS_DEF", key.d, cols.d, nullptr,
-                                  cond == "<none>" ? nullptr : cond.c_str(), &rows),
+                                  cond == "<none>" ? nullptr : cond.c_str(), &rows, bound),
                   RC_OK)
             << cond;
         return keyed(rows);
+    }
+    // The same under the ADD_COND of cld's PARAM, with the values it was
+    // sealed with, as the loaders take it.
+    std::vector<std::string> listed_in(Set *cld)
+    {
+        return listed(param(cld, "ADD_COND"), METH_SealedValues(cld, "ADD_COND"));
+    }
+    std::vector<std::string> tree_children_in(Set *cld)
+    {
+        return tree_children(param(cld, "ADD_COND"), METH_SealedValues(cld, "ADD_COND"));
     }
     std::vector<std::string> keyed(Array *rows)
     {

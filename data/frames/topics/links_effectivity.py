@@ -1,13 +1,19 @@
-"""Date effectivity on the part-list link frame: the date panel below the
+"""Effectivity on the part-list link frame: the date panel below the
 structure links of an item (today's date on open) and the buttons that list
 the links effective on that date, with the newest revision of each child or
-with all of them (EFFEAddCond, then the list again)."""
+with all of them (EFFEAddCond, then the list again); below it the unit panel
+(end item and serial number) and the buttons that list the links effective
+for that unit (EFFEAddCndSer over the tree type DEF, then the list again)."""
 
 DATE = 11
 
 DICTIONARY = {
     "B_EFFE_ON": "Effective on the date",
     "B_EFFE_ALL_ON": "All revisions on the date",
+    "B_EFFE_UNIT": "Effective for the unit",
+    "B_EFFE_ALL_UNIT": "All revisions for the unit",
+    "F_END_ITEM": "End item",
+    "F_EFF_SERIAL": "Serial number",
 }
 
 
@@ -35,4 +41,21 @@ def add(pkg):
             Field("EFFE_ALL_ON", pkg.TEXT_BUTTON, "B_EFFE_ALL_ON", events=[Event(SELECT, "IslEffeAllOn", " ", lst)]),
         ], y=bottom + 55, h=40),
     ]
-    frame.h = bottom + 105
+    unit_pnl = "ISL_SER_PNL"
+    unit = "TYPE_SUFFIX=DEF,FRM_OBJ_ID=%s,FRM_FLD_ID=SERIAL" % unit_pnl
+    pkg.COMPOSITES.extend([
+        ("IslEffeUnit", "Lists the links effective for the unit, newest revisions", 1,
+         [("EFFEAddCndSer", unit), ("LNKGetObjs", " ")]),
+        ("IslEffeAllUnit", "Lists the links effective for the unit, all revisions", 1,
+         [("EFFEAddCndSer", "ALL_VERS," + unit), ("LNKGetObjs", " ")]),
+    ])
+    frame.objects += [
+        Obj(unit_pnl, pkg.PANEL, [Field("END_ITEM", title="F_END_ITEM", length=38),
+                                  Field("SERIAL", title="F_EFF_SERIAL", length=30)], y=bottom + 105, h=75),
+        Obj("ISL_SER_BTNS", pkg.BUTTONS, [
+            Field("EFFE_UNIT", pkg.TEXT_BUTTON, "B_EFFE_UNIT", events=[Event(SELECT, "IslEffeUnit", " ", lst)]),
+            Field("EFFE_ALL_UNIT", pkg.TEXT_BUTTON, "B_EFFE_ALL_UNIT",
+                  events=[Event(SELECT, "IslEffeAllUnit", " ", lst)]),
+        ], y=bottom + 185, h=40),
+    ]
+    frame.h = bottom + 235

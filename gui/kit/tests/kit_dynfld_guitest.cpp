@@ -4,6 +4,7 @@
 // disabling of a field.
 #include "gui/kit/tests/kit_frames.h"
 #include "core/result.h"
+#include "meta/methods/meth_options.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,9 +40,16 @@ constexpr short kPanelWidth = 300;
 }
 
 // The chosen item's click event.
-[[nodiscard]] short kt_label(MethCtx *, uint16_t)
+[[nodiscard]] short kt_label(MethCtx *ctx, uint16_t)
 {
-    calls().push_back("chosen");
+    // Which value was chosen: PARAM's element named by the pattern field.
+    MethOptHandle handle = nullptr;
+    MDscEl value{};
+    std::string chosen = "chosen";
+    if (DCOM_Gen_GetParameter("CHOICE", ctx->options, ctx->cld, 2, &handle, &value) == RC_OK && value.value)
+        chosen += std::string(" ") + static_cast<const char *>(value.value);
+    DCOM_Gen_ParamHandlFree(&handle);
+    calls().push_back(chosen);
     return RC_OK;
 }
 
@@ -193,7 +201,7 @@ TEST_F(KitDynFields, PopupOfValuesRunsThePatternsEventForTheChosenValue)
     ui_->answer_popup("");
     ui_->click(frame, "BTNS", "PICK");
     // The chosen item ran its pattern's click event once; no choice runs nothing.
-    EXPECT_EQ(std::vector<std::string>({"chosen"}), calls());
+    EXPECT_EQ(std::vector<std::string>({"chosen Beta"}), calls());
 
     // Items of a pattern without access are shown disabled; bad arguments give 3.
     FrmObject *popup = FRM_GetObjByID("POP", frame);
