@@ -224,8 +224,9 @@ short WkFl_LoadStepContext()
         return rc;
     if (defined)
         return InvokePIRLAMethod("WkflInvsFrmLd", "");
-    // No loader of the site's: the context frame loads the step's context
-    // itself, unless the router has loaded it already.
+    // No loader of the site's: the context frame gets the step's context
+    // itself, unless the router has loaded it already. Its parameter object
+    // stays as it is: a tool method runs on it as on an empty panel.
     FrmFrame *frame = WkFl_ContextFrame();
     if (frame == nullptr || frame->cld == nullptr)
         return RC_FAILED;
@@ -238,13 +239,7 @@ short WkFl_LoadStepContext()
     ctx.position = -1;
     std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", "WkFl_LoadCLD");
     ctx.options = "";
-    short loaded = METH_WkFl_LoadCLD(&ctx, 0);
-    if (loaded == RC_OK) {
-        std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", "WkFl_LoadEoCtxt");
-        ctx.options = "FRO_ID=WF_CTXT_PRMT";
-        loaded = METH_WkFl_LoadEoCtxt(&ctx, 0);
-    }
-    return loaded;
+    return METH_WkFl_LoadCLD(&ctx, 0);
 }
 
 short PacketLocking(const char *eo, const char *route, const char *thread, short state)
