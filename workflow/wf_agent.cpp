@@ -2,6 +2,7 @@
 // router's cycle when one is plugged in.
 #include "workflow/wf_agent.h"
 #include "core/result.h"
+#include "workflow/wf_agent_bus.h"
 
 #include <signal.h>
 #include <time.h>
@@ -45,4 +46,5 @@ short AWFD_MAIN_AgentWindow()
 void S_CleanUp()
 {
     g_cycle = nullptr;
+    WFR_AgentBusClose();
 }

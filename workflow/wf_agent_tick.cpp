@@ -2,6 +2,7 @@
 #include "workflow/wf_agent_tick.h"
 
 #include "core/result.h"
+#include "workflow/wf_agent_bus.h"
 #include "db/fsql_trans.h"
 #include "workflow/wf_mail.h"
 #include "workflow/wf_router.h"
@@ -9,6 +10,7 @@
 
 bool WFR_AgentTick()
 {
+    WFR_AgentBusPump(); // the other instances' notices first
     short work = 0;
     const std::string host = WFR_Host();
     const short rc = EWFD_MsgSvc_Read(&work, host.c_str());

@@ -3,6 +3,7 @@
 // said that work waits, or always when e-mail is off.
 #pragma once
 
+// The instance bus is served first (wf_agent_bus.h).
 // True when the tick ran a cycle. A failed reading skips the cycle.
 [[nodiscard]] bool WFR_AgentTick();
 

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/mess.h"
 #include "core/result.h"
@@ -112,13 +114,13 @@ struct Parser {
     }
 };
 
-std::string event_value(const WfPacket &p, const std::string &name)
+std::string event_value(const std::string &eo, const std::string &route, const std::string &name)
 {
     ArrayOwner rows;
     const short rc = wf::select("SELECT PARAM_VALUE FROM EO_CONTEXT WHERE EO_ID=&1 AND ROUTE_ID=&2 AND THREAD_ID=&3 "
                                 "AND PARAM_NAME=&4",
-                                {{"EO_CONTEXT", "EO_ID", p.eo},
-                                 {"EO_CONTEXT", "ROUTE_ID", p.route},
+                                {{"EO_CONTEXT", "EO_ID", eo},
+                                 {"EO_CONTEXT", "ROUTE_ID", route},
                                  {"EO_CONTEXT", "THREAD_ID", std::string("EO_GLOBAL")},
                                  {"EO_CONTEXT", "PARAM_NAME", name}},
                                 rows);
@@ -207,20 +209,8 @@ std::string event_value(const WfPacket &p, const std::string &name)
     short rc = mandatory(options, "COND", cond);
     if (rc != RC_OK)
         return rc;
-    std::string text;
-    for (std::size_t i = 0; i < cond.size();) {
-        if (cond.compare(i, 5, "&EVN.") == 0) {
-            std::size_t end = i + 5;
-            while (end < cond.size() && (std::isalnum(static_cast<unsigned char>(cond[end])) || cond[end] == '_'))
-                ++end;
-            text += "(" + event_value(p, cond.substr(i + 5, end - i - 5)) + ")";
-            i = end;
-        } else {
-            text += cond[i++];
-        }
-    }
     double value = 0;
-    if (!WFB_Evaluate(text, value)) {
+    if (!WFB_Condition(cond, p.eo, p.route, value)) {
         mess_report("E-0119-COMM-SYNTAX_IN_CONDITION", "Methods", 1, cond.c_str());
         return RC_FAILED;
     }
@@ -253,16 +243,16 @@ std::string event_value(const WfPacket &p, const std::string &name)
 
 } // namespace
 
-bool WFB_Option(const std::string &options, const char *name, std::string &value)
+std::vector<std::pair<std::string, std::string>> WFB_Options(const std::string &options)
 {
-    const std::string want(name);
+    std::vector<std::pair<std::string, std::string>> found;
     std::size_t i = 0;
     while (i <= options.size()) {
         std::size_t eq = options.find('=', i);
         std::size_t comma = options.find(',', i);
         if (eq == std::string::npos || (comma != std::string::npos && comma < eq)) {
             if (comma == std::string::npos)
-                return false;
+                break;
             i = comma + 1;
             continue;
         }
@@ -280,15 +270,39 @@ bool WFB_Option(const std::string &options, const char *name, std::string &value
             j = options.find(',', j);
             v = options.substr(eq + 1, j == std::string::npos ? std::string::npos : j - eq - 1);
         }
-        if (key == want) {
+        found.emplace_back(std::move(key), std::move(v));
+        if (j == std::string::npos)
+            break;
+        i = j + 1;
+    }
+    return found;
+}
+
+bool WFB_Option(const std::string &options, const char *name, std::string &value)
+{
+    for (auto &[key, v] : WFB_Options(options))
+        if (key == name) {
             value = v;
             return true;
         }
-        if (j == std::string::npos)
-            return false;
-        i = j + 1;
-    }
     return false;
+}
+
+bool WFB_Condition(const std::string &cond, const std::string &eo, const std::string &route, double &value)
+{
+    std::string text;
+    for (std::size_t i = 0; i < cond.size();) {
+        if (cond.compare(i, 5, "&EVN.") == 0) {
+            std::size_t end = i + 5;
+            while (end < cond.size() && (std::isalnum(static_cast<unsigned char>(cond[end])) || cond[end] == '_'))
+                ++end;
+            text += "(" + event_value(eo, route, cond.substr(i + 5, end - i - 5)) + ")";
+            i = end;
+        } else {
+            text += cond[i++];
+        }
+    }
+    return WFB_Evaluate(text, value);
 }
 
 bool WFB_Evaluate(const std::string &text, double &value)

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 struct WfPacket;
 
@@ -20,6 +22,15 @@ struct WfPacket;
 // The value of option name in an option string (NAME=VALUE pairs separated
 // by commas, a value in single quotes may hold commas). false when absent.
 [[nodiscard]] bool WFB_Option(const std::string &options, const char *name, std::string &value);
+
+// Every NAME=VALUE pair of an option string, in its order.
+[[nodiscard]] std::vector<std::pair<std::string, std::string>> WFB_Options(const std::string &options);
+
+// Evaluates a join or branch condition of the EO's route: its "&EVN.<name>"
+// references read the events recorded (0 while missing), then as below.
+// false on a syntax error.
+[[nodiscard]] bool WFB_Condition(const std::string &cond, const std::string &eo, const std::string &route,
+                                 double &value);
 
 // Evaluates a join condition after its "&EVN.<name>" references have been
 // replaced: numbers, + - * /, parentheses, = <> < > <= >=. false on a

@@ -16,7 +16,9 @@
 #include "meta/frmrec.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_table.h"
+#include "workflow/wf_branch.h"
 #include "workflow/wf_builtin.h"
+#include "workflow/wf_context_meth.h"
 #include "workflow/wf_db.h"
 #include "workflow/wf_router.h"
 #include "workflow/wf_worker_link.h"
@@ -145,6 +147,12 @@ short WFCX_RegisterMethods()
 {
     static const MethTable methods[] = {
         {"WkFl_SetCtxtPrm", reinterpret_cast<void *>(&METH_WkFl_SetCtxtPrm)},
+        {"WkFl_LoadCLD", reinterpret_cast<void *>(&METH_WkFl_LoadCLD)},
+        {"WkFl_LoadEoCtxt", reinterpret_cast<void *>(&METH_WkFl_LoadEoCtxt)},
+        {"LoadPrmtrToCld", reinterpret_cast<void *>(&METH_LoadPrmtrToCld)},
+        {"ValidateArea", reinterpret_cast<void *>(&METH_ValidateArea)},
+        {"WkFl_GotoLine", reinterpret_cast<void *>(&METH_WkFl_GotoLine)},
+        {"SetExcptnDstntn", reinterpret_cast<void *>(&METH_SetExcptnDstntn)},
     };
     return METH_RegisterTable(methods, static_cast<short>(std::size(methods)), METH_TABLE_A);
 }

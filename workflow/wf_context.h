@@ -22,5 +22,6 @@ struct MethCtx;
 [[nodiscard]] short WFR_LoadContext(const WfPacket &packet);
 
 [[nodiscard]] short METH_WkFl_SetCtxtPrm(MethCtx *ctx, uint16_t group);
-// Registers WkFl_SetCtxtPrm. 1 or 3.
+// Registers WkFl_SetCtxtPrm and the methods of wf_context_meth.h and
+// wf_branch.h. 1 or 3.
 [[nodiscard]] short WFCX_RegisterMethods();

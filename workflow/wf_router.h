@@ -124,13 +124,16 @@ struct WfSpawn {
     std::vector<std::string> args;
     std::string packet_key; // the worker record's name
     std::string interface_file;
-    int record_fd = -1; // the worker record, locked until the worker has it
+    int record_fd = -1;    // the worker record, locked until the worker has it
+    std::string wake_host; // a host to wake up once the step's changes have committed
 };
 [[nodiscard]] short S_ProcessUserPacket(const WfPacket &packet);
 void S_MailToUserOnStep(const WfPacket &packet);
 [[nodiscard]] short S_ProcessSystemPacket(const WfPacket &packet, WfSpawn &spawn);
 [[nodiscard]] short S_ProcessToolPacket(WfPacket &packet, WfSpawn &spawn);
-[[nodiscard]] short S_ProcessTransportPacket(const WfPacket &packet);
+// Hands the packet to the transport step's host; the host to wake up goes
+// into spawn.wake_host, woken only after the move has committed.
+[[nodiscard]] short S_ProcessTransportPacket(const WfPacket &packet, WfSpawn &spawn);
 
 // The tool step's row and option string. 1; 3 after E-3104 or a missing row.
 [[nodiscard]] short S_GetCurrentTool(const WfPacket &packet, std::string &tool, std::string &options);

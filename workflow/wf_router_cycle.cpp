@@ -143,8 +143,8 @@ bool method_defined(const std::string &method)
     return RC_OK;
 }
 
-[[nodiscard]] short stamp(const std::string &eo, const std::string &route, const std::string &step, const char *date_col,
-            const char *time_col)
+[[nodiscard]] short stamp(const std::string &eo, const std::string &route, const std::string &step,
+                          const char *date_col, const char *time_col)
 {
     long date = 0, time = 0;
     WFR_Now(date, time);
@@ -220,7 +220,7 @@ bool method_defined(const std::string &method)
     case WF_STEP_TRANSPORT:
         rc = arrival(p);
         if (rc == RC_OK)
-            rc = S_ProcessTransportPacket(p);
+            rc = S_ProcessTransportPacket(p, spawn);
         if (rc == RC_OK)
             rc = S_ExitCurrentStep(p);
         break;
@@ -244,6 +244,13 @@ bool method_defined(const std::string &method)
     }
     if (rc == RC_OK && FSQL_GetTransState() != TRANS_IDLE)
         rc = trans_commit();
+    if (rc == RC_OK && !spawn.wake_host.empty()) {
+        // The move has committed: now the target may look for the packet. A
+        // wake-up that cannot be sent is logged; the packet is the target's.
+        (void)EWFD_MsgSvc_Send(spawn.wake_host.c_str());
+        if (FSQL_GetTransState() != TRANS_IDLE)
+            (void)trans_commit(); // the mail layer's reads hold no snapshot
+    }
     if (rc == RC_OK) {
         rc = start_worker(spawn);
     } else if (spawn.record_fd >= 0) {

@@ -350,7 +350,7 @@ short S_ProcessToolPacket(WfPacket &p, WfSpawn &spawn)
     return RC_OK;
 }
 
-short S_ProcessTransportPacket(const WfPacket &p)
+short S_ProcessTransportPacket(const WfPacket &p, WfSpawn &spawn)
 {
     MDscOwner row;
     short rc = step_row(p, "EO_RT_TRNS_STP", row);
@@ -367,8 +367,12 @@ short S_ProcessTransportPacket(const WfPacket &p)
         AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(rc, p.eo.c_str(), p.route.c_str(), p.instr.c_str());
     if (rc == RC_OK)
         rc = written == RC_NOT_FOUND ? static_cast<short>(RC_FAILED) : written;
+    // A host that cannot be woken fails the packet before anything commits;
+    // the wake-up itself goes once the move has committed.
     if (rc == RC_OK)
-        rc = EWFD_MsgSvc_Send(target.c_str());
+        rc = EWFD_MsgSvc_Check(target.c_str());
+    if (rc == RC_OK)
+        spawn.wake_host = target;
     return rc;
 }
 

@@ -26,6 +26,7 @@
 #include "meta/frmrec.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_exec.h"
+#include "workflow/wf_context_meth.h"
 #include "workflow/wf_db.h"
 #include "workflow/wf_mail.h"
 
@@ -117,6 +118,7 @@ bool email_enabled()
 }
 
 FrmFrame *g_context_frame = nullptr;
+FrmFrame *g_workflow_frame = nullptr; // remembered by WkFl_LoadEoCtxt
 
 // The parameter object: the rows PARAM_NAME, THREAD_ID, PARAM_VALUE that the
 // method engine reads as a thread's variables.
@@ -173,6 +175,8 @@ const WkFlStepKey *WkFl_CurrentStep()
 
 FrmFrame *WkFl_ContextFrame()
 {
+    if (g_workflow_frame != nullptr)
+        return g_workflow_frame;
     if (g_context_frame == nullptr)
         g_context_frame = make_context_frame();
     return g_context_frame;
@@ -181,7 +185,22 @@ FrmFrame *WkFl_ContextFrame()
 FrmObject *WkFl_ContextObject()
 {
     FrmFrame *f = WkFl_ContextFrame();
-    return f != nullptr ? &f->objects[0] : nullptr;
+    if (f == nullptr)
+        return nullptr;
+    for (short i = 0; i < f->object_count; ++i)
+        if (std::strcmp(f->objects[i].id, "WF_CTXT_PRMT") == 0)
+            return &f->objects[i];
+    return nullptr;
+}
+
+FrmFrame *WkFl_WorkflowFrame()
+{
+    return g_workflow_frame;
+}
+
+void WkFl_SetWorkflowFrame(FrmFrame *frame)
+{
+    g_workflow_frame = frame;
 }
 
 short InvokePIRLAMethod(const char *method, const char *options)
@@ -203,7 +222,24 @@ short WkFl_LoadStepContext()
                                 {{"ZZ_METHODS", "METHOD_ID", std::string("WkflInvsFrmLd")}}, &defined);
     if (rc != RC_OK)
         return rc;
-    return defined ? InvokePIRLAMethod("WkflInvsFrmLd", "") : 1;
+    if (defined)
+        return InvokePIRLAMethod("WkflInvsFrmLd", "");
+    // No loader of the site's: the context frame gets the step's context
+    // itself, unless the router has loaded it already. Its parameter object
+    // stays as it is: a tool method runs on it as on an empty panel.
+    FrmFrame *frame = WkFl_ContextFrame();
+    if (frame == nullptr || frame->cld == nullptr)
+        return RC_FAILED;
+    if (SetGetAddressByName(frame->cld, "WKFL_CTXT") != nullptr)
+        return RC_OK;
+    MethCtx ctx{};
+    ctx.frame = frame;
+    ctx.target = WkFl_ContextObject();
+    ctx.cld = frame->cld;
+    ctx.position = -1;
+    std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", "WkFl_LoadCLD");
+    ctx.options = "";
+    return METH_WkFl_LoadCLD(&ctx, 0);
 }
 
 short PacketLocking(const char *eo, const char *route, const char *thread, short state)
@@ -256,17 +292,40 @@ void ng_uif_install()
     mess_proj_pause = log_string;
 }
 
+namespace {
+
+// The workflow address of the host (this host for null): 1; 3 after
+// E-6009-COMM-EMAIL_SEND_FAIL when it has none.
+[[nodiscard]] short wake_address(const char *target, std::string &node, std::string &address)
+{
+    node = target != nullptr ? wf::trim(target) : wf::trim(GetCurrentHost());
+    MDscOwner row;
+    const short rc = wf::read_first("NETNODE", {{"NETNODE_KEY", node}}, row);
+    address = rc == RC_OK ? wf::value_text(row.get(), "WKFL_ADDRESS") : std::string();
+    if (address.empty())
+        return static_cast<short>(
+            mess_report("E-6009-COMM-EMAIL_SEND_FAIL", kMailArea, 2, node.c_str(), "the host has no workflow address"));
+    return RC_OK;
+}
+
+} // namespace
+
+short EWFD_MsgSvc_Check(const char *target)
+{
+    if (!email_enabled())
+        return RC_OK;
+    std::string node, address;
+    return wake_address(target, node, address);
+}
+
 short EWFD_MsgSvc_Send(const char *target)
 {
     if (!email_enabled())
         return RC_OK;
-    const std::string node = target != nullptr ? wf::trim(target) : wf::trim(GetCurrentHost());
-    MDscOwner row;
-    short rc = wf::read_first("NETNODE", {{"NETNODE_KEY", node}}, row);
-    const std::string address = rc == RC_OK ? wf::value_text(row.get(), "WKFL_ADDRESS") : std::string();
-    if (address.empty())
-        return static_cast<short>(
-            mess_report("E-6009-COMM-EMAIL_SEND_FAIL", kMailArea, 2, node.c_str(), "the host has no workflow address"));
+    std::string node, address;
+    short rc = wake_address(target, node, address);
+    if (rc != RC_OK)
+        return rc;
     char subject[128];
     std::snprintf(subject, sizeof subject, "%s to %s", "WKFD_MSG", node.c_str());
     std::string error;

@@ -18,7 +18,7 @@
 // Writes code as RETURN_CODE of the EO_ROUTE_LINE row of the EO, route and
 // instruction. 1; 5 when there is no such line; else the store's result.
 [[nodiscard]] short AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(short code, const char *eo, const char *route,
-                                                       const char *instr);
+                                                                     const char *instr);
 
 // The workflow folder: "VPDM_WF_DIR" must be set (E-0203-COMM-SETENVVAR)
 // and name an existing directory (E-0265-COMM-INVALID_DIRECTORY, area
@@ -36,6 +36,9 @@ void ng_uif_install();
 // this host, the workflow host of this process). Nothing when e-mail is off.
 // 1; 3 after E-6009-COMM-EMAIL_SEND_FAIL.
 short EWFD_MsgSvc_Send(const char *target);
+// Whether a wake-up to the host could be addressed: 1 when e-mail is off or
+// the host has a workflow address; 3 after E-6009-COMM-EMAIL_SEND_FAIL.
+[[nodiscard]] short EWFD_MsgSvc_Check(const char *target);
 
 // The current step of this process (a worker carries out one step): the
 // step from which the workflow context is built. Installed by the route
@@ -62,5 +65,11 @@ struct FrmObject;
 // and its parameter object "WF_CTXT_PRMT", made at the first call, with the
 // client data that methods run through InvokePIRLAMethod see. The context
 // loader fills it; here it is only made.
+// Once a frame has loaded the context itself (WkFl_LoadEoCtxt remembers it
+// as the workflow frame), that frame and its "WF_CTXT_PRMT" serve instead.
 FrmFrame *WkFl_ContextFrame();
 FrmObject *WkFl_ContextObject();
+// The workflow frame remembered by the first WkFl_LoadEoCtxt of the process;
+// null before.
+FrmFrame *WkFl_WorkflowFrame();
+void WkFl_SetWorkflowFrame(FrmFrame *frame);

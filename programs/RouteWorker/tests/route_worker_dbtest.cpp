@@ -252,3 +252,49 @@ TEST_F(RouteWorker, TheErpVerdictDecidesTheReturnCode)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RouteWorker, ABranchLeavesItsCodeOnItsOwnLineAndMovesThePacketOnlyWhenItsConditionHolds)
+{
+    email(false);
+    seed({testrows::insert_row("ZZ_METHODS",
+                               {{"METHOD_ID", "WkFl_GotoLine"},
+                                {"GROUP_SIGN", "1"},
+                                {"INT_GRP_ERR_SIGN", "0"},
+                                {"UNIFIED", "1"},
+                                {"OBLIGATORY", "0"}}),
+          testrows::insert_row("ZZ_MTHD_FUNC",
+                               {{"METHOD_ID", "WkFl_GotoLine"},
+                                {"CLASS_ID", "*"},
+                                {"COND_NAME", " "},
+                                {"ORDER_NO", "1"},
+                                {"FUNCTION_NAME", "WkFl_GotoLine"},
+                                {"EXTERNAL_FLAG", "0"},
+                                {"NOWAIT_FLAG", "0"},
+                                {"OPTIONS", " "}})});
+    exec(row("EO_ROUTE_LABEL", {{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"LABEL_ID", "L1"}, {"INSTR_ID", instr("A")}}));
+    commit();
+
+    // False: 8 on the branch's line, the packet released where it was.
+    write(interface("D", "WkFl_GotoLine", "COND=0,LABEL_ID=L1\n"));
+    Outcome r = work();
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(state("D"), "0|8|2") << r.output;
+
+    // True: 1 on the branch's line, the packet at the label's step, released.
+    exec("UPDATE EO_RT_CUR_STP SET PSTATE=1 WHERE EO_ID='EO1'");
+    purge("DELETE FROM EO_HISTORY"); // the first run's record of D, made in the same second
+    write(interface("D", "WkFl_GotoLine", "COND=1,LABEL_ID=L1\n"));
+    r = work();
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(sel("SELECT STEP_ID, INSTR_ID, PSTATE FROM EO_RT_CUR_STP WHERE EO_ID='EO1'"),
+              std::vector<std::string>{"A|" + instr("A") + "|0"})
+        << r.output;
+    EXPECT_EQ(sel("SELECT RETURN_CODE FROM EO_ROUTE_LINE WHERE EO_ID='EO1' AND INSTR_ID='" + instr("D") + "'"),
+              std::vector<std::string>{"1"});
+    EXPECT_EQ(sel("SELECT PREV_INSTR_ID FROM EO_ROUTE_LINE WHERE EO_ID='EO1' AND INSTR_ID='" + instr("A") + "'"),
+              std::vector<std::string>{instr("D")});
+}
+
+} // namespace

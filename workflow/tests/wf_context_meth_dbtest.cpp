@@ -1,0 +1,322 @@
+// wf_context_meth_dbtest.cpp - the context methods on a real database: the
+// step's context into the client data and its parameters into the frame,
+// options kept in the client data, the area key check, the branch to a
+// label, the exception step's hand-over, and the transport's wake-up that
+// goes only once the move has committed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <tuple>
+
+#include "core/entity.h"
+#include "core/result.h"
+#include "core/set.h"
+#include "db/fsql_trans.h"
+#include "db/session.h"
+#include "db/setup.h"
+#include "meta/frmrec.h"
+#include "meta/methods/meth_ctx.h"
+#include "workflow/tests/router_fixture.h"
+#include "workflow/wf_branch.h"
+#include "workflow/wf_context_meth.h"
+#include "workflow/wf_db.h"
+#include "workflow/wf_worker_link.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using wftest::RouterDb;
+using Rows = std::vector<std::string>;
+
+class ContextMeth : public RouterDb {
+protected:
+    void SetUp() override
+    {
+        RouterDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        seed(objtest::base_class_rows({"AREA", "AREA_NETNODE"}));
+        commit();
+        frame_ = WkFl_ContextFrame();
+        ASSERT_NE(frame_, nullptr);
+        (void)SetDelElByName(frame_->cld, "WKFL_CTXT"); // another test's packet
+        step("C");
+    }
+    void TearDown() override
+    {
+        WkFl_SetCurrentStep(nullptr);
+        WkFl_SetWorkflowFrame(nullptr);
+        if (frame_ != nullptr)
+            (void)SetDelElByName(frame_->cld, "WKFL_CTXT");
+        RouterDb::TearDown();
+    }
+    void step(const std::string &s)
+    {
+        key_ = WkFlStepKey{"EO1", "R1", s, thread(s), instr(s)};
+        WkFl_SetCurrentStep(&key_);
+    }
+    short run(short (*method)(MethCtx *, uint16_t), const char *options)
+    {
+        MethCtx ctx{};
+        ctx.frame = frame_;
+        ctx.target = WkFl_ContextObject();
+        ctx.cld = frame_->cld;
+        ctx.options = options;
+        ctx.position = -1;
+        return method(&ctx, 0);
+    }
+    Entity *entity(const char *name) { return static_cast<Entity *>(SetGetAddressByName(frame_->cld, name)); }
+    std::string ctxt(const char *field)
+    {
+        Entity *e = entity("WKFL_CTXT");
+        return e == nullptr ? "-" : wf::value_text(e->descr, field);
+    }
+
+    FrmFrame *frame_ = nullptr;
+    WkFlStepKey key_;
+};
+
+TEST_F(ContextMeth, TheStepsContextAndItsParametersAreLoadedIntoTheFrame)
+{
+    for (auto [thread, name, value] :
+         {std::tuple{"MAINthread", "COUNT", "5"}, std::tuple{"EO_GLOBAL", "X", "1"}, std::tuple{"T9", "Y", "2"}})
+        exec(row("EO_CONTEXT",
+                 {{"EO_ID", "EO1"},
+                  {"ROUTE_ID", "R1"},
+                  {"THREAD_ID", thread},
+                  {"PARAM_NAME", name},
+                  {"PARAM_VALUE", value}}));
+    exec("UPDATE EO SET RESPONSIBLE='cy' WHERE EO_ID='EO1'");
+    commit();
+
+    // Before any context: the parameters have no thread to load for.
+    codes();
+    EXPECT_EQ(run(METH_WkFl_LoadEoCtxt, "FRO_ID=WF_CTXT_PRMT"), RC_FAILED);
+    EXPECT_EQ(codes(), Rows{"S-0258-COMM-INV_INTER_OBJ"});
+    EXPECT_EQ(WkFl_WorkflowFrame(), frame_); // the first run remembers its frame
+
+    ASSERT_EQ(run(METH_WkFl_LoadCLD, ""), RC_OK);
+    EXPECT_EQ(ctxt("STEP_ID"), "C");
+    EXPECT_EQ(ctxt("INSTR_ID"), instr("C"));
+    EXPECT_EQ(ctxt("THREAD_ID"), "MAINthread");
+    EXPECT_EQ(ctxt("PROJECT_ID"), "P1");
+    EXPECT_EQ(ctxt("RESPONSIBLE"), "cy");
+    short idx = -1;
+    EXPECT_EQ(MDscFindValue(entity("WKFL_CTXT")->descr, "ZZ_ID", &idx), nullptr); // cut to the context's fields
+    EXPECT_NE(MDscFindValue(entity("WKFL_CTXT")->descr, "RETURN_CODE", &idx), nullptr);
+    EXPECT_NE(S_GetWkflCtxtArray(), nullptr);
+
+    // A second load replaces the first.
+    step("D");
+    ASSERT_EQ(run(METH_WkFl_LoadCLD, ""), RC_OK);
+    EXPECT_EQ(ctxt("STEP_ID"), "D");
+    int contexts = 0;
+    for (int i = 0; DataObj *o = SetGetAddressByNo(frame_->cld, i); ++i)
+        contexts += std::string(o->name) == "WKFL_CTXT";
+    EXPECT_EQ(contexts, 1);
+
+    // The parameters of the thread and of the whole EO, not another thread's.
+    EXPECT_EQ(run(METH_WkFl_LoadEoCtxt, "FRO_ID=WF_GLBL_CTXT"), RC_OK);
+    ASSERT_EQ(run(METH_WkFl_LoadEoCtxt, "FRO_ID=WF_CTXT_PRMT"), RC_OK);
+    auto *rows = static_cast<Array *>(WkFl_ContextObject()->internal);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->row_count, 2);
+    EXPECT_EQ(wf::cell(rows, 0, wf::field_index(rows, "PARAM_NAME")), "COUNT");
+    EXPECT_EQ(wf::cell(rows, 1, wf::field_index(rows, "PARAM_VALUE")), "1");
+
+    codes();
+    for (const char *options : {"FRO_ID=OTHER", ""})
+        EXPECT_EQ(run(METH_WkFl_LoadEoCtxt, options), RC_FAILED) << options;
+    EXPECT_EQ(codes(), (Rows{"S-0411-TRANS-MNDT_FLD_IS_EMPTY", "S-0411-TRANS-MNDT_FLD_IS_EMPTY"}));
+    MethCtx ctx{};
+    ctx.frame = frame_;
+    ctx.cld = frame_->cld;
+    EXPECT_EQ(S_CTXT_LoadParams("NO_SUCH_OBJECT", &ctx), RC_FAILED);
+    EXPECT_EQ(codes(), Rows{"E-0123-COMM-UNDEF_FRAME"});
+
+    // A step whose line is gone has no context.
+    key_.instr = "ZZZZZ";
+    WkFl_SetCurrentStep(&key_);
+    EXPECT_EQ(run(METH_WkFl_LoadCLD, ""), RC_FAILED);
+    EXPECT_EQ(ctxt("STEP_ID"), "D"); // the former one stays
+}
+
+TEST_F(ContextMeth, OptionsAreKeptInTheClientData)
+{
+    const struct {
+        const char *options;
+        const char *entity;
+        Rows values; // "NAME=VALUE" of the entity
+    } cases[] = {
+        {"A=1,B='x,y'", "T", {"A=1", "B=x,y"}},
+        {"FRO_ID=P,C=3", "P", {"FRO_ID=P", "C=3"}},
+        {"", "T", {}},
+    };
+    for (const auto &c : cases) {
+        (void)SetDelElByName(frame_->cld, c.entity);
+        ASSERT_EQ(run(METH_LoadPrmtrToCld, c.options), RC_OK) << c.options;
+        Entity *e = entity(c.entity);
+        ASSERT_NE(e, nullptr) << c.options;
+        Rows got;
+        for (const MDscEl *el = e->descr; el != nullptr && el->name != nullptr; ++el)
+            got.push_back(std::string(el->name) + "=" + wf::value_text(e->descr, el->name));
+        EXPECT_EQ(got, c.values) << c.options;
+    }
+    // Loaded again: replaced, not added.
+    ASSERT_EQ(run(METH_LoadPrmtrToCld, "A=2"), RC_OK);
+    EXPECT_EQ(wf::value_text(entity("T")->descr, "A"), "2");
+    (void)SetDelElByName(frame_->cld, "T");
+    (void)SetDelElByName(frame_->cld, "P");
+}
+
+TEST_F(ContextMeth, AnAreaKeyMustNameAnAreaOfThisHost)
+{
+    const std::string host = wf::trim(GetCurrentHost());
+    ASSERT_FALSE(host.empty());
+    for (auto [key, node] : {std::pair<const char *, std::string>{"ANY", " "},
+                             {"HERE", host},
+                             {"THERE", "OTHERHOST"},
+                             {"AWAY", "OTHERHOST"}})
+        exec(row("AREA", {{"AREA_KEY", key}, {"NETNODE_KEY", node}, {"AREA_NAME", std::string("/vault/") + key}}));
+    exec(row("AREA_NETNODE", {{"AREA_KEY", "THERE"}, {"NETNODE_KEY", host}, {"AREA_NAME", "/local/there"}}));
+    commit();
+    const struct {
+        const char *options;
+        short result;
+        Rows messages;
+    } cases[] = {
+        {"AREA_KEY=ANY", RC_OK, {}},
+        {"AREA_KEY=HERE", RC_OK, {}},
+        {"AREA_KEY=THERE", RC_OK, {}}, // another host's area with a local copy
+        {"AREA_KEY=AWAY", RC_NOT_FOUND, {"E-3101-UNKNOWN_DEST_AREA"}},
+        {"AREA_KEY=NONE", RC_NOT_FOUND, {"E-3101-UNKNOWN_DEST_AREA"}},
+        {"AREA_KEY=", RC_NOT_FOUND, {"S-0255-COMM-NOPARAM-AVAIL"}},
+        {"X=1", RC_NOT_FOUND, {}},
+    };
+    for (const auto &c : cases) {
+        codes();
+        EXPECT_EQ(run(METH_ValidateArea, c.options), c.result) << c.options;
+        EXPECT_EQ(codes(), c.messages) << c.options;
+        commit();
+    }
+}
+
+TEST_F(ContextMeth, ABranchJumpsToItsLabelOnlyWhenItsConditionHolds)
+{
+    exec(row("EO_ROUTE_LABEL", {{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"LABEL_ID", "L1"}, {"INSTR_ID", instr("A")}}));
+    exec(row("EO_ROUTE_LABEL", {{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"LABEL_ID", "GONE"}, {"INSTR_ID", "99999"}}));
+    exec(row("EO_CONTEXT",
+             {{"EO_ID", "EO1"},
+              {"ROUTE_ID", "R1"},
+              {"THREAD_ID", "EO_GLOBAL"},
+              {"PARAM_NAME", "DONE"},
+              {"PARAM_VALUE", "1"}}));
+    put("EO1", "C", 1);
+    ASSERT_EQ(run(METH_WkFl_LoadCLD, ""), RC_OK);
+    const std::string before = stamps("EO1", "C");
+    const struct {
+        const char *options;
+        short result;
+        Rows messages;
+    } refused[] = {
+        {"COND=0,LABEL_ID=L1", 8, {}},
+        {"COND=&EVN.NOTYET,LABEL_ID=L1", 8, {}},
+        {"COND=1*,LABEL_ID=L1", 8, {"E-0119-COMM-SYNTAX_IN_CONDITION"}},
+        {"LABEL_ID=L1", RC_FAILED, {"S-0411-TRANS-MNDT_FLD_IS_EMPTY"}},
+        {"COND=1", RC_FAILED, {"S-0411-TRANS-MNDT_FLD_IS_EMPTY"}},
+        {"COND=1,LABEL_ID=NOPE", RC_FAILED, {"S-3108-WKFL-UNKNOWN_LABEL"}},
+        {"COND=1,LABEL_ID=GONE", RC_FAILED, {"S-3109-WKFL-INVALID_LINE_NUMBER"}},
+    };
+    for (const auto &c : refused) {
+        codes();
+        EXPECT_EQ(run(METH_WkFl_GotoLine, c.options), c.result) << c.options;
+        EXPECT_EQ(codes(), c.messages) << c.options;
+        trans_rollback();
+        EXPECT_EQ(at("EO1"), "C|1") << c.options; // nothing moved
+        EXPECT_EQ(stamps("EO1", "C"), before) << c.options;
+    }
+
+    // Back to A: the packet and the context follow, A's line remembers the branch.
+    ASSERT_EQ(run(METH_WkFl_GotoLine, "COND=&EVN.DONE,LABEL_ID=L1"), RC_OK);
+    commit();
+    EXPECT_EQ(at("EO1"), "A|1"); // the worker releases it
+    EXPECT_EQ(sel("SELECT PREV_INSTR_ID FROM EO_ROUTE_LINE WHERE EO_ID='EO1' AND INSTR_ID='" + instr("A") + "'"),
+              Rows{instr("C")});
+    EXPECT_NE(stamps("EO1", "C"), before); // C's exit stamped
+    EXPECT_EQ(ctxt("STEP_ID"), "A");
+    EXPECT_EQ(ctxt("INSTR_ID"), instr("A"));
+}
+
+TEST_F(ContextMeth, AnExceptionStepGoesToTheResponsibleUser)
+{
+    const std::string select = "SELECT USER_NAME FROM EO_RT_USR_STP WHERE EO_ID='EO1' AND STEP_ID='A'";
+    ASSERT_EQ(sel(select), Rows{"bob"});
+    ASSERT_EQ(run(METH_WkFl_LoadCLD, ""), RC_OK);
+    codes();
+    EXPECT_EQ(run(METH_SetExcptnDstntn, "EO_ID=EO1,ROUTE_ID=R1,STEP_ID=A"), RC_FAILED); // no RESPONSIBLE
+    EXPECT_EQ(run(METH_SetExcptnDstntn, "EO_ID=EO1,ROUTE_ID=R1"), RC_FAILED);
+    EXPECT_EQ(codes(), Rows{"S-0411-TRANS-MNDT_FLD_IS_EMPTY"});
+    trans_rollback();
+    exec("UPDATE EO SET RESPONSIBLE='cy' WHERE EO_ID='EO1'");
+    commit();
+    EXPECT_EQ(run(METH_SetExcptnDstntn, "EO_ID=EO1,ROUTE_ID=R1,STEP_ID=A"), RC_OK);
+    commit();
+    EXPECT_EQ(sel(select), Rows{"cy"});
+}
+
+TEST_F(ContextMeth, ATransportWakesItsHostOnlyOnceTheMoveHasCommitted)
+{
+    const std::string box_b = work_ + "/mail-b";
+    exec(row("NETNODE", {{"NETNODE_KEY", "WFHOST"}, {"NETNODE_NAME", "WFHOST"}, {"WKFL_ADDRESS", work_ + "/mail-a"}}));
+    exec(row("NETNODE", {{"NETNODE_KEY", "HOSTB"}, {"NETNODE_NAME", "HOSTB"}, {"WKFL_ADDRESS", box_b}}));
+    exec(row("NETNODE", {{"NETNODE_KEY", "HOSTC"}, {"NETNODE_NAME", "HOSTC"}}));
+    exec(row("SYS_CONFIG", {{"CLASS_ID", " "}, {"PREF_NAME", "EMAIL_ENABLE"}, {"PREF_VALUE", "1"}}));
+    exec("UPDATE EO_ROUTE_STEP SET STEP_TYPE=3 WHERE EO_ID='EO1' AND STEP_ID='D'");
+    exec(row("EO_RT_TRNS_STP", {{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", "D"}, {"NETNODE_KEY", "HOSTB"}}));
+    commit();
+    STUP_Free();
+    auto mails = [&box_b] {
+        int n = 0;
+        if (fs::exists(box_b + "/new"))
+            for ([[maybe_unused]] const auto &e : fs::directory_iterator(box_b + "/new"))
+                ++n;
+        return n;
+    };
+
+    // The step's start alone wakes nobody; taken back, nobody ever is.
+    put("EO1", "D");
+    WfPacket p;
+    p.eo = "EO1";
+    p.route = "R1";
+    p.step = "D";
+    p.thread = "MAINthread";
+    p.instr = instr("D");
+    WfSpawn spawn;
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(S_ProcessTransportPacket(p, spawn), RC_OK);
+    EXPECT_EQ(spawn.wake_host, "HOSTB");
+    EXPECT_EQ(mails(), 0);
+    trans_rollback();
+    EXPECT_EQ(mails(), 0);
+    EXPECT_EQ(sel("SELECT NETNODE_KEY FROM EO_RT_CUR_STP WHERE EO_ID='EO1'"), Rows{"WFHOST"});
+
+    // The cycle: moved and committed, then woken.
+    cycle();
+    EXPECT_EQ(sel("SELECT NETNODE_KEY FROM EO_RT_CUR_STP WHERE EO_ID='EO1'"), Rows{"HOSTB"});
+    EXPECT_EQ(mails(), 1);
+
+    // A host that cannot be woken fails the packet before anything commits.
+    exec("DELETE FROM EO_RT_CUR_STP");
+    exec("UPDATE EO_RT_TRNS_STP SET NETNODE_KEY='HOSTC' WHERE EO_ID='EO1' AND STEP_ID='D'");
+    exec("UPDATE EO_ROUTE_LINE SET RETURN_CODE=-999");
+    commit();
+    put("EO1", "D");
+    codes();
+    cycle();
+    EXPECT_EQ(codes(), Rows{"E-6009-COMM-EMAIL_SEND_FAIL"});
+    EXPECT_EQ(sel("SELECT NETNODE_KEY, STEP_ID FROM EO_RT_CUR_STP WHERE EO_ID='EO1'"), Rows{"WFHOST|D"});
+    EXPECT_EQ(code("EO1", "D"), "3");
+    EXPECT_EQ(mails(), 1);
+}
+
+} // namespace
