@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -22,6 +24,8 @@ extern char **environ;
 namespace {
 
 std::set<pid_t> g_children;
+
+constexpr const char *kRecordVariable = "VPDM_WORKER_RECORD";
 
 std::string records_folder()
 {
@@ -58,8 +62,9 @@ int WFR_PrepareWorker(const std::string &key)
     const std::string folder = records_folder();
     const std::string path = folder + key;
     // Without O_CLOEXEC: the worker inherits the locked descriptor.
-    const int fd = folder.empty() ? -1 : ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // Emptied only once locked: a record still locked is a live worker's.
+    const int fd = folder.empty() ? -1 : ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
         const int err = errno;
         if (fd >= 0)
             ::close(fd);
@@ -77,17 +82,19 @@ short WFR_StartWorker(const std::vector<std::string> &args, int record_fd, int *
         return static_cast<short>(
             mess_report("E-2195-WKFL-SPAWN", "RouteHost", 2, args.empty() ? "" : args[0].c_str(), "no record"));
     }
-    static const char mark[] = "spawned\n";
-    if (::write(record_fd, mark, sizeof mark - 1) != static_cast<ssize_t>(sizeof mark - 1) || ::fsync(record_fd) != 0) {
-        const int err = errno;
-        ::close(record_fd);
-        return static_cast<short>(
-            mess_report("E-2195-WKFL-SPAWN", "RouteHost", 2, args[0].c_str(), std::strerror(err)));
-    }
     std::vector<char *> argv;
     for (const auto &a : args)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
+    // The environment with the record's descriptor named.
+    const std::string record = std::string(kRecordVariable) + "=" + std::to_string(record_fd);
+    std::vector<char *> env;
+    const std::size_t prefix = std::strlen(kRecordVariable) + 1;
+    for (char **e = environ; e != nullptr && *e != nullptr; ++e)
+        if (std::strncmp(*e, record.c_str(), prefix) != 0)
+            env.push_back(*e);
+    env.push_back(const_cast<char *>(record.c_str()));
+    env.push_back(nullptr);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
@@ -97,7 +104,7 @@ short WFR_StartWorker(const std::vector<std::string> &args, int record_fd, int *
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &all);
     pid_t child = -1;
-    const int err = posix_spawnp(&child, args[0].c_str(), nullptr, &attr, argv.data(), environ);
+    const int err = posix_spawnp(&child, args[0].c_str(), nullptr, &attr, argv.data(), env.data());
     posix_spawnattr_destroy(&attr);
     ::close(record_fd); // the child keeps the lock
     if (err != 0)
@@ -106,6 +113,29 @@ short WFR_StartWorker(const std::vector<std::string> &args, int record_fd, int *
     g_children.insert(child);
     if (pid != nullptr)
         *pid = child;
+    return RC_OK;
+}
+
+short WFR_MarkWorkerStarted()
+{
+    const char *named = std::getenv(kRecordVariable);
+    if (named == nullptr)
+        return RC_OK;
+    char *end = nullptr;
+    const long fd = std::strtol(named, &end, 10);
+    struct stat st {};
+    const bool usable = end != named && *end == '\0' && fd >= 0 && fd <= INT32_MAX &&
+        ::fstat(static_cast<int>(fd), &st) == 0 && S_ISREG(st.st_mode);
+    ::unsetenv(kRecordVariable);
+    if (!usable)
+        return static_cast<short>(mess_report("E-2195-WKFL-SPAWN", "worker", 2, named, "no record"));
+    // The descriptor stays open: its lock tells the router the worker lives.
+    static const char mark[] = "started\n";
+    const int record = static_cast<int>(fd);
+    if (::write(record, mark, sizeof mark - 1) != static_cast<ssize_t>(sizeof mark - 1) || ::fsync(record) != 0) {
+        const int err = errno;
+        return static_cast<short>(mess_report("E-2195-WKFL-SPAWN", "worker", 2, "record", std::strerror(err)));
+    }
     return RC_OK;
 }
 
@@ -120,10 +150,11 @@ WfWorkerState WFR_WorkerState(const std::string &key)
         ::close(fd);
         return WfWorkerState::running;
     }
+    // Only the worker's own mark says the step may have begun.
     char mark[16] = {};
     const ssize_t n = ::read(fd, mark, sizeof mark - 1);
     ::close(fd);
-    return n <= 0 ? WfWorkerState::never_started : WfWorkerState::ended;
+    return n > 0 && std::strncmp(mark, "started", 7) == 0 ? WfWorkerState::ended : WfWorkerState::never_started;
 }
 
 void WFR_ForgetWorker(const std::string &key)

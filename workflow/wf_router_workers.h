@@ -17,16 +17,25 @@
 // after E-2195-WKFL-SPAWN.
 [[nodiscard]] int WFR_PrepareWorker(const std::string &key);
 
-// After that commit: marks the record "spawned", starts args[0] (PATH
-// searched) detached with the record's lock inherited, and closes the
-// router's descriptor. 1 and *pid; 3 after E-2195-WKFL-SPAWN.
+// After that commit: starts args[0] (PATH searched) detached with the
+// record's lock inherited and its descriptor named in the environment
+// variable VPDM_WORKER_RECORD, and closes the router's descriptor. 1 and
+// *pid; 3 after E-2195-WKFL-SPAWN.
 [[nodiscard]] short WFR_StartWorker(const std::vector<std::string> &args, int record_fd, int *pid);
+
+// The worker's first act: marks its record "started" before it does any of
+// the step's work, so that a restarted router tells a step that may have run
+// from one that never began. Nothing when the worker was not started by a
+// router (no VPDM_WORKER_RECORD); 3 after E-2195-WKFL-SPAWN when the mark
+// cannot be written (the worker must then not run the step). The variable
+// is removed, so the commands the worker runs leave the record alone.
+[[nodiscard]] short WFR_MarkWorkerStarted();
 
 // What became of the worker of a started step.
 enum class WfWorkerState {
     running,       // its lock is held
-    never_started, // the record was made but no worker was started (the router stopped)
-    ended,         // started, and ended (or no record at all)
+    never_started, // the record was made but no worker began the step (the router stopped)
+    ended,         // its worker began the step and ended (or no record at all)
 };
 [[nodiscard]] WfWorkerState WFR_WorkerState(const std::string &key);
 

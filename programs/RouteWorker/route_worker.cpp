@@ -33,6 +33,7 @@
 #include "programs/worker_common/worker_session.h"
 #include "workflow/eo_history.h"
 #include "workflow/wf_db.h"
+#include "workflow/wf_router_workers.h"
 #include "workflow/wf_worker_link.h"
 
 namespace {
@@ -220,6 +221,11 @@ int WorkerMain(int argc, char **argv)
     const std::string program = argc > 0 ? argv[0] : "RouteWorker";
     if (argc < 3) {
         std::printf("Usage - '%s -f <WF interface file>'\n", program.c_str());
+        return 3;
+    }
+    // Marked as begun before the step's work; unmarked, it must not run.
+    if (WFR_MarkWorkerStarted() != RC_OK) {
+        MESS_DisplayTransMessages();
         return 3;
     }
     {

@@ -16,6 +16,7 @@
 #include "programs/worker_common/worker_cmd.h"
 #include "programs/worker_common/worker_session.h"
 #include "workflow/wf_db.h"
+#include "workflow/wf_router_workers.h"
 #include "workflow/wf_worker_link.h"
 
 namespace {
@@ -84,6 +85,11 @@ int svcwrap_main(int argc, char **argv)
     }
     // The password (if any) leaves the process list before anything runs.
     std::string connection = fsql::connect_arg_take(argv[1]);
+    // Marked as begun before the command runs; unmarked, it must not run.
+    if (WFR_MarkWorkerStarted() != RC_OK) {
+        MESS_DisplayTransMessages();
+        return 3;
+    }
 
     const short code = worker_run_and_wait(argv[6], kArea);
 

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <tuple>
 
 #include "core/result.h"
@@ -228,6 +230,35 @@ TEST_F(RouterDb, TheRepairReleasesOnlyPacketsNobodyWorksOn)
     EXPECT_EQ(stamps("EO3", "C"), "19800101|10000|19810101|10000"); // it starts again, for the first time
     const std::string log = read_file(wfdir_ + "/FrozenEOs.dat");
     EXPECT_NE(log.find("3 Forzen EO steps were found."), std::string::npos) << log;
+}
+
+// A worker's record: locked while it lives; once it ends, only its own
+// "started" mark says the step may have run. A record the router made and
+// no worker marked (the router stopped before or while starting it) lets
+// the step start again.
+TEST_F(RouterDb, OnlyTheWorkersOwnMarkMakesAStepCountAsBegun)
+{
+    const std::string key = WFR_WorkerKey("EO9", "R1", "MAINthread");
+    const int unmarked = WFR_PrepareWorker(key);
+    ASSERT_GE(unmarked, 0);
+    EXPECT_EQ(WFR_WorkerState(key), WfWorkerState::running);
+    ::close(unmarked);
+    EXPECT_EQ(WFR_WorkerState(key), WfWorkerState::never_started);
+
+    const int marked = WFR_PrepareWorker(key); // empties the record again
+    ASSERT_GE(marked, 0);
+    ASSERT_EQ(::setenv("VPDM_WORKER_RECORD", std::to_string(marked).c_str(), 1), 0);
+    EXPECT_EQ(WFR_MarkWorkerStarted(), RC_OK);
+    EXPECT_EQ(std::getenv("VPDM_WORKER_RECORD"), nullptr); // the step's own commands leave it alone
+    EXPECT_EQ(WFR_WorkerState(key), WfWorkerState::running);
+    ::close(marked);
+    EXPECT_EQ(WFR_WorkerState(key), WfWorkerState::ended);
+
+    // Not started by a router: nothing to mark. A name that is no record: refused.
+    EXPECT_EQ(WFR_MarkWorkerStarted(), RC_OK);
+    ASSERT_EQ(::setenv("VPDM_WORKER_RECORD", "x", 1), 0);
+    EXPECT_EQ(WFR_MarkWorkerStarted(), RC_FAILED);
+    WFR_ForgetWorker(key);
 }
 
 TEST_F(RouterDb, TheLastThreadClosesTheEoAndAFailedCloseIsTakenUpAgain)
