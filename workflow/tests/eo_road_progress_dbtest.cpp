@@ -4,6 +4,7 @@
 // one that stands finished at its step; none: a rollback).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 

@@ -47,9 +47,11 @@ COMPOSITES = [
          ("WRKFAddObjRspns", "TRG_CLS=EO_DOC_RESPONSE"),
          ("WRKFAddHistory", HISTORY + "RESPONSE=6,TRG_CLS=EO_RT_STP_DOC EO_RT_STP_ITEM," + STEP),
          ("ProceedWF", STEP_KEY), ("RemoveLine", " ")])),
-    ("EOStepReject", "Rejects the order of a step that holds a rejected object", 0, chained(
-        [("CheckResponse", "CLASS=EO_RT_STP_DOC,RESPONSE=3," + STEP_KEY), ("RejectThreads", STEP_KEY),
-         ("UpdRejUsers", "EO_ID=&PFO.EO_ID,REJECT_BY=&USER"),
+    # The documents' test does not gate: a rejected item alone rejects too,
+    # and RejectThreads decides.
+    ("EOStepReject", "Rejects the order of a step that holds a rejected object", 0,
+     [("CheckResponse", "CLASS=EO_RT_STP_DOC,RESPONSE=3," + STEP_KEY)] + chained(
+        [("RejectThreads", STEP_KEY), ("UpdRejUsers", "EO_ID=&PFO.EO_ID,REJECT_BY=&USER"),
          ("WRKFAddHistory", HISTORY + "RESPONSE=3," + STEP)])),
     ("EOStepException", "Hands a rejected order to an exception order", 0, chained(
         [("NameExceptionEO", " "), ("InsExcptionEO", "FIELDS=EO_ID,EO_ID=&PFO.EO_ID,PROJECT_ID=&PROJ"),
