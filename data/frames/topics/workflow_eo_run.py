@@ -30,6 +30,10 @@ MAP_ID = "ROUTE_ID=&CLD.FLOWCHART_ID.ROUTE_ID,EO_ID=&CLD.FLOWCHART_ID.EO_ID"
 
 HISTORY = "CLASS=EO_HISTORY,"
 DATED = HISTORY + "DATE_FIELD=RESPONSE_DATE,TIME_FIELD=RESPONSE_TIME,"
+# Answers and history rows carry the server's date and time (a step answered
+# again after a clean back gets rows of its own): the field names go into
+# PARAM, where the recording methods find them.
+STAMPED = ("AnalizeParam", "DATE_FIELD=RESPONSE_DATE,TIME_FIELD=RESPONSE_TIME")
 
 
 def chained(steps):
@@ -43,7 +47,7 @@ def chained(steps):
 
 COMPOSITES = [
     ("EOStepProceed", "Records the step's answers and hands the step back", 1, chained(
-        [("WRKFChkPstate", STEP), ("BlankResponse", STEP_KEY),
+        [("WRKFChkPstate", STEP), ("BlankResponse", STEP_KEY), STAMPED,
          ("WRKFAddObjRspns", "TRG_CLS=EO_DOC_RESPONSE"),
          ("WRKFAddHistory", HISTORY + "RESPONSE=6,TRG_CLS=EO_RT_STP_DOC EO_RT_STP_ITEM," + STEP),
          ("ProceedWF", STEP_KEY), ("RemoveLine", " ")])),
@@ -51,8 +55,8 @@ COMPOSITES = [
     # and RejectThreads decides.
     ("EOStepReject", "Rejects the order of a step that holds a rejected object", 0,
      [("CheckResponse", "CLASS=EO_RT_STP_DOC,RESPONSE=3," + STEP_KEY)] + chained(
-        [("RejectThreads", STEP_KEY), ("UpdRejUsers", "EO_ID=&PFO.EO_ID,REJECT_BY=&USER"),
-         ("WRKFAddHistory", HISTORY + "RESPONSE=3," + STEP)])),
+        [("RejectThreads", STEP_KEY), ("UpdRejUsers", "EO_ID=&PFO.EO_ID,REJECT_BY=&USER"), STAMPED,
+         ("WRKFAddHistory", "RESPONSE=3," + STEP_KEY)])),
     ("EOStepException", "Hands a rejected order to an exception order", 0, chained(
         [("NameExceptionEO", " "), ("InsExcptionEO", "FIELDS=EO_ID,EO_ID=&PFO.EO_ID,PROJECT_ID=&PROJ"),
          ("RejectThreads", STEP_KEY + ",EXPTN_EO")])),

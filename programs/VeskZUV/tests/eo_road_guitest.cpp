@@ -290,7 +290,7 @@ TEST_F(EoRoad, AnInitiatedOrderIsAnsweredAndClosedByTheService)
     EXPECT_EQ(0, left);
     EXPECT_TRUE(closed) << log;
     for (const std::string &c : codes())
-        EXPECT_NE('E', c[0]) << c;
+        EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
     EXPECT_EQ(service.stop(), 0) << log;
 
     EXPECT_EQ(query("SELECT STATUS FROM EO WHERE " + eo), Rows{"2"});
