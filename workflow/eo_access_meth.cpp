@@ -287,14 +287,16 @@ short METH_FillFromReject(MethCtx *ctx, uint16_t group)
         rc = BuildParamaterListMdsc(ctx, "FIELDS", key.out(), 0, "EO");
     if (rc == RC_OK)
         rc = DCOM_GRPH_get_rej_eo(key.d, rej.out());
+    // Filled as the frame opens, the panel shows the values with its window.
+    const short shown = panel->widget != nullptr ? 1 : 0;
     if (rc == RC_OK) {
         if (cls == "EO") {
             const std::string x = eo_meth::text(rej.d, "EXCEPTION_EO");
-            rc = FRM_Pnl_SetValueByName("EXCEPTION_EO", nullptr, nullptr, panel, x.c_str(), 1);
+            rc = FRM_Pnl_SetValueByName("EXCEPTION_EO", nullptr, nullptr, panel, x.c_str(), shown);
         } else {
             rc = DCOM_RejectDetails(cls.c_str(), rej.d, details.out());
             if (rc == RC_OK)
-                rc = FRM_Pnl_SetValueByMDsc(panel, details.d, 0, cls.c_str(), 1);
+                rc = FRM_Pnl_SetValueByMDsc(panel, details.d, 0, cls.c_str(), shown);
         }
     }
     return rc == RC_NOT_FOUND ? static_cast<short>(RC_OK) : rc;

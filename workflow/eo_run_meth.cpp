@@ -288,7 +288,10 @@ short METH_WRKF_GetRejFcRec(MethCtx *ctx, uint16_t)
         return rc;
     const std::string responsible = eo_meth::text(order.d, "RESPONSIBLE");
     rc = FRM_Pnl_SetValueByName("USER_NAME", nullptr, nullptr, panel, responsible.c_str(), 0);
-    return rc == RC_OK ? FRM_Pnl_Update(panel) : rc;
+    // Filled as the frame opens, the panel shows the values with its window.
+    if (rc != RC_OK || panel->widget == nullptr)
+        return rc;
+    return FRM_Pnl_Update(panel);
 }
 
 short GRAPH_SetMapStatus(MethCtx *ctx, uint16_t)

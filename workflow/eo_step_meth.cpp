@@ -184,7 +184,8 @@ short GRAPH_InitStepAssignment(MethCtx *ctx, uint16_t)
         return rc == RC_NOT_FOUND ? static_cast<short>(RC_OK) : rc;
     if (ctx->target == nullptr)
         return RC_FAILED;
-    return FRM_Pnl_SetValueByMDsc(ctx->target, row.d, 0, table, 1);
+    // Filled as the frame opens, the panel shows the values with its window.
+    return FRM_Pnl_SetValueByMDsc(ctx->target, row.d, 0, table, ctx->target->widget != nullptr ? 1 : 0);
 }
 
 short GRAPH_SetStep(MethCtx *ctx, uint16_t)

@@ -1,6 +1,6 @@
 // workflow/wf_router_exit.cpp - leaving a step: the exit stamp, the packet's
 // next line or the end of its thread, and the close of an EO whose last
-// thread has ended.
+// thread has ended, recorded in its history.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +10,7 @@
 #include "db/fsql_trans.h"
 #include "meta/methods/meth_auth.h"
 #include "workflow/eo_area.h"
+#include "workflow/eo_history.h"
 #include "workflow/route.h"
 #include "workflow/wf_db.h"
 #include "workflow/wf_router_values.h"
@@ -38,6 +39,17 @@ void log_closing_failure(const std::string &eo)
     if (!wf::eo_id_path_safe(eo))
         return;
     WFR_Log((eo + ".log").c_str(), {"E-0303-SETUP-AREA"}, true);
+}
+
+// The EO's end in its history, with the service's user and the time of the close.
+[[nodiscard]] short record_end(const std::string &eo, const std::string &route)
+{
+    char options[] = "DATE_FIELD=RESPONSE_DATE,TIME_FIELD=RESPONSE_TIME";
+    MethCtx ctx{};
+    std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", "AddHistory");
+    ctx.options = options;
+    ctx.position = -1;
+    return DCOM_WRKF_AddHistory(&ctx, "EO_HISTORY", eo.c_str(), route.c_str(), "step_END", 13, nullptr);
 }
 
 } // namespace
@@ -129,6 +141,8 @@ short S_AccomplishedEo(const std::string &eo, const std::string &route)
     rc = wf::update("EO", {{"EO_ID", eo}, {"ROUTE_ID", route}}, {{"STATUS", static_cast<int32_t>(2)}});
     if (rc == RC_NOT_FOUND)
         rc = wf::update("EO", {{"EO_ID", eo}}, {{"STATUS", static_cast<int32_t>(2)}});
+    if (rc == RC_OK)
+        rc = record_end(eo, route);
     if (rc == RC_OK && !eo.empty()) {
         rc = wf::remove("EO_CONTEXT", {{"EO_ID", eo}});
         if (rc == RC_OK)

@@ -107,6 +107,22 @@ TEST_F(StoreInsert, MissingCharacterFileRefusesSpecialCharacters)
     EXPECT_EQ(got[1].substr(0, 6), "E-0018");
 }
 
+TEST_F(StoreInsert, TheShippedCharacterFileAllowsOnlyWhatItLists)
+{
+    const std::string saved = std::getenv("VPDM_DIR") ? std::getenv("VPDM_DIR") : "";
+    setenv("VPDM_DIR", (std::string(std::getenv("VPDM_SOURCE_DIR")) + "/data").c_str(), 1);
+    const struct {
+        char ch;
+        const char *cls;
+        short allowed;
+    } cases[] = {{'&', "ITEM", 1}, {'&', "DOC", 1},  {'&', "PROJECT", 1}, {'&', "EO", 0},
+                 {'%', "ITEM", 0}, {'\'', "DOC", 0}, {'*', "PROJECT", 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(inv_char_allowed(c.ch, c.cls), c.allowed) << c.ch << " " << c.cls;
+    setenv("VPDM_DIR", saved.c_str(), 1);
+    EXPECT_TRUE(codes().empty());
+}
+
 TEST_F(StoreInsert, RevisionStampFollowsTheStatus)
 {
     struct Case {

@@ -65,7 +65,7 @@ TEST_F(MaskServices, TheChosenClassAndKeyTravelAndListTheirMasks)
         int key_pick; // the second choice (-1: none is asked)
         const char *key, *masks;
     } cases[] = {
-        {"EO", -1, "EO_ID", "EO_ID "},                 // one key: no second choice
+        {"MBC_OBJECTS", -1, "OBJECT_ID", "MBC_OBJ_ID "}, // one key: no second choice
         {"ITEM", 1, "REVISION", "ITEM_REV "},          // keys offered in KEY_NAME order
         {"ITEM", 0, "ITEM_KEY", "ITEM_KEY "},
     };

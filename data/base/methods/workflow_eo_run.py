@@ -92,6 +92,12 @@ METHODS = [
     ("GraphChkOneSlct", 0, "Checks that exactly one step is selected"),
 ]
 
+# The key mask of exception orders: their ids are drawn apart from the
+# orders' own (EO_ID), so the two never meet.
+MASKS = [
+    ("EO_EXCEPT", "EO", "EXCEPTION_EO", 0, 0, "EOX-?????", "0..9", " "),
+]
+
 # Titles of the step attributes the "My steps" frames show.
 ATTR_TEXTS = {
     "TRANS_STEP_ID": "Transport step",

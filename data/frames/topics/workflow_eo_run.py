@@ -26,30 +26,72 @@ MAP = "GRAPH_PANEL"
 
 STEP = "EO_ID=&PFO.EO_ID,ROUTE_ID=&PFO.ROUTE_ID,STEP_ID=&PFO.STEP_ID"
 STEP_KEY = "FIELDS=EO_ID ROUTE_ID STEP_ID," + STEP
+MAP_ID = "ROUTE_ID=&CLD.FLOWCHART_ID.ROUTE_ID,EO_ID=&CLD.FLOWCHART_ID.EO_ID"
+
+HISTORY = "CLASS=EO_HISTORY,"
+DATED = HISTORY + "DATE_FIELD=RESPONSE_DATE,TIME_FIELD=RESPONSE_TIME,"
+# Answers and history rows carry the server's date and time (a step answered
+# again after a clean back gets rows of its own): the field names go into
+# PARAM, where the recording methods find them.
+STAMPED = ("AnalizeParam", "DATE_FIELD=RESPONSE_DATE,TIME_FIELD=RESPONSE_TIME")
+
+
+def chained(steps):
+    """Steps that run while the ones before them succeeded: a failed step ends
+    the composite with its result."""
+    out = []
+    for n, (method, options) in enumerate(steps, 1):
+        out.append((method, options, "S%d" % n, "S%d == 1" % (n - 1) if n > 1 else " ", 1))
+    return out
+
 
 COMPOSITES = [
-    ("EOStepProceed", "Records the step's answers and hands the step back", 1,
-     [("WRKFChkPstate", STEP), ("BlankResponse", STEP_KEY),
-      ("WRKFAddObjRspns", "TRG_CLS=EO_DOC_RESPONSE"),
-      ("WRKFAddHistory", "CLASS=EO_HISTORY,RESPONSE=6,TRG_CLS=EO_RT_STP_DOC EO_RT_STP_ITEM," + STEP),
-      ("ProceedWF", STEP_KEY), ("RemoveLine", " ")]),
+    ("EOStepProceed", "Records the step's answers and hands the step back", 1, chained(
+        [("WRKFChkPstate", STEP), ("BlankResponse", STEP_KEY), STAMPED,
+         ("WRKFAddObjRspns", "TRG_CLS=EO_DOC_RESPONSE"),
+         ("WRKFAddHistory", HISTORY + "RESPONSE=6,TRG_CLS=EO_RT_STP_DOC EO_RT_STP_ITEM," + STEP),
+         ("ProceedWF", STEP_KEY), ("RemoveLine", " ")])),
+    # The documents' test does not gate: a rejected item alone rejects too,
+    # and RejectThreads decides.
     ("EOStepReject", "Rejects the order of a step that holds a rejected object", 0,
-     [("CheckResponse", "CLASS=EO_RT_STP_DOC,RESPONSE=3," + STEP_KEY), ("RejectThreads", STEP_KEY),
-      ("UpdRejUsers", "EO_ID=&PFO.EO_ID,REJECT_BY=&USER"),
-      ("WRKFAddHistory", "CLASS=EO_HISTORY,RESPONSE=3," + STEP)]),
-    ("EOStepException", "Hands a rejected order to an exception order", 0,
-     [("NameExceptionEO", " "), ("InsExcptionEO", "FIELDS=EO_ID,EO_ID=&PFO.EO_ID,PROJECT_ID=&PROJ"),
-      ("RejectThreads", STEP_KEY + ",EXPTN_EO")]),
-    ("EOSave", "Saves an order the user may change", 0,
-     [("ChkEoUpdAccess", " "), ("SingleUpdate", " ")]),
-    ("EODelete", "Deletes the orders the user may delete", 0,
-     [("ChkEoDelAccess", " "), ("DetailsFrame", "CLASS=EO,FRAME=DEL_MULTI_FRM,MODAL")]),
-    ("EOMassUpdate", "Changes the selected orders the user may change", 0,
-     [("CheckEoMassUpd", " "), ("MassUpdateEo", "CLOSE=0"), ("RestoreParent", " ")]),
-    ("GRAPHStepSetng", "Opens the settings frame of the selected step's type", 0,
-     [("GRAPHTypeSetng", "FRAME_LIST=USER/FRAME=STEP_USR_FRM TOOL/FRAME=STEP_TOOL_FRM,"
-                         "ROUTE_ID=&CLD.FLOWCHART_ID.ROUTE_ID,EO_ID=&CLD.FLOWCHART_ID.EO_ID"),
-      ("FrameDbOpen", "&CLD.PARAM.FRAME")]),
+     [("CheckResponse", "CLASS=EO_RT_STP_DOC,RESPONSE=3," + STEP_KEY)] + chained(
+        [("RejectThreads", STEP_KEY), ("UpdRejUsers", "EO_ID=&PFO.EO_ID,REJECT_BY=&USER"), STAMPED,
+         ("WRKFAddHistory", "RESPONSE=3," + STEP_KEY)])),
+    ("EOStepException", "Hands a rejected order to an exception order", 0, chained(
+        [("NameExceptionEO", " "), ("InsExcptionEO", "FIELDS=EO_ID,EO_ID=&PFO.EO_ID,PROJECT_ID=&PROJ"),
+         ("RejectThreads", STEP_KEY + ",EXPTN_EO")])),
+    ("EOSave", "Saves an order the user may change", 0, chained(
+        [("ChkEoUpdAccess", " "), ("SingleUpdate", " ")])),
+    ("EODelete", "Deletes the orders the user may delete", 0, chained(
+        [("ChkEoDelAccess", " "), ("DetailsFrame", "CLASS=EO,FRAME=DEL_MULTI_FRM,MODAL")])),
+    # The orders left out go back into the selection whatever the answer.
+    ("EOMassUpdate", "Changes the selected orders the user may change", 0, [
+        ("CheckEoMassUpd", " ", "S1", " ", 1), ("MassUpdateEo", "CLOSE=0", "S2", "S1 == 1", 1),
+        ("RestoreParent", " ")]),
+    # The start and the end of an order go into its history.
+    ("EOInitiate", "Initiates the chosen order and records its start", 0, chained(
+        [("InitiateEO", " "), ("WRKFAddHistory", DATED + "RESPONSE=0,EO_ID=&FRO.EO_ID,ROUTE_ID=&FRO.ROUTE_ID")])),
+    ("EOInitiateShown", "Initiates the shown order and records its start", 0, chained(
+        [("InitiateEO", "BCKG,CLOSE=0,EO_ID=&FRO.EO_ID,ROUTE_ID=&FRO.ROUTE_ID"),
+         ("WRKFAddHistory", DATED + "RESPONSE=0,EO_ID=&FRO.EO_ID,ROUTE_ID=&FRO.ROUTE_ID")])),
+    ("EOComplete", "Completes the order of the map and records its end", 0, chained(
+        [("CompleteEO", "CLOSE=0"),
+         ("WRKFAddHistory", HISTORY + "RESPONSE=13,EO_ID=&CLD.FLOWCHART_ID.EO_ID,"
+                                      "ROUTE_ID=&CLD.FLOWCHART_ID.ROUTE_ID")])),
+    # OK on a step's settings saves them and closes the frame; a refused save
+    # keeps it open with what was typed.
+    ("GRAPHStepSave", "Saves a step's settings and closes its frame", 0, chained(
+        [("GRAPHSetStep", " "), ("FrameClose", "1")])),
+    # A double click on a step opens the settings frame of its type: the
+    # template's step tables for a route's map, the order's for an order's.
+    ("GRAPHStepSetng", "Opens the settings frame of the selected step's type", 0, [
+        ("CheckValue", "EXPECTED=M,ACTUAL=M&CLD.FLOWCHART_ID.EO_ID", "TPL"),
+        ("GRAPHTypeSetng", "FRAME_LIST=USER/FRAME=STEP_USR_FRM TOOL/FRAME=STEP_TOOL_FRM," + MAP_ID, "RT",
+         "TPL == 1"),
+        ("GRAPHTypeSetng", "FRAME_LIST=USER/FRAME=EO_STEP_USR TOOL/FRAME=EO_STEP_TOOL," + MAP_ID, "EO",
+         "TPL == 0"),
+        ("FrameDbOpen", "&CLD.PARAM.FRAME", "OR", "RT == 1", 1),
+        ("FrameDbOpen", "&CLD.PARAM.FRAME", "OE", "EO == 1", 1)]),
 ]
 
 DICTIONARY = {
@@ -61,6 +103,8 @@ DICTIONARY = {
     "T_EO_MASS_UPD": "Change the selected orders",
     "T_STEP_USR": "User step",
     "T_STEP_TOOL": "Tool step",
+    "T_STEP_EO_USR": "User step of the order",
+    "T_STEP_EO_TOOL": "Tool step of the order",
     "T_REPLACE_USER": "Replace absent user",
     "M_REPLACE_USER": "Replace absent user",
     "B_RESPOND": "Respond",
@@ -208,7 +252,7 @@ def add(pkg):
                 if f.id == "DELETE":
                     f.events = [Event(SELECT, "EODelete", " ", "EO_LIST")]
             btns.fields[0:0] = [
-                button("INITIATE", "B_INITIATE", "InitiateEO", " ", "EO_LIST"),
+                button("INITIATE", "B_INITIATE", "EOInitiate", " ", "EO_LIST"),
                 button("MASS_UPD", "B_MASS_UPD", "FrameDbOpen", "EO_MASS_UPD", "EO_LIST"),
                 button("START_SVC", "B_START_SVC", "WkFl_SpawnDmn", "INIT"),
             ]
@@ -223,7 +267,7 @@ def add(pkg):
                 button("ROUTE", "B_ROUTE_EO", "MakeInstance",
                        "MODE=REFRESH,%s,OLD_FC=&FRO.ROUTE_ID,OLD_EO=&FRO.EO_ID,PROJECT_ID=&FRO.PROJECT_ID,"
                        "CLOSE=0" % eo, pnl),
-                button("INITIATE", "B_INITIATE", "InitiateEO", "BCKG,CLOSE=0," + eo, pnl),
+                button("INITIATE", "B_INITIATE", "EOInitiateShown", " ", pnl),
                 button("SUSPEND", "B_SUSPEND", "GraphSuspend", "FIELDS=EO_ID,EO_ID=&FRO.EO_ID,STATUS=4", pnl),
                 button("RESUME", "B_RESUME", "GraphSuspend", "FIELDS=EO_ID,EO_ID=&FRO.EO_ID,STATUS=1", pnl),
                 button("COPY_OPT", "B_COPY_OPT", "EoCopyOpt", " ", pnl),
@@ -263,32 +307,36 @@ def add(pkg):
             button("EDIT_CUR", "B_EDIT_CUR", "StartCurStpEdit"),
             button("STOP_CUR", "B_STOP_EDIT_CUR", "StopCurStpEdit"),
             button("REDRAW", "B_REDRAW", "RedrawGraph", " ", MAP),
-            button("COMPLETE", "B_COMPLETE", "CompleteEO", "CLOSE=0", MAP),
+            button("COMPLETE", "B_COMPLETE", "EOComplete", " ", MAP),
             button("MAP_STATUS", "B_MAP_STATUS", "GRAPHMapStatus", " ", MAP),
         ]
 
-    # The settings frames of a template map's steps.
-    usr = "STEP_USR_PNL"
-    usr_fields = [Field(a, EDIT, t, length=n, name=a, cls="RT_USR_STP")
-                  for a, t, n in (("USER_NAME", "A_USER_NAME", 20), ("GROUP_NAME", "F_STEP_GROUP", 20),
-                                  ("ACTIVITY_DESCR", "F_STEP_DESCR", 60))]
-    pkg.FRAMES.append(Frame("STEP_USR_FRM", "T_STEP_USR", [
-        Obj(usr, pkg.PANEL, usr_fields, base_class="RT_USR_STP", h=110,
-            events=[Event(OPEN, "GRAPHInitStep", "STEP_ID=&CLD.PARAM.STEP_ID,STEP_TYPE=USER")]),
-        pkg.ok_cancel((usr, Event(SELECT, "GRAPHSetStep", "STEP_ID=&CLD.PARAM.STEP_ID,STEP_TYPE=USER", usr)),
-                      y=120),
-    ], modal=1, w=700, h=170, default_obj=usr))
-    tool = "STEP_TOOL_PNL"
-    pkg.FRAMES.append(Frame("STEP_TOOL_FRM", "T_STEP_TOOL", [
-        Obj(tool, pkg.PANEL, [Field("TOOL_KEY", EDIT, "F_TOOL_KEY", length=15, name="TOOL_KEY", cls="RT_TOOL_STP")],
-            base_class="RT_TOOL_STP", h=60,
-            events=[Event(OPEN, "GRAPHInitStep", "STEP_ID=&CLD.PARAM.STEP_ID,STEP_TYPE=TOOL")]),
-        Obj("ROUTE_TOOL_PRMS", pkg.LIST, [Field("*", pkg.LIST_COLUMN)], base_class="RT_TOOL_PRM", y=70, h=180,
-            select_mode=4),
-        pkg.ok_cancel((tool, Event(SELECT, "GRAPHSetStep",
-                                   "STEP_ID=&CLD.PARAM.STEP_ID,STEP_TYPE=TOOL,STEP_PARAMS=ROUTE_TOOL_PRMS", tool)),
-                      y=260),
-    ], modal=1, w=700, h=310, default_obj=tool))
+    # The settings frames of a step: of a template's map (its RT_ tables) and
+    # of an order's own map (the EO_ tables, tool parameters in PARAMS_TOOL).
+    for prefix, params, title, usr_frame, tool_frame in (
+            ("", "ROUTE_TOOL_PRMS", "", "STEP_USR_FRM", "STEP_TOOL_FRM"),
+            ("EO_", "PARAMS_TOOL", "EO_", "EO_STEP_USR", "EO_STEP_TOOL")):
+        usr, usr_cls = "STEP_%sUSR_PNL" % prefix, prefix + "RT_USR_STP"
+        usr_fields = [Field(a, EDIT, t, length=n, name=a, cls=usr_cls)
+                      for a, t, n in (("USER_NAME", "A_USER_NAME", 20), ("GROUP_NAME", "F_STEP_GROUP", 20),
+                                      ("ACTIVITY_DESCR", "F_STEP_DESCR", 60))]
+        pkg.FRAMES.append(Frame(usr_frame, "T_STEP_%sUSR" % title, [
+            Obj(usr, pkg.PANEL, usr_fields, base_class=usr_cls, h=110,
+                events=[Event(OPEN, "GRAPHInitStep", "STEP_ID=&PCD.PARAM.STEP_ID,STEP_TYPE=USER")]),
+            pkg.ok_cancel((usr, Event(SELECT, "GRAPHStepSave", "STEP_ID=&PCD.PARAM.STEP_ID,STEP_TYPE=USER", usr)),
+                          y=120),
+        ], modal=1, w=700, h=170, default_obj=usr))
+        tool, tool_cls = "STEP_%sTOOL_PNL" % prefix, prefix + "RT_TOOL_STP"
+        pkg.FRAMES.append(Frame(tool_frame, "T_STEP_%sTOOL" % title, [
+            Obj(tool, pkg.PANEL, [Field("TOOL_KEY", EDIT, "F_TOOL_KEY", length=15, name="TOOL_KEY", cls=tool_cls)],
+                base_class=tool_cls, h=60,
+                events=[Event(OPEN, "GRAPHInitStep", "STEP_ID=&PCD.PARAM.STEP_ID,STEP_TYPE=TOOL")]),
+            Obj(params, pkg.LIST, [Field("*", pkg.LIST_COLUMN)], base_class=prefix + "RT_TOOL_PRM", y=70, h=180,
+                select_mode=4),
+            pkg.ok_cancel((tool, Event(SELECT, "GRAPHStepSave",
+                                       "STEP_ID=&PCD.PARAM.STEP_ID,STEP_TYPE=TOOL,STEP_PARAMS=" + params, tool)),
+                          y=260),
+        ], modal=1, w=700, h=310, default_obj=tool))
 
     # Administration: replace an absent user.
     users = "USERS_ATTRS_PNL"

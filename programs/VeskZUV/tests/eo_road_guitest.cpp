@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/kit/kit_graph.h"
 #include "programs/VeskZUV/tests/client_session.h"
 #include "programs/worker_common/tests/run_program.h"
 #include "vaultsvc/tests/vdserver_fixture.h"
@@ -65,7 +66,7 @@ protected:
             setup_failure() = areas;
             return;
         }
-        const std::string eo = std::string("EO_ID='") + kEo + "'";
+        const std::string rt = "ROUTE_ID='DEMO-ROUTE'";
         const std::string prepare =
             "INSERT INTO SYS_CONFIG (ZZ_ID, DB_ZZ_ID, ZZ_COUNTER, CLASS_ID, PREF_NAME, PREF_VALUE) VALUES "
             "(990102, 1, 0, ' ', 'WKFL_SAMPL_RATE', '1');"
@@ -73,20 +74,16 @@ protected:
             "INSERT INTO AREA (ZZ_ID, DB_ZZ_ID, ZZ_COUNTER, AREA_KEY, NETNODE_KEY, AREA_NAME, DESCRIPTION, "
             "IS_REL_AREA) SELECT 990104, 1, 0, 'EO-00004', NETNODE_KEY, RTRIM(AREA_NAME, '/ ') || '/EO-00004/', "
             "DESCRIPTION, IS_REL_AREA FROM AREA WHERE AREA_KEY='PRE';"
-            "UPDATE EO_ROUTE_LINE SET NEXT_INSTR_ID='iEND' WHERE " +
-            eo + " AND INSTR_ID='900001';UPDATE EO_ROUTE_LINE SET PREV_INSTR_ID='900001' WHERE " + eo +
-            " AND INSTR_ID='iEND';DELETE FROM EO_ROUTE_LINE WHERE " + eo +
+            // The route template cut to its review step.
+            "UPDATE ROUTE_LINE SET NEXT_INSTR_ID='iEND' WHERE " +
+            rt + " AND INSTR_ID='900001';UPDATE ROUTE_LINE SET PREV_INSTR_ID='900001' WHERE " + rt +
+            " AND INSTR_ID='iEND';DELETE FROM ROUTE_LINE WHERE " + rt +
             " AND INSTR_ID IN ('900002','900003','900005','900006','900007','900008','900009','900010');"
-            "DELETE FROM EO_ROUTE_STEP WHERE " +
-            eo + " AND STEP_ID NOT IN ('step_BEGIN','REVIEW','step_END');DELETE FROM EO_RT_USR_STP WHERE " + eo +
-            " AND STEP_ID='APPROVE';DELETE FROM EO_RT_SYST_STP WHERE " + eo + ";DELETE FROM EO_RT_TOOL_STP WHERE " +
-            eo + ";UPDATE EO_RT_USR_STP SET USER_NAME='admin' WHERE " + eo +
-            " AND STEP_ID='REVIEW';"
-            "INSERT INTO EO_RT_STP_DOC (ZZ_ID, DB_ZZ_ID, EO_ID, ROUTE_ID, STEP_ID, DOC_KEY, REVISION, "
-            "REJECTION_TYPE, RESPONSE, RESPONSE_DATE, RESPONSE_TIME, APPROVAL_STATUS, REJECTION_STATUS) VALUES "
-            "(990103, 1, 'EO-00004', 'DEMO-ROUTE', 'REVIEW', 'DOC-GUARD', 'A', ' ', 0, 0, 0, 0, 0);";
+            "DELETE FROM ROUTE_STEP WHERE " +
+            rt + " AND STEP_ID NOT IN ('step_BEGIN','REVIEW','step_END');DELETE FROM RT_USR_STP WHERE " + rt +
+            " AND STEP_ID='APPROVE';DELETE FROM RT_SYS_STP WHERE " + rt + ";DELETE FROM RT_TOOL_STP WHERE " + rt + ";";
         if (testdemo::run("sqlite3 '" + dir() + "/demo.db' \"" + prepare + "\"") != 0) {
-            setup_failure() = "cutting the demo route";
+            setup_failure() = "cutting the demo route template";
             return;
         }
         if (testdemo::run("mkdir '" + vault()->root() + "/pre/EO-00004'") != 0) {
@@ -171,14 +168,63 @@ TEST_F(EoRoad, AnInitiatedOrderIsAnsweredAndClosedByTheService)
 
     KitDriver ui;
     log_in(ui);
-    bool initiated = false, waiting = false, closed = false, responded = false;
+    bool routed = false, set = false, initiated = false, waiting = false, closed = false, responded = false;
     int32_t listed = -1, docs = -1, left = -1;
+    Rows steps, step_user;
     when_main_menu(ui, [&](FrmFrame *main) {
-        // The author initiates the order from the order list.
         FrmFrame *list = open_list(ui, main, "EO");
         ASSERT_NE(nullptr, list);
         const int32_t order = row_with(list, "EO_LIST", "EO_ID", kEo);
         ASSERT_GE(order, 0);
+        ui.click_row(list, "EO_LIST", order);
+
+        // The author gives the order its route again: Route on its details
+        // makes the order's copy of the route template.
+        ui.answer_modal([&](FrmFrame *details) {
+            ui.press(details, "EO_DETAILS_BTNS", "ROUTE");
+            ui.settle();
+            ui.press(details, "EO_DETAILS_BTNS", "CLOSE");
+        });
+        ui.press(list, "EO_LIST_BTNS", "DETAILS");
+        ui.settle();
+        steps = query("SELECT STEP_ID FROM EO_ROUTE_STEP WHERE " + eo + " ORDER BY STEP_ID");
+        routed = steps == Rows{"REVIEW", "step_BEGIN", "step_END"};
+        if (!routed) {
+            EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+            return;
+        }
+
+        // On the order's map a double click on the review step opens its
+        // settings; the author makes himself the step's user.
+        ui.click_row(list, "EO_LIST", order);
+        ASSERT_TRUE(ui.act(list, "ROUTE_MAP"));
+        ui.settle();
+        FrmFrame *map = find("ROUTE_MAP_FRM");
+        ASSERT_NE(nullptr, map);
+        FrmObject *graph = FRM_GetObjByID("GRAPH_PANEL", map);
+        QWidget *vp = GUI_Graph_Viewport(graph);
+        ASSERT_NE(nullptr, vp);
+        const QPoint review = GUI_Graph_BoxRect(graph, "REVIEW").center();
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, review);
+        ui.answer_modal([&](FrmFrame *settings) {
+            set = trimmed(settings->FRM_ID) == "EO_STEP_USR";
+            step_user.push_back(panel_value(settings, "STEP_EO_USR_PNL", "USER_NAME"));
+            ui.click_and_type(settings, "STEP_EO_USR_PNL", "USER_NAME", "admin");
+            ui.press(settings, "STEP_EO_USR_PNL_BTNS", "OK");
+        });
+        QTest::mouseDClick(vp, Qt::LeftButton, Qt::NoModifier, review);
+        ui.settle();
+        ui.press(map, "ROUTE_MAP_BTNS", "CLOSE");
+        ui.settle();
+        step_user.push_back(query("SELECT USER_NAME FROM EO_RT_USR_STP WHERE " + eo + " AND STEP_ID='REVIEW'").at(0));
+        // The step's document, as the map's Attach would attach it.
+        EXPECT_EQ(query("INSERT INTO EO_RT_STP_DOC (ZZ_ID, DB_ZZ_ID, EO_ID, ROUTE_ID, STEP_ID, DOC_KEY, REVISION, "
+                        "REJECTION_TYPE, RESPONSE, RESPONSE_DATE, RESPONSE_TIME, APPROVAL_STATUS, REJECTION_STATUS) "
+                        "VALUES (990103, 1, 'EO-00004', 'DEMO-ROUTE', 'REVIEW', 'DOC-GUARD', 'A', ' ', 0, 0, 0, 0, "
+                        "0);"),
+                  Rows{});
+
+        // The author initiates the order from the order list.
         ui.click_row(list, "EO_LIST", order);
         ASSERT_TRUE(ui.act(list, "INITIATE"));
         ui.settle();
@@ -233,6 +279,9 @@ TEST_F(EoRoad, AnInitiatedOrderIsAnsweredAndClosedByTheService)
     std::string reported;
     for (const std::string &c : codes())
         reported += c + " ";
+    ASSERT_TRUE(routed) << reported;
+    EXPECT_TRUE(set) << reported;
+    EXPECT_EQ(step_user, (Rows{"lstrand", "admin"})) << reported;
     EXPECT_TRUE(initiated) << reported;
     ASSERT_TRUE(waiting) << log;
     ASSERT_EQ(1, listed);
@@ -241,7 +290,7 @@ TEST_F(EoRoad, AnInitiatedOrderIsAnsweredAndClosedByTheService)
     EXPECT_EQ(0, left);
     EXPECT_TRUE(closed) << log;
     for (const std::string &c : codes())
-        EXPECT_NE('E', c[0]) << c;
+        EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
     EXPECT_EQ(service.stop(), 0) << log;
 
     EXPECT_EQ(query("SELECT STATUS FROM EO WHERE " + eo), Rows{"2"});
@@ -252,8 +301,7 @@ TEST_F(EoRoad, AnInitiatedOrderIsAnsweredAndClosedByTheService)
     // The close removed the order's area, its folder and its row.
     EXPECT_EQ(query("SELECT COUNT(*) FROM AREA WHERE AREA_KEY='" + std::string(kEo) + "'"), Rows{"0"});
     EXPECT_FALSE(std::filesystem::exists(vault()->root() + "/pre/" + kEo));
-    // The step's answer is the order's one history row: neither the
-    // initiation nor the service's close records a row of its own.
+    // The order's history: its start by the author, the answer, its end by the service.
     EXPECT_EQ(query("SELECT STEP_ID, RESPONSE, USER_NAME FROM EO_HISTORY WHERE " + eo + " ORDER BY ZZ_ID"),
-              Rows{"REVIEW|6|admin"});
+              (Rows{"step_BEGIN|0|admin", "REVIEW|6|admin", "step_END|13|WF_DEMON"}));
 }
