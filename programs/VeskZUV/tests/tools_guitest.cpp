@@ -21,6 +21,8 @@
 #include "testsupport/table_rows.h"
 #include "vaultsvc/tests/vdserver_fixture.h"
 
+#include <QTableView>
+
 namespace {
 
 std::string g_dir;
@@ -126,4 +128,82 @@ TEST_F(ToolClient, EchoRunsOnTheChosenDatasetsThroughClicks)
     ASSERT_EQ(RC_OK, trans_connect("demo"));
     EXPECT_EQ(testrows::select_rows("SELECT COUNT(*) FROM DATASET_LOCK"), std::vector<std::string>{"0"});
     trans_disconnect();
+}
+
+// The Run tool dialogue: the tools that fit the chosen datasets' format
+// listed, ECHO chosen with a click and run with Return; the dialogue closes
+// after the run. A second opening is cancelled with Escape: nothing runs.
+TEST_F(ToolClient, RunToolDialogueRunsTheChosenToolAndCloses)
+{
+    const std::string out = g_dir + "/echo-run.out";
+    setenv("VPDM_ECHO_FILE", out.c_str(), 1);
+    KitDriver ui;
+    clienttest::log_in(ui);
+    std::vector<std::string> names, tools;
+    bool opened = false, closed_after_run = false, reopened = false, closed_after_escape = false;
+    clienttest::when_main_menu(ui, [&](FrmFrame *main) {
+        FrmFrame *list = clienttest::open_list(ui, main, "DATASET");
+        ASSERT_NE(nullptr, list);
+        ASSERT_GE(clienttest::rows_of(list, "DATASET_LIST"), 4);
+        ui.click_row(list, "DATASET_LIST", 2);
+        ui.click_row(list, "DATASET_LIST", 3, Qt::ControlModifier);
+        ui.settle();
+        names = {clienttest::cell(list, "DATASET_LIST", 2, "DSET_NAME"),
+                 clienttest::cell(list, "DATASET_LIST", 3, "DSET_NAME")};
+        ui.answer_modal([&](FrmFrame *dialogue) {
+            opened = std::string(dialogue->FRM_ID) == "TOOL_RUN_FRM";
+            // As shown: tool and format of each row.
+            auto *view =
+                qobject_cast<QTableView *>(static_cast<QWidget *>(FRM_GetObjByID("TOOL_RUN_LBOX", dialogue)->widget));
+            for (int r = 0; view != nullptr && r < view->model()->rowCount(); ++r)
+                tools.push_back(view->model()->index(r, 0).data().toString().trimmed().toStdString() + "/" +
+                                view->model()->index(r, 1).data().toString().trimmed().toStdString());
+            const int32_t echo = clienttest::row_with(dialogue, "TOOL_RUN_LBOX", "TOOL_KEY", "ECHO");
+            if (echo < 0) {
+                ui.close(dialogue);
+                return;
+            }
+            ui.click_row(dialogue, "TOOL_RUN_LBOX", echo);
+            ui.key_press(Qt::Key_Return);
+            ui.settle();
+            // Closed: its run ends when this answer returns.
+            closed_after_run = dialogue->closed == 1;
+            if (!closed_after_run)
+                ui.close(dialogue); // the test goes on; the expectation below fails
+        });
+        EXPECT_TRUE(ui.act(list, "TOOL_RUN"));
+        ui.settle();
+        ui.answer_modal([&](FrmFrame *dialogue) {
+            reopened = std::string(dialogue->FRM_ID) == "TOOL_RUN_FRM";
+            ui.click_row(dialogue, "TOOL_RUN_LBOX", 0);
+            ui.key_press(Qt::Key_Escape);
+            ui.settle();
+            closed_after_escape = clienttest::find("TOOL_RUN_FRM") == nullptr || dialogue->closed == 1;
+            if (!closed_after_escape)
+                ui.close(dialogue);
+        });
+        EXPECT_TRUE(ui.act(list, "TOOL_RUN"));
+        ui.settle();
+        EXPECT_EQ(nullptr, clienttest::find("TOOL_RUN_FRM"));
+        ui.click(list, "DATASET_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, clienttest::run_client());
+    EXPECT_EQ(0u, ui.pending_answers());
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(tools, (std::vector<std::string>{"ECHO/0", "VIEW/0"}));
+    EXPECT_TRUE(closed_after_run);
+    EXPECT_TRUE(reopened);
+    EXPECT_TRUE(closed_after_escape);
+    for (const std::string &c : clienttest::codes())
+        EXPECT_NE('E', c[0]) << c;
+    ASSERT_EQ(2u, names.size());
+    // One run only: the one chosen with Return.
+    const std::string temp = g_dir + "/TempZUV/";
+    EXPECT_EQ(contents(out), "[" + temp + names[0] + "]\n[" + temp + names[1] + "]\n");
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
+    EXPECT_EQ(testrows::select_rows("SELECT COUNT(*) FROM DATASET_LOCK"), std::vector<std::string>{"0"});
+    trans_disconnect();
+    setenv("VPDM_ECHO_FILE", (g_dir + "/echo.out").c_str(), 1);
 }
