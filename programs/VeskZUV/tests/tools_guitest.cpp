@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -202,6 +203,67 @@ TEST_F(ToolClient, RunToolDialogueRunsTheChosenToolAndCloses)
     // One run only: the one chosen with Return.
     const std::string temp = g_dir + "/TempZUV/";
     EXPECT_EQ(contents(out), "[" + temp + names[0] + "]\n[" + temp + names[1] + "]\n");
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
+    EXPECT_EQ(testrows::select_rows("SELECT COUNT(*) FROM DATASET_LOCK"), std::vector<std::string>{"0"});
+    trans_disconnect();
+    setenv("VPDM_ECHO_FILE", (g_dir + "/echo.out").c_str(), 1);
+}
+
+// From the document list the tools run on the chosen documents' datasets:
+// gathered into a tool frame under the list, ECHO chosen and the Run button
+// clicked; the dialogue closes and the tool frame is freed.
+TEST_F(ToolClient, RunToolFromTheDocumentListRunsOnTheirDatasets)
+{
+    const std::string out = g_dir + "/echo-doc.out";
+    setenv("VPDM_ECHO_FILE", out.c_str(), 1);
+    KitDriver ui;
+    clienttest::log_in(ui);
+    bool closed_after_run = false, tool_frame_freed = false;
+    std::vector<std::string> gathered;
+    clienttest::when_main_menu(ui, [&](FrmFrame *main) {
+        FrmFrame *list = clienttest::open_list(ui, main, "DOC");
+        ASSERT_NE(nullptr, list);
+        const int32_t a = clienttest::row_with(list, "DOC_LIST", "DOC_KEY", "DOC-200005");
+        const int32_t b = clienttest::row_with(list, "DOC_LIST", "DOC_KEY", "DOC-200006");
+        ASSERT_GE(a, 0);
+        ASSERT_GE(b, 0);
+        ui.click_row(list, "DOC_LIST", a);
+        ui.click_row(list, "DOC_LIST", b, Qt::ControlModifier);
+        ui.settle();
+        ui.answer_modal([&](FrmFrame *dialogue) {
+            FrmFrame *tool = clienttest::find("DOC_DSET_TOOL_FRAME");
+            for (int32_t r = 0; r < clienttest::rows_of(tool, "TOOL_RUN_DSETS"); ++r)
+                gathered.push_back(clienttest::cell(tool, "TOOL_RUN_DSETS", r, "DSET_KEY"));
+            const int32_t echo = clienttest::row_with(dialogue, "TOOL_RUN_DOC_LBOX", "TOOL_KEY", "ECHO");
+            if (echo < 0) {
+                ui.close(dialogue);
+                return;
+            }
+            ui.click_row(dialogue, "TOOL_RUN_DOC_LBOX", echo);
+            ui.click(dialogue, "TOOL_RUN_DOC_BTNS", "RUN");
+            ui.settle();
+            closed_after_run = dialogue->closed == 1;
+            if (!closed_after_run)
+                ui.close(dialogue);
+        });
+        EXPECT_TRUE(ui.act(list, "TOOL_RUN"));
+        ui.settle();
+        tool_frame_freed = clienttest::find("DOC_DSET_TOOL_FRAME") == nullptr;
+        ui.click(list, "DOC_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, clienttest::run_client());
+    EXPECT_EQ(0u, ui.pending_answers());
+    std::sort(gathered.begin(), gathered.end());
+    EXPECT_EQ(gathered, (std::vector<std::string>{"DS-300005", "DS-300006"}));
+    EXPECT_TRUE(closed_after_run);
+    EXPECT_TRUE(tool_frame_freed);
+    for (const std::string &c : clienttest::codes())
+        EXPECT_NE('E', c[0]) << c;
+    const std::string temp = g_dir + "/TempZUV/";
+    EXPECT_EQ(contents(out), "[" + temp + "PN-100003_0.pdf]\n[" + temp + "PN-100003_1.step]\n");
+    // The datasets were locked for the run only (not the documents).
     ASSERT_EQ(RC_OK, trans_connect("demo"));
     EXPECT_EQ(testrows::select_rows("SELECT COUNT(*) FROM DATASET_LOCK"), std::vector<std::string>{"0"});
     trans_disconnect();
