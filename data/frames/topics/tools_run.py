@@ -12,13 +12,20 @@ of them (ToolFitListLoad); Run (or Return, or a double-click on a tool)
 runs the chosen one on the chosen rows (ToolRunChosen) and closes the
 dialogue whatever the run gave; Cancel and Escape close it without a run.
 
-
 From the document list the tools run on the documents' datasets: they are
 gathered by a query by links (DOC_DATASET) into the list TOOL_RUN_DSETS of
 the tool frame DOC_DSET_TOOL_FRAME under the document list, all of them
 selected, their formats gathered, and the dialogue TOOL_RUN_DOC_FRM runs the
-chosen tool on that list; the tool frame is freed when the dialogue ends."""
+chosen tool on that list; the tool frame is freed when the dialogue ends.
 
+Records to a program: the dialogue TOOL_CMN_FRM shows the dataset it was
+opened for (TOOL_InitTitle); OK runs the demo tool RECORDS for format 0 by
+CmnToolExecute, which writes the user's and the project's records to the
+run's interface file for the command's USER, PSWD and PROJ and closes the
+dialogue; Cancel and Escape close it without a run."""
+
+CMN_FRAME = "TOOL_CMN_FRM"
+CMN_PANEL = "TOOL_CMN_PNL"
 RUN_FRAME = "TOOL_RUN_FRM"
 RUN_DOC_FRAME = "TOOL_RUN_DOC_FRM"
 RUN_LIST = "TOOL_RUN_LBOX"
@@ -78,7 +85,21 @@ DICTIONARY = {
     "F_TOOL_RUN_FMT": "File format",
     "T_TOOL_DOCDSETS": "Datasets of the documents",
     "T_TOOL_RUN_DOC": "Run tool on the documents' datasets",
+    "B_TOOL_RECORDS": "Records to a program...",
+    "T_TOOL_CMN": "Records to a program",
+    "F_TOOL_CMN_OBJ": "Object",
 }
+
+
+def cmn_frame(pkg):
+    """The dialogue of a tool run for one format by CmnToolExecute."""
+    F, E, O = pkg.Field, pkg.Event, pkg.Obj
+    return pkg.Frame(CMN_FRAME, "T_TOOL_CMN", [
+        O(CMN_PANEL, pkg.PANEL, [F("DSGN_FLD", pkg.TEXT_EDIT, "F_TOOL_CMN_OBJ", 60, access=0)], h=50,
+          events=[E(pkg.EV_OPEN, "TOOL_InitTitle", " ", CMN_PANEL)]),
+        pkg.ok_cancel(("TOOL_CMN", E(pkg.EV_SELECT, "CmnToolExecute", "TOOL_KEY=RECORDS,FORMAT=0", CMN_PANEL)),
+                      y=60),
+    ], modal=1, w=600, h=110, default_obj=CMN_PANEL)
 
 
 def run_frame(pkg, frame_id, title, go_method, lbox, btns):
@@ -116,6 +137,7 @@ def add(pkg):
     pkg.FRAMES.append(run_frame(pkg, RUN_FRAME, "T_TOOL_RUN", "ToolRunGo", RUN_LIST, "TOOL_RUN_BTNS"))
     pkg.FRAMES.append(run_frame(pkg, RUN_DOC_FRAME, "T_TOOL_RUN_DOC", "ToolRunDocGo", RUN_DOC_LIST, "TOOL_RUN_DOC_BTNS"))
     pkg.FRAMES.append(doc_tool_frame(pkg))
+    pkg.FRAMES.append(cmn_frame(pkg))
     for fr in pkg.FRAMES:
         for o in fr.objects:
             if fr.id == "DOC_LIST_FRM" and o.id == "DOC_LIST_BTNS":
@@ -123,6 +145,7 @@ def add(pkg):
                                      events=[E(sel, "ToolRunDocOpen", " ", "DOC_LIST")])]
     buttons = [
         F("TOOL_RUN", pkg.TEXT_BUTTON, "B_TOOL_RUN", events=[E(sel, "ToolRunOpen", " ", "DATASET_LIST")]),
+        F("TOOL_RECORDS", pkg.TEXT_BUTTON, "B_TOOL_RECORDS", events=[E(sel, "FrameDbOpen", CMN_FRAME, "DATASET_LIST")]),
         F("TOOL_ECHO", pkg.TEXT_BUTTON, "B_TOOL_ECHO", events=[E(sel, "ToolEchoRun", " ", "DATASET_LIST")]),
         F("TOOL_VIEW", pkg.TEXT_BUTTON, "B_TOOL_VIEW", events=[E(sel, "ToolViewRun", " ", "DATASET_LIST")]),
     ]

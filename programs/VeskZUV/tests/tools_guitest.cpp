@@ -193,7 +193,7 @@ TEST_F(ToolClient, RunToolDialogueRunsTheChosenToolAndCloses)
     EXPECT_EQ(0, clienttest::run_client());
     EXPECT_EQ(0u, ui.pending_answers());
     EXPECT_TRUE(opened);
-    EXPECT_EQ(tools, (std::vector<std::string>{"ECHO/0", "VIEW/0"}));
+    EXPECT_EQ(tools, (std::vector<std::string>{"ECHO/0", "RECORDS/0", "VIEW/0"}));
     EXPECT_TRUE(closed_after_run);
     EXPECT_TRUE(reopened);
     EXPECT_TRUE(closed_after_escape);
@@ -268,4 +268,80 @@ TEST_F(ToolClient, RunToolFromTheDocumentListRunsOnTheirDatasets)
     EXPECT_EQ(testrows::select_rows("SELECT COUNT(*) FROM DATASET_LOCK"), std::vector<std::string>{"0"});
     trans_disconnect();
     setenv("VPDM_ECHO_FILE", (g_dir + "/echo.out").c_str(), 1);
+}
+
+// The records dialogue: it shows the dataset it was opened for; OK runs
+// RECORDS for format 0, whose command asks for the interface file, the user
+// (and the password, which never reaches a command line) and the project:
+// one user record and one project record are in the interface file while
+// the program runs, the file is gone afterwards and the dialogue closed.
+// Cancel runs nothing.
+TEST_F(ToolClient, RecordsDialogueWritesTheUserAndProjectRecordsForTheCommand)
+{
+    const std::string out = g_dir + "/echo-records.out";
+    setenv("VPDM_ECHO_FILE", out.c_str(), 1);
+    setenv("VPDM_ECHO_CONTENTS", "1", 1);
+    KitDriver ui;
+    clienttest::log_in(ui);
+    std::string shown, dset_key;
+    bool closed_after_ok = false, closed_after_cancel = false;
+    clienttest::when_main_menu(ui, [&](FrmFrame *main) {
+        FrmFrame *list = clienttest::open_list(ui, main, "DATASET");
+        ASSERT_NE(nullptr, list);
+        ui.click_row(list, "DATASET_LIST", 4);
+        ui.settle();
+        dset_key = clienttest::cell(list, "DATASET_LIST", 4, "DSET_KEY");
+        ui.answer_modal([&](FrmFrame *dialogue) {
+            ui.click(dialogue, "TOOL_CMN_BTNS", "CANCEL");
+            ui.settle();
+            closed_after_cancel = dialogue->closed == 1;
+            if (!closed_after_cancel)
+                ui.close(dialogue);
+        });
+        EXPECT_TRUE(ui.act(list, "TOOL_RECORDS"));
+        ui.settle();
+        ui.answer_modal([&](FrmFrame *dialogue) {
+            shown = clienttest::panel_value(dialogue, "TOOL_CMN_PNL", "DSGN_FLD");
+            ui.click(dialogue, "TOOL_CMN_BTNS", "OK");
+            ui.settle();
+            closed_after_ok = dialogue->closed == 1;
+            if (!closed_after_ok)
+                ui.close(dialogue);
+        });
+        EXPECT_TRUE(ui.act(list, "TOOL_RECORDS"));
+        ui.settle();
+        EXPECT_EQ(nullptr, clienttest::find("TOOL_CMN_FRM"));
+        ui.click(list, "DATASET_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, clienttest::run_client());
+    unsetenv("VPDM_ECHO_CONTENTS");
+    setenv("VPDM_ECHO_FILE", (g_dir + "/echo.out").c_str(), 1);
+    EXPECT_EQ(0u, ui.pending_answers());
+    EXPECT_TRUE(closed_after_cancel);
+    EXPECT_TRUE(closed_after_ok);
+    EXPECT_NE(std::string::npos, shown.find(dset_key)) << shown;
+    for (const std::string &c : clienttest::codes())
+        EXPECT_NE('E', c[0]) << c;
+    std::vector<std::string> lines;
+    std::istringstream text(contents(out));
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    // The interface file, its records, then the user and the project.
+    const std::string intrf = lines[0].substr(1, lines[0].size() - 2);
+    EXPECT_FALSE(std::filesystem::exists(intrf)) << intrf;
+    int users = 0, projects = 0;
+    std::vector<std::string> arguments;
+    for (const std::string &l : lines) {
+        if (l.rfind("[", 0) == 0)
+            arguments.push_back(l);
+        users += l == "| LOG_NAME=admin" || l == "| USER_NAME=admin";
+        projects += l.rfind("| PROJECT_ID=", 0) == 0;
+    }
+    EXPECT_EQ(1, users);
+    EXPECT_EQ(1, projects);
+    ASSERT_EQ(3u, arguments.size());
+    EXPECT_EQ("[admin]", arguments[1]);
 }
