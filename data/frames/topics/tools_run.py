@@ -42,8 +42,10 @@ COMPOSITES = [
     ("ToolEchoRun", "Runs the ECHO tool on the selected datasets", 1, [
         ("ToolExecute", "TOOL_KEY=ECHO,FORMAT=0"),
     ]),
+    # The viewer of the setup value is a program of a Unix desktop.
     ("ToolViewRun", "Runs the VIEW tool on the selected dataset", 1, [
-        ("ToolExecute", "TOOL_KEY=VIEW,FORMAT=0"),
+        ("ChckOSPlatform", "OSTYPE=UNIX_xx", "OS"),
+        ("ToolExecute", "TOOL_KEY=VIEW,FORMAT=0", " ", "OS"),
     ]),
     # The dialogue opens once for all the selected rows (an opener run per
     # row would open it again after each run), and only when the formats
