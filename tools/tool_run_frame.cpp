@@ -133,7 +133,21 @@ short ToolRunChosen(MethCtx *ctx, uint16_t group)
     const std::string key = cbom::text(chosen.d, "TOOL_KEY");
     if (key.empty() || key.find_first_of(",=") != std::string::npos)
         return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "TOOL_KEY"));
-    const std::string options = "TOOL_KEY=" + key + ",FORMAT=" + std::to_string(cbom::number(chosen.d, "FORMAT"));
+    std::string options = "TOOL_KEY=" + key + ",FORMAT=" + std::to_string(cbom::number(chosen.d, "FORMAT"));
+    // The rows may wait in a tool frame of the opener (a document list's
+    // datasets): the dialogue's own options name it and its list.
+    for (const char *name : {"TOOL_FRAME", "FRM_OBJ", "LEVEL"}) {
+        std::string value;
+        const short rc = tool_option(ctx, name, ToolOpt::Own, value);
+        if (rc == RC_FAILED)
+            return RC_FAILED;
+        value = tool_squeeze(value);
+        if (rc != RC_OK || value.empty())
+            continue;
+        if (value.find_first_of(",=") != std::string::npos)
+            return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, name));
+        options += std::string(",") + name + "=" + value;
+    }
     MethCtx run = *opened;
     run.options = options.c_str();
     return ToolExecute(&run, group);

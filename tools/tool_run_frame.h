@@ -20,5 +20,7 @@ struct MethCtx;
 [[nodiscard]] short ToolFitListLoad(MethCtx *ctx, uint16_t group);
 
 // Script method: runs ToolExecute for the one chosen row of the target list
-// on the list and rows the calling frame was opened for. 1, 3, 5.
+// on the list and rows the calling frame was opened for, or, when its own
+// options name TOOL_FRAME and FRM_OBJ (and LEVEL), on that list of the
+// opener's tool frame. 1, 3, 5.
 [[nodiscard]] short ToolRunChosen(MethCtx *ctx, uint16_t group);

@@ -1,6 +1,8 @@
 // tools/tool_small.cpp - small tool methods (see tool_small.h).
 #include "tools/tool_small.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +41,8 @@ namespace {
 
 // The frame of TRG_FRM (else the calling frame) and its object TRG_FRO (else
 // the target). RC_OK or RC_FAILED after E-0353-COMM-INVLD_OPTN.
-[[nodiscard]] short pick(MethCtx *ctx, const char *frame_opt, const char *object_opt, FrmFrame **frame, FrmObject **object)
+[[nodiscard]] short pick(MethCtx *ctx, const char *frame_opt, const char *object_opt, FrmFrame **frame,
+                         FrmObject **object)
 {
     std::string f, o;
     if (tool_option(ctx, frame_opt, ToolOpt::Own, f) == RC_FAILED ||
@@ -173,15 +176,17 @@ short FileNameReplace(MethCtx *ctx, uint16_t)
     }
     if (name_field == nullptr || area_field == nullptr)
         return RC_OK;
+    // A new name never outgrows the field: cut, it would name another file.
+    const size_t room = std::min<size_t>(511, name_field->data_length > 0 ? name_field->data_length : 511);
     for (int32_t r = 0; r < FRM_Fro_GetElNum(object); ++r) {
         const void *v = FRM_Fro_GetValueByID(object, name_field->id, r);
         const std::string name = v != nullptr ? str_rtrimmed(static_cast<const char *>(v)) : "";
         std::string renamed = name;
-        if (prefix.size() + name.size() + suffix.size() <= 511)
+        if (prefix.size() + name.size() + suffix.size() <= room)
             renamed = prefix + name + suffix;
-        else if (prefix.size() + name.size() <= 511)
+        else if (prefix.size() + name.size() <= room)
             renamed = prefix + name;
-        else if (name.size() + suffix.size() <= 511)
+        else if (name.size() + suffix.size() <= room)
             renamed = name + suffix;
         std::vector<char> nb(static_cast<size_t>(name_field->data_length) + 1, '\0');
         std::snprintf(nb.data(), nb.size(), "%s", renamed.c_str());

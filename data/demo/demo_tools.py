@@ -7,11 +7,18 @@ ECHO  prints the paths of the local copies of the chosen datasets (up to
       datasets around the run.
 VIEW  opens the chosen dataset's local copy with the program of the setup
       value TOOL_VIEWER (base data: "xdg-open").
+RECORDS  run from a dialogue (CmnToolExecute): the current user's and
+      project's records are written to the run's interface file, whose
+      path ECHO prints with the user and project names; the password
+      never reaches the command line (its optional part is left out).
 """
 
 FORMAT = 0
 ECHO_COMMAND = "&STP.TOOL_ECHO &AREAS&DSET [&AREA2&DSET2] [&AREA3&DSET3] [&AREA4&DSET4] [&AREA5&DSET5]"
 VIEW_COMMAND = "&STP.TOOL_VIEWER &AREAS&DSET"
+# Named directly: the dialogue checks each parameter of the command, and a
+# setup reference is no parameter it knows.
+RECORDS_COMMAND = "vpdmecho &INTRF [&USER] [&PSWD] [&PROJ]"
 
 
 def add_rows(out):
@@ -21,11 +28,12 @@ def add_rows(out):
     out.setdefault("TOOL_PROC", [])
     for key, descr, lock, unlock in (("ECHO", "Prints the file names of the chosen datasets", "lock_dsets",
                                       "unlock_dsets"),
-                                     ("VIEW", "Opens the chosen dataset with the viewer", " ", " ")):
+                                     ("VIEW", "Opens the chosen dataset with the viewer", " ", " "),
+                                     ("RECORDS", "Hands the user and project records to a program", " ", " ")):
         out["TOOL"].append({"TOOL_KEY": key, "DESCRIPTION": descr, "ACCESS_TYPE": 0, "LOCK_PROC": lock,
                             "UNLOCK_PROC": unlock, "PRE_API_PROC": " ", "POST_API_PROC": " ", "INTRA_FLAG": 0,
                             "NO_WAIT": 0})
-    for key, command in (("ECHO", ECHO_COMMAND), ("VIEW", VIEW_COMMAND)):
+    for key, command in (("ECHO", ECHO_COMMAND), ("VIEW", VIEW_COMMAND), ("RECORDS", RECORDS_COMMAND)):
         out["TOOL_FORMAT"].append({"TOOL_KEY": key, "FORMAT": FORMAT, "APPLICATION_KEY": " ", "EXECUTABLE": command,
                                    "NO_WAIT": 0, "PRE_API_PROC": " ", "POST_API_PROC": " ", "OSGROUP_ID": " ",
                                    "OS_ID": " ", "NNODEGROUP_ID": " ", "NETNODE_KEY": " ", "USER_NAME": " "})

@@ -61,6 +61,34 @@ TEST_F(ToolSmall, NewNamesTakeWhatFitsOfPrefixAndSuffix)
     EXPECT_EQ(run("FileNameReplace", "TRG_CL_AL=T"), 3); // AREA_KEY is required
 }
 
+TEST_F(ToolSmall, ANewNameNeverOutgrowsItsField)
+{
+    for (short f = 0; f < list_->field_count; ++f)
+        std::snprintf(list_->fields[f].alias, sizeof list_->fields[f].alias, "%s", "T");
+    list_->fields[2].data_length = 12;
+    ASSERT_EQ(FRM_CreateInternObject(frame_, list_), RC_OK);
+    for (const char *n : {"a.txt", "abcdefghij"}) {
+        MDscOwner d;
+        for (short f = 0; f < list_->field_count; ++f) {
+            const FrmField &fld = list_->fields[f];
+            const short zero = 0;
+            if (fld.data_type == KDT_SHORT_TYPE)
+                MDscAddEl(d.out(), 1, fld.id, KDT_SHORT_TYPE, 2, 0, &zero);
+            else
+                MDscAddEl(d.out(), 1, fld.id, KDT_STR_TYPE, fld.data_length, 0,
+                          std::string(fld.id) == "DSET_NAME" ? n : "x");
+        }
+        ASSERT_EQ(FRM_Fro_AddEl(list_, d.d, 0, 0, 0), RC_OK);
+    }
+    ASSERT_EQ(run("FileNameReplace", "TRG_CL_AL=T,AREA_KEY=W1,PREFIX=OLD_,SUFIX=.bak"), 1)
+        << testing::PrintToString(codes());
+    auto name = [this](int32_t r) {
+        return str_rtrimmed(static_cast<const char *>(FRM_Fro_GetValueByID(list_, "DSET_NAME", r)));
+    };
+    EXPECT_EQ(name(0), "OLD_a.txt");  // the suffix would not fit the field
+    EXPECT_EQ(name(1), "abcdefghij"); // neither fits: never a cut name
+}
+
 TEST_F(ToolSmall, AChainTypedWithBlanksIsRegisteredOnceWithout)
 {
     FrmObject &o = frame_->objects[frame_->object_count++];

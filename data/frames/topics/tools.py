@@ -5,7 +5,8 @@ filled in the tool frame's dataset list, the area chosen there), the
 structure of the selected items unloaded, the documents linked to the
 selected items, and a demo report tool (header, records, the reports
 program, removal of the file). A Tools pull-down of MAIN_MENU opens the tool
-frame."""
+frame; its buttons also name the copy targets as copies in the working
+area, select every row and empty the list."""
 
 TOOL_FRAME = "DFLT_TOOL_FRAME"
 DSETS = "TOOL_DSET_LBOX"
@@ -42,6 +43,9 @@ DICTIONARY = {
     "B_TOOL_FMOVE": "Move files",
     "B_TOOL_AREA": "Target area",
     "B_TOOL_CHECK": "Check targets",
+    "B_TOOL_NAMECOPY": "Name as copies",
+    "B_TOOL_SELALL": "Select all",
+    "B_TOOL_CLEAR": "Clear list",
     "F_TOOL_SRC_KEY": "Dataset",
     "F_TOOL_SRC_REV": "Revision",
     "F_TOOL_SRC_NAME": "File",
@@ -120,6 +124,12 @@ def tool_frame(pkg):
             F("FCOPY", pkg.TEXT_BUTTON, "B_TOOL_FCOPY", events=[E(sel, "ToolFCopyRun", " ", DSETS)]),
             F("FMOVE", pkg.TEXT_BUTTON, "B_TOOL_FMOVE",
               events=[E(sel, "TOOLHardCode", "FILEMOVE,SRC_CL_AL=S,TRG_CL_AL=T", DSETS)]),
+            # The targets named as copies in the working area, every row
+            # chosen, the list emptied.
+            F("NAME_COPIES", pkg.TEXT_BUTTON, "B_TOOL_NAMECOPY",
+              events=[E(sel, "FileNameReplace", "TRG_FRO=%s,PREFIX=COPY_,AREA_KEY=WORK,TRG_CL_AL=T" % DSETS, DSETS)]),
+            F("SELECT_ALL", pkg.TEXT_BUTTON, "B_TOOL_SELALL", events=[E(sel, "ToolSelectAll", " ", DSETS)]),
+            F("CLEAR", pkg.TEXT_BUTTON, "B_TOOL_CLEAR", events=[E(sel, "ClearAllEvWhere", "TRG_FRO=%s" % DSETS, DSETS)]),
             F("CLOSE", pkg.TEXT_BUTTON, "B_CLOSE", events=[E(sel, "FrameClose", "1")]),
         ], y=470, h=40),
     ], w=900, h=520, default_obj=DSETS)

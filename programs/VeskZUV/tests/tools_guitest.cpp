@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,6 +21,8 @@
 #include "programs/VeskZUV/tests/client_session.h"
 #include "testsupport/table_rows.h"
 #include "vaultsvc/tests/vdserver_fixture.h"
+
+#include <QTableView>
 
 namespace {
 
@@ -126,4 +129,215 @@ TEST_F(ToolClient, EchoRunsOnTheChosenDatasetsThroughClicks)
     ASSERT_EQ(RC_OK, trans_connect("demo"));
     EXPECT_EQ(testrows::select_rows("SELECT COUNT(*) FROM DATASET_LOCK"), std::vector<std::string>{"0"});
     trans_disconnect();
+}
+
+// The Run tool dialogue: the tools that fit the chosen datasets' format
+// listed, ECHO chosen with a click and run with Return; the dialogue closes
+// after the run. A second opening is cancelled with Escape: nothing runs.
+TEST_F(ToolClient, RunToolDialogueRunsTheChosenToolAndCloses)
+{
+    const std::string out = g_dir + "/echo-run.out";
+    setenv("VPDM_ECHO_FILE", out.c_str(), 1);
+    KitDriver ui;
+    clienttest::log_in(ui);
+    std::vector<std::string> names, tools;
+    bool opened = false, closed_after_run = false, reopened = false;
+    clienttest::when_main_menu(ui, [&](FrmFrame *main) {
+        FrmFrame *list = clienttest::open_list(ui, main, "DATASET");
+        ASSERT_NE(nullptr, list);
+        ASSERT_GE(clienttest::rows_of(list, "DATASET_LIST"), 4);
+        ui.click_row(list, "DATASET_LIST", 2);
+        ui.click_row(list, "DATASET_LIST", 3, Qt::ControlModifier);
+        ui.settle();
+        names = {clienttest::cell(list, "DATASET_LIST", 2, "DSET_NAME"),
+                 clienttest::cell(list, "DATASET_LIST", 3, "DSET_NAME")};
+        ui.answer_modal([&](FrmFrame *dialogue) {
+            opened = std::string(dialogue->FRM_ID) == "TOOL_RUN_FRM";
+            // As shown: tool and format of each row.
+            auto *view =
+                qobject_cast<QTableView *>(static_cast<QWidget *>(FRM_GetObjByID("TOOL_RUN_LBOX", dialogue)->widget));
+            for (int r = 0; view != nullptr && r < view->model()->rowCount(); ++r)
+                tools.push_back(view->model()->index(r, 0).data().toString().trimmed().toStdString() + "/" +
+                                view->model()->index(r, 1).data().toString().trimmed().toStdString());
+            const int32_t echo = clienttest::row_with(dialogue, "TOOL_RUN_LBOX", "TOOL_KEY", "ECHO");
+            if (echo < 0) {
+                ui.close(dialogue);
+                return;
+            }
+            ui.click_row(dialogue, "TOOL_RUN_LBOX", echo);
+            ui.key_press(Qt::Key_Return);
+            ui.settle();
+            // Closed: its run ends when this answer returns.
+            closed_after_run = dialogue->closed == 1;
+            if (!closed_after_run)
+                ui.close(dialogue); // the test goes on; the expectation below fails
+        });
+        EXPECT_TRUE(ui.act(list, "TOOL_RUN"));
+        ui.settle();
+        ui.answer_modal([&](FrmFrame *dialogue) {
+            reopened = std::string(dialogue->FRM_ID) == "TOOL_RUN_FRM";
+            ui.click_row(dialogue, "TOOL_RUN_LBOX", 0);
+            // The window ends now; the dialogue is not touched again.
+            ui.key_press(Qt::Key_Escape);
+        });
+        EXPECT_TRUE(ui.act(list, "TOOL_RUN"));
+        ui.settle();
+        EXPECT_EQ(nullptr, clienttest::find("TOOL_RUN_FRM"));
+        ui.click(list, "DATASET_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, clienttest::run_client());
+    EXPECT_EQ(0u, ui.pending_answers());
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(tools, (std::vector<std::string>{"ECHO/0", "RECORDS/0", "VIEW/0"}));
+    EXPECT_TRUE(closed_after_run);
+    EXPECT_TRUE(reopened);
+    for (const std::string &c : clienttest::codes())
+        EXPECT_NE('E', c[0]) << c;
+    ASSERT_EQ(2u, names.size());
+    // One run only: the one chosen with Return.
+    const std::string temp = g_dir + "/TempZUV/";
+    EXPECT_EQ(contents(out), "[" + temp + names[0] + "]\n[" + temp + names[1] + "]\n");
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
+    EXPECT_EQ(testrows::select_rows("SELECT COUNT(*) FROM DATASET_LOCK"), std::vector<std::string>{"0"});
+    trans_disconnect();
+    setenv("VPDM_ECHO_FILE", (g_dir + "/echo.out").c_str(), 1);
+}
+
+// From the document list the tools run on the chosen documents' datasets:
+// gathered into a tool frame under the list, ECHO chosen and the Run button
+// clicked; the dialogue closes and the tool frame is freed.
+TEST_F(ToolClient, RunToolFromTheDocumentListRunsOnTheirDatasets)
+{
+    const std::string out = g_dir + "/echo-doc.out";
+    setenv("VPDM_ECHO_FILE", out.c_str(), 1);
+    KitDriver ui;
+    clienttest::log_in(ui);
+    bool closed_after_run = false, tool_frame_freed = false;
+    std::vector<std::string> gathered;
+    clienttest::when_main_menu(ui, [&](FrmFrame *main) {
+        FrmFrame *list = clienttest::open_list(ui, main, "DOC");
+        ASSERT_NE(nullptr, list);
+        const int32_t a = clienttest::row_with(list, "DOC_LIST", "DOC_KEY", "DOC-200005");
+        const int32_t b = clienttest::row_with(list, "DOC_LIST", "DOC_KEY", "DOC-200006");
+        ASSERT_GE(a, 0);
+        ASSERT_GE(b, 0);
+        ui.click_row(list, "DOC_LIST", a);
+        ui.click_row(list, "DOC_LIST", b, Qt::ControlModifier);
+        ui.settle();
+        ui.answer_modal([&](FrmFrame *dialogue) {
+            FrmFrame *tool = clienttest::find("DOC_DSET_TOOL_FRAME");
+            for (int32_t r = 0; r < clienttest::rows_of(tool, "TOOL_RUN_DSETS"); ++r)
+                gathered.push_back(clienttest::cell(tool, "TOOL_RUN_DSETS", r, "DSET_KEY"));
+            const int32_t echo = clienttest::row_with(dialogue, "TOOL_RUN_DOC_LBOX", "TOOL_KEY", "ECHO");
+            if (echo < 0) {
+                ui.close(dialogue);
+                return;
+            }
+            ui.click_row(dialogue, "TOOL_RUN_DOC_LBOX", echo);
+            ui.click(dialogue, "TOOL_RUN_DOC_BTNS", "RUN");
+            ui.settle();
+            closed_after_run = dialogue->closed == 1;
+            if (!closed_after_run)
+                ui.close(dialogue);
+        });
+        EXPECT_TRUE(ui.act(list, "TOOL_RUN"));
+        ui.settle();
+        tool_frame_freed = clienttest::find("DOC_DSET_TOOL_FRAME") == nullptr;
+        ui.click(list, "DOC_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, clienttest::run_client());
+    EXPECT_EQ(0u, ui.pending_answers());
+    std::sort(gathered.begin(), gathered.end());
+    EXPECT_EQ(gathered, (std::vector<std::string>{"DS-300005", "DS-300006"}));
+    EXPECT_TRUE(closed_after_run);
+    EXPECT_TRUE(tool_frame_freed);
+    for (const std::string &c : clienttest::codes())
+        EXPECT_NE('E', c[0]) << c;
+    const std::string temp = g_dir + "/TempZUV/";
+    EXPECT_EQ(contents(out), "[" + temp + "PN-100003_0.pdf]\n[" + temp + "PN-100003_1.step]\n");
+    // The datasets were locked for the run only (not the documents).
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
+    EXPECT_EQ(testrows::select_rows("SELECT COUNT(*) FROM DATASET_LOCK"), std::vector<std::string>{"0"});
+    trans_disconnect();
+    setenv("VPDM_ECHO_FILE", (g_dir + "/echo.out").c_str(), 1);
+}
+
+// The records dialogue: it shows the dataset it was opened for; OK runs
+// RECORDS for format 0, whose command asks for the interface file, the user
+// (and the password, which never reaches a command line) and the project:
+// one user record and one project record are in the interface file while
+// the program runs, the file is gone afterwards and the dialogue closed.
+// Cancel runs nothing.
+TEST_F(ToolClient, RecordsDialogueWritesTheUserAndProjectRecordsForTheCommand)
+{
+    const std::string out = g_dir + "/echo-records.out";
+    setenv("VPDM_ECHO_FILE", out.c_str(), 1);
+    setenv("VPDM_ECHO_CONTENTS", "1", 1);
+    KitDriver ui;
+    clienttest::log_in(ui);
+    std::string shown, dset_key;
+    bool closed_after_ok = false, closed_after_cancel = false;
+    clienttest::when_main_menu(ui, [&](FrmFrame *main) {
+        FrmFrame *list = clienttest::open_list(ui, main, "DATASET");
+        ASSERT_NE(nullptr, list);
+        ui.click_row(list, "DATASET_LIST", 4);
+        ui.settle();
+        dset_key = clienttest::cell(list, "DATASET_LIST", 4, "DSET_KEY");
+        ui.answer_modal([&](FrmFrame *dialogue) {
+            ui.click(dialogue, "TOOL_CMN_BTNS", "CANCEL");
+            ui.settle();
+            closed_after_cancel = dialogue->closed == 1;
+            if (!closed_after_cancel)
+                ui.close(dialogue);
+        });
+        EXPECT_TRUE(ui.act(list, "TOOL_RECORDS"));
+        ui.settle();
+        ui.answer_modal([&](FrmFrame *dialogue) {
+            shown = clienttest::panel_value(dialogue, "TOOL_CMN_PNL", "DSGN_FLD");
+            ui.click(dialogue, "TOOL_CMN_BTNS", "OK");
+            ui.settle();
+            closed_after_ok = dialogue->closed == 1;
+            if (!closed_after_ok)
+                ui.close(dialogue);
+        });
+        EXPECT_TRUE(ui.act(list, "TOOL_RECORDS"));
+        ui.settle();
+        EXPECT_EQ(nullptr, clienttest::find("TOOL_CMN_FRM"));
+        ui.click(list, "DATASET_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, clienttest::run_client());
+    unsetenv("VPDM_ECHO_CONTENTS");
+    setenv("VPDM_ECHO_FILE", (g_dir + "/echo.out").c_str(), 1);
+    EXPECT_EQ(0u, ui.pending_answers());
+    EXPECT_TRUE(closed_after_cancel);
+    EXPECT_TRUE(closed_after_ok);
+    EXPECT_NE(std::string::npos, shown.find(dset_key)) << shown;
+    for (const std::string &c : clienttest::codes())
+        EXPECT_NE('E', c[0]) << c;
+    std::vector<std::string> lines;
+    std::istringstream text(contents(out));
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    // The interface file, its records, then the user and the project.
+    const std::string intrf = lines[0].substr(1, lines[0].size() - 2);
+    EXPECT_FALSE(std::filesystem::exists(intrf)) << intrf;
+    int users = 0, projects = 0;
+    std::vector<std::string> arguments;
+    for (const std::string &l : lines) {
+        if (l.rfind("[", 0) == 0)
+            arguments.push_back(l);
+        users += l == "| LOG_NAME=admin" || l == "| USER_NAME=admin";
+        projects += l.rfind("| PROJECT_ID=", 0) == 0;
+    }
+    EXPECT_EQ(1, users);
+    EXPECT_EQ(1, projects);
+    ASSERT_EQ(3u, arguments.size());
+    EXPECT_EQ("[admin]", arguments[1]);
 }
