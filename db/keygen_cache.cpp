@@ -104,8 +104,9 @@ void savepoint(short op, const char *name)
     while (i > 0 && !same_name(g_savepoints[i - 1].first, name))
         --i;
     if (i == 0) {
-        // A savepoint set past this layer: the rows may hold anything the
-        // rollback left, so every held mask is written in full next time.
+        // A savepoint set past FSQL_Savepoint (never so in the suite): the
+        // rows may hold anything the rollback left, so every held mask is
+        // written in full next time.
         if (op == ESQL_SAVEPOINT_ROLLBACK)
             for (auto &[id, m] : g_held.masks)
                 m.written.reset();
@@ -168,10 +169,11 @@ short before_statement(const char *text)
 
 const FsqlPendingWork kPendingWork = {write_back, forget, savepoint, before_statement};
 
-void take_part()
-{
-    FSQL_SetPendingWork(&kPendingWork);
-}
+// Every savepoint is followed from the start, also those set before the
+// process draws its first key: a rollback to one of them must find the copy.
+struct PendingWorkInstaller {
+    PendingWorkInstaller() { FSQL_SetPendingWork(&kPendingWork); }
+} g_installer;
 
 } // namespace
 
@@ -196,7 +198,6 @@ const MaskRow *find(const std::string &project, const std::string &cls, const st
 
 MaskRow hold(const std::string &project, const std::string &cls, const std::string &key_name, const MaskRow &row)
 {
-    take_part();
     const std::string id = rtrim(row.MASK_ID);
     g_held.applies[applies_key(project, cls, key_name)] = id;
     auto [it, added] = g_held.masks.try_emplace(id, HeldMask{row, rtrim(row.CURRENT_KEY)});
@@ -218,7 +219,6 @@ MaskRow current(const MaskRow &row)
 
 void hold_by_id(const MaskRow &row)
 {
-    take_part();
     g_held.masks.try_emplace(rtrim(row.MASK_ID), HeldMask{row, rtrim(row.CURRENT_KEY)});
 }
 

@@ -186,6 +186,20 @@ TEST_F(KeygenTest, KeysOfOneTransactionFollowItsCommitRollbackAndSavepoints)
 {
     add_mask("DEF", 1, "A??", "0..9", "A04");
     commit_all();
+    // A savepoint set before the first key (of the process, too): the lock
+    // goes with the rollback to it, the next key locks and reads the row again.
+    savepoint(ESQL_SAVEPOINT_SET);
+    EXPECT_EQ(draw_open(), "A05");
+    EXPECT_EQ(draw_open(), "A06");
+    savepoint(ESQL_SAVEPOINT_ROLLBACK);
+    savepoint(ESQL_SAVEPOINT_RELEASE);
+    EXPECT_EQ(read_current_key("DEF"), "A04");
+    EXPECT_EQ(draw_open(), "A05");
+    commit_all();
+    EXPECT_EQ(current_key("DEF"), "A05");
+    exec("UPDATE ZZ_MASK SET CURRENT_KEY = 'A04' WHERE MASK_ID = 'DEF'");
+    commit_all();
+
     // A rollback gives the keys drawn in the transaction again.
     EXPECT_EQ(draw_open(), "A05");
     EXPECT_EQ(draw_open(), "A06");
@@ -215,14 +229,8 @@ TEST_F(KeygenTest, KeysOfOneTransactionFollowItsCommitRollbackAndSavepoints)
     commit_all();
     EXPECT_EQ(current_key("DEF"), "A08");
 
-    // A savepoint set before the transaction's first key: the lock goes too,
-    // the key after the rollback locks and reads the row again.
-    savepoint(ESQL_SAVEPOINT_SET);
-    EXPECT_EQ(draw_open(), "A09");
-    savepoint(ESQL_SAVEPOINT_ROLLBACK);
-    savepoint(ESQL_SAVEPOINT_RELEASE);
-    EXPECT_EQ(draw_open(), "A09");
     // A savepoint released keeps what was drawn under it.
+    EXPECT_EQ(draw_open(), "A09");
     savepoint(ESQL_SAVEPOINT_SET);
     EXPECT_EQ(draw_open(), "A10");
     savepoint(ESQL_SAVEPOINT_RELEASE);
