@@ -83,6 +83,9 @@ namespace {
 short FSQL_CopyIn(const char *table, const std::vector<std::string> &columns, SQLDA *in, long rows)
 {
     TraceScope trace("FSQL_CopyIn", TRACE_LEVEL_LIB);
+    if (short owed = fsql_before_statement(("INSERT INTO " + std::string(table != nullptr ? table : "")).c_str());
+        owed != RC_OK)
+        return owed;
     FSQL_BeginTransaction(OPEN_UPDATE);
     {
         IntegerInput integers(in);
@@ -91,15 +94,25 @@ short FSQL_CopyIn(const char *table, const std::vector<std::string> &columns, SQ
     return copy_result();
 }
 
+namespace {
+// The result that refused the streamed load before it began (1: none).
+short g_stream_refused = RC_OK;
+} // namespace
+
 void FSQL_CopyBegin(const char *table, const std::vector<std::string> &columns)
 {
     TraceScope trace("FSQL_CopyBegin", TRACE_LEVEL_LIB);
+    g_stream_refused = fsql_before_statement(("INSERT INTO " + std::string(table != nullptr ? table : "")).c_str());
+    if (g_stream_refused != RC_OK)
+        return;
     FSQL_BeginTransaction(OPEN_UPDATE);
     esql_copy_begin(table, columns);
 }
 
 void FSQL_CopyPut(SQLDA *in, long rows)
 {
+    if (g_stream_refused != RC_OK)
+        return;
     IntegerInput integers(in);
     esql_copy_put(in, static_cast<int>(rows));
 }
@@ -107,6 +120,10 @@ void FSQL_CopyPut(SQLDA *in, long rows)
 short FSQL_CopyEnd()
 {
     TraceScope trace("FSQL_CopyEnd", TRACE_LEVEL_LIB);
+    if (short refused = g_stream_refused; refused != RC_OK) {
+        g_stream_refused = RC_OK;
+        return refused;
+    }
     esql_copy_end();
     return copy_result();
 }

@@ -362,9 +362,11 @@ bool unpark_select(short slot, const char *text, char *name, std::size_t size)
 // The open of a cursor on a ready text and input SQLDA; normalised, when
 // given, is the text's normalised form.
 [[nodiscard]] short open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind, short open_mode,
-                           const std::string *normalised = nullptr)
+                                         const std::string *normalised = nullptr)
 {
     TraceScope trace("open_cursor_internal", TRACE_LEVEL_LIB);
+    if (short owed = fsql_before_statement(text); owed != RC_OK)
+        return owed;
     if (g_counter >= FSQL_COUNTER_WRAP)
         g_counter = 0;
     if (trace_full())
@@ -473,7 +475,7 @@ SqlCursor *borrow_kept(KeptOpen &k)
 // Opens a borrowed cursor; on failure the kept entry lets its areas go to the
 // cursor, which frees them with itself.
 [[nodiscard]] short open_borrowed(KeptOpen &k, SqlCursor *c, const char *text, SQLDA *in, short kind, short open_mode,
-                    SqlCursor **cursor)
+                                  SqlCursor **cursor)
 {
     short r = open_cursor_internal(text, in, c, kind, open_mode, &k.normalised);
     if (r == RC_OK) {
@@ -1087,6 +1089,8 @@ std::string kept_statement(const std::string &text)
 
 int32_t fsql_execute_kept(const char *text)
 {
+    if (fsql_before_statement(text) != RC_OK)
+        return esql_status() < 0 ? esql_status() : -1;
     const std::string copy = text != nullptr ? text : "";
     const std::string name = kept_statement(copy);
     if (name.empty())
@@ -1100,6 +1104,8 @@ int32_t fsql_execute_kept(const char *text)
 short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode)
 {
     TraceScope trace("NoSelectTransaction", TRACE_LEVEL_LIB);
+    if (short owed = fsql_before_statement(text); owed != RC_OK)
+        return owed;
     if (g_ex_counter >= FSQL_COUNTER_WRAP)
         g_ex_counter = 0;
     std::string copy = text != nullptr ? text : "";

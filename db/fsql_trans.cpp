@@ -27,6 +27,13 @@ namespace {
 short g_state = TRANS_IDLE;
 short g_read_cursors = 0;
 char g_last_error[256] = "";
+const FsqlPendingWork *g_pending = nullptr;
+
+void forget_pending()
+{
+    if (g_pending != nullptr)
+        g_pending->forget();
+}
 
 // The core asks for the transaction state, the server clock and the
 // calculator's database built-ins through its upward hooks.
@@ -165,11 +172,26 @@ void FSQL_ReportResult(short result)
     }
 }
 
+void FSQL_SetPendingWork(const FsqlPendingWork *work)
+{
+    g_pending = work;
+}
+
+short fsql_before_statement(const char *text)
+{
+    if (g_pending == nullptr)
+        return RC_OK;
+    return g_pending->before_statement(text != nullptr ? text : "");
+}
+
 short FSQL_Savepoint(short op, const char *name)
 {
     TraceScope trace("FSQL_Savepoint", TRACE_LEVEL_LIB);
     esql_savepoint(static_cast<EsqlSavepointOp>(op), name);
-    return FSQL_MapSqlStatus();
+    short r = FSQL_MapSqlStatus();
+    if (r == RC_OK && g_pending != nullptr)
+        g_pending->savepoint(op, name);
+    return r;
 }
 
 short trans_commit()
@@ -177,6 +199,14 @@ short trans_commit()
     TraceScope trace("trans_commit", TRACE_LEVEL_LIB);
     if (g_state == TRANS_IDLE)
         return RC_OK;
+    if (g_pending != nullptr) {
+        // A failed write-back has rolled the transaction back already.
+        short owed = g_pending->write_back();
+        if (owed != RC_OK) {
+            FSQL_SetTransState(TRANS_IDLE);
+            return owed;
+        }
+    }
     int32_t status = esql_commit_work();
     if (status == 0)
         esql_begin_work();
@@ -189,6 +219,8 @@ short trans_commit()
     } else if (r != RC_LOCKED && r != 0) {
         trans_rollback();
     }
+    // The locks went with the transaction: what was kept is the database's now.
+    forget_pending();
     FSQL_SetTransState(TRANS_IDLE);
     return r;
 }
@@ -198,6 +230,7 @@ short trans_rollback()
     TraceScope trace("trans_rollback", TRACE_LEVEL_LIB);
     esql_rollback_work();
     esql_begin_work();
+    forget_pending();
     FSQL_FreeSavedSelects();
     g_read_cursors = 0;
     FSQL_SetTransState(TRANS_IDLE);
@@ -239,6 +272,7 @@ short trans_connect(const char *text)
         errlog_write(g_last_error);
         return mess_report("S-0019-COMM-NO_CONNECTION", "", 2, parts.database.c_str(), esql_ca()->sqlerrm);
     }
+    forget_pending();
     if (status == 0) {
         esql_execute_immediate(" SET ISOLATION TO DIRTY READ");
         esql_execute_immediate(" SET LOCK MODE TO WAIT 30");
@@ -261,6 +295,10 @@ short trans_connect(const char *text)
 short trans_disconnect()
 {
     TraceScope trace("trans_disconnect", TRACE_LEVEL_LIB);
+    // What is owed goes with the last commit; a failed write-back has rolled back.
+    if (g_pending != nullptr && esql_connected())
+        (void)g_pending->write_back();
+    forget_pending();
     esql_commit_work();
     esql_disconnect();
     fsql_reset_slots();

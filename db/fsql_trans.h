@@ -48,6 +48,28 @@ void FSQL_ResetReadCursorCount();
 // done, 0 refused (logged), 6 lock (rolled back).
 [[nodiscard]] short FSQL_Savepoint(short op, const char *name);
 
+// Work that a part of this layer keeps in memory for the pending transaction
+// instead of writing it at once (the key masks' advanced CURRENT_KEYs). The
+// transaction layer tells it where the transaction stands:
+//   write_back        before the commit: writes what is owed; 1, or the
+//                     failed statement's result (the transaction rolled back)
+//   forget            after a rollback and when the connection changes
+//   savepoint         after a savepoint was set, rolled back to or released
+//   before_statement  before every statement the cursors, the statement
+//                     executions and the bulk loads run (text: the statement;
+//                     a load: "INSERT INTO <table>"); 1 lets it run, anything
+//                     else is the statement's result (reported already)
+// One holder; a later call replaces it, null removes it.
+struct FsqlPendingWork {
+    short (*write_back)();
+    void (*forget)();
+    void (*savepoint)(short op, const char *name);
+    short (*before_statement)(const char *text);
+};
+void FSQL_SetPendingWork(const FsqlPendingWork *work);
+// What the statement paths call before they run text (see before_statement).
+[[nodiscard]] short fsql_before_statement(const char *text);
+
 [[nodiscard]] short trans_commit();
 short trans_rollback();
 // Ends a unit of work by its result: 1 commits (3 when the commit fails);

@@ -18,6 +18,7 @@
 #include "core/trace.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_sqlda.h"
+#include "db/keygen_cache.h"
 #include "db/objget.h"
 #include "db/session.h"
 #include "db/setup.h"
@@ -105,7 +106,7 @@ void fill_row(const MDscEl *r, MaskRow *row)
 // The first row of a select with text parameters into *row (when not null);
 // 5 when there is none. layout null: the mask columns.
 [[nodiscard]] short select_first(const std::string &text, const std::vector<std::string> &params, const MDscEl *layout,
-                   std::string *first_text, MaskRow *row)
+                                 std::string *first_text, MaskRow *row)
 {
     MDscOwner in_dsc, mask_layout;
     short rc = text_params(&in_dsc.d, params);
@@ -137,7 +138,7 @@ void fill_row(const MDscEl *r, MaskRow *row)
 
 // The first column's texts of every row of a select with text parameters.
 [[nodiscard]] short select_texts(const std::string &text, const std::vector<std::string> &params, short width,
-                   std::vector<std::string> *out)
+                                 std::vector<std::string> *out)
 {
     const char *names[] = {"COL1"};
     short types[] = {KDT_STR_TYPE};
@@ -237,6 +238,27 @@ QueryDescrEl value_el(const char *column, const std::string &value)
         {value_el("CLASS_NAME", c), value_el("KEY_NAME", k)});
 }
 
+// The drawn key becomes the mask's CURRENT_KEY with the transaction (see
+// keygen_cache.h). An identifying mask the transaction does not hold yet (a
+// follow-on mask) is locked first; others never change.
+[[nodiscard]] short save_drawn(const MaskRow &m, const std::string &key)
+{
+    if (m.PRIMARY_SIGN != 1)
+        return RC_OK;
+    if (!keycache::held(m.MASK_ID)) {
+        std::string id = rtrim(m.MASK_ID);
+        short rc = exec_update("UPDATE ZZ_MASK SET CURRENT_KEY=CURRENT_KEY WHERE MASK_ID=&1 AND PRIMARY_SIGN=1",
+                               {value_el("MASK_ID", id)});
+        if (rc == RC_NOT_FOUND)
+            return RC_OK; // no such row: nothing to save, as before
+        if (rc != RC_OK)
+            return rc;
+        keycache::hold_by_id(m);
+    }
+    keycache::advance(m.MASK_ID, key);
+    return RC_OK;
+}
+
 [[nodiscard]] short set_key_length(const char *cls, const char *key_name, MaskRow *row)
 {
     short type = 0, length = 0;
@@ -258,8 +280,8 @@ void discard_messages()
 }
 
 // The mask's next key: identifying keys pass over existing ones.
-[[nodiscard]] short next_key(const char *cls, const char *key_name, const MaskRow &m, const std::string &base, short major,
-               std::string *out, bool *too_many_existing)
+[[nodiscard]] short next_key(const char *cls, const char *key_name, const MaskRow &m, const std::string &base,
+                             short major, std::string *out, bool *too_many_existing)
 {
     *too_many_existing = false;
     std::vector<char> buf(static_cast<size_t>(m.KEY_LENGTH) + MASK_TEXT_LEN + 2, '\0');
@@ -330,8 +352,15 @@ short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *
                     short depth)
 {
     TraceScope trace("SystemGenName");
+    // The rows read here are either not held by the transaction or replaced
+    // by the held copy: nothing needs writing back before them.
+    keycache::OwnStatements own;
     MaskRow m{};
-    if (given == nullptr) {
+    const MaskRow *held =
+        given == nullptr && lock == 1 ? keycache::find(rtrim(project), rtrim(cls), rtrim(key_name)) : nullptr;
+    if (held != nullptr) {
+        m = *held; // locked and read by an earlier key of this transaction
+    } else if (given == nullptr) {
         if (lock == 1) {
             short rc = lock_mask(project, cls, key_name);
             if (rc != RC_OK && rc != RC_NOT_FOUND) {
@@ -345,6 +374,7 @@ short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *
                 mess_report("W-1013-COMM-FINDNOMASK", "", 2, rtrim(cls).c_str(), rtrim(key_name).c_str());
             return rc;
         }
+        m = lock == 1 ? keycache::hold(rtrim(project), rtrim(cls), rtrim(key_name), m) : keycache::current(m);
     } else {
         m = *given;
     }
@@ -367,11 +397,12 @@ short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *
             depth = static_cast<short>(count - 1);
     }
     if (rc == RC_OK) {
-        if (lock == 1 && (rc = save_gen_name(m.MASK_ID, generated.c_str())) != 1)
+        if (lock == 1 && (rc = save_drawn(m, generated)) != RC_OK)
             return rc;
     } else if (depth > 0 && m.REF_MASK_ID[0] != '\0') {
         MaskRow next{};
         if (get_mask_by_id(m.REF_MASK_ID, cls, key_name, &next) == RC_OK) {
+            next = keycache::current(next);
             std::string used_up = rtrim(m.MAX_MASK);
             if (major_group) {
                 std::vector<char> full(full_mask_room(m.MASK, m.KEY_LENGTH));

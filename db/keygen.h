@@ -8,7 +8,9 @@
 // A generated identifying key (PRIMARY_SIGN 1) is reserved by storing it as
 // the mask's CURRENT_KEY in the transaction that generated it; the mask row
 // stays locked until that transaction ends, so two processes drawing keys
-// from one mask serialise on it. Keys that already exist in the class's
+// from one mask serialise on it. The row is locked and read at the
+// transaction's first key of the mask; later keys come from the copy kept
+// for the transaction and CURRENT_KEY is written once (keygen_cache.h). Keys that already exist in the class's
 // table are passed over (at most 20 in a row). A used-up mask falls over to
 // its follow-on mask (REF_MASK_ID). A key given back restores the previous
 // CURRENT_KEY only while nobody has taken a later key. Non-identifying keys

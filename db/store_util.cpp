@@ -45,18 +45,53 @@ std::string class_key(const char *cls)
     return s;
 }
 
+namespace {
+
+// The part of a name that class_key keeps (its first 32 bytes without the
+// blanks around them), compared in place: the look-ups run for every
+// element of every record stored.
+struct NameView {
+    const char *p = "";
+    std::size_t n = 0;
+};
+
+NameView key_view(const char *name)
+{
+    if (name == nullptr)
+        return {};
+    std::size_t end = strnlen(name, 32);
+    while (end > 0 && (name[end - 1] == ' ' || name[end - 1] == '\t'))
+        --end;
+    std::size_t start = 0;
+    while (start < end && name[start] == ' ')
+        ++start;
+    return {name + start, end - start};
+}
+
+bool same_key(NameView a, NameView b)
+{
+    if (a.n != b.n)
+        return false;
+    for (std::size_t i = 0; i < a.n; ++i)
+        if (std::toupper(static_cast<unsigned char>(a.p[i])) != std::toupper(static_cast<unsigned char>(b.p[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool same_name(const char *a, const char *b)
 {
-    return class_key(a) == class_key(b);
+    return same_key(key_view(a), key_view(b));
 }
 
 short find_el(const MDscEl *dsc, const char *name)
 {
     if (!dsc || !name)
         return -1;
-    std::string want = class_key(name);
+    const NameView want = key_view(name);
     for (short i = 0; dsc[i].name; ++i)
-        if (class_key(dsc[i].name) == want)
+        if (same_key(key_view(dsc[i].name), want))
             return i;
     return -1;
 }

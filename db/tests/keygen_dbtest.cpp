@@ -14,9 +14,13 @@
 
 #include "core/array.h"
 #include "core/result.h"
+#include "db/fsql_cursor.h"
 #include "db/keygen.h"
+#include "db/objget.h"
 #include "db/session.h"
 #include "db/tests/session_fixture.h"
+#include "platform/esql/esql.h"
+#include "testsupport/other_session.h"
 
 namespace {
 
@@ -66,6 +70,30 @@ protected:
             *previous = base;
         return rc == RC_OK ? std::string(key) : "rc" + std::to_string(rc);
     }
+    // Draws one key (lock on) and leaves the transaction open; "rcN" on failure.
+    std::string draw_open()
+    {
+        char id[16] = {}, base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
+        short rc = SystemGenName("KG_ITEM", "ITEM_KEY", id, base, key, "", nullptr, 0, 1, 1, -1);
+        return rc == RC_OK ? std::string(key) : "rc" + std::to_string(rc);
+    }
+    // CURRENT_KEY as a select through the SQL layer reads it in the pending transaction.
+    std::string read_current_key(const char *mask_id)
+    {
+        SelListEl sel[2] = {};
+        sql_list_name(sel[0], "ZZ_MASK", "CURRENT_KEY");
+        QueryDescrEl values[2] = {};
+        sql_list_name(values[0], "ZZ_MASK", "MASK_ID");
+        std::string id = mask_id;
+        values[0].value = id.data();
+        char key[61] = {};
+        short n = 0;
+        EXPECT_EQ(
+            FSQL_select_to_buffer("SELECT CURRENT_KEY FROM ZZ_MASK WHERE MASK_ID = &1", sel, values, key, &n, 0, 1),
+            RC_OK);
+        return sessiontest::trimmed(key);
+    }
+    void savepoint(short op) { ASSERT_EQ(FSQL_Savepoint(op, "kg_sp"), RC_OK); }
     std::string current_key(const char *mask_id)
     {
         MaskRow row{};
@@ -151,6 +179,103 @@ TEST_F(KeygenTest, GivingBackOnlyWhileNobodyTookALaterKey)
     ASSERT_EQ(draw(), "A06");
     ASSERT_EQ(unsave_gen_name(id, previous.c_str(), "A05", TRANS_END_COMMIT), RC_OK);
     EXPECT_EQ(current_key("DEF"), "A06");
+    EXPECT_TRUE(codes().empty());
+}
+
+TEST_F(KeygenTest, KeysOfOneTransactionFollowItsCommitRollbackAndSavepoints)
+{
+    add_mask("DEF", 1, "A??", "0..9", "A04");
+    commit_all();
+    // A savepoint set before the first key (of the process, too): the lock
+    // goes with the rollback to it, the next key locks and reads the row again.
+    savepoint(ESQL_SAVEPOINT_SET);
+    EXPECT_EQ(draw_open(), "A05");
+    EXPECT_EQ(draw_open(), "A06");
+    savepoint(ESQL_SAVEPOINT_ROLLBACK);
+    savepoint(ESQL_SAVEPOINT_RELEASE);
+    EXPECT_EQ(read_current_key("DEF"), "A04");
+    EXPECT_EQ(draw_open(), "A05");
+    commit_all();
+    EXPECT_EQ(current_key("DEF"), "A05");
+    exec("UPDATE ZZ_MASK SET CURRENT_KEY = 'A04' WHERE MASK_ID = 'DEF'");
+    commit_all();
+
+    // A rollback gives the keys drawn in the transaction again.
+    EXPECT_EQ(draw_open(), "A05");
+    EXPECT_EQ(draw_open(), "A06");
+    trans_rollback();
+    EXPECT_EQ(current_key("DEF"), "A04");
+    EXPECT_EQ(draw_open(), "A05");
+
+    // A select of the mask inside the transaction reads the key last drawn.
+    EXPECT_EQ(draw_open(), "A06");
+    EXPECT_EQ(read_current_key("DEF"), "A06");
+    EXPECT_EQ(draw_open(), "A07");
+    int32_t count = 0;
+    std::string last = "A07";
+    ASSERT_EQ(count_records("ZZ_MASK", &count, 1, "CURRENT_KEY", last.data()), RC_OK);
+    EXPECT_EQ(count, 1);
+
+    // Rolling back to a savepoint gives the keys drawn after it again, also
+    // when a select in between had the row written.
+    savepoint(ESQL_SAVEPOINT_SET);
+    EXPECT_EQ(draw_open(), "A08");
+    EXPECT_EQ(read_current_key("DEF"), "A08");
+    EXPECT_EQ(draw_open(), "A09");
+    savepoint(ESQL_SAVEPOINT_ROLLBACK);
+    EXPECT_EQ(read_current_key("DEF"), "A07");
+    EXPECT_EQ(draw_open(), "A08");
+    savepoint(ESQL_SAVEPOINT_RELEASE);
+    commit_all();
+    EXPECT_EQ(current_key("DEF"), "A08");
+
+    // A savepoint released keeps what was drawn under it.
+    EXPECT_EQ(draw_open(), "A09");
+    savepoint(ESQL_SAVEPOINT_SET);
+    EXPECT_EQ(draw_open(), "A10");
+    savepoint(ESQL_SAVEPOINT_RELEASE);
+    commit_all();
+    EXPECT_EQ(current_key("DEF"), "A10");
+
+    // A statement that changes the mask inside the transaction: the next key
+    // follows the row as it left it.
+    EXPECT_EQ(draw_open(), "A11");
+    ASSERT_EQ(FSQL_exec_immediately("UPDATE ZZ_MASK SET CURRENT_KEY = 'A50' WHERE MASK_ID = 'DEF'", nullptr), RC_OK);
+    EXPECT_EQ(draw_open(), "A51");
+    EXPECT_EQ(draw_open(), "A52");
+    commit_all();
+    EXPECT_EQ(current_key("DEF"), "A52");
+    EXPECT_TRUE(codes().empty());
+}
+
+TEST_F(KeygenTest, AnotherSessionWaitsForTheMaskFromTheFirstKeyToTheCommit)
+{
+    add_mask("DEF", 1, "A??", "0..9", "A04");
+    commit_all();
+    OtherSession other(*db_);
+    ASSERT_TRUE(other.ok());
+    // PostgreSQL: the other session gives up a wait quickly instead of blocking the test.
+    if (db_->is_pg()) {
+        ASSERT_TRUE(other.exec("SET lock_timeout = '200ms'"));
+    }
+    // The other session holds the row: our first key waits for its commit
+    // and continues from what it stored.
+    ASSERT_TRUE(other.begin());
+    ASSERT_TRUE(other.exec("UPDATE ZZ_MASK SET CURRENT_KEY = 'A09' WHERE MASK_ID = 'DEF'"));
+    std::vector<std::string> keys = other.release_at_wait(1, "COMMIT", [&] {
+        return std::vector<std::string>{draw_open(), draw_open()};
+    });
+    EXPECT_EQ(keys, (std::vector<std::string>{"A10", "A11"}));
+    // Now ours holds it: the other session cannot change the row until our
+    // commit, and then finds the last key drawn.
+    const std::string copy_key = "UPDATE ZZ_MASK SET REF_MASK_ID = CURRENT_KEY WHERE MASK_ID = 'DEF'";
+    EXPECT_FALSE(other.run(copy_key));
+    commit_all();
+    EXPECT_TRUE(other.exec(copy_key));
+    MaskRow row{};
+    ASSERT_EQ(get_mask_by_id("DEF", "KG_ITEM", "ITEM_KEY", &row), RC_OK);
+    EXPECT_STREQ(row.CURRENT_KEY, "A11");
+    EXPECT_STREQ(row.REF_MASK_ID, "A11");
     EXPECT_TRUE(codes().empty());
 }
 

@@ -1,0 +1,233 @@
+// db/keygen_cache.cpp - the key masks held by the pending transaction (see
+// db/keygen_cache.h).
+#include "db/keygen_cache.h"
+
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/result.h"
+#include "core/sqllists.h"
+#include "db/fsql_cursor.h"
+#include "db/fsql_trans.h"
+#include "platform/esql/esql.h"
+
+namespace keycache {
+
+namespace {
+
+struct HeldMask {
+    MaskRow row;                        // CURRENT_KEY: the key last drawn
+    std::optional<std::string> written; // CURRENT_KEY as the row holds it now; none: unknown
+};
+
+struct Held {
+    std::map<std::string, std::string> applies; // project, class, key -> MASK_ID
+    std::map<std::string, HeldMask> masks;      // MASK_ID -> the mask
+};
+
+Held g_held;
+std::vector<std::pair<std::string, Held>> g_savepoints; // oldest first
+bool g_own = false;
+
+std::string rtrim(const char *text)
+{
+    std::string s = text != nullptr ? text : "";
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.pop_back();
+    return s;
+}
+
+std::string applies_key(const std::string &project, const std::string &cls, const std::string &key_name)
+{
+    return project + '\x1f' + cls + '\x1f' + key_name;
+}
+
+bool owes(const HeldMask &m)
+{
+    return m.row.PRIMARY_SIGN == 1 && m.written != rtrim(m.row.CURRENT_KEY);
+}
+
+QueryDescrEl value_el(const char *column, const std::string &value)
+{
+    QueryDescrEl el{};
+    sql_list_name(el, "ZZ_MASK", column);
+    el.value = const_cast<char *>(value.c_str());
+    return el;
+}
+
+[[nodiscard]] short write_back()
+{
+    std::vector<std::pair<std::string, std::string>> owed;
+    for (const auto &[id, m] : g_held.masks)
+        if (owes(m))
+            owed.emplace_back(id, rtrim(m.row.CURRENT_KEY));
+    OwnStatements own;
+    for (const auto &[id, key] : owed) {
+        QueryDescrEl values[] = {value_el("CURRENT_KEY", key), value_el("MASK_ID", id), QueryDescrEl{}};
+        short rc =
+            FSQL_exec_immediately("UPDATE ZZ_MASK SET CURRENT_KEY=&1 WHERE MASK_ID=&2 AND PRIMARY_SIGN=1", values);
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
+            return rc; // rolled back: nothing is held any more
+        if (auto it = g_held.masks.find(id); it != g_held.masks.end())
+            it->second.written = key;
+    }
+    return RC_OK;
+}
+
+void forget()
+{
+    g_held = Held{};
+    g_savepoints.clear();
+}
+
+bool same_name(const std::string &a, const char *b)
+{
+    if (b == nullptr || a.size() != std::strlen(b))
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+void savepoint(short op, const char *name)
+{
+    if (op == ESQL_SAVEPOINT_SET) {
+        g_savepoints.emplace_back(name != nullptr ? name : "", g_held);
+        return;
+    }
+    std::size_t i = g_savepoints.size();
+    while (i > 0 && !same_name(g_savepoints[i - 1].first, name))
+        --i;
+    if (i == 0) {
+        // A savepoint set past FSQL_Savepoint (never so in the suite): the
+        // rows may hold anything the rollback left, so every held mask is
+        // written in full next time.
+        if (op == ESQL_SAVEPOINT_ROLLBACK)
+            for (auto &[id, m] : g_held.masks)
+                m.written.reset();
+        return;
+    }
+    if (op == ESQL_SAVEPOINT_ROLLBACK) {
+        g_held = g_savepoints[i - 1].second;
+        g_savepoints.resize(i);
+    } else {
+        g_savepoints.resize(i - 1);
+    }
+}
+
+// Whether the text names the table (letters' case aside) as a whole word.
+bool names_table(const char *text, const char *table)
+{
+    const std::size_t n = std::strlen(table);
+    const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (const char *p = text; *p != '\0'; ++p) {
+        if (std::toupper(static_cast<unsigned char>(*p)) != table[0] || (p > text && word(p[-1])))
+            continue;
+        std::size_t k = 1;
+        while (k < n && p[k] != '\0' && std::toupper(static_cast<unsigned char>(p[k])) == table[k])
+            ++k;
+        if (k == n && !word(p[n]))
+            return true;
+    }
+    return false;
+}
+
+bool is_select(const char *text)
+{
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '(')
+        ++text;
+    static const char kSelect[] = "SELECT";
+    for (std::size_t i = 0; i < sizeof kSelect - 1; ++i)
+        if (std::toupper(static_cast<unsigned char>(text[i])) != kSelect[i])
+            return false;
+    return true;
+}
+
+short before_statement(const char *text)
+{
+    if (g_own || g_held.masks.empty())
+        return RC_OK;
+    const bool masks = names_table(text, "ZZ_MASK");
+    const bool reads = is_select(text);
+    if (!masks && (reads || !names_table(text, "PROJ_MASK")))
+        return RC_OK;
+    short rc = write_back();
+    if (rc != RC_OK)
+        return rc;
+    if (!reads) {
+        // The rows may change under this statement: the next key locks and
+        // reads them anew (the locks themselves stay with the transaction).
+        g_held = Held{};
+    }
+    return RC_OK;
+}
+
+const FsqlPendingWork kPendingWork = {write_back, forget, savepoint, before_statement};
+
+// Every savepoint is followed from the start, also those set before the
+// process draws its first key: a rollback to one of them must find the copy.
+struct PendingWorkInstaller {
+    PendingWorkInstaller() { FSQL_SetPendingWork(&kPendingWork); }
+} g_installer;
+
+} // namespace
+
+OwnStatements::OwnStatements() : was_(g_own)
+{
+    g_own = true;
+}
+
+OwnStatements::~OwnStatements()
+{
+    g_own = was_;
+}
+
+const MaskRow *find(const std::string &project, const std::string &cls, const std::string &key_name)
+{
+    auto it = g_held.applies.find(applies_key(project, cls, key_name));
+    if (it == g_held.applies.end())
+        return nullptr;
+    auto m = g_held.masks.find(it->second);
+    return m != g_held.masks.end() ? &m->second.row : nullptr;
+}
+
+MaskRow hold(const std::string &project, const std::string &cls, const std::string &key_name, const MaskRow &row)
+{
+    const std::string id = rtrim(row.MASK_ID);
+    g_held.applies[applies_key(project, cls, key_name)] = id;
+    auto [it, added] = g_held.masks.try_emplace(id, HeldMask{row, rtrim(row.CURRENT_KEY)});
+    return it->second.row;
+}
+
+bool held(const std::string &mask_id)
+{
+    return g_held.masks.count(rtrim(mask_id.c_str())) != 0;
+}
+
+MaskRow current(const MaskRow &row)
+{
+    MaskRow out = row;
+    if (auto it = g_held.masks.find(rtrim(row.MASK_ID)); it != g_held.masks.end())
+        std::memcpy(out.CURRENT_KEY, it->second.row.CURRENT_KEY, sizeof out.CURRENT_KEY);
+    return out;
+}
+
+void hold_by_id(const MaskRow &row)
+{
+    g_held.masks.try_emplace(rtrim(row.MASK_ID), HeldMask{row, rtrim(row.CURRENT_KEY)});
+}
+
+void advance(const std::string &mask_id, const std::string &key)
+{
+    auto it = g_held.masks.find(rtrim(mask_id.c_str()));
+    if (it == g_held.masks.end() || it->second.row.PRIMARY_SIGN != 1)
+        return;
+    std::snprintf(it->second.row.CURRENT_KEY, sizeof it->second.row.CURRENT_KEY, "%s", rtrim(key.c_str()).c_str());
+}
+
+} // namespace keycache

@@ -1,0 +1,62 @@
+// db/keygen_cache.h - the key masks held by the pending transaction.
+//
+// The first key a transaction draws from a mask locks the mask's row and
+// reads it; from then on the row stays locked until the transaction ends, so
+// its later keys are handed out from the copy kept here and the advanced
+// CURRENT_KEY is written once, not once a key:
+//   - before the commit (the transaction layer's write-back);
+//   - before any other statement that reads ZZ_MASK, so that a reader in
+//     this transaction sees the key last drawn; a statement that writes
+//     ZZ_MASK or PROJ_MASK also makes every mask be locked and read anew;
+//   - never after a rollback: the copies are forgotten with the locks.
+// A savepoint keeps a copy of what is held; rolling back to it puts that
+// copy back, so a key drawn after the savepoint is drawn again, as the row
+// itself says after the rollback.
+//
+// Another session still waits at the first key of its own transaction for
+// the row lock, and then reads the row as this transaction committed it.
+#pragma once
+
+#include <string>
+
+#include "db/keygen.h"
+
+namespace keycache {
+
+// The held mask that applies to a class key in a project; null when this
+// transaction has not locked it yet.
+const MaskRow *find(const std::string &project, const std::string &cls, const std::string &key_name);
+
+// Holds a mask the transaction has just locked and read as the one that
+// applies to the class key in the project; the row to draw from (the copy
+// already held when another way led to the same mask).
+MaskRow hold(const std::string &project, const std::string &cls, const std::string &key_name, const MaskRow &row);
+
+// Whether the transaction holds the mask of that identifier.
+[[nodiscard]] bool held(const std::string &mask_id);
+
+// The row as the transaction sees it: with the held CURRENT_KEY when the
+// transaction holds the mask.
+[[nodiscard]] MaskRow current(const MaskRow &row);
+
+// Holds a mask locked by its identifier alone (a follow-on mask).
+void hold_by_id(const MaskRow &row);
+
+// The held mask's CURRENT_KEY becomes key (identifying masks only; the row
+// is written back later).
+void advance(const std::string &mask_id, const std::string &key);
+
+// The key generation's own statements on ZZ_MASK while it lives: they
+// neither write back nor forget what is held.
+class OwnStatements {
+public:
+    OwnStatements();
+    ~OwnStatements();
+    OwnStatements(const OwnStatements &) = delete;
+    OwnStatements &operator=(const OwnStatements &) = delete;
+
+private:
+    bool was_;
+};
+
+} // namespace keycache
