@@ -36,27 +36,50 @@ std::string trimmed(const char *s)
     return start == std::string::npos ? std::string() : out.substr(start);
 }
 
+namespace {
+
+// class_key of s written into buf (33 bytes) without taking memory: the
+// first 32 characters, blanks and tabs cut at the end, blanks at the start,
+// upper case. Its length.
+std::size_t key_into(const char *s, char *buf)
+{
+    std::size_t end = s != nullptr ? strnlen(s, 32) : 0;
+    while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == '\t'))
+        --end;
+    std::size_t start = 0;
+    while (start < end && s[start] == ' ')
+        ++start;
+    for (std::size_t i = start; i < end; ++i)
+        buf[i - start] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[i])));
+    buf[end - start] = '\0';
+    return end - start;
+}
+
+} // namespace
+
 std::string class_key(const char *cls)
 {
-    std::string s = cls ? std::string(cls).substr(0, std::min<size_t>(32, std::strlen(cls))) : "";
-    s = trimmed(s.c_str());
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+    char buf[33];
+    const std::size_t n = key_into(cls, buf);
+    return std::string(buf, n);
 }
 
 bool same_name(const char *a, const char *b)
 {
-    return class_key(a) == class_key(b);
+    char x[33], y[33];
+    const std::size_t n = key_into(a, x);
+    return key_into(b, y) == n && std::memcmp(x, y, n) == 0;
 }
 
 short find_el(const MDscEl *dsc, const char *name)
 {
     if (!dsc || !name)
         return -1;
-    std::string want = class_key(name);
+    // Called for every attribute of every row stored: compared on the stack.
+    char want[33], key[33];
+    const std::size_t n = key_into(name, want);
     for (short i = 0; dsc[i].name; ++i)
-        if (class_key(dsc[i].name) == want)
+        if (key_into(dsc[i].name, key) == n && std::memcmp(key, want, n) == 0)
             return i;
     return -1;
 }
