@@ -55,6 +55,22 @@ std::size_t key_into(const char *s, char *buf)
     return end - start;
 }
 
+// The length of s when class_key gives it back unchanged (at most 32
+// characters, no small ASCII letter, no byte above 127, no blank or tab at
+// its end, no blank at its start), else -1.
+int plain_key_length(const char *s)
+{
+    int n = 0;
+    for (; s[n] != '\0'; ++n) {
+        const unsigned char c = static_cast<unsigned char>(s[n]);
+        if (n == 32 || (c >= 'a' && c <= 'z') || c > 127)
+            return -1;
+    }
+    if (n > 0 && (s[0] == ' ' || s[n - 1] == ' ' || s[n - 1] == '\t'))
+        return -1;
+    return n;
+}
+
 } // namespace
 
 std::string class_key(const char *cls)
@@ -78,9 +94,12 @@ short find_el(const MDscEl *dsc, const char *name)
     // Called for every attribute of every row stored: compared on the stack.
     char want[33], key[33];
     const std::size_t n = key_into(name, want);
-    for (short i = 0; dsc[i].name; ++i)
-        if (key_into(dsc[i].name, key) == n && std::memcmp(key, want, n) == 0)
+    for (short i = 0; dsc[i].name; ++i) {
+        const int plain = plain_key_length(dsc[i].name);
+        if (plain >= 0 ? static_cast<std::size_t>(plain) == n && std::memcmp(dsc[i].name, want, n) == 0
+                       : key_into(dsc[i].name, key) == n && std::memcmp(key, want, n) == 0)
             return i;
+    }
     return -1;
 }
 
