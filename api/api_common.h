@@ -59,6 +59,11 @@ void registry_clear();
 // True when the result (never read) is registered; *flags (when given) gets
 // its flags word.
 bool registry_knows_result(const Array *result, uint32_t *flags);
+// The position of the attribute name in the descriptor as MDscFindValue
+// finds it, or -1. A walk over a registered result reads the same
+// attributes in the same order row after row: the position after the last
+// one found is tried first.
+[[nodiscard]] short registry_attr_index(const MDscEl *d, const char *name);
 
 // Resets the manual check-out state and the new-revision switch.
 void reset_checkout_state();

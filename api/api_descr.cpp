@@ -173,9 +173,7 @@ VPDMAPI_EXPORT int PRL_DescrGetAttr(ApiDescrHandle handle, const char *name, cha
     if (needed != nullptr)
         *needed = 0;
     const MDscEl *d = api::as_mdsc(handle);
-    short i = -1;
-    if (d != nullptr && name != nullptr && *name != '\0')
-        MDscFindValue(d, name, &i);
+    const short i = api::registry_attr_index(d, name);
     if (i < 0)
         return 5;
     const MDscEl &el = d[i];

@@ -16,6 +16,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
 #include "core/result.h"
+#include "core/settings.h"
 #include "core/strutil.h"
 #include "core/texthelp.h"
 #include "core/types.h"
@@ -53,10 +54,18 @@ struct Registry {
     // row after row); dropped whenever a record goes.
     const Array *last_result = nullptr;
     const QueryRec *last_record = nullptr;
+    // The row last read by attribute name, when it is a registered row whose
+    // names all differ, and the position tried first for the next name; the
+    // last descriptor found not to be such a row (its names are scanned).
+    const MDscEl *hint_row = nullptr;
+    const MDscEl *plain_row = nullptr;
+    short hint_next = 0;
     void forget_last()
     {
         last_result = nullptr;
         last_record = nullptr;
+        hint_row = nullptr;
+        plain_row = nullptr;
     }
 };
 
@@ -211,6 +220,45 @@ bool registry_knows_result(const Array *result, uint32_t *flags)
     if (flags != nullptr)
         *flags = r.by_row.at(at->second).flags;
     return true;
+}
+
+short registry_attr_index(const MDscEl *d, const char *name)
+{
+    if (d == nullptr || name == nullptr || *name == '\0')
+        return -1;
+    Registry &r = registry();
+    const ProcSettings *st = settings_get();
+    const bool plain_names = st->complex_names_exact == 0 && st->complex_names_loose == 0;
+    if (plain_names && d == r.hint_row) {
+        const short i = r.hint_next;
+        // A name equal to an element's name and free of lower-case letters
+        // and a trailing blank is the one the scan would find (the names of
+        // the row all differ).
+        bool hit = d[i].name != nullptr && std::strcmp(d[i].name, name) == 0;
+        for (const char *c = name; hit && *c; ++c)
+            hit = !(*c >= 'a' && *c <= 'z') && !(*c == ' ' && c[1] == '\0');
+        if (hit) {
+            r.hint_next = d[i + 1].name != nullptr ? static_cast<short>(i + 1) : 0;
+            return i;
+        }
+    }
+    short i = -1;
+    MDscFindValue(d, name, &i);
+    if (i < 0 || !plain_names)
+        return i;
+    if (d != r.hint_row && d != r.plain_row) {
+        bool fixed = r.by_row.count(d) != 0 || r.by_display.count(d) != 0;
+        for (short a = 0; fixed && d[a].name != nullptr; ++a)
+            for (short b = static_cast<short>(a + 1); fixed && d[b].name != nullptr; ++b)
+                fixed = std::strcmp(d[a].name, d[b].name) != 0;
+        if (fixed)
+            r.hint_row = d;
+        else
+            r.plain_row = d;
+    }
+    if (d == r.hint_row)
+        r.hint_next = d[i + 1].name != nullptr ? static_cast<short>(i + 1) : 0;
+    return i;
 }
 
 void registry_clear()

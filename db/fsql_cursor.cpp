@@ -42,6 +42,10 @@ struct Slot {
     short open = 0;
     char statement[19] = "";
     long fetched = 0;
+    // The engine's cursor of the slot, found once and kept while no
+    // statement or cursor has been freed since.
+    EsqlId *cursor_id = nullptr;
+    uint64_t cursor_generation = 0;
 };
 
 Slot g_slots[21];
@@ -509,11 +513,15 @@ SqlCursor *borrow_kept(KeptOpen &k)
             v.sqllen += 1;
         }
     }
-    const SlotNames *names = slot_names(slot_of_kind(c->kind));
-    esql_fetch(esql_lookup(names->cursor, ESQL_FOR_CURSOR), out);
+    Slot &slot = g_slots[slot_of_kind(c->kind)];
+    if (slot.cursor_id == nullptr || slot.cursor_generation != esql_id_generation()) {
+        slot.cursor_id = esql_lookup(slot_names(slot_of_kind(c->kind))->cursor, ESQL_FOR_CURSOR);
+        slot.cursor_generation = esql_id_generation();
+    }
+    esql_fetch(slot.cursor_id, out);
     bool fetched = esql_status() == 0;
     if (fetched) {
-        ++g_slots[slot_of_kind(c->kind)].fetched;
+        ++slot.fetched;
         ++c->rows_fetched;
     }
     for (int i = 0; i < n; ++i) {

@@ -448,8 +448,10 @@ struct RowUpdate {
     rc = MDscCreateMDscUnion(&both.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, identity.d, u.new_values);
     if (rc == RC_OK)
         rc = store_authorised(cls, 2, 0, both.d);
+    // The effectivity check starts from the row read above (read again by
+    // its identity it would be the same row).
     if (rc == RC_OK)
-        rc = effectivity(identity.d, u.values, cls, u.end_mode);
+        rc = effectivity(stored, u.values, cls, u.end_mode);
     if (rc == RC_OK) {
         display_notification("N-0002-COMM-UPDATE", store::kNoteArea);
         rc = store::run_statement(SQL_KIND_UPDATE, cls, where.d, u.values.current);

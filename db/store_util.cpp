@@ -36,15 +36,6 @@ std::string trimmed(const char *s)
     return start == std::string::npos ? std::string() : out.substr(start);
 }
 
-std::string class_key(const char *cls)
-{
-    std::string s = cls ? std::string(cls).substr(0, std::min<size_t>(32, std::strlen(cls))) : "";
-    s = trimmed(s.c_str());
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 namespace {
 
 // The part of a name that class_key keeps (its first 32 bytes without the
@@ -79,6 +70,15 @@ bool same_key(NameView a, NameView b)
 }
 
 } // namespace
+
+std::string class_key(const char *cls)
+{
+    const NameView v = key_view(cls);
+    std::string s(v.p, v.n);
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
 
 bool same_name(const char *a, const char *b)
 {

@@ -24,18 +24,31 @@
 
 namespace {
 
-// The real object of a rule-object row (not created).
+// The real object of a rule-object row (not created); found once per rule
+// object (the links name it by its key, which a check-out leaves as it is).
 [[nodiscard]] short real_of_row(const MDscEl *row, const std::string &want_class, mbc::Row &real)
 {
+    MbcRunState &st = mbc_state();
+    const std::string object_id = mbc::text(row, "OBJECT_ID");
+    if (const auto known = st.real_objects.find(object_id); known != st.real_objects.end()) {
+        if (known->second.first != want_class)
+            return RC_FAILED;
+        real = mbc::copy_of(known->second.second.get());
+        return real ? RC_OK : RC_FAILED;
+    }
     std::string logical_class, real_class;
     mbc::Row logical;
-    short rc = MBC_GetLogicalObject(mbc_state().change.get(), mbc::text(row, "OBJECT_ID"), logical_class, logical);
+    short rc = MBC_GetLogicalObject(st.change.get(), object_id, logical_class, logical);
     if (rc != RC_OK)
         return RC_FAILED;
     rc = MBC_GetRealObjectClass(logical_class.c_str(), logical.get(), 4, real_class, real, 0, 2);
-    if (rc == RC_OK && real_class != want_class)
+    if (rc != RC_OK)
+        return rc;
+    mbc::Row kept = mbc::copy_of(real.get());
+    if (!kept)
         return RC_FAILED;
-    return rc;
+    st.real_objects.emplace(object_id, std::make_pair(real_class, std::move(kept)));
+    return real_class != want_class ? RC_FAILED : RC_OK;
 }
 
 // The links of the class with the key (FIND_NO left out when the link's
@@ -62,8 +75,9 @@ bool ident_has(const char *cls, const char *attr)
 
 // The links the rule acts on under the parent: all its links to the object,
 // or those at the parent's position keys.
-[[nodiscard]] short choose_links(const char *link_class, const MDscEl *old_parent, const MDscEl *key, bool designators_allowed,
-                   mbc::Rows &links, std::string &position_class, mbc::Rows &position_keys)
+[[nodiscard]] short choose_links(const char *link_class, const MDscEl *old_parent, const MDscEl *key,
+                                 bool designators_allowed, mbc::Rows &links, std::string &position_class,
+                                 mbc::Rows &position_keys)
 {
     position_class.clear();
     position_keys.clear();
@@ -91,7 +105,8 @@ bool ident_has(const char *cls, const char *attr)
 [[nodiscard]] short designators_at(const MDscEl *link_key, const mbc::Rows &keys, mbc::Rows &out)
 {
     MDscOwner where;
-    if (mbc::add_from(where, link_key, "PARENT_ITEM") != RC_OK || mbc::add_from(where, link_key, "PARENT_REVISION") != RC_OK ||
+    if (mbc::add_from(where, link_key, "PARENT_ITEM") != RC_OK ||
+        mbc::add_from(where, link_key, "PARENT_REVISION") != RC_OK ||
         mbc::add_from(where, link_key, "CHILD_ITEM") != RC_OK)
         return RC_FAILED;
     const short rc = mbc::select_rows("REF_DES_DEF", where.d, out, 2);

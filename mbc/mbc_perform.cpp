@@ -84,6 +84,7 @@ short MBC_InternalMBCRulePerform(const char *rule_class, const MDscEl *change, S
                                  short end_mode)
 {
     TraceScope trace("MBC_InternalMBCRulePerform");
+    mbc_state().real_objects.clear();
     const MDscEl *rule = MBC_CurrentRule();
     const std::string parent_class = mbc::text(rule, "RULE_CLASS");
     short rc = MBC_AuthSetToPerform(mbc_set, parent_class.c_str(), 108);
@@ -225,6 +226,7 @@ short MBC_PerformInternal(Set *mbc_set, const char *change_class, MDscEl *change
     }
     st.change = mbc::copy_of(change.get());
     st.logical.clear();
+    st.real_objects.clear();
     std::string rule_class;
     mbc::Rows rules;
     if (MBC_GetAffectedObjs(change_class, 4, 0, change.get(), rule_class, rules) != RC_OK || rules.empty())
@@ -307,6 +309,7 @@ short MBC_Perform(Set *mbc_set, Set *new_set, const char *change_class, DataObj 
     st.new_set = new_set;
     st.new_revisions.clear();
     st.logical.clear();
+    st.real_objects.clear();
     st.set_rows.clear();
     short interaction = 0, group_top = 0, authsetup = 0;
     short rc = MBC_GetSetupParameter(change_class, "TOP_INTERACTION", &interaction);
@@ -386,6 +389,7 @@ short MBC_Perform(Set *mbc_set, Set *new_set, const char *change_class, DataObj 
             ArrayCopyToRow(static_cast<Array *>(changes), static_cast<int32_t>(i), rows[i].get(), 0);
     st.change.reset();
     st.logical.clear();
+    st.real_objects.clear();
     if (st.copy_set != nullptr)
         SetFree(st.copy_set, 1);
     st.copy_set = nullptr;

@@ -28,6 +28,9 @@ struct MbcRunState {
     // The logical objects of the current change by OBJECT_ID, read once.
     std::string logical_class;
     std::map<std::string, mbc::Row> logical;
+    // The real objects behind the rows of the current rule object, by
+    // OBJECT_ID with their classes: read once for all its parents.
+    std::map<std::string, std::pair<std::string, mbc::Row>> real_objects;
     // The row of each collected parent in MBC_SET's Array of its class.
     std::map<std::string, int32_t> set_rows;
     // The vault set the links of one new revision are copied with, emptied

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/entity.h"
+#include "core/set.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
@@ -14,6 +15,7 @@
 #include "meta/methods/meth_ctx.h"
 #include "vault/cometh_util.h"
 #include "vault/rollback.h"
+#include "mbc/mbc_marks.h"
 #include "mbc/mbc_method.h"
 
 namespace {
@@ -54,6 +56,55 @@ private:
     bool stored_ = false;
 };
 
+// The order the step belongs to, given to the run as the workflow context's
+// EO_ID while it builds its vault sets, so that the history rows of the new
+// revisions name it. A context that already names an order (the router's
+// own runs) is left as it is; the entity added here is taken away after.
+class StepOrder {
+public:
+    explicit StepOrder(Set *client_data) : cld_(client_data) {}
+    StepOrder(const StepOrder &) = delete;
+    StepOrder &operator=(const StepOrder &) = delete;
+    ~StepOrder()
+    {
+        if (added_)
+            (void)SetDelElByName(cld_, kContext); // ours; nothing else names it
+    }
+    [[nodiscard]] short store(const std::string &change_id)
+    {
+        if (cld_ == nullptr)
+            return RC_OK;
+        if (SetGetAddressByName(cld_, kContext) != nullptr)
+            return RC_OK; // the context of the router's packet
+        // Only the workflow service's runs are looked up (the order's TOP step
+        // names the change); any other user is refused by the run itself.
+        std::string eo;
+        short rc = MBC_GetRelatedEo(change_id.c_str(), &eo, 0);
+        if (rc != RC_OK || eo.empty())
+            return rc;
+        MDscOwner row;
+        if (MDscAddEl(row.out(), 1, "EO_ID", KDT_STR_TYPE, static_cast<short>(eo.size() + 1), 0, eo.c_str()) != RC_OK)
+            return RC_FAILED;
+        MDsc owned = row.release();
+        Entity *e = EntityCreate(kContext, &owned, 1);
+        if (e == nullptr) {
+            MDscFree(owned, 1);
+            return RC_FAILED;
+        }
+        if (SetAddEl(cld_, e, 1) != 1) {
+            EntityFree(e, 1);
+            return RC_FAILED;
+        }
+        added_ = true;
+        return RC_OK;
+    }
+
+private:
+    static constexpr const char *kContext = "WKFL_CTXT";
+    Set *cld_;
+    bool added_ = false;
+};
+
 } // namespace
 
 short METH_WkFl_TOP(MethCtx *ctx, uint16_t group)
@@ -67,7 +118,10 @@ short METH_WkFl_TOP(MethCtx *ctx, uint16_t group)
         return static_cast<short>(mess_report("E-0129-COMM-WRONG_METH_OPTION", "MBC", 2, "WkFl_TOP", "MBC_ID"));
     }
     StepChange change(ctx->frame);
+    StepOrder order(ctx->cld);
     short rc = change.store(id);
+    if (rc == RC_OK)
+        rc = order.store(id);
     if (rc == RC_OK)
         rc = METH_MBC_Perform(ctx, group);
     else

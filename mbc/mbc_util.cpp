@@ -173,15 +173,45 @@ short delete_row(const char *cls, const MDscEl *key, short end_mode)
 
 namespace mbc {
 
+short add_copies(MDscOwner &d, const std::vector<MDscEl> &elements)
+{
+    std::size_t k = 0;
+    if (d.d == nullptr && !elements.empty()) {
+        const MDscEl &e = elements.front();
+        if (MDscAddEl(d.out(), 1, e.name, e.type, e.length, 0, e.value) != RC_OK)
+            return RC_FAILED;
+        k = 1;
+    }
+    if (k >= elements.size())
+        return RC_OK;
+    std::vector<MDscEl> rest;
+    rest.reserve(elements.size() - k + 1);
+    for (; k < elements.size(); ++k) {
+        MDscEl e = elements[k];
+        e.flags = 0; // as an element added by name, type, length and value
+        rest.push_back(e);
+    }
+    rest.push_back(MDscEl{});
+    return MDscMerge(d.out(), 1, 0, rest.data()) == RC_OK ? RC_OK : RC_FAILED;
+}
+
 short union_of_into(const MDscEl *d1, const MDscEl *d2, MDscOwner &out)
 {
     out.reset();
+    // The elements taken so far (borrowed, with a terminator), so that a
+    // name is tested the way the finished descriptor would answer.
+    std::vector<MDscEl> taken(1, MDscEl{});
     for (const MDscEl *d : {d1, d2})
-        for (short i = 0; d != nullptr && d[i].name != nullptr; ++i)
-            if (!has(out.d, d[i].name) &&
-                MDscAddEl(out.out(), 1, d[i].name, d[i].type, d[i].length, 0, d[i].value) != RC_OK)
-                return RC_FAILED;
-    return RC_OK;
+        for (short i = 0; d != nullptr && d[i].name != nullptr; ++i) {
+            short idx = -1;
+            MDscFindValue(taken.data(), d[i].name, &idx);
+            if (idx >= 0)
+                continue;
+            taken.back() = d[i];
+            taken.push_back(MDscEl{});
+        }
+    taken.pop_back();
+    return add_copies(out, taken);
 }
 
 } // namespace mbc

@@ -67,6 +67,9 @@ bool class_has(const char *cls, const char *attr);
 namespace mbc {
 // The names, types and lengths of a layout, with empty values.
 [[nodiscard]] short layout_of(const MDscEl *layout, MDscOwner &out);
+// Copies of the elements (names, types, lengths, values) appended to d in one
+// step: the descriptor adding them one by one would give.
+[[nodiscard]] short add_copies(MDscOwner &d, const std::vector<MDscEl> &elements);
 // d1's elements followed by those of d2 it lacks (values copied); either may be null.
 short union_of_into(const MDscEl *d1, const MDscEl *d2, MDscOwner &out);
 } // namespace mbc

@@ -321,10 +321,25 @@ short Vault_AttrSubstitution(const char *cls_in, const MDscEl *source, MDscEl **
     *out = nullptr;
     const std::string cls = str_rtrimmed(cls_in ? cls_in : "");
     MDscOwner result;
+    // The row without its system identifiers: the first element added, the
+    // others appended in one step (the same descriptor as adding each).
+    std::vector<MDscEl> rest;
     for (short i = 0; source[i].name; ++i) {
         if (!std::strcmp(source[i].name, "ZZ_ID") || !std::strcmp(source[i].name, "DB_ZZ_ID"))
             continue;
-        if (MDscAddEl(result.out(), 1, source[i].name, source[i].type, source[i].length, 0, source[i].value) != RC_OK)
+        if (result.d == nullptr) {
+            if (MDscAddEl(result.out(), 1, source[i].name, source[i].type, source[i].length, 0, source[i].value) !=
+                RC_OK)
+                return RC_FAILED;
+            continue;
+        }
+        MDscEl e = source[i];
+        e.flags = 0;
+        rest.push_back(e);
+    }
+    if (!rest.empty()) {
+        rest.push_back(MDscEl{});
+        if (MDscMerge(result.out(), 1, 0, rest.data()) != RC_OK)
             return RC_FAILED;
     }
     const std::vector<const char *> *list = substitution_list(cls, mode, side);

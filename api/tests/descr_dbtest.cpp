@@ -202,6 +202,36 @@ TEST_F(ApiDescr, TwoResultsWalkedInTurnKeepTheirRowsAndAClosedOneIsRefused)
     EXPECT_EQ(get(PRL_GoFirst(result_), "KEY"), "K1");
 }
 
+// A walk reads the attributes of each row by name: in the row's order, in
+// another order, in small letters, names the row lacks, and a client
+// descriptor's names read in between, every read finds its own element.
+TEST_F(ApiDescr, AttributesOfAWalkedRowAreFoundInAnyOrderAndCase)
+{
+    log_in();
+    add("K1", "first");
+    add("K2", "second");
+    ASSERT_EQ(PRL_DescrAddAttr(&row_, "TITLE", "client"), 1);
+    ASSERT_EQ(PRL_DescrAddAttr(&row_, "KEY", "C"), 1);
+    const struct {
+        const char *name;
+        const char *first, *second;
+        int rc;
+    } reads[] = {{"KEY", "K1", "K2", 1},          {"TITLE", "first", "second", 1}, {"KEY", "K1", "K2", 1},
+                 {"title", "first", "second", 1}, {"TITLE", "first", "second", 1}, {"MISSING", "", "", 5},
+                 {"KEY", "K1", "K2", 1},          {"Key ", "K1", "K2", 1},         {"TITLE", "first", "second", 1}};
+    int n = 0;
+    for (ApiDescrHandle r = PRL_GoFirst(result_); r != nullptr; r = PRL_GoNext(result_), ++n)
+        for (const auto &c : reads) {
+            SCOPED_TRACE(std::string(c.name) + " row " + std::to_string(n));
+            int rc = 0;
+            EXPECT_EQ(get(r, c.name, 64, nullptr, &rc), n == 0 ? c.first : c.second);
+            EXPECT_EQ(rc, c.rc);
+            EXPECT_EQ(get(row_, "KEY"), "C");
+            EXPECT_EQ(get(row_, "TITLE"), "client");
+        }
+    EXPECT_EQ(n, 2);
+}
+
 TEST_F(ApiDescr, HandlesFromBeforeADisconnectAreRefusedButStillClosed)
 {
     log_in();

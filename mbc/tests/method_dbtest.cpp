@@ -15,6 +15,7 @@
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_table.h"
 #include "mbc/mbc_method.h"
+#include "mbc/mbc_tool.h"
 #include "mbc/tests/mbc_fixture.h"
 #include "testsupport/frame_objects.h"
 
@@ -137,6 +138,46 @@ TEST_F(RunMethod, AMalformedClassOptionIsRefused)
     EXPECT_EQ(run("FRM_OBJ=MBC_LIST,MBC_CLASS_NAME=MBC;DROP"), 3);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-0129-COMM-WRONG_METH_OPTION"}));
     EXPECT_EQ(all_statuses(), (std::vector<std::string>{"C|1", "D|1", "E|1"}));
+}
+
+// The workflow service's run of an order's mass-change step (the route
+// worker gives the tool no workflow context of its own): the history rows of
+// the new revisions name the order, and nothing of the run stays in the
+// client data.
+TEST_F(RunMethod, TheToolStepOfAnOrderWritesTheOrderIntoTheHistory)
+{
+    put("USERS",
+        {{"ZZ_ID", next_id()},
+         {"DB_ZZ_ID", "1"},
+         {"USER_NAME", "WF_DEMON"},
+         {"MAX_TYPE", "7"},
+         {"PASSWORD", "pw"},
+         {"FULL_NAME", "F"}});
+    put("EO", {{"ZZ_ID", next_id()}, {"DB_ZZ_ID", "1"}, {"EO_ID", "EO-1"}, {"STATUS", "1"}, {"PROJECT_ID", "P1"}});
+    put("EO_RT_TOOL_PRM",
+        {{"ZZ_ID", next_id()},
+         {"DB_ZZ_ID", "1"},
+         {"EO_ID", "EO-1"},
+         {"ROUTE_ID", "R"},
+         {"STEP_ID", "S1"},
+         {"TOOL_KEY", "WkFl_TOP"},
+         {"PRM_IDX", "1"},
+         {"PRM_VALUE", "C"}});
+    as_user("WF_DEMON");
+    frame_->cld = SetCreate("CLD");
+    MethCtx ctx{};
+    std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", "WkFl_TOP");
+    ctx.frame = frame_;
+    ctx.cld = frame_->cld;
+    ctx.options = "MBC_ID='C'";
+    ctx.position = -1;
+    EXPECT_EQ(METH_WkFl_TOP(&ctx, 1), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(all_statuses(), (std::vector<std::string>{"C|5", "D|1", "E|1"}));
+    EXPECT_EQ(query("SELECT ITEM_KEY_FROM, REVISION_FROM, REVISION_TO, CHECKED_BY, EO_ID FROM CHECK_ITEM"),
+              std::vector<std::string>{"PC|A|B|WF_DEMON|EO-1"});
+    EXPECT_EQ(SetGetAddressByName(frame_->cld, "WKFL_CTXT"), nullptr);
+    SetFree(frame_->cld, 1);
+    frame_->cld = nullptr;
 }
 
 } // namespace

@@ -166,6 +166,10 @@ enum EsqlPurpose : int {
 };
 
 EsqlId *esql_lookup(const char *name, EsqlPurpose purpose);
+// Changes whenever a statement or cursor is freed (or all are, at
+// disconnect): a caller may keep what esql_lookup gave it while the number
+// stays the same, instead of looking the name up again per row.
+uint64_t esql_id_generation();
 // Frees a statement (and any cursor declared on it) or closes and frees a cursor.
 void esql_free(EsqlId *id);
 

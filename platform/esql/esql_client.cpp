@@ -39,7 +39,8 @@ struct Client {
     // names its cursor).
     std::map<std::string, std::unique_ptr<EsqlId>, std::less<>> statements;
     std::map<std::string, std::unique_ptr<EsqlId>, std::less<>> cursors;
-    int copy_width = 0; // columns of the streaming bulk load
+    uint64_t id_generation = 0; // moves on with every freed statement or cursor
+    int copy_width = 0;         // columns of the streaming bulk load
 };
 
 Client &client()
@@ -200,6 +201,7 @@ void esql_disconnect()
     close_all_cursors();
     c.cursors.clear();
     c.statements.clear();
+    ++c.id_generation;
     c.engine.reset();
     esql_set_status(0);
 }
@@ -402,6 +404,12 @@ void esql_free(EsqlId *id)
         forget_statement(id);
         c.statements.erase(id->name);
     }
+    ++c.id_generation;
+}
+
+uint64_t esql_id_generation()
+{
+    return client().id_generation;
 }
 
 int32_t esql_prepare(EsqlId *statement, const char *text)

@@ -31,6 +31,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -227,30 +228,45 @@ public:
     SqliteStatement take(const std::string &text)
     {
         auto it = kept_.find(text);
-        if (it == kept_.end() || it->second.empty())
+        if (it == kept_.end() || it->second.statements.empty())
             return {};
-        SqliteStatement s = std::move(it->second.back());
-        it->second.pop_back();
+        SqliteStatement s = std::move(it->second.statements.back());
+        it->second.statements.pop_back();
         --count_;
         return s;
     }
 
     // A statement its caller is done with: kept when it is still current,
-    // else finalized.
+    // else finalized. A full pool lets go of the texts used longest ago, so
+    // that texts run once (statements with their values written in) do not
+    // keep the ones run over and over from being kept.
     void give_back(const std::string &text, uint64_t generation, SqliteStatement s)
     {
-        if (closed_ || generation != generation_ || count_ >= kMaxStatements) {
+        if (closed_ || generation != generation_) {
             sqlite3_finalize(s.stmt);
             return;
         }
-        auto &same = kept_[text];
-        if (same.size() >= kMaxSameText) {
+        auto it = kept_.find(text);
+        if (it == kept_.end()) {
+            it = kept_.emplace(text, Entry{}).first;
+            recent_.push_front(&it->first);
+            it->second.place = recent_.begin();
+        } else {
+            recent_.splice(recent_.begin(), recent_, it->second.place);
+        }
+        if (it->second.statements.size() >= kMaxSameText) {
+            sqlite3_finalize(s.stmt);
+            return;
+        }
+        while (count_ >= kMaxStatements && !evict_oldest(&it->first)) {
+        }
+        if (count_ >= kMaxStatements) {
             sqlite3_finalize(s.stmt);
             return;
         }
         sqlite3_reset(s.stmt);
         sqlite3_clear_bindings(s.stmt);
-        same.push_back(std::move(s));
+        it->second.statements.push_back(std::move(s));
         ++count_;
     }
 
@@ -258,9 +274,10 @@ public:
     void clear()
     {
         for (auto &entry : kept_)
-            for (auto &s : entry.second)
+            for (auto &s : entry.second.statements)
                 sqlite3_finalize(s.stmt);
         kept_.clear();
+        recent_.clear();
         count_ = 0;
         ++generation_;
     }
@@ -279,7 +296,29 @@ public:
 private:
     static constexpr size_t kMaxStatements = 256;
     static constexpr size_t kMaxSameText = 4;
-    std::unordered_map<std::string, std::vector<SqliteStatement>> kept_;
+    struct Entry {
+        std::vector<SqliteStatement> statements;
+        std::list<const std::string *>::iterator place; // in recent_
+    };
+    // Finalizes the statements of the text used longest ago (never keep's)
+    // and forgets it; true while more may be freed that way.
+    bool evict_oldest(const std::string *keep)
+    {
+        if (recent_.empty() || recent_.back() == keep)
+            return true; // nothing else to let go of
+        auto it = kept_.find(*recent_.back());
+        recent_.pop_back();
+        if (it == kept_.end())
+            return false;
+        for (auto &s : it->second.statements)
+            sqlite3_finalize(s.stmt);
+        count_ -= it->second.statements.size();
+        kept_.erase(it);
+        return false;
+    }
+    std::unordered_map<std::string, Entry> kept_;
+    // The texts of kept_, the one given back last first.
+    std::list<const std::string *> recent_;
     size_t count_ = 0;
     uint64_t generation_ = 0;
     bool closed_ = false;

@@ -571,4 +571,37 @@ TEST_F(EsqlDb, AStatementPreparedAgainSeesTheSchemaAsItIsNow)
     esql_free(st);
 }
 
+// Many statements run once (their values written into the text) pass
+// through the statements kept for reuse: an open cursor keeps reading its
+// rows, and a text run over and over in between gives its answer each time.
+TEST_F(EsqlDb, ManyOneOffStatementsLeaveOpenCursorsAndRepeatedTextsWhole)
+{
+    ASSERT_EQ(exec("CREATE TABLE t13 (v DECIMAL(5,0))"), 0);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(exec("INSERT INTO t13 VALUES (" + std::to_string(i) + ")"), 0);
+    }
+    EsqlId *st = esql_lookup("k_st", ESQL_FOR_STATEMENT);
+    EsqlId *cu = esql_lookup("k_cu", ESQL_FOR_CURSOR);
+    ASSERT_EQ(esql_prepare(st, "SELECT v FROM t13 ORDER BY v"), 0);
+    ASSERT_EQ(esql_declare(cu, st), 0);
+    ASSERT_EQ(esql_open(cu, nullptr), 0);
+    TestArea out;
+    out.out(ESQL_SMINT, 2);
+    ASSERT_EQ(esql_fetch(cu, out.area()), 0);
+    EXPECT_EQ(out.small_at(0), 0);
+    for (int i = 0; i < 600; ++i) {
+        ASSERT_EQ(exec("UPDATE t13 SET v = v WHERE v = " + std::to_string(1000 + i)), 100) << i;
+        if (i % 50 == 0) {
+            EXPECT_EQ(column("SELECT COUNT(*) FROM t13"), std::vector<std::string>{"3"}) << i;
+        }
+    }
+    ASSERT_EQ(esql_fetch(cu, out.area()), 0);
+    EXPECT_EQ(out.small_at(0), 1);
+    ASSERT_EQ(esql_fetch(cu, out.area()), 0);
+    EXPECT_EQ(out.small_at(0), 2);
+    EXPECT_EQ(esql_fetch(cu, out.area()), 100);
+    esql_free(cu);
+    esql_free(st);
+}
+
 } // namespace
