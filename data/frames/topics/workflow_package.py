@@ -45,7 +45,7 @@ def add(pkg):
 
     def package_list(oid, cls, y):
         return Obj(oid, LIST, [Field("*", pkg.LIST_COLUMN)], base_class=cls, y=y, h=180, select_mode=5,
-                   events=[Event(pkg.EV_OPEN, "EOHistLoad", "CLASS=" + cls)])
+                   events=[Event(pkg.EV_OPEN, "EOHistLoad", "CLASS=" + cls, oid)])
 
     def package_buttons(oid, cls, obj_cls, target, y):
         opts = "CLASS=%s,TRG_CLS=%s,%s" % (cls, obj_cls, order)
