@@ -197,11 +197,14 @@ std::vector<std::pair<short, int32_t>> rows_from(const MethCtx *ctx, FrmObject *
         drop_deleted(ctx);
         return rc;
     }
-    // The selection of the context becomes the moved rows.
-    for (std::size_t i = 0; i < kept.size(); ++i)
-        ctx->row_ids[i] = kept[i];
-    ctx->row_count = kept.empty() ? short(-1) : static_cast<short>(kept.size());
-    ctx->position = kept.empty() ? short(-1) : begin;
+    // The selection of the context becomes the moved rows (a run per row
+    // leaves the engine's selection alone: it walks it).
+    if (group != 0) {
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            ctx->row_ids[i] = kept[i];
+        ctx->row_count = kept.empty() ? short(-1) : static_cast<short>(kept.size());
+        ctx->position = kept.empty() ? short(-1) : begin;
+    }
     store_deleted(ctx, moved);
     return RC_OK;
 }

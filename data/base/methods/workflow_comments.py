@@ -9,3 +9,8 @@ REFERENCES = [
                      (2, [("DSET_KEY", "DATASET", "DSET_KEY"), ("REVISION", "DATASET", "REVISION")])]),
 ]
 LINK_TYPES = [("EO_EXT_CMNT", 1)]
+
+ATTR_TEXTS = {
+    "COMMENT_DATE": "Comment date",
+    "COMMENT_TIME": "Comment time",
+}
