@@ -25,6 +25,7 @@
 #include "meta/objects/objsvc.h"
 #include "vault/cometh_util.h"
 #include "vault/dsetfile.h"
+#include "workflow/eo_cmnt_meth.h"
 #include "workflow/eo_prerel.h"
 #include "workflow/meth_rows.h"
 #include "workflow/wf_db.h"
@@ -228,6 +229,8 @@ const MethTable eo_file_methods[] = {
     {"WRKFFileToPre", reinterpret_cast<void *>(&METH_WRKF_FileToPre)},
     {"WRKFFileFromPre", reinterpret_cast<void *>(&METH_WRKF_FileFromPre)},
     {"WRKFDelArrFiles", reinterpret_cast<void *>(&METH_WRKF_DelArrFiles)},
+    {"WRKFCmntToPre", reinterpret_cast<void *>(&METH_WRKF_CmntToPre)},
+    {"WRKFCmntFromPre", reinterpret_cast<void *>(&METH_WRKF_CmntFromPre)},
 };
 
 } // namespace

@@ -27,9 +27,15 @@ short METH_EOHistLoad(MethCtx *ctx, uint16_t)
     if (METH_GetOption(ctx, "CLASS", cls) != RC_OK || wf::trim(cls.c_str()).empty())
         cls = list->base_class;
     cls = wf::trim(cls.c_str());
+    // The order named by the option EO_ID, else the current order of the
+    // object the frame was opened from.
     FrmObject *source = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
     std::string eo;
-    if (source != nullptr) {
+    if (METH_GetOption(ctx, "EO_ID", eo) == RC_OK)
+        eo = wf::trim(eo.c_str());
+    else
+        eo.clear();
+    if (eo.empty() && source != nullptr) {
         MDscOwner order;
         if (FRM_MDscCopyClFromCurrRow(order.out(), MDSC_NAMES_EACH, nullptr, source, "EO", 0) == RC_OK)
             eo = wf::value_text(order.d, "EO_ID");

@@ -611,7 +611,8 @@ char *copy_text(const std::string &s)
     return RC_OK;
 }
 
-[[nodiscard]] short draw_arrows(FrmFrame *, FrmObject *object, const std::vector<std::string> &steps, int compare_length)
+[[nodiscard]] short draw_arrows(FrmFrame *, FrmObject *object, const std::vector<std::string> &steps,
+                                int compare_length)
 {
     RouteMap *m = map_of_object(object);
     if (m == nullptr)
@@ -711,6 +712,11 @@ void GUI_Graph_InstallPackage()
     GUI_Graph_SetView(&sink);
     static const GraphSelectionSource source{selected_node, selected_edge};
     GUI_Graph_SetSelectionSource(&source);
+    // The methods that work on several steps (attach to the selected steps)
+    // read every selected box; none while a line is selected.
+    GUI_Graph_SetMultiSelectionSource([](FrmFrame *frame, std::vector<std::string> &steps) {
+        (void)GUI_Graph_GetMultipleSelectedNodes(frame, steps); // 3 leaves steps empty
+    });
 }
 
 QWidget *GUI_Graph_Viewport(FrmObject *object)

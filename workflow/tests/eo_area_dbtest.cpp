@@ -2,7 +2,8 @@
 // files, on a vdserver started on a Unix socket in a temporary folder: the
 // checks before an order starts, the area made once and removed, ids that
 // would leave the pre-release folder, and the package files moved into the
-// area, their originals removed after the commit, and moved back.
+// area, their originals removed after the commit, and moved back; the
+// order's comment files moved one by one from a list or an insert panel.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -22,6 +23,7 @@
 #include "db/schema_catalog.h"
 #include "db/setup.h"
 #include "db/store_util.h"
+#include "gui/currobj.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"
@@ -594,7 +596,8 @@ protected:
             FRM_Free(0, docs_, 1);
         EoPackageFrame::TearDown();
     }
-    [[nodiscard]] short on_docs(const char *method, const char *options, std::vector<int32_t> rows, bool keep_open = false)
+    [[nodiscard]] short on_docs(const char *method, const char *options, std::vector<int32_t> rows,
+                                bool keep_open = false)
     {
         return run(method, options, keep_open, docs_, "DOCS", std::move(rows));
     }
@@ -788,6 +791,216 @@ TEST_F(EoAreaDb, TheParentsOfAMassChangeJoinThePackageOnce)
     EXPECT_EQ(codes(), Codes{"W-9100-FC-TOP_VESK"});
     EXPECT_EQ(no_order[0], '\0');
     EXPECT_EQ(rows("EO_ITEM", {{"EO_ID", "EO2"}}), 0);
+}
+
+// The comment datasets C1 to C5 of EO1 on a list, each linked to the order
+// by EO_EXT_CMNT: C3 already released, C5's file missing, the others in the
+// work area W1; C6 is kept in a storage. The list frame shows the order as
+// its current object.
+class EoCommentList : public EoAreaDb {
+protected:
+    using Col = testframe::Column;
+    void SetUp() override
+    {
+        EoAreaDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        seed(base_class_rows({"EO_EXT_CMNT"}));
+        std::vector<std::string> data;
+        int id = 800;
+        for (const char *ds : {"C1", "C2", "C3", "C4", "C5", "C6"}) {
+            const std::string name = std::string(ds) + ".TXT";
+            const bool released = std::string(ds) == "C3";
+            data.push_back(full_row("DATASET",
+                                    {{"ZZ_ID", std::to_string(++id)},
+                                     {"DSET_KEY", ds},
+                                     {"REVISION", "1"},
+                                     {"DSET_NAME", name},
+                                     {"AREA_KEY", released ? "VREL" : "W1"},
+                                     {"STORAGE_ID", std::string(ds) == "C6" ? "ST1" : " "}}));
+            data.push_back(full_row("EO_EXT_CMNT",
+                                    {{"ZZ_ID", std::to_string(++id)},
+                                     {"EO_ID", "EO1"},
+                                     {"ROUTE_ID", "R1"},
+                                     {"STEP_ID", "A"},
+                                     {"DSET_KEY", ds},
+                                     {"REVISION", "1"}}));
+            if (std::string(ds) != "C5")
+                write_file(released ? rel_ + name : path("w1", name.c_str()), "note " + std::string(ds));
+        }
+        seed(data);
+        ASSERT_EQ(run("WRKFCreateEODir", "EO_ID=EO1"), 1);
+        eo_ = pre_ + "EO1/";
+        frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+        std::strcpy(frame_->FRM_ID, "EO_COMMENTS");
+        frame_->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
+        FrmObject &list = testframe::fill_object(
+            frame_, "CMNTS",
+            std::initializer_list<Col>{{"DSET_KEY", 15, "DSET_KEY", "DATASET"}, {"REVISION", 6, "REVISION", "DATASET"}},
+            {.kind = 1, .max_rows = 10, .base_class = "DATASET"});
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &list), RC_OK);
+        list_ = FRM_GetObjByID("CMNTS", frame_);
+        for (int32_t i = 0; i < 5; ++i) {
+            const std::string ds = "C" + std::to_string(i + 1);
+            Dsc row(strings({{"DSET_KEY", ds.c_str()}, {"REVISION", "1"}}, 15));
+            ASSERT_EQ(FRM_Tbl_AddRow(list_, row, 0, 0, 0), RC_OK);
+            ASSERT_EQ(FRM_GetRowID(list_, i, &ids_[i]), RC_OK);
+            FRM_SetRowMark(list_, i, 1, 1); // selected
+        }
+        show_order();
+    }
+    void TearDown() override
+    {
+        if (frame_ != nullptr) {
+            FRM_CurrObjFreeAll(frame_);
+            FRM_Free(0, frame_, 1);
+        }
+        EoAreaDb::TearDown();
+    }
+    void show_order()
+    {
+        MDscEl *order = strings({{"EO_ID", "EO1"}}, 30);
+        Entity *e = EntityCreate("EO", &order, 1);
+        ASSERT_EQ(FRM_CurrObjSet(frame_, "EO", e), 1);
+        ObjFree(e, 1);
+    }
+    // Runs the method on the selected rows (rows: their ids, in order) as the
+    // method engine does for a whole selection; rows becomes the selection
+    // the method leaves.
+    short on_rows(const char *method, std::vector<int32_t> &rows, FrmObject *target)
+    {
+        MethCtx ctx{};
+        ctx.frame = frame_;
+        ctx.target = target;
+        ctx.row_ids = rows.empty() ? nullptr : rows.data();
+        ctx.row_count = static_cast<short>(rows.size());
+        std::strcpy(ctx.method_id, method);
+        ctx.options = "LNK_CL=EO_EXT_CMNT,TRG=M2,SRC=M1";
+        ctx.class_name = "DATASET";
+        ctx.cld = cld_;
+        ctx.position = 0;
+        MethHandler handler = METH_FindFunctionAddress(method);
+        EXPECT_NE(handler, nullptr) << method;
+        if (handler == nullptr)
+            return -1;
+        FSQL_SetTransState(TRANS_CHANGES);
+        const short rc = handler(&ctx, 1);
+        if (rc == RC_OK) {
+            EXPECT_EQ(trans_commit(), RC_OK);
+        } else
+            trans_rollback();
+        rows.resize(ctx.row_count > 0 ? static_cast<std::size_t>(ctx.row_count) : 0);
+        position_ = ctx.position;
+        return rc;
+    }
+    std::string dset(const char *key, const char *column)
+    {
+        return value("DATASET", {{"DSET_KEY", key}, {"REVISION", "1"}}, column);
+    }
+    bool selected(int32_t row) { return (FRM_GetRowMark(list_, row, 1) & 1) != 0; }
+    std::string w1(const char *ds) { return path("w1", (std::string(ds) + ".TXT").c_str()); }
+
+    std::string eo_;
+    FrmFrame *frame_ = nullptr;
+    FrmObject *list_ = nullptr;
+    int32_t ids_[5] = {};
+    short position_ = -2;
+};
+
+TEST_F(EoCommentList, SelectedCommentsMoveInRefusedOnesAreUnselectedAndTheyMoveBack)
+{
+    std::vector<int32_t> rows(ids_, ids_ + 5);
+    ASSERT_EQ(on_rows("WRKFCmntToPre", rows, list_), 1);
+    // C3 is released already, C5 has no file: both refused and unselected.
+    EXPECT_EQ(codes(), (Codes{"W-1037-CMNT-ALREADY_LOCKED", "E-0298-COMM-FILE_OPER_FAULT"}));
+    EXPECT_EQ(rows, (std::vector<int32_t>{ids_[0], ids_[1], ids_[3]}));
+    EXPECT_EQ(position_, 0);
+    EXPECT_EQ((std::vector<bool>{selected(0), selected(1), selected(2), selected(3), selected(4)}),
+              (std::vector<bool>{true, true, false, true, false}));
+    for (const char *ds : {"C1", "C2", "C4"}) {
+        SCOPED_TRACE(ds);
+        EXPECT_EQ(dset(ds, "AREA_KEY"), "EO1");
+        EXPECT_EQ(dset(ds, "ORIG_AREA_KEY"), "W1");
+        EXPECT_EQ(read_file(eo_ + ds + ".TXT"), "note " + std::string(ds));
+        EXPECT_TRUE(read_only(eo_ + ds + ".TXT"));
+        EXPECT_TRUE(fs::exists(w1(ds))); // until the clean-up
+    }
+    EXPECT_EQ(dset("C3", "AREA_KEY"), "VREL");
+    EXPECT_EQ(dset("C5", "AREA_KEY"), "W1");
+    EXPECT_FALSE(fs::exists(eo_ + "C3.TXT"));
+    // After the commit the former files go.
+    ASSERT_EQ(run("WRKFDelArrFiles", ""), 1);
+    for (const char *ds : {"C1", "C2", "C4"})
+        EXPECT_FALSE(fs::exists(w1(ds))) << ds;
+
+    // Back: C1's row and file in W1 again, the area's copy removed after the commit.
+    std::vector<int32_t> back{ids_[0]};
+    ASSERT_EQ(on_rows("WRKFCmntFromPre", back, list_), 1);
+    EXPECT_EQ(codes(), Codes{});
+    EXPECT_EQ(dset("C1", "AREA_KEY"), "W1");
+    EXPECT_EQ(read_file(w1("C1")), "note C1");
+    ASSERT_EQ(run("WRKFDelArrFiles", ""), 1);
+    EXPECT_FALSE(fs::exists(eo_ + "C1.TXT"));
+
+    // C4's copy in the area is gone: the move back fails, C2 switched before
+    // it is rolled back, and nothing is left for the clean-up to remove.
+    fs::remove(eo_ + "C4.TXT");
+    std::vector<int32_t> failing{ids_[1], ids_[3]};
+    EXPECT_EQ(on_rows("WRKFCmntFromPre", failing, list_), 3);
+    EXPECT_EQ(codes(), Codes{"E-0298-COMM-FILE_OPER_FAULT"});
+    EXPECT_EQ(dset("C2", "AREA_KEY"), "EO1");
+    EXPECT_EQ(SetGetAddressByName(cld_, "DELETED_FILES"), nullptr);
+    EXPECT_EQ(run("WRKFDelArrFiles", ""), 1);
+    EXPECT_EQ(read_file(eo_ + "C2.TXT"), "note C2");
+
+    // Without the link options nothing is moved.
+    MethCtx bare{};
+    std::strcpy(bare.method_id, "WRKFCmntToPre");
+    bare.frame = frame_;
+    bare.target = list_;
+    bare.cld = cld_;
+    bare.options = "";
+    bare.row_ids = ids_;
+    bare.row_count = 1;
+    FSQL_SetTransState(TRANS_CHANGES);
+    EXPECT_EQ(METH_FindFunctionAddress("WRKFCmntToPre")(&bare, 1), 3);
+    trans_rollback();
+    EXPECT_EQ(codes(), Codes{"E-3116-OBLIG_PRM_IS_ABSENT"});
+}
+
+TEST_F(EoCommentList, ANewCommentOnAPanelMovesIntoTheAreaOfTheFramesOrder)
+{
+    auto insert = [this](const char *ds) {
+        while (SetGetAddressByName(cld_, "INSERT_OBJ") != nullptr)
+            SetDelElByName(cld_, "INSERT_OBJ");
+        MDscEl *values = strings({{"DSET_KEY", ds}, {"REVISION", "1"}}, 15);
+        ASSERT_EQ(SetAddEl(cld_, EntityCreate("INSERT_OBJ", &values, 1), 1), 1);
+    };
+    // Nothing to insert: nothing done.
+    EXPECT_EQ(run("WRKFCmntToPre", "", false, frame_), 1);
+    insert("C1");
+    FRM_CurrObjFree(frame_, "EO");
+    EXPECT_EQ(run("WRKFCmntToPre", "", false, frame_), 3);
+    EXPECT_EQ(codes(), Codes{"E-3052-COMM-NO_CURR_OBJ_CLASS"});
+    EXPECT_EQ(dset("C1", "AREA_KEY"), "W1");
+
+    show_order();
+    EXPECT_EQ(run("WRKFCmntToPre", "", false, frame_), 1);
+    EXPECT_EQ(codes(), Codes{});
+    EXPECT_EQ(dset("C1", "AREA_KEY"), "EO1");
+    DataObj *left = SetGetAddressByName(cld_, "DELETED_FILES");
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->kind, OBJ_ENTITY);
+    ASSERT_EQ(run("WRKFDelArrFiles", ""), 1);
+    EXPECT_FALSE(fs::exists(w1("C1")));
+    EXPECT_EQ(read_file(eo_ + "C1.TXT"), "note C1");
+
+    // A dataset kept in a storage is not the order's to move.
+    insert("C6");
+    EXPECT_EQ(run("WRKFCmntToPre", "", false, frame_), 3);
+    EXPECT_EQ(codes(), Codes{"W-1037-CMNT-ALREADY_LOCKED"});
+    EXPECT_EQ(dset("C6", "AREA_KEY"), "W1");
+    EXPECT_EQ(SetGetAddressByName(cld_, "DELETED_FILES"), nullptr);
 }
 
 } // namespace

@@ -3,7 +3,9 @@ frame the buttons that make the order's own area, move the package's dataset
 files into it (the former files removed after the commit) and back, and
 remove the area; the Package frame lists the order's documents and items
 with Attach to all steps, Detach, Check locks, Write EO id and Release locks;
-and the datasets of a document move into the order's area and back."""
+the datasets of a document move into the order's area and back; and the
+order's comment files move into its area and out, all at once or the
+selected ones on the Comments frame."""
 
 
 def add(pkg):
@@ -29,6 +31,11 @@ def add(pkg):
             button("EO_DEL_ORG", "B_EO_DEL_ORG", ("WRKFDelAllOrg", eo, panel)),
             button("EO_PACK_BACK", "B_EO_PACK_BACK", ("WRKFPackFromPre", pack, panel)),
             button("EO_AREA_DEL", "B_EO_AREA_DEL", ("WRKFDeleteEODir", eo, panel)),
+            button("EO_CMNT_TO", "B_EO_CMNT_TO", ("WRKFAllCmntTo", "LNK_CL=EO_EXT_CMNT," + eo, panel)),
+            button("EO_CMNT_FROM", "B_EO_CMNT_FROM",
+                   ("WRKFAllCmntFrom", "CLASS=EO,LNK_CL=EO_EXT_CMNT," + eo, panel)),
+            Field("EO_COMMENTS", BUTTON, "B_EO_COMMENTS",
+                  events=[Event(sel, "FrameDbOpen", "EO_COMMENTS_FRM", panel)]),
             Field("EO_PACKAGE", BUTTON, "B_EO_PACKAGE",
                   events=[Event(sel, "FrameDbOpen", "EO_PACKAGE_FRM", panel)]),
         ]
@@ -38,7 +45,7 @@ def add(pkg):
 
     def package_list(oid, cls, y):
         return Obj(oid, LIST, [Field("*", pkg.LIST_COLUMN)], base_class=cls, y=y, h=180, select_mode=5,
-                   events=[Event(pkg.EV_OPEN, "EOHistLoad", "CLASS=" + cls)])
+                   events=[Event(pkg.EV_OPEN, "EOHistLoad", "CLASS=" + cls, oid)])
 
     def package_buttons(oid, cls, obj_cls, target, y):
         opts = "CLASS=%s,TRG_CLS=%s,%s" % (cls, obj_cls, order)
@@ -61,6 +68,20 @@ def add(pkg):
         Obj("EO_PACKAGE_CLOSE", BUTTONS, [button("CLOSE", "B_CLOSE", ("FrameClose", "1", " "))], y=460, h=40),
     ], modal=1, w=900, h=510, default_obj="EO_DOC_LBOX"))
 
+    # The order's comment datasets, one by one: into the order's area and
+    # back; the copies left behind go with Remove left copies, once the
+    # switched rows are committed.
+    cmnt = "LNK_CL=EO_EXT_CMNT,TRG=M2,SRC=M1"
+    pkg.FRAMES.append(Frame("EO_COMMENTS_FRM", "T_EO_COMMENTS", [
+        package_list("EO_CMNT_LBOX", "EO_EXT_CMNT", 0),
+        Obj("EO_CMNT_BTNS", BUTTONS, [
+            button("TO_AREA", "B_EO_CMNT_1_TO", ("WRKFCmntToPre", cmnt, "EO_CMNT_LBOX")),
+            button("BACK", "B_EO_CMNT_1_BK", ("WRKFCmntFromPre", cmnt, "EO_CMNT_LBOX")),
+            button("DEL_LEFT", "B_EO_DEL_LEFT", ("WRKFDelArrFiles", " ", "EO_CMNT_LBOX")),
+            button("CLOSE", "B_CLOSE", ("FrameClose", "1", " ")),
+        ], y=185, h=40),
+    ], modal=1, w=900, h=235, default_obj="EO_CMNT_LBOX"))
+
     for name, descr, group in [
             ("WRKFCreateEODir", "Makes the order's own vault area", 0),
             ("WRKFDeleteEODir", "Removes the order's vault area", 0),
@@ -73,6 +94,8 @@ def add(pkg):
             ("WRKFFileToPre", "Moves the selected documents' files into the order's area", 1),
             ("WRKFFileFromPre", "Moves the selected documents' files back", 1),
             ("WRKFDelArrFiles", "Removes the file copies a move left behind", 0),
+            ("WRKFCmntToPre", "Moves the selected comment files into the order's area", 1),
+            ("WRKFCmntFromPre", "Moves the selected comment files back", 1),
             ("UpdateResponse", "Marks the response of the chosen rows", 0),
             ("WRKFDeleteObj", "Detaches the selected objects from the order", 1),
             ("WRKFMassFillDB", "Attaches the marked objects to the chosen steps", 1),
@@ -93,4 +116,11 @@ def add(pkg):
         "B_EO_CHK_LOCK": "Check locks",
         "B_EO_WRITE_ID": "Write EO id",
         "B_EO_UNLOCK": "Release locks",
+        "B_EO_CMNT_TO": "Comments to EO area",
+        "B_EO_CMNT_FROM": "Comments released",
+        "B_EO_COMMENTS": "Comments",
+        "T_EO_COMMENTS": "Order comments",
+        "B_EO_CMNT_1_TO": "To EO area",
+        "B_EO_CMNT_1_BK": "Back",
+        "B_EO_DEL_LEFT": "Remove left copies",
     })
