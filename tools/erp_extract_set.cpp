@@ -53,6 +53,7 @@
 #include "platform/esql/esql.h"
 #include "meta/catalogue/classattr.h"
 #include "meta/catalogue/defaults.h"
+#include "meta/catalogue/udtp.h"
 #include "tools/erp_extract_run.h"
 
 namespace erp {
@@ -65,7 +66,7 @@ using cbom::text_bind;
 bool g_enabled = true;
 long g_runs = 0;
 
-constexpr size_t kChunk = 100; // keys bound per statement
+constexpr size_t kChunk = 500; // keys bound per statement
 constexpr const char *kSpecialKeyChars = "&\"'\\?%*";
 
 // The run cannot go this road; nothing has been written.
@@ -286,6 +287,60 @@ public:
     }
 
     MDscEl *record() { return rec_.get(); }
+
+    // The values of a row read through a view into the record by name, as
+    // copy_into copies them: the pairs of fields are found once per layout;
+    // a type code or a date text goes through the conversion on its own.
+    void copy_from(const MDscEl *source, const Array *layout, const char *cls, const std::string &owner)
+    {
+        MDscEl *d = rec_.get();
+        auto found = plans_.find(layout);
+        if (found == plans_.end()) {
+            std::vector<Pair> plan;
+            for (short i = 0; i < count_; ++i) {
+                short k = -1;
+                MDscFindValue(source, d[i].name, &k);
+                if (k < 0)
+                    continue;
+                const MDscEl &src = source[k];
+                if (src.type == d[i].type && src.length == d[i].length)
+                    plan.push_back({i, k, Pair::Same});
+                else if ((type_is_text(src.type) && d[i].type == KDT_SHORT_TYPE) ||
+                         (src.type == KDT_SHORT_TYPE && type_is_text(d[i].type)) ||
+                         (src.type == KDT_DATE_TYPE && d[i].type == KDT_STR_TYPE))
+                    plan.push_back({i, k, Pair::Coded});
+                else
+                    plan.push_back({i, k, Pair::Converted});
+            }
+            found = plans_.emplace(layout, std::move(plan)).first;
+        }
+        for (const Pair &p : found->second) {
+            short rc = RC_OK;
+            if (p.kind == Pair::Same) {
+                rc = MDscSetValueN(d, p.dest, 0, source[p.source].value);
+            } else if (p.kind == Pair::Converted) {
+                rc = MDscSetValueTypeN(d, p.dest, source[p.source].type, 0, source[p.source].value);
+            } else {
+                // One field each way: the conversion writes into the record's own place.
+                MDscEl dest[2] = {d[p.dest], MDscEl{}}, src[2] = {source[p.source], MDscEl{}};
+                dest[0].flags &= MDSC_PRECISION_MASK;
+                src[0].flags &= MDSC_PRECISION_MASK;
+                rc = MDscCopyValuesUdtpToStr(dest, src, 0, owner.c_str(), cls);
+                if (dest[0].value != d[p.dest].value)
+                    give_up();
+            }
+            if (rc != RC_OK)
+                give_up(); // reported (a type value missing); the item road reports it in its place
+        }
+        // Texts travel without the blanks that fill their columns.
+        for (short i = 0; i < count_; ++i)
+            if (type_is_text(d[i].type) && d[i].value) {
+                char *v = static_cast<char *>(d[i].value);
+                size_t n = std::strlen(v);
+                while (n > 0 && v[n - 1] == ' ')
+                    v[--n] = '\0';
+            }
+    }
     const char *table() const { return table_.c_str(); }
     void clear()
     {
@@ -366,6 +421,11 @@ private:
     std::vector<std::optional<std::vector<char>>> defaults_;
     std::vector<char> mandatory_, key_text_;
     std::vector<char> rows_;
+    struct Pair {
+        short dest, source;
+        enum Kind : char { Same, Converted, Coded } kind;
+    };
+    std::map<const Array *, std::vector<Pair>> plans_;
 };
 
 // A transfer log row of the run.
@@ -741,8 +801,7 @@ private:
                     if ((*lo)[2] == p && (*lo)[1] != rev)
                         give_up(); // another revision was sent to the project
                 items_.clear();
-                if (copy_into(items_.record(), view_.bind(item.ref), "ITEM", run_.owner) != RC_OK)
-                    give_up();
+                items_.copy_from(view_.bind(item.ref), item.ref.array, "ITEM", run_.owner);
                 cbom::set_text(items_.record(), "PROJECT", p);
                 inserts_.push_back({Insert::Item, items_.keep()});
                 item_rows_sent_.insert({key, rev, p});
@@ -757,8 +816,7 @@ private:
         const std::string &key = item.key, &rev = item.revision;
         links_.clear();
         MDscEl *d = links_.record();
-        if (copy_into(d, view_.bind(item.ref), "ITEM", run_.owner) != RC_OK)
-            give_up();
+        links_.copy_from(view_.bind(item.ref), item.ref.array, "ITEM", run_.owner);
         for (const char *f : {"PARENT_ITEM", "CHILD_ITEM"})
             cbom::set_text(d, f, key);
         for (const char *f : {"PARENT_REVISION", "CHILD_REVISION"})
@@ -791,8 +849,7 @@ private:
             for (const LinkRow &l : links) {
                 links_.clear();
                 MDscEl *d = links_.record();
-                if (copy_into(d, view_.bind(l.ref), run_.link_class.c_str(), run_.owner) != RC_OK)
-                    give_up();
+                links_.copy_from(view_.bind(l.ref), l.ref.array, run_.link_class.c_str(), run_.owner);
                 cbom::set_text(d, "CHILD_REVISION", l.child_revision);
                 // An empty start is the extract date, an empty end the open end.
                 if (l.from_negative)
