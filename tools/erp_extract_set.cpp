@@ -25,6 +25,8 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <optional>
 #include <set>
 #include <string>
@@ -321,13 +323,27 @@ public:
             } else if (p.kind == Pair::Converted) {
                 rc = MDscSetValueTypeN(d, p.dest, source[p.source].type, 0, source[p.source].value);
             } else {
-                // One field each way: the conversion writes into the record's own place.
-                MDscEl dest[2] = {d[p.dest], MDscEl{}}, src[2] = {source[p.source], MDscEl{}};
+                // One field each way: the conversion writes into the record's
+                // own place. A run converts each value of a field once.
+                const MDscEl &from = source[p.source];
+                std::string memo(reinterpret_cast<const char *>(&p.dest), sizeof p.dest);
+                if (from.value)
+                    memo.append(static_cast<const char *>(from.value), static_cast<size_t>(mdsc_value_capacity(from)));
+                auto known = coded_.find(memo);
+                if (known != coded_.end()) {
+                    std::memcpy(d[p.dest].value, known->second.data(), known->second.size());
+                    continue;
+                }
+                MDscEl dest[2] = {d[p.dest], MDscEl{}}, src[2] = {from, MDscEl{}};
                 dest[0].flags &= MDSC_PRECISION_MASK;
                 src[0].flags &= MDSC_PRECISION_MASK;
                 rc = MDscCopyValuesUdtpToStr(dest, src, 0, owner.c_str(), cls);
                 if (dest[0].value != d[p.dest].value)
                     give_up();
+                if (rc == RC_OK && from.value)
+                    coded_.emplace(memo,
+                                   std::string(static_cast<const char *>(d[p.dest].value),
+                                               static_cast<size_t>(mdsc_value_capacity(d[p.dest]))));
             }
             if (rc != RC_OK)
                 give_up(); // reported (a type value missing); the item road reports it in its place
@@ -426,6 +442,7 @@ private:
         enum Kind : char { Same, Converted, Coded } kind;
     };
     std::map<const Array *, std::vector<Pair>> plans_;
+    std::unordered_map<std::string, std::string> coded_; // field and source value -> converted value
 };
 
 // A transfer log row of the run.
@@ -443,6 +460,17 @@ struct Insert {
 };
 
 using Key2 = std::pair<std::string, std::string>;
+
+// Values joined into one key.
+std::string join(std::initializer_list<std::string> parts)
+{
+    std::string out;
+    for (const std::string &p : parts) {
+        out += p;
+        out += '\x1f';
+    }
+    return out;
+}
 
 // What the walk reads of an ITEM row.
 struct ItemRow {
@@ -704,14 +732,14 @@ private:
                           keys, "", rows);
         for (const RowRef &r : rows) {
             const MDscEl *d = v.bind(r);
-            item_rows_sent_.insert({text_of(d, 0), text_of(d, 1), text_of(d, 2)});
+            items_sent_[text_of(d, 0)].push_back({text_of(d, 1), text_of(d, 2)});
         }
         rows.clear();
         reader_.select_in("SELECT PARENT_ITEM, PARENT_REVISION, FIND_NO, PROJECT FROM ZXDPR520 WHERE PARENT_ITEM", {},
                           "ZXDPR520", "PARENT_ITEM", keys, "", rows);
         for (const RowRef &r : rows) {
             const MDscEl *d = v.bind(r);
-            link_rows_sent_.insert({text_of(d, 0), text_of(d, 1), text_of(d, 2), text_of(d, 3)});
+            links_sent_.insert(join({text_of(d, 0), text_of(d, 1), text_of(d, 2), text_of(d, 3)}));
         }
         rows.clear();
         reader_.select_in(
@@ -720,7 +748,7 @@ private:
         for (const RowRef &r : rows) {
             const MDscEl *d = v.bind(r);
             LogRow l{text_of(d, 0), text_of(d, 1), text_of(d, 2), true, number_of(d, 3), number_of(d, 4), 0};
-            if (!log_index_.emplace(std::vector<std::string>{l.key, l.revision, l.project}, logs_all_.size()).second)
+            if (!log_index_.emplace(join({l.key, l.revision, l.project}), logs_all_.size()).second)
                 give_up();
             logs_all_.push_back(l);
         }
@@ -770,10 +798,11 @@ private:
     // ---- planning ----------------------------------------------------------
     void log(const std::string &key, const std::string &rev, const std::string &project, short which)
     {
-        auto it = log_index_.find({key, rev, project});
+        const std::string id = join({key, rev, project});
+        auto it = log_index_.find(id);
         if (it == log_index_.end()) {
             LogRow l{key, rev, project, false, (which & 1) ? 1 : 0, (which & 2) ? 1 : 0, 0};
-            it = log_index_.emplace(std::vector<std::string>{key, rev, project}, logs_all_.size()).first;
+            it = log_index_.emplace(id, logs_all_.size()).first;
             logs_all_.push_back(l);
             inserts_.push_back({Insert::Log, it->second});
             return;
@@ -795,16 +824,16 @@ private:
         if (!same_mode(item_effe_mode(key), run_.effe_mode))
             give_up();
         for (const std::string &p : projs) {
-            if (!item_rows_sent_.count({key, rev, p})) {
-                auto lo = item_rows_sent_.lower_bound({key, "", ""});
-                for (; lo != item_rows_sent_.end() && (*lo)[0] == key; ++lo)
-                    if ((*lo)[2] == p && (*lo)[1] != rev)
+            std::vector<Key2> &sent = items_sent_[key];
+            if (std::find(sent.begin(), sent.end(), Key2{rev, p}) == sent.end()) {
+                for (const Key2 &r : sent)
+                    if (r.second == p && r.first != rev)
                         give_up(); // another revision was sent to the project
                 items_.clear();
                 items_.copy_from(view_.bind(item.ref), item.ref.array, "ITEM", run_.owner);
                 cbom::set_text(items_.record(), "PROJECT", p);
                 inserts_.push_back({Insert::Item, items_.keep()});
-                item_rows_sent_.insert({key, rev, p});
+                sent.push_back({rev, p});
             }
             log(key, rev, p, no_bom ? 3 : 1);
         }
@@ -831,12 +860,12 @@ private:
             MDscSetValueType(d, "QUANTITY", KDT_DOUBLE_TYPE, 0, &one);
         for (const std::string &p : projs) {
             cbom::set_text(d, "PROJECT", p);
-            const std::vector<std::string> k = {t(d, "PARENT_ITEM"), t(d, "PARENT_REVISION"), t(d, "FIND_NO"), p};
-            if (!link_rows_sent_.count(k)) {
+            const std::string k = join({t(d, "PARENT_ITEM"), t(d, "PARENT_REVISION"), t(d, "FIND_NO"), p});
+            if (!links_sent_.count(k)) {
                 // keep() completes the record in place as the store completes
                 // its copy; the next project's row comes out the same
                 inserts_.push_back({Insert::Link, links_.keep()});
-                link_rows_sent_.insert(k);
+                links_sent_.insert(k);
             }
             log(key, rev, p, 2);
         }
@@ -857,8 +886,8 @@ private:
                 if (l.thru_negative)
                     cbom::set_number(d, "DATE_EFF_THRU", KDT_DATE_FOREVER);
                 cbom::set_text(d, "PROJECT", p);
-                const std::vector<std::string> k = {t(d, "PARENT_ITEM"), t(d, "PARENT_REVISION"), t(d, "FIND_NO"), p};
-                if (link_rows_sent_.count(k)) {
+                const std::string k = join({t(d, "PARENT_ITEM"), t(d, "PARENT_REVISION"), t(d, "FIND_NO"), p});
+                if (links_sent_.count(k)) {
                     // The insert meets the unique index: it counts as sent but
                     // has gone through the store's checks and drawn its identity.
                     (void)links_.keep(); // the row itself is not written
@@ -866,7 +895,7 @@ private:
                     continue;
                 }
                 inserts_.push_back({Insert::Link, links_.keep()});
-                link_rows_sent_.insert(k);
+                links_sent_.insert(k);
             }
             log(parent, parent_rev, p, 2);
         }
@@ -941,8 +970,9 @@ private:
     std::map<std::string, std::vector<ItemRow>> item_rows_;
     std::map<std::tuple<std::string, int32_t, int32_t>, std::string> revisions_;
     std::map<std::pair<size_t, Key2>, std::vector<LinkRow>> links_of_;
-    std::set<std::vector<std::string>> item_rows_sent_, link_rows_sent_;
-    std::map<std::vector<std::string>, size_t> log_index_;
+    std::unordered_map<std::string, std::vector<Key2>> items_sent_; // key -> (revision, project)
+    std::unordered_set<std::string> links_sent_;                    // unique keys of ZXDPR520
+    std::unordered_map<std::string, size_t> log_index_;
     std::vector<LogRow> logs_all_;
     std::set<size_t> touched_;
     std::map<std::string, std::vector<std::string>> owners_, effe_;
