@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "core/array.h"
+#include "core/convert.h"
 #include "core/dates.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
@@ -68,7 +69,7 @@ using cbom::text_bind;
 bool g_enabled = true;
 long g_runs = 0;
 
-constexpr size_t kChunk = 500; // keys bound per statement
+constexpr size_t kChunk = 2000; // keys bound per statement
 constexpr const char *kSpecialKeyChars = "&\"'\\?%*";
 
 // The run cannot go this road; nothing has been written.
@@ -188,13 +189,35 @@ private:
     std::vector<MDscEl> els_;
 };
 
+// Fields by position, read as cbom::text and cbom::number read them.
 std::string text_of(const MDscEl *d, short i)
 {
-    return i < 0 ? std::string() : cbom::text_at(d, i);
+    if (i < 0)
+        return std::string();
+    const MDscEl &el = d[i];
+    if (!el.value)
+        return std::string();
+    if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE) {
+        const char *v = static_cast<const char *>(el.value);
+        size_t n = std::strlen(v);
+        while (n > 0 && v[n - 1] == ' ')
+            --n;
+        return std::string(v, n);
+    }
+    return cbom::text_at(d, i);
 }
 int32_t number_of(const MDscEl *d, short i)
 {
-    return i < 0 ? 0 : cbom::number_at(d, i);
+    if (i < 0)
+        return 0;
+    const MDscEl &el = d[i];
+    if (!el.value || type_is_text(el.type))
+        return cbom::number_at(d, i);
+    int32_t v = 0;
+    short st = 0;
+    if (FBAS_Conv_Value(el.value, el.type, el.length, 0, &v, KDT_LONG_TYPE, 4, &st) != RC_OK || st == -1)
+        return 0;
+    return v;
 }
 bool empty_of(const MDscEl *d, short i)
 {
@@ -289,6 +312,36 @@ public:
     }
 
     MDscEl *record() { return rec_.get(); }
+
+    // A field of the record by name, found once (-1 when the table lacks it).
+    short field(const char *name)
+    {
+        auto it = fields_.find(name);
+        if (it == fields_.end()) {
+            short i = -1;
+            MDscFindValue(rec_.get(), name, &i);
+            it = fields_.emplace(name, i).first;
+        }
+        return it->second;
+    }
+    // As cbom::set_text and cbom::set_number set them.
+    void set_text(const char *name, const std::string &value)
+    {
+        const short i = field(name);
+        if (i >= 0 && MDscSetValueTypeN(rec_.get(), i, KDT_STR_TYPE, 0, value.c_str()) != RC_OK)
+            give_up();
+    }
+    void set_number(const char *name, int32_t value)
+    {
+        const short i = field(name);
+        if (i >= 0 && MDscSetValueTypeN(rec_.get(), i, KDT_LONG_TYPE, 0, &value) != RC_OK)
+            give_up();
+    }
+    std::string text(const char *name)
+    {
+        const short i = field(name);
+        return i < 0 ? std::string() : text_of(rec_.get(), i);
+    }
 
     // The values of a row read through a view into the record by name, as
     // copy_into copies them: the pairs of fields are found once per layout;
@@ -442,6 +495,7 @@ private:
         enum Kind : char { Same, Converted, Coded } kind;
     };
     std::map<const Array *, std::vector<Pair>> plans_;
+    std::map<std::string, short> fields_;
     std::unordered_map<std::string, std::string> coded_; // field and source value -> converted value
 };
 
@@ -773,9 +827,16 @@ private:
     // The effectivity mode of the project that owns the item.
     int32_t item_effe_mode(const std::string &key)
     {
+        const std::vector<std::string> &owners = owners_[key];
+        std::string id;
+        for (const std::string &p : owners)
+            id += p + '\x1f';
+        auto known = effe_of_owners_.find(id);
+        if (known != effe_of_owners_.end())
+            return known->second;
         std::vector<std::string> values;
         bool owned = false;
-        for (const std::string &p : owners_[key]) {
+        for (const std::string &p : owners) {
             owned = owned || configured_.count(p);
             for (const std::string &v : effe_[p])
                 values.push_back(v);
@@ -792,6 +853,7 @@ private:
                 give_up(); // reported, or left to the row the database gives first
             mode = static_cast<int32_t>(m);
         }
+        effe_of_owners_.emplace(id, *mode);
         return *mode;
     }
 
@@ -831,7 +893,7 @@ private:
                         give_up(); // another revision was sent to the project
                 items_.clear();
                 items_.copy_from(view_.bind(item.ref), item.ref.array, "ITEM", run_.owner);
-                cbom::set_text(items_.record(), "PROJECT", p);
+                items_.set_text("PROJECT", p);
                 inserts_.push_back({Insert::Item, items_.keep()});
                 sent.push_back({rev, p});
             }
@@ -847,20 +909,21 @@ private:
         MDscEl *d = links_.record();
         links_.copy_from(view_.bind(item.ref), item.ref.array, "ITEM", run_.owner);
         for (const char *f : {"PARENT_ITEM", "CHILD_ITEM"})
-            cbom::set_text(d, f, key);
+            links_.set_text(f, key);
         for (const char *f : {"PARENT_REVISION", "CHILD_REVISION"})
-            cbom::set_text(d, f, rev);
-        cbom::set_text(d, "FIND_NO", "0010");
-        cbom::set_text(d, "POSITION", "0010");
-        cbom::set_text(d, "SEQUENCE", "1");
-        cbom::set_number(d, "DATE_EFF_FROM", 19010101);
-        cbom::set_number(d, "DATE_EFF_THRU", KDT_DATE_FOREVER);
+            links_.set_text(f, rev);
+        links_.set_text("FIND_NO", "0010");
+        links_.set_text("POSITION", "0010");
+        links_.set_text("SEQUENCE", "1");
+        links_.set_number("DATE_EFF_FROM", 19010101);
+        links_.set_number("DATE_EFF_THRU", KDT_DATE_FOREVER);
         const double one = 1.0;
         if (cbom::has(d, "QUANTITY"))
             MDscSetValueType(d, "QUANTITY", KDT_DOUBLE_TYPE, 0, &one);
         for (const std::string &p : projs) {
-            cbom::set_text(d, "PROJECT", p);
-            const std::string k = join({t(d, "PARENT_ITEM"), t(d, "PARENT_REVISION"), t(d, "FIND_NO"), p});
+            links_.set_text("PROJECT", p);
+            const std::string k =
+                join({links_.text("PARENT_ITEM"), links_.text("PARENT_REVISION"), links_.text("FIND_NO"), p});
             if (!links_sent_.count(k)) {
                 // keep() completes the record in place as the store completes
                 // its copy; the next project's row comes out the same
@@ -877,16 +940,16 @@ private:
         for (const std::string &p : projs) {
             for (const LinkRow &l : links) {
                 links_.clear();
-                MDscEl *d = links_.record();
                 links_.copy_from(view_.bind(l.ref), l.ref.array, run_.link_class.c_str(), run_.owner);
-                cbom::set_text(d, "CHILD_REVISION", l.child_revision);
+                links_.set_text("CHILD_REVISION", l.child_revision);
                 // An empty start is the extract date, an empty end the open end.
                 if (l.from_negative)
-                    cbom::set_number(d, "DATE_EFF_FROM", extract_date);
+                    links_.set_number("DATE_EFF_FROM", extract_date);
                 if (l.thru_negative)
-                    cbom::set_number(d, "DATE_EFF_THRU", KDT_DATE_FOREVER);
-                cbom::set_text(d, "PROJECT", p);
-                const std::string k = join({t(d, "PARENT_ITEM"), t(d, "PARENT_REVISION"), t(d, "FIND_NO"), p});
+                    links_.set_number("DATE_EFF_THRU", KDT_DATE_FOREVER);
+                links_.set_text("PROJECT", p);
+                const std::string k =
+                    join({links_.text("PARENT_ITEM"), links_.text("PARENT_REVISION"), links_.text("FIND_NO"), p});
                 if (links_sent_.count(k)) {
                     // The insert meets the unique index: it counts as sent but
                     // has gone through the store's checks and drawn its identity.
@@ -947,15 +1010,14 @@ private:
                 continue;
             LogRow &l = logs_all_[in.row];
             logs_.clear();
-            MDscEl *d = logs_.record();
-            cbom::set_text(d, "ITEM_KEY", l.key);
-            cbom::set_text(d, "REVISION", l.revision);
-            cbom::set_text(d, "TO_PROJECT", l.project);
-            cbom::set_number(d, "CHECKED_DATE", run_.log.checked_date);
-            cbom::set_number(d, "CHECKED_TIME", run_.log.checked_time);
-            cbom::set_text(d, "TRANS_BY", user ? user : "");
-            cbom::set_number(d, "ITEM_STATUS", l.item_status);
-            cbom::set_number(d, "BOM_STATUS", l.bom_status);
+            logs_.set_text("ITEM_KEY", l.key);
+            logs_.set_text("REVISION", l.revision);
+            logs_.set_text("TO_PROJECT", l.project);
+            logs_.set_number("CHECKED_DATE", run_.log.checked_date);
+            logs_.set_number("CHECKED_TIME", run_.log.checked_time);
+            logs_.set_text("TRANS_BY", user ? user : "");
+            logs_.set_number("ITEM_STATUS", l.item_status);
+            logs_.set_number("BOM_STATUS", l.bom_status);
             l.row = logs_.keep();
         }
     }
@@ -977,6 +1039,7 @@ private:
     std::set<size_t> touched_;
     std::map<std::string, std::vector<std::string>> owners_, effe_;
     std::set<std::string> configured_;
+    std::unordered_map<std::string, int32_t> effe_of_owners_; // owning projects -> mode
     std::set<Key2> visited_;
     std::map<std::string, std::set<std::string>> marks_; // revision -> keys
     std::vector<Insert> inserts_;
