@@ -1,8 +1,8 @@
 // tools/erp_extract_set.cpp - the table mode of a whole extract run at once.
 //
 // The item road (erp_extract.cpp) reads and writes one item, one link and
-// one log row at a time. For a run of mode 2 into the interface tables this
-// road does the same work in three steps:
+// one log row at a time. For a run of mode 2 into the interface tables the
+// run at once does the same work in three steps:
 //   1. read: each level of the structures below the items of the list for
 //      all its parents at once (ITEM rows by key, links by parent key), and
 //      the rows already in ZXDPR410, ZXDPR520, BOM_HISTORY, ITEM_PROJECT and
@@ -72,7 +72,8 @@ long g_runs = 0;
 constexpr size_t kChunk = 2000; // keys bound per statement
 constexpr const char *kSpecialKeyChars = "&\"'\\?%*";
 
-// The run cannot go this road; nothing has been written.
+// The run cannot be done at once: it goes item by item (after a rollback
+// when the writes had begun).
 struct Unsupported {};
 
 [[noreturn]] void give_up()
@@ -592,11 +593,23 @@ public:
                 walk(tops[i].id.first, tops[i].id.second, 1, projects_, tops[i].extract_date, tops[i].limit, false);
             if (rc != RC_OK)
                 give_up();
+            top_ends_.push_back(inserts_.size());
         }
         build_logs();
     }
 
     [[nodiscard]] bool write();
+    // The notifications of the item road in its order: one per insert, one
+    // per item of the list once its structure went.
+    void notify() const
+    {
+        size_t at = 0;
+        for (size_t end : top_ends_) {
+            for (; at < end; ++at)
+                display_notification("N-0004-COMM-ADD", store::kNoteArea);
+            display_notification("N-2000-VESK_INTERFACE", "Extract");
+        }
+    }
     bool writing() const { return writing_; }
 
 private:
@@ -1043,6 +1056,7 @@ private:
     std::set<Key2> visited_;
     std::map<std::string, std::set<std::string>> marks_; // revision -> keys
     std::vector<Insert> inserts_;
+    std::vector<size_t> top_ends_; // inserts_ at the end of each item of the list
     bool writing_ = false;
 };
 
@@ -1169,7 +1183,6 @@ bool Plan::write()
     std::vector<std::pair<size_t, int32_t>> item_ids, link_ids, log_ids;
     int32_t id = first.ZZ_ID;
     for (const Insert &in : inserts_) {
-        display_notification("N-0004-COMM-ADD", store::kNoteArea);
         if (in.kind == Insert::Item)
             item_ids.push_back({in.row, id});
         else if (in.kind == Insert::Link)
@@ -1269,8 +1282,7 @@ bool extract_tables_at_once(ExtractRun &run, Array *items, const std::vector<std
             rollback();
         return false;
     }
-    for (size_t i = 0; i < list.size(); ++i)
-        display_notification("N-2000-VESK_INTERFACE", "Extract");
+    plan->notify();
     ++g_runs;
     result = RC_OK;
     return true;

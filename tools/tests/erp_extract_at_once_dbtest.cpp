@@ -15,6 +15,7 @@
 // row of B 0010 for the blank project are there already.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -114,6 +115,7 @@ protected:
             for (const std::string &r : testrows::select_rows(t))
                 before.insert(std::stol(r.substr(0, r.find('|'))));
         erp_extract_at_once_enable(at_once);
+        message_lines().clear();
         std::string in;
         for (const std::string &k : keys)
             in += (in.empty() ? "'" : ", '") + k + "'";
@@ -145,9 +147,8 @@ protected:
         for (const std::string &r :
              testrows::select_rows("SELECT ITEM_KEY, REVISION, TRANS_VESK FROM ITEM ORDER BY ITEM_KEY, REVISION"))
             out.rows.push_back(r);
-        trans_rollback(); // the next run starts from the same rows
-        message_lines().clear();
-        out.messages = shown();
+        trans_rollback();       // the next run starts from the same rows
+        out.messages = shown(); // the notifications of the run and its messages
         return out;
     }
 };
@@ -176,6 +177,9 @@ TEST_F(ErpAtOnce, LeavesWhatTheItemRoadLeaves)
     EXPECT_EQ(erp_extract_at_once_runs(), carried + 1) << "the run went item by item";
     EXPECT_EQ(by_item.rc, RC_OK);
     expect_same(at_once, by_item);
+    EXPECT_NE(std::find(by_item.messages.begin(), by_item.messages.end(), "N-2000-VESK_INTERFACE  Extract"),
+              by_item.messages.end())
+        << lines(by_item.messages);
     // The structure's marks: the expired link's item and the ERP item stay unsent.
     for (const std::string &r : by_item.rows)
         if (r == "D|A|2" || r == "X|A|2" || r == "Q|B|2")
