@@ -532,6 +532,7 @@ struct ItemRow {
     std::string key, revision;
     int32_t status = 0, from = 0, thru = 0, in_house = 0, order_policy = 0, item_type = 0;
     bool dates_or_status_empty = false, item_type_empty = false;
+    int32_t zz_id = 0, db_zz_id = 0; // its identity, by which it is marked
     RowRef ref;
 };
 
@@ -641,16 +642,18 @@ private:
         reader_.select_in("SELECT " + item_columns_ + " FROM ITEM WHERE ITEM_KEY", {}, "ITEM", "ITEM_KEY", missing, "",
                           rows);
         View v;
-        short f[9] = {};
+        short f[10] = {};
         const Array *layout = nullptr;
         for (const RowRef &r : rows) {
             const MDscEl *d = v.bind(r);
             if (r.array != layout) {
                 layout = r.array;
-                const char *names[9] = {"ITEM_KEY", "REVISION",     "STATUS",    "DATE_EFF_FROM", "DATE_EFF_THRU",
-                                        "IN_HOUSE", "ORDER_POLICY", "ITEM_TYPE", "CHILD_REVISION"};
-                for (int i = 0; i < 9; ++i)
+                const char *names[10] = {"ITEM_KEY", "REVISION",     "STATUS",    "DATE_EFF_FROM", "DATE_EFF_THRU",
+                                         "IN_HOUSE", "ORDER_POLICY", "ITEM_TYPE", "ZZ_ID",         "DB_ZZ_ID"};
+                for (int i = 0; i < 10; ++i)
                     f[i] = v.index(names[i]);
+                if (f[8] < 0 || f[9] < 0)
+                    give_up();
             }
             ItemRow item;
             item.key = text_of(d, f[0]);
@@ -663,6 +666,8 @@ private:
             item.order_policy = number_of(d, f[6]);
             item.item_type = number_of(d, f[7]);
             item.item_type_empty = empty_of(d, f[7]);
+            item.zz_id = number_of(d, f[8]);
+            item.db_zz_id = number_of(d, f[9]);
             item.ref = r;
             auto it = item_rows_.find(item.key);
             if (it == item_rows_.end())
@@ -820,13 +825,6 @@ private:
             logs_all_.push_back(l);
         }
         rows.clear();
-        reader_.select_in("SELECT ITEM_KEY, PROJECT_ID FROM ITEM_PROJECT WHERE ZZ_OWNER = 1 AND ITEM_KEY", {},
-                          "ITEM_PROJECT", "ITEM_KEY", keys, "", rows);
-        for (const RowRef &r : rows) {
-            const MDscEl *d = v.bind(r);
-            owners_[text_of(d, 0)].push_back(text_of(d, 1));
-        }
-        rows.clear();
         reader_.select("SELECT PROJECT_ID, PREF_NAME, PREF_VALUE FROM PROJ_CONFIG", {}, rows);
         for (const RowRef &r : rows) {
             const MDscEl *d = v.bind(r);
@@ -834,6 +832,17 @@ private:
             configured_.insert(project);
             if (text_of(d, 1) == "EFFE_MODE")
                 effe_[project].push_back(text_of(d, 2));
+        }
+        // Where no project but "*" has a setup of its own, every item takes
+        // the mode of "*", whichever projects own it.
+        if (configured_.empty() || (configured_.size() == 1 && configured_.count("*")))
+            return;
+        rows.clear();
+        reader_.select_in("SELECT ITEM_KEY, PROJECT_ID FROM ITEM_PROJECT WHERE ZZ_OWNER = 1 AND ITEM_KEY", {},
+                          "ITEM_PROJECT", "ITEM_KEY", keys, "", rows);
+        for (const RowRef &r : rows) {
+            const MDscEl *d = v.bind(r);
+            owners_[text_of(d, 0)].push_back(text_of(d, 1));
         }
     }
 
@@ -912,7 +921,7 @@ private:
             }
             log(key, rev, p, no_bom ? 3 : 1);
         }
-        marks_[rev].insert(key);
+        marks_[item.db_zz_id].insert(item.zz_id);
     }
 
     void send_leaf(const ItemRow &item, const std::vector<std::string> &projs)
@@ -1054,7 +1063,7 @@ private:
     std::set<std::string> configured_;
     std::unordered_map<std::string, int32_t> effe_of_owners_; // owning projects -> mode
     std::set<Key2> visited_;
-    std::map<std::string, std::set<std::string>> marks_; // revision -> keys
+    std::map<int32_t, std::set<int32_t>> marks_; // database -> identities of the items to mark
     std::vector<Insert> inserts_;
     std::vector<size_t> top_ends_; // inserts_ at the end of each item of the list
     bool writing_ = false;
@@ -1224,17 +1233,18 @@ bool Plan::write()
         if (rc != RC_OK)
             return false;
     }
-    // The transfer marks, a chunk of keys of one revision per statement.
-    for (const auto &[rev, keys] : marks_) {
-        const std::vector<std::string> list(keys.begin(), keys.end());
-        std::string text = "UPDATE ITEM SET TRANS_VESK = 2 WHERE REVISION = &1 AND ITEM_KEY IN (";
+    // The transfer marks: the rows read (one per key and revision), a chunk
+    // of their identities per statement.
+    for (const auto &[db, ids] : marks_) {
+        const std::vector<int32_t> list(ids.begin(), ids.end());
+        std::string text = "UPDATE ITEM SET TRANS_VESK = 2 WHERE DB_ZZ_ID = &1 AND ZZ_ID IN (";
         for (size_t i = 0; i < kChunk; ++i)
             text += (i ? ",&" : "&") + std::to_string(i + 2);
         text += ")";
         for (size_t at = 0; at < list.size(); at += kChunk) {
-            std::vector<Bind> b = {text_bind("ITEM", "REVISION", rev)};
+            std::vector<Bind> b = {number_bind("ITEM", "DB_ZZ_ID", db)};
             for (size_t i = 0; i < kChunk; ++i)
-                b.push_back(text_bind("ITEM", "ITEM_KEY", list[std::min(at + i, list.size() - 1)]));
+                b.push_back(number_bind("ITEM", "ZZ_ID", list[std::min(at + i, list.size() - 1)]));
             const short rc = exec(text, b);
             if (rc != RC_OK && rc != RC_NOT_FOUND)
                 return false;

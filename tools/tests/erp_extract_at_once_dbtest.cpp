@@ -197,4 +197,20 @@ TEST_F(ErpAtOnce, LevelsAndTheSharedLeavesAgreeToo)
     }
 }
 
+TEST_F(ErpAtOnce, OwningProjectsWithASetupOfTheirOwnAgreeToo)
+{
+    // P1, which owns every item, takes the effectivity mode of "*" as its own.
+    const std::vector<std::string> mode =
+        rows("SELECT PREF_VALUE FROM PROJ_CONFIG WHERE PROJECT_ID = '*' AND PREF_NAME = 'EFFE_MODE'");
+    ASSERT_EQ(mode.size(), 1u);
+    put("PROJ_CONFIG", {{"PROJECT_ID", "P1"}, {"CLASS_ID", "*"}, {"PREF_NAME", "EFFE_MODE"}, {"PREF_VALUE", mode[0]}});
+    ASSERT_EQ(trans_commit(), RC_OK);
+    STUP_Free();
+    const long carried = erp_extract_at_once_runs();
+    const Outcome by_item = run(false, {"A", "C"});
+    const Outcome at_once = run(true, {"A", "C"});
+    EXPECT_EQ(erp_extract_at_once_runs(), carried + 1);
+    expect_same(at_once, by_item);
+}
+
 } // namespace
