@@ -69,7 +69,7 @@ using cbom::text_bind;
 bool g_enabled = true;
 long g_runs = 0;
 
-constexpr size_t kChunk = 2000; // keys bound per statement
+constexpr size_t kChunk = 1000; // keys bound per statement at most
 constexpr const char *kSpecialKeyChars = "&\"'\\?%*";
 
 // The run cannot be done at once: it goes item by item (after a rollback
@@ -97,21 +97,23 @@ class Reader {
 public:
     // Rows of a select over a list of keys, chunk by chunk: head holds the
     // markers &1..&n of binds, the keys follow as "IN (...)", then tail. The
-    // last key fills a short chunk so that every chunk runs the same text.
+    // last key fills a short chunk, so that the chunks run few texts.
     void select_in(const std::string &head, const std::vector<Bind> &binds, const char *table, const char *column,
                    const std::vector<std::string> &keys, const std::string &tail, std::vector<RowRef> &out)
     {
-        if (keys.empty())
-            return;
-        std::string text = head + " IN (";
-        for (size_t i = 0; i < kChunk; ++i)
-            text += (i ? ",&" : "&") + std::to_string(binds.size() + i + 1);
-        text += ")" + tail;
-        for (size_t at = 0; at < keys.size(); at += kChunk) {
+        // Chunks of 10, 100 or kChunk keys: few texts, little filling.
+        for (size_t at = 0; at < keys.size();) {
+            const size_t left = keys.size() - at;
+            const size_t n = left <= 10 ? 10 : left <= 100 ? 100 : kChunk;
+            std::string text = head + " IN (";
+            for (size_t i = 0; i < n; ++i)
+                text += (i ? ",&" : "&") + std::to_string(binds.size() + i + 1);
+            text += ")" + tail;
             std::vector<Bind> b = binds;
-            for (size_t i = 0; i < kChunk; ++i)
+            for (size_t i = 0; i < n; ++i)
                 b.push_back(text_bind(table, column, keys[std::min(at + i, keys.size() - 1)]));
             select(text, b, out);
+            at += n;
         }
     }
 
