@@ -33,6 +33,8 @@ constexpr const char *kArea = "Noninteractive Extract";
 using cbom::number_bind;
 using cbom::text_bind;
 
+} // namespace
+
 std::string active_revision(const std::string &key, int32_t date)
 {
     char *rev = DVRS_REV_GetActiveRev("ITEM", key.c_str(), date, kActiveStatuses);
@@ -67,9 +69,11 @@ bool same_mode(int32_t a, int32_t b)
     return (a == -1 ? 0 : a) == (b == -1 ? 0 : b);
 }
 
+namespace {
+
 // Sends one item to its target projects (the item row is given).
-[[nodiscard]] short extract_item(ExtractRun &run, const MDscEl *item, const std::vector<std::string> &projects, bool parent_to_order,
-                   bool no_bom, Statuses &status)
+[[nodiscard]] short extract_item(ExtractRun &run, const MDscEl *item, const std::vector<std::string> &projects,
+                                 bool parent_to_order, bool no_bom, Statuses &status)
 {
     const std::string key = cbom::text(item, "ITEM_KEY"), rev = cbom::text(item, "REVISION");
     run.log.item_key = key;
@@ -150,8 +154,8 @@ bool same_mode(int32_t a, int32_t b)
 
 // One item and everything below it. status: the projects of the caller.
 [[nodiscard]] short extract_online(ExtractRun &run, const std::string &key, const std::string &rev, int level,
-                     const std::vector<std::string> &projects, int32_t extract_date, int32_t limit,
-                     bool parent_to_order, Statuses &status)
+                                   const std::vector<std::string> &projects, int32_t extract_date, int32_t limit,
+                                   bool parent_to_order, Statuses &status)
 {
     Row item;
     short rc = item_row(key, rev, item);
@@ -444,7 +448,9 @@ short DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_
     run.log.checked_date = DATE_Current();
     run.log.checked_time = TIME_Current();
     short last_refusal = 1;
-    const int32_t count = items ? items->row_count : 0;
+    // A run that goes through everywhere writes its rows at once.
+    const bool at_once = result == RC_OK && extract_tables_at_once(run, items, targets, result);
+    const int32_t count = items && !at_once ? items->row_count : 0;
     for (int32_t r = 0; r < count && result == RC_OK; ++r) {
         if (ArrayMDscToRow(items, r) != 1) {
             result = RC_FAILED;

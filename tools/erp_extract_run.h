@@ -11,6 +11,8 @@
 #include "tools/erp_db.h"
 #include "tools/erp_extract.h"
 
+struct Array;
+
 namespace erp {
 
 struct ExtractRun {
@@ -44,9 +46,9 @@ struct LinkRows {
 };
 
 [[nodiscard]] short extract_leaf_link(ExtractRun &run, const std::string &key, const std::string &revision,
-                        const std::vector<std::string> &projects, int32_t extract_date, Statuses &status);
-[[nodiscard]] short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std::string> &projects, bool to_order,
-                        int32_t extract_date, Statuses &status);
+                                      const std::vector<std::string> &projects, int32_t extract_date, Statuses &status);
+[[nodiscard]] short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std::string> &projects,
+                                      bool to_order, int32_t extract_date, Statuses &status);
 // Ends a write of mode 1 (commit or roll back) or a failed write of mode 2.
 [[nodiscard]] short end_write(const ExtractRun &run, short rc);
 // The ITEM row of a key and revision (null when missing).
@@ -55,5 +57,26 @@ struct LinkRows {
 [[nodiscard]] short insert_interface_row(const char *table, MDscEl *row);
 // Copies a source row into a record by name (type values as their codes).
 [[nodiscard]] short copy_into(MDscEl *record, const MDscEl *source, const char *cls, const std::string &owner);
+
+// The active revision (STATUS 7 or 8) of an item at a date; "" when none.
+std::string active_revision(const std::string &key, int32_t date);
+// A child's revision: the active one at the extract date, else the first one
+// that becomes active before the date limit; "" when none.
+std::string child_revision(const std::string &key, int32_t extract_date, int32_t limit);
+// Whether two effectivity modes agree (unset counts as date effectivity).
+bool same_mode(int32_t a, int32_t b);
+
+// The table mode of a whole run at once: every structure level read for all
+// its parents together, the rows gathered in memory and written in bulk.
+// Returns true when it carried the run out (result set: every item went
+// through); false when it wrote nothing and the run must go item by item,
+// which it must whenever the run would report anything, fail somewhere or
+// meet a case it leaves to that road.
+[[nodiscard]] bool extract_tables_at_once(ExtractRun &run, Array *items, const std::vector<std::string> &projects,
+                                          short &result);
+// Tests switch the road off to compare both on one structure, and count the
+// runs it carried out.
+void erp_extract_at_once_enable(bool on);
+[[nodiscard]] long erp_extract_at_once_runs();
 
 } // namespace erp
