@@ -42,6 +42,23 @@ Bind number_bind(const char *table, const char *column, int32_t value)
     return b;
 }
 
+BoundValues::BoundValues(const std::vector<Bind> &binds) : numbers_(binds.size()), markers_(binds.size() + 1)
+{
+    std::memset(static_cast<void *>(markers_.data()), 0, markers_.size() * sizeof(QueryDescrEl));
+    texts_.reserve(binds.size());
+    for (size_t i = 0; i < binds.size(); ++i) {
+        sql_list_name(markers_[i], binds[i].table.c_str(), binds[i].column.c_str());
+        if (binds[i].is_text) {
+            texts_.emplace_back(std::max<size_t>(binds[i].text.size() + 1, 301), '\0');
+            std::memcpy(texts_.back().data(), binds[i].text.data(), binds[i].text.size());
+            markers_[i].value = texts_.back().data();
+        } else {
+            numbers_[i] = binds[i].number;
+            markers_[i].value = &numbers_[i];
+        }
+    }
+}
+
 namespace {
 
 struct ArrayHold {
@@ -55,27 +72,11 @@ struct ArrayHold {
     }
 };
 
-[[nodiscard]] short run_select(const std::string &text, const std::vector<Bind> &binds, int32_t max_rows, ArrayHold &out)
+[[nodiscard]] short run_select(const std::string &text, const std::vector<Bind> &binds, int32_t max_rows,
+                               ArrayHold &out)
 {
-    // Text values get room beyond their length: the layer may fit them to the column.
-    std::vector<std::vector<char>> texts;
-    std::vector<int32_t> numbers(binds.size());
-    std::vector<QueryDescrEl> markers(binds.size() + 1);
-    std::memset(static_cast<void *>(markers.data()), 0, markers.size() * sizeof(QueryDescrEl));
-    texts.reserve(binds.size());
-    for (size_t i = 0; i < binds.size(); ++i) {
-        std::snprintf(markers[i].table, sizeof markers[i].table, "%s", binds[i].table.c_str());
-        std::snprintf(markers[i].column, sizeof markers[i].column, "%s", binds[i].column.c_str());
-        if (binds[i].is_text) {
-            texts.emplace_back(std::max<size_t>(binds[i].text.size() + 1, 301), '\0');
-            std::memcpy(texts.back().data(), binds[i].text.data(), binds[i].text.size());
-            markers[i].value = texts.back().data();
-        } else {
-            numbers[i] = binds[i].number;
-            markers[i].value = &numbers[i];
-        }
-    }
-    return ArraySelect(text.c_str(), markers.data(), OPEN_FLEXIBLE, &out.a, max_rows, 64, 0, nullptr, 0);
+    BoundValues values(binds);
+    return ArraySelect(text.c_str(), values.markers(), OPEN_FLEXIBLE, &out.a, max_rows, 64, 0, nullptr, 0);
 }
 
 } // namespace

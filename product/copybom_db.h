@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/mdsc.h"
+#include "core/sqllists.h"
 
 namespace cbom {
 
@@ -30,6 +31,22 @@ struct Bind {
 };
 Bind text_bind(const char *table, const char *column, const std::string &value);
 Bind number_bind(const char *table, const char *column, int32_t value);
+
+// The statement layer's value list of binds ("&1", "&2" ... in order),
+// owning the values it points at; text values get room beyond their length,
+// as the layer may fit them to the column.
+class BoundValues {
+public:
+    explicit BoundValues(const std::vector<Bind> &binds);
+    BoundValues(const BoundValues &) = delete;
+    BoundValues &operator=(const BoundValues &) = delete;
+    QueryDescrEl *markers() { return markers_.data(); }
+
+private:
+    std::vector<std::vector<char>> texts_;
+    std::vector<int32_t> numbers_;
+    std::vector<QueryDescrEl> markers_;
+};
 
 // Rows of a select whose text names its values "&1", "&2" ... in the order
 // of binds. 1 rows read, 5 none, else the select's code.

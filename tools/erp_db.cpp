@@ -16,23 +16,8 @@ namespace erp {
 
 short exec(const std::string &text, const std::vector<Bind> &binds)
 {
-    std::vector<std::vector<char>> texts;
-    std::vector<int32_t> numbers(binds.size());
-    std::vector<QueryDescrEl> markers(binds.size() + 1);
-    std::memset(static_cast<void *>(markers.data()), 0, markers.size() * sizeof(QueryDescrEl));
-    texts.reserve(binds.size());
-    for (size_t i = 0; i < binds.size(); ++i) {
-        sql_list_name(markers[i], binds[i].table.c_str(), binds[i].column.c_str());
-        if (binds[i].is_text) {
-            texts.emplace_back(std::max<size_t>(binds[i].text.size() + 1, 301), '\0');
-            std::memcpy(texts.back().data(), binds[i].text.data(), binds[i].text.size());
-            markers[i].value = texts.back().data();
-        } else {
-            numbers[i] = binds[i].number;
-            markers[i].value = &numbers[i];
-        }
-    }
-    return FSQL_exec_immediately(text.c_str(), markers.data());
+    cbom::BoundValues values(binds);
+    return FSQL_exec_immediately(text.c_str(), values.markers());
 }
 
 short exec_typed(const std::string &text, const std::vector<const MDscEl *> &values)

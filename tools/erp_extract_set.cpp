@@ -119,24 +119,9 @@ public:
 
     void select(const std::string &text, const std::vector<Bind> &binds, std::vector<RowRef> &out)
     {
-        std::vector<std::vector<char>> texts;
-        std::vector<int32_t> numbers(binds.size());
-        std::vector<QueryDescrEl> markers(binds.size() + 1);
-        std::memset(static_cast<void *>(markers.data()), 0, markers.size() * sizeof(QueryDescrEl));
-        texts.reserve(binds.size());
-        for (size_t i = 0; i < binds.size(); ++i) {
-            sql_list_name(markers[i], binds[i].table.c_str(), binds[i].column.c_str());
-            if (binds[i].is_text) {
-                texts.emplace_back(std::max<size_t>(binds[i].text.size() + 1, 301), '\0');
-                std::memcpy(texts.back().data(), binds[i].text.data(), binds[i].text.size());
-                markers[i].value = texts.back().data();
-            } else {
-                numbers[i] = binds[i].number;
-                markers[i].value = &numbers[i];
-            }
-        }
+        cbom::BoundValues values(binds);
         Array *a = nullptr;
-        const short rc = ArraySelect(text.c_str(), markers.data(), OPEN_FLEXIBLE, &a, 0, 64, 0, nullptr, 0);
+        const short rc = ArraySelect(text.c_str(), values.markers(), OPEN_FLEXIBLE, &a, 0, 64, 0, nullptr, 0);
         if (a)
             arrays_.emplace_back(a);
         if (rc == RC_NOT_FOUND || (rc == RC_OK && (!a || a->row_count == 0)))
