@@ -11,6 +11,7 @@
 #include "core/result.h"
 #include "workflow/eo_progress_meth.h"
 #include "workflow/graph_select.h"
+#include "workflow/tests/scripted_selection.h"
 #include "workflow/graph_view.h"
 #include "workflow/map_read.h"
 #include "workflow/tests/eo_meth_fixture.h"
@@ -20,30 +21,8 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-std::string g_node, g_from;
 int g_drawn = 0;
 Rows g_arrows;
-
-char *dup(const std::string &s)
-{
-    auto *p = static_cast<char *>(std::malloc(s.size() + 1));
-    std::memcpy(p, s.c_str(), s.size() + 1);
-    return p;
-}
-
-const GraphSelectionSource kSelection{[](FrmFrame *, char **step) -> short {
-                                          if (g_node.empty())
-                                              return RC_FAILED;
-                                          *step = dup(g_node);
-                                          return RC_OK;
-                                      },
-                                      [](FrmFrame *, char **from, char **to) -> short {
-                                          if (g_from.empty())
-                                              return RC_FAILED;
-                                          *from = dup(g_from);
-                                          *to = dup("step_END");
-                                          return RC_OK;
-                                      }};
 
 const GraphViewSink kView{[](FrmFrame *, FrmObject *, const GraphModel &) -> short {
                               ++g_drawn;
@@ -62,9 +41,10 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         g_node = g_from = "";
+        g_to = "step_END";
         g_drawn = 0;
         g_arrows.clear();
-        GUI_Graph_SetSelectionSource(&kSelection);
+        GUI_Graph_SetSelectionSource(&kScriptedSelection);
         GUI_Graph_SetView(&kView);
         exec("UPDATE EO SET STATUS=1 WHERE EO_ID='EO1'");
         map_ = frame("ROUTE_MAP_FRM");

@@ -20,6 +20,7 @@
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_params.h"
 #include "workflow/graph_select.h"
+#include "workflow/tests/scripted_selection.h"
 #include "workflow/graph_view.h"
 #include "workflow/lines.h"
 #include "workflow/map_edit.h"
@@ -29,29 +30,7 @@
 namespace wftest {
 namespace {
 
-std::string g_node, g_from, g_to;
 std::deque<int> g_answers;
-
-char *dup(const std::string &s)
-{
-    char *p = static_cast<char *>(std::malloc(s.size() + 1));
-    std::memcpy(p, s.c_str(), s.size() + 1);
-    return p;
-}
-
-const GraphSelectionSource kSource{[](FrmFrame *, char **step) -> short {
-                                       if (g_node.empty())
-                                           return RC_FAILED;
-                                       *step = dup(g_node);
-                                       return RC_OK;
-                                   },
-                                   [](FrmFrame *, char **from, char **to) -> short {
-                                       if (g_from.empty())
-                                           return RC_FAILED;
-                                       *from = dup(g_from);
-                                       *to = dup(g_to);
-                                       return RC_OK;
-                                   }};
 
 class MapMethodsDb : public WfDb {
 protected:
@@ -155,7 +134,7 @@ TEST_F(MapMethodsDb, AddStepRefusesWhatIsNoLineAndInsertsOnlyAFreshName)
         codes().clear();
         g_node = c.node;
         if (*c.node != '\0')
-            GUI_Graph_SetSelectionSource(&kSource);
+            GUI_Graph_SetSelectionSource(&kScriptedSelection);
         EXPECT_EQ(call(GRAPH_AddStep, c.options), 3) << c.code;
         EXPECT_EQ(codes(), std::vector<std::string>{c.code}) << c.options;
     }
@@ -176,7 +155,7 @@ TEST_F(MapMethodsDb, AddStepRefusesWhatIsNoLineAndInsertsOnlyAFreshName)
 TEST_F(MapMethodsDb, DeleteAsksAndAnswersNoChangeNothing)
 {
     fork_and_join();
-    GUI_Graph_SetSelectionSource(&kSource);
+    GUI_Graph_SetSelectionSource(&kScriptedSelection);
     const std::vector<std::string> before = steps();
     g_node = "B";
     g_answers = {3};
