@@ -147,7 +147,8 @@ void restore_current(Array *a, int32_t saved)
 [[nodiscard]] short target_list(MethCtx *ctx, FrmObject **trg, Array **a)
 {
     FrmFrame *frame = nullptr;
-    if (choose_frame(ctx, "TRG_FRM", false, &frame) != RC_OK || choose_object(ctx, "TRG_FRO", frame, false, trg) != RC_OK)
+    if (choose_frame(ctx, "TRG_FRM", false, &frame) != RC_OK ||
+        choose_object(ctx, "TRG_FRO", frame, false, trg) != RC_OK)
         return RC_FAILED;
     *a = array_of(*trg);
     if (*a == nullptr)
@@ -212,8 +213,10 @@ short FillTrgFrObySrc(MethCtx *ctx, uint16_t)
             if (rc == RC_OK)
                 rc = ArrayAddRow(ta, nullptr, 0) == 1 && ArraySetCurrent(ta, ta->row_count - 1) == 1 ? 1 : 3;
             if (rc == RC_OK)
-                rc = FRM_SetRowID(trg, ta->row_count - 1) == RC_OK && FRM_SetRowMark(trg, ta->row_count - 1, 0, 2) == RC_OK ? 1
-                                                                                                                    : 3;
+                rc = FRM_SetRowID(trg, ta->row_count - 1) == RC_OK &&
+                        FRM_SetRowMark(trg, ta->row_count - 1, 0, 2) == RC_OK
+                    ? 1
+                    : 3;
             if (rc == RC_OK)
                 rc = copy_row(src, src_al, trg, trg_al);
         }
@@ -318,7 +321,7 @@ short FillFCopyToPart(MethCtx *ctx, uint16_t)
             return RC_FAILED;
         if (FRM_Fro_SetValueByName(trg, "AREA_KEY", nullptr, al, area.c_str(), r, 0) != RC_OK)
             return RC_FAILED;
-        if (FRM_Fro_SetValueByName(trg, "TRG_PERM", nullptr, nullptr, perm.c_str(), r, 0) != RC_OK)
+        if (FRM_Fro_SetValueByID(trg, "TRG_PERM", perm.c_str(), r, 0) != RC_OK)
             return RC_FAILED;
     }
     return RC_OK;
@@ -340,7 +343,8 @@ short LoadSelArea(Array *chosen, MethCtx *ctx)
     int32_t row = -1;
     if (FRM_GetRowNoByRowID(trg, ctx->row_ids[ctx->position], &row) != RC_OK || row < 0)
         return RC_FAILED;
-    return FRM_Fro_SetValueByName(trg, "AREA_KEY", str_rtrimmed(trg->base_class).c_str(), nullptr, area, row, 1) == RC_OK
+    return FRM_Fro_SetValueByName(trg, "AREA_KEY", str_rtrimmed(trg->base_class).c_str(), nullptr, area, row, 1) ==
+            RC_OK
         ? 1
         : 3;
 }

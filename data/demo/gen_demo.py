@@ -232,6 +232,8 @@ def main():
 
     for name, value in SETUP:
         out["SYS_CONFIG"].append({"PREF_NAME": name, "PREF_VALUE": value})
+    # Datasets get their keys from their mask (a copy's new dataset, for one).
+    out["SYS_CONFIG"].append({"CLASS_ID": "DATASET", "PREF_NAME": "SYS_GEN_VALUES_SIGN", "PREF_VALUE": 1})
     demo_erp.add_rows(out, PROJECT)
     demo_tools.add_rows(out)
 

@@ -14,14 +14,16 @@ AREAS = "TOOL_AREA_NND_LBOX"
 DOCS = "TOOL_DOC_LBOX"
 REPORT_FILE = "RepIntrf.dat"
 
+# The row methods that walk the rows themselves are group methods: the engine
+# calls them once for all selected rows.
 METHODS = [
     ("TOOLFroToINTRF", "TOOLFroToINTRF", 1, "Writes rows of a frame object to the record interface file"),
     ("TOOLCurToINTRF", "TOOLCurToINTRF", 0, "Writes a current object to the record interface file"),
     ("ToolAuxToIntrf", "ToolAuxToIntrf", 0, "A step of a report tool around the record interface file"),
     ("TOOLHardCode", "TOOLHardCode", 1, "Runs built-in file and object functions on rows"),
-    ("FillTrgFrObySrc", "FillTrgFrObySrc", 0, "Copies or appends rows of one list to another"),
-    ("FCopyCheckTrg", "FCopyCheckTrg", 0, "Checks that the target file names are free in their areas"),
-    ("FillFCopyToPart", "FillFCopyToPart", 0, "Gives the targets of a file copy keys, names and the area"),
+    ("FillTrgFrObySrc", "FillTrgFrObySrc", 1, "Copies or appends rows of one list to another"),
+    ("FCopyCheckTrg", "FCopyCheckTrg", 1, "Checks that the target file names are free in their areas"),
+    ("FillFCopyToPart", "FillFCopyToPart", 1, "Gives the targets of a file copy keys, names and the area"),
     ("TOOLUnloadTree", "TOOLUnloadTree", 1, "Writes the structure below the rows to the interface file"),
     ("TOOLExecQBL", "TOOLExecQBL", 1, "Finds the objects linked to the rows into the tool frame"),
 ]
@@ -71,13 +73,13 @@ DSET_FIELDS = [
 # The tool frame's lists named from a list frame.
 IN_TOOL = "TRG_FRM=%s,TRG_FRO=%s" % (TOOL_FRAME, DSETS)
 COMPOSITES = [
-    ("ToolFCopyFill", "The selected datasets as sources of a file copy", 0, [
+    ("ToolFCopyFill", "The selected datasets as sources of a file copy", 1, [
         ("TOOLHardCode", "FRM_OBJ=%s" % DSETS),
         ("AnalizeParam", "FROM_TO=FCOPY"),
         ("FillTrgFrObySrc", IN_TOOL + ",TRG_CL_AL=S,MODE=APPEND,SEL_ROWS,RFRSH_TRG"),
         ("FillFCopyToPart", IN_TOOL + ",TRG_CL_AL=T,TRG_PERM=RW"),
     ]),
-    ("ToolFMoveFill", "The selected datasets as sources of a file move", 0, [
+    ("ToolFMoveFill", "The selected datasets as sources of a file move", 1, [
         ("TOOLHardCode", "FRM_OBJ=%s" % DSETS),
         ("AnalizeParam", "FROM_TO=FMOVE"),
         ("FillTrgFrObySrc", IN_TOOL + ",TRG_CL_AL=S,MODE=APPEND,SEL_ROWS"),
@@ -114,7 +116,7 @@ def tool_frame(pkg):
     return pkg.Frame(TOOL_FRAME, "T_TOOL_FRAME", [
         O(DSETS, pkg.LIST, dsets, base_class="DATASET", title="T_TOOL_DSETS", h=200, select_mode=5),
         O(AREAS, pkg.LIST, [F("*", pkg.LIST_COLUMN)], base_class="AREA", title="T_TOOL_AREAS", y=210, h=120, select_mode=4,
-          events=[E(pkg.EV_OPEN, "ClassListLoad")]),
+          events=[E(pkg.EV_OPEN, "ClassListLoad", " ", AREAS)]),
         O(DOCS, pkg.LIST, [F("DOC_KEY", pkg.TEXT_EDIT, "F_TOOL_SRC_KEY", 32, name="DOC_KEY", cls="DC"),
                            F("REVISION", pkg.TEXT_EDIT, "F_TOOL_SRC_REV", 6, name="REVISION", cls="DC")],
           base_class="DOC", title="T_TOOL_DOCS", y=340, h=120, select_mode=5),

@@ -341,3 +341,59 @@ TEST_F(ToolClient, RecordsDialogueWritesTheUserAndProjectRecordsForTheCommand)
     ASSERT_EQ(3u, arguments.size());
     EXPECT_EQ("[admin]", arguments[1]);
 }
+
+// Copy files from the dataset list: the tool lists window gets exactly the
+// chosen datasets as sources, each with a new target in the working area
+// (its areas list shows the areas); Copy there stores the new datasets.
+TEST_F(ToolClient, CopyFilesListsOnlyTheChosenDatasets)
+{
+    KitDriver ui;
+    clienttest::log_in(ui);
+    std::vector<std::string> picked, listed, targets;
+    int32_t areas = -1;
+    clienttest::when_main_menu(ui, [&](FrmFrame *main) {
+        FrmFrame *list = clienttest::open_list(ui, main, "DATASET");
+        ASSERT_NE(nullptr, list);
+        ASSERT_GE(clienttest::rows_of(list, "DATASET_LIST"), 4);
+        ui.click_row(list, "DATASET_LIST", 1);
+        ui.click_row(list, "DATASET_LIST", 3, Qt::ControlModifier);
+        ui.settle();
+        picked = {clienttest::cell(list, "DATASET_LIST", 1, "DSET_KEY"),
+                  clienttest::cell(list, "DATASET_LIST", 3, "DSET_KEY")};
+        EXPECT_TRUE(ui.act(list, "TOOL_FCOPY"));
+        ui.settle();
+        FrmFrame *tools = clienttest::find("DFLT_TOOL_FRAME");
+        EXPECT_NE(nullptr, tools);
+        for (int32_t r = 0; tools != nullptr && r < clienttest::rows_of(tools, "TOOL_DSET_LBOX"); ++r) {
+            listed.push_back(clienttest::cell(tools, "TOOL_DSET_LBOX", r, "S_DSET_KEY"));
+            targets.push_back(clienttest::cell(tools, "TOOL_DSET_LBOX", r, "DSET_KEY"));
+        }
+        areas = clienttest::rows_of(tools, "TOOL_AREA_NND_LBOX");
+        if (tools != nullptr) {
+            ui.click(tools, "TOOL_FRAME_BTNS", "SELECT_ALL");
+            ui.settle();
+            ui.click(tools, "TOOL_FRAME_BTNS", "FCOPY");
+            ui.settle();
+            ui.click(tools, "TOOL_FRAME_BTNS", "CLOSE");
+            ui.settle();
+        }
+        ui.click(list, "DATASET_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, clienttest::run_client());
+    for (const std::string &c : clienttest::codes())
+        EXPECT_NE('E', c[0]) << c;
+    std::sort(picked.begin(), picked.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(picked, listed);
+    for (const std::string &t : targets)
+        EXPECT_TRUE(!t.empty() && std::find(picked.begin(), picked.end(), t) == picked.end()) << t;
+    EXPECT_GT(areas, 0);
+    ASSERT_EQ(2u, targets.size());
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
+    EXPECT_EQ((std::vector<std::string>{"WORK", "WORK"}),
+              testrows::select_rows("SELECT AREA_KEY FROM DATASET WHERE DSET_KEY IN ('" + targets[0] + "', '" +
+                                    targets[1] + "')"));
+    trans_disconnect();
+}

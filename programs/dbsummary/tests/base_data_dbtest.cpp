@@ -100,7 +100,8 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
         by_class[c.cls] = c.objects;
     EXPECT_EQ(by_class["ITEM_PS_DEF"], 411);
     EXPECT_EQ(by_class["ITEM_PROJECT"], 300);
-    EXPECT_EQ(by_class["SYS_CONFIG"], 53); // 44 base rows, the demo's 4 vault, 4 ERP and 1 tool setup values
+    // 44 base rows, the demo's 4 vault, 4 ERP and 1 tool setup values, its datasets' generated keys
+    EXPECT_EQ(by_class["SYS_CONFIG"], 54);
     EXPECT_EQ(by_class["IDENT_LINKS"], 8);
     EXPECT_EQ(by_class["EO"], 4);
 
