@@ -81,6 +81,19 @@ std::vector<std::string> children(FrmFrame *frame)
 }
 
 // The shown date moved a year back (the demo's links start in February 2026).
+// The part-list links of PN-100002, opened from the item list with a click
+// and the list's action; null when the row or the frame is missing.
+FrmFrame *open_part_list(KitDriver &ui, FrmFrame *list)
+{
+    const int32_t source = row_with(list, "ITEM_LIST", "ITEM_KEY", "PN-100002");
+    if (source < 0)
+        return nullptr;
+    ui.click_row(list, "ITEM_LIST", source);
+    EXPECT_TRUE(ui.act(list, "L_STRUC"));
+    ui.settle();
+    return find("ISL_LNK");
+}
+
 std::string year_before(std::string date)
 {
     for (const char *y : {"2026", "26"})
@@ -100,12 +113,7 @@ TEST_F(LinksEffectivity, PartListLinksOnADateWithTheNewestOrAllRevisions)
     when_main_menu(ui, [&](FrmFrame *main) {
         FrmFrame *list = open_list(ui, main, "ITEM");
         ASSERT_NE(nullptr, list);
-        const int32_t source = row_with(list, "ITEM_LIST", "ITEM_KEY", "PN-100002");
-        ASSERT_GE(source, 0);
-        ui.click_row(list, "ITEM_LIST", source);
-        EXPECT_TRUE(ui.act(list, "L_STRUC"));
-        ui.settle();
-        FrmFrame *links = find("ISL_LNK");
+        FrmFrame *links = open_part_list(ui, list);
         EXPECT_NE(nullptr, links) << testing::PrintToString(codes());
         if (links != nullptr) {
             opened = children(links);
@@ -157,12 +165,7 @@ TEST_F(LinksEffectivity, PartListLinksOfAUnitTypedOnTheLinkFrame)
     when_main_menu(ui, [&](FrmFrame *main) {
         FrmFrame *list = open_list(ui, main, "ITEM");
         ASSERT_NE(nullptr, list);
-        const int32_t source = row_with(list, "ITEM_LIST", "ITEM_KEY", "PN-100002");
-        ASSERT_GE(source, 0);
-        ui.click_row(list, "ITEM_LIST", source);
-        EXPECT_TRUE(ui.act(list, "L_STRUC"));
-        ui.settle();
-        FrmFrame *links = find("ISL_LNK");
+        FrmFrame *links = open_part_list(ui, list);
         EXPECT_NE(nullptr, links) << testing::PrintToString(codes());
         if (links != nullptr) {
             opened = children(links);
