@@ -490,6 +490,41 @@ def list_actions():
 list_actions()
 
 
+# The route map: a tool bar of its editing actions above the map, which
+# fills the rest of the window; every action, those of an order's current
+# steps included, in the pull-downs of its menu bar.
+MAP_TOOL_BAR = ("ADD_STEP", "ADD_THREAD", "DELETE", "CURRENT", "ATTACH", "CLOSE")
+MAP_MENUS = (("MAP_A1", "M_MAP", ("ADD_STEP", "ADD_THREAD", "DELETE", "REDRAW", "MAP_STATUS", "ATTACH", "CLOSE")),
+             ("MAP_A2", "M_MAP_CURRENT", ("CURRENT", "REDO", "REDO_JOIN", "EDIT_CUR", "STOP_CUR", "COMPLETE")))
+MAP_W, MAP_H = 1000, 560
+DICTIONARY.update({"M_MAP": "Map", "M_MAP_CURRENT": "Current steps"})
+
+
+def map_actions():
+    for fr in FRAMES:
+        if fr.id != "ROUTE_MAP_FRM":
+            continue
+        objs = {o.id: o for o in fr.objects}
+        graph, btns = objs["GRAPH_PANEL"], objs["ROUTE_MAP_BTNS"]
+        by_id = {f.id: f for f in btns.fields}
+        placed = [n for _, _, names in MAP_MENUS for n in names]
+        left = sorted(set(by_id) - set(placed))
+        if left:
+            raise SystemExit("ROUTE_MAP_FRM: actions in no pull-down: %s" % left)
+        pulls = [Obj(oid, POPUP_MENU, [Field(n, MENU_ITEM, by_id[n].title, events=by_id[n].events)
+                                       for n in names if n in by_id], h=0)
+                 for oid, _, names in MAP_MENUS]
+        bar = Obj("MAP_BAR", MENUBAR, [Field(oid, MENU_ITEM, title) for oid, title, _ in MAP_MENUS], h=0)
+        fr.objects[0:0] = [bar] + pulls
+        btns.fields = [by_id[n] for n in MAP_TOOL_BAR if n in by_id]
+        btns.x, btns.y, btns.w, btns.h, btns.row = 0, 0, MAP_W, BAR_H, True
+        graph.x, graph.y, graph.w, graph.h = 0, BAR_H + 4, MAP_W, MAP_H
+        fr.w, fr.h = MAP_W + 10, BAR_H + 4 + MAP_H + 10
+
+
+map_actions()
+
+
 def rows_open_on_activation():
     """A click on a list row only selects it; the frames a row opens open on
     its activation (a double-click, Return)."""

@@ -298,7 +298,7 @@ TEST_F(RouteMapClient, CurrentStepsOfAnOrdersMapGetArrowsAndAWaitingThreadItsJoi
     log_in(ui);
     std::vector<std::string> arrows;
     std::string join, a_step = "A";
-    bool opened = false;
+    bool opened = false, closed_by_menu = false;
     when_main_menu(ui, [&](FrmFrame *main) {
         ASSERT_TRUE(ui.menu(main, {"Workflow", "Route maps"}));
         ui.settle();
@@ -360,12 +360,15 @@ TEST_F(RouteMapClient, CurrentStepsOfAnOrdersMapGetArrowsAndAWaitingThreadItsJoi
         if (const char *folder = std::getenv("VPDM_KIT_SHOTS"); folder && *folder) {
             EXPECT_TRUE(ui.shoot(map, folder, "route_map_order"));
         }
-        ui.press(map, "ROUTE_MAP_BTNS", "CLOSE");
+        // Every action of the map is in its menu bar too.
+        EXPECT_TRUE(ui.menu(map, {"Map", "Close"}));
         ui.settle();
+        closed_by_menu = find("ROUTE_MAP_FRM") == nullptr;
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
     EXPECT_EQ(0, run_client());
     ASSERT_TRUE(opened);
+    EXPECT_TRUE(closed_by_menu);
     std::vector<std::string> expected{"A", join};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(arrows, expected);
