@@ -490,39 +490,50 @@ def list_actions():
 list_actions()
 
 
-# The route map: a tool bar of its editing actions above the map, which
-# fills the rest of the window; every action, those of an order's current
-# steps included, in the pull-downs of its menu bar.
-MAP_TOOL_BAR = ("ADD_STEP", "ADD_THREAD", "DELETE", "CURRENT", "ATTACH", "CLOSE")
-MAP_MENUS = (("MAP_A1", "M_MAP", ("ADD_STEP", "ADD_THREAD", "DELETE", "REDRAW", "MAP_STATUS", "ATTACH", "CLOSE")),
-             ("MAP_A2", "M_MAP_CURRENT", ("CURRENT", "REDO", "REDO_JOIN", "EDIT_CUR", "STOP_CUR", "COMPLETE")))
-MAP_W, MAP_H = 1000, 560
-DICTIONARY.update({"M_MAP": "Map", "M_MAP_CURRENT": "Current steps"})
+# Frames with many actions of their own (the route map, an order's details):
+# a tool bar of the few used most above what the frame shows, and every
+# action in the pull-downs of its menu bar.
+FRAME_MENUS = {
+    "ROUTE_MAP_FRM": ("ROUTE_MAP_BTNS", ("ADD_STEP", "ADD_THREAD", "DELETE", "CURRENT", "ATTACH", "CLOSE"), (
+        ("M_MAP", ("ADD_STEP", "ADD_THREAD", "DELETE", "REDRAW", "MAP_STATUS", "ATTACH", "CLOSE")),
+        ("M_MAP_CURRENT", ("CURRENT", "REDO", "REDO_JOIN", "EDIT_CUR", "STOP_CUR", "COMPLETE")))),
+    "EO_DETAILS": ("EO_DETAILS_BTNS", ("SAVE", "ROUTE", "ROUTE_MAP", "INITIATE", "EFF_DATE", "HISTORY", "CLOSE"), (
+        ("M_EO_ORDER", ("SAVE", "COPY_OPT", "EFF_DATE", "HISTORY", "CLOSE")),
+        ("M_EO_ROUTE", ("ROUTE", "ROUTE_MAP", "INITIATE", "SUSPEND", "RESUME")),
+        ("M_EO_AREA", ("EO_AREA_NEW", "EO_PACKAGE", "EO_PACK_TO", "EO_DEL_ORG", "EO_PACK_BACK", "EO_AREA_DEL")),
+        ("M_EO_COMMENTS", ("EO_COMMENTS", "EO_CMNT_TO", "EO_CMNT_FROM")))),
+}
+DICTIONARY.update({"M_MAP": "Map", "M_MAP_CURRENT": "Current steps", "M_EO_ORDER": "Order", "M_EO_ROUTE": "Route",
+                   "M_EO_AREA": "Order area", "M_EO_COMMENTS": "Comments"})
 
 
-def map_actions():
+def frame_menus():
     for fr in FRAMES:
-        if fr.id != "ROUTE_MAP_FRM":
+        if fr.id not in FRAME_MENUS:
             continue
-        objs = {o.id: o for o in fr.objects}
-        graph, btns = objs["GRAPH_PANEL"], objs["ROUTE_MAP_BTNS"]
+        btns_id, tool_bar, menus = FRAME_MENUS[fr.id]
+        btns = next(o for o in fr.objects if o.id == btns_id)
         by_id = {f.id: f for f in btns.fields}
-        placed = [n for _, _, names in MAP_MENUS for n in names]
-        left = sorted(set(by_id) - set(placed))
+        left = sorted(set(by_id) - {n for _, names in menus for n in names})
         if left:
-            raise SystemExit("ROUTE_MAP_FRM: actions in no pull-down: %s" % left)
-        pulls = [Obj(oid, POPUP_MENU, [Field(n, MENU_ITEM, by_id[n].title, events=by_id[n].events)
-                                       for n in names if n in by_id], h=0)
-                 for oid, _, names in MAP_MENUS]
-        bar = Obj("MAP_BAR", MENUBAR, [Field(oid, MENU_ITEM, title) for oid, title, _ in MAP_MENUS], h=0)
+            raise SystemExit("%s: actions in no pull-down: %s" % (fr.id, left))
+        pulls = [Obj("%s_A%d" % (btns_id, n), POPUP_MENU,
+                     [Field(a, MENU_ITEM, by_id[a].title, events=by_id[a].events) for a in names if a in by_id], h=0)
+                 for n, (_, names) in enumerate(menus, 1)]
+        bar = Obj("%s_MBAR" % btns_id, MENUBAR, [Field(o.id, MENU_ITEM, title) for o, (title, _) in zip(pulls, menus)],
+                  h=0)
+        shown = [o for o in fr.objects if o is not btns and o.kind not in (MENUBAR, POPUP_MENU) and o.h > 0]
+        width = max(o.x + o.w for o in shown)
+        for o in shown:
+            o.y += BAR_H + 4
         fr.objects[0:0] = [bar] + pulls
-        btns.fields = [by_id[n] for n in MAP_TOOL_BAR if n in by_id]
-        btns.x, btns.y, btns.w, btns.h, btns.row = 0, 0, MAP_W, BAR_H, True
-        graph.x, graph.y, graph.w, graph.h = 0, BAR_H + 4, MAP_W, MAP_H
-        fr.w, fr.h = MAP_W + 10, BAR_H + 4 + MAP_H + 10
+        btns.fields = [by_id[n] for n in tool_bar if n in by_id]
+        btns.x, btns.y, btns.w, btns.h, btns.row = 0, 0, width, BAR_H, True
+        fr.w = width + 10
+        fr.h = max(o.y + o.h for o in shown) + 10
 
 
-map_actions()
+frame_menus()
 
 
 def rows_open_on_activation():

@@ -84,7 +84,7 @@ def add(pkg):
     # The map: the widget above, its buttons below.
     pkg.FRAMES.append(Frame(MAP_FRAME, "T_ROUTE_MAP", [
         Obj(MAP, MAP_KIND, [Field("STEP_ID", EDIT, " ", length=15, access=0, gr_attr=GR_ROUTE_MAP)],
-            base_class="ROUTE", w=880, h=480, alloc=1, resource="graph.WIN_1:FC_MAP.GEN_PNL_4:GRAPH_PANEL",
+            base_class="ROUTE", w=1000, h=560, alloc=1, resource="graph.WIN_1:FC_MAP.GEN_PNL_4:GRAPH_PANEL",
             events=[Event(DROP, "GRAPHJoin")]),
         Obj("ROUTE_MAP_BTNS", pkg.BUTTONS, [
             Field("ADD_STEP", BUTTON, "B_ADD_STEP", events=[

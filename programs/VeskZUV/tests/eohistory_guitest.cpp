@@ -74,7 +74,11 @@ TEST_F(EoHistory, TheHistoryButtonListsTheOrdersRows)
                                     cell(history, "EO_HIST_LIST", r, "STEP_ID"));
                 ui.press(history, "EO_HIST_BTNS", "CLOSE");
             });
-            ui.press(details, "EO_DETAILS_BTNS", "HISTORY");
+            if (const char *folder = std::getenv("VPDM_KIT_SHOTS"); folder && *folder) {
+                EXPECT_TRUE(ui.shoot(details, folder, "eo_details"));
+            }
+            // History from the details' Order pull-down.
+            EXPECT_TRUE(ui.menu(details, {"Order", "History"}));
             ui.settle();
             ui.press(details, "EO_DETAILS_BTNS", "CLOSE");
         });
