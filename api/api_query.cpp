@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "api/api_descr.h"
 #include "core/array.h"
@@ -37,7 +38,10 @@ struct QueryRec {
     Array *result = nullptr;
     MDscEl *display = nullptr;   // with kQueryResolveTypes
     MDscEl *type_refs = nullptr; // attribute name -> its user-defined type
-    char key[32] = {};           // "%031lx" of the row descriptor, owner of cached type values
+    // The user-defined type of each attribute by its position in the row
+    // ("" for the others), so that a walk finds them without a look-up.
+    std::vector<std::string> types_by_position;
+    char key[32] = {}; // "%031lx" of the row descriptor, owner of cached type values
     // Display texts already made, by attribute position and value id.
     std::shared_ptr<std::unordered_map<uint64_t, std::string>> texts =
         std::make_shared<std::unordered_map<uint64_t, std::string>>();
@@ -112,6 +116,11 @@ void free_record(QueryRec &rec)
         if (rc != RC_OK)
             return rc;
     }
+    // Each element reads the type its name finds among the references.
+    for (short i = 0; i < n; ++i) {
+        const char *type = static_cast<const char *>(MDscFindValue(rec.type_refs, row[i].name, nullptr));
+        rec.types_by_position.emplace_back(type != nullptr ? type : "");
+    }
     return RC_OK;
 }
 
@@ -149,9 +158,10 @@ bool fill_display(const QueryRec &rec, const MDscEl *row)
 {
     const short n = MDscCount(row);
     for (short i = 0; i < n; ++i) {
-        const char *type = static_cast<const char *>(MDscFindValue(rec.type_refs, row[i].name, nullptr));
+        const std::string *type =
+            static_cast<std::size_t>(i) < rec.types_by_position.size() ? &rec.types_by_position[i] : nullptr;
         short rc = RC_OK;
-        if (type != nullptr) {
+        if (type != nullptr && !type->empty()) {
             short id = KDT_EMPTY_SHORT;
             if (row[i].value != nullptr && (row[i].type == KDT_LONG_TYPE || row[i].type == KDT_OBJECT_ID_TYPE)) {
                 int32_t wide = KDT_EMPTY_LONG;
@@ -164,7 +174,7 @@ bool fill_display(const QueryRec &rec, const MDscEl *row)
             const uint64_t slot = (static_cast<uint64_t>(static_cast<uint16_t>(i)) << 16) | static_cast<uint16_t>(id);
             auto cached = rec.texts->find(slot);
             if (cached == rec.texts->end())
-                cached = rec.texts->emplace(slot, api::type_value_text(type, rec.key, id)).first;
+                cached = rec.texts->emplace(slot, api::type_value_text(type->c_str(), rec.key, id)).first;
             rc = MDscSetValueN(rec.display, i, 0, cached->second.c_str());
         } else {
             rc = MDscSetValueN(rec.display, i, 0, row[i].value);
