@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "api/api_descr.h"
 #include "core/array.h"
@@ -37,7 +38,10 @@ struct QueryRec {
     Array *result = nullptr;
     MDscEl *display = nullptr;   // with kQueryResolveTypes
     MDscEl *type_refs = nullptr; // attribute name -> its user-defined type
-    char key[32] = {};           // "%031lx" of the row descriptor, owner of cached type values
+    // The user-defined type of each attribute by its position in the row
+    // ("" for the others), so that a walk finds them without a look-up.
+    std::vector<std::string> types_by_position;
+    char key[32] = {}; // "%031lx" of the row descriptor, owner of cached type values
     // Display texts already made, by attribute position and value id.
     std::shared_ptr<std::unordered_map<uint64_t, std::string>> texts =
         std::make_shared<std::unordered_map<uint64_t, std::string>>();
@@ -60,6 +64,9 @@ struct Registry {
     const MDscEl *hint_row = nullptr;
     const MDscEl *plain_row = nullptr;
     short hint_next = 0;
+    // Every name of the hinted row is in its normal form (no lower-case
+    // letter, no trailing blank): a name equal to one of them is too.
+    bool hint_normal = false;
     void forget_last()
     {
         last_result = nullptr;
@@ -109,6 +116,11 @@ void free_record(QueryRec &rec)
         if (rc != RC_OK)
             return rc;
     }
+    // Each element reads the type its name finds among the references.
+    for (short i = 0; i < n; ++i) {
+        const char *type = static_cast<const char *>(MDscFindValue(rec.type_refs, row[i].name, nullptr));
+        rec.types_by_position.emplace_back(type != nullptr ? type : "");
+    }
     return RC_OK;
 }
 
@@ -146,9 +158,10 @@ bool fill_display(const QueryRec &rec, const MDscEl *row)
 {
     const short n = MDscCount(row);
     for (short i = 0; i < n; ++i) {
-        const char *type = static_cast<const char *>(MDscFindValue(rec.type_refs, row[i].name, nullptr));
+        const std::string *type =
+            static_cast<std::size_t>(i) < rec.types_by_position.size() ? &rec.types_by_position[i] : nullptr;
         short rc = RC_OK;
-        if (type != nullptr) {
+        if (type != nullptr && !type->empty()) {
             short id = KDT_EMPTY_SHORT;
             if (row[i].value != nullptr && (row[i].type == KDT_LONG_TYPE || row[i].type == KDT_OBJECT_ID_TYPE)) {
                 int32_t wide = KDT_EMPTY_LONG;
@@ -161,7 +174,7 @@ bool fill_display(const QueryRec &rec, const MDscEl *row)
             const uint64_t slot = (static_cast<uint64_t>(static_cast<uint16_t>(i)) << 16) | static_cast<uint16_t>(id);
             auto cached = rec.texts->find(slot);
             if (cached == rec.texts->end())
-                cached = rec.texts->emplace(slot, api::type_value_text(type, rec.key, id)).first;
+                cached = rec.texts->emplace(slot, api::type_value_text(type->c_str(), rec.key, id)).first;
             rc = MDscSetValueN(rec.display, i, 0, cached->second.c_str());
         } else {
             rc = MDscSetValueN(rec.display, i, 0, row[i].value);
@@ -191,6 +204,16 @@ const QueryRec *record_of(const Array *result)
     r.last_result = result;
     r.last_record = &rec->second;
     return &rec->second;
+}
+
+// A name as MDscFindValue compares it without normalising: not empty, no
+// lower-case letter, no trailing blank.
+bool normal_name(const char *name)
+{
+    bool normal = name[0] != '\0';
+    for (const char *c = name; normal && *c; ++c)
+        normal = !(*c >= 'a' && *c <= 'z') && !(*c == ' ' && c[1] == '\0');
+    return normal;
 }
 
 int current_row(const Array *result)
@@ -235,7 +258,7 @@ short registry_attr_index(const MDscEl *d, const char *name)
         // and a trailing blank is the one the scan would find (the names of
         // the row all differ).
         bool hit = d[i].name != nullptr && std::strcmp(d[i].name, name) == 0;
-        for (const char *c = name; hit && *c; ++c)
+        for (const char *c = name; hit && !r.hint_normal && *c; ++c)
             hit = !(*c >= 'a' && *c <= 'z') && !(*c == ' ' && c[1] == '\0');
         if (hit) {
             r.hint_next = d[i + 1].name != nullptr ? static_cast<short>(i + 1) : 0;
@@ -251,10 +274,14 @@ short registry_attr_index(const MDscEl *d, const char *name)
         for (short a = 0; fixed && d[a].name != nullptr; ++a)
             for (short b = static_cast<short>(a + 1); fixed && d[b].name != nullptr; ++b)
                 fixed = std::strcmp(d[a].name, d[b].name) != 0;
-        if (fixed)
+        if (fixed) {
             r.hint_row = d;
-        else
+            r.hint_normal = true;
+            for (short a = 0; r.hint_normal && d[a].name != nullptr; ++a)
+                r.hint_normal = normal_name(d[a].name);
+        } else {
             r.plain_row = d;
+        }
     }
     if (d == r.hint_row)
         r.hint_next = d[i + 1].name != nullptr ? static_cast<short>(i + 1) : 0;
@@ -336,16 +363,12 @@ std::size_t DAPI_QueryHandleCount()
     return registry().by_row.size();
 }
 
-VPDMAPI_EXPORT ApiDescrHandle PRL_GoNum(ApiQueryHandle handle, int32_t n)
+namespace {
+
+// Row n of a registered result made current: the row, its display row with
+// resolved types, or null (out of range, or reported).
+ApiDescrHandle go_to(Array *result, const QueryRec *found, int32_t n)
 {
-    if (prl_sess_logged_in(1) != 1 || handle == nullptr)
-        return nullptr;
-    Array *result = as_array(handle);
-    const QueryRec *found = record_of(result);
-    if (found == nullptr) {
-        mess_report("S-0604-API-INV-HANDLE", kAreaVpdm);
-        return nullptr;
-    }
     const int32_t count = result->row_count;
     if (count < 0) {
         mess_report("E-0102-TOOL-QUERY_NOT_PERFORMED", kAreaVpdm);
@@ -361,6 +384,21 @@ VPDMAPI_EXPORT ApiDescrHandle PRL_GoNum(ApiQueryHandle handle, int32_t n)
     return fill_display(*found, result->descr) ? api::as_handle(found->display) : api::as_handle(result->descr);
 }
 
+} // namespace
+
+VPDMAPI_EXPORT ApiDescrHandle PRL_GoNum(ApiQueryHandle handle, int32_t n)
+{
+    if (prl_sess_logged_in(1) != 1 || handle == nullptr)
+        return nullptr;
+    Array *result = as_array(handle);
+    const QueryRec *found = record_of(result);
+    if (found == nullptr) {
+        mess_report("S-0604-API-INV-HANDLE", kAreaVpdm);
+        return nullptr;
+    }
+    return go_to(result, found, n);
+}
+
 namespace {
 
 ApiDescrHandle go_relative(ApiQueryHandle handle, const char *fn, int step, bool from_end)
@@ -372,7 +410,8 @@ ApiDescrHandle go_relative(ApiQueryHandle handle, const char *fn, int step, bool
     if (prl_sess_logged_in(1) != 1)
         return nullptr;
     Array *result = as_array(handle);
-    if (record_of(result) == nullptr) {
+    const QueryRec *found = record_of(result);
+    if (found == nullptr) {
         mess_report("S-0604-API-INV-HANDLE", kAreaVpdm);
         return nullptr;
     }
@@ -383,7 +422,7 @@ ApiDescrHandle go_relative(ApiQueryHandle handle, const char *fn, int step, bool
         target = current_row(result) + step;
     if (step < 0 && current_row(result) < 0)
         return nullptr;
-    return PRL_GoNum(handle, target);
+    return go_to(result, found, target);
 }
 
 } // namespace

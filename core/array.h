@@ -154,6 +154,15 @@ int ArraySetValueType(Array *array, int32_t position, const char *name, short ty
 
 // Adding and deleting rows.
 int ArrayAddRow(Array *array, MDsc source, short by_order);
+// The fields of source as one block to copy into a row of the Array: the
+// address of the first value when source matches the row descriptor element
+// by element in type and length and its values lie at the offsets of the
+// row's fields (a values block of the same layout, such as a cursor's
+// fetched row), the block's size in *size; else null. Memory kinds only.
+const char *ArrayFieldsBlock(const Array *array, const MDscEl *source, int32_t *size);
+// Appends a row (made current) whose fields are the size bytes of a block
+// ArrayFieldsBlock found; each text field must end within its room. 1, or 3.
+int ArrayAddRowFields(Array *array, const char *fields, int32_t size);
 int ArrayInsN(Array *array, int32_t position, MDsc source, short by_order);
 int ArrayInsAfterCurr(Array *array, MDsc source, short by_order);
 int ArrayDeleteCurrent(Array *array);

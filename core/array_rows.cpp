@@ -495,6 +495,43 @@ int ArrayAddRow(Array *a, MDsc source, short by_order)
     return insert_row(a, a->last, a->row_count, source, by_order);
 }
 
+const char *ArrayFieldsBlock(const Array *a, const MDscEl *source, int32_t *size)
+{
+    *size = 0;
+    const MDscEl *t = a->descr;
+    if (is_file(a) || !t || !t[0].name || !source || source == t || !source[0].value)
+        return nullptr;
+    const auto first = reinterpret_cast<uintptr_t>(source[0].value);
+    short n = 0;
+    for (; t[n].name; ++n) {
+        if (!source[n].name || t[n].type != source[n].type || t[n].length != source[n].length || !source[n].value)
+            return nullptr;
+        const uintptr_t at = field_offset(a, n) - static_cast<uintptr_t>(a->header_size);
+        if (reinterpret_cast<uintptr_t>(source[n].value) - first != at)
+            return nullptr;
+    }
+    if (source[n].name)
+        return nullptr;
+    const uintptr_t end = field_offset(a, static_cast<short>(n - 1)) + static_cast<uintptr_t>(t[n - 1].length) +
+        (type_is_text(t[n - 1].type) ? 1U : 0U);
+    *size = static_cast<int32_t>(end - static_cast<uintptr_t>(a->header_size));
+    return static_cast<const char *>(source[0].value);
+}
+
+int ArrayAddRowFields(Array *a, const char *fields, int32_t size)
+{
+    TraceScope trace("ArrayAddRowFields", TRACE_LEVEL_LIB);
+    if (refuse_bound(a, "ArrayAddRowFields"))
+        return RC_FAILED;
+    if (is_file(a) || !fields || size < 0 || a->header_size + size > a->row_size)
+        return mess_report("S-0220-COMM-INV_ARRAY_DESCR", kArea);
+    // A zeroed row, every field then written by the block.
+    if (insert_row(a, a->last, a->row_count, ARRAY_ZERO_ROW, 1) != RC_OK)
+        return RC_FAILED;
+    std::memcpy(a->cur_row + a->header_size, fields, static_cast<size_t>(size));
+    return RC_OK;
+}
+
 int ArrayInsN(Array *a, int32_t position, MDsc source, short by_order)
 {
     TraceScope trace("ArrayInsN", TRACE_LEVEL_LIB);

@@ -955,7 +955,13 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
             if (rc != RC_OK)
                 break;
         }
-        if (placed) {
+        // A fetched row laid out as the Array's fields goes in as one block
+        // (its texts end within their room, as every fetch writes them).
+        int32_t block_size = 0;
+        const char *block = !placed && (in_place || by_order) ? ArrayFieldsBlock(arr, source, &block_size) : nullptr;
+        if (block) {
+            rc = static_cast<short>(ArrayAddRowFields(arr, block, block_size));
+        } else if (placed) {
             MDscSetEmptyAll(placed);
             rc = MDscCopyValuesByTrgPos(placed, source, 0, targets, MDscCount(source));
             if (rc == RC_OK)

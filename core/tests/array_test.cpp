@@ -378,6 +378,58 @@ TEST_F(ArrayTest, CopyRowsToAndFromDescriptors)
     ArrayFree(a, 1);
 }
 
+TEST_F(ArrayTest, FieldsBlockAddsTheRowTheCopyByOrderWould)
+{
+    // A values block of the row's layout (text, short, double, varchar) goes
+    // in as one block; the row reads as the one the copy by order makes.
+    MDsc l =
+        layout({"T", "S", "D", "V"}, {KDT_STR_TYPE, KDT_SHORT_TYPE, KDT_DOUBLE_TYPE, KDT_VARCHAR_TYPE}, {5, 0, 0, 6});
+    MDscOwner block;
+    ASSERT_EQ(MDscCreateMDsc(&block.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, l), 1);
+    const short s = -7;
+    const double d = 2.5;
+    char varchar[8] = {};
+    varchar_set(varchar, 8, 3, "abc");
+    MDscSetValueN(block.d, 0, 0, "ab   ");
+    MDscSetValueN(block.d, 1, 0, &s);
+    MDscSetValueN(block.d, 2, 0, &d);
+    MDscSetValueN(block.d, 3, 0, varchar);
+    Array *by_block = nullptr, *by_order = nullptr;
+    ASSERT_EQ(ArrayCreateAdv(&by_block, l, 0, 0, nullptr, 4, 0), 1);
+    ASSERT_EQ(ArrayCreateAdv(&by_order, l, 0, 0, nullptr, 4, 0), 1);
+    int32_t size = 0;
+    const char *fields = ArrayFieldsBlock(by_block, block.d, &size);
+    ASSERT_EQ(fields, block.d[0].value);
+    ASSERT_EQ(ArrayAddRowFields(by_block, fields, size), 1);
+    ASSERT_EQ(ArrayAddRow(by_order, block.d, 1), 1);
+    EXPECT_EQ(by_block->cur_index, 0);
+    EXPECT_STREQ(static_cast<const char *>(ArrayGetValue(by_block, 0, 0)), "ab   ");
+    for (short f = 1; f < 4; ++f)
+        EXPECT_EQ(std::memcmp(ArrayGetValue(by_block, 0, f), ArrayGetValue(by_order, 0, f),
+                              static_cast<size_t>(f == 3 ? 5 : by_block->descr[f].length)),
+                  0)
+            << f;
+    // Not a block of the row's layout: another length, or separate values.
+    MDsc other =
+        layout({"T", "S", "D", "V"}, {KDT_STR_TYPE, KDT_SHORT_TYPE, KDT_DOUBLE_TYPE, KDT_VARCHAR_TYPE}, {6, 0, 0, 6});
+    MDscOwner wider;
+    ASSERT_EQ(MDscCreateMDsc(&wider.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, other), 1);
+    EXPECT_EQ(ArrayFieldsBlock(by_block, wider.d, &size), nullptr);
+    MDscOwner loose;
+    ASSERT_EQ(MDscCreateMDsc(&loose.d, 0, 0, nullptr, l), 1);
+    MDscSetValueN(loose.d, 0, 0, "x");
+    MDscSetValueN(loose.d, 1, 0, &s);
+    MDscSetValueN(loose.d, 2, 0, &d);
+    MDscSetValueN(loose.d, 3, 0, varchar);
+    EXPECT_EQ(ArrayFieldsBlock(by_block, loose.d, &size), nullptr);
+    EXPECT_EQ(size, 0);
+    MDscFree(other, 1);
+    MDscFree(l, 1);
+    ArrayFree(by_block, 1);
+    ArrayFree(by_order, 1);
+    EXPECT_TRUE(reported_codes().empty());
+}
+
 TEST_F(ArrayTest, FileRowChangesAreWrittenBackOnMove)
 {
     Array *a = make(ARRAY_FILE_ROWS, 1);
