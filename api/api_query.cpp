@@ -384,19 +384,25 @@ ApiDescrHandle go_to(Array *result, const QueryRec *found, int32_t n)
     return fill_display(*found, result->descr) ? api::as_handle(found->display) : api::as_handle(result->descr);
 }
 
+// The registered result behind a handle; S-0604 and null for one that is not.
+const QueryRec *registered(ApiQueryHandle handle, Array **result)
+{
+    *result = as_array(handle);
+    const QueryRec *found = record_of(*result);
+    if (found == nullptr)
+        mess_report("S-0604-API-INV-HANDLE", kAreaVpdm);
+    return found;
+}
+
 } // namespace
 
 VPDMAPI_EXPORT ApiDescrHandle PRL_GoNum(ApiQueryHandle handle, int32_t n)
 {
     if (prl_sess_logged_in(1) != 1 || handle == nullptr)
         return nullptr;
-    Array *result = as_array(handle);
-    const QueryRec *found = record_of(result);
-    if (found == nullptr) {
-        mess_report("S-0604-API-INV-HANDLE", kAreaVpdm);
-        return nullptr;
-    }
-    return go_to(result, found, n);
+    Array *result = nullptr;
+    const QueryRec *found = registered(handle, &result);
+    return found != nullptr ? go_to(result, found, n) : nullptr;
 }
 
 namespace {
@@ -409,12 +415,10 @@ ApiDescrHandle go_relative(ApiQueryHandle handle, const char *fn, int step, bool
     }
     if (prl_sess_logged_in(1) != 1)
         return nullptr;
-    Array *result = as_array(handle);
-    const QueryRec *found = record_of(result);
-    if (found == nullptr) {
-        mess_report("S-0604-API-INV-HANDLE", kAreaVpdm);
+    Array *result = nullptr;
+    const QueryRec *found = registered(handle, &result);
+    if (found == nullptr)
         return nullptr;
-    }
     int32_t target = 0;
     if (from_end)
         target = result->row_count - 1;
