@@ -194,6 +194,11 @@ int32_t esql_execute(EsqlId *statement, const EsqlSqlda *in, EsqlSqlda *out);
 int32_t esql_execute_immediate(const char *text);
 // A fixed text with optional input values and, for a singleton select, output.
 int32_t esql_execute_text(const char *text, const EsqlSqlda *in, EsqlSqlda *out);
+// The server's local clock as CURRENT YEAR TO SECOND gives it ("YYYY-MM-DD
+// HH:MM:SS"; empty for a null). PostgreSQL's is the transaction's start, asked
+// once a transaction; SQLite's is the process's own clock, read without a
+// statement.
+int32_t esql_server_clock(std::string *text);
 
 // ---- bulk load -----------------------------------------------------------------
 

@@ -560,6 +560,17 @@ int32_t esql_execute_text(const char *text, const EsqlSqlda *in, EsqlSqlda *out)
     return after(status);
 }
 
+int32_t esql_server_clock(std::string *text)
+{
+    Client &c = client();
+    text->clear();
+    if (!c.engine)
+        return not_connected();
+    pause_copy();
+    std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
+    return after(c.engine->clock(text));
+}
+
 int32_t esql_table_exists(const char *table, bool *exists)
 {
     Client &c = client();
