@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -162,15 +163,41 @@ bool is_select(const char *text)
     return true;
 }
 
+// What a statement text is as far as the held masks go.
+struct TextKind {
+    bool reads;      // a select
+    bool masks;      // names ZZ_MASK
+    bool proj_masks; // names PROJ_MASK
+    bool services;   // names ZZ_MASK_SERV
+};
+
+// The kind of a text, remembered for the texts seen last (the same few
+// statements run for every object stored); at most 256, then forgotten.
+TextKind kind_of(const char *text)
+{
+    static std::unordered_map<std::string, TextKind> seen;
+    if (auto it = seen.find(text); it != seen.end())
+        return it->second;
+    if (seen.size() >= 256)
+        seen.clear();
+    const TextKind kind{is_select(text), names_table(text, "ZZ_MASK"), names_table(text, "PROJ_MASK"),
+                        names_table(text, "ZZ_MASK_SERV")};
+    seen.emplace(text, kind);
+    return kind;
+}
+
 short before_statement(const char *text)
 {
-    if (!g_service_keys.empty() && !is_select(text) && names_table(text, "ZZ_MASK_SERV"))
+    if (g_service_keys.empty() && (g_own || g_held.masks.empty()))
+        return RC_OK;
+    const TextKind kind = kind_of(text);
+    if (!g_service_keys.empty() && !kind.reads && kind.services)
         g_service_keys.clear();
     if (g_own || g_held.masks.empty())
         return RC_OK;
-    const bool masks = names_table(text, "ZZ_MASK");
-    const bool reads = is_select(text);
-    if (!masks && (reads || !names_table(text, "PROJ_MASK")))
+    const bool masks = kind.masks;
+    const bool reads = kind.reads;
+    if (!masks && (reads || !kind.proj_masks))
         return RC_OK;
     short rc = write_back();
     if (rc != RC_OK)

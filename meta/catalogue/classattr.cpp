@@ -175,20 +175,10 @@ short get_class_structure(const char *classId, ClassStructure **out)
 
 namespace {
 
-// The key form of an attribute name (its first 32 bytes, trailing blanks
-// cut, upper case); a name already in that form is only copied.
+// The key form of an attribute name.
 void attr_key(const char *attrName, char name[33])
 {
-    std::size_t n = 0;
-    bool plain = true;
-    for (; attrName && n < 32 && attrName[n]; ++n) {
-        const char c = attrName[n];
-        plain = plain && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
-        name[n] = c;
-    }
-    std::memset(name + n, 0, 33 - n);
-    if (!plain)
-        mcat::key(name);
+    mcat::key_of(attrName, name);
 }
 
 // get_attr_descr_local for a name in key form.

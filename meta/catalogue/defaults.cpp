@@ -105,9 +105,8 @@ short get_default(const char *classId, const char *attrName, short type, short l
     if (rc != RC_OK)
         return rc;
     const auto *entry = static_cast<const ClassDefaults *>(cached);
-    char name[33] = {};
-    std::strncpy(name, attrName ? attrName : "", 32);
-    mcat::key(name);
+    char name[33];
+    mcat::key_of(attrName, name);
     const DefaultValRec *row = nullptr;
     for (int i = 0; i < entry->count && !row; ++i)
         if (std::strcmp(entry->rows[i].ATTR_NAME, name) == 0)
