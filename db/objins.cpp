@@ -349,6 +349,8 @@ short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, 
     if (rc == RC_LOCKED)
         mess_report("E-0001-TRANS-DEADLOCK", kArea, 1, row ? row->CLASS_NAME : cls.c_str());
 
+    if (rc == RC_OK)
+        store::note_inserted(cls.c_str(), record.d, key0.d);
     if (rc == RC_OK) {
         ProcSettings *s = settings_get();
         if (!s->interactive && s->library_mode && !s->last_inserted) {
