@@ -48,21 +48,13 @@ bool engine_clock(std::string &digits)
 {
     if (!esql_connected())
         return false;
-    char text[32] = "";
-    int16_t ind = 0;
-    EsqlVar var{};
-    var.sqltype = ESQL_CHAR;
-    var.sqllen = sizeof text;
-    var.sqldata = text;
-    var.sqlind = &ind;
-    var.sqlname = const_cast<char *>("NOW");
-    EsqlSqlda out{1, &var};
-    if (esql_execute_text("SELECT CURRENT YEAR TO SECOND", nullptr, &out) != 0 || ind < 0)
+    std::string text;
+    if (esql_server_clock(&text) != 0 || text.empty())
         return false;
     digits.clear();
-    for (const char *p = text; *p; ++p)
-        if (std::isdigit(static_cast<unsigned char>(*p)))
-            digits += *p;
+    for (char c : text)
+        if (std::isdigit(static_cast<unsigned char>(c)))
+            digits += c;
     return digits.size() >= 14 && digits[0] != '0';
 }
 

@@ -18,6 +18,7 @@
 #include "core/trace.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_sqlda.h"
+#include "db/fsql_trans.h"
 #include "db/keygen_cache.h"
 #include "db/objget.h"
 #include "db/session.h"
@@ -460,7 +461,18 @@ short DCOM_MSK_BuildAttrList(const char *cls, short /*cursor_kind*/, Array **lis
     TraceScope trace("DCOM_MSK_BuildAttrList");
     *list = nullptr;
     std::vector<std::string> keys;
-    short rc = select_texts("SELECT KEY_NAME FROM ZZ_MASK_SERV WHERE CLASS_NAME=?", {rtrim(cls)}, 32, &keys);
+    short rc = RC_OK;
+    // Read once a transaction; an idle transaction reads (and so begins one).
+    const std::string class_name = rtrim(cls);
+    const std::vector<std::string> *held =
+        FSQL_GetTransState() != TRANS_IDLE ? keycache::service_keys(class_name) : nullptr;
+    if (held != nullptr) {
+        keys = *held;
+    } else {
+        rc = select_texts("SELECT KEY_NAME FROM ZZ_MASK_SERV WHERE CLASS_NAME=?", {class_name}, 32, &keys);
+        if (rc == RC_OK)
+            keycache::hold_service_keys(class_name, keys);
+    }
     if (rc != RC_OK || keys.empty())
         return rc;
     const char *names[] = {"KEY_NAME", "MASK_ID"};

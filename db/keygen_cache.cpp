@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,7 +31,8 @@ struct Held {
 };
 
 Held g_held;
-std::vector<std::pair<std::string, Held>> g_savepoints; // oldest first
+std::map<std::string, std::vector<std::string>> g_service_keys; // class -> ZZ_MASK_SERV.KEY_NAME
+std::vector<std::pair<std::string, Held>> g_savepoints;         // oldest first
 bool g_own = false;
 
 std::string rtrim(const char *text)
@@ -82,6 +84,7 @@ void forget()
 {
     g_held = Held{};
     g_savepoints.clear();
+    g_service_keys.clear();
 }
 
 bool same_name(const std::string &a, const char *b)
@@ -100,6 +103,8 @@ void savepoint(short op, const char *name)
         g_savepoints.emplace_back(name != nullptr ? name : "", g_held);
         return;
     }
+    if (op == ESQL_SAVEPOINT_ROLLBACK)
+        g_service_keys.clear();
     std::size_t i = g_savepoints.size();
     while (i > 0 && !same_name(g_savepoints[i - 1].first, name))
         --i;
@@ -120,18 +125,28 @@ void savepoint(short op, const char *name)
     }
 }
 
+char ascii_upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool word_char(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 // Whether the text names the table (letters' case aside) as a whole word.
+// Table names are ASCII: the scan compares bytes, never through the locale.
 bool names_table(const char *text, const char *table)
 {
     const std::size_t n = std::strlen(table);
-    const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     for (const char *p = text; *p != '\0'; ++p) {
-        if (std::toupper(static_cast<unsigned char>(*p)) != table[0] || (p > text && word(p[-1])))
+        if (ascii_upper(*p) != table[0] || (p > text && word_char(p[-1])))
             continue;
         std::size_t k = 1;
-        while (k < n && p[k] != '\0' && std::toupper(static_cast<unsigned char>(p[k])) == table[k])
+        while (k < n && p[k] != '\0' && ascii_upper(p[k]) == table[k])
             ++k;
-        if (k == n && !word(p[n]))
+        if (k == n && !word_char(p[n]))
             return true;
     }
     return false;
@@ -148,13 +163,41 @@ bool is_select(const char *text)
     return true;
 }
 
+// What a statement text is as far as the held masks go.
+struct TextKind {
+    bool reads;      // a select
+    bool masks;      // names ZZ_MASK
+    bool proj_masks; // names PROJ_MASK
+    bool services;   // names ZZ_MASK_SERV
+};
+
+// The kind of a text, remembered for the texts seen last (the same few
+// statements run for every object stored); at most 256, then forgotten.
+TextKind kind_of(const char *text)
+{
+    static std::unordered_map<std::string, TextKind> seen;
+    if (auto it = seen.find(text); it != seen.end())
+        return it->second;
+    if (seen.size() >= 256)
+        seen.clear();
+    const TextKind kind{is_select(text), names_table(text, "ZZ_MASK"), names_table(text, "PROJ_MASK"),
+                        names_table(text, "ZZ_MASK_SERV")};
+    seen.emplace(text, kind);
+    return kind;
+}
+
 short before_statement(const char *text)
 {
+    if (g_service_keys.empty() && (g_own || g_held.masks.empty()))
+        return RC_OK;
+    const TextKind kind = kind_of(text);
+    if (!g_service_keys.empty() && !kind.reads && kind.services)
+        g_service_keys.clear();
     if (g_own || g_held.masks.empty())
         return RC_OK;
-    const bool masks = names_table(text, "ZZ_MASK");
-    const bool reads = is_select(text);
-    if (!masks && (reads || !names_table(text, "PROJ_MASK")))
+    const bool masks = kind.masks;
+    const bool reads = kind.reads;
+    if (!masks && (reads || !kind.proj_masks))
         return RC_OK;
     short rc = write_back();
     if (rc != RC_OK)
@@ -202,6 +245,17 @@ MaskRow hold(const std::string &project, const std::string &cls, const std::stri
     g_held.applies[applies_key(project, cls, key_name)] = id;
     auto [it, added] = g_held.masks.try_emplace(id, HeldMask{row, rtrim(row.CURRENT_KEY)});
     return it->second.row;
+}
+
+const std::vector<std::string> *service_keys(const std::string &cls)
+{
+    auto it = g_service_keys.find(cls);
+    return it != g_service_keys.end() ? &it->second : nullptr;
+}
+
+void hold_service_keys(const std::string &cls, const std::vector<std::string> &keys)
+{
+    g_service_keys[cls] = keys;
 }
 
 bool held(const std::string &mask_id)

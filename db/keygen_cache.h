@@ -13,11 +13,16 @@
 // copy back, so a key drawn after the savepoint is drawn again, as the row
 // itself says after the rollback.
 //
+// The key names of a class's mask services read in the transaction are
+// kept the same way until the transaction ends, a rollback to a savepoint, or
+// a statement of its own that writes ZZ_MASK_SERV.
+//
 // Another session still waits at the first key of its own transaction for
 // the row lock, and then reads the row as this transaction committed it.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "db/keygen.h"
 
@@ -45,6 +50,13 @@ void hold_by_id(const MaskRow &row);
 // The held mask's CURRENT_KEY becomes key (identifying masks only; the row
 // is written back later).
 void advance(const std::string &mask_id, const std::string &key);
+
+// The key names ZZ_MASK_SERV lists for a class as this transaction read
+// them; null when it has not (or a statement of the transaction that writes
+// ZZ_MASK_SERV, a rollback to a savepoint or the transaction's end has made
+// the transaction forget them).
+const std::vector<std::string> *service_keys(const std::string &cls);
+void hold_service_keys(const std::string &cls, const std::vector<std::string> &keys);
 
 // The key generation's own statements on ZZ_MASK while it lives: they
 // neither write back nor forget what is held.

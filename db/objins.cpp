@@ -103,18 +103,17 @@ std::string class_title(const ClassCtlgRec *row)
     std::vector<char> buffer(4096);
     for (short i = 0; record[i].name; ++i) {
         MDscEl &el = record[i];
-        std::string name = store::class_key(el.name);
         short rc = RC_OK;
-        if (name == "ZZ_ID" || name == "DB_ZZ_ID")
+        if (store::same_name(el.name, "ZZ_ID") || store::same_name(el.name, "DB_ZZ_ID"))
             continue;
-        if (name == "ZZ_COUNTER") {
+        if (store::same_name(el.name, "ZZ_COUNTER")) {
             int16_t zero = 0;
             rc = MDscSetValueTypeN(record, i, KDT_SHORT_TYPE, 0, &zero);
             if (rc != RC_OK)
                 return rc;
             continue;
         }
-        if (name == "ZZ_SYSTIME") {
+        if (store::same_name(el.name, "ZZ_SYSTIME")) {
             rc = set_systime(record, i, object);
             if (rc != RC_OK)
                 return rc;
@@ -160,7 +159,7 @@ std::string class_title(const ClassCtlgRec *row)
 // INSERT of one record of the class, its notification, duplicate report and
 // log entry.
 [[nodiscard]] short insert_row(const ClassCtlgRec *row, const char *cls, const MDscEl *record, short report_duplicates,
-                 short log_switch)
+                               short log_switch)
 {
     display_notification("N-0004-COMM-ADD", store::kNoteArea);
     short rc = store::run_statement(SQL_KIND_INSERT, cls, record, nullptr);
@@ -350,6 +349,8 @@ short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, 
     if (rc == RC_LOCKED)
         mess_report("E-0001-TRANS-DEADLOCK", kArea, 1, row ? row->CLASS_NAME : cls.c_str());
 
+    if (rc == RC_OK)
+        store::note_inserted(cls.c_str(), record.d, key0.d);
     if (rc == RC_OK) {
         ProcSettings *s = settings_get();
         if (!s->interactive && s->library_mode && !s->last_inserted) {

@@ -25,6 +25,7 @@
 #include "db/objdesig.h"
 #include "db/objget.h"
 #include "db/session.h"
+#include "db/store_refs.h"
 #include "db/store_util.h"
 
 namespace {
@@ -235,6 +236,9 @@ namespace {
 // 1 when an object of cls matches key, 5 when none does.
 [[nodiscard]] short object_exists(const char *cls, const MDscEl *key)
 {
+    // The object stored last, with nothing run since (a link stored with it).
+    if (store::known_inserted(cls, key))
+        return RC_OK;
     int32_t n = 0;
     const short rc = test_object(cls, 0, key, 1, &n, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK && rc != RC_NOT_FOUND)

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/mdsc.h"
@@ -86,6 +87,55 @@ void add_all(std::vector<const MDscEl *> &out, const MDscEl *dsc)
         out.push_back(&dsc[i]);
 }
 
+// Texts built before, by kind, table and element names: a text depends on
+// nothing else, and the names in it passed the identifier check when it was
+// built. Bounded; emptied when full.
+constexpr std::size_t kMaxKeptTexts = 512;
+
+std::unordered_map<std::string, std::string> &kept_texts()
+{
+    static std::unordered_map<std::string, std::string> texts;
+    return texts;
+}
+
+std::string text_key(short kind, const std::string &table, const MDscEl *where, const MDscEl *record)
+{
+    std::string key(1, static_cast<char>('0' + kind));
+    key += table;
+    for (const MDscEl *dsc : {where, record}) {
+        key += '\x1e';
+        for (short i = 0; present(dsc) && dsc[i].name; ++i) {
+            key += dsc[i].name;
+            key += '\x1f';
+        }
+    }
+    return key;
+}
+
+// Appends a built statement to *text and makes the SQLDA of its values.
+[[nodiscard]] short finish(std::string *text, SQLDA **sqlda, const std::string &out,
+                           const std::vector<const MDscEl *> &bound)
+{
+    if (text->size() + out.size() > static_cast<size_t>(kMaxStatement))
+        return static_cast<short>(mess_report("S-0218-COMM-TOO_LONG_STRING", kArea));
+    if (!bound.empty()) {
+        MDscEl *values = nullptr;
+        short rc = bound_values(&values, bound);
+        if (rc == RC_OK)
+            rc = FSQL_CreateSQLDAByMDsc(values, sqlda, 1, 1);
+        if (values)
+            MDscFree(values, 1);
+        if (rc != RC_OK) {
+            if (*sqlda)
+                FSQL_FreeSQLDA(*sqlda);
+            *sqlda = nullptr;
+            return rc;
+        }
+    }
+    text->append(out);
+    return RC_OK;
+}
+
 } // namespace
 
 std::string stmt_column_name(const char *element_name)
@@ -151,14 +201,24 @@ short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda
             return rc;
     }
     std::string tab = table ? table : "";
+    std::string key = text_key(kind, tab, where, record);
+    std::string out;
+    std::vector<const MDscEl *> bound;
+    short rc = RC_OK;
+    if (auto kept = kept_texts().find(key); kept != kept_texts().end()) {
+        // The values as the build below lists them: the record's of an
+        // UPDATE, then the condition's (none for a delete of every row).
+        if (kind == SQL_KIND_UPDATE)
+            add_all(bound, record);
+        if (kind != SQL_KIND_DELETE_ALL)
+            add_all(bound, where);
+        return finish(text, sqlda, kept->second, bound);
+    }
     if (!esql_valid_identifier(tab))
         return bad_name(tab);
     if (check_columns(where) != RC_OK || check_columns(record) != RC_OK)
         return RC_FAILED;
 
-    std::string out;
-    std::vector<const MDscEl *> bound;
-    short rc = RC_OK;
     switch (kind) {
     case SQL_KIND_INSERT:
         if (!present(where))
@@ -213,24 +273,10 @@ short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda
     }
     if (rc != RC_OK)
         return rc;
-    if (text->size() + out.size() > static_cast<size_t>(kMaxStatement))
-        return static_cast<short>(mess_report("S-0218-COMM-TOO_LONG_STRING", kArea));
-    if (!bound.empty()) {
-        MDscEl *values = nullptr;
-        rc = bound_values(&values, bound);
-        if (rc == RC_OK)
-            rc = FSQL_CreateSQLDAByMDsc(values, sqlda, 1, 1);
-        if (values)
-            MDscFree(values, 1);
-        if (rc != RC_OK) {
-            if (*sqlda)
-                FSQL_FreeSQLDA(*sqlda);
-            *sqlda = nullptr;
-            return rc;
-        }
-    }
-    text->append(out);
-    return RC_OK;
+    if (kept_texts().size() >= kMaxKeptTexts)
+        kept_texts().clear();
+    kept_texts().emplace(std::move(key), out);
+    return finish(text, sqlda, out, bound);
 }
 
 short identifier_descr(MDscEl **out, const char *cls, const KeyInIdRec *keys, short count)

@@ -2,8 +2,11 @@
 #include "db/store_refs.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -12,10 +15,53 @@
 #include "db/objdesc.h"
 #include "db/objget.h"
 #include "db/store_util.h"
+#include "platform/esql/esql.h"
 
 namespace store {
 
 namespace {
+
+// One noted key value: a fixed text compared without its trailing blanks (as
+// CHAR columns compare on both engines), or a whole number.
+struct NotedValue {
+    std::string name;
+    bool text = false;
+    std::string chars;
+    int64_t number = 0;
+};
+
+struct Noted {
+    bool valid = false;
+    uint64_t changes = 0; // esql_change_count when noted
+    std::string cls;
+    std::vector<NotedValue> values;
+} g_noted;
+
+// The element's value in comparable form; false for a kind not noted.
+bool comparable(const MDscEl &el, NotedValue *out)
+{
+    out->name = el.name != nullptr ? el.name : "";
+    if (el.value == nullptr)
+        return false;
+    if (el.type == KDT_STR_TYPE) {
+        const char *v = static_cast<const char *>(el.value);
+        std::string t(v);
+        while (!t.empty() && t.back() == ' ')
+            t.pop_back();
+        out->text = true;
+        out->chars = std::move(t);
+        return true;
+    }
+    if (el.type == KDT_SHORT_TYPE) {
+        out->number = *static_cast<const int16_t *>(el.value);
+        return true;
+    }
+    if (el.type == KDT_LONG_TYPE) {
+        out->number = *static_cast<const int32_t *>(el.value);
+        return true;
+    }
+    return false;
+}
 
 bool by_identity(const ClassRefRec &r)
 {
@@ -168,6 +214,43 @@ short referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, s
         return RC_NOT_FOUND;
     *cond = out.release();
     return RC_OK;
+}
+
+void note_inserted(const char *cls, const MDscEl *record, const MDscEl *keys)
+{
+    g_noted.valid = false;
+    g_noted.values.clear();
+    if (cls == nullptr || record == nullptr || keys == nullptr || keys[0].name == nullptr)
+        return;
+    for (short i = 0; keys[i].name; ++i) {
+        const short j = find_el(record, keys[i].name);
+        NotedValue v;
+        if (j < 0 || !comparable(record[j], &v))
+            return;
+        g_noted.values.push_back(std::move(v));
+    }
+    g_noted.cls = class_key(cls);
+    g_noted.changes = esql_change_count();
+    g_noted.valid = true;
+}
+
+bool known_inserted(const char *cls, const MDscEl *key)
+{
+    if (!g_noted.valid || g_noted.changes != esql_change_count() || key == nullptr || key[0].name == nullptr ||
+        class_key(cls) != g_noted.cls)
+        return false;
+    for (short i = 0; key[i].name; ++i) {
+        NotedValue v;
+        if (!comparable(key[i], &v))
+            return false;
+        const auto same = [&](const NotedValue &n) {
+            return same_name(n.name.c_str(), v.name.c_str()) && n.text == v.text &&
+                (v.text ? n.chars == v.chars : n.number == v.number);
+        };
+        if (std::none_of(g_noted.values.begin(), g_noted.values.end(), same))
+            return false;
+    }
+    return true;
 }
 
 } // namespace store

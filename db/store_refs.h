@@ -31,11 +31,21 @@ size_t group_end(const std::vector<ClassRefRec> &rows, size_t start);
 // referencing columns (the referencing class's types) holding record's
 // values of the referenced columns. 5 when record lacks them or they are
 // all empty.
-[[nodiscard]] short referencing_condition(const std::vector<ClassRefRec> &rows, size_t start, size_t end, const MDscEl *record,
-                            MDscEl **cond);
+[[nodiscard]] short referencing_condition(const std::vector<ClassRefRec> &rows, size_t start, size_t end,
+                                          const MDscEl *record, MDscEl **cond);
 // For a group of the record's own reference rows: a descriptor of the
 // referenced class's columns holding the record's values. 5 when empty.
-[[nodiscard]] short referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, size_t end, const MDscEl *record,
-                           MDscEl **cond);
+[[nodiscard]] short referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, size_t end,
+                                         const MDscEl *record, MDscEl **cond);
+
+// The object the last insert of this process stored, by the values of its
+// main identifier's keys (texts and whole numbers only): while the
+// connection has run nothing since that could change or remove rows
+// (esql_change_count unchanged), a reference to it by those values finds it
+// without a select. Anything else is not noted and asks the database.
+void note_inserted(const char *cls, const MDscEl *record, const MDscEl *keys);
+// Whether the object of cls that key's values name (every element one of
+// the noted keys, equal as the database compares it) is the one noted.
+[[nodiscard]] bool known_inserted(const char *cls, const MDscEl *key);
 
 } // namespace store

@@ -64,7 +64,8 @@ bool same_key(NameView a, NameView b)
     if (a.n != b.n)
         return false;
     for (std::size_t i = 0; i < a.n; ++i)
-        if (std::toupper(static_cast<unsigned char>(a.p[i])) != std::toupper(static_cast<unsigned char>(b.p[i])))
+        if (a.p[i] != b.p[i] &&
+            std::toupper(static_cast<unsigned char>(a.p[i])) != std::toupper(static_cast<unsigned char>(b.p[i])))
             return false;
     return true;
 }

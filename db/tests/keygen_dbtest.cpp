@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -334,6 +335,52 @@ TEST_F(KeygenTest, NewObjectsGetTheirKeysAndUnusedOnesGoBack)
     MDscFree(new_values, 1);
     MDscFree(previous, 1);
     ArrayFree(list, 1);
+}
+
+TEST_F(KeygenTest, MaskServicesAreReadOnceATransactionAndFollowItsOwnChanges)
+{
+    exec("INSERT INTO ZZ_MASK_SERV VALUES ('KG_ITEM', 1, 'Item', 'ITEM_KEY', 'Key', 8)");
+    commit_all();
+    const auto keys = [] {
+        Array *list = nullptr;
+        EXPECT_EQ(DCOM_MSK_BuildAttrList("KG_ITEM", 1, &list), RC_OK);
+        std::vector<std::string> out;
+        for (int32_t row = 0; list != nullptr && row < list->row_count; ++row) {
+            short field = -1;
+            out.push_back(
+                sessiontest::trimmed(static_cast<const char *>(ArrayFindValue(list, row, "KEY_NAME", &field))));
+        }
+        if (list != nullptr) {
+            ArrayMDscToBase(list);
+            ArrayFree(list, 1);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    using Keys = std::vector<std::string>;
+    EXPECT_EQ(keys(), Keys{"ITEM_KEY"});
+    // A statement of the transaction that writes the services is seen by the next list.
+    ASSERT_EQ(
+        FSQL_exec_immediately("INSERT INTO ZZ_MASK_SERV VALUES ('KG_ITEM', 2, 'Item', 'REV_KEY', 'Rev', 2)", nullptr),
+        RC_OK);
+    EXPECT_EQ(keys(), (Keys{"ITEM_KEY", "REV_KEY"}));
+    // Rolling back to a savepoint undoes a change made after it.
+    savepoint(ESQL_SAVEPOINT_SET);
+    ASSERT_EQ(FSQL_exec_immediately("DELETE FROM ZZ_MASK_SERV WHERE KEY_NAME = 'ITEM_KEY'", nullptr), RC_OK);
+    EXPECT_EQ(keys(), Keys{"REV_KEY"});
+    savepoint(ESQL_SAVEPOINT_ROLLBACK);
+    savepoint(ESQL_SAVEPOINT_RELEASE);
+    EXPECT_EQ(keys(), (Keys{"ITEM_KEY", "REV_KEY"}));
+    // A rollback forgets the transaction's list with its change.
+    trans_rollback();
+    EXPECT_EQ(keys(), Keys{"ITEM_KEY"});
+    commit_all();
+    // What another session committed is read by the next transaction.
+    OtherSession other(*db_);
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(other.exec("INSERT INTO ZZ_MASK_SERV VALUES ('KG_ITEM', 3, 'Item', 'OTHER_KEY', 'Other', 8)"));
+    EXPECT_EQ(keys(), (Keys{"ITEM_KEY", "OTHER_KEY"}));
+    EXPECT_TRUE(codes().empty());
 }
 
 TEST_F(KeygenTest, FindNumbersAndTheSiteSwitch)

@@ -7,7 +7,9 @@
 
 #include "core/result.h"
 #include "core/settings.h"
+#include "db/fsql_trans.h"
 #include "db/objins.h"
+#include "platform/esql/esql.h"
 #include "db/tests/store_fixture.h"
 
 using storetest::StoreDbTest;
@@ -146,6 +148,49 @@ TEST_F(StoreInsert, DuplicateKeyGives4AndLeavesTheFirst)
     EXPECT_EQ(item("D1"), RC_DUPLICATE);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_ITEM", 1), std::vector<std::string>{"1"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_ITEM_IX", 1), std::vector<std::string>{"1"});
+}
+
+TEST_F(StoreInsert, ALinkToTheObjectJustStoredFindsItOnlyWhileItIsThere)
+{
+    ASSERT_EQ(item("C"), RC_OK);
+    const auto stored = [&](const char *no, short end_mode) {
+        MDscOwner o(strings({{"ITEM_NO", no}, {"REV", "A"}, {"NOTE", "n"}}));
+        return insert("ST_ITEM", o.d, end_mode);
+    };
+    const auto link = [&](const char *parent, short end_mode) {
+        MDscOwner o(strings({{"PARENT_NO", parent}, {"PARENT_REV", "A"}, {"CHILD_NO", "C"}, {"CHILD_REV", "A"}}));
+        return insert("ST_BOM", o.d, end_mode);
+    };
+    // The link is refused for a missing reference (and the transaction rolled back).
+    const auto refused = [&](const char *parent) { EXPECT_EQ(link(parent, 0), RC_FAILED) << parent; };
+    const auto removed = [&](const char *no) {
+        for (const char *table : {"ST_ITEM", "ST_ITEM_IX"}) {
+            const std::string sql = std::string("DELETE FROM ") + table + " WHERE ITEM_NO = '" + no + "'";
+            ASSERT_EQ(esql_execute_immediate(sql.c_str()), 0) << esql_ca()->sqlerrm;
+        }
+    };
+    // Stored in the same transaction just before: the link finds it.
+    ASSERT_EQ(stored("P1", 2), RC_OK);
+    EXPECT_EQ(link("P1", 1), RC_OK) << testing::PrintToString(codes());
+    // Removed in between by a statement of the caller's own, or by a
+    // rollback to a savepoint: the link is refused.
+    ASSERT_EQ(stored("P2", 2), RC_OK);
+    removed("P2");
+    refused("P2");
+    ASSERT_EQ(FSQL_Savepoint(ESQL_SAVEPOINT_SET, "st_sp"), RC_OK);
+    ASSERT_EQ(stored("P3", 2), RC_OK);
+    ASSERT_EQ(FSQL_Savepoint(ESQL_SAVEPOINT_ROLLBACK, "st_sp"), RC_OK);
+    ASSERT_EQ(FSQL_Savepoint(ESQL_SAVEPOINT_RELEASE, "st_sp"), RC_OK);
+    refused("P3");
+    // Stored and committed: the link asks the database, which another
+    // session may have changed since.
+    ASSERT_EQ(stored("P4", 1), RC_OK);
+    removed("P4");
+    refused("P4");
+    // Another key than the one stored is looked for in the database.
+    ASSERT_EQ(stored("P5", 2), RC_OK);
+    refused("P6");
+    EXPECT_EQ(rows("SELECT PARENT_NO FROM ST_BOM", 1), std::vector<std::string>{"P1"});
 }
 
 TEST_F(StoreInsert, SymmetricLinkStoresBothDirectionsInOneTransaction)

@@ -199,11 +199,7 @@ bool ensure_references(int &rc)
 
 void meta_class_key(const char *classId, char key[33])
 {
-    std::memset(key, 0, 33);
-    if (!classId)
-        return;
-    std::strncpy(key, classId, 32);
-    mcat::key(key);
+    mcat::key_of(classId, key);
 }
 
 short create_class_catalogue_buf()

@@ -9,6 +9,11 @@
 // slot: slots move when the cache stores or drops other entries, the block
 // does not, so a structure stays valid while its class stays cached (two
 // structures can be held at once).
+//
+// Look-ups by attribute name go through the block's name index, and the
+// class last asked for is remembered with its block, so the many look-ups of
+// one operation on one class neither search the cache nor compare names one
+// by one. The release routine forgets the remembered class with its block.
 #include "meta/catalogue/classattr.h"
 
 #include "core/result.h"
@@ -20,6 +25,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -27,9 +34,27 @@ namespace {
 struct AttrBlock {
     ClassStructure self; // what callers are handed
     std::vector<ClassAttr> attrs;
+    std::unordered_map<std::string_view, int16_t> by_name; // ATTR_NAME -> first position
 };
 
 bool g_registered = false;
+
+// The class text last asked for and its block (null: none remembered).
+struct LastClass {
+    std::string id;
+    AttrBlock *block = nullptr;
+} g_last;
+
+// The block a structure was handed out from; null for any other structure.
+const AttrBlock *block_of(const ClassStructure *structure)
+{
+    if (!structure || !structure->block)
+        return nullptr;
+    const auto *block = static_cast<const AttrBlock *>(structure->block);
+    return block->attrs.data() == structure->attrs && static_cast<int16_t>(block->attrs.size()) == structure->count
+        ? block
+        : nullptr;
+}
 
 ClassAttr make_fixed(const char *name, int16_t type, int16_t len, const char *extName)
 {
@@ -101,6 +126,8 @@ short load_attrs(const char *classKey, ClassStructure &entry, std::size_t &block
         block->attrs.push_back(a);
         blockSize += sizeof a;
     }
+    for (std::size_t i = 0; i < block->attrs.size(); ++i)
+        block->by_name.try_emplace(std::string_view(block->attrs[i].ATTR_NAME), static_cast<int16_t>(i));
     entry.count = static_cast<int16_t>(block->attrs.size());
     entry.attrs = block->attrs.data();
     entry.block = block;
@@ -115,13 +142,19 @@ short get_class_structure(const char *classId, ClassStructure **out)
         return rc;
     if ((rc = register_type()) != 1)
         return rc;
+    if (g_last.block && classId && g_last.id == classId) {
+        *out = &g_last.block->self;
+        return RC_OK;
+    }
     ClassStructure entry{};
     meta_class_key(classId, entry.CLASS_ID);
     mcat::squeeze(entry.CLASS_ID);
     void *cached = nullptr;
     rc = RsrcGetAccess(META_RSRC_CLASS_ATTR, entry.CLASS_ID, nullptr, &cached);
     if (rc == RC_OK) {
-        *out = &static_cast<AttrBlock *>(static_cast<ClassStructure *>(cached)->block)->self;
+        auto *block = static_cast<AttrBlock *>(static_cast<ClassStructure *>(cached)->block);
+        g_last = {classId ? classId : "", classId ? block : nullptr};
+        *out = &block->self;
         return RC_OK;
     }
     if (rc != RC_NOT_FOUND)
@@ -134,19 +167,23 @@ short get_class_structure(const char *classId, ClassStructure **out)
         free_class_attrs_buf(&entry);
         return rc;
     }
-    *out = &static_cast<AttrBlock *>(entry.block)->self;
+    auto *block = static_cast<AttrBlock *>(entry.block);
+    g_last = {classId ? classId : "", classId ? block : nullptr};
+    *out = &block->self;
     return RC_OK;
 }
 
-short get_attr_descr_local(const ClassStructure *structure, const char *attrName, ClassAttr **out, int16_t *position,
-                           int16_t report)
+namespace {
+
+// The key form of an attribute name.
+void attr_key(const char *attrName, char name[33])
 {
-    if (position)
-        *position = META_NO_POSITION;
-    char name[33] = {};
-    if (attrName)
-        std::strncpy(name, attrName, 32);
-    mcat::key(name);
+    mcat::key_of(attrName, name);
+}
+
+// get_attr_descr_local for a name in key form.
+short find_attr(const ClassStructure *structure, const char *name, ClassAttr **out, int16_t *position, int16_t report)
+{
     if (std::strcmp(name, "ZZ_ID") == 0 || std::strcmp(name, "DB_ZZ_ID") == 0) {
         const bool objId = name[0] == 'Z';
         if (out)
@@ -155,14 +192,23 @@ short get_attr_descr_local(const ClassStructure *structure, const char *attrName
             *position = objId ? -2 : -1;
         return RC_OK;
     }
-    for (int16_t i = 0; structure && i < structure->count; ++i)
-        if (std::strcmp(structure->attrs[i].ATTR_NAME, name) == 0) {
+    if (const AttrBlock *block = block_of(structure)) {
+        if (auto it = block->by_name.find(name); it != block->by_name.end()) {
             if (out)
-                *out = &structure->attrs[i];
+                *out = &structure->attrs[it->second];
             if (position)
-                *position = i;
+                *position = it->second;
             return RC_OK;
         }
+    } else
+        for (int16_t i = 0; structure && i < structure->count; ++i)
+            if (std::strcmp(structure->attrs[i].ATTR_NAME, name) == 0) {
+                if (out)
+                    *out = &structure->attrs[i];
+                if (position)
+                    *position = i;
+                return RC_OK;
+            }
     if (report) {
         mess_report("S-0009-TRANS-ATTRIBUTENOTFOUND", "Buffer_Functions", 2, structure ? structure->CLASS_ID : "",
                     name);
@@ -171,19 +217,29 @@ short get_attr_descr_local(const ClassStructure *structure, const char *attrName
     return RC_NOT_FOUND;
 }
 
+} // namespace
+
+short get_attr_descr_local(const ClassStructure *structure, const char *attrName, ClassAttr **out, int16_t *position,
+                           int16_t report)
+{
+    if (position)
+        *position = META_NO_POSITION;
+    char name[33];
+    attr_key(attrName, name);
+    return find_attr(structure, name, out, position, report);
+}
+
 short get_attr_descriptor(const char *classId, const char *attrName, ClassAttr **out, int16_t report)
 {
-    char name[33] = {};
-    if (attrName)
-        std::strncpy(name, attrName, 32);
-    mcat::key(name);
+    char name[33];
+    attr_key(attrName, name);
     if (std::strcmp(name, "ZZ_ID") == 0 || std::strcmp(name, "DB_ZZ_ID") == 0)
-        return get_attr_descr_local(nullptr, name, out, nullptr, 0);
+        return find_attr(nullptr, name, out, nullptr, 0);
     ClassStructure *structure = nullptr;
     const int rc = get_class_structure(classId, &structure);
     if (rc != RC_OK)
         return rc;
-    return get_attr_descr_local(structure, name, out, nullptr, report);
+    return find_attr(structure, name, out, nullptr, report);
 }
 
 short is_class_attribute(const char *classId, const char *attrName)
@@ -195,6 +251,8 @@ short is_class_attribute(const char *classId, const char *attrName)
 void free_class_attrs_buf(void *entry)
 {
     auto *s = static_cast<ClassStructure *>(entry);
+    if (g_last.block == s->block)
+        g_last = {};
     delete static_cast<AttrBlock *>(s->block);
     s->block = nullptr;
     s->attrs = nullptr;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -24,6 +25,16 @@ bool g_registered = false;
 DfltMethodsRec g_slots[2] = {};
 bool g_slotUsed[2] = {false, false};
 int g_lastSlot = 1;
+
+// The class text last asked for and its rows (the heap array the cache entry
+// owns, which stays where it is while the entry moves between slots); the
+// release routine forgets them.
+struct LastDefaults {
+    bool valid = false;
+    std::string id;
+    const DefaultValRec *rows = nullptr;
+    int16_t count = 0;
+} g_last;
 
 [[nodiscard]] short register_type()
 {
@@ -87,31 +98,33 @@ short get_default(const char *classId, const char *attrName, short type, short l
         return rc;
     if (!classId || !*classId)
         return not_found(type, length, asText, value);
-    ClassDefaults key{};
-    meta_class_key(classId, key.CLASS_ID);
-    mcat::squeeze(key.CLASS_ID);
-    void *cached = nullptr;
-    rc = RsrcGetAccess(META_RSRC_DEFAULTS, key.CLASS_ID, nullptr, &cached);
-    if (rc == RC_NOT_FOUND) {
-        std::size_t blockSize = 0;
-        if ((rc = load_default(key, blockSize)) != 1)
-            return rc;
-        rc = RsrcInput(META_RSRC_DEFAULTS, &key, static_cast<int32_t>(blockSize), nullptr, &cached);
-        if (rc != RC_OK) {
-            free_defaults_buf(&key);
-            return rc;
+    if (!g_last.valid || g_last.id != classId) {
+        ClassDefaults key{};
+        meta_class_key(classId, key.CLASS_ID);
+        mcat::squeeze(key.CLASS_ID);
+        void *cached = nullptr;
+        rc = RsrcGetAccess(META_RSRC_DEFAULTS, key.CLASS_ID, nullptr, &cached);
+        if (rc == RC_NOT_FOUND) {
+            std::size_t blockSize = 0;
+            if ((rc = load_default(key, blockSize)) != 1)
+                return rc;
+            rc = RsrcInput(META_RSRC_DEFAULTS, &key, static_cast<int32_t>(blockSize), nullptr, &cached);
+            if (rc != RC_OK) {
+                free_defaults_buf(&key);
+                return rc;
+            }
         }
+        if (rc != RC_OK)
+            return rc;
+        const auto *entry = static_cast<const ClassDefaults *>(cached);
+        g_last = {true, classId, entry->rows, entry->count};
     }
-    if (rc != RC_OK)
-        return rc;
-    const auto *entry = static_cast<const ClassDefaults *>(cached);
-    char name[33] = {};
-    std::strncpy(name, attrName ? attrName : "", 32);
-    mcat::key(name);
+    char name[33];
+    mcat::key_of(attrName, name);
     const DefaultValRec *row = nullptr;
-    for (int i = 0; i < entry->count && !row; ++i)
-        if (std::strcmp(entry->rows[i].ATTR_NAME, name) == 0)
-            row = &entry->rows[i];
+    for (int i = 0; i < g_last.count && !row; ++i)
+        if (std::strcmp(g_last.rows[i].ATTR_NAME, name) == 0)
+            row = &g_last.rows[i];
     if (!row)
         return not_found(type, length, asText, value);
     if (inherited)
@@ -184,6 +197,8 @@ void EMET_FreeDfltMethods()
 void free_defaults_buf(void *entry)
 {
     auto *d = static_cast<ClassDefaults *>(entry);
+    if (g_last.rows == d->rows)
+        g_last = {};
     delete[] d->rows;
     d->rows = nullptr;
     d->count = 0;

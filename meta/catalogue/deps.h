@@ -35,10 +35,27 @@ inline void key(char *text)
     str_upper(text);
 }
 
+// The key form of a name into a buffer of 33 bytes: its first 32 bytes,
+// trailing blanks cut, upper case (zero-filled after it). A name already in
+// that form (upper-case letters, digits, '_') is only copied.
+inline void key_of(const char *text, char out[33])
+{
+    std::size_t n = 0;
+    bool plain = true;
+    for (; text && n < 32 && text[n]; ++n) {
+        const char c = text[n];
+        plain = plain && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
+        out[n] = c;
+    }
+    std::memset(out + n, 0, 33 - n);
+    if (!plain)
+        key(out);
+}
+
 // Registers a resource-cache type the first time it is asked for; the
 // caller's flag remembers that it is. 1, or the registration's failure.
-[[nodiscard]] inline short register_once(bool &registered, short type, short entry_size, short alignment, short key_offset,
-                           short key_length, RsrcFreeCallback free_callback)
+[[nodiscard]] inline short register_once(bool &registered, short type, short entry_size, short alignment,
+                                         short key_offset, short key_length, RsrcFreeCallback free_callback)
 {
     if (registered)
         return RC_OK;

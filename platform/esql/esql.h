@@ -190,10 +190,23 @@ int32_t esql_fetch(EsqlId *cursor, EsqlSqlda *out);
 int32_t esql_close(EsqlId *cursor);
 // Runs a prepared statement; a select must give at most one row, written to out.
 int32_t esql_execute(EsqlId *statement, const EsqlSqlda *in, EsqlSqlda *out);
+// Moves on with every operation that may change rows or end what the
+// transaction sees: statements run (esql_execute, esql_execute_immediate,
+// esql_execute_text), cursors opened, bulk loads, commit, rollback, a
+// rollback to a savepoint, connect, disconnect and a lost connection. Never
+// for fetches, closes, prepares, descriptions, catalogue look-ups, the
+// server clock, or savepoints set and released. A caller may keep what it
+// knows of the rows while the number stays the same.
+uint64_t esql_change_count();
 // A text without placeholders.
 int32_t esql_execute_immediate(const char *text);
 // A fixed text with optional input values and, for a singleton select, output.
 int32_t esql_execute_text(const char *text, const EsqlSqlda *in, EsqlSqlda *out);
+// The server's local clock as CURRENT YEAR TO SECOND gives it ("YYYY-MM-DD
+// HH:MM:SS"; empty for a null). PostgreSQL's is the transaction's start, asked
+// once a transaction; SQLite's is the process's own clock, read without a
+// statement.
+int32_t esql_server_clock(std::string *text);
 
 // ---- bulk load -----------------------------------------------------------------
 

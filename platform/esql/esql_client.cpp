@@ -40,6 +40,7 @@ struct Client {
     std::map<std::string, std::unique_ptr<EsqlId>, std::less<>> statements;
     std::map<std::string, std::unique_ptr<EsqlId>, std::less<>> cursors;
     uint64_t id_generation = 0; // moves on with every freed statement or cursor
+    uint64_t changes = 0;       // moves on with every operation that may change rows (esql_change_count)
     int copy_width = 0;         // columns of the streaming bulk load
 };
 
@@ -92,6 +93,7 @@ void forget_statement(EsqlId *statement)
 int32_t after(int32_t status)
 {
     if (status == -908 || status == -1012) {
+        ++client().changes;
         Client &c = client();
         for (auto &[name, st] : c.statements)
             st->prepared.reset();
@@ -176,6 +178,7 @@ EsqlTarget esql_target(const std::string &name)
 int32_t esql_connect(const char *name)
 {
     Client &c = client();
+    ++c.changes;
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     if (c.engine)
         esql_disconnect();
@@ -198,6 +201,7 @@ int32_t esql_connect(const char *name)
 void esql_disconnect()
 {
     Client &c = client();
+    ++c.changes;
     close_all_cursors();
     c.cursors.clear();
     c.statements.clear();
@@ -219,6 +223,7 @@ int32_t esql_commit_work()
     Client &c = client();
     if (!c.engine)
         return not_connected();
+    ++c.changes;
     pause_copy();
     close_all_cursors();
     return after(c.engine->commit());
@@ -229,6 +234,7 @@ int32_t esql_rollback_work()
     Client &c = client();
     if (!c.engine)
         return not_connected();
+    ++c.changes;
     pause_copy();
     close_all_cursors();
     return after(c.engine->rollback());
@@ -239,6 +245,8 @@ int32_t esql_savepoint(EsqlSavepointOp op, const char *name)
     Client &c = client();
     if (!c.engine)
         return not_connected();
+    if (op == ESQL_SAVEPOINT_ROLLBACK)
+        ++c.changes;
     pause_copy();
     if (!name || !esql_valid_identifier(name))
         return esql_set_error(-201, "invalid savepoint name");
@@ -282,6 +290,7 @@ int32_t esql_copy_in(const char *table, const std::vector<std::string> &columns,
     Client &c = client();
     if (!c.engine)
         return not_connected();
+    ++c.changes;
     if (int32_t rc = copy_names(table, columns))
         return rc;
     if (rows < 0 || !values || values->sqld < rows * static_cast<int>(columns.size()))
@@ -295,6 +304,7 @@ int32_t esql_copy_begin(const char *table, const std::vector<std::string> &colum
     Client &c = client();
     if (!c.engine)
         return not_connected();
+    ++c.changes;
     if (int32_t rc = copy_names(table, columns))
         return rc;
     c.copy_width = static_cast<int>(columns.size());
@@ -306,6 +316,7 @@ int32_t esql_copy_put(const EsqlSqlda *values, int rows)
     Client &c = client();
     if (!c.engine)
         return not_connected();
+    ++c.changes;
     if (rows < 0 || !values || values->sqld < rows * c.copy_width)
         return esql_set_error(-254, "too many or too few host variables");
     return after(c.engine->copy_put(values, rows));
@@ -316,6 +327,7 @@ int32_t esql_copy_end()
     Client &c = client();
     if (!c.engine)
         return not_connected();
+    ++c.changes;
     return after(c.engine->copy_end());
 }
 
@@ -493,6 +505,7 @@ int32_t esql_open(EsqlId *cursor, const EsqlSqlda *in)
     Client &c = client();
     if (!c.engine)
         return not_connected();
+    ++c.changes;
     pause_copy();
     if (!cursor || !cursor->statement || !cursor->statement->prepared)
         return esql_set_error(-404, "cursor not declared");
@@ -528,6 +541,7 @@ int32_t esql_execute(EsqlId *statement, const EsqlSqlda *in, EsqlSqlda *out)
     Client &c = client();
     if (!c.engine)
         return not_connected();
+    ++c.changes;
     pause_copy();
     if (!statement || !statement->prepared)
         return esql_set_error(-410, "statement not prepared");
@@ -540,6 +554,7 @@ int32_t esql_execute_immediate(const char *text)
     Client &c = client();
     if (!c.engine)
         return not_connected();
+    ++c.changes;
     pause_copy();
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     return after(c.engine->execute_immediate(text ? text : ""));
@@ -550,6 +565,7 @@ int32_t esql_execute_text(const char *text, const EsqlSqlda *in, EsqlSqlda *out)
     Client &c = client();
     if (!c.engine)
         return not_connected();
+    ++c.changes;
     pause_copy();
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     std::unique_ptr<EsqlPrepared> prepared;
@@ -558,6 +574,22 @@ int32_t esql_execute_text(const char *text, const EsqlSqlda *in, EsqlSqlda *out)
         status = prepared->execute(in, out);
     prepared.reset(); // before a lost connection takes the engine
     return after(status);
+}
+
+uint64_t esql_change_count()
+{
+    return client().changes;
+}
+
+int32_t esql_server_clock(std::string *text)
+{
+    Client &c = client();
+    text->clear();
+    if (!c.engine)
+        return not_connected();
+    pause_copy();
+    std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
+    return after(c.engine->clock(text));
 }
 
 int32_t esql_table_exists(const char *table, bool *exists)

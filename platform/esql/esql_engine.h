@@ -132,6 +132,28 @@ public:
             return rc;
         return prepared->execute(nullptr, nullptr);
     }
+    // The engine's local clock "YYYY-MM-DD HH:MM:SS" (CURRENT YEAR TO
+    // SECOND), asked of the server; 0 or the statement's status.
+    virtual int32_t clock(std::string *text)
+    {
+        std::unique_ptr<EsqlPrepared> prepared;
+        if (int32_t rc = prepare("SELECT CURRENT YEAR TO SECOND", &prepared))
+            return rc;
+        char value[32] = "";
+        int16_t ind = 0;
+        EsqlVar var{};
+        var.sqltype = ESQL_CHAR;
+        var.sqllen = sizeof value;
+        var.sqldata = value;
+        var.sqlind = &ind;
+        var.sqlname = const_cast<char *>("NOW");
+        EsqlSqlda out{1, &var};
+        if (int32_t rc = prepared->execute(nullptr, &out))
+            return rc;
+        *text = ind < 0 ? std::string() : std::string(value);
+        text->erase(text->find_last_not_of(' ') + 1); // CHAR comes back padded
+        return 0;
+    }
     virtual int32_t begin() = 0;
     virtual int32_t commit() = 0;
     virtual int32_t rollback() = 0;

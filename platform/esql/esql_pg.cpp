@@ -347,6 +347,23 @@ public:
         return esql_set_error(-908, std::string("connection lost: ") + msg);
     }
 
+    // LOCALTIMESTAMP is the transaction's start: asked once a transaction.
+    int32_t clock(std::string *text) override
+    {
+        if (in_transaction_ && clock_transaction_ == transaction_serial_ && !clock_.empty()) {
+            *text = clock_;
+            esql_set_status(0);
+            return 0;
+        }
+        const int32_t rc = EsqlEngine::clock(text);
+        clock_.clear();
+        if (rc == 0 && in_transaction_) {
+            clock_ = *text;
+            clock_transaction_ = transaction_serial_;
+        }
+        return rc;
+    }
+
     PGconn *conn() { return conn_; }
     void forget(const std::string &statement) { deallocate_.push_back(statement); }
 
@@ -1181,6 +1198,8 @@ private:
     bool dirty_ = false; // the open transaction has run a statement that may change something
     CopyStream copy_;
     EsqlSavepoints savepoints_;
+    std::string clock_;              // the transaction's clock, once asked
+    uint64_t clock_transaction_ = 0; // the transaction_serial_ it was asked in
     long statements_ = 0;
     std::vector<std::string> deallocate_;
     uint64_t transaction_serial_ = 1; // counts transactions begun (and events that end a kept statement's safety)

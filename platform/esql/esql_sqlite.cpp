@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -514,6 +515,20 @@ public:
             version = sqlite3_column_int(schema_version_stmt_, 0);
         sqlite3_reset(schema_version_stmt_);
         return version;
+    }
+
+    // 'now','localtime' of an embedded engine is this process's own clock:
+    // read here, without a statement (nor the read transaction one starts).
+    int32_t clock(std::string *text) override
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        char value[32];
+        std::strftime(value, sizeof value, "%Y-%m-%d %H:%M:%S", &tm);
+        *text = value;
+        esql_set_status(0);
+        return 0;
     }
 
     int32_t begin() override

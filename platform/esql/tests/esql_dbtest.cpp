@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "db/schema_tool.h"
 
 #include "platform/esql/esql.h"
@@ -443,6 +445,48 @@ TEST_F(EsqlDb, CurrentIsTheLocalClockToTheSecond)
     EXPECT_EQ(v[0][10], ' ');
     EXPECT_EQ(v[0][16], ':');
     EXPECT_EQ(column("SELECT COUNT(*) FROM t7 WHERE at <= CURRENT"), std::vector<std::string>{"2"});
+}
+
+TEST_F(EsqlDb, ServerClockIsWhatCurrentGivesInTheSameTransaction)
+{
+    const auto current = [] {
+        TestArea out;
+        out.out(ESQL_CHAR, 20);
+        EXPECT_EQ(esql_execute_text("SELECT CURRENT YEAR TO SECOND", nullptr, out.area()), 0) << esql_ca()->sqlerrm;
+        return out.text_at(0).substr(0, 19);
+    };
+    const auto clock = [] {
+        std::string text;
+        EXPECT_EQ(esql_server_clock(&text), 0) << esql_ca()->sqlerrm;
+        return text;
+    };
+    ASSERT_EQ(exec("CREATE TABLE t8 (v DECIMAL(5,0))"), 0);
+    ASSERT_EQ(esql_commit_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    if (std::string(esql_engine_name()) == "pg") {
+        // The transaction's start, before and after a change, however long it runs.
+        const std::string first = clock();
+        EXPECT_EQ(first, current());
+        ASSERT_EQ(exec("INSERT INTO t8 VALUES (1)"), 0);
+        ::sleep(1);
+        EXPECT_EQ(clock(), first);
+        EXPECT_EQ(current(), first);
+        ASSERT_EQ(esql_commit_work(), 0);
+        ASSERT_EQ(esql_begin_work(), 0);
+        EXPECT_GT(clock(), first) << "a new transaction asks again";
+        EXPECT_EQ(clock(), current());
+    } else {
+        // The local clock, as the engine's 'now' reads it (the second may turn in between).
+        bool same = false;
+        for (int i = 0; i < 3 && !same; ++i)
+            same = clock() == current();
+        EXPECT_TRUE(same);
+        EXPECT_EQ(clock().size(), 19u);
+    }
+    // A failed statement under the clock's transaction leaves it usable.
+    EXPECT_NE(exec("INSERT INTO no_such_table VALUES (1)"), 0);
+    EXPECT_EQ(clock(), current());
+    EXPECT_EQ(exec("INSERT INTO t8 VALUES (2)"), 0);
 }
 
 TEST_F(EsqlDb, ServerClockFunctionOfTheSchema)
