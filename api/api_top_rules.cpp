@@ -6,6 +6,7 @@
 // rule.
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include "api/api_common.h"
 #include "api/api_descr.h"
@@ -19,6 +20,7 @@
 #include "core/types.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
+#include "mbc/mbc_knownrefs.h"
 #include "mbc/mbc_logical.h"
 #include "mbc/mbc_marks.h"
 #include "mbc/mbc_realobj.h"
@@ -197,10 +199,15 @@ int S_TOP_InsertPositionKeys(const std::vector<PendingKey> &pending)
         return mess_report("E-6018-TOP-TOO_MANY_POSITIONS", kArea, 1,
                            std::to_string(32767 - mbc::kDesignationBand).c_str());
     short next_find = mbc::kFindNoBand, next_designation = mbc::kDesignationBand;
+    MDscOwner layout; // the record of OBJECTS_KEYS, read once
+    if (!pending.empty() && record_from("OBJECTS_KEYS", {}, layout) != RC_OK)
+        return RC_FAILED;
     for (const PendingKey &p : pending) {
         MDscOwner row;
-        if (record_from("OBJECTS_KEYS", {}, row) != RC_OK ||
-            mbc::set_text(row.d, "OBJECT_ID", p.object_id.c_str()) != RC_OK ||
+        if (MDscCreateMDsc(row.out(), 0, 1, nullptr, layout.d) != RC_OK)
+            return RC_FAILED;
+        MDscSetEmptyAll(row.d);
+        if (mbc::set_text(row.d, "OBJECT_ID", p.object_id.c_str()) != RC_OK ||
             mbc::set_text(row.d, "CLASS_KEY", p.key.c_str()) != RC_OK ||
             mbc::set_short(row.d, "ORDER_NO", p.designation ? next_designation++ : next_find++) != RC_OK)
             return RC_FAILED;
@@ -211,12 +218,12 @@ int S_TOP_InsertPositionKeys(const std::vector<PendingKey> &pending)
     return RC_OK;
 }
 
-// The parent a row names: a part-list link row names its parent item.
-int parent_ident(const std::string &cls, const MDscEl *row, MDscOwner &out)
+// The parent a row names: a part-list link row names its parent item. The
+// layout is the first identifier of cls (read once by the caller).
+int parent_ident(const std::string &cls, const MDscEl *layout, const MDscEl *row, MDscOwner &out)
 {
-    void *block = nullptr;
     out.reset();
-    if (MDscCreateIdentObj(out.out(), 0, 1, &block, cls.c_str(), 0) != RC_OK || out.d[0].name == nullptr)
+    if (MDscCreateMDsc(out.out(), 0, 1, nullptr, layout) != RC_OK || out.d[0].name == nullptr)
         return RC_FAILED;
     MDscSetEmptyAll(out.d);
     if (cls == "ITEM" && !mbc::has(row, "ITEM_KEY") && mbc::has(row, "PARENT_ITEM")) {
@@ -238,23 +245,38 @@ int insert_parents(const MDscEl *rule, const std::string &cls, Array *parents)
     mbc::Rows rows;
     if (parents == nullptr || mbc::rows_of(parents, rows) != RC_OK || rows.empty())
         return mess_report("E-6017-TOP-AFO_NOT_FOUND", "TOP");
+    // The first identifier of the class, read once for every parent.
+    MDscOwner layout;
+    {
+        void *block = nullptr;
+        if (MDscCreateIdentObj(layout.out(), 0, 1, &block, cls.c_str(), 0) != RC_OK || layout.d == nullptr ||
+            layout.d[0].name == nullptr)
+            return RC_FAILED;
+    }
     LogicalIndex index;
-    std::map<std::string, std::string> stored; // parent key -> its logical OBJECT_ID
+    std::unordered_map<std::string, std::string> stored; // parent key -> its logical OBJECT_ID
+    stored.reserve(rows.size());
+    index.by_key.reserve(rows.size());
     std::vector<PendingKey> pending;
     const bool marks = mbc::class_has(cls.c_str(), "MBC_ID");
     std::string previous;
     for (const mbc::Row &r : rows) {
         MDscOwner ident;
-        if (parent_ident(cls, r.get(), ident) != RC_OK)
+        if (parent_ident(cls, layout.d, r.get(), ident) != RC_OK)
             return RC_FAILED;
-        int32_t count = 0;
-        int rc = test_object(cls.c_str(), 0, ident.d, 1, &count, 2);
-        if (rc != RC_OK)
-            return rc;
-        if (count == 0)
-            return RC_FAILED;
-        const std::string key = TOP_LogicalKey(cls.c_str(), ident.d);
-        if (key != previous && stored.find(key) == stored.end()) {
+        const std::string key = TOP_LogicalKey(cls.c_str(), ident.d, &index);
+        int rc = RC_OK;
+        // A parent named before was found then: it is there still.
+        const auto seen = key.empty() ? stored.end() : stored.find(key);
+        if (seen == stored.end()) {
+            int32_t count = 0;
+            rc = test_object(cls.c_str(), 0, ident.d, 1, &count, 2);
+            if (rc != RC_OK)
+                return rc;
+            if (count == 0)
+                return RC_FAILED;
+        }
+        if (key != previous && seen == stored.end()) {
             mbc::Row affected;
             if ((rc = S_TOP_CheckForLogicalObj("RULE_AFFC_OBJS", rule, cls.c_str(), ident.d, affected, 1, &index)) !=
                 RC_OK)
@@ -477,6 +499,9 @@ int top_rule_keys(const std::string &change, const std::string &rule_id, const s
 
 int top_insert_rule(std::vector<NamedText> values, Array *parents, MDscOwner *stored)
 {
+    // The change, the rule and the logical objects stored here are checked
+    // once, not by every row that refers to them.
+    mbc::KnownRefsScope known;
     int rc = S_TOP_CheckInput(values);
     mbc::Row change_row;
     if (rc == RC_OK)

@@ -36,26 +36,83 @@ constexpr const char *kAffected = "RULE_AFFC_OBJS";
     return rc;
 }
 
-// Every identifier attribute whose fresh value is not empty must be among
-// the keys (numbers must be given, texts may be left out).
-bool keys_fit(const char *cls, const MDscEl *keys)
-{
-    MDscOwner ident;
-    void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), 0, 1, &block, cls, 0) != RC_OK)
-        return false;
-    for (short i = 0; ident.d[i].name != nullptr; ++i)
-        if (MDscIfEmptyEl(ident.d, i) != 1 && !mbc::has(keys, ident.d[i].name))
-            return false;
-    return true;
-}
+enum class Layout { Ident, Record, RecordWithIds, MaskKey };
 
-// The first identifier of cls filled from the keys by name.
-[[nodiscard]] short ident_from(const char *cls, const MDscEl *keys, MDscOwner &out)
+[[nodiscard]] short make_layout(Layout kind, const char *cls, MDscOwner &out)
 {
     void *block = nullptr;
     out.reset();
-    if (MDscCreateIdentObj(out.out(), 0, 1, &block, cls, 0) != RC_OK)
+    switch (kind) {
+    case Layout::Ident:
+        return MDscCreateIdentObj(out.out(), 0, 1, &block, cls, 0);
+    case Layout::Record:
+        return MDscCreateDBObj(out.out(), 0, 1, &block, 0, cls);
+    case Layout::RecordWithIds:
+        return MDscCreateDBObj(out.out(), 0, 1, &block, 1, cls);
+    case Layout::MaskKey:
+        return mbc::attrs_of(cls, {"OBJECT_ID"}, nullptr, out);
+    }
+    return RC_FAILED;
+}
+
+std::string layout_key(Layout kind, const char *cls)
+{
+    return std::to_string(static_cast<int>(kind)) + '\x1f' + cls;
+}
+
+// The index's own descriptor of the layout for the class once a fresh one
+// has been made (else null). Its values are scratch: copies of it
+// (MDscCreateMDsc) start empty.
+MDscEl *kept(Layout kind, const char *cls, LogicalIndex &index)
+{
+    const auto found = index.layouts.find(layout_key(kind, cls));
+    return found != index.layouts.end() ? found->second.get() : nullptr;
+}
+
+// A descriptor of the layout with empty values: from the metadata (with an
+// index, which then keeps a copy), or a copy of the one the index keeps.
+[[nodiscard]] short fresh(Layout kind, const char *cls, MDscOwner &out, LogicalIndex *index)
+{
+    if (const MDscEl *layout = index != nullptr ? kept(kind, cls, *index) : nullptr) {
+        out.reset();
+        return MDscCreateMDsc(out.out(), 0, 1, nullptr, layout) == RC_OK ? RC_OK : RC_FAILED;
+    }
+    const short rc = make_layout(kind, cls, out);
+    // Only a layout with elements is kept (its copy is the same).
+    if (index != nullptr && rc == RC_OK && out.d != nullptr && out.d[0].name != nullptr)
+        if (mbc::Row copy = mbc::copy_of(out.d))
+            index->layouts.emplace(layout_key(kind, cls), std::move(copy));
+    return rc;
+}
+
+// Every identifier attribute whose fresh value is not empty must be among
+// the keys (numbers must be given, texts may be left out).
+bool keys_fit(const char *cls, const MDscEl *keys, LogicalIndex *index)
+{
+    std::string key;
+    if (index != nullptr) {
+        key = cls;
+        for (short i = 0; keys[i].name != nullptr; ++i)
+            key += std::string("\x1f") + keys[i].name;
+        if (auto found = index->keys_fit.find(key); found != index->keys_fit.end())
+            return found->second;
+    }
+    MDscOwner ident;
+    if (fresh(Layout::Ident, cls, ident, index) != RC_OK)
+        return false;
+    bool fit = true;
+    for (short i = 0; fit && ident.d[i].name != nullptr; ++i)
+        if (MDscIfEmptyEl(ident.d, i) != 1 && !mbc::has(keys, ident.d[i].name))
+            fit = false;
+    if (index != nullptr)
+        index->keys_fit.emplace(key, fit);
+    return fit;
+}
+
+// The first identifier of cls filled from the keys by name.
+[[nodiscard]] short ident_from(const char *cls, const MDscEl *keys, MDscOwner &out, LogicalIndex *index)
+{
+    if (fresh(Layout::Ident, cls, out, index) != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(out.d);
     return MDscCopyValues(out.d, keys, 0) == RC_OK ? RC_OK : RC_FAILED;
@@ -91,9 +148,8 @@ std::string text_key(const char *cls, const MDscEl *ident)
     return RC_OK;
 }
 
-} // namespace
-
-short S_Top_GetNextTopObjMaskID(MDscOwner &out)
+// The next generated OBJECT_ID (see S_Top_GetNextTopObjMaskID).
+[[nodiscard]] short next_object_id(MDscOwner &out, LogicalIndex *index)
 {
     char *key = nullptr, *mask_id = nullptr;
     const short rc = generate_new_id_mask(kLogical, "OBJECT_ID", &key, &mask_id, 1);
@@ -103,39 +159,26 @@ short S_Top_GetNextTopObjMaskID(MDscOwner &out)
     if (rc != RC_OK)
         return rc;
     out.reset();
-    return mbc::attrs_of(kLogical, {"OBJECT_ID"}, nullptr, out) == RC_OK &&
+    return fresh(Layout::MaskKey, kLogical, out, index) == RC_OK &&
             mbc::set_text(out.d, "OBJECT_ID", value.c_str()) == RC_OK
         ? RC_OK
         : RC_FAILED;
 }
 
-short S_Top_TransCommit(short rc, short commit)
-{
-    if (commit != 1)
-        return rc;
-    if (rc == RC_OK)
-        return trans_commit();
-    mess_report("N-0204-TRANS-NO_ADD", "S_Top_TransCommit");
-    (void)trans_rollback(); // the failure that brought us here is the result
-    return rc;
-}
-
-short TOP_CreateNewLogical(const char *change_id, const MDscEl *keys, const char *real_class, short skip_check,
-                           mbc::Row &out, int with_row_ids, short commit)
+// TOP_CreateNewLogical with the layouts of the index (may be null).
+[[nodiscard]] short create_logical(const char *change_id, const MDscEl *keys, const char *real_class, short skip_check,
+                                   mbc::Row &out, int with_row_ids, short commit, LogicalIndex *index)
 {
     out.reset();
     constexpr const char *area = "TOP_CreateNewLogical";
     if (change_id == nullptr || keys == nullptr || real_class == nullptr || *real_class == '\0')
         return program_error(area);
     short rc = RC_OK;
-    if (skip_check == 0 && !keys_fit(real_class, keys))
+    if (skip_check == 0 && !keys_fit(real_class, keys, index))
         rc = program_error(area);
     MDscOwner row, id;
-    if (rc == RC_OK) {
-        void *block = nullptr;
-        if (MDscCreateDBObj(row.out(), 0, 1, &block, with_row_ids == 1 ? 1 : 0, kLogical) != RC_OK)
-            rc = program_error(area);
-    }
+    if (rc == RC_OK && fresh(with_row_ids == 1 ? Layout::RecordWithIds : Layout::Record, kLogical, row, index) != RC_OK)
+        rc = program_error(area);
     if (rc == RC_OK) {
         MDscSetEmptyAll(row.d);
         if (mbc::has(row.d, "ZZ_COUNTER") && mbc::set_short(row.d, "ZZ_COUNTER", 0) != RC_OK)
@@ -146,15 +189,14 @@ short TOP_CreateNewLogical(const char *change_id, const MDscEl *keys, const char
          mbc::set_text(row.d, "OBJECT_CLASS", real_class) != RC_OK))
         rc = program_error(area);
     if (rc == RC_OK)
-        rc = S_Top_GetNextTopObjMaskID(id);
+        rc = next_object_id(id, index);
     if (rc == RC_OK && MDscCopyValues(row.d, id.d, 0) != RC_OK)
         rc = program_error(area);
     if (rc == RC_OK)
         rc = insert_or_undo(kLogical, row.d);
     for (short i = 0; rc == RC_OK && keys[i].name != nullptr; ++i) {
         MDscOwner key;
-        void *block = nullptr;
-        if (MDscCreateDBObj(key.out(), 0, 1, &block, 0, kKeys) != RC_OK) {
+        if (fresh(Layout::Record, kKeys, key, index) != RC_OK) {
             rc = program_error(area);
             break;
         }
@@ -173,10 +215,66 @@ short TOP_CreateNewLogical(const char *change_id, const MDscEl *keys, const char
     return rc;
 }
 
-std::string TOP_LogicalKey(const char *real_class, const MDscEl *keys)
+// The owner's attributes that the table's identifier shares: the selection
+// of the owner's candidates.
+[[nodiscard]] short candidates_of(const char *table, const MDscEl *owner, const char *real_class, MDscOwner &selection)
 {
+    const bool on_rule = str_rtrimmed(table) == kAffected;
+    const char *owner_class = on_rule ? "MBC_RULES" : "MBC";
+    MDscOwner owner_id;
+    void *block = nullptr;
+    if (MDscCreateIdentObj(owner_id.out(), 0, 1, &block, owner_class, 0) != RC_OK)
+        return RC_FAILED;
+    MDscSetEmptyAll(owner_id.d);
+    if (MDscCopyValues(owner_id.d, owner, 0) != RC_OK ||
+        mbc::add_text(owner_id, "OBJECT_CLASS", str_rtrimmed(real_class), 33) != RC_OK)
+        return RC_FAILED;
+    MDscOwner table_id;
+    block = nullptr;
+    if (MDscCreateIdentObj(table_id.out(), 0, 1, &block, table, 0) != RC_OK)
+        return RC_FAILED;
+    for (short i = 0; table_id.d[i].name != nullptr; ++i)
+        if (mbc::has(owner_id.d, table_id.d[i].name) &&
+            mbc::add_from(selection, owner_id.d, table_id.d[i].name) != RC_OK)
+            return RC_FAILED;
+    return RC_OK;
+}
+
+} // namespace
+
+short S_Top_GetNextTopObjMaskID(MDscOwner &out)
+{
+    return next_object_id(out, nullptr);
+}
+
+short S_Top_TransCommit(short rc, short commit)
+{
+    if (commit != 1)
+        return rc;
+    if (rc == RC_OK)
+        return trans_commit();
+    mess_report("N-0204-TRANS-NO_ADD", "S_Top_TransCommit");
+    (void)trans_rollback(); // the failure that brought us here is the result
+    return rc;
+}
+
+short TOP_CreateNewLogical(const char *change_id, const MDscEl *keys, const char *real_class, short skip_check,
+                           mbc::Row &out, int with_row_ids, short commit)
+{
+    return create_logical(change_id, keys, real_class, skip_check, out, with_row_ids, commit, nullptr);
+}
+
+std::string TOP_LogicalKey(const char *real_class, const MDscEl *keys, LogicalIndex *index)
+{
+    // With an index its identifier descriptor holds the values for the key.
+    if (MDscEl *scratch = index != nullptr ? kept(Layout::Ident, real_class, *index) : nullptr) {
+        MDscSetEmptyAll(scratch);
+        if (MDscCopyValues(scratch, keys, 0) != RC_OK)
+            return {};
+        return text_key(real_class, scratch);
+    }
     MDscOwner ident;
-    if (ident_from(real_class, keys, ident) != RC_OK)
+    if (ident_from(real_class, keys, ident, index) != RC_OK)
         return {};
     return text_key(real_class, ident.d);
 }
@@ -187,31 +285,19 @@ short S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const cha
     out.reset();
     if (table == nullptr || owner == nullptr || real_class == nullptr || keys == nullptr)
         return program_error("S_TOP_CheckForLogicalObj");
-    const bool on_rule = str_rtrimmed(table) == kAffected;
-    const char *owner_class = on_rule ? "MBC_RULES" : "MBC";
-    MDscOwner owner_id, selection;
-    void *block = nullptr;
-    if (MDscCreateIdentObj(owner_id.out(), 0, 1, &block, owner_class, 0) != RC_OK)
-        return RC_FAILED;
-    MDscSetEmptyAll(owner_id.d);
-    if (MDscCopyValues(owner_id.d, owner, 0) != RC_OK ||
-        mbc::add_text(owner_id, "OBJECT_CLASS", str_rtrimmed(real_class), 33) != RC_OK)
-        return RC_FAILED;
-    // The owner's attributes that the table's identifier shares.
-    MDscOwner table_id;
-    block = nullptr;
-    if (MDscCreateIdentObj(table_id.out(), 0, 1, &block, table, 0) != RC_OK)
-        return RC_FAILED;
-    for (short i = 0; table_id.d[i].name != nullptr; ++i)
-        if (mbc::has(owner_id.d, table_id.d[i].name) &&
-            mbc::add_from(selection, owner_id.d, table_id.d[i].name) != RC_OK)
-            return RC_FAILED;
     LogicalIndex local;
     LogicalIndex &idx = index != nullptr ? *index : local;
     short rc = RC_OK;
-    if (!idx.loaded && (rc = load_index(table, selection.d, idx)) != RC_OK)
-        return rc;
-    const std::string key = TOP_LogicalKey(real_class, keys);
+    // The owner's candidates are read once per index (what selects them
+    // comes from the metadata, the same for every call).
+    if (!idx.loaded) {
+        MDscOwner selection;
+        if ((rc = candidates_of(table, owner, real_class, selection)) != RC_OK)
+            return rc;
+        if ((rc = load_index(table, selection.d, idx)) != RC_OK)
+            return rc;
+    }
+    const std::string key = TOP_LogicalKey(real_class, keys, index);
     if (key.empty())
         return RC_FAILED;
     if (auto found = idx.by_key.find(key); found != idx.by_key.end()) {
@@ -224,22 +310,22 @@ short S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const cha
     if (!mbc::has(owner, "MBC_ID"))
         return RC_FAILED;
     MDscOwner row;
-    block = nullptr;
-    if (MDscCreateDBObj(row.out(), 0, 1, &block, 0, table) != RC_OK)
+    if (fresh(Layout::Record, table, row, index) != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(row.d);
     if (MDscCopyValues(row.d, owner, 0) != RC_OK)
         return RC_FAILED;
     mbc::Row logical;
-    if ((rc = TOP_CreateNewLogical(change_id.c_str(), keys, str_rtrimmed(real_class).c_str(), 0, logical, 0, 0)) !=
+    if ((rc = create_logical(change_id.c_str(), keys, str_rtrimmed(real_class).c_str(), 0, logical, 0, 0, index)) !=
         RC_OK)
         return rc;
+    // The new logical object's MBC_ID, OBJECT_CLASS and OBJECT_ID, copied in one step.
+    MDscOwner named;
     for (const char *a : {"MBC_ID", "OBJECT_CLASS", "OBJECT_ID"})
-        if (mbc::has(row.d, a)) {
-            MDscOwner one;
-            if (mbc::add_from(one, logical.get(), a) != RC_OK || MDscCopyValues(row.d, one.d, 0) != RC_OK)
-                return RC_FAILED;
-        }
+        if (mbc::has(row.d, a) && mbc::add_from(named, logical.get(), a) != RC_OK)
+            return RC_FAILED;
+    if (MDscCopyValues(row.d, named.d, 0) != RC_OK)
+        return RC_FAILED;
     idx.by_key.emplace(key, mbc::copy_of(row.d));
     out = mbc::Row(row.release());
     return RC_OK;

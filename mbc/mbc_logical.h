@@ -9,8 +9,8 @@
 // codes pass up.
 #pragma once
 
-#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "mbc/mbc_util.h"
 
@@ -32,13 +32,18 @@ inline constexpr const char *kLogicalObjectsName = "LOGICAL_OBJECTS";
 // What an owner's candidates already stand for: the real object's text key
 // (class and identifier values) to the candidate row. Callers that add many
 // logical objects to one owner keep one index so that the owner's rows are
-// read once.
+// read once; the index also keeps the record layouts and key checks the
+// calls sharing it would each take from the metadata (by class), so that a
+// candidate costs no metadata walk.
 struct LogicalIndex {
     bool loaded = false;
-    std::map<std::string, mbc::Row> by_key;
+    std::unordered_map<std::string, mbc::Row> by_key;
+    std::unordered_map<std::string, mbc::Row> layouts;
+    std::unordered_map<std::string, bool> keys_fit;
 };
-// The text key of a real object of real_class with the key values.
-[[nodiscard]] std::string TOP_LogicalKey(const char *real_class, const MDscEl *keys);
+// The text key of a real object of real_class with the key values (index,
+// may be null, lends its layouts).
+[[nodiscard]] std::string TOP_LogicalKey(const char *real_class, const MDscEl *keys, LogicalIndex *index = nullptr);
 
 // The logical object of a real object among the owner's candidates (table
 // MBC_OBJECTS: the change's; RULE_AFFC_OBJS: one rule's affected parents);

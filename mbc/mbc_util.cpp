@@ -14,6 +14,7 @@
 #include "db/objget.h"
 #include "db/objins.h"
 #include "db/objupd.h"
+#include "mbc/mbc_knownrefs.h"
 
 namespace mbc {
 
@@ -108,6 +109,10 @@ Row copy_of(const MDscEl *d)
 short rows_of(Array *a, Rows &out)
 {
     out.clear();
+    // Rows by position without a walk from the first for each (a file-backed
+    // Array has no index and walks as before).
+    if (a != nullptr && a->row_count > 1)
+        (void)ArrayIndexRows(a);
     for (int32_t i = 0; a != nullptr && i < a->row_count; ++i) {
         MDscOwner r;
         if (co::row_copy(a, i, r) != RC_OK)
@@ -156,16 +161,27 @@ short attrs_of(const char *cls, const std::vector<std::string> &names, const MDs
 
 short insert_row(const char *cls, MDscEl *record, short end_mode, short report_duplicates)
 {
-    return ETRN_InsertObj(cls, record, 0, end_mode, report_duplicates, 1, 1);
+    if (!known_refs::active())
+        return ETRN_InsertObj(cls, record, 0, end_mode, report_duplicates, 1, 1);
+    // References the call has seen to exist need no checks (mbc_knownrefs.h).
+    const bool known = known_refs::answers(cls, record);
+    const short rc = ETRN_InsertObj(cls, record, 0, end_mode, report_duplicates, known ? 0 : 1, 1);
+    if (rc == RC_OK)
+        known_refs::stored(cls, record, !known);
+    else
+        known_refs::forget_all();
+    return rc;
 }
 
 short update_row(const char *cls, const MDscEl *key, MDscEl *values, short end_mode, short ref_mode)
 {
+    known_refs::forget_all(); // a changed reference may carry over to other classes
     return ETRN_UpdateObj(cls, 0, key, values, ref_mode, end_mode, 1);
 }
 
 short delete_row(const char *cls, const MDscEl *key, short end_mode)
 {
+    known_refs::forget_all(); // a cascade reaches other classes too
     return ETRN_DeleteObj(cls, 0, key, DEL_REF_CASCADE_ALL, end_mode, 0);
 }
 

@@ -1,0 +1,302 @@
+// mbc/mbc_knownrefs.cpp - the references one call has seen to exist (see
+// mbc_knownrefs.h).
+#include "mbc/mbc_knownrefs.h"
+
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/mdsc_owner.h"
+#include "core/result.h"
+#include "core/types.h"
+#include "db/from_meta.h"
+#include "db/objdesc.h"
+
+namespace mbc {
+
+namespace {
+
+// As db/objref.cpp groups and bounds the reference rows.
+constexpr short kMaxGroupRows = 20;
+
+std::string class_key(const char *cls)
+{
+    char key[33];
+    obj_class_key(cls, key);
+    return key;
+}
+
+// What may refer to: the referenced class and the attributes a reference
+// group names there, with the values known to exist.
+struct Target {
+    std::string cls;
+    std::vector<std::string> attrs;
+    MDscOwner slots;     // the attributes typed as the class has them
+    bool system = false; // names a value the store sets itself (not the row's own)
+    std::unordered_set<std::string> known;
+};
+
+// One reference group of a referencing class.
+struct Group {
+    bool always = false; // passes without a look-up (type 2, an identity reference)
+    bool learns = false; // a passed check means the target exists (not type 3)
+    Target *target = nullptr;
+    std::vector<std::string> own; // the referencing attributes, in the target's order
+};
+
+struct Plan {
+    bool skippable = false; // the insert may leave its reference checks out
+    std::vector<Group> groups;
+};
+
+struct Known {
+    std::unordered_map<std::string, Plan> plans; // by referencing class
+    std::unordered_set<std::string> prepared;    // stored classes whose referencing classes are planned
+    std::deque<Target> targets;                  // stable addresses
+    std::unordered_map<std::string, std::vector<Target *>> targets_of; // by referenced class
+};
+
+Known *g_known = nullptr;
+
+// The values of the names in source set into the target's slots, as one
+// key; false when one is missing, empty or of a type not keyed here.
+bool key_of(Target &t, const MDscEl *source, const std::vector<std::string> &names, std::string &key)
+{
+    key.clear();
+    for (size_t i = 0; i < names.size(); ++i) {
+        short at = -1;
+        const void *v = MDscFindValue(source, names[i].c_str(), &at);
+        if (at < 0 || v == nullptr)
+            return false;
+        const short n = static_cast<short>(i);
+        if (MDscSetValueTypeN(t.slots.d, n, source[at].type, 0, v) != RC_OK || MDscIfEmptyEl(t.slots.d, n) != 0)
+            return false;
+        const MDscEl &e = t.slots.d[n];
+        if (e.value == nullptr)
+            return false;
+        switch (e.type) {
+        case KDT_SQL_TYPE:
+        case KDT_STR_TYPE:
+            key += static_cast<const char *>(e.value);
+            break;
+        case KDT_SHORT_TYPE:
+        case KDT_DB_ID_TYPE:
+        case KDT_TIME_TYPE: {
+            int16_t x = 0;
+            std::memcpy(&x, e.value, sizeof x);
+            key += std::to_string(x);
+            break;
+        }
+        case KDT_OBJECT_ID_TYPE:
+        case KDT_LONG_TYPE:
+        case KDT_DATE_TYPE:
+        case KDT_TIME_STAMP_TYPE: {
+            int32_t x = 0;
+            std::memcpy(&x, e.value, sizeof x);
+            key += std::to_string(x);
+            break;
+        }
+        default:
+            return false;
+        }
+        key += '\x1f';
+    }
+    return true;
+}
+
+Target *target_of(Known &k, const char *cls, const std::vector<std::string> &attrs)
+{
+    const std::string key = class_key(cls);
+    for (Target *t : k.targets_of[key])
+        if (t->attrs == attrs)
+            return t;
+    std::vector<const char *> names;
+    for (const std::string &a : attrs)
+        names.push_back(a.c_str());
+    MDscOwner slots;
+    void *block = nullptr;
+    if (MDscCreateDBObj_Part(slots.out(), 0, 1, &block, key.c_str(), static_cast<short>(names.size()), names.data()) !=
+            RC_OK ||
+        slots.d == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (slots.d[i].name == nullptr)
+            return nullptr;
+    MDscSetEmptyAll(slots.d);
+    Target &t = k.targets.emplace_back();
+    t.cls = key;
+    t.attrs = attrs;
+    for (const std::string &a : attrs)
+        t.system = t.system || a == "ZZ_ID" || a == "DB_ZZ_ID" || a == "ZZ_COUNTER" || a == "ZZ_SYSTIME";
+    t.slots.d = slots.release();
+    k.targets_of[key].push_back(&t);
+    return &t;
+}
+
+// Whether an insert into cls may leave out its checks at all: not when an
+// identifier of the class is hierarchical (the checks test its loops) or
+// the class is symmetric (its mirror row is checked along).
+bool plain_identifiers(const char *cls)
+{
+    IdentRec *main = nullptr;
+    const short m = get_main_ident(cls, &main);
+    if (m == RC_FAILED || (m == RC_OK && main->LINK_TYPE == LINK_TYPE_SYMMETRIC))
+        return false;
+    ClassIdentRec *ids = nullptr;
+    short count = 0;
+    const short rc = get_identifiers(cls, &ids, &count);
+    if (rc == RC_FAILED)
+        return false;
+    for (short i = 0; rc == RC_OK && i < count; ++i) {
+        IdentRec *ident = nullptr;
+        const short r = get_ident(ids[i].IDENTIFIER_ID, &ident);
+        if (r == RC_FAILED || (r == RC_OK && ident->LINK_TYPE == LINK_TYPE_HIERARCHICAL))
+            return false;
+    }
+    return true;
+}
+
+// The reference groups of cls as the checks walk them (db/objref.cpp).
+Plan make_plan(Known &k, const std::string &cls)
+{
+    Plan plan;
+    ClassRefRec *rows = nullptr;
+    short count = 0;
+    const short rc = referenced_classes(cls.c_str(), &rows, &count);
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return plan;
+    if (rc == RC_NOT_FOUND)
+        count = 0;
+    for (short first = 0; first < count; ++first) {
+        short last = first;
+        if (rows[first].ATTR_REF_GROUP != 0)
+            while (last + 1 < count && rows[last + 1].ATTR_REF_GROUP == rows[first].ATTR_REF_GROUP &&
+                   std::strcmp(rows[last + 1].CLASS_ID, rows[first].CLASS_ID) == 0)
+                ++last;
+        const ClassRefRec &row = rows[first];
+        const short size = static_cast<short>(last - first + 1);
+        Group g;
+        if (row.ATTR_REF_TYPE == 2 || (size == 1 && row.ATTR_REFERENCE[0] == '\0')) {
+            // Type 2 is never tested; an identity reference only when the
+            // insert asks (mbc::insert_row does not).
+            g.always = true;
+        } else {
+            if (size > kMaxGroupRows)
+                return {}; // the check reports it
+            std::vector<std::string> attrs;
+            for (short i = first; i <= last; ++i) {
+                attrs.emplace_back(rows[i].ATTR_REFERENCE);
+                g.own.emplace_back(rows[i].ATTR_NAME);
+            }
+            g.target = target_of(k, row.CLASS_REFERENCE, attrs);
+            if (g.target == nullptr)
+                return {};
+            g.learns = row.ATTR_REF_TYPE != 3;
+        }
+        plan.groups.push_back(std::move(g));
+        first = last;
+    }
+    plan.skippable = plain_identifiers(cls.c_str());
+    return plan;
+}
+
+Plan &plan_of(Known &k, const char *cls)
+{
+    const std::string key = class_key(cls);
+    auto found = k.plans.find(key);
+    if (found == k.plans.end())
+        found = k.plans.emplace(key, make_plan(k, key)).first;
+    return found->second;
+}
+
+// Before the first row of cls is stored: the classes that refer to it are
+// planned, so that every way of referring to it has its target and the rows
+// stored from now on are known to all of them.
+void prepare(Known &k, const char *cls)
+{
+    const std::string key = class_key(cls);
+    if (!k.prepared.insert(key).second)
+        return;
+    ClassRefRec *rows = nullptr;
+    short count = 0;
+    if (referencing_classes(key.c_str(), &rows, &count) != RC_OK)
+        return;
+    std::unique_ptr<ClassRefRec[]> own(rows);
+    for (short i = 0; i < count; ++i)
+        (void)plan_of(k, rows[i].CLASS_ID);
+}
+
+} // namespace
+
+KnownRefsScope::KnownRefsScope()
+{
+    if (g_known == nullptr) {
+        g_known = new Known;
+        owner_ = true;
+    }
+}
+
+KnownRefsScope::~KnownRefsScope()
+{
+    if (owner_) {
+        delete g_known;
+        g_known = nullptr;
+    }
+}
+
+namespace known_refs {
+
+bool active()
+{
+    return g_known != nullptr;
+}
+
+bool answers(const char *cls, const MDscEl *record)
+{
+    if (g_known == nullptr || record == nullptr)
+        return false;
+    const Plan &plan = plan_of(*g_known, cls);
+    if (!plan.skippable)
+        return false;
+    std::string key;
+    for (const Group &g : plan.groups) {
+        if (g.always)
+            continue;
+        if (!key_of(*g.target, record, g.own, key) || g.target->known.count(key) == 0)
+            return false;
+    }
+    return true;
+}
+
+void stored(const char *cls, const MDscEl *record, bool checked)
+{
+    if (g_known == nullptr || record == nullptr)
+        return;
+    prepare(*g_known, cls);
+    std::string key;
+    if (checked)
+        for (const Group &g : plan_of(*g_known, cls).groups)
+            if (g.learns && key_of(*g.target, record, g.own, key))
+                g.target->known.insert(key);
+    const auto found = g_known->targets_of.find(class_key(cls));
+    if (found == g_known->targets_of.end())
+        return;
+    for (Target *t : found->second)
+        if (!t->system && key_of(*t, record, t->attrs, key))
+            t->known.insert(key);
+}
+
+void forget_all()
+{
+    if (g_known != nullptr)
+        for (Target &t : g_known->targets)
+            t.known.clear();
+}
+
+} // namespace known_refs
+
+} // namespace mbc

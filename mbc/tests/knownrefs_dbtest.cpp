@@ -1,0 +1,133 @@
+// knownrefs_dbtest.cpp - the references a call has seen to exist
+// (mbc/mbc_knownrefs.h): inside a scope a row referring to a logical object
+// stored or checked in it needs no checks, a row referring to anything else
+// is still checked and refused when the reference is missing, and a failed
+// insert, an update or a delete forgets what was known.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/mdsc_edit.h"
+#include "core/result.h"
+#include "mbc/mbc_knownrefs.h"
+#include "mbc/mbc_util.h"
+#include "mbc/tests/mbc_fixture.h"
+
+namespace {
+
+using namespace mbctest;
+
+class KnownRefs : public MbcDb {
+protected:
+    void SetUp() override
+    {
+        MbcDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        change("C");
+        commit();
+        codes();
+    }
+    // A full record of cls with the values (texts and shorts by name).
+    static mbc::Row record(const char *cls, const std::vector<std::pair<const char *, std::string>> &texts,
+                           const std::vector<std::pair<const char *, short>> &shorts = {})
+    {
+        MDscOwner row;
+        void *block = nullptr;
+        EXPECT_EQ(MDscCreateDBObj(row.out(), 0, 1, &block, 0, cls), RC_OK);
+        MDscSetEmptyAll(row.d);
+        for (const auto &[n, v] : texts)
+            EXPECT_EQ(mbc::set_text(row.d, n, v.c_str()), RC_OK) << n;
+        for (const auto &[n, v] : shorts)
+            EXPECT_EQ(mbc::set_short(row.d, n, v), RC_OK) << n;
+        return mbc::Row(row.release());
+    }
+    static mbc::Row logical_row(const std::string &id)
+    {
+        return record("MBC_OBJECTS", {{"MBC_ID", "C"}, {"OBJECT_CLASS", "ITEM"}, {"OBJECT_ID", id}});
+    }
+    static mbc::Row key_of(const std::string &id, short order)
+    {
+        return record("OBJECTS_KEYS", {{"OBJECT_ID", id}, {"CLASS_KEY", "P"}}, {{"ORDER_NO", order}});
+    }
+    bool has_code(const std::string &code)
+    {
+        const std::vector<std::string> c = codes();
+        return std::find(c.begin(), c.end(), code) != c.end();
+    }
+};
+
+TEST_F(KnownRefs, WithoutAScopeNothingIsKnown)
+{
+    mbc::Row row = key_of("OBJ-1", 1);
+    EXPECT_FALSE(mbc::known_refs::active());
+    EXPECT_FALSE(mbc::known_refs::answers("OBJECTS_KEYS", row.get()));
+}
+
+TEST_F(KnownRefs, ARowReferringToALogicalObjectStoredInTheScopeIsAnswered)
+{
+    mbc::KnownRefsScope scope;
+    mbc::Row logical = logical_row("OBJ-1");
+    // The change was never seen: the logical object is checked.
+    EXPECT_FALSE(mbc::known_refs::answers("MBC_OBJECTS", logical.get()));
+    ASSERT_EQ(mbc::insert_row("MBC_OBJECTS", logical.get(), 2), RC_OK);
+    // Its check found the change: a second logical object of it is answered.
+    mbc::Row second = logical_row("OBJ-2");
+    EXPECT_TRUE(mbc::known_refs::answers("MBC_OBJECTS", second.get()));
+    mbc::Row first_key = key_of("OBJ-1", 1), other_key = key_of("OBJ-9", 1);
+    EXPECT_TRUE(mbc::known_refs::answers("OBJECTS_KEYS", first_key.get()));
+    EXPECT_FALSE(mbc::known_refs::answers("OBJECTS_KEYS", other_key.get()));
+    ASSERT_EQ(mbc::insert_row("OBJECTS_KEYS", first_key.get(), 2), RC_OK);
+    commit();
+    EXPECT_EQ(mbc::count_rows("OBJECTS_KEYS", nullptr), 1);
+}
+
+TEST_F(KnownRefs, AMissingReferenceIsStillRefusedAndAFailureForgetsWhatWasKnown)
+{
+    mbc::KnownRefsScope scope;
+    mbc::Row logical = logical_row("OBJ-1");
+    ASSERT_EQ(mbc::insert_row("MBC_OBJECTS", logical.get(), 2), RC_OK);
+    mbc::Row known_key = key_of("OBJ-1", 1);
+    EXPECT_TRUE(mbc::known_refs::answers("OBJECTS_KEYS", known_key.get()));
+    mbc::Row missing = key_of("OBJ-9", 1);
+    EXPECT_EQ(mbc::insert_row("OBJECTS_KEYS", missing.get(), 2), RC_FAILED);
+    EXPECT_TRUE(has_code("E-0016-TRANS-REFERENCE_NOT_FOUND"));
+    EXPECT_FALSE(mbc::known_refs::answers("OBJECTS_KEYS", known_key.get()));
+    // Checked again, the stored logical object is found and known again.
+    ASSERT_EQ(mbc::insert_row("OBJECTS_KEYS", known_key.get(), 2), RC_OK);
+    mbc::Row next_key = key_of("OBJ-1", 2);
+    EXPECT_TRUE(mbc::known_refs::answers("OBJECTS_KEYS", next_key.get()));
+}
+
+TEST_F(KnownRefs, ADeleteForgetsWhatWasKnown)
+{
+    mbc::KnownRefsScope scope;
+    mbc::Row logical = logical_row("OBJ-1");
+    ASSERT_EQ(mbc::insert_row("MBC_OBJECTS", logical.get(), 2), RC_OK);
+    MDscOwner where;
+    ASSERT_EQ(mbc::add_text(where, "MBC_ID", "C", 31), RC_OK);
+    ASSERT_EQ(mbc::add_text(where, "OBJECT_CLASS", "ITEM", 33), RC_OK);
+    ASSERT_EQ(mbc::add_text(where, "OBJECT_ID", "OBJ-1", 31), RC_OK);
+    ASSERT_EQ(mbc::delete_row("MBC_OBJECTS", where.d, 2), RC_OK);
+    mbc::Row key = key_of("OBJ-1", 1);
+    EXPECT_FALSE(mbc::known_refs::answers("OBJECTS_KEYS", key.get()));
+    EXPECT_EQ(mbc::insert_row("OBJECTS_KEYS", key.get(), 2), RC_FAILED);
+    EXPECT_TRUE(has_code("E-0016-TRANS-REFERENCE_NOT_FOUND"));
+}
+
+TEST_F(KnownRefs, AnInnerScopeJoinsTheOuterOne)
+{
+    mbc::KnownRefsScope outer;
+    mbc::Row logical = logical_row("OBJ-1");
+    {
+        mbc::KnownRefsScope inner;
+        ASSERT_EQ(mbc::insert_row("MBC_OBJECTS", logical.get(), 2), RC_OK);
+    }
+    EXPECT_TRUE(mbc::known_refs::active());
+    mbc::Row key = key_of("OBJ-1", 1);
+    EXPECT_TRUE(mbc::known_refs::answers("OBJECTS_KEYS", key.get()));
+}
+
+} // namespace
