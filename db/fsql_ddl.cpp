@@ -148,6 +148,57 @@ short FSQL_NewObjID(ObjectId *id)
     return r;
 }
 
+short FSQL_NewObjIDs(int32_t count, std::vector<int32_t> &ids, int16_t *db_id)
+{
+    TraceScope trace("FSQL_NewObjIDs", TRACE_LEVEL_LIB);
+    ids.clear();
+    *db_id = FSQL_GetDB_ID();
+    if (count <= 0)
+        return RC_OK;
+    ObjectId id{0, *db_id};
+    const std::string engine = esql_engine_name();
+    if (engine == "pg" && count <= 32767) {
+        std::vector<int32_t> drawn(static_cast<std::size_t>(count), 0);
+        int32_t wanted = count;
+        QueryDescrEl values[2] = {value_el("CONST_NAME", "I4", &wanted), QueryDescrEl{}};
+        SelListEl sel[2] = {sel_el("CONST_NAME", "I4"), SelListEl{}};
+        short n = 0;
+        short r = FSQL_select_to_buffer("SELECT nextval(pg_get_serial_sequence('zz_max_id', 'max_object_id')) FROM "
+                                        "generate_series(1, &1) ORDER BY 1",
+                                        sel, values, drawn.data(), &n, sizeof(int32_t), static_cast<short>(count));
+        if (r != RC_OK)
+            return r;
+        if (n != count)
+            return RC_FAILED;
+        ids = std::move(drawn);
+        return RC_OK;
+    }
+    short r = FSQL_NewObjID(&id);
+    if (r != RC_OK)
+        return r;
+    *db_id = id.DB_ZZ_ID;
+    ids.push_back(id.ZZ_ID);
+    if (count == 1)
+        return RC_OK;
+    if (engine == "sqlite") {
+        int32_t last = id.ZZ_ID + count - 1;
+        QueryDescrEl values[2] = {value_el("CONST_NAME", "I4", &last), QueryDescrEl{}};
+        r = FSQL_exec_immediately("INSERT INTO ZZ_MAX_ID VALUES (&1, -1)", values);
+        if (r != RC_OK)
+            return r;
+        for (int32_t v = id.ZZ_ID + 1; v <= last; ++v)
+            ids.push_back(v);
+        return RC_OK;
+    }
+    while (static_cast<int32_t>(ids.size()) < count) {
+        r = FSQL_NewObjID(&id);
+        if (r != RC_OK)
+            return r;
+        ids.push_back(id.ZZ_ID);
+    }
+    return RC_OK;
+}
+
 short FSQL_TransLogPut(const ObjectId *id, const char *cls, short operation, const char *user, short end_mode)
 {
     TraceScope trace("FSQL_TransLogPut", TRACE_LEVEL_LIB);

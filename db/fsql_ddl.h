@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct MDscEl;
 
@@ -26,6 +27,13 @@ struct FsqlIndexRec {
 
 [[nodiscard]] short FSQL_GetDB_ID();
 [[nodiscard]] short FSQL_NewObjID(ObjectId *id);
+// count new identities at once, as count calls of FSQL_NewObjID would draw
+// them (ids[k] the k-th, DB_ZZ_ID in *db_id): on SQLite, whose one writer
+// holds the counter, the first drawn and the last stored explicitly (the
+// counter moves past it, the numbers between need no rows); on PostgreSQL
+// drawn from the counter's sequence by one select (under concurrent writers
+// they need not follow each other); elsewhere one by one.
+[[nodiscard]] short FSQL_NewObjIDs(int32_t count, std::vector<int32_t> &ids, int16_t *db_id);
 [[nodiscard]] short FSQL_TransLogPut(const ObjectId *id, const char *cls, short operation, const char *user, short end_mode);
 [[nodiscard]] short FSQL_GetUpdTrnsLog();
 // The setup lookup that FSQL_GetUpdTrnsLog asks ("UPD_TRNS_LOG" as a Short);

@@ -115,6 +115,11 @@ short MBC_SetVaultStatus(Set *set, const char *cls, const MDscEl *object, short 
     const auto it = rows.find(mbc_object_key(cls, object) + "|" + mbc::text(object, "REVISION"));
     if (it == rows.end() || it->second >= a->row_count)
         return RC_NOT_FOUND;
+    // Rows found by position through the Array's row index (built once, kept
+    // while no row is added): a walk from the first row would grow with the
+    // parents of the run.
+    if (ArrayIndexRows(a) != RC_OK)
+        return RC_FAILED;
     const int16_t v = status;
     return ArraySetValue(a, it->second, "VAULT_STATUS", &v) == 1 ? RC_OK : RC_FAILED;
 }

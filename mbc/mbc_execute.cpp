@@ -9,6 +9,7 @@
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "db/objdesc.h"
+#include "meta/methods/meth_auth.h"
 #include "mbc/mbc_actions.h"
 #include "mbc/mbc_collect.h"
 #include "mbc/mbc_linkattr.h"
@@ -23,6 +24,8 @@
 #include "vault/vaultset.h"
 
 namespace {
+
+constexpr short kActionCheckIn = 7; // the check-in's authorisation action (vault/checkout.cpp)
 
 // The real object of a rule-object row (not created); found once per rule
 // object (the links name it by its key, which a check-out leaves as it is).
@@ -196,9 +199,22 @@ short MBC_NewRevisionOf(Set *mbc_set, const char *cls, const MDscEl *parent, mbc
 
 short MBC_CheckInNewRevision(const char *cls, const MDscEl *old_row, const MDscEl *new_row, short end_mode)
 {
+    // new_row is the new revision as stored (read after its insert and its
+    // dates; the rule's actions change its links, not the row): the check-in
+    // takes it whole instead of reading it again, after the authorisation
+    // (action 7) that its read by key would have checked on the same values.
+    // The status check comes first there; a revision this run checked out
+    // is in work and passes it.
+    MDscOwner whole;
+    if (co::full_record(cls, whole) != RC_OK || MDscCopyValues(whole.d, new_row, 0) != RC_OK)
+        return RC_FAILED;
+    const short status = GetStatusOfObject(whole.d);
+    const bool checkable = status != REV_RELEASED && status != REV_UNDER_CHANGE;
+    if (checkable && ECOM_AUTH_ObjChk(cls, kActionCheckIn, 1, whole.d, 1) != RC_OK)
+        return RC_FAILED;
     MDscOwner record, previous, checked_in;
-    short rc =
-        OBJECT_CheckInInternal(cls, new_row, record.out(), previous.out(), checked_in.out(), nullptr, 0, end_mode);
+    short rc = OBJECT_CheckInInternal(cls, whole.d, record.out(), previous.out(), checked_in.out(), nullptr,
+                                      checkable ? 1 : 0, end_mode);
     if (rc == RC_NOT_FOUND)
         rc = RC_OK;
     if (rc != RC_OK)
@@ -219,9 +235,19 @@ short MBC_ExecuteRule(Set *mbc_set, const char *parent_class, const MDscEl *pare
     const MDscEl *rule = MBC_CurrentRule();
     const std::string rule_class = mbc::text(rule, "RULE_CLASS");
     std::string object_alias;
-    short rc = MBC_GetTrgClassAlias(rule_class.c_str(), rule_link_type, object_alias);
-    if (rc != RC_OK)
-        return rc;
+    short rc = RC_OK;
+    {
+        auto &aliases = mbc_state().target_aliases;
+        const std::string alias_key = rule_class + "|" + std::to_string(rule_link_type);
+        if (const auto known = aliases.find(alias_key); known != aliases.end()) {
+            object_alias = known->second;
+        } else {
+            rc = MBC_GetTrgClassAlias(rule_class.c_str(), rule_link_type, object_alias);
+            if (rc != RC_OK)
+                return rc;
+            aliases.emplace(alias_key, object_alias);
+        }
+    }
     std::vector<co::MemberRef> members;
     if (co::link_members(link_class, members) != RC_OK)
         return RC_FAILED;

@@ -171,13 +171,39 @@ short MBC_GetRuleObjects(const char *rule_class, const MDscEl *rule, const char 
     return MBC_GetObjsArray(role, rule, out);
 }
 
+short MBC_KeyRows(const char *key_class, const MDscEl *key, mbc::Rows &out)
+{
+    out.clear();
+    MbcRunState &st = mbc_state();
+    if (!st.keep_key_rows)
+        return mbc::select_rows(key_class, key, out, 2);
+    std::string id = str_rtrimmed(key_class);
+    for (short i = 0; key && key[i].name; ++i)
+        id += std::string("|") + key[i].name + "=" + mbc::text(key, key[i].name);
+    auto known = st.key_rows.find(id);
+    if (known == st.key_rows.end()) {
+        mbc::Rows rows;
+        const short rc = mbc::select_rows(key_class, key, rows, 2);
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
+            return rc;
+        known = st.key_rows.emplace(id, std::move(rows)).first;
+    }
+    for (const mbc::Row &r : known->second) {
+        out.push_back(mbc::copy_of(r.get()));
+        if (!out.back())
+            return RC_FAILED;
+    }
+    return out.empty() ? RC_NOT_FOUND : RC_OK;
+}
+
 short MBC_ComposeRealObjectKeys(const char *key_class, const MDscEl *logical, mbc::Rows &out)
 {
     out.clear();
     RoleRef role;
     if (MBC_GetReferenceTo(key_class, "MBC_OBJECTS", role) != RC_OK)
         return RC_FAILED;
-    if (MBC_GetObjsArray(role, logical, out) != RC_OK)
+    MDscOwner key;
+    if (MBC_RoleKey(role, logical, key) != RC_OK || MBC_KeyRows(role.cls.c_str(), key.d, out) != RC_OK)
         return RC_FAILED;
     std::stable_sort(out.begin(), out.end(), [](const mbc::Row &a, const mbc::Row &b) {
         return mbc::get_short(a.get(), "ORDER_NO", 0) < mbc::get_short(b.get(), "ORDER_NO", 0);

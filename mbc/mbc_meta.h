@@ -45,6 +45,9 @@ struct RoleRef {
                              mbc::Row &real, short create, short end_mode);
 // The key rows of a logical object in ascending ORDER_NO.
 [[nodiscard]] short MBC_ComposeRealObjectKeys(const char *key_class, const MDscEl *logical, mbc::Rows &out);
+// The key rows of the class with the key values (in the order the select
+// gives them), read once per run while the run keeps them; 5 when none.
+[[nodiscard]] short MBC_KeyRows(const char *key_class, const MDscEl *key, mbc::Rows &out);
 // The logical object of the change with that OBJECT_ID (its full row).
 [[nodiscard]] short MBC_GetLogicalObject(const MDscEl *change, const std::string &object_id, std::string &logical_class,
                            mbc::Row &out);

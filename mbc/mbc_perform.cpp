@@ -311,6 +311,21 @@ short MBC_Perform(Set *mbc_set, Set *new_set, const char *change_class, DataObj 
     st.logical.clear();
     st.real_objects.clear();
     st.set_rows.clear();
+    st.target_aliases.clear();
+    // The key rows of logical objects are kept for this run only, however it ends.
+    struct KeyRowsOfRun {
+        MbcRunState &st;
+        explicit KeyRowsOfRun(MbcRunState &s) : st(s)
+        {
+            st.key_rows.clear();
+            st.keep_key_rows = true;
+        }
+        ~KeyRowsOfRun()
+        {
+            st.keep_key_rows = false;
+            st.key_rows.clear();
+        }
+    } key_rows_of_run(st);
     short interaction = 0, group_top = 0, authsetup = 0;
     short rc = MBC_GetSetupParameter(change_class, "TOP_INTERACTION", &interaction);
     if (rc == RC_OK)
@@ -390,6 +405,7 @@ short MBC_Perform(Set *mbc_set, Set *new_set, const char *change_class, DataObj 
     st.change.reset();
     st.logical.clear();
     st.real_objects.clear();
+    st.target_aliases.clear();
     if (st.copy_set != nullptr)
         SetFree(st.copy_set, 1);
     st.copy_set = nullptr;

@@ -9,6 +9,7 @@
 #include "core/trace.h"
 #include "meta/methods/meth_auth.h"
 #include "mbc/mbc_findno.h"
+#include "mbc/mbc_meta.h"
 #include "mbc/mbc_state.h"
 
 namespace {
@@ -50,7 +51,7 @@ std::string rule_key()
         if (mbc::add_from(k, a.get(), "OBJECT_ID") != RC_OK)
             return RC_FAILED;
         mbc::Rows keys;
-        if (mbc::select_rows("OBJECTS_KEYS", k.d, keys, 2) != RC_OK)
+        if (MBC_KeyRows("OBJECTS_KEYS", k.d, keys) != RC_OK)
             continue;
         // The logical object is named by the values of its key rows: each
         // pair of values it holds once may be the parent's key and revision.

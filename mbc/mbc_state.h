@@ -36,6 +36,14 @@ struct MbcRunState {
     // The vault set the links of one new revision are copied with, emptied
     // for each parent (a set that grew with the run would be searched per link).
     Set *copy_set = nullptr;
+    // The key rows of the logical objects (OBJECTS_KEYS), by class and key
+    // values, kept while a run goes on (keep_key_rows): a run writes none, and
+    // the collection and the position keys of a parent read the same rows.
+    bool keep_key_rows = false;
+    std::map<std::string, mbc::Rows> key_rows;
+    // The member alias of a rule's object in its link class, by rule class
+    // and rule link type: read from IDENT_LINKS once per run, not per parent.
+    std::map<std::string, std::string> target_aliases;
     // The chosen process settings (they outlive a run).
     std::vector<std::pair<std::string, short>> settings;
 };

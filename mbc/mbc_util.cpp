@@ -109,10 +109,10 @@ Row copy_of(const MDscEl *d)
 short rows_of(Array *a, Rows &out)
 {
     out.clear();
-    // Rows by position without a walk from the first for each (a file-backed
-    // Array has no index and walks as before).
-    if (a != nullptr && a->row_count > 1)
-        (void)ArrayIndexRows(a);
+    // Rows by position through the row index: a walk from the first row for
+    // each would grow with the square of the rows (a file Array has none).
+    if (a != nullptr && a->row_count > 1 && a->row_file == 0 && ArrayIndexRows(a) != RC_OK)
+        return RC_FAILED;
     for (int32_t i = 0; a != nullptr && i < a->row_count; ++i) {
         MDscOwner r;
         if (co::row_copy(a, i, r) != RC_OK)

@@ -2,6 +2,8 @@
 // revision.
 #include "vault/copylinks.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,17 +13,22 @@
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/settings.h"
+#include "core/sqllists.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/from_meta.h"
+#include "db/fsql_cursor.h"
+#include "db/fsql_ddl.h"
 #include "db/fsql_trans.h"
 #include "db/objdel.h"
 #include "db/objupd.h"
+#include "db/schema_catalog.h"
 #include "db/setup.h"
 #include "meta/catalogue/metarec.h"
 #include "meta/methods/meth_auth.h"
 #include "meta/objects/classcopy.h"
+#include "platform/esql/esql.h"
 #include "vault/areas.h"
 #include "vault/checkout.h"
 #include "vault/cocommon.h"
@@ -67,6 +74,222 @@ bool is_eo_class(const std::string &cls)
         return RC_OK;
     }
     return rc;
+}
+
+// The links of the old revision copied to the new one by one
+// INSERT ... SELECT, in place of the object store's insert of each row
+// (CLASS_CopyRefsByPartialKey), when nothing that insert does to a row
+// could come out differently: the end mode leaves the transaction to the
+// caller (2) with authorisation checks off, no transaction log, no first
+// insert of a library session to keep; the link class is a table of the
+// schema with neither subclasses nor a superclass, its identifiers have no
+// index tables and no mirror rows, and its attributes have no defaults, no
+// code types, no ZZ_SYSTIME or STATUS (no effectivity check), and none is
+// mandatory but those the new values fill; the new values are non-empty
+// texts without special characters, every unique index holds them all (or
+// ZZ_ID), and no link of the new revision exists yet, so no row can be a
+// duplicate. Each copied row gets the next new object id (in ZZ_ID order
+// of the old rows), DB_ZZ_ID of the session and ZZ_COUNTER 0, as the
+// store's insert gives it. *done false: nothing was written, the caller
+// copies row by row.
+[[nodiscard]] short bulk_copy_links(const char *link_class, const MDscEl *partial, const MDscEl *fresh, short end_mode,
+                                    bool *done)
+{
+    *done = false;
+    const ProcSettings *s = settings_get();
+    if (end_mode != TRANS_END_NO_ROLLBACK || Chk_Auth_Req() != 0 || FSQL_GetUpdTrnsLog() != 0 ||
+        (!s->interactive && s->library_mode && !s->last_inserted))
+        return RC_OK;
+    const std::string cls = str_rtrimmed(link_class);
+    const SchemaTable *table = SCHEMA_FindTable(cls);
+    if (!table || !esql_valid_identifier(cls) || test_class_hierarchy(cls.c_str(), 0) != 0 ||
+        test_class_hierarchy(cls.c_str(), 1) != 0)
+        return RC_OK;
+    auto is_fresh = [&](const char *name) { return co::has(fresh, name); };
+    // The new values and the partial key: non-empty values of attributes.
+    for (const MDscEl *d : {partial, fresh})
+        for (short i = 0; d && d[i].name; ++i) {
+            if (!d[i].value || IfEmpty(d[i].type, d[i].value) || !esql_valid_identifier(d[i].name))
+                return RC_OK;
+            if (d == fresh) {
+                if (d[i].type != KDT_STR_TYPE)
+                    return RC_OK;
+                if (std::strpbrk(static_cast<const char *>(d[i].value), "&\"'\\?%*") != nullptr)
+                    return RC_OK;
+            }
+        }
+    ClassIdentRec *ids = nullptr;
+    short nids = 0;
+    if (get_identifiers(cls.c_str(), &ids, &nids) == RC_FAILED)
+        return RC_OK;
+    for (short i = 0; ids && i < nids; ++i) {
+        IdentRec *ident = nullptr;
+        if (get_ident(ids[i].IDENTIFIER_ID, &ident) == RC_FAILED)
+            return RC_OK;
+        if (ident && !str_rtrimmed(ident->INDEX_TABLE).empty())
+            return RC_OK;
+    }
+    IdentRec *main_ident = nullptr;
+    const short m = get_main_ident(cls.c_str(), &main_ident);
+    if (m == RC_FAILED || (m == RC_OK && main_ident->LINK_TYPE == LINK_TYPE_SYMMETRIC))
+        return RC_OK;
+    for (const SchemaIndex &index : table->indexes) {
+        if (!index.unique)
+            continue;
+        bool has_id = false;
+        short held = 0;
+        for (const char *c : index.columns) {
+            has_id = has_id || std::strcmp(c, "ZZ_ID") == 0;
+            held = static_cast<short>(held + (is_fresh(c) ? 1 : 0));
+        }
+        if (!has_id && held != MDscCount(fresh))
+            return RC_OK;
+    }
+    // The columns of the store's insert: the class's full record.
+    MDscOwner record;
+    if (co::full_record(cls.c_str(), record) != RC_OK || !record.d)
+        return RC_OK;
+    std::vector<std::string> columns;
+    std::vector<char> buffer(4096);
+    for (short i = 0; record.d[i].name; ++i) {
+        const std::string name = str_rtrimmed(record.d[i].name);
+        if (!esql_valid_identifier(name))
+            return RC_OK;
+        columns.push_back(name);
+        if (name == "ZZ_ID" || name == "DB_ZZ_ID" || name == "ZZ_COUNTER")
+            continue;
+        ClassAttr *a = nullptr;
+        if (name == "ZZ_SYSTIME" || name == "STATUS" ||
+            get_attr_descriptor(cls.c_str(), name.c_str(), &a, 0) != RC_OK || !a ||
+            !str_rtrimmed(a->UDTP_REFERENCE).empty() || (a->MANDATORY && !is_fresh(name.c_str())))
+            return RC_OK;
+        short inherited = 0;
+        std::fill(buffer.begin(), buffer.end(), 0);
+        if (get_default(cls.c_str(), record.d[i].name, record.d[i].type, record.d[i].length, 0, &inherited,
+                        buffer.data()) == RC_OK)
+            return RC_OK;
+    }
+    for (const MDscEl *d : {partial, fresh})
+        for (short i = 0; d && d[i].name; ++i)
+            if (std::find(columns.begin(), columns.end(), d[i].name) == columns.end())
+                return RC_OK;
+    if (std::find(columns.begin(), columns.end(), "ZZ_ID") == columns.end() ||
+        std::find(columns.begin(), columns.end(), "DB_ZZ_ID") == columns.end())
+        return RC_OK;
+    // The links the new revision holds already and those to copy, counted
+    // by one select.
+    long count = 0;
+    std::vector<QueryDescrEl> values;
+    auto bind = [&](const MDscEl *el) {
+        QueryDescrEl v{};
+        std::snprintf(v.table, sizeof v.table, "%s", cls.c_str());
+        std::snprintf(v.column, sizeof v.column, "%s", el->name);
+        v.typed = 1;
+        v.value = const_cast<MDscEl *>(el);
+        values.push_back(v);
+        std::string marker(1, '&');
+        marker += std::to_string(values.size());
+        return marker;
+    };
+    auto condition = [&](const MDscEl *d) {
+        std::string c;
+        for (short i = 0; d[i].name; ++i) {
+            if (!c.empty())
+                c += " AND ";
+            c += d[i].name;
+            c += " = ";
+            c += bind(&d[i]);
+        }
+        return c;
+    };
+    {
+        std::string text = "SELECT COALESCE(SUM(CASE WHEN ";
+        text += condition(fresh);
+        text += " THEN 1 ELSE 0 END), 0), COALESCE(SUM(CASE WHEN ";
+        text += condition(partial);
+        text += " THEN 1 ELSE 0 END), 0) FROM ";
+        text += cls;
+        text += " WHERE (";
+        text += condition(fresh);
+        text += ") OR (";
+        text += condition(partial);
+        text += ")";
+        values.push_back(QueryDescrEl{});
+        SelListEl sel[3] = {};
+        for (int k = 0; k < 2; ++k) {
+            std::snprintf(sel[k].table, sizeof sel[k].table, "%s", "CONST_NAME");
+            std::snprintf(sel[k].column, sizeof sel[k].column, "%s", "I4");
+        }
+        int32_t counted[2] = {0, 0};
+        short rows = 0;
+        if (FSQL_select_to_buffer(text.c_str(), sel, values.data(), counted, &rows, 0, 1) != RC_OK || rows != 1 ||
+            counted[0] != 0)
+            return RC_OK;
+        values.clear();
+        *done = true;
+        count = counted[1];
+    }
+    if (count == 0)
+        return RC_OK;
+
+    // The new object ids, in one block when they follow each other.
+    std::vector<int32_t> fresh_ids;
+    int16_t db_id = 0;
+    short rc = FSQL_NewObjIDs(static_cast<int32_t>(count), fresh_ids, &db_id);
+    if (rc != RC_OK)
+        return rc;
+    if (fresh_ids.size() != static_cast<std::size_t>(count))
+        return RC_FAILED;
+    bool block = true;
+    for (std::size_t k = 0; k < fresh_ids.size(); ++k)
+        block = block && fresh_ids[k] == fresh_ids[0] + static_cast<int32_t>(k);
+    int32_t first = fresh_ids[0] - 1;
+    const std::string order = "ROW_NUMBER() OVER (ORDER BY ZZ_ID, DB_ZZ_ID)";
+    std::string zz_id;
+    if (block) {
+        QueryDescrEl v{};
+        std::snprintf(v.table, sizeof v.table, "%s", "CONST_NAME");
+        std::snprintf(v.column, sizeof v.column, "%s", "I4");
+        v.value = &first;
+        values.push_back(v);
+        zz_id = "&";
+        zz_id += std::to_string(values.size());
+        zz_id += " + " + order;
+    } else {
+        zz_id = "CASE " + order;
+        for (std::size_t k = 0; k < fresh_ids.size(); ++k)
+            zz_id += " WHEN " + std::to_string(k + 1) + " THEN " + std::to_string(fresh_ids[k]);
+        zz_id += " END";
+    }
+    std::string names, selected;
+    for (const std::string &c : columns) {
+        if (!names.empty())
+            names += ", ";
+        names += c;
+        std::string e = c;
+        if (c == "ZZ_ID")
+            e = zz_id;
+        else if (c == "DB_ZZ_ID")
+            e = std::to_string(db_id);
+        else if (c == "ZZ_COUNTER")
+            e = "0";
+        else if (is_fresh(c.c_str())) {
+            short at = -1;
+            MDscFindValue(fresh, c.c_str(), &at);
+            e = bind(&fresh[at]);
+        }
+        if (!selected.empty())
+            selected += ", ";
+        selected += e;
+    }
+    std::string where;
+    for (short i = 0; partial[i].name; ++i)
+        where += std::string(i ? " AND " : " WHERE ") + partial[i].name + " = " + bind(&partial[i]);
+    values.push_back(QueryDescrEl{});
+    const std::string text = "INSERT INTO " + cls + " (" + names + ") SELECT " + selected + " FROM " + cls + where;
+    for (long k = 0; k < count; ++k)
+        display_notification("N-0004-COMM-ADD", "TRNS");
+    return FSQL_exec_immediately(text.c_str(), values.data());
 }
 
 // A copy of a link row referring to the new object (and new target).
@@ -433,7 +656,12 @@ short OBJECT_CopyLinks(const CopyLinksArgs &a)
                 co::ref_values(a.link_class, *m_obj, a.new_record, fresh) != RC_OK)
                 return RC_FAILED;
             AuthChecksOff unchecked;
-            const short rc = CLASS_CopyRefsByPartialKey(a.link_class, partial.d, fresh.d, 1, 1, a.end_mode);
+            bool copied = false;
+            short rc = bulk_copy_links(a.link_class, partial.d, fresh.d, a.end_mode, &copied);
+            if (rc != RC_OK)
+                return rc;
+            // Copied in bulk: the links' own references follow as they would.
+            rc = CLASS_CopyRefsByPartialKey(a.link_class, partial.d, fresh.d, copied ? 0 : 1, 1, a.end_mode);
             return (rc == RC_OK || rc == RC_DUPLICATE || rc == RC_NOT_FOUND) ? 1 : rc;
         }
     }

@@ -7,7 +7,9 @@
 //   0 links stay with the old revision; links to objects checked out in the
 //     same run are re-pointed between the new revisions
 //   1 links are copied to the new revision (all at once by partial key when
-//     the link refers to the other end by key only)
+//     the link refers to the other end by key only: one INSERT ... SELECT
+//     when the object store's insert of each row could not come out
+//     differently, else row by row)
 //   2 as 1 (the desktop client lets the user choose the other ends)
 //   3-6 the objects at the other end are checked out or in too; datasets get
 //     new rows with their files copied to the working area (or the run's

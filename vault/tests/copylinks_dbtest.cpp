@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/convert.h"
@@ -289,6 +290,74 @@ TEST_F(CopyLinks, RelatedDocumentsOfACyclicStructureAreCopiedOnce)
     // The copy is journalled: a failing run takes it back.
     EXPECT_EQ(FRB_EndTransaction(false), RC_OK);
     EXPECT_FALSE(fs::exists(path("w1", "c.dwg")));
+}
+
+// Part-list links name their child by key only: copy mode 1 copies them all
+// at once. Every value travels but the parent's revision, the identity (new
+// ones, drawn in the order of the old rows' identities) and ZZ_COUNTER (0).
+TEST_F(CopyLinks, PartListLinksAreCopiedWholeWithNewIdentitiesInTheirOrder)
+{
+    const auto link = [&](int id, const char *child, const char *find_no, const char *quantity, const char *note,
+                          const char *counter) {
+        put("ITEM_PS_DEF",
+            {{"ZZ_ID", seeded(id)},
+             {"DB_ZZ_ID", "1"},
+             {"ZZ_COUNTER", counter},
+             {"PARENT_ITEM", "I"},
+             {"PARENT_REVISION", "A"},
+             {"CHILD_ITEM", child},
+             {"FIND_NO", find_no},
+             {"QUANTITY", quantity},
+             {"AS_REQUIRED", "1"},
+             {"DISPOSITION", "keep"},
+             {"DATE_EFF_FROM", "20200105"},
+             {"DATE_EFF_THRU", "20991231"},
+             {"NOTE_FN1", note},
+             {"POSITION", find_no},
+             {"EXTRA_INFO", "2"}});
+    };
+    link(603, "C3", "30", "1.5", "N3", "2");
+    link(601, "C1", "10", "2", "N1", "0");
+    link(602, "C2", "20", "0.25", "N2", "5");
+    const std::string values = "CHILD_ITEM, FIND_NO, QUANTITY, AS_REQUIRED, DISPOSITION, DATE_EFF_FROM, "
+                               "DATE_EFF_THRU, NOTE_FN1, NOTE_FN2, POSITION, EXTRA_INFO";
+    const auto links = [&](const char *rev) {
+        return query("SELECT " + values + " FROM ITEM_PS_DEF WHERE PARENT_ITEM = 'I' AND PARENT_REVISION = '" + rev +
+                     "' ORDER BY ZZ_ID");
+    };
+    start_run();
+    ASSERT_EQ(run("ITEM", "I", "A"), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(links("B"), links("A"));
+    EXPECT_EQ(links("B").front().substr(0, 3), "C1|");
+    EXPECT_EQ(query("SELECT DISTINCT ZZ_COUNTER, DB_ZZ_ID FROM ITEM_PS_DEF WHERE PARENT_REVISION = 'B'"),
+              (std::vector<std::string>{"0|1"}));
+    EXPECT_EQ(query("SELECT COUNT(DISTINCT ZZ_ID) FROM ITEM_PS_DEF WHERE PARENT_REVISION = 'B' AND ZZ_ID < 7000000"),
+              (std::vector<std::string>{"3"}));
+    EXPECT_EQ(links("A").size(), 3u);
+    finish(true);
+}
+
+// A link the new revision holds already is kept as it is, the others are
+// copied beside it.
+TEST_F(CopyLinks, ALinkTheNewRevisionHoldsAlreadyIsKeptAndTheOthersCopied)
+{
+    int id = 610;
+    for (const auto &[rev, child, quantity] :
+         {std::tuple{"A", "C1", "1"}, std::tuple{"A", "C2", "1"}, std::tuple{"B", "C1", "9"}})
+        put("ITEM_PS_DEF",
+            {{"ZZ_ID", seeded(++id)},
+             {"DB_ZZ_ID", "1"},
+             {"PARENT_ITEM", "I"},
+             {"PARENT_REVISION", rev},
+             {"CHILD_ITEM", child},
+             {"FIND_NO", std::string(child) == "C1" ? "10" : "20"},
+             {"QUANTITY", quantity}});
+    start_run();
+    ASSERT_EQ(run("ITEM", "I", "A"), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(query("SELECT CHILD_ITEM, FIND_NO, QUANTITY FROM ITEM_PS_DEF WHERE PARENT_REVISION = 'B' ORDER BY "
+                    "CHILD_ITEM"),
+              (std::vector<std::string>{"C1|10|9", "C2|20|1"}));
+    finish(true);
 }
 
 } // namespace
