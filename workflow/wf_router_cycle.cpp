@@ -42,6 +42,22 @@ int g_cycle_counter = 0;
 int g_last_count = 0;
 std::function<bool()> g_safe_point;
 
+// The server's clock as one packet's visit reads it: the first reading is
+// kept until the visit ends. Its changes are one transaction, in which the
+// PostgreSQL clock stands still anyway; one reading spares a round trip per
+// stamp.
+struct VisitClock {
+    bool on = false, read = false;
+    long date = 0, time = 0;
+} g_visit_clock;
+
+struct VisitClockScope {
+    VisitClockScope() { g_visit_clock = VisitClock{true}; }
+    ~VisitClockScope() { g_visit_clock = VisitClock{}; }
+    VisitClockScope(const VisitClockScope &) = delete;
+    VisitClockScope &operator=(const VisitClockScope &) = delete;
+};
+
 void local_now(long &date, long &time)
 {
     const std::time_t t = std::time(nullptr);
@@ -305,10 +321,21 @@ void WFR_SetClock(WfClock clock)
 
 void WFR_Now(long &date, long &time)
 {
-    if (g_clock)
+    if (g_clock) {
         g_clock(date, time);
-    else
-        server_now(date, time);
+        return;
+    }
+    if (g_visit_clock.read) {
+        date = g_visit_clock.date;
+        time = g_visit_clock.time;
+        return;
+    }
+    server_now(date, time);
+    if (g_visit_clock.on) {
+        g_visit_clock.read = true;
+        g_visit_clock.date = date;
+        g_visit_clock.time = time;
+    }
 }
 
 void WFR_SetMethodRunner(WfMethodRunner runner)
@@ -395,6 +422,7 @@ short WFR_SetPacketState(const WfPacket &p, short state)
 
 short S_ProcessCurrentPacket(WfPacket &p)
 {
+    const VisitClockScope clock;
     WkFlStepKey key{p.eo, p.route, p.step, p.thread, p.instr};
     WkFl_SetCurrentStep(&key);
     short rc = load_context(p);
