@@ -8,6 +8,7 @@
 //                           through platform/esql: per packet visit the
 //                           reads of line, EO and step, the taken packet,
 //                           the stamps, the move, the event row, the close
+//                           with its history row
 // Target: at most 2x. PostgreSQL when PGHOST or PGPORT names a server.
 #include <benchmark/benchmark.h>
 
@@ -58,6 +59,7 @@ bool seed_catalogue()
                                            "NETNODE",
                                            "SYS_CONFIG",
                                            "EO",
+                                           "EO_HISTORY",
                                            "PROJECT",
                                            "EO_RT_USR_STP",
                                            "EO_RT_SYST_STP",
@@ -99,8 +101,9 @@ bool row(const char *table, std::map<std::string, std::string> v)
 // The orders, each at its begin step, ready.
 bool seed_orders()
 {
-    bool ok = exec("DELETE FROM EO") && exec("DELETE FROM EO_ROUTE_STEP") && exec("DELETE FROM EO_ROUTE_LINE") &&
-        exec("DELETE FROM EO_RT_TOOL_STP") && exec("DELETE FROM EO_RT_CUR_STP") && exec("DELETE FROM EO_CONTEXT");
+    bool ok = exec("DELETE FROM EO") && exec("DELETE FROM EO_HISTORY") && exec("DELETE FROM EO_ROUTE_STEP") &&
+        exec("DELETE FROM EO_ROUTE_LINE") && exec("DELETE FROM EO_RT_TOOL_STP") && exec("DELETE FROM EO_RT_CUR_STP") &&
+        exec("DELETE FROM EO_CONTEXT");
     for (int i = 0; ok && i < kOrders; ++i) {
         const std::string eo = "E" + std::to_string(i);
         ok = row("EO", {{"EO_ID", eo}, {"ROUTE_ID", "R"}, {"STATUS", "1"}, {"EXCEPTION", "1"}});
@@ -249,6 +252,14 @@ void router(benchmark::State &state, bool pg)
     disconnect();
 }
 
+// The bare statements leave the session's transaction state alone: the
+// commit is marked due, so that it really commits, as the router's does.
+bool commit()
+{
+    FSQL_SetTransState(TRANS_CHANGES);
+    return trans_commit() == RC_OK;
+}
+
 // The same statements, bare: literal values, one commit per packet visit.
 bool bare_visit(const std::string &eo, const char *step, const char *instr, const char *next_step,
                 const char *next_instr, bool event, bool end)
@@ -268,7 +279,7 @@ bool bare_visit(const std::string &eo, const char *step, const char *instr, cons
                  "ATTR_NAME, ATTR_TYPE, PARAM_NAME, PARAM_VALUE) VALUES (" +
                  std::to_string(++g_id) + ", 1, '" + eo +
                  "', 'R', 'EO_GLOBAL', 'i2', 'EV', ' ', ' ', ' ', 'i2', '1')") &&
-            exec("UPDATE EO_ROUTE_LINE SET RETURN_CODE=1 WHERE " + key + " AND INSTR_ID='i2'") && trans_commit() == RC_OK;
+            exec("UPDATE EO_ROUTE_LINE SET RETURN_CODE=1 WHERE " + key + " AND INSTR_ID='i2'") && commit();
     ok = ok &&
         exec("UPDATE EO_ROUTE_STEP SET EXIT_DATE=20260101, EXIT_TIME=120001 WHERE " + key + " AND STEP_ID='" + step +
              "'") &&
@@ -277,12 +288,18 @@ bool bare_visit(const std::string &eo, const char *step, const char *instr, cons
         return ok &&
             exec("UPDATE EO_RT_CUR_STP SET STEP_ID='" + std::string(next_step) + "', INSTR_ID='" + next_instr +
                  "', PSTATE=0 WHERE " + key + " AND THREAD_ID='MAINthread'") &&
-            trans_commit() == RC_OK;
+            commit();
     return ok && exec("UPDATE EO_RT_CUR_STP SET PSTATE=2 WHERE " + key + " AND THREAD_ID='MAINthread'") &&
         exec("SELECT THREAD_ID FROM EO_RT_CUR_STP WHERE " + key + " AND PSTATE<>2") &&
         exec("UPDATE EO_RT_CUR_STP SET STATUS=0 WHERE " + key) && exec("SELECT * FROM EO WHERE EO_ID='" + eo + "'") &&
-        exec("UPDATE EO SET STATUS=2 WHERE " + key) && exec("DELETE FROM EO_CONTEXT WHERE EO_ID='" + eo + "'") &&
-        exec("DELETE FROM EO_RT_CUR_STP WHERE EO_ID='" + eo + "'") && trans_commit() == RC_OK;
+        exec("UPDATE EO SET STATUS=2 WHERE " + key) &&
+        exec("INSERT INTO EO_HISTORY (ZZ_ID, DB_ZZ_ID, EO_ID, ROUTE_ID, STEP_ID, STEP_DETAILS, GROUP_NAME, RESPONSE, "
+             "STEP_TYPE, USER_NAME, RESPONSE_DATE, RESPONSE_TIME, REJECT_TO, ACTIVITY_DESCR, RESUME_STEP_ID, OBJ_KEY, "
+             "REVISION, RESPONSE_OBJ) VALUES (" +
+             std::to_string(++g_id) + ", 1, '" + eo +
+             "', 'R', 'step_END', ' ', ' ', 13, 6, ' ', 20260101, 120001, ' ', ' ', ' ', ' ', ' ', 0)") &&
+        exec("DELETE FROM EO_CONTEXT WHERE EO_ID='" + eo + "'") &&
+        exec("DELETE FROM EO_RT_CUR_STP WHERE EO_ID='" + eo + "'") && commit();
 }
 
 void router_ref(benchmark::State &state, bool pg)
@@ -309,7 +326,7 @@ void router_ref(benchmark::State &state, bool pg)
             ok = ok &&
                 // (a count: a bare statement of one row, no cursor)
                 exec("SELECT COUNT(*) FROM EO_RT_CUR_STP WHERE PSTATE=0 AND STATUS=1 AND NETNODE_KEY='BENCH'") &&
-                trans_commit() == RC_OK;
+                commit();
             for (int i = 0; ok && i < kOrders; ++i)
                 ok = bare_visit("E" + std::to_string(i), v.step, v.instr, v.next_step, v.next_instr, v.event, v.end);
         }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/array.h"
 #include "core/mess.h"
 #include "core/result.h"
 #include "db/fsql_ddl.h"
@@ -40,6 +41,22 @@ bool g_cycle_running = false;
 int g_cycle_counter = 0;
 int g_last_count = 0;
 std::function<bool()> g_safe_point;
+
+// The server's clock as one packet's visit reads it: the first reading is
+// kept until the visit ends. Its changes are one transaction, in which the
+// PostgreSQL clock stands still anyway; one reading spares a round trip per
+// stamp.
+struct VisitClock {
+    bool on = false, read = false;
+    long date = 0, time = 0;
+} g_visit_clock;
+
+struct VisitClockScope {
+    VisitClockScope() { g_visit_clock = VisitClock{true}; }
+    ~VisitClockScope() { g_visit_clock = VisitClock{}; }
+    VisitClockScope(const VisitClockScope &) = delete;
+    VisitClockScope &operator=(const VisitClockScope &) = delete;
+};
 
 void local_now(long &date, long &time)
 {
@@ -127,7 +144,20 @@ bool method_defined(const std::string &method)
     return RC_OK;
 }
 
-[[nodiscard]] short step_type(const WfPacket &p, short &type)
+// The completion rule of a step row: started in this visit when its exit is
+// earlier than its arrival. 1 started (finish it), 5 not started.
+short completion(const MDscEl *row)
+{
+    const long ad = wf::value_number(row, "ARRIVAL_DATE");
+    const long at = wf::value_number(row, "ARRIVAL_TIME");
+    const long ed = wf::value_number(row, "EXIT_DATE");
+    const long et = wf::value_number(row, "EXIT_TIME");
+    return (ed < ad || (ed == ad && et < at)) ? RC_OK : RC_NOT_FOUND;
+}
+
+// The packet's step row, read once for its type and for whether its step
+// has started (see S_Is_PacketCompleted).
+[[nodiscard]] short step_state(const WfPacket &p, short &type, short &done)
 {
     MDscOwner row;
     const short rc =
@@ -140,6 +170,7 @@ bool method_defined(const std::string &method)
     if (rc != RC_OK)
         return rc;
     type = static_cast<short>(wf::value_number(row.get(), "STEP_TYPE"));
+    done = completion(row.get());
     return RC_OK;
 }
 
@@ -182,16 +213,14 @@ bool method_defined(const std::string &method)
 }
 
 // The start or finish of the packet's step; its changes commit together.
-[[nodiscard]] short dispatch(WfPacket &p, short type)
+// started: the completion rule of the step row (user, system and tool steps).
+[[nodiscard]] short dispatch(WfPacket &p, short type, short started)
 {
     WfSpawn spawn;
     short rc = RC_OK;
     short done = RC_NOT_FOUND;
-    if (type == WF_STEP_USER || type == WF_STEP_SYSTEM || type == WF_STEP_TOOL) {
-        done = S_Is_PacketCompleted(p);
-        if (done != RC_OK && done != RC_NOT_FOUND)
-            return RC_FAILED;
-    }
+    if (type == WF_STEP_USER || type == WF_STEP_SYSTEM || type == WF_STEP_TOOL)
+        done = started;
     switch (type) {
     case WF_STEP_USER:
         if (done == RC_NOT_FOUND) {
@@ -292,10 +321,21 @@ void WFR_SetClock(WfClock clock)
 
 void WFR_Now(long &date, long &time)
 {
-    if (g_clock)
+    if (g_clock) {
         g_clock(date, time);
-    else
-        server_now(date, time);
+        return;
+    }
+    if (g_visit_clock.read) {
+        date = g_visit_clock.date;
+        time = g_visit_clock.time;
+        return;
+    }
+    server_now(date, time);
+    if (g_visit_clock.on) {
+        g_visit_clock.read = true;
+        g_visit_clock.date = date;
+        g_visit_clock.time = time;
+    }
 }
 
 void WFR_SetMethodRunner(WfMethodRunner runner)
@@ -330,7 +370,11 @@ short S_ReadDB(std::vector<WfPacket> &packets)
                                 rows);
     if (rc != RC_OK)
         return rc;
+    packets.reserve(static_cast<std::size_t>(rows.a->row_count));
     for (int32_t i = 0; i < rows.a->row_count; ++i) {
+        // The current row moves along: each row's cells are found from the
+        // one before, not by a walk from the first row.
+        (void)ArraySetCurrent(rows.a, i);
         WfPacket p;
         p.eo = wf::cell(rows.a, i, 0);
         p.route = wf::cell(rows.a, i, 1);
@@ -354,11 +398,7 @@ short S_Is_PacketCompleted(const WfPacket &p)
     }
     if (rc != RC_OK)
         return RC_FAILED;
-    const long ad = wf::value_number(row.get(), "ARRIVAL_DATE");
-    const long at = wf::value_number(row.get(), "ARRIVAL_TIME");
-    const long ed = wf::value_number(row.get(), "EXIT_DATE");
-    const long et = wf::value_number(row.get(), "EXIT_TIME");
-    return (ed < ad || (ed == ad && et < at)) ? RC_OK : RC_NOT_FOUND;
+    return completion(row.get());
 }
 
 short WFR_TakePacket(const WfPacket &p)
@@ -382,6 +422,7 @@ short WFR_SetPacketState(const WfPacket &p, short state)
 
 short S_ProcessCurrentPacket(WfPacket &p)
 {
+    const VisitClockScope clock;
     WkFlStepKey key{p.eo, p.route, p.step, p.thread, p.instr};
     WkFl_SetCurrentStep(&key);
     short rc = load_context(p);
@@ -415,9 +456,9 @@ short S_ProcessCurrentPacket(WfPacket &p)
         trans_rollback(); // taken or ended meanwhile: not ours
         return RC_OK;
     }
-    short type = 0;
+    short type = 0, started = RC_NOT_FOUND;
     if (rc == RC_OK)
-        rc = step_type(p, type);
+        rc = step_state(p, type, started);
     if (rc == RC_OK && (type < WF_STEP_USER || type > WF_STEP_END)) {
         char text[16];
         std::snprintf(text, sizeof text, "%d", type);
@@ -425,7 +466,7 @@ short S_ProcessCurrentPacket(WfPacket &p)
         rc = RC_FAILED;
     }
     if (rc == RC_OK)
-        rc = dispatch(p, type);
+        rc = dispatch(p, type, started);
     return rc;
 }
 
