@@ -141,9 +141,13 @@ short FsqlValuesArea::bind(const MDscEl *values, long count)
         v.sqlind = nullptr;
         v.sqlname = el.name;
         v.sqldata = el.value != nullptr ? static_cast<char *>(el.value) : g_zero;
-        if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE)
-            v.sqllen = static_cast<int32_t>(
-                strnlen(v.sqldata, static_cast<size_t>(el.value != nullptr ? mdsc_value_capacity(el) : 1)));
+        if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE) {
+            // The text up to its terminator, the terminator counted where the
+            // value's room holds one (the engine may then read it in place).
+            const size_t room = static_cast<size_t>(el.value != nullptr ? mdsc_value_capacity(el) : 1);
+            const size_t n = strnlen(v.sqldata, room);
+            v.sqllen = static_cast<int32_t>(n < room ? n + 1 : n);
+        }
     }
     sqlda_.sqld = static_cast<int16_t>(count);
     sqlda_.sqlvar = vars_.data();

@@ -7,7 +7,7 @@
 //      all its parents at once (ITEM rows by key, links by parent key), and
 //      the rows already in ZXDPR410, ZXDPR520, BOM_HISTORY, ITEM_PROJECT and
 //      PROJ_CONFIG for the items reached, each a few statements with bound
-//      keys;
+//      keys (none for a table that holds no row at all);
 //   2. plan: walk the structures in memory in the item road's order and
 //      gather every row it would insert, each log row's final values and the
 //      items to mark, with the object store's own defaults and checks;
@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 #include <optional>
@@ -57,6 +58,7 @@
 #include "meta/catalogue/classattr.h"
 #include "meta/catalogue/defaults.h"
 #include "meta/catalogue/udtp.h"
+#include "meta/methods/meth_auth.h"
 #include "tools/erp_extract_run.h"
 
 namespace erp {
@@ -71,6 +73,7 @@ long g_runs = 0;
 
 constexpr size_t kChunk = 1000; // keys bound per statement at most
 constexpr const char *kSpecialKeyChars = "&\"'\\?%*";
+const std::string kLeafFind = "0010", kLeafSequence = "1"; // a leaf record's own values
 
 // The run cannot be done at once: it goes item by item (after a rollback
 // when the writes had begun).
@@ -93,6 +96,59 @@ struct RowRef {
     char *row = nullptr;
 };
 
+// The statement layer's value list of binds followed by keys of one column,
+// as cbom::BoundValues builds it (text values in rooms of at least 301 bytes,
+// the column named per element), the keys' elements copied from one.
+class KeyMarkers {
+public:
+    KeyMarkers(const std::vector<Bind> &binds, const char *table, const char *column,
+               const std::vector<std::string> &keys, size_t at, size_t n)
+        : numbers_(binds.size())
+    {
+        size_t room = 0;
+        std::vector<size_t> places;
+        for (const Bind &b : binds)
+            if (b.is_text)
+                places.push_back(std::exchange(room, room + std::max<size_t>(b.text.size() + 1, 301)));
+        size_t key_room = 301;
+        for (size_t i = 0; i < n; ++i)
+            key_room = std::max(key_room, keys[std::min(at + i, keys.size() - 1)].size() + 1);
+        texts_.assign(room + n * key_room, '\0');
+        markers_.resize(binds.size() + n + 1);
+        std::memset(static_cast<void *>(markers_.data()), 0, markers_.size() * sizeof(QueryDescrEl));
+        size_t text = 0;
+        for (size_t i = 0; i < binds.size(); ++i) {
+            sql_list_name(markers_[i], binds[i].table.c_str(), binds[i].column.c_str());
+            if (binds[i].is_text) {
+                char *place = texts_.data() + places[text++];
+                std::memcpy(place, binds[i].text.data(), binds[i].text.size());
+                markers_[i].value = place;
+            } else {
+                numbers_[i] = binds[i].number;
+                markers_[i].value = &numbers_[i];
+            }
+        }
+        QueryDescrEl key{};
+        sql_list_name(key, table, column);
+        for (size_t i = 0; i < n; ++i) {
+            const std::string &k = keys[std::min(at + i, keys.size() - 1)];
+            char *place = texts_.data() + room + i * key_room;
+            std::memcpy(place, k.data(), k.size());
+            QueryDescrEl &el = markers_[binds.size() + i];
+            el = key;
+            el.value = place;
+        }
+    }
+    KeyMarkers(const KeyMarkers &) = delete;
+    KeyMarkers &operator=(const KeyMarkers &) = delete;
+    QueryDescrEl *markers() { return markers_.data(); }
+
+private:
+    std::vector<char> texts_;
+    std::vector<int32_t> numbers_;
+    std::vector<QueryDescrEl> markers_;
+};
+
 class Reader {
 public:
     // Rows of a select over a list of keys, chunk by chunk: head holds the
@@ -102,17 +158,19 @@ public:
                    const std::vector<std::string> &keys, const std::string &tail, std::vector<RowRef> &out)
     {
         // Chunks of 10, 100 or kChunk keys: few texts, little filling.
+        std::map<size_t, std::string> texts;
         for (size_t at = 0; at < keys.size();) {
             const size_t left = keys.size() - at;
             const size_t n = left <= 10 ? 10 : left <= 100 ? 100 : kChunk;
-            std::string text = head + " IN (";
-            for (size_t i = 0; i < n; ++i)
-                text += (i ? ",&" : "&") + std::to_string(binds.size() + i + 1);
-            text += ")" + tail;
-            std::vector<Bind> b = binds;
-            for (size_t i = 0; i < n; ++i)
-                b.push_back(text_bind(table, column, keys[std::min(at + i, keys.size() - 1)]));
-            select(text, b, out);
+            std::string &text = texts[n];
+            if (text.empty()) {
+                text = head + " IN (";
+                for (size_t i = 0; i < n; ++i)
+                    text += (i ? ",&" : "&") + std::to_string(binds.size() + i + 1);
+                text += ")" + tail;
+            }
+            KeyMarkers values(binds, table, column, keys, at, n);
+            run(text, values.markers(), out);
             at += n;
         }
     }
@@ -120,8 +178,14 @@ public:
     void select(const std::string &text, const std::vector<Bind> &binds, std::vector<RowRef> &out)
     {
         cbom::BoundValues values(binds);
+        run(text, values.markers(), out);
+    }
+
+private:
+    void run(const std::string &text, QueryDescrEl *markers, std::vector<RowRef> &out)
+    {
         Array *a = nullptr;
-        const short rc = ArraySelect(text.c_str(), values.markers(), OPEN_FLEXIBLE, &a, 0, 64, 0, nullptr, 0);
+        const short rc = ArraySelect(text.c_str(), markers, OPEN_FLEXIBLE, &a, 0, 64, 0, nullptr, 0);
         if (a)
             arrays_.emplace_back(a);
         if (rc == RC_NOT_FOUND || (rc == RC_OK && (!a || a->row_count == 0)))
@@ -201,6 +265,17 @@ int32_t number_of(const MDscEl *d, short i)
     const MDscEl &el = d[i];
     if (!el.value || type_is_text(el.type))
         return cbom::number_at(d, i);
+    // Integers as the conversion to a long gives them: empty ones 0.
+    if (el.type == KDT_SHORT_TYPE || el.type == KDT_DB_ID_TYPE) {
+        int16_t v = 0;
+        std::memcpy(&v, el.value, sizeof v);
+        return IfEmpty(el.type, el.value) ? 0 : v;
+    }
+    if (el.type == KDT_LONG_TYPE || el.type == KDT_OBJECT_ID_TYPE) {
+        int32_t v = 0;
+        std::memcpy(&v, el.value, sizeof v);
+        return IfEmpty(el.type, el.value) ? 0 : v;
+    }
     int32_t v = 0;
     short st = 0;
     if (FBAS_Conv_Value(el.value, el.type, el.length, 0, &v, KDT_LONG_TYPE, 4, &st) != RC_OK || st == -1)
@@ -210,6 +285,68 @@ int32_t number_of(const MDscEl *d, short i)
 bool empty_of(const MDscEl *d, short i)
 {
     return i < 0 || MDscIfEmptyEl(d, i) != 0;
+}
+
+// The outcomes of one conversion into one field, by the bytes of the value
+// converted: a conversion gives the same bytes for the same value, so a run
+// converts each value once. An adaptive memo stops keeping values once they
+// hardly repeat (every row brings its own).
+class Memo {
+public:
+    explicit Memo(bool adaptive = true) : adaptive_(adaptive) {}
+    const std::string *find(std::string_view key)
+    {
+        if (off_)
+            return nullptr;
+        for (const auto &[k, v] : few_)
+            if (k == key) {
+                ++hits_;
+                return &v;
+            }
+        if (!many_.empty()) {
+            auto it = many_.find(key);
+            if (it != many_.end()) {
+                ++hits_;
+                return &it->second;
+            }
+        }
+        if (adaptive_ && ++misses_ > 64 && misses_ > 4 * hits_) {
+            off_ = true;
+            few_.clear();
+            many_.clear();
+        }
+        return nullptr;
+    }
+    void keep(std::string_view key, const char *value, size_t size)
+    {
+        if (off_)
+            return;
+        if (few_.size() < 8)
+            few_.emplace_back(std::string(key), std::string(value, size));
+        else if (many_.size() < 4096)
+            many_.emplace(std::string(key), std::string(value, size));
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    bool adaptive_;
+    bool off_ = false;
+    size_t hits_ = 0, misses_ = 0;
+    std::vector<std::pair<std::string, std::string>> few_;
+    std::unordered_map<std::string, std::string, Hash, std::equal_to<>> many_;
+};
+
+// The bytes a conversion reads of a value: a terminated text up to its end
+// (with the terminator), anything else by its element's size.
+std::string_view value_key(const void *value, short type, int capacity)
+{
+    const char *v = static_cast<const char *>(value);
+    if (type_is_text(type) && type != KDT_VARCHAR_TYPE)
+        return std::string_view(v, std::strlen(v) + 1);
+    return std::string_view(v, static_cast<size_t>(capacity));
 }
 
 // One interface table's rows as the object store would insert them: a whole
@@ -265,6 +402,9 @@ public:
         }
         Row key_owner(key);
         defaults_.resize(static_cast<size_t>(count_));
+        text_memo_.resize(static_cast<size_t>(count_));
+        value_memo_.resize(static_cast<size_t>(count_));
+        memo_type_.assign(static_cast<size_t>(count_), -1);
         mandatory_.resize(static_cast<size_t>(count_));
         key_text_.resize(static_cast<size_t>(count_));
         std::vector<char> buffer(4096);
@@ -296,6 +436,13 @@ public:
         }
         if (zz_id_ < 0 || db_zz_id_ < 0)
             give_up();
+        for (short i = 0; i < count_; ++i) {
+            const size_t k = static_cast<size_t>(i);
+            if (i != zz_id_ && i != db_zz_id_ && i != counter_ && (defaults_[k] || mandatory_[k] || key_text_[k]))
+                checked_.push_back(i);
+            if (type_is_text(d[i].type))
+                texts_.push_back(i);
+        }
         clear();
     }
 
@@ -304,32 +451,53 @@ public:
     // A field of the record by name, found once (-1 when the table lacks it).
     short field(const char *name)
     {
-        auto it = fields_.find(name);
-        if (it == fields_.end()) {
-            short i = -1;
-            MDscFindValue(rec_.get(), name, &i);
-            it = fields_.emplace(name, i).first;
-        }
-        return it->second;
+        for (const auto &[n, i] : fields_)
+            if (n == name || std::strcmp(n, name) == 0)
+                return i;
+        short i = -1;
+        MDscFindValue(rec_.get(), name, &i);
+        fields_.emplace_back(name, i);
+        return i;
     }
     // As cbom::set_text and cbom::set_number set them.
-    void set_text(const char *name, const std::string &value)
+    void set_text(const char *name, const std::string &value) { set_text_at(field(name), value); }
+    void set_number(const char *name, int32_t value) { set_number_at(field(name), value); }
+    void set_text_at(short i, const std::string &value)
     {
-        const short i = field(name);
-        if (i >= 0 && MDscSetValueTypeN(rec_.get(), i, KDT_STR_TYPE, 0, value.c_str()) != RC_OK)
+        if (i >= 0 && !set_value(i, KDT_STR_TYPE, value.c_str(), std::string_view(value.c_str(), value.size() + 1)))
             give_up();
     }
-    void set_number(const char *name, int32_t value)
+    void set_number_at(short i, int32_t value)
     {
-        const short i = field(name);
-        if (i >= 0 && MDscSetValueTypeN(rec_.get(), i, KDT_LONG_TYPE, 0, &value) != RC_OK)
+        if (i >= 0 &&
+            !set_value(i, KDT_LONG_TYPE, &value,
+                       std::string_view(reinterpret_cast<const char *>(&value), sizeof value)))
             give_up();
     }
-    std::string text(const char *name)
+    // MDscSetValueTypeN into field i (present) of a value whose bytes read are
+    // key; false when the conversion failed (reported).
+    [[nodiscard]] bool set_value(short i, short type, const void *value, std::string_view key)
     {
-        const short i = field(name);
-        return i < 0 ? std::string() : text_of(rec_.get(), i);
+        MDscEl *d = rec_.get();
+        const size_t k = static_cast<size_t>(i);
+        if (type != KDT_STR_TYPE && memo_type_[k] != type) {
+            // values other than texts are kept for the first type set
+            if (memo_type_[k] != -1)
+                return MDscSetValueTypeN(d, i, type, 0, value) == RC_OK;
+            memo_type_[k] = type;
+        }
+        Memo &memo = type == KDT_STR_TYPE ? text_memo_[k] : value_memo_[k];
+        if (const std::string *known = memo.find(key)) {
+            std::memcpy(d[i].value, known->data(), known->size());
+            return true;
+        }
+        if (MDscSetValueTypeN(d, i, type, 0, value) != RC_OK)
+            return false;
+        memo.keep(key, static_cast<const char *>(d[i].value), static_cast<size_t>(mdsc_value_capacity(d[i])));
+        return true;
     }
+    std::string text(const char *name) { return text_at(field(name)); }
+    std::string text_at(short i) { return i < 0 ? std::string() : text_of(rec_.get(), i); }
 
     // The values of a row read through a view into the record by name, as
     // copy_into copies them: the pairs of fields are found once per layout;
@@ -347,51 +515,72 @@ public:
                     continue;
                 const MDscEl &src = source[k];
                 if (src.type == d[i].type && src.length == d[i].length)
-                    plan.push_back({i, k, Pair::Same});
+                    plan.push_back({i, k, Pair::Same, nullptr});
                 else if ((type_is_text(src.type) && d[i].type == KDT_SHORT_TYPE) ||
                          (src.type == KDT_SHORT_TYPE && type_is_text(d[i].type)) ||
                          (src.type == KDT_DATE_TYPE && d[i].type == KDT_STR_TYPE))
-                    plan.push_back({i, k, Pair::Coded});
+                    plan.push_back({i, k, Pair::Coded, std::make_shared<Memo>(false)});
                 else
-                    plan.push_back({i, k, Pair::Converted});
+                    plan.push_back({i, k, Pair::Converted, std::make_shared<Memo>()});
             }
             found = plans_.emplace(layout, std::move(plan)).first;
         }
-        for (const Pair &p : found->second) {
+        for (Pair &p : found->second) {
             short rc = RC_OK;
+            const MDscEl &from = source[p.source];
             if (p.kind == Pair::Same) {
-                rc = MDscSetValueN(d, p.dest, 0, source[p.source].value);
-            } else if (p.kind == Pair::Converted) {
-                rc = MDscSetValueTypeN(d, p.dest, source[p.source].type, 0, source[p.source].value);
-            } else {
-                // One field each way: the conversion writes into the record's
-                // own place. A run converts each value of a field once.
-                const MDscEl &from = source[p.source];
-                std::string memo(reinterpret_cast<const char *>(&p.dest), sizeof p.dest);
-                if (from.value)
-                    memo.append(static_cast<const char *>(from.value), static_cast<size_t>(mdsc_value_capacity(from)));
-                auto known = coded_.find(memo);
-                if (known != coded_.end()) {
-                    std::memcpy(d[p.dest].value, known->second.data(), known->second.size());
+                MDscEl &to = d[p.dest];
+                if (from.value && to.value && to.type != KDT_VARCHAR_TYPE) {
+                    // As MDscSetValueN copies it (a text up to its terminator,
+                    // cut to the column at a character's start), the blanks
+                    // that end a text left off as the loop below leaves them.
+                    if (type_is_text(to.type)) {
+                        const char *text = static_cast<const char *>(from.value);
+                        int n = utf8_fit(text, to.length);
+                        while (n > 0 && text[n - 1] == ' ')
+                            --n;
+                        std::memmove(to.value, text, static_cast<size_t>(n));
+                        static_cast<char *>(to.value)[n] = '\0';
+                    } else {
+                        std::memmove(to.value, from.value, static_cast<size_t>(mdsc_value_capacity(to)));
+                    }
                     continue;
                 }
+                rc = MDscSetValueN(d, p.dest, 0, from.value);
+                if (rc != RC_OK)
+                    give_up();
+                continue;
+            }
+            // A value converted before is copied as the conversion left it.
+            std::string_view key;
+            if (from.value) {
+                key = value_key(from.value, from.type, mdsc_value_capacity(from));
+                if (const std::string *known = p.memo->find(key)) {
+                    std::memcpy(d[p.dest].value, known->data(), known->size());
+                    continue;
+                }
+            }
+            if (p.kind == Pair::Converted) {
+                rc = MDscSetValueTypeN(d, p.dest, from.type, 0, from.value);
+            } else {
+                // One field each way: the conversion writes into the record's
+                // own place.
                 MDscEl dest[2] = {d[p.dest], MDscEl{}}, src[2] = {from, MDscEl{}};
                 dest[0].flags &= MDSC_PRECISION_MASK;
                 src[0].flags &= MDSC_PRECISION_MASK;
                 rc = MDscCopyValuesUdtpToStr(dest, src, 0, owner.c_str(), cls);
                 if (dest[0].value != d[p.dest].value)
                     give_up();
-                if (rc == RC_OK && from.value)
-                    coded_.emplace(memo,
-                                   std::string(static_cast<const char *>(d[p.dest].value),
-                                               static_cast<size_t>(mdsc_value_capacity(d[p.dest]))));
             }
             if (rc != RC_OK)
                 give_up(); // reported (a type value missing); the item road reports it in its place
+            if (from.value)
+                p.memo->keep(key, static_cast<const char *>(d[p.dest].value),
+                             static_cast<size_t>(mdsc_value_capacity(d[p.dest])));
         }
         // Texts travel without the blanks that fill their columns.
-        for (short i = 0; i < count_; ++i)
-            if (type_is_text(d[i].type) && d[i].value) {
+        for (const short i : texts_)
+            if (d[i].value) {
                 char *v = static_cast<char *>(d[i].value);
                 size_t n = std::strlen(v);
                 while (n > 0 && v[n - 1] == ' ')
@@ -399,10 +588,17 @@ public:
             }
     }
     const char *table() const { return table_.c_str(); }
+    // Every value empty: the values block as MDscSetEmptyAll left it once
+    // (the values live in the block alone, and keep() checks that they stay).
     void clear()
     {
-        MDscSetEmptyAll(rec_.get());
-        check_layout();
+        if (empty_.empty()) {
+            MDscSetEmptyAll(rec_.get());
+            check_layout();
+            empty_.assign(base_, base_ + size_);
+            return;
+        }
+        std::memcpy(base_, empty_.data(), size_);
     }
 
     // Completes the record as the store does and keeps it; its position.
@@ -410,15 +606,15 @@ public:
     {
         MDscEl *d = rec_.get();
         check_layout();
-        for (short i = 0; i < count_; ++i) {
-            if (i == zz_id_ || i == db_zz_id_)
-                continue;
-            if (i == counter_) {
-                const int16_t zero = 0;
-                if (MDscSetValueTypeN(d, i, KDT_SHORT_TYPE, 0, &zero) != RC_OK)
-                    give_up();
-                continue;
-            }
+        if (counter_ >= 0) {
+            const int16_t zero = 0;
+            if (!set_value(counter_, KDT_SHORT_TYPE, &zero,
+                           std::string_view(reinterpret_cast<const char *>(&zero), sizeof zero)))
+                give_up();
+        }
+        // Only the fields with a default, a mandatory value or a key's
+        // characters to check: the others are kept as they are.
+        for (const short i : checked_) {
             const size_t k = static_cast<size_t>(i);
             if (store::el_empty(d, i) && defaults_[k])
                 std::memcpy(d[i].value, defaults_[k]->data(), defaults_[k]->size());
@@ -430,18 +626,20 @@ public:
             }
         }
         check_layout();
-        if (store_auth_check && store_auth_check(table_.c_str(), 1, 1, d, 0) != RC_OK)
+        if (!authorised(d))
             give_up();
-        rows_.insert(rows_.end(), base_, base_ + size_);
-        return rows_.size() / size_ - 1;
+        if (count_kept_ % kBlockRows == 0)
+            blocks_.emplace_back(new char[kBlockRows * size_]);
+        std::memcpy(blocks_.back().get() + (count_kept_ % kBlockRows) * size_, base_, size_);
+        return count_kept_++;
     }
 
-    size_t size() const { return rows_.empty() ? 0 : rows_.size() / size_; }
+    size_t size() const { return count_kept_; }
 
     // Row n back into the record with its identity, which it keeps.
     [[nodiscard]] bool load(size_t n, int32_t zz_id, int16_t db_id)
     {
-        char *row = rows_.data() + n * size_;
+        char *row = row_at(n);
         std::memcpy(base_, row, size_);
         MDscEl *d = rec_.get();
         if (MDscSetValueTypeN(d, zz_id_, KDT_OBJECT_ID_TYPE, 0, &zz_id) != RC_OK ||
@@ -451,12 +649,52 @@ public:
         std::memcpy(row, base_, size_);
         return true;
     }
-    const char *row(size_t n) const { return rows_.data() + n * size_; }
+    const char *row(size_t n) const { return blocks_[n / kBlockRows].get() + (n % kBlockRows) * size_; }
+    // The identity into row n in its place, as load() sets it: an identity
+    // of the record's own types (neither one empty) is its bytes.
+    [[nodiscard]] bool stamp(size_t n, int32_t zz_id, int16_t db_id)
+    {
+        const MDscEl *d = rec_.get();
+        if (d[zz_id_].type != KDT_OBJECT_ID_TYPE || d[zz_id_].length != 4 || d[db_zz_id_].type != KDT_DB_ID_TYPE ||
+            d[db_zz_id_].length != 2 || IfEmpty(KDT_OBJECT_ID_TYPE, &zz_id) || IfEmpty(KDT_DB_ID_TYPE, &db_id))
+            return load(n, zz_id, db_id);
+        char *row = row_at(n);
+        std::memcpy(row + (static_cast<const char *>(d[zz_id_].value) - base_), &zz_id, sizeof zz_id);
+        std::memcpy(row + (static_cast<const char *>(d[db_zz_id_].value) - base_), &db_id, sizeof db_id);
+        return true;
+    }
     const char *base() const { return base_; }
     const std::vector<std::string> &columns() const { return columns_; }
     short count() const { return count_; }
 
 private:
+    // The store's check of a new row's authorisation. The check of the object
+    // store itself asks the class's rule of action 1 and weighs the row only
+    // against a rule with aliases or a condition: without either, every row
+    // passes as the first did.
+    bool authorised(const MDscEl *d)
+    {
+        if (!store_auth_check)
+            return true;
+        if (auth_ == Auth::Every)
+            return true;
+        if (store_auth_check(table_.c_str(), 1, 1, d, 0) != RC_OK)
+            return false;
+        if (auth_ == Auth::Unknown) {
+            auth_ = Auth::Each;
+            if (store_auth_check == ECOM_AUTH_ObjChk) {
+                std::string aliases, condition;
+                if (!Chk_Auth_Req())
+                    auth_ = Auth::Every;
+                else if (ACT_AUTH_GetAccess(1, cbom::rtrim(table_).c_str(), aliases, condition) == RC_OK &&
+                         blank(aliases) && blank(condition))
+                    auth_ = Auth::Every;
+            }
+        }
+        return true;
+    }
+    static bool blank(const std::string &s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+
     // The values must stay in the record's own block.
     void check_layout() const
     {
@@ -477,14 +715,23 @@ private:
     std::vector<std::string> columns_;
     std::vector<std::optional<std::vector<char>>> defaults_;
     std::vector<char> mandatory_, key_text_;
-    std::vector<char> rows_;
+    std::vector<short> checked_, texts_; // fields keep() looks at; fields of text types
+    std::vector<char> empty_;            // the values block with every value empty
+    // The rows kept, in blocks of kBlockRows (a block never moves).
+    static constexpr size_t kBlockRows = 128;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    size_t count_kept_ = 0;
+    char *row_at(size_t n) { return blocks_[n / kBlockRows].get() + (n % kBlockRows) * size_; }
     struct Pair {
         short dest, source;
         enum Kind : char { Same, Converted, Coded } kind;
+        std::shared_ptr<Memo> memo; // the conversions of the pair (a type code each way: never given up)
     };
     std::map<const Array *, std::vector<Pair>> plans_;
-    std::map<std::string, short> fields_;
-    std::unordered_map<std::string, std::string> coded_; // field and source value -> converted value
+    std::vector<std::pair<const char *, short>> fields_;
+    std::vector<Memo> text_memo_, value_memo_; // per field: texts set, values of one other type set
+    std::vector<short> memo_type_;             // per field: the type of value_memo_'s values
+    enum class Auth : char { Unknown, Each, Every } auth_ = Auth::Unknown;
 };
 
 // A transfer log row of the run.
@@ -502,6 +749,20 @@ struct Insert {
 };
 
 using Key2 = std::pair<std::string, std::string>;
+
+// Hashes of the walk's keys (a key and revision; a list item with one; a key
+// with the dates of a revision look-up).
+struct KeyHash {
+    static size_t mix(size_t h, size_t v) { return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)); }
+    size_t operator()(const std::string &s) const { return std::hash<std::string>{}(s); }
+    size_t operator()(const Key2 &k) const { return mix((*this)(k.first), (*this)(k.second)); }
+    size_t operator()(const std::pair<size_t, Key2> &k) const { return mix((*this)(k.second), k.first); }
+    size_t operator()(const std::tuple<std::string, int32_t, int32_t> &k) const
+    {
+        return mix(mix((*this)(std::get<0>(k)), static_cast<uint32_t>(std::get<1>(k))),
+                   static_cast<uint32_t>(std::get<2>(k)));
+    }
+};
 
 // Values joined into one key.
 std::string join(std::initializer_list<std::string> parts)
@@ -528,6 +789,7 @@ struct LinkRow {
     std::string parent, parent_revision, child, find_no;
     bool from_negative = false, thru_negative = false;
     std::string child_revision;
+    bool revision_known = false; // child_revision is the child's revision (found while reading)
     RowRef ref;
 };
 
@@ -547,6 +809,26 @@ public:
             wanted.insert(c);
         item_columns_ = columns_of("ITEM", wanted, false);
         link_columns_ = columns_of(run_.link_class.c_str(), wanted, true);
+        f_.item_project = items_.field("PROJECT");
+        f_.parent_item = links_.field("PARENT_ITEM");
+        f_.child_item = links_.field("CHILD_ITEM");
+        f_.parent_revision = links_.field("PARENT_REVISION");
+        f_.child_revision = links_.field("CHILD_REVISION");
+        f_.find_no = links_.field("FIND_NO");
+        f_.position = links_.field("POSITION");
+        f_.sequence = links_.field("SEQUENCE");
+        f_.link_from = links_.field("DATE_EFF_FROM");
+        f_.link_thru = links_.field("DATE_EFF_THRU");
+        f_.quantity = links_.field("QUANTITY");
+        f_.link_project = links_.field("PROJECT");
+        f_.log_key = logs_.field("ITEM_KEY");
+        f_.log_revision = logs_.field("REVISION");
+        f_.log_project = logs_.field("TO_PROJECT");
+        f_.log_date = logs_.field("CHECKED_DATE");
+        f_.log_time = logs_.field("CHECKED_TIME");
+        f_.log_by = logs_.field("TRANS_BY");
+        f_.log_item_status = logs_.field("ITEM_STATUS");
+        f_.log_bom_status = logs_.field("BOM_STATUS");
     }
 
     void run_list(const std::vector<Key2> &list)
@@ -573,6 +855,13 @@ public:
                 give_up(); // an ERP item of the list ends the run with a warning
             tops.push_back({k, from, limit});
             read_levels(tops.size() - 1, k, from, limit);
+        }
+        {
+            // room for what the walk adds: an entry per item and project
+            const size_t n = item_rows_.size() * std::max<size_t>(1, projects_.size());
+            items_sent_.reserve(item_rows_.size());
+            links_sent_.reserve(2 * n);
+            log_index_.reserve(n);
         }
         read_present();
         for (size_t i = 0; i < tops.size(); ++i) {
@@ -716,7 +1005,7 @@ private:
     void read_levels(size_t top, const Key2 &id, int32_t extract_date, int32_t limit)
     {
         std::vector<Key2> level = {id};
-        std::set<Key2> seen = {id};
+        std::unordered_set<Key2, KeyHash> seen = {id};
         const char *lc = run_.link_class.c_str();
         const std::string head = "SELECT " + link_columns_ + " FROM " + run_.link_class +
             " WHERE DATE_EFF_THRU > &1 AND DATE_EFF_FROM " + (run_.effe_mode == 0 ? "< &2" : "<= &2") +
@@ -728,17 +1017,19 @@ private:
         const Array *layout = nullptr;
         for (int depth = 1; !level.empty(); ++depth) {
             std::vector<std::string> keys;
-            std::set<std::string> key_set;
+            std::unordered_set<std::string> key_set;
             for (const Key2 &p : level)
                 if (key_set.insert(p.first).second)
                     keys.push_back(p.first);
             std::vector<RowRef> rows;
             reader_.select_in(head, dates, lc, "PARENT_ITEM", keys,
                               " ORDER BY PARENT_ITEM, PARENT_REVISION, FIND_NO, CHILD_ITEM", rows);
-            std::set<Key2> wanted(level.begin(), level.end());
+            const std::unordered_set<Key2, KeyHash> wanted(level.begin(), level.end());
             for (const Key2 &p : level)
                 links_of_[{top, p}];
             std::vector<std::string> children;
+            std::vector<LinkRow> *group = nullptr;
+            const std::pair<size_t, Key2> *group_key = nullptr;
             for (const RowRef &r : rows) {
                 const MDscEl *d = v.bind(r);
                 if (r.array != layout) {
@@ -760,23 +1051,43 @@ private:
                 l.from_negative = number_of(d, f[4]) < 0;
                 l.thru_negative = number_of(d, f[5]) < 0;
                 l.ref = r;
-                std::vector<LinkRow> &group = links_of_[{top, {l.parent, l.parent_revision}}];
-                if (!group.empty() && group.back().find_no == l.find_no && group.back().child == l.child)
+                // the rows come by parent: the group of the row before, most often
+                if (!group || group_key->second.first != l.parent || group_key->second.second != l.parent_revision) {
+                    auto at = links_of_.try_emplace({top, {l.parent, l.parent_revision}}).first;
+                    group_key = &at->first;
+                    group = &at->second;
+                }
+                if (!group->empty() && group->back().find_no == l.find_no && group->back().child == l.child)
                     give_up(); // the database orders equal links as it likes
                 children.push_back(l.child);
-                group.push_back(std::move(l));
+                group->push_back(std::move(l));
             }
             load_items(children);
             std::vector<Key2> next;
             if (run_.levels < 1 || depth < run_.levels)
                 for (const Key2 &p : level)
-                    for (const LinkRow &l : links_of_[{top, p}]) {
-                        const std::string rev = child_rev(l.child, extract_date, limit);
+                    for (LinkRow &l : links_of_[{top, p}]) {
+                        l.child_revision = child_rev(l.child, extract_date, limit);
+                        l.revision_known = true;
+                        const std::string &rev = l.child_revision;
                         if (!rev.empty() && seen.insert({l.child, rev}).second)
                             next.push_back({l.child, rev});
                     }
             level = std::move(next);
         }
+    }
+
+    // Whether a table holds any row: a table without rows needs no reads by
+    // key. Its highest identity is found at the end of the identity index on
+    // both engines, and every row has an identity.
+    static bool holds_rows(const char *table)
+    {
+        const std::string t = table;
+        int32_t count = 0;
+        if (cbom::select_count("SELECT COUNT(*) FROM " + t + " WHERE ZZ_ID = (SELECT MAX(ZZ_ID) FROM " + t + ")", {},
+                               count) != RC_OK)
+            give_up();
+        return count > 0;
     }
 
     // Rows already stored for the items reached, and the effectivity setup.
@@ -787,23 +1098,26 @@ private:
             keys.push_back(k.first);
         View v;
         std::vector<RowRef> rows;
-        reader_.select_in("SELECT ITEM_KEY, REVISION, PROJECT FROM ZXDPR410 WHERE ITEM_KEY", {}, "ZXDPR410", "ITEM_KEY",
-                          keys, "", rows);
+        if (holds_rows("ZXDPR410"))
+            reader_.select_in("SELECT ITEM_KEY, REVISION, PROJECT FROM ZXDPR410 WHERE ITEM_KEY", {}, "ZXDPR410",
+                              "ITEM_KEY", keys, "", rows);
         for (const RowRef &r : rows) {
             const MDscEl *d = v.bind(r);
             items_sent_[text_of(d, 0)].push_back({text_of(d, 1), text_of(d, 2)});
         }
         rows.clear();
-        reader_.select_in("SELECT PARENT_ITEM, PARENT_REVISION, FIND_NO, PROJECT FROM ZXDPR520 WHERE PARENT_ITEM", {},
-                          "ZXDPR520", "PARENT_ITEM", keys, "", rows);
+        if (holds_rows("ZXDPR520"))
+            reader_.select_in("SELECT PARENT_ITEM, PARENT_REVISION, FIND_NO, PROJECT FROM ZXDPR520 WHERE PARENT_ITEM",
+                              {}, "ZXDPR520", "PARENT_ITEM", keys, "", rows);
         for (const RowRef &r : rows) {
             const MDscEl *d = v.bind(r);
             links_sent_.insert(join({text_of(d, 0), text_of(d, 1), text_of(d, 2), text_of(d, 3)}));
         }
         rows.clear();
-        reader_.select_in(
-            "SELECT ITEM_KEY, REVISION, TO_PROJECT, ITEM_STATUS, BOM_STATUS FROM BOM_HISTORY WHERE ITEM_KEY", {},
-            "BOM_HISTORY", "ITEM_KEY", keys, "", rows);
+        if (holds_rows("BOM_HISTORY"))
+            reader_.select_in(
+                "SELECT ITEM_KEY, REVISION, TO_PROJECT, ITEM_STATUS, BOM_STATUS FROM BOM_HISTORY WHERE ITEM_KEY", {},
+                "BOM_HISTORY", "ITEM_KEY", keys, "", rows);
         for (const RowRef &r : rows) {
             const MDscEl *d = v.bind(r);
             LogRow l{text_of(d, 0), text_of(d, 1), text_of(d, 2), true, number_of(d, 3), number_of(d, 4), 0};
@@ -894,15 +1208,15 @@ private:
             give_up();
         if (!same_mode(item_effe_mode(key), run_.effe_mode))
             give_up();
+        std::vector<Key2> &sent = items_sent_[key];
         for (const std::string &p : projs) {
-            std::vector<Key2> &sent = items_sent_[key];
             if (std::find(sent.begin(), sent.end(), Key2{rev, p}) == sent.end()) {
                 for (const Key2 &r : sent)
                     if (r.second == p && r.first != rev)
                         give_up(); // another revision was sent to the project
                 items_.clear();
                 items_.copy_from(view_.bind(item.ref), item.ref.array, "ITEM", run_.owner);
-                items_.set_text("PROJECT", p);
+                items_.set_text_at(f_.item_project, p);
                 inserts_.push_back({Insert::Item, items_.keep()});
                 sent.push_back({rev, p});
             }
@@ -915,29 +1229,28 @@ private:
     {
         const std::string &key = item.key, &rev = item.revision;
         links_.clear();
-        MDscEl *d = links_.record();
         links_.copy_from(view_.bind(item.ref), item.ref.array, "ITEM", run_.owner);
-        for (const char *f : {"PARENT_ITEM", "CHILD_ITEM"})
-            links_.set_text(f, key);
-        for (const char *f : {"PARENT_REVISION", "CHILD_REVISION"})
-            links_.set_text(f, rev);
-        links_.set_text("FIND_NO", "0010");
-        links_.set_text("POSITION", "0010");
-        links_.set_text("SEQUENCE", "1");
-        links_.set_number("DATE_EFF_FROM", 19010101);
-        links_.set_number("DATE_EFF_THRU", KDT_DATE_FOREVER);
+        links_.set_text_at(f_.parent_item, key);
+        links_.set_text_at(f_.child_item, key);
+        links_.set_text_at(f_.parent_revision, rev);
+        links_.set_text_at(f_.child_revision, rev);
+        links_.set_text_at(f_.find_no, kLeafFind);
+        links_.set_text_at(f_.position, kLeafFind);
+        links_.set_text_at(f_.sequence, kLeafSequence);
+        links_.set_number_at(f_.link_from, 19010101);
+        links_.set_number_at(f_.link_thru, KDT_DATE_FOREVER);
         const double one = 1.0;
-        if (cbom::has(d, "QUANTITY"))
-            MDscSetValueType(d, "QUANTITY", KDT_DOUBLE_TYPE, 0, &one);
+        if (f_.quantity >= 0) // as MDscSetValueType sets it, its outcome aside
+            (void)links_.set_value(f_.quantity, KDT_DOUBLE_TYPE, &one,
+                                   std::string_view(reinterpret_cast<const char *>(&one), sizeof one));
         for (const std::string &p : projs) {
-            links_.set_text("PROJECT", p);
-            const std::string k =
-                join({links_.text("PARENT_ITEM"), links_.text("PARENT_REVISION"), links_.text("FIND_NO"), p});
-            if (!links_sent_.count(k)) {
+            links_.set_text_at(f_.link_project, p);
+            std::string k = join(
+                {links_.text_at(f_.parent_item), links_.text_at(f_.parent_revision), links_.text_at(f_.find_no), p});
+            if (links_sent_.insert(std::move(k)).second) {
                 // keep() completes the record in place as the store completes
                 // its copy; the next project's row comes out the same
                 inserts_.push_back({Insert::Link, links_.keep()});
-                links_sent_.insert(k);
             }
             log(key, rev, p, 2);
         }
@@ -950,16 +1263,16 @@ private:
             for (const LinkRow &l : links) {
                 links_.clear();
                 links_.copy_from(view_.bind(l.ref), l.ref.array, run_.link_class.c_str(), run_.owner);
-                links_.set_text("CHILD_REVISION", l.child_revision);
+                links_.set_text_at(f_.child_revision, l.child_revision);
                 // An empty start is the extract date, an empty end the open end.
                 if (l.from_negative)
-                    links_.set_number("DATE_EFF_FROM", extract_date);
+                    links_.set_number_at(f_.link_from, extract_date);
                 if (l.thru_negative)
-                    links_.set_number("DATE_EFF_THRU", KDT_DATE_FOREVER);
-                links_.set_text("PROJECT", p);
-                const std::string k =
-                    join({links_.text("PARENT_ITEM"), links_.text("PARENT_REVISION"), links_.text("FIND_NO"), p});
-                if (links_sent_.count(k)) {
+                    links_.set_number_at(f_.link_thru, KDT_DATE_FOREVER);
+                links_.set_text_at(f_.link_project, p);
+                std::string k = join({links_.text_at(f_.parent_item), links_.text_at(f_.parent_revision),
+                                      links_.text_at(f_.find_no), p});
+                if (!links_sent_.insert(std::move(k)).second) {
                     // The insert meets the unique index: it counts as sent but
                     // has gone through the store's checks and drawn its identity.
                     (void)links_.keep(); // the row itself is not written
@@ -967,7 +1280,6 @@ private:
                     continue;
                 }
                 inserts_.push_back({Insert::Link, links_.keep()});
-                links_sent_.insert(k);
             }
             log(parent, parent_rev, p, 2);
         }
@@ -995,7 +1307,8 @@ private:
             return RC_OK;
         }
         for (LinkRow &link : links) {
-            link.child_revision = child_rev(link.child, extract_date, limit);
+            if (!link.revision_known)
+                link.child_revision = child_rev(link.child, extract_date, limit);
             if (link.child_revision.empty())
                 give_up(); // reported, and the end of the run
             if (!visited_.insert({link.child, link.child_revision}).second)
@@ -1014,19 +1327,20 @@ private:
     void build_logs()
     {
         const char *user = GetCurrentUser();
+        const std::string by = user ? user : "";
         for (const Insert &in : inserts_) {
             if (in.kind != Insert::Log)
                 continue;
             LogRow &l = logs_all_[in.row];
             logs_.clear();
-            logs_.set_text("ITEM_KEY", l.key);
-            logs_.set_text("REVISION", l.revision);
-            logs_.set_text("TO_PROJECT", l.project);
-            logs_.set_number("CHECKED_DATE", run_.log.checked_date);
-            logs_.set_number("CHECKED_TIME", run_.log.checked_time);
-            logs_.set_text("TRANS_BY", user ? user : "");
-            logs_.set_number("ITEM_STATUS", l.item_status);
-            logs_.set_number("BOM_STATUS", l.bom_status);
+            logs_.set_text_at(f_.log_key, l.key);
+            logs_.set_text_at(f_.log_revision, l.revision);
+            logs_.set_text_at(f_.log_project, l.project);
+            logs_.set_number_at(f_.log_date, run_.log.checked_date);
+            logs_.set_number_at(f_.log_time, run_.log.checked_time);
+            logs_.set_text_at(f_.log_by, by);
+            logs_.set_number_at(f_.log_item_status, l.item_status);
+            logs_.set_number_at(f_.log_bom_status, l.bom_status);
             l.row = logs_.keep();
         }
     }
@@ -1036,11 +1350,19 @@ private:
     Reader reader_;
     View view_;
     TableRows items_, links_, logs_;
+    // The fields the walk sets, found once.
+    struct Fields {
+        short item_project = -1;
+        short parent_item = -1, child_item = -1, parent_revision = -1, child_revision = -1, find_no = -1, position = -1,
+              sequence = -1, link_from = -1, link_thru = -1, quantity = -1, link_project = -1;
+        short log_key = -1, log_revision = -1, log_project = -1, log_date = -1, log_time = -1, log_by = -1,
+              log_item_status = -1, log_bom_status = -1;
+    } f_;
     std::string item_columns_, link_columns_;
     size_t top_ = 0;
-    std::map<std::string, std::vector<ItemRow>> item_rows_;
-    std::map<std::tuple<std::string, int32_t, int32_t>, std::string> revisions_;
-    std::map<std::pair<size_t, Key2>, std::vector<LinkRow>> links_of_;
+    std::unordered_map<std::string, std::vector<ItemRow>, KeyHash> item_rows_;
+    std::unordered_map<std::tuple<std::string, int32_t, int32_t>, std::string, KeyHash> revisions_;
+    std::unordered_map<std::pair<size_t, Key2>, std::vector<LinkRow>, KeyHash> links_of_;
     std::unordered_map<std::string, std::vector<Key2>> items_sent_; // key -> (revision, project)
     std::unordered_set<std::string> links_sent_;                    // unique keys of ZXDPR520
     std::unordered_map<std::string, size_t> log_index_;
@@ -1049,7 +1371,7 @@ private:
     std::map<std::string, std::vector<std::string>> owners_, effe_;
     std::set<std::string> configured_;
     std::unordered_map<std::string, int32_t> effe_of_owners_; // owning projects -> mode
-    std::set<Key2> visited_;
+    std::unordered_set<Key2, KeyHash> visited_;
     std::map<int32_t, std::set<int32_t>> marks_; // database -> identities of the items to mark
     std::vector<Insert> inserts_;
     std::vector<size_t> top_ends_; // inserts_ at the end of each item of the list
@@ -1091,6 +1413,17 @@ private:
         if (copy) {
             FSQL_CopyPut(area.area(), static_cast<long>(n));
             continue;
+        }
+        // The statement layer sends the layer's short and long codes through
+        // its decimal exchange (a text each way); the engine's own 2- and
+        // 4-byte integer inputs (ESQL_SMINT, ESQL_DATE) it leaves alone, and
+        // the engine binds the same integer from them, as the bulk path does.
+        for (int v = 0; v < area.area()->sqld; ++v) {
+            int16_t &code = area.area()->sqlvar[v].sqltype;
+            if (code == FSQL_CODE_SHORT)
+                code = ESQL_SMINT;
+            else if (code == FSQL_CODE_LONG)
+                code = ESQL_DATE;
         }
         std::string &text = texts[n];
         if (text.empty()) {
@@ -1163,7 +1496,7 @@ private:
 {
     std::vector<const char *> list;
     for (const auto &[n, id] : ids) {
-        if (!rows.load(n, id, db))
+        if (!rows.stamp(n, id, db))
             return RC_FAILED;
         list.push_back(rows.row(n));
     }
@@ -1221,9 +1554,31 @@ bool Plan::write()
             return false;
     }
     // The transfer marks: the rows read (one per key and revision), a chunk
-    // of their identities per statement.
+    // of their identities per statement. On SQLite a run that writes holds
+    // the one write lock from its first write to its end (and one that has
+    // not written cannot write from a snapshot another writer has passed):
+    // the rows between its lowest and highest identity stay as it counts
+    // them, and when they are its own rows alone one statement over that
+    // span marks them.
+    const bool spans = std::strcmp(esql_engine_name(), "sqlite") == 0;
     for (const auto &[db, ids] : marks_) {
         const std::vector<int32_t> list(ids.begin(), ids.end());
+        if (spans && list.size() > 1) {
+            const std::vector<Bind> span = {number_bind("ITEM", "DB_ZZ_ID", db),
+                                            number_bind("ITEM", "ZZ_ID", list.front()),
+                                            number_bind("ITEM", "ZZ_ID", list.back())};
+            int32_t count = 0;
+            if (cbom::select_count("SELECT COUNT(*) FROM ITEM WHERE DB_ZZ_ID = &1 AND ZZ_ID >= &2 AND ZZ_ID <= &3",
+                                   span, count) != RC_OK)
+                return false;
+            if (count == static_cast<int32_t>(list.size())) {
+                const short rc =
+                    exec("UPDATE ITEM SET TRANS_VESK = 2 WHERE DB_ZZ_ID = &1 AND ZZ_ID >= &2 AND ZZ_ID <= &3", span);
+                if (rc != RC_OK && rc != RC_NOT_FOUND)
+                    return false;
+                continue;
+            }
+        }
         std::string text = "UPDATE ITEM SET TRANS_VESK = 2 WHERE DB_ZZ_ID = &1 AND ZZ_ID IN (";
         for (size_t i = 0; i < kChunk; ++i)
             text += (i ? ",&" : "&") + std::to_string(i + 2);

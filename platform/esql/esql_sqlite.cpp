@@ -369,7 +369,9 @@ public:
     int32_t execute(const EsqlSqlda *in, EsqlSqlda *out) override;
 
 private:
-    int32_t bind(const EsqlSqlda *in);
+    // Binds the input area's values. keep_area: the area outlives every step
+    // until the bindings are cleared, so its texts are bound without a copy.
+    int32_t bind(const EsqlSqlda *in, bool keep_area = false);
     int32_t row_to(EsqlSqlda *out);
     SqliteEngine *engine_;
     std::shared_ptr<SqliteStatementPool> pool_;
@@ -760,7 +762,7 @@ private:
     sqlite3_stmt *schema_version_stmt_ = nullptr;
 };
 
-int32_t SqlitePrepared::bind(const EsqlSqlda *in)
+int32_t SqlitePrepared::bind(const EsqlSqlda *in, bool keep_area)
 {
     sqlite3_reset(stmt_);
     const int expected = sqlite3_bind_parameter_count(stmt_);
@@ -782,9 +784,18 @@ int32_t SqlitePrepared::bind(const EsqlSqlda *in)
         case EsqlValue::Real:
             rc = sqlite3_bind_double(stmt_, i + 1, v.real);
             break;
-        case EsqlValue::Text:
-            rc = sqlite3_bind_text(stmt_, i + 1, v.text, static_cast<int>(v.size), SQLITE_TRANSIENT);
+        case EsqlValue::Text: {
+            // A text of the area that ends at its terminator within its column
+            // is bound as terminated text, which SQLite reads in place where it
+            // needs a string (the length CHECK of CHAR columns) instead of
+            // copying it to add the terminator.
+            const EsqlVar &var = in->sqlvar[i];
+            const bool terminated = keep_area && (var.sqltype == ESQL_CHAR || var.sqltype == ESQL_DATETIME) &&
+                (var.sqllen <= 0 || v.size < static_cast<size_t>(var.sqllen)) && v.text[v.size] == '\0';
+            rc = sqlite3_bind_text(stmt_, i + 1, v.text, terminated ? -1 : static_cast<int>(v.size),
+                                   keep_area ? SQLITE_STATIC : SQLITE_TRANSIENT);
             break;
+        }
         }
         if (rc != SQLITE_OK)
             return status_of(engine_->db(), rc);
@@ -867,7 +878,14 @@ int32_t SqlitePrepared::execute(const EsqlSqlda *in, EsqlSqlda *out)
 {
     if (int32_t rc = engine_->ensure_transaction())
         return rc;
-    if (int32_t rc = bind(in))
+    // The statement runs to its end here, while the caller's area lives: its
+    // texts are bound in place, and the bindings are cleared before returning
+    // (the statement is reset by then), so nothing is left pointing into it.
+    struct Unbind {
+        sqlite3_stmt *stmt;
+        ~Unbind() { sqlite3_clear_bindings(stmt); }
+    } unbind{stmt_};
+    if (int32_t rc = bind(in, true))
         return rc;
     sqlite3 *db = engine_->db();
     int rc = sqlite3_step(stmt_);

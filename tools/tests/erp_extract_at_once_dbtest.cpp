@@ -213,4 +213,25 @@ TEST_F(ErpAtOnce, OwningProjectsWithASetupOfTheirOwnAgreeToo)
     expect_same(at_once, by_item);
 }
 
+TEST_F(ErpAtOnce, ItemsSideBySideAreMarkedAsTheItemRoadMarksThem)
+{
+    // The last items of the table, one after the other: no other item lies
+    // between their identities (the run marks the span they fill).
+    for (const char *k : {"K1", "K2", "K3"})
+        item(k);
+    link("K1", "K2", "0010");
+    link("K1", "K3", "0020");
+    ASSERT_EQ(trans_commit(), RC_OK);
+    const long carried = erp_extract_at_once_runs();
+    const Outcome by_item = run(false, {"K1"});
+    const Outcome at_once = run(true, {"K1"});
+    EXPECT_EQ(erp_extract_at_once_runs(), carried + 1);
+    expect_same(at_once, by_item);
+    for (const char *mark : {"K1|A|2", "K2|A|2", "K3|A|2"})
+        EXPECT_NE(std::find(at_once.rows.begin(), at_once.rows.end(), mark), at_once.rows.end()) << mark;
+    for (const std::string &r : at_once.rows)
+        if (r == "A|A|2" || r == "E|A|2")
+            ADD_FAILURE() << r;
+}
+
 } // namespace
