@@ -62,6 +62,15 @@ struct Known {
 
 Known *g_known = nullptr;
 
+// A whole number of the given width, in decimal.
+template <typename Int>
+std::string number_of(const void *value)
+{
+    Int x = 0;
+    std::memcpy(&x, value, sizeof x);
+    return std::to_string(x);
+}
+
 // The values of the names in source set into the target's slots, as one
 // key; false when one is missing, empty or of a type not keyed here.
 bool key_of(Target &t, const MDscEl *source, const std::vector<std::string> &names, std::string &key)
@@ -85,21 +94,15 @@ bool key_of(Target &t, const MDscEl *source, const std::vector<std::string> &nam
             break;
         case KDT_SHORT_TYPE:
         case KDT_DB_ID_TYPE:
-        case KDT_TIME_TYPE: {
-            int16_t x = 0;
-            std::memcpy(&x, e.value, sizeof x);
-            key += std::to_string(x);
+        case KDT_TIME_TYPE:
+            key += number_of<int16_t>(e.value);
             break;
-        }
         case KDT_OBJECT_ID_TYPE:
         case KDT_LONG_TYPE:
         case KDT_DATE_TYPE:
-        case KDT_TIME_STAMP_TYPE: {
-            int32_t x = 0;
-            std::memcpy(&x, e.value, sizeof x);
-            key += std::to_string(x);
+        case KDT_TIME_STAMP_TYPE:
+            key += number_of<int32_t>(e.value);
             break;
-        }
         default:
             return false;
         }
